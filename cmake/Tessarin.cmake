@@ -1,0 +1,63 @@
+# Helpers shared by the application folders and the tests.
+
+# Precompiled Qt headers for a target that uses Qt.
+function(tessarin_qt_pch target)
+  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
+endfunction()
+
+# tessarin_app_library(<name> [SHARED] SOURCES... [LIBS ...])
+# A folder of the application: a static library linked into the program.
+# Sources default to every .cpp of the calling folder.
+function(tessarin_app_library name)
+  cmake_parse_arguments(ARG "SHARED;NO_APP" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC folvane Qt6::Core Qt6::Gui Qt6::Widgets ${ARG_LIBS})
+  tessarin_qt_pch(${name})
+  if(NOT ARG_NO_APP)
+    set_property(GLOBAL APPEND PROPERTY TESSARIN_APP_LIBS ${name})
+  endif()
+endfunction()
+
+# tessarin_test_suite(<name> [QT] SOURCES... LIBS ...)
+# One test program per subsystem; sources default to the calling folder.
+function(tessarin_test_suite name)
+  cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE tessarin_test_main_qt ${ARG_LIBS})
+    tessarin_qt_pch(${name})
+  else()
+    target_link_libraries(${name} PRIVATE tessarin_test_main ${ARG_LIBS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set(_env "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8;TZ=UTC;LANGUAGE=en")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
+  if(ARG_LABEL)
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
+  endif()
+endfunction()
+
+# Adds every immediate subfolder that has a CMakeLists.txt, in sorted order.
+function(tessarin_add_subfolders)
+  file(GLOB _children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _children)
+  foreach(_child ${_children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package Tessarin needs to build, test and run.
+# Idempotent: quick when everything is present; runs apt-get update only when
+# something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config clang-format
+  # Qt 6.4
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
+  qt6-networkauth-dev qt6-speech-dev qt6-declarative-dev
+  qt6-image-formats-plugins qt6-speech-flite-plugin libqt6opengl6-dev
+  libgl-dev libxkbcommon-dev
+  # PDF engine: MuPDF and the static libraries it links against
+  libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
+  libjpeg-dev zlib1g-dev libfreetype-dev libharfbuzz-dev
+  # XMP, printing, OCR layer
+  libxerces-c-dev libcups2-dev libgs-dev ghostscript
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth qpdf
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
