@@ -134,6 +134,14 @@ FOLVANE_API void __DVAppRegisterNotification(int32_t index, DUExtension ext, voi
 /* Removes the earliest matching registration; nothing when there is none. */
 FOLVANE_API void __DVAppUnregisterNotification(int32_t index, DUExtension ext, void* proc, void* clientData);
 
+/* Posts 40 / 41 for changes callers make through the object layer; the
+ * modified flag is left alone. */
+FOLVANE_API void DDAnnotNotifyWillChange(DDAnnot annot, DUAtom key);
+FOLVANE_API void DDAnnotNotifyDidChange(DDAnnot annot, DUAtom key, DUErrorCode error);
+/* Posts 34, then 50 with the flag, and drops the page's display lists and
+ * word lists. */
+FOLVANE_API void DDPageNotifyContentsDidChange(DDPage page, DUBool invalidateViews);
+
 /* Posts for viewer events; synchronous, never raise. */
 FOLVANE_API void Notify_DVAppWillQuit(void);
 FOLVANE_API void Notify_DVDocDidOpen(DVDoc doc, int32_t error);

@@ -223,7 +223,7 @@ typedef struct _t_DDPageRange {
   int32_t reserved;
 } _t_DDPageRange;
 
-/* ---- security (engine.md 2.12) ----
+/* ---- security ----
  * Standard security record, 552 bytes, offsets fixed by the callers. The
  * engine's copy (DDDocGetSecurityData) never holds passwords, only the
  * has-password flags. */
@@ -246,7 +246,7 @@ typedef struct _t_StdSecurityDataV7 {
   uint16_t reserved2;
 } _t_StdSecurityDataV7;
 
-/* ---- saving and copying (engine.md 2.13) ---- */
+/* ---- saving and copying ---- */
 /* 152 bytes; records smaller than 72 bytes raise 0x40000002. */
 typedef struct _t_DDDocSaveParams {
   uint64_t size; /* 152 */
@@ -276,7 +276,7 @@ typedef struct _t_DDDocCopyParams {
   uint16_t reserved0[3];
 } _t_DDDocCopyParams;
 
-/* ---- drawing and printing (engine.md 2.21) ----
+/* ---- drawing and printing ----
  * Device record: 92 bytes, 23 int32 fields. Fields marked "ignored" are
  * accepted and not read. Record values override the engine preferences for
  * that render. */
@@ -331,7 +331,7 @@ typedef struct _t_DDPrintSink {
   void* sinkData;
 } _t_DDPrintSink;
 
-/* ---- annotations (engine.md 2.23) ---- */
+/* ---- annotations ---- */
 /* Link border: 56 bytes (engine's layout: fields in the order given). */
 typedef struct _t_DDLinkBorder {
   int32_t hCornerRadius;
@@ -350,7 +350,7 @@ struct _t_DDAnnotHandler {
   void (*GetAnchorPoint)(const _t_DDAnnotHandler* handler, DDAnnot annot, _t_DUFixedPoint* out); /* 120 */
 };
 
-/* ---- actions (engine.md 2.24) ----
+/* ---- actions ----
  * Engine action handler, 136 bytes; the record must live for the whole run
  * (registered by address, not copied). */
 typedef struct _t_DDActionHandler _t_DDActionHandler;
@@ -367,7 +367,7 @@ struct _t_DDActionHandler {
   void* reserved[8]; /* 72-128: null */
 };
 
-/* ---- fonts (engine.md 2.27) ---- */
+/* ---- fonts ---- */
 typedef struct _t_DDFontRef {
   DDFont font; /* 0: the font dictionary */
   DUAtom name; /* 8: /BaseFont, subset prefix kept */
@@ -378,7 +378,7 @@ typedef struct _t_DDFontRef {
   uint32_t reserved; /* 28 */
 } _t_DDFontRef;
 
-/* ---- page content elements (engine.md 2.26) ---- */
+/* ---- page content elements ---- */
 typedef struct _t_DDEImageAttrs {
   uint32_t flags; /* DDE_IMAGE_IS_XOBJECT 1, DDE_IMAGE_IS_MASK 2 */
   int32_t width;

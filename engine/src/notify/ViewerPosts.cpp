@@ -1,5 +1,6 @@
-// Posts of viewer events, made by the application through the engine's
-// registry so plug-ins see them in one place.
+// Posts made by the application (viewer events) and by callers that change
+// objects themselves, through the engine's registry so plug-ins see them in
+// one place.
 #include "notify/Registry.h"
 
 #include <folvane/notify.h>
@@ -99,4 +100,13 @@ void Notify_DVDocDidPrint(DVDoc doc)
 void Notify_PDDocWillPrintDoc(DDDoc doc, int32_t first, int32_t last)
 {
   post<NTF_DDDocWillPrintDocProc>(NTF_DDDocWillPrintDoc, doc, first, last);
+}
+
+void DDAnnotNotifyWillChange(DDAnnot annot, DUAtom key)
+{
+  post<NTF_DDAnnotWillChangeProc>(NTF_DDAnnotWillChange, annot, key);
+}
+void DDAnnotNotifyDidChange(DDAnnot annot, DUAtom key, DUErrorCode error)
+{
+  post<NTF_DDAnnotDidChangeProc>(NTF_DDAnnotDidChange, annot, key, error);
 }
