@@ -1,0 +1,17 @@
+// A text view that moves along its root item's loop on Tab instead of typing it.
+#pragma once
+
+#include <QTextEdit>
+
+class KeyboardNavigationTextView : public QTextEdit {
+  Q_OBJECT
+
+public:
+  explicit KeyboardNavigationTextView(QWidget* parent = nullptr);
+
+  QWidget* nextValidKeyView();
+  QWidget* previousValidKeyView();
+
+protected:
+  bool event(QEvent* event) override;
+};
