@@ -480,8 +480,10 @@ FOLVANE_API int32_t DDPageDrawContentsToMemoryRGBA(DDPage page, const _t_DURealM
  * updateRect (form space). Answers 0. */
 FOLVANE_API int32_t DDDrawDabObjToMemoryRGBA(DabObj formXObject, const _t_DURealMatrix* m, const _t_DUFixedRect* updateRect, const _t_RipDeviceInfo* dev, void* pixels, int32_t reserved);
 /* Owned: end with DDPageDrawEndRGBA. Never null without raising; the page
- * may be released at once; survives the document's close. Engine's choice:
- * lineScale (0x10000 = 1) scales the one-pixel stroke width. */
+ * may be released at once; survives the document's close (later Interval
+ * calls answer 1, "the document went away"). A device record too short to
+ * hold the smoothing fields takes them from the engine preferences. Engine's
+ * choice: lineScale (0x10000 = 1) scales the one-pixel stroke width. */
 FOLVANE_API void* DDPageDrawBeginRGBA(DDPage page, const _t_DURealMatrix* m, int32_t flags, const _t_DUFixedRect* updateRect, DUBool hasUpdateRect, const _t_RipDeviceInfo* dev, void* pixels, void* reserved1, void* reserved2, DUFixed lineScale);
 /* DD_DRAW_STATUS_*: 2 more, 3 complete, 1 stopped, 0 error; repeats the last
  * answer after 3, 1 or 0. The pixels always hold whole finished bands. */

@@ -41,21 +41,26 @@ using DocLock = std::unique_lock<std::recursive_mutex>;
 } // namespace folvane::dd
 
 struct _t_DDPageRec {
+  static constexpr uint32_t kMagic = 0x50414731; // "PAG1"
+  uint32_t magic = kMagic;
   DDDoc doc = nullptr;
   int refCount = 0;
-  int objNum = 0;            // the page dictionary's object number (stable)
+  int objNum = 0;             // the page dictionary's object number (stable)
   pdf_page* loaded = nullptr; // loaded lazily for drawing and text; dropped on change
-  bool deleted = false;      // the page left the document; calls raise 0x400403E8
+  bool deleted = false;       // the page left the document; calls raise 0x400403E8
 };
 
 struct _t_DDDocRec {
+  static constexpr uint32_t kMagic = 0x444F4331; // "DOC1"
+  uint32_t magic = kMagic;
   std::recursive_mutex mutex;
   pdf_document* pdf = nullptr;
   uint32_t flags = 0;
   uint32_t perms = 0xFFFFFFFFu;
   int openCount = 1;
-  uint16_t slot = 0;  // index in the live-document table, carried by object handles
-  uint16_t epoch = 1; // arena epoch; moves on every re-bind
+  uint16_t slot = 0;       // index in the live-document table, carried by object handles
+  uint16_t epoch = 1;      // arena epoch; moves on every re-bind
+  uint16_t idEpoch = 1;    // epoch carried by indirect handles; fixed for the document's life
   uint64_t generation = 0; // moves on writes that no single page owns
   std::unordered_map<int, _t_DDPageRec*> pages; // by page object number
   std::map<folvane::dd::CacheTag, std::unique_ptr<folvane::dd::DocCache>> caches;
@@ -94,8 +99,7 @@ void pageChanged(_t_DDDocRec& doc, int pageObjNum);
 void documentChanged(_t_DDDocRec& doc);
 
 // The cache of a tag, made with make() on first use.
-template <class T>
-T& cacheOf(_t_DDDocRec& doc, CacheTag tag)
+template <class T> T& cacheOf(_t_DDDocRec& doc, CacheTag tag)
 {
   auto& slot = doc.caches[tag];
   if (!slot)

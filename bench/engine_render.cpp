@@ -1,0 +1,403 @@
+// Page rendering through the engine against raw MuPDF on the same pages, and
+// the interval renderer's step times on a page that takes about a second.
+//
+// Engine/N draws every page at N % with DDPageDrawContentsToMemoryExV3
+// (display lists cached by the engine). MuPdfList/N replays display lists
+// the raw side recorded beforehand, the same work the engine does;
+// MuPdfDirect/N runs each page's content anew every time.
+#include <folvane/folvane.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 8;
+constexpr float kPageWidth = 612, kPageHeight = 792;
+
+struct Lcg {
+  uint32_t s = 12345;
+  float next(float range)
+  {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<float>(s >> 8) / static_cast<float>(1u << 24) * range;
+  }
+};
+
+// A page of text, curves, an image and transparency; `curves` sets weight.
+std::string pageContent(int page, int curves, int textLines)
+{
+  Lcg r;
+  r.s += static_cast<uint32_t>(page) * 7919u;
+  std::string c;
+  char buf[256];
+  for (int i = 0; i < curves; ++i) {
+    // short curves spread over the page, as drawings and charts have
+    const float x = r.next(kPageWidth), y = r.next(kPageHeight);
+    std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f rg %.3f %.3f %.3f RG %.2f w %.1f %.1f m ",
+                  r.next(1), r.next(1), r.next(1), r.next(1), r.next(1), r.next(1),
+                  0.2f + r.next(2), x, y);
+    c += buf;
+    std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f %.1f %.1f %.1f c %s\n", x + r.next(80) - 40,
+                  y + r.next(80) - 40, x + r.next(80) - 40, y + r.next(80) - 40,
+                  x + r.next(80) - 40, y + r.next(80) - 40, i % 3 == 0 ? "b" : "S");
+    c += buf;
+  }
+  c += "q 200 0 0 150 350 600 cm /Im1 Do Q\n";
+  c += "q /GS1 gs 0.2 0.4 0.9 rg 50 300 400 200 re f Q\n";
+  c += "BT /F1 10 Tf 0 g 40 760 Td 12 TL\n";
+  for (int i = 0; i < textLines; ++i)
+    c += "(The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs) '\n";
+  c += "ET\n";
+  return c;
+}
+
+std::string buildPdf(const std::vector<std::string>& contents)
+{
+  std::vector<std::string> bodies;
+  bodies.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  bodies.push_back(""); // pages
+  bodies.push_back(
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  bodies.push_back("<< /Type /ExtGState /ca 0.4 >>");
+  std::string image;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      image += static_cast<char>(x);
+      image += static_cast<char>(y);
+      image += static_cast<char>((x * y) >> 8);
+    }
+  bodies.push_back("<< /Type /XObject /Subtype /Image /Width 256 /Height 256 /ColorSpace "
+                   "/DeviceRGB /BitsPerComponent 8 /Length " +
+                   std::to_string(image.size()) + " >>\nstream\n" + image + "\nendstream");
+  const std::string res =
+      "<< /Font << /F1 3 0 R >> /ExtGState << /GS1 4 0 R >> /XObject << /Im1 5 0 R >> >>";
+  std::string kids;
+  for (const std::string& content : contents) {
+    const int pageNum = static_cast<int>(bodies.size()) + 1;
+    kids += std::to_string(pageNum) + " 0 R ";
+    bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources " + res +
+                     " /Contents " + std::to_string(pageNum + 1) + " 0 R >>");
+    bodies.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                     "\nendstream");
+  }
+  bodies[1] =
+      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(contents.size()) + " >>";
+  std::string out = "%PDF-1.7\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+  }
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char line[21];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+    out += line;
+  }
+  out += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+struct Fixture {
+  std::string folder;
+  std::string docPath;
+  std::string heavyPath;
+  DDDoc doc = nullptr;
+  std::vector<DDPage> pages;
+  DDDoc heavyDoc = nullptr;
+  DDPage heavyPage = nullptr;
+  fz_context* ctx = nullptr;
+  fz_document* rawDoc = nullptr;
+  std::vector<fz_page*> rawPages;
+  std::vector<fz_display_list*> rawLists;
+};
+
+Fixture gFixture;
+
+DDDoc openWithEngine(const std::string& path)
+{
+  DUPathName p = DUPathFromPlatformPath(path.c_str());
+  DDDoc doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
+  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+  return doc;
+}
+
+_t_RipDeviceInfo deviceFor(float scale)
+{
+  _t_RipDeviceInfo d{};
+  d.size = DD_RIP_DEVICE_INFO_SIZE;
+  d.format = DD_RIP_FORMAT_RGBA;
+  d.width = static_cast<int>(kPageWidth * scale);
+  d.height = static_cast<int>(kPageHeight * scale);
+  d.antialiasText = d.antialiasGraphics = d.antialiasImages = 1;
+  return d;
+}
+
+void setUp()
+{
+  char tmpl[] = "/tmp/tessarin-bench-XXXXXX";
+  gFixture.folder = mkdtemp(tmpl);
+  if (CoreLibInitMac("", nullptr, (gFixture.folder + "/engine").c_str()) > 0) {
+    std::fprintf(stderr, "engine init failed\n");
+    std::exit(1);
+  }
+  std::vector<std::string> contents;
+  for (int i = 0; i < kPages; ++i)
+    contents.push_back(pageContent(i, 300, 55));
+  gFixture.docPath = gFixture.folder + "/pages.pdf";
+  std::ofstream(gFixture.docPath, std::ios::binary) << buildPdf(contents);
+  gFixture.heavyPath = gFixture.folder + "/heavy.pdf";
+  std::ofstream(gFixture.heavyPath, std::ios::binary) << buildPdf({pageContent(99, 20000, 60)});
+
+  gFixture.doc = openWithEngine(gFixture.docPath);
+  for (int i = 0; i < kPages; ++i)
+    gFixture.pages.push_back(DDDocAcquirePage(gFixture.doc, i));
+  gFixture.heavyDoc = openWithEngine(gFixture.heavyPath);
+  gFixture.heavyPage = DDDocAcquirePage(gFixture.heavyDoc, 0);
+  // The engine records its display lists here, as the raw side does below.
+  const _t_RipDeviceInfo small = deviceFor(0.1f);
+  const _t_DURealMatrix tenth = {0.1f, 0, 0, 0.1f, 0, 0};
+  std::vector<uint8_t> scratch(static_cast<size_t>(small.width) * small.height * 4);
+  for (DDPage page : gFixture.pages)
+    DDPageDrawContentsToMemoryExV3(page, &tenth, 0, nullptr, 0, &small, scratch.data(), nullptr,
+                                   nullptr);
+
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  fz_register_document_handlers(ctx);
+  gFixture.ctx = ctx;
+  gFixture.rawDoc = fz_open_document(ctx, gFixture.docPath.c_str());
+  for (int i = 0; i < kPages; ++i) {
+    gFixture.rawPages.push_back(fz_load_page(ctx, gFixture.rawDoc, i));
+    gFixture.rawLists.push_back(fz_new_display_list_from_page_contents(ctx, gFixture.rawPages[i]));
+  }
+}
+
+void tearDown()
+{
+  fz_context* ctx = gFixture.ctx;
+  for (fz_display_list* l : gFixture.rawLists)
+    fz_drop_display_list(ctx, l);
+  for (fz_page* p : gFixture.rawPages)
+    fz_drop_page(ctx, p);
+  fz_drop_document(ctx, gFixture.rawDoc);
+  fz_drop_context(ctx);
+  for (DDPage p : gFixture.pages)
+    DDPageRelease(p);
+  DDPageRelease(gFixture.heavyPage);
+  DDDocClose(gFixture.doc);
+  DDDocClose(gFixture.heavyDoc);
+  CoreLibFin();
+  std::remove(gFixture.docPath.c_str());
+  std::remove(gFixture.heavyPath.c_str());
+}
+
+void BM_Engine(benchmark::State& state)
+{
+  const float scale = state.range(0) / 100.0f;
+  const _t_RipDeviceInfo d = deviceFor(scale);
+  const _t_DURealMatrix m = {scale, 0, 0, scale, 0, 0};
+  std::vector<uint8_t> pixels(static_cast<size_t>(d.width) * d.height * 4);
+  for (auto _ : state) {
+    for (DDPage page : gFixture.pages) {
+      std::memset(pixels.data(), 0xFF, pixels.size());
+      DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &d, pixels.data(), nullptr, nullptr);
+      benchmark::DoNotOptimize(pixels.data());
+    }
+  }
+}
+
+// The raw transform for the same matrix: page space back to user space,
+// then the caller's matrix, then rows from the top.
+fz_matrix rawCtm(fz_context* ctx, fz_page* page, float scale, int height)
+{
+  fz_rect mediabox;
+  fz_matrix pageCtm;
+  pdf_page_transform(ctx, pdf_page_from_fz_page(ctx, page), &mediabox, &pageCtm);
+  const fz_matrix user = {scale, 0, 0, scale, 0, 0};
+  const fz_matrix flip = {1, 0, 0, -1, 0, static_cast<float>(height)};
+  return fz_concat(fz_concat(fz_invert_matrix(pageCtm), user), flip);
+}
+
+// One page drawn by MuPDF into a wrapper around `pixels`; false on errors.
+bool rawDraw(fz_context* ctx, int page, bool fromList, float scale, const _t_RipDeviceInfo& d,
+             uint8_t* pixels)
+{
+  fz_pixmap* pix = nullptr;
+  fz_device* dev = nullptr;
+  bool ok = true;
+  fz_var(pix);
+  fz_var(dev);
+  fz_try(ctx)
+  {
+    const fz_matrix ctm = rawCtm(ctx, gFixture.rawPages[page], scale, d.height);
+    pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), d.width, d.height, nullptr, 1,
+                                  d.width * 4, pixels);
+    dev = fz_new_draw_device(ctx, fz_identity, pix);
+    if (fromList)
+      fz_run_display_list(ctx, gFixture.rawLists[page], dev, ctm, fz_infinite_rect, nullptr);
+    else
+      fz_run_page_contents(ctx, gFixture.rawPages[page], dev, ctm, nullptr);
+    fz_close_device(ctx, dev);
+  }
+  fz_always(ctx)
+  {
+    fz_drop_device(ctx, dev);
+    fz_drop_pixmap(ctx, pix);
+  }
+  fz_catch(ctx)
+  {
+    ok = false;
+  }
+  return ok;
+}
+
+void rawRender(benchmark::State& state, bool fromList)
+{
+  const float scale = state.range(0) / 100.0f;
+  const _t_RipDeviceInfo d = deviceFor(scale);
+  std::vector<uint8_t> pixels(static_cast<size_t>(d.width) * d.height * 4);
+  for (auto _ : state) {
+    for (int i = 0; i < kPages; ++i) {
+      std::memset(pixels.data(), 0xFF, pixels.size());
+      if (!rawDraw(gFixture.ctx, i, fromList, scale, d, pixels.data()))
+        state.SkipWithError("MuPDF failed");
+      benchmark::DoNotOptimize(pixels.data());
+    }
+  }
+}
+
+void BM_MuPdfList(benchmark::State& state)
+{
+  rawRender(state, true);
+}
+
+void BM_MuPdfDirect(benchmark::State& state)
+{
+  rawRender(state, false);
+}
+
+// CPU time of this thread: steps measured without the time other processes
+// took from it.
+double threadCpuMs()
+{
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double msSince(std::chrono::steady_clock::time_point t)
+{
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Interval steps with a 50 ms budget on the heavy page, at the scale where
+// drawing it at once takes about a second.
+void BM_IntervalSteps(benchmark::State& state)
+{
+  float scale = 1;
+  for (;;) {
+    const _t_RipDeviceInfo d = deviceFor(scale);
+    const _t_DURealMatrix m = {scale, 0, 0, scale, 0, 0};
+    std::vector<uint8_t> pixels(static_cast<size_t>(d.width) * d.height * 4, 0xFF);
+    const auto start = std::chrono::steady_clock::now();
+    DDPageDrawContentsToMemoryExV3(gFixture.heavyPage, &m, 0, nullptr, 0, &d, pixels.data(),
+                                   nullptr, nullptr);
+    const double ms = msSince(start);
+    if (ms >= 1000 || scale >= 16)
+      break;
+    scale = std::min(16.0, scale * std::max(1.1, std::sqrt(1000 / std::max(ms, 1.0))));
+  }
+  const _t_RipDeviceInfo d = deviceFor(scale);
+  const _t_DURealMatrix m = {scale, 0, 0, scale, 0, 0};
+  std::vector<uint8_t> pixels(static_cast<size_t>(d.width) * d.height * 4);
+  double maxStep = 0, maxStepCpu = 0, total = 0;
+  int steps = 0, overBudget = 0;
+  for (auto _ : state) {
+    std::memset(pixels.data(), 0xFF, pixels.size());
+    void* h = DDPageDrawBeginRGBA(gFixture.heavyPage, &m, 0, nullptr, 0, &d, pixels.data(), nullptr,
+                                  nullptr, 0x10000);
+    int16_t status = DD_DRAW_STATUS_MORE;
+    while (status == DD_DRAW_STATUS_MORE) {
+      const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = threadCpuMs();
+      status = DDPageDrawIntervalRGBA(h, 50);
+      const double ms = msSince(start);
+      maxStepCpu = std::max(maxStepCpu, threadCpuMs() - cpuStart);
+      maxStep = std::max(maxStep, ms);
+      overBudget += ms > 75 ? 1 : 0;
+      total += ms;
+      ++steps;
+    }
+    DUfree(DDPageDrawEndRGBA(h, status));
+  }
+  state.counters["scale_pct"] = scale * 100;
+  state.counters["max_step_ms"] = maxStep;
+  state.counters["max_step_cpu_ms"] = maxStepCpu;
+  state.counters["steps"] = steps;
+  state.counters["steps_over_75ms"] = overBudget;
+  state.counters["total_ms"] = total / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_Engine)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuPdfList)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuPdfDirect)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntervalSteps)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration)
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void printRatios() const
+  {
+    for (const char* scale : {"100", "200"}) {
+      const auto engine = times_.find(std::string("BM_Engine/") + scale);
+      const auto list = times_.find(std::string("BM_MuPdfList/") + scale);
+      const auto direct = times_.find(std::string("BM_MuPdfDirect/") + scale);
+      if (engine == times_.end() || list == times_.end() || direct == times_.end())
+        continue;
+      std::printf("ratio at %s %%: engine / MuPDF list %.3fx, engine / MuPDF direct %.3fx\n", scale,
+                  engine->second / list->second, engine->second / direct->second);
+    }
+  }
+
+private:
+  std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  setUp();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios();
+  tearDown();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The document model's own state behind _t_DDDocRec::model: file binding,
+// authentication, the handle arena, the page index and the copy tables.
+#pragma once
+
+#include "dd/DocRecord.h"
+
+#include <folvane/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <unordered_map>
+#include <vector>
+
+// A copy table: target object numbers by source object number.
+struct CopyTable {
+  int* map = nullptr; // fz_malloc'd; 0 = not copied yet
+  int len = 0;
+};
+
+// Security state of an opening (engine's own copy of the handler data).
+struct SecurityState {
+  bool encrypted = false;
+  int authLevel = 0; // pdf_authenticate_password bits: 1 none needed, 2 user, 4 owner
+  std::unique_ptr<_t_StdSecurityDataV7> current;
+  std::unique_ptr<_t_StdSecurityDataV7> pending; // change applied by the next full save
+  bool pendingRemoval = false;                   // the next full save writes no encryption
+};
+
+struct _t_DDDocRec::Model {
+  // File binding; path empty for a document without a file.
+  std::string path;
+  DUFile file = nullptr;
+  FILE* fp = nullptr; // read by the pdf_document; closed after it
+  bool inFileMap = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool repairedAtOpen = false;
+
+  // Kept for re-binding; wiped at close.
+  std::string password;
+  SecurityState security;
+
+  // Direct objects handed out, kept until close or re-bind.
+  std::vector<pdf_obj*> arena;
+  std::unordered_map<pdf_obj*, uint32_t> arenaIndex;
+  // Reference objects by object number (borrowed by callers, kept here).
+  std::unordered_map<int, pdf_obj*> refs;
+
+  // Page index: page object numbers in order, and the reverse map.
+  bool pageIndexValid = false;
+  std::vector<int> pageObjNums;
+  std::unordered_map<int, int> pageNumbers;
+
+  // Copy tables by source document (this document is the target).
+  std::map<_t_DDDocRec*, CopyTable> copyTables;
+  // Integer objects used as enumeration keys of arrays, by index.
+  std::vector<DabObj> indexKeys;
+
+  // Page records whose page left the document, still held by callers.
+  std::vector<_t_DDPageRec*> orphanPages;
+
+  int twLockCount = 0;
+  bool closing = false;
+};
+
+namespace folvane::dd {
+
+// The model of a checked record (always present).
+inline _t_DDDocRec::Model& modelOf(_t_DDDocRec& doc)
+{
+  return *doc.model;
+}
+
+// Rebuilds the page index when it is stale; raises 0x40010005 on a broken
+// page tree (cycle, depth, non-dictionary nodes).
+void ensurePageIndex(_t_DDDocRec& doc);
+// Marks the page index stale and drops every loaded page (before and after
+// page-tree edits: MuPDF caches loaded pages by number).
+void invalidatePageIndex(_t_DDDocRec& doc);
+// Marks page records whose page left the tree as deleted.
+void markDeletedPages(_t_DDDocRec& doc);
+// Drops every loaded pdf_page of the document without telling the caches.
+void dropLoadedPages(_t_DDDocRec& doc);
+
+// Frees a document at once: pages, caches, arena, MuPDF document, file
+// record, passwords (wiped). Unregisters it first; posts 77 just before the
+// record is freed when asked.
+void destroyDocument(_t_DDDocRec* doc, bool postDidClose = false);
+// Drops the copy tables into the document and those taken from it.
+void dropCopyTables(_t_DDDocRec& doc);
+
+// Sets the modified flag (every engine change).
+inline void markModified(_t_DDDocRec& doc, uint32_t more = 0)
+{
+  doc.flags |= 0x1u | more;
+}
+
+} // namespace folvane::dd

@@ -1,0 +1,130 @@
+#include "dd/FileOpen.h"
+
+#include "core/Context.h"
+#include "core/ErrorMap.h"
+
+#include <folvane/errors.h>
+#include <mupdf/pdf.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folvane::dd {
+namespace {
+
+void raiseErrno(int err)
+{
+  const DUErrorCode code = core::errnoToCode(err);
+  DURaise(code ? code : DU_ERR_FILE);
+}
+
+bool hasPdfHeader(int fd)
+{
+  char head[1024];
+  ssize_t got = 0;
+  while (got < static_cast<ssize_t>(sizeof head)) {
+    const ssize_t n = ::pread(fd, head + got, sizeof head - got, got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      raiseErrno(errno);
+    if (n == 0)
+      break;
+    got += n;
+  }
+  return std::string_view(head, got).find("%PDF-") != std::string_view::npos;
+}
+
+// Security failures of MuPDF's open come as generic errors; their kind is
+// only in the message.
+DUErrorCode classifyOpenFailure(fz_context* ctx, DUErrorCode mapped)
+{
+  const char* message = fz_caught_message(ctx);
+  if (std::strstr(message, "encryption handler"))
+    return DU_ERR_NO_SECURITY_HANDLER;
+  if (std::strstr(message, "encryption version") || std::strstr(message, "encryption revision") ||
+      std::strstr(message, "crypt filter") || std::strstr(message, "encryption method"))
+    return DU_ERR_SECURITY_UNSUPPORTED;
+  return mapped;
+}
+
+} // namespace
+
+void fileIdentity(const std::string& path, dev_t* dev, ino_t* ino)
+{
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    raiseErrno(errno);
+  if (S_ISDIR(st.st_mode))
+    raiseErrno(EISDIR);
+  *dev = st.st_dev;
+  *ino = st.st_ino;
+}
+
+OpenedFile openPdfFile(const std::string& path)
+{
+  fz_context* ctx = core::threadContext();
+  OpenedFile out;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    raiseErrno(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    raiseErrno(err);
+  }
+  try {
+    if (!hasPdfHeader(fd))
+      DURaise(DU_ERR_NOT_PDF);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  FILE* fp = ::fdopen(fd, "rb");
+  if (!fp) {
+    const int err = errno;
+    ::close(fd);
+    raiseErrno(err);
+  }
+  fz_stream* stm = nullptr;
+  pdf_document* pdf = nullptr;
+  DUErrorCode code = 0;
+  fz_try(ctx)
+  {
+    stm = fz_open_file_ptr_no_close(ctx, fp);
+    pdf = pdf_open_document_with_stream(ctx, stm);
+  }
+  fz_always(ctx)
+  {
+    fz_drop_stream(ctx, stm);
+  }
+  fz_catch(ctx)
+  {
+    code = classifyOpenFailure(ctx, core::mapMuPdfError(ctx, core::MuPhase::Parsing));
+  }
+  if (code) {
+    std::fclose(fp);
+    DURaise(code);
+  }
+  out.fp = fp;
+  out.pdf = pdf;
+  out.dev = st.st_dev;
+  out.ino = st.st_ino;
+  return out;
+}
+
+void closeOpenedFile(OpenedFile& file)
+{
+  if (file.pdf)
+    pdf_drop_document(core::threadContext(), file.pdf);
+  if (file.fp)
+    std::fclose(file.fp);
+  file = {};
+}
+
+} // namespace folvane::dd

@@ -1,0 +1,29 @@
+// Opening a PDF file into a MuPDF document (open and re-bind share it).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+struct pdf_document;
+
+namespace folvane::dd {
+
+struct OpenedFile {
+  FILE* fp = nullptr; // read by pdf; close after dropping pdf
+  pdf_document* pdf = nullptr;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+
+// Identity of an existing path; raises the mapped errno code (a folder
+// raises 0x400A0001).
+void fileIdentity(const std::string& path, dev_t* dev, ino_t* ino);
+// Opens and parses the file: errno codes, 0x20020001 without "%PDF-" in the
+// first 1024 bytes, 0x40010005 when it cannot be parsed, 0x40030029 for a
+// handler other than Standard, 0x40030034 for an unsupported revision.
+OpenedFile openPdfFile(const std::string& path);
+// Drops what openPdfFile answered (null fields are fine).
+void closeOpenedFile(OpenedFile& file);
+
+} // namespace folvane::dd

@@ -1,0 +1,494 @@
+// Page-tree edits: create, insert, replace, delete, move, each with its
+// numbered will/did notifications and 24.
+#include "core/MuTry.h"
+#include "dab/CopyEngine.h"
+#include "dd/DocModel.h"
+#include "dd/PageEdits.h"
+#include "notify/Registry.h"
+
+#include <folvane/dd.h>
+#include <folvane/du.h>
+#include <folvane/errors.h>
+#include <folvane/notify.h>
+#include <mupdf/pdf.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace folvane;
+using namespace folvane::dd;
+
+namespace folvane::dd {
+
+void postPagesChanged(_t_DDDocRec& doc, uint16_t op, int first, int last, DUErrorCode error)
+{
+  notify::post<NTF_DDDocDidChangePagesProc>(NTF_DDDocDidChangePages, static_cast<DDDoc>(&doc), op,
+                                            static_cast<int32_t>(first), static_cast<int32_t>(last),
+                                            error);
+}
+
+} // namespace folvane::dd
+
+namespace {
+// Stores obj as object num and drops obj whatever happens; its own frame keeps
+// the caller's loop state out of the fz_try.
+void updateObjectDropping(fz_context* c, pdf_document* doc, int num, pdf_obj* obj)
+{
+  fz_try(c) pdf_update_object(c, doc, num, obj);
+  fz_always(c) pdf_drop_obj(c, obj);
+  fz_catch(c) fz_rethrow(c);
+}
+
+
+int pageCount(_t_DDDocRec& doc)
+{
+  ensurePageIndex(doc);
+  return static_cast<int>(modelOf(doc).pageObjNums.size());
+}
+
+// The insertion index for an "after" position; raises 0x40000002 outside.
+int insertionIndex(int after, int count)
+{
+  if (after == DD_LAST_PAGE)
+    return count;
+  if (after < DD_BEFORE_FIRST_PAGE || after >= count)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  return after + 1;
+}
+
+// After an edit: a fresh index, records of removed pages marked, the
+// edit's flags.
+void finishEdit(_t_DDDocRec& doc)
+{
+  invalidatePageIndex(doc);
+  markDeletedPages(doc);
+  markModified(doc, DD_DOC_NEEDS_FULL_SAVE);
+}
+
+// Keys a copied page keeps besides the inheritable ones and /Annots.
+const char* const kPlainPageKeys[] = {"BleedBox", "TrimBox", "ArtBox",  "UserUnit",
+                                      "AA",       "Group",   "Tabs",    "Thumb",
+                                      "Dur",      "Trans",   "Contents"};
+pdf_obj* const kInheritedPageKeys[] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox),
+                                       PDF_NAME(Rotate)};
+
+pdf_obj* inheritedValue(fz_context* c, pdf_obj* page, pdf_obj* key)
+{
+  pdf_obj* node = page;
+  for (int depth = 0; node && depth < 64; ++depth) {
+    pdf_obj* v = pdf_dict_get(c, node, key);
+    if (v && !pdf_is_null(c, v))
+      return v;
+    node = pdf_dict_get(c, node, PDF_NAME(Parent));
+  }
+  return nullptr;
+}
+
+// State of one insert call (plain data; used inside MuPDF frames).
+struct PageCopy {
+  dab::CopyState st;
+  CopyTable table; // source object -> copy, pages reserved up front
+  int* annotMap;   // source annotation -> copy, for the copied pages only
+  int annotLen;
+};
+
+// Reserves the copies of the source pages and of their indirect
+// annotations, so links between them land on the copies.
+void reservePages(fz_context* c, PageCopy* pc, const int* srcPages, int count)
+{
+  dab::growTable(c, &pc->table, pc->st.src);
+  pc->annotLen = pdf_xref_len(c, pc->st.src) + 1;
+  pc->annotMap = static_cast<int*>(fz_calloc(c, pc->annotLen, sizeof(int)));
+  for (int k = 0; k < count; ++k) {
+    if (!pc->table.map[srcPages[k]])
+      pc->table.map[srcPages[k]] = pdf_create_object(c, pc->st.dst);
+    // The page object stays alive in the source's xref; borrow from it.
+    pdf_obj* page = pdf_load_object(c, pc->st.src, srcPages[k]);
+    pdf_drop_obj(c, page);
+    pdf_obj* annots = pdf_dict_get(c, page, PDF_NAME(Annots));
+    for (int i = 0, n = pdf_array_len(c, annots); i < n; ++i) {
+      const int num = pdf_to_num(c, pdf_array_get(c, annots, i));
+      if (num > 0 && num < pc->annotLen && !pc->annotMap[num])
+        pc->annotMap[num] = pdf_create_object(c, pc->st.dst);
+    }
+  }
+}
+
+// A copy of an annotation dictionary for the page copy `pageRef`: /P points
+// at the copy; /Popup, /Parent and /IRT only when their target was copied.
+pdf_obj* copyAnnot(fz_context* c, PageCopy* pc, pdf_obj* annot, pdf_obj* pageRef)
+{
+  pdf_obj* out = pdf_new_dict(c, pc->st.dst, pdf_dict_len(c, annot));
+  fz_try(c)
+  {
+    for (int i = 0, n = pdf_dict_len(c, annot); i < n; ++i) {
+      pdf_obj* key = pdf_dict_get_key(c, annot, i);
+      pdf_obj* val = pdf_dict_get_val(c, annot, i);
+      if (pdf_name_eq(c, key, PDF_NAME(P)) || pdf_name_eq(c, key, PDF_NAME(StructParent)))
+        continue;
+      if (pdf_name_eq(c, key, PDF_NAME(Popup)) || pdf_name_eq(c, key, PDF_NAME(Parent)) ||
+          pdf_name_eq(c, key, PDF_NAME(IRT))) {
+        const int num = pdf_to_num(c, val);
+        if (num > 0 && num < pc->annotLen && pc->annotMap[num])
+          pdf_dict_put_drop(c, out, key, pdf_new_indirect(c, pc->st.dst, pc->annotMap[num], 0));
+        continue;
+      }
+      pdf_dict_put_drop(c, out, key, dab::copyValue(c, &pc->st, val, 1));
+    }
+    pdf_dict_put(c, out, PDF_NAME(P), pageRef);
+  }
+  fz_catch(c)
+  {
+    pdf_drop_obj(c, out);
+    fz_rethrow(c);
+  }
+  return out;
+}
+
+// Fills the reserved copy of source page srcNum and inserts it at `at`.
+void copyPage(fz_context* c, PageCopy* pc, int srcNum, int at)
+{
+  pdf_obj* src = pdf_load_object(c, pc->st.src, srcNum);
+  pdf_obj* page = nullptr;
+  pdf_obj* pageRef = nullptr;
+  pdf_obj* annots = nullptr;
+  fz_var(page);
+  fz_var(pageRef);
+  fz_var(annots);
+  fz_try(c)
+  {
+    const int dstNum = pc->table.map[srcNum];
+    pageRef = pdf_new_indirect(c, pc->st.dst, dstNum, 0);
+    page = pdf_new_dict(c, pc->st.dst, 16);
+    pdf_dict_put(c, page, PDF_NAME(Type), PDF_NAME(Page));
+    for (pdf_obj* key : kInheritedPageKeys)
+      if (pdf_obj* v = inheritedValue(c, src, key))
+        pdf_dict_put_drop(c, page, key, dab::copyValue(c, &pc->st, v, 1));
+    for (const char* key : kPlainPageKeys)
+      if (pdf_obj* v = pdf_dict_gets(c, src, key))
+        pdf_dict_puts_drop(c, page, key, dab::copyValue(c, &pc->st, v, 1));
+    pdf_obj* srcAnnots = pdf_dict_get(c, src, PDF_NAME(Annots));
+    const int n = pdf_array_len(c, srcAnnots);
+    if (n > 0) {
+      annots = pdf_new_array(c, pc->st.dst, n);
+      for (int i = 0; i < n; ++i) {
+        pdf_obj* a = pdf_array_get(c, srcAnnots, i);
+        if (!pdf_is_dict(c, a))
+          continue;
+        pdf_obj* copy = copyAnnot(c, pc, a, pageRef);
+        const int num = pdf_to_num(c, a);
+        if (num > 0 && num < pc->annotLen && pc->annotMap[num]) {
+          updateObjectDropping(c, pc->st.dst, pc->annotMap[num], copy);
+          pdf_array_push_drop(c, annots, pdf_new_indirect(c, pc->st.dst, pc->annotMap[num], 0));
+        } else {
+          pdf_array_push_drop(c, annots, copy);
+        }
+      }
+      pdf_dict_put(c, page, PDF_NAME(Annots), annots);
+    }
+    pdf_update_object(c, pc->st.dst, dstNum, page);
+    dab::drainCopies(c, &pc->st);
+    pdf_insert_page(c, pc->st.dst, at, pageRef);
+  }
+  fz_always(c)
+  {
+    pdf_drop_obj(c, annots);
+    pdf_drop_obj(c, page);
+    pdf_drop_obj(c, pageRef);
+    pdf_drop_obj(c, src);
+  }
+  fz_catch(c)
+  {
+    fz_rethrow(c);
+  }
+}
+
+void monitorStep(const _t_ProgressMonitor* m, void* data, int value)
+{
+  if (m && m->setCurrValue)
+    m->setCurrValue(value, data);
+}
+
+// Copies pages [first, first + count) of src into dst at `at` (page by
+// page, asking cancel between pages). Answers how many were inserted; a
+// failure or cancel is returned in *code.
+int copyPages(_t_DDDocRec& dst, _t_DDDocRec& src, int at, int first, int count, uint16_t flags,
+              const _t_ProgressMonitor* monitor, void* monitorData, DUCancelProc cancel,
+              void* cancelData, DUErrorCode* code)
+{
+  fz_context* ctx = core::threadContext();
+  ensurePageIndex(src);
+  std::vector<int> srcPages(modelOf(src).pageObjNums.begin() + first,
+                            modelOf(src).pageObjNums.begin() + first + count);
+  for (int num : srcPages)
+    if (num <= 0)
+      DURaise(DU_ERR_DAMAGED);
+  PageCopy pc{};
+  pc.st = dab::CopyState{src.pdf, dst.pdf, &pc.table, &src == &dst, nullptr, 0, 0};
+  const int* pages = srcPages.data();
+  invalidatePageIndex(dst);
+  *code = core::muCatch(ctx, [&](fz_context* c) { reservePages(c, &pc, pages, count); });
+  if (monitor && monitor->beginOperation)
+    monitor->beginOperation(monitorData);
+  if (monitor && monitor->setDuration)
+    monitor->setDuration(count, monitorData);
+  int done = 0;
+  while (*code == 0 && done < count) {
+    if (cancel && cancel(cancelData)) {
+      *code = DU_ERR_CANCELLED;
+      break;
+    }
+    const int srcNum = pages[done];
+    const int where = at + done;
+    *code = core::muCatch(ctx, [&](fz_context* c) { copyPage(c, &pc, srcNum, where); });
+    if (*code == 0)
+      monitorStep(monitor, monitorData, ++done);
+  }
+  if (*code == 0 && (flags & DD_INSERT_ALL) && &src != &dst) {
+    // The source's bookmarks when the target has none.
+    *code = core::muCatch(ctx, [&](fz_context* c) {
+      pdf_obj* dstRoot = pdf_dict_get(c, pdf_trailer(c, dst.pdf), PDF_NAME(Root));
+      pdf_obj* srcOutlines = pdf_dict_get(
+          c, pdf_dict_get(c, pdf_trailer(c, src.pdf), PDF_NAME(Root)), PDF_NAME(Outlines));
+      if (pdf_dict_get(c, pdf_dict_get(c, dstRoot, PDF_NAME(Outlines)), PDF_NAME(First)) ||
+          !pdf_dict_get(c, srcOutlines, PDF_NAME(First)))
+        return;
+      pdf_obj* copy = dab::copyValue(c, &pc.st, srcOutlines, 0);
+      fz_try(c)
+      {
+        dab::drainCopies(c, &pc.st);
+        pdf_dict_put(c, dstRoot, PDF_NAME(Outlines), copy);
+      }
+      fz_always(c) pdf_drop_obj(c, copy);
+      fz_catch(c) fz_rethrow(c);
+    });
+  }
+  if (monitor && monitor->endOperation)
+    monitor->endOperation(monitorData);
+  fz_free(ctx, pc.table.map);
+  fz_free(ctx, pc.annotMap);
+  fz_free(ctx, pc.st.work);
+  finishEdit(dst);
+  return done;
+}
+
+void checkReadable(_t_DDDocRec& src)
+{
+  const auto& sec = modelOf(src).security;
+  if (sec.encrypted && sec.authLevel == 0)
+    DURaise(DU_ERR_PASSWORD);
+}
+
+void insertPages(DDDoc dstHandle, int32_t after, DDDoc srcHandle, int32_t first, int32_t count,
+                 uint16_t flags, const _t_ProgressMonitor* monitor, void* monitorData,
+                 DUCancelProc cancel, void* cancelData)
+{
+  _t_DDDocRec& dst = checkedDoc(dstHandle);
+  _t_DDDocRec& src = checkedDoc(srcHandle);
+  DocLock dstLock = lockDoc(dst);
+  DocLock srcLock = lockDoc(src);
+  if (count <= 0)
+    return;
+  const int srcCount = pageCount(src);
+  if (first < 0 || first > srcCount - count)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  const int at = insertionIndex(after, pageCount(dst));
+  checkReadable(src);
+  const int last = first + count - 1;
+  notify::post<NTF_DDDocWillInsertPagesProc>(NTF_DDDocWillInsertPages, dstHandle, after, srcHandle,
+                                             first, last);
+  DUErrorCode code = 0;
+  const int done =
+      copyPages(dst, src, at, first, count, flags, monitor, monitorData, cancel, cancelData, &code);
+  notify::post<NTF_DDDocDidInsertPagesProc>(NTF_DDDocDidInsertPages, dstHandle, after, srcHandle,
+                                            first, last, code);
+  if (done > 0)
+    postPagesChanged(dst, DD_PAGE_OP_INSERTED, at, at + done - 1, 0);
+  if (code)
+    DURaise(code);
+}
+
+} // namespace
+
+extern "C" {
+
+// Owned: release with DDPageRelease. A blank page (empty content and
+// resources, rotation 0) after `after`; posts 15, 16 and 24 (0).
+DDPage DDDocCreatePage(DDDoc doc, int32_t after, const _t_DUFixedRect* mediaBox)
+{
+  _t_DDDocRec& rec = checkedDoc(doc);
+  if (!mediaBox)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  DocLock lock = lockDoc(rec);
+  const int at = insertionIndex(after, pageCount(rec));
+  const float l = DUFixedToFloat(mediaBox->left), t = DUFixedToFloat(mediaBox->top);
+  const float r = DUFixedToFloat(mediaBox->right), b = DUFixedToFloat(mediaBox->bottom);
+  const fz_rect box{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+  notify::post<NTF_DDDocWillInsertPagesProc>(NTF_DDDocWillInsertPages, doc, after, DDDoc(nullptr),
+                                             0, 0);
+  fz_context* ctx = core::threadContext();
+  pdf_document* pdf = rec.pdf;
+  invalidatePageIndex(rec);
+  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
+    pdf_obj* resources = nullptr;
+    fz_buffer* contents = nullptr;
+    pdf_obj* page = nullptr;
+    fz_var(resources);
+    fz_var(contents);
+    fz_var(page);
+    fz_try(c)
+    {
+      resources = pdf_new_dict(c, pdf, 0);
+      contents = fz_new_buffer(c, 0);
+      page = pdf_add_page(c, pdf, box, 0, resources, contents);
+      pdf_insert_page(c, pdf, at, page);
+    }
+    fz_always(c)
+    {
+      pdf_drop_obj(c, page);
+      fz_drop_buffer(c, contents);
+      pdf_drop_obj(c, resources);
+    }
+    fz_catch(c)
+    {
+      fz_rethrow(c);
+    }
+  });
+  finishEdit(rec);
+  notify::post<NTF_DDDocDidInsertPagesProc>(NTF_DDDocDidInsertPages, doc, after, DDDoc(nullptr), 0,
+                                            0, code);
+  if (code)
+    DURaise(code);
+  postPagesChanged(rec, DD_PAGE_OP_INSERTED, at, at, 0);
+  return acquirePageRecord(rec, at);
+}
+
+// Copies count pages of src (from first) after `after`; src may be dst.
+// Posts 15, 16 and 24 (0, first new, last new).
+void DDDocInsertPages(DDDoc dst, int32_t after, DDDoc src, int32_t first, int32_t count,
+                      uint16_t flags, const _t_ProgressMonitor* monitor, void* monitorData,
+                      DUBool (*cancel)(void*), void* cancelData)
+{
+  insertPages(dst, after, src, first, count, flags, monitor, monitorData, cancel, cancelData);
+}
+
+// The same; extraFlags is ignored (engine's choice).
+void DDDocInsertPagesExt(DDDoc dst, int32_t after, DDDoc src, int32_t first, int32_t count,
+                         uint16_t flags, int32_t /*extraFlags*/, const _t_ProgressMonitor* monitor,
+                         void* monitorData, DUBool (*cancel)(void*), void* cancelData)
+{
+  insertPages(dst, after, src, first, count, flags, monitor, monitorData, cancel, cancelData);
+}
+
+// Replaces pages start..start+count-1 of dst (clipped to its end) by copies
+// of src's pages; posts 24 (2, start, start + count - 1).
+void DDDocReplacePages(DDDoc dst, int32_t start, DDDoc src, int32_t first, int32_t count,
+                       uint16_t flags, const _t_ProgressMonitor* monitor, void* monitorData,
+                       DUBool (*cancel)(void*), void* cancelData)
+{
+  _t_DDDocRec& d = checkedDoc(dst);
+  _t_DDDocRec& s = checkedDoc(src);
+  DocLock dstLock = lockDoc(d);
+  DocLock srcLock = lockDoc(s);
+  const int dstCount = pageCount(d);
+  if (count <= 0)
+    return;
+  if (start < 0 || start >= dstCount || first < 0 || first > pageCount(s) - count)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  count = std::min(count, dstCount - start);
+  checkReadable(s);
+  // Copies go in front of the old run, which is then taken out.
+  std::vector<int> old(modelOf(d).pageObjNums.begin() + start,
+                       modelOf(d).pageObjNums.begin() + start + count);
+  DUErrorCode code = 0;
+  const int done = copyPages(d, s, start, first, count, flags & ~DD_INSERT_ALL, monitor,
+                             monitorData, cancel, cancelData, &code);
+  if (done > 0) {
+    fz_context* ctx = core::threadContext();
+    pdf_document* pdf = d.pdf;
+    const int from = start + done;
+    invalidatePageIndex(d);
+    const DUErrorCode del = core::muCatch(
+        ctx, [&](fz_context* c) { pdf_delete_page_range(c, pdf, from, from + done); });
+    finishEdit(d);
+    for (int k = 0; k < done; ++k)
+      pageChanged(d, old[k]);
+    if (!code)
+      code = del;
+    postPagesChanged(d, DD_PAGE_OP_REPLACED, start, start + done - 1, 0);
+  }
+  if (code)
+    DURaise(code);
+}
+
+// Deletes pages first..last inclusive; every page raises 0x40030024.
+// Posts 21, 22 and 24 (1, first, last).
+void DDDocDeletePages(DDDoc doc, int32_t first, int32_t last, const _t_ProgressMonitor* monitor,
+                      void* monitorData)
+{
+  _t_DDDocRec& rec = checkedDoc(doc);
+  DocLock lock = lockDoc(rec);
+  if (first > last)
+    return;
+  const int count = pageCount(rec);
+  if (first < 0 || last >= count)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  if (first == 0 && last == count - 1)
+    DURaise(DU_ERR_CANNOT_DELETE_PAGES);
+  std::vector<int> gone(modelOf(rec).pageObjNums.begin() + first,
+                        modelOf(rec).pageObjNums.begin() + last + 1);
+  notify::post<NTF_DDDocWillDeletePagesProc>(NTF_DDDocWillDeletePages, doc, first, last);
+  if (monitor && monitor->beginOperation)
+    monitor->beginOperation(monitorData);
+  fz_context* ctx = core::threadContext();
+  pdf_document* pdf = rec.pdf;
+  invalidatePageIndex(rec);
+  // MuPDF's end is exclusive.
+  const DUErrorCode code =
+      core::muCatch(ctx, [&](fz_context* c) { pdf_delete_page_range(c, pdf, first, last + 1); });
+  finishEdit(rec);
+  for (int num : gone)
+    pageChanged(rec, num);
+  if (monitor && monitor->endOperation)
+    monitor->endOperation(monitorData);
+  notify::post<NTF_DDDocDidDeletePagesProc>(NTF_DDDocDidDeletePages, doc, first, last, code);
+  if (code)
+    DURaise(code);
+  postPagesChanged(rec, DD_PAGE_OP_DELETED, first, last, 0);
+}
+
+// Moves `page` to follow the page that was at `after` (-1: to the front).
+// Posts 19, 20 and 24 (3, lowest, highest affected).
+void DDDocMovePage(DDDoc doc, int32_t after, int32_t page)
+{
+  _t_DDDocRec& rec = checkedDoc(doc);
+  DocLock lock = lockDoc(rec);
+  const int count = pageCount(rec);
+  if (page < 0 || page >= count || after < DD_BEFORE_FIRST_PAGE || after >= count)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  if (after == page)
+    return;
+  const int to = after < page ? after + 1 : after;
+  notify::post<NTF_DDDocWillMovePagesProc>(NTF_DDDocWillMovePages, doc, after, page, page);
+  fz_context* ctx = core::threadContext();
+  pdf_document* pdf = rec.pdf;
+  invalidatePageIndex(rec);
+  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
+    pdf_obj* obj = pdf_keep_obj(c, pdf_lookup_page_obj(c, pdf, page));
+    fz_try(c)
+    {
+      pdf_flatten_inheritable_page_items(c, obj);
+      pdf_delete_page(c, pdf, page);
+      pdf_insert_page(c, pdf, to, obj);
+    }
+    fz_always(c) pdf_drop_obj(c, obj);
+    fz_catch(c) fz_rethrow(c);
+  });
+  finishEdit(rec);
+  notify::post<NTF_DDDocDidMovePagesProc>(NTF_DDDocDidMovePages, doc, after, page, page, code);
+  if (code)
+    DURaise(code);
+  postPagesChanged(rec, DD_PAGE_OP_MOVED, std::min(page, to), std::max(page, to), 0);
+}
+
+} // extern "C"

@@ -1,0 +1,509 @@
+// Saving: full (temporary file in the target's folder, fsync, rename, fsync
+// the folder, re-bind), incremental (a copy of the current file with a
+// revision appended, then the same), save as, copies.
+#include "core/Context.h"
+#include "core/ErrorMap.h"
+#include "core/MuTry.h"
+#include "dab/Handles.h"
+#include "dd/DocModel.h"
+#include "dd/DocTable.h"
+#include "dd/FileOpen.h"
+#include "dd/Security.h"
+#include "du/Files.h"
+#include "du/Paths.h"
+#include "notify/Registry.h"
+
+#include <folvane/dd.h>
+#include <folvane/errors.h>
+#include <folvane/notify.h>
+#include <mupdf/pdf.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace folvane;
+using namespace folvane::dd;
+
+namespace {
+
+struct SaveRequest {
+  uint16_t flags = 0;
+  DUPathName newPath = nullptr;
+  const _t_ProgressMonitor* monitor = nullptr;
+  void* monitorData = nullptr;
+  DUCancelProc cancel = nullptr;
+  void* cancelData = nullptr;
+};
+
+void raiseErrno(int err)
+{
+  const DUErrorCode code = core::errnoToCode(err);
+  DURaise(code ? code : DU_ERR_FILE);
+}
+
+// Removes a temporary file unless released (every failure path).
+class TempFile {
+public:
+  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  ~TempFile()
+  {
+    if (!path_.empty())
+      ::unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  void release() { path_.clear(); }
+
+private:
+  std::string path_;
+};
+
+// A new empty file next to the target (O_EXCL, 0600).
+std::string makeTempNextTo(const std::string& target)
+{
+  std::string templ = du::parentFolder(target) + "/.tessarin-save-XXXXXX";
+  const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+  if (fd < 0)
+    raiseErrno(errno);
+  ::close(fd);
+  return templ;
+}
+
+void writeAll(int fd, const char* data, size_t len)
+{
+  while (len > 0) {
+    const ssize_t n = ::write(fd, data, len);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      raiseErrno(errno);
+    data += n;
+    len -= static_cast<size_t>(n);
+  }
+}
+
+// Copies the bytes the document was opened from (not whatever the path
+// holds now) into `dest`.
+void copyOpenedFile(FILE* from, const std::string& dest)
+{
+  const int out = ::open(dest.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (out < 0)
+    raiseErrno(errno);
+  const int in = ::fileno(from);
+  char buf[65536];
+  off_t offset = 0;
+  try {
+    for (;;) {
+      const ssize_t n = ::pread(in, buf, sizeof buf, offset);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        raiseErrno(errno);
+      if (n == 0)
+        break;
+      writeAll(out, buf, static_cast<size_t>(n));
+      offset += n;
+    }
+  } catch (...) {
+    ::close(out);
+    throw;
+  }
+  ::close(out);
+}
+
+// The target is locked when another process holds a conflicting lock.
+void checkNotLocked(const std::string& target)
+{
+  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  struct flock lk {};
+  lk.l_type = F_WRLCK;
+  lk.l_whence = SEEK_SET;
+  const bool locked = ::fcntl(fd, F_GETLK, &lk) == 0 && lk.l_type != F_UNLCK;
+  ::close(fd);
+  if (locked)
+    DURaise(DU_ERR_FILE_LOCKED);
+}
+
+// Cuts a password to 127 bytes at a UTF-8 character boundary.
+void copyPassword(char* dst, const char* src)
+{
+  size_t len = strnlen(src, DD_STD_SECURITY_PASSWORD_SIZE - 1);
+  if (len > 127) {
+    len = 127;
+    while (len > 0 && (static_cast<unsigned char>(src[len]) & 0xC0) == 0x80)
+      --len;
+  }
+  std::memcpy(dst, src, len);
+  dst[len] = 0;
+}
+
+// Write options; the passwords of pending security go in (wiped by the caller).
+void fillOptions(_t_DDDocRec& doc, bool incremental, pdf_write_options* opts)
+{
+  *opts = pdf_default_write_options;
+  opts->do_incremental = incremental ? 1 : 0;
+  opts->do_garbage = incremental ? 0 : 1;
+  opts->do_compress = 0;
+  opts->do_encrypt = PDF_ENCRYPT_KEEP;
+  const auto& sec = modelOf(doc).security;
+  if (incremental)
+    return;
+  if (sec.pendingRemoval) {
+    opts->do_encrypt = PDF_ENCRYPT_NONE;
+    return;
+  }
+  if (!sec.pending)
+    return;
+  const _t_StdSecurityDataV7& p = *sec.pending;
+  if (p.attachmentsOnly)
+    DURaise(DU_ERR_SECURITY_UNSUPPORTED);
+  switch (p.revision) {
+  case 2:
+    opts->do_encrypt = PDF_ENCRYPT_RC4_40;
+    break;
+  case 3:
+    opts->do_encrypt = PDF_ENCRYPT_RC4_128;
+    break;
+  case 4:
+    opts->do_encrypt =
+        p.cryptMethod == DD_CRYPT_METHOD_RC4 ? PDF_ENCRYPT_RC4_128 : PDF_ENCRYPT_AES_128;
+    break;
+  case 5:
+  case 6:
+    opts->do_encrypt = PDF_ENCRYPT_AES_256;
+    break;
+  default:
+    DURaise(DU_ERR_SECURITY_UNSUPPORTED);
+  }
+  opts->permissions = static_cast<int>(p.permissions);
+  if (p.hasOpenPassword)
+    copyPassword(opts->upwd_utf8, p.openPassword);
+  if (p.hasPermissionPassword)
+    copyPassword(opts->opwd_utf8, p.permissionPassword);
+}
+
+// MuPDF writes the file; errno tells what went wrong.
+void muSave(_t_DDDocRec& doc, const std::string& path, const pdf_write_options* opts)
+{
+  fz_context* ctx = core::threadContext();
+  pdf_document* pdf = doc.pdf;
+  const char* p = path.c_str();
+  int err = 0;
+  errno = 0;
+  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
+    fz_try(c) pdf_save_document(c, pdf, p, opts);
+    fz_catch(c)
+    {
+      err = errno;
+      fz_rethrow(c);
+    }
+  });
+  if (code == 0)
+    return;
+  const DUErrorCode mapped = err ? core::errnoToCode(err) : 0;
+  DURaise(mapped && mapped != DU_ERR_FILE_NOT_FOUND ? mapped : code);
+}
+
+// Makes the written file durable, gives it the target's mode, and renames it
+// over the target; then makes the folder entry durable.
+void commit(TempFile& temp, const std::string& target)
+{
+  struct stat st {};
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  const int fd = ::open(temp.path().c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0)
+    raiseErrno(errno);
+  const bool ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!ok)
+    raiseErrno(err);
+  if (::rename(temp.path().c_str(), target.c_str()) != 0)
+    raiseErrno(errno);
+  temp.release();
+  const int dir = ::open(du::parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+// Opens the saved file as the document's new MuPDF document, keeping the
+// record, page records, open count and indirect handles.
+void rebind(_t_DDDocRec& doc, const std::string& target, const std::string& password)
+{
+  auto& m = modelOf(doc);
+  OpenedFile file = openPdfFile(target);
+  fz_context* ctx = core::threadContext();
+  int bits = 1;
+  const char* pw = password.c_str();
+  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
+    if (file.pdf->crypt) {
+      bits = pdf_authenticate_password(c, file.pdf, pw);
+      if (!bits)
+        bits = pdf_authenticate_password(c, file.pdf, "");
+    }
+  });
+  if (code || bits == 0) {
+    closeOpenedFile(file);
+    DURaise(code ? code : DU_ERR_PASSWORD);
+  }
+  documentChanged(doc);
+  dab::clearHandles(doc); // reference objects point into the old document
+  pdf_drop_document(ctx, doc.pdf);
+  if (m.fp)
+    std::fclose(m.fp);
+  doc.pdf = file.pdf;
+  m.fp = file.fp;
+  doc.epoch = nextEpoch(doc.slot);
+  m.pageIndexValid = false;
+  m.path = target;
+  if (m.file)
+    du::setDocumentFilePath(m.file, target);
+  else
+    m.file = du::newDocumentFile(target);
+  bindFile(&doc, file.dev, file.ino);
+  m.repairedAtOpen = false;
+  // Authentication of the new document: the level may only stay or rise.
+  const int level = (bits & 4) ? 4 : (bits & 2) ? 2 : 1;
+  m.security.authLevel = 0;
+  explicit_bzero(m.password.data(), m.password.size());
+  acceptAuthentication(doc, level, password.c_str());
+  captureSecurity(doc, tryPassword(doc, nullptr));
+  if (m.security.authLevel < level)
+    acceptAuthentication(doc, level, password.c_str());
+  markDeletedPages(doc);
+}
+
+bool cancelled(const SaveRequest& req)
+{
+  return req.cancel && req.cancel(req.cancelData);
+}
+
+void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* params)
+{
+  auto& m = modelOf(doc);
+  const bool copy = (req.flags & DD_SAVE_COPY) != 0;
+  const bool incremental = !(req.flags & DD_SAVE_FULL) || (req.flags & DD_SAVE_FORCE_INCREMENTAL);
+  std::string target;
+  if (req.newPath)
+    target = du::pathRecord(req.newPath)->path;
+  else if (!m.path.empty())
+    target = m.path;
+  else
+    DURaise(DU_ERR_BAD_PARAMETER);
+
+  // Saving onto another open document's file would corrupt that document.
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      raiseErrno(EISDIR);
+    _t_DDDocRec* other = docForFile(st.st_dev, st.st_ino);
+    if (other && other != &doc)
+      DURaise(DU_ERR_FILE_IN_USE_BY_DOC);
+    checkNotLocked(target);
+  }
+  if (incremental) {
+    if (!m.fp || m.repairedAtOpen)
+      DURaise(DU_ERR_NEEDS_FULL_SAVE);
+    if (m.security.pending || m.security.pendingRemoval)
+      DURaise(DU_ERR_NOT_PERMITTED);
+    fz_context* ctx = core::threadContext();
+    int can = 0;
+    pdf_document* pdf = doc.pdf;
+    core::muTry(ctx, [&](fz_context* c) { can = pdf_can_be_saved_incrementally(c, pdf); });
+    if (!can)
+      DURaise(DU_ERR_NEEDS_FULL_SAVE);
+  }
+  if (cancelled(req))
+    DURaise(DU_ERR_SAVE_CANCELLED);
+
+  if (req.monitor && req.monitor->beginOperation)
+    req.monitor->beginOperation(req.monitorData);
+  if (req.monitor && req.monitor->setDuration)
+    req.monitor->setDuration(2, req.monitorData);
+  struct MonitorEnd {
+    const SaveRequest& req;
+    ~MonitorEnd()
+    {
+      if (req.monitor && req.monitor->endOperation)
+        req.monitor->endOperation(req.monitorData);
+    }
+  } monitorEnd{req};
+
+  TempFile temp(makeTempNextTo(target));
+  pdf_write_options opts;
+  fillOptions(doc, incremental, &opts);
+  struct Wipe {
+    pdf_write_options& o;
+    ~Wipe() { explicit_bzero(&o, sizeof o); }
+  } wipe{opts};
+  if (incremental)
+    copyOpenedFile(m.fp, temp.path());
+  muSave(doc, temp.path(), &opts);
+  if (req.monitor && req.monitor->setCurrValue)
+    req.monitor->setCurrValue(1, req.monitorData);
+  if (cancelled(req))
+    DURaise(DU_ERR_SAVE_CANCELLED);
+  commit(temp, target);
+  if (req.monitor && req.monitor->setCurrValue)
+    req.monitor->setCurrValue(2, req.monitorData);
+  (void)params;
+  if (copy)
+    return;
+
+  // The password that opens the new file with the rights we had.
+  std::string password = m.password;
+  if (!incremental && m.security.pending) {
+    const auto& p = *m.security.pending;
+    password = p.hasPermissionPassword ? p.permissionPassword
+               : p.hasOpenPassword     ? p.openPassword
+                                       : "";
+  } else if (!incremental && m.security.pendingRemoval) {
+    password.clear();
+  }
+  const bool hadPending = m.security.pending || m.security.pendingRemoval;
+  try {
+    rebind(doc, target, password);
+  } catch (...) {
+    explicit_bzero(password.data(), password.size());
+    throw;
+  }
+  explicit_bzero(password.data(), password.size());
+  if (hadPending) {
+    if (m.security.pending)
+      explicit_bzero(m.security.pending.get(), sizeof(_t_StdSecurityDataV7));
+    m.security.pending.reset();
+    m.security.pendingRemoval = false;
+  }
+  doc.flags &= ~(DD_DOC_MODIFIED | DD_DOC_NO_FILE);
+  if (!incremental)
+    doc.flags &= ~(DD_DOC_REPAIRED | DD_DOC_NEEDS_FULL_SAVE);
+}
+
+void saveWithNotifications(DDDoc handle, const SaveRequest& req, const _t_DDDocSaveParams* params)
+{
+  _t_DDDocRec& doc = checkedDoc(handle);
+  DocLock lock = lockDoc(doc);
+  if (req.newPath)
+    du::pathRecord(req.newPath);
+  notify::post<NTF_DDDocProc>(NTF_DDDocWillSave, handle);
+  notify::post<NTF_DDDocWillSaveExProc>(NTF_DDDocWillSaveEx, handle, params);
+  DUErrorCode code = 0;
+  try {
+    save(doc, req, params);
+  } catch (const EngineError& e) {
+    code = e.code();
+  } catch (const std::bad_alloc&) {
+    code = DU_ERR_NO_MEMORY;
+  }
+  notify::post<NTF_DDDocDidSaveProc>(NTF_DDDocDidSave, handle, code);
+  if (code)
+    DURaise(code);
+}
+
+} // namespace
+
+extern "C" {
+
+// Posts 32, 56 before and 33 after (also after a failure). The target is
+// never left half-written.
+void DDDocSave(DDDoc doc, uint16_t flags, DUPathName newPath, DUFileSys fs,
+               const _t_ProgressMonitor* monitor, void* monitorData)
+{
+  du::requireFileSys(fs);
+  _t_DDDocSaveParams params{};
+  params.size = sizeof params;
+  params.saveFlags = flags;
+  params.newPath = newPath;
+  params.fileSys = fs;
+  params.monitor = monitor;
+  params.monitorData = monitorData;
+  SaveRequest req;
+  req.flags = flags;
+  req.newPath = newPath;
+  req.monitor = monitor;
+  req.monitorData = monitorData;
+  saveWithNotifications(doc, req, &params);
+}
+
+// A record of at least 72 bytes; a cancel raises 0x40030041 and leaves the
+// target untouched.
+void DDDocSaveWithParams(DDDoc doc, const _t_DDDocSaveParams* params)
+{
+  if (!params || params->size < 72)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  du::requireFileSys(params->fileSys);
+  SaveRequest req;
+  req.flags = params->saveFlags;
+  req.newPath = params->newPath;
+  req.monitor = params->monitor;
+  req.monitorData = params->monitorData;
+  req.cancel = params->cancelProc;
+  req.cancelData = params->cancelProcData;
+  saveWithNotifications(doc, req, params);
+}
+
+// A full copy elsewhere; the document, its path and flags stay; no
+// notifications; the current encryption is kept.
+void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
+{
+  if (!params || params->size < 58 || !params->newPath)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  du::requireFileSys(params->fileSys);
+  _t_DDDocRec& rec = checkedDoc(doc);
+  DocLock lock = lockDoc(rec);
+  auto& m = modelOf(rec);
+  const std::string target = du::pathRecord(params->newPath)->path;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    _t_DDDocRec* other = docForFile(st.st_dev, st.st_ino);
+    if (other)
+      DURaise(DU_ERR_FILE_IN_USE_BY_DOC); // the document's own file included
+  }
+  if (params->cancelProc && params->cancelProc(params->cancelProcData))
+    DURaise(DU_ERR_SAVE_CANCELLED);
+  if (!params->saveChanges) {
+    if (!m.fp)
+      DURaise(DU_ERR_BAD_PARAMETER);
+    TempFile temp(makeTempNextTo(target));
+    copyOpenedFile(m.fp, temp.path());
+    commit(temp, target);
+    return;
+  }
+  SaveRequest req;
+  req.flags = DD_SAVE_FULL | DD_SAVE_COPY;
+  req.newPath = params->newPath;
+  req.monitor = params->monitor;
+  req.monitorData = params->monitorData;
+  req.cancel = params->cancelProc;
+  req.cancelData = params->cancelProcData;
+  // Pending security is for the document's own next save, not for copies.
+  auto pending = std::move(m.security.pending);
+  const bool removal = m.security.pendingRemoval;
+  m.security.pendingRemoval = false;
+  try {
+    save(rec, req, nullptr);
+  } catch (...) {
+    m.security.pending = std::move(pending);
+    m.security.pendingRemoval = removal;
+    throw;
+  }
+  m.security.pending = std::move(pending);
+  m.security.pendingRemoval = removal;
+}
+
+} // extern "C"

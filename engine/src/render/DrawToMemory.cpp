@@ -1,0 +1,104 @@
+// Synchronous drawing of a page into the caller's memory.
+#include "core/Context.h"
+#include "core/MuTry.h"
+#include "render/DisplayListCache.h"
+#include "render/DrawErrorSink.h"
+#include "render/Raster.h"
+
+#include <folvane/dd.h>
+#include <folvane/errors.h>
+
+#include <chrono>
+
+using namespace folvane;
+using namespace folvane::render;
+
+namespace {
+
+// Bands between two questions to the cancel procedure take about this long.
+constexpr double kCancelIntervalMs = 20;
+
+// Gives back the wrapper around the caller's pixels (never the pixels).
+struct PixmapGuard {
+  fz_context* ctx;
+  fz_pixmap* pixmap = nullptr;
+  ~PixmapGuard() { fz_drop_pixmap(ctx, pixmap); }
+};
+
+int32_t drawToMemory(DDPage page, const _t_DURealMatrix* m, int32_t flags,
+                     const _t_DUFixedRect* updateRect, const _t_RipDeviceInfo* dev, void* pixels,
+                     DUBool (*cancel)(void*), void* cancelData)
+{
+  if (!m || !pixels)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  const RenderOptions options = readRenderOptions(dev, flags, 0x10000);
+  fz_context* ctx = core::threadContext();
+  const AcquiredList acquired = acquirePageList(ctx, page, flags);
+  const Placement placement = placeOnBitmap(acquired.list->pageCtm(), *m, updateRect, options);
+  if (fz_is_empty_irect(placement.area))
+    return 0;
+
+  PixmapGuard wrapper{ctx};
+  core::muTry(ctx, [&](fz_context* c) { wrapper.pixmap = wrapPixels(c, options, pixels); });
+  fz_pixmap* const pixmap = wrapper.pixmap;
+  DrawErrorSink sink;
+  DUErrorCode code = 0;
+  bool cancelled = false;
+  {
+    WarningScope warnings(ctx, sink);
+    if (!cancel) {
+      code = rasterRows(ctx, acquired.list->list(), placement, pixmap, options, sink,
+                        placement.area.y0, placement.area.y1);
+    } else {
+      // The cancel procedure is caller code: asked between bands, never
+      // inside a MuPDF frame.
+      BandPlanner planner;
+      for (int y = placement.area.y0; y < placement.area.y1 && code == 0;) {
+        const int rows = std::min(planner.rowsFor(kCancelIntervalMs), placement.area.y1 - y);
+        const auto start = std::chrono::steady_clock::now();
+        code =
+            rasterRows(ctx, acquired.list->list(), placement, pixmap, options, sink, y, y + rows);
+        planner.record(rows, std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+        y += rows;
+        if (code == 0 && y < placement.area.y1 && cancel(cancelData)) {
+          cancelled = true;
+          break;
+        }
+      }
+    }
+  }
+  acquired.list->noteFailedImages(sink);
+  if (cancelled)
+    DURaise(DU_ERR_CANCELLED);
+  if (code != 0)
+    DURaise(code);
+  return 0;
+}
+
+} // namespace
+
+int32_t DDPageDrawContentsToMemoryExV3(DDPage page, const _t_DURealMatrix* m, int32_t flags,
+                                       const _t_DUFixedRect* updateRect, int32_t /*reserved*/,
+                                       const _t_RipDeviceInfo* dev, void* pixels,
+                                       DUBool (*cancel)(void*), void* cancelData)
+{
+  return drawToMemory(page, m, flags, updateRect, dev, pixels, cancel, cancelData);
+}
+
+int32_t DDPageDrawContentsToMemoryExV2(DDPage page, const _t_DURealMatrix* m, int32_t flags,
+                                       const _t_DUFixedRect* updateRect, int32_t /*reserved*/,
+                                       const _t_RipDeviceInfo* dev, void* pixels,
+                                       DUBool (*cancel)(void*), void* cancelData)
+{
+  return drawToMemory(page, m, flags, updateRect, dev, pixels, cancel, cancelData);
+}
+
+int32_t DDPageDrawContentsToMemoryRGBA(DDPage page, const _t_DURealMatrix* m, int32_t flags,
+                                       const _t_DUFixedRect* updateRect, int32_t /*reserved*/,
+                                       const _t_RipDeviceInfo* dev, void* pixels,
+                                       DUBool (*cancel)(void*), void* cancelData)
+{
+  return drawToMemory(page, m, flags, updateRect, dev, pixels, cancel, cancelData);
+}

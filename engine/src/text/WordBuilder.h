@@ -1,0 +1,15 @@
+// Cuts a page's structured text into words (engine rules: runs between
+// spaces within one line, split at DD_WORD_MAX_UNITS units, attribute bits,
+// quads in user space).
+#pragma once
+
+#include "text/PageText.h"
+#include "text/WordList.h"
+
+#include <memory>
+
+namespace folvane::text {
+
+std::shared_ptr<WordList> buildWordList(const PageText& text, DDDoc doc, int pageObjNum);
+
+} // namespace folvane::text

@@ -1,0 +1,57 @@
+#include "text/WordListCache.h"
+
+#include "core/Context.h"
+#include "text/PageText.h"
+#include "text/WordBuilder.h"
+
+namespace folvane::text {
+namespace {
+// Lists kept per document; a page's list can run to a few megabytes.
+constexpr size_t kMaxLists = 32;
+} // namespace
+
+WordListCache::WordListCache(_t_DDDocRec& doc) : doc_(doc) {}
+
+void WordListCache::pageChanged(int pageObjNum)
+{
+  for (bool visible : {true, false}) {
+    auto it = index_.find({pageObjNum, visible});
+    if (it != index_.end()) {
+      lists_.erase(it->second);
+      index_.erase(it);
+    }
+  }
+}
+
+void WordListCache::documentChanged()
+{
+  index_.clear();
+  lists_.clear();
+}
+
+std::shared_ptr<const WordList> WordListCache::listFor(_t_DDPageRec& page, bool visibleOnly)
+{
+  const Key key{page.objNum, visibleOnly};
+  if (auto it = index_.find(key); it != index_.end()) {
+    lists_.splice(lists_.begin(), lists_, it->second);
+    return it->second->second;
+  }
+  fz_context* ctx = core::threadContext();
+  pdf_page* loaded = dd::loadedPage(page);
+  std::shared_ptr<const WordList> list =
+      buildWordList(extractPageText(ctx, loaded, visibleOnly), &doc_, page.objNum);
+  lists_.emplace_front(key, list);
+  index_[key] = lists_.begin();
+  if (lists_.size() > kMaxLists) {
+    index_.erase(lists_.back().first);
+    lists_.pop_back();
+  }
+  return list;
+}
+
+std::shared_ptr<const WordList> pageWordList(_t_DDDocRec& doc, _t_DDPageRec& page, bool visibleOnly)
+{
+  return dd::cacheOf<WordListCache>(doc, dd::CacheTag::WordLists).listFor(page, visibleOnly);
+}
+
+} // namespace folvane::text

@@ -1,0 +1,153 @@
+#include "Fixtures.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessarin::test {
+
+int PdfWriter::reserve()
+{
+  bodies_.emplace_back("null");
+  return static_cast<int>(bodies_.size());
+}
+
+int PdfWriter::add(const std::string& body)
+{
+  bodies_.push_back(body);
+  return static_cast<int>(bodies_.size());
+}
+
+int PdfWriter::addStream(const std::string& dict, const std::string& data)
+{
+  return add("<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+             "\nendstream");
+}
+
+void PdfWriter::set(int num, const std::string& body)
+{
+  bodies_.at(num - 1) = body;
+}
+
+std::string PdfWriter::finish(int root, const std::string& trailerExtra) const
+{
+  std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + bodies_[i] + "\nendobj\n";
+  }
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(bodies_.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+    out += line;
+  }
+  out += "trailer\n<< /Size " + std::to_string(bodies_.size() + 1) + " /Root " +
+         std::to_string(root) + " 0 R " + trailerExtra + " >>\nstartxref\n" + std::to_string(xref) +
+         "\n%%EOF\n";
+  return out;
+}
+
+std::string makePdf(const std::string& path, const std::vector<PageSpec>& pages,
+                    const std::string& catalogExtra, const std::string& infoEntries)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  std::string kids;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const PageSpec& p = pages[i];
+    const std::string content =
+        p.content.empty() ? "BT /F1 24 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET"
+                          : p.content;
+    const int contents = w.addStream("", content);
+    std::ostringstream page;
+    page << "<< /Type /Page /Parent " << tree << " 0 R /MediaBox [0 0 " << p.width << " "
+         << p.height << "] /Resources << /Font << /F1 " << font << " 0 R >> >> /Contents "
+         << contents << " 0 R";
+    if (p.rotate)
+      page << " /Rotate " << p.rotate;
+    page << " " << p.extra << " >>";
+    kids += std::to_string(w.add(page.str())) + " 0 R ";
+  }
+  w.set(tree,
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+  w.set(catalog,
+        "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R " + catalogExtra + " >>");
+  std::string trailer;
+  if (!infoEntries.empty())
+    trailer = "/Info " + std::to_string(w.add("<< " + infoEntries + " >>")) + " 0 R";
+  writeFileBytes(path, w.finish(catalog, trailer));
+  return path;
+}
+
+std::string makePdf(const std::string& path, int pages)
+{
+  return makePdf(path, std::vector<PageSpec>(static_cast<size_t>(pages)));
+}
+
+bool encryptWithQpdf(const std::string& in, const std::string& out, const std::string& user,
+                     const std::string& owner, int bits, bool aes,
+                     const std::vector<std::string>& restrictions)
+{
+  std::vector<std::string> args = {"qpdf"};
+  if (bits == 40 || (bits == 128 && !aes))
+    args.push_back("--allow-weak-crypto"); // a global option in qpdf 11
+  args.insert(args.end(), {"--encrypt", user, owner, std::to_string(bits)});
+  if (bits == 128)
+    args.push_back(aes ? "--use-aes=y" : "--use-aes=n");
+  args.insert(args.end(), restrictions.begin(), restrictions.end());
+  args.insert(args.end(), {"--", in, out});
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0)
+    return false;
+  if (pid == 0) {
+    ::execvp("qpdf", argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    return false;
+  return WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3; // 3: warnings only
+}
+
+DDDoc openDoc(const std::string& path, bool doRepair, DDAuthProcEx authProc, void* clientData)
+{
+  DUPathName p = DUPathFromPlatformPath(path.c_str());
+  try {
+    DDDoc doc = DDDocOpenEx(p, nullptr, authProc, clientData, doRepair ? 1 : 0);
+    DUFileSysReleasePath(nullptr, p);
+    return doc;
+  } catch (...) {
+    DUFileSysReleasePath(nullptr, p);
+    throw;
+  }
+}
+
+std::string readFileBytes(const std::string& path)
+{
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void writeFileBytes(const std::string& path, const std::string& bytes)
+{
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f)
+    throw std::runtime_error("cannot write " + path);
+}
+
+} // namespace tessarin::test

@@ -1,0 +1,70 @@
+// Small PDF fixtures written by the tests themselves: a plain object writer
+// (so damaged and odd files can be made too), page helpers, and qpdf for
+// the encryption variants MuPDF cannot write.
+#pragma once
+
+#include <folvane/folvane.h>
+
+#include <string>
+#include <vector>
+
+namespace tessarin::test {
+
+// Writes a PDF object by object; numbers start at 1 in the order added.
+class PdfWriter {
+public:
+  // Reserves the next object number (fill it later with set()).
+  int reserve();
+  // Adds an object body ("<< /Type /Page ... >>") and answers its number.
+  int add(const std::string& body);
+  // Adds a stream; `dict` holds the entries without /Length.
+  int addStream(const std::string& dict, const std::string& data);
+  void set(int num, const std::string& body);
+  // The whole file: header, objects, xref table, trailer. `trailerExtra`
+  // is added to the trailer dictionary (for example "/Info 5 0 R").
+  std::string finish(int root, const std::string& trailerExtra = "") const;
+
+private:
+  std::vector<std::string> bodies_;
+};
+
+struct PageSpec {
+  double width = 612;
+  double height = 792;
+  int rotate = 0;      // written as /Rotate when non-zero
+  std::string extra;   // more page dictionary entries, e.g. "/CropBox [0 0 100 100]"
+  std::string content; // content stream; empty = "Page N" in Helvetica
+};
+
+// Writes a PDF with one page per PageSpec; `catalogExtra` goes into the catalog.
+std::string makePdf(const std::string& path, const std::vector<PageSpec>& pages,
+                    const std::string& catalogExtra = "", const std::string& infoEntries = "");
+// Writes a PDF of `pages` US Letter pages, page i showing "Page i+1".
+std::string makePdf(const std::string& path, int pages);
+
+// Encrypts `in` into `out` with the qpdf command (fixed argument list, no
+// shell). bits: 40, 128 or 256; aes applies to 128. restrictions are qpdf
+// options such as "--print=none". Answers true on success.
+bool encryptWithQpdf(const std::string& in, const std::string& out, const std::string& user,
+                     const std::string& owner, int bits, bool aes,
+                     const std::vector<std::string>& restrictions = {});
+
+// Opens a document through the engine (the caller closes it).
+DDDoc openDoc(const std::string& path, bool doRepair = true, DDAuthProcEx authProc = nullptr,
+              void* clientData = nullptr);
+
+// The engine code a call raises, 0 when it returns normally.
+template <class F> DUErrorCode raisedCode(F&& f)
+{
+  try {
+    f();
+  } catch (const folvane::EngineError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+
+} // namespace tessarin::test

@@ -1,0 +1,501 @@
+// Drawing into caller memory and the interval renderer, checked against
+// raw MuPDF (linked into this test as its own copy) on the same pages.
+#include "text_fixture.h"
+
+#include <folvane/folvane.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <cstddef>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tessarin::test::text::openPdf;
+using tessarin::test::text::pdfFromObjects;
+using tessarin::test::text::writeFile;
+
+using Pixels = std::vector<uint8_t>;
+
+enum Page { kMixed, kMark, kMarkRotated, kFonts, kAnnot, kFull, kPageCount };
+
+// Six 200 x 100 pages sharing one resource dictionary: Helvetica /F1, a
+// non-embedded non-standard /F2, half-transparent /GS1, a 2 x 2 RGB /Im1 and
+// a broken JPEG /Im2.
+std::string renderPdf()
+{
+  const std::string res = "<< /Font << /F1 3 0 R /F2 4 0 R >> /ExtGState << /GS1 6 0 R >> "
+                          "/XObject << /Im1 7 0 R /Im2 8 0 R >> >>";
+  const std::string image("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00", 12);
+  const std::string junk = "not a jpeg at all, just bytes";
+  std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "", // pages, below
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+      "<< /Type /Font /Subtype /TrueType /BaseFont /Frobnitz-Bold /FirstChar 32 /LastChar 126 "
+      "/FontDescriptor 5 0 R /Encoding /WinAnsiEncoding >>",
+      "<< /Type /FontDescriptor /FontName /Frobnitz-Bold /Flags 32 /FontBBox [0 0 1000 1000] "
+      "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>",
+      "<< /Type /ExtGState /ca 0.5 >>",
+      "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+      "/BitsPerComponent 8 /Length 12 >>\nstream\n" +
+          image + "\nendstream",
+      "<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB "
+      "/BitsPerComponent 8 /Filter /DCTDecode /Length " +
+          std::to_string(junk.size()) + " >>\nstream\n" + junk + "\nendstream",
+      // 9: the appearance of the annotation on kAnnot
+      // (it paints beyond its box, which must clip it)
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length 25 >>\nstream\n"
+      "0 0 1 rg 0 0 200 100 re f\nendstream",
+      // 10: the annotation
+      "<< /Type /Annot /Subtype /Square /Rect [50 25 150 75] /F 4 /AP << /N 9 0 R >> >>",
+      // 11: other content for kMark, put in place by the invalidation test
+      "<< /Length 31 >>\nstream\n1 0 0 rg 190 0 10 10 re f\nendstream",
+  };
+  const std::vector<std::pair<std::string, std::string>> pages = {
+      {"0.9 0.9 0.2 rg 10 10 80 60 re f 0 0 1 RG 3 w 20 20 m 180 80 l S "
+       "q 120 10 60 40 cm /Im1 Do Q BT /F1 18 Tf 0 g 20 75 Td (Hello, band) Tj ET "
+       "/GS1 gs 1 0 0 rg 60 30 100 50 re f",
+       ""},
+      {"1 0 0 rg 0 90 10 10 re f", "/AltContents 11 0 R"},
+      {"1 0 0 rg 0 0 10 10 re f", "/Rotate 90"},
+      {"BT /F1 12 Tf 10 70 Td (Standard) Tj /F2 12 Tf 0 -30 Td (Missing) Tj ET "
+       "q 20 0 0 20 150 10 cm /Im2 Do Q",
+       ""},
+      {"0.5 g 0 0 200 100 re f", "/Annots [10 0 R]"},
+      {"0.6 0.8 1 rg 0 0 200 100 re f BT /F1 30 Tf 0 g 5 40 Td (Every row inked) Tj ET "
+       "0 0 0 RG 0.5 w 0 0 m 200 100 l S",
+       ""},
+  };
+  const int first = static_cast<int>(bodies.size()) + 1;
+  std::string kids;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const int pageNum = first + 2 * static_cast<int>(i);
+    kids += std::to_string(pageNum) + " 0 R ";
+    bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources " + res +
+                     " /Contents " + std::to_string(pageNum + 1) + " 0 R " + pages[i].second +
+                     " >>");
+    bodies.push_back("<< /Length " + std::to_string(pages[i].first.size()) + " >>\nstream\n" +
+                     pages[i].first + "\nendstream");
+  }
+  bodies[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+  return pdfFromObjects(bodies);
+}
+
+const std::string& fixturePath()
+{
+  static const std::string path = writeFile(renderPdf(), "render.pdf");
+  return path;
+}
+
+_t_RipDeviceInfo device(int width, int height, int format = DD_RIP_FORMAT_RGBA)
+{
+  _t_RipDeviceInfo d{};
+  d.size = DD_RIP_DEVICE_INFO_SIZE;
+  d.format = format;
+  d.width = width;
+  d.height = height;
+  d.antialiasText = d.antialiasGraphics = d.antialiasImages = 1;
+  return d;
+}
+
+int bytesPerPixel(const _t_RipDeviceInfo& d)
+{
+  return d.format == DD_RIP_FORMAT_BGR ? 3 : 4;
+}
+
+Pixels filled(const _t_RipDeviceInfo& d, std::vector<uint8_t> pixel)
+{
+  Pixels p;
+  for (int i = 0; i < d.width * d.height; ++i)
+    p.insert(p.end(), pixel.begin(), pixel.begin() + bytesPerPixel(d));
+  return p;
+}
+
+// The same page drawn by MuPDF itself: the page's list replayed through a
+// draw device at the transform callers' matrices stand for.
+class RawMuPdf {
+public:
+  RawMuPdf()
+  {
+    ctx_ = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx_);
+    fz_set_warning_callback(
+        ctx_, [](void*, const char*) {}, nullptr);
+    doc_ = fz_open_document(ctx_, fixturePath().c_str());
+  }
+  ~RawMuPdf()
+  {
+    fz_drop_document(ctx_, doc_);
+    fz_drop_context(ctx_);
+  }
+
+  void draw(int pageIndex, const _t_DURealMatrix& m, bool annots, const _t_RipDeviceInfo& d,
+            Pixels& pixels, const fz_irect* clip = nullptr, int aaLevel = 8)
+  {
+    fz_set_aa_level(ctx_, aaLevel);
+    fz_page* page = nullptr;
+    fz_pixmap* pix = nullptr;
+    fz_device* dev = nullptr;
+    fz_display_list* list = nullptr;
+    fz_try(ctx_)
+    {
+      page = fz_load_page(ctx_, doc_, pageIndex);
+      fz_rect mediabox;
+      fz_matrix pageCtm;
+      pdf_page_transform(ctx_, pdf_page_from_fz_page(ctx_, page), &mediabox, &pageCtm);
+      const fz_matrix user = {m.a, m.b, m.c, m.d, m.h, m.v};
+      const fz_matrix flip = {1, 0, 0, -1, 0, static_cast<float>(d.height)};
+      const fz_matrix ctm = fz_concat(fz_concat(fz_invert_matrix(pageCtm), user), flip);
+      list = annots ? fz_new_display_list_from_page(ctx_, page)
+                    : fz_new_display_list_from_page_contents(ctx_, page);
+      const bool bgr = d.format == DD_RIP_FORMAT_BGR;
+      pix = fz_new_pixmap_with_data(ctx_, bgr ? fz_device_bgr(ctx_) : fz_device_rgb(ctx_), d.width,
+                                    d.height, nullptr, bgr ? 0 : 1, d.width * bytesPerPixel(d),
+                                    pixels.data());
+      dev = clip ? fz_new_draw_device_with_bbox(ctx_, fz_identity, pix, clip)
+                 : fz_new_draw_device(ctx_, fz_identity, pix);
+      fz_run_display_list(ctx_, list, dev, ctm, fz_infinite_rect, nullptr);
+      fz_close_device(ctx_, dev);
+    }
+    fz_always(ctx_)
+    {
+      fz_drop_device(ctx_, dev);
+      fz_drop_pixmap(ctx_, pix);
+      fz_drop_display_list(ctx_, list);
+      fz_drop_page(ctx_, page);
+    }
+    fz_catch(ctx_)
+    {
+      ADD_FAILURE() << fz_caught_message(ctx_);
+    }
+  }
+
+private:
+  fz_context* ctx_;
+  fz_document* doc_;
+};
+
+class Render : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    doc_ = openPdf(fixturePath());
+    for (int i = 0; i < kPageCount; ++i)
+      pages_.push_back(DDDocAcquirePage(doc_, i));
+  }
+  void TearDown() override
+  {
+    for (DDPage p : pages_)
+      DDPageRelease(p);
+    DDDocClose(doc_);
+  }
+
+  DDDoc doc_ = nullptr;
+  std::vector<DDPage> pages_;
+};
+
+constexpr _t_DURealMatrix kIdentity = {1, 0, 0, 1, 0, 0};
+
+const uint8_t* pixelAt(const Pixels& p, const _t_RipDeviceInfo& d, int x, int row)
+{
+  return &p[(static_cast<size_t>(row) * d.width + x) * bytesPerPixel(d)];
+}
+
+TEST_F(Render, PixelsMatchMuPdfAtTheSameMatrix)
+{
+  struct Case {
+    Page page;
+    int32_t flags;
+    _t_DURealMatrix m;
+    int width, height, format;
+  };
+  const Case cases[] = {
+      {kMixed, 0, kIdentity, 200, 100, DD_RIP_FORMAT_RGBA},
+      {kMixed, 0, {2.5f, 0, 0, 2.5f, 0.3f, 0.7f}, 500, 250, DD_RIP_FORMAT_RGBA},
+      // rotated a quarter turn: user (x, y) -> (1.5 y, 300 - 1.5 x)
+      {kMixed, 0, {0, -1.5f, 1.5f, 0, 0, 300}, 150, 300, DD_RIP_FORMAT_RGBA},
+      {kMixed, 0, {1.25f, 0, 0, 1.25f, 0, 0}, 250, 125, DD_RIP_FORMAT_BGR},
+      {kAnnot, 0, kIdentity, 200, 100, DD_RIP_FORMAT_RGBA},
+      {kAnnot, DD_DRAW_ANNOTS, kIdentity, 200, 100, DD_RIP_FORMAT_RGBA},
+  };
+  RawMuPdf raw;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " flags " << c.flags << " width "
+                                    << c.width << " format " << c.format);
+    const _t_RipDeviceInfo d = device(c.width, c.height, c.format);
+    Pixels ours = filled(d, {255, 255, 255, 255});
+    Pixels theirs = ours;
+    EXPECT_EQ(0, DDPageDrawContentsToMemoryExV3(pages_[c.page], &c.m, c.flags, nullptr, 0, &d,
+                                                ours.data(), nullptr, nullptr));
+    raw.draw(c.page, c.m, (c.flags & DD_DRAW_ANNOTS) != 0, d, theirs);
+    EXPECT_TRUE(ours == theirs);
+    EXPECT_TRUE(ours != filled(d, {255, 255, 255, 255})) << "nothing was drawn";
+  }
+}
+
+// Anti-aliasing fields the record's size covers win; without them the
+// engine preferences apply.
+TEST_F(Render, AntiAliasingFromTheRecordOrThePreferences)
+{
+  _t_RipDeviceInfo d = device(200, 100);
+  d.antialiasText = d.antialiasGraphics = d.antialiasImages = 0;
+  Pixels fromRecord = filled(d, {255, 255, 255, 255});
+  Pixels fromPrefs = fromRecord;
+  Pixels raw = fromRecord;
+  DDPageDrawContentsToMemoryExV3(pages_[kMixed], &kIdentity, 0, nullptr, 0, &d, fromRecord.data(),
+                                 nullptr, nullptr);
+  RawMuPdf().draw(kMixed, kIdentity, false, d, raw, nullptr, 0);
+  EXPECT_TRUE(fromRecord == raw);
+
+  _t_RipDeviceInfo shortRecord = device(200, 100);
+  shortRecord.size = offsetof(_t_RipDeviceInfo, antialiasText);
+  for (int32_t pref :
+       {DD_PREF_ANTIALIAS_TEXT, DD_PREF_ANTIALIAS_GRAPHICS, DD_PREF_ANTIALIAS_IMAGES})
+    DDSetPreference(pref, 0);
+  DDPageDrawContentsToMemoryExV3(pages_[kMixed], &kIdentity, 0, nullptr, 0, &shortRecord,
+                                 fromPrefs.data(), nullptr, nullptr);
+  for (int32_t pref :
+       {DD_PREF_ANTIALIAS_TEXT, DD_PREF_ANTIALIAS_GRAPHICS, DD_PREF_ANTIALIAS_IMAGES})
+    DDSetPreference(pref, 1);
+  EXPECT_TRUE(fromPrefs == fromRecord);
+
+  Pixels smooth = filled(d, {255, 255, 255, 255});
+  DDPageDrawContentsToMemoryExV3(pages_[kMixed], &kIdentity, 0, nullptr, 0, &shortRecord,
+                                 smooth.data(), nullptr, nullptr);
+  EXPECT_TRUE(smooth != fromRecord);
+}
+
+TEST_F(Render, AnnotationsOnlyWithTheFlag)
+{
+  const _t_RipDeviceInfo d = device(200, 100);
+  for (int32_t flags : {0, DD_DRAW_ANNOTS}) {
+    Pixels p = filled(d, {255, 255, 255, 255});
+    DDPageDrawContentsToMemoryExV3(pages_[kAnnot], &kIdentity, flags, nullptr, 0, &d, p.data(),
+                                   nullptr, nullptr);
+    const uint8_t* centre = pixelAt(p, d, 100, 50);
+    EXPECT_EQ(flags ? 0 : 127, centre[0]) << "flags " << flags;
+    EXPECT_EQ(flags ? 255 : 127, centre[2]) << "flags " << flags;
+  }
+}
+
+TEST_F(Render, MarkAtTopLeftLandsInTopLeftPixels)
+{
+  struct Case {
+    Page page;
+    _t_DURealMatrix m; // the page's rotation built in by the caller
+    int width, height;
+  };
+  // kMarkRotated has /Rotate 90 and its mark at user (0, 0): shown turned
+  // a quarter clockwise, that corner is the top-left one.
+  const Case cases[] = {{kMark, kIdentity, 200, 100},
+                        {kMarkRotated, {0, -1, 1, 0, 0, 200}, 100, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page);
+    const _t_RipDeviceInfo d = device(c.width, c.height);
+    Pixels p = filled(d, {255, 255, 255, 255});
+    DDPageDrawContentsToMemoryExV3(pages_[c.page], &c.m, 0, nullptr, 0, &d, p.data(), nullptr,
+                                   nullptr);
+    const uint8_t* topLeft = pixelAt(p, d, 2, 2);
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), (std::vector<uint8_t>(topLeft, topLeft + 4)));
+    const uint8_t* bottomRight = pixelAt(p, d, c.width - 3, c.height - 3);
+    EXPECT_EQ(255, bottomRight[1]);
+  }
+}
+
+TEST_F(Render, CompositesOverCallerPixelsInsideTheUpdateRect)
+{
+  const _t_RipDeviceInfo d = device(200, 100);
+  // premultiplied, partly transparent: the page must blend over it
+  const Pixels before = filled(d, {10, 20, 30, 40});
+  Pixels ours = before;
+  const _t_DUFixedRect leftHalf = {0, 100 << 16, 100 << 16, 0};
+  DDPageDrawContentsToMemoryExV3(pages_[kMixed], &kIdentity, 0, &leftHalf, 0, &d, ours.data(),
+                                 nullptr, nullptr);
+  Pixels theirs = before;
+  const fz_irect clip = {0, 0, 100, 100};
+  RawMuPdf().draw(kMixed, kIdentity, false, d, theirs, &clip);
+  EXPECT_TRUE(ours == theirs);
+  for (int row = 0; row < d.height; ++row)
+    ASSERT_EQ(0, std::memcmp(pixelAt(ours, d, 100, row), pixelAt(before, d, 100, row), 400))
+        << "row " << row << " touched outside the update rect";
+}
+
+TEST_F(Render, BadDeviceRecordsAndMatricesRaise)
+{
+  struct Case {
+    const char* what;
+    void (*change)(_t_RipDeviceInfo&, _t_DURealMatrix&);
+  };
+  const Case cases[] = {
+      {"unknown format", [](_t_RipDeviceInfo& d, _t_DURealMatrix&) { d.format = 7; }},
+      {"rows too short", [](_t_RipDeviceInfo& d, _t_DURealMatrix&) { d.rowBytes = 4; }},
+      {"depth mismatch", [](_t_RipDeviceInfo& d, _t_DURealMatrix&) { d.bitsPerPixel = 24; }},
+      {"negative size", [](_t_RipDeviceInfo& d, _t_DURealMatrix&) { d.height = -1; }},
+      {"singular matrix", [](_t_RipDeviceInfo&, _t_DURealMatrix& m) { m.d = 0; }},
+  };
+  for (const Case& c : cases) {
+    _t_RipDeviceInfo d = device(20, 10);
+    _t_DURealMatrix m = kIdentity;
+    c.change(d, m);
+    Pixels p(20 * 10 * 4, 0);
+    try {
+      DDPageDrawContentsToMemoryExV3(pages_[kMixed], &m, 0, nullptr, 0, &d, p.data(), nullptr,
+                                     nullptr);
+      ADD_FAILURE() << c.what << ": no raise";
+    } catch (const folvane::EngineError& e) {
+      EXPECT_EQ(DU_ERR_BAD_PARAMETER, e.code()) << c.what;
+    }
+  }
+  const _t_RipDeviceInfo d = device(20, 10);
+  Pixels p(20 * 10 * 4, 0);
+  try {
+    DDPageDrawContentsToMemoryExV3(pages_[kMixed], &kIdentity, 0, nullptr, 0, nullptr, p.data(),
+                                   nullptr, nullptr);
+    ADD_FAILURE() << "null device record: no raise";
+  } catch (const folvane::EngineError& e) {
+    EXPECT_EQ(DU_ERR_BAD_PARAMETER, e.code());
+  }
+  try {
+    DDPageGDIDrawBeginRGBA(pages_[kMixed], &kIdentity, 0, nullptr, 0, &d, p.data(), nullptr,
+                           nullptr, 0x10000);
+    ADD_FAILURE() << "GDI begin: no raise";
+  } catch (const folvane::EngineError& e) {
+    EXPECT_EQ(DU_ERR_NOT_IMPLEMENTED, e.code());
+  }
+}
+
+TEST_F(Render, CancelStopsBetweenBandsKeepingWhatWasDrawn)
+{
+  const _t_RipDeviceInfo d = device(200, 100);
+  const Pixels white = filled(d, {255, 255, 255, 255});
+  Pixels p = white;
+  int asked = 0;
+  auto cancel = [](void* data) -> DUBool {
+    ++*static_cast<int*>(data);
+    return 1;
+  };
+  try {
+    DDPageDrawContentsToMemoryExV3(pages_[kFull], &kIdentity, 0, nullptr, 0, &d, p.data(), cancel,
+                                   &asked);
+    ADD_FAILURE() << "no raise";
+  } catch (const folvane::EngineError& e) {
+    EXPECT_EQ(DU_ERR_CANCELLED, e.code());
+  }
+  EXPECT_EQ(1, asked);
+  // the first band (16 rows) is drawn, the last row is not
+  EXPECT_NE(0, std::memcmp(pixelAt(p, d, 0, 0), pixelAt(white, d, 0, 0), 200 * 4));
+  EXPECT_EQ(0, std::memcmp(pixelAt(p, d, 0, 99), pixelAt(white, d, 0, 99), 200 * 4));
+}
+
+// After every Interval answer the pixels hold whole finished bands: rows
+// from the top are final, the rest untouched (the page inks every row).
+TEST_F(Render, IntervalLeavesWholeBandsAndRepeatsItsLastAnswer)
+{
+  const _t_DURealMatrix m = {4, 0, 0, 4, 0, 0};
+  const _t_RipDeviceInfo d = device(800, 400);
+  const size_t rowBytes = static_cast<size_t>(d.width) * 4;
+  const Pixels white = filled(d, {255, 255, 255, 255});
+  Pixels p = white;
+  void* h = DDPageDrawBeginRGBA(pages_[kFull], &m, 0, nullptr, 0, &d, p.data(), nullptr, nullptr,
+                                0x10000);
+  ASSERT_NE(nullptr, h);
+  std::vector<Pixels> afterEachCall;
+  int16_t status = DD_DRAW_STATUS_MORE;
+  while (status == DD_DRAW_STATUS_MORE && afterEachCall.size() < 10000) {
+    status = DDPageDrawIntervalRGBA(h, 1);
+    ASSERT_TRUE(status == DD_DRAW_STATUS_MORE || status == DD_DRAW_STATUS_DONE) << status;
+    afterEachCall.push_back(p);
+  }
+  EXPECT_EQ(DD_DRAW_STATUS_DONE, status);
+  EXPECT_EQ(DD_DRAW_STATUS_DONE, DDPageDrawIntervalRGBA(h, 50));
+  EXPECT_EQ(nullptr, DDPageDrawEndRGBA(h, status));
+
+  for (size_t call = 0; call < afterEachCall.size(); ++call) {
+    const Pixels& snap = afterEachCall[call];
+    int row = 0;
+    while (row < d.height && std::memcmp(&snap[row * rowBytes], &p[row * rowBytes], rowBytes) == 0)
+      ++row;
+    for (int rest = row; rest < d.height; ++rest)
+      ASSERT_EQ(0, std::memcmp(&snap[rest * rowBytes], &white[rest * rowBytes], rowBytes))
+          << "row " << rest << " half drawn after call " << call + 1;
+  }
+  for (int row = 0; row < d.height; ++row)
+    ASSERT_NE(0, std::memcmp(&p[row * rowBytes], &white[row * rowBytes], rowBytes)) << row;
+}
+
+TEST(RenderInterval, SurvivesTheDocumentsClose)
+{
+  DDDoc doc = openPdf(fixturePath());
+  DDPage page = DDDocAcquirePage(doc, kFull);
+  const _t_RipDeviceInfo d = device(200, 100);
+  Pixels p = filled(d, {255, 255, 255, 255});
+  void* h =
+      DDPageDrawBeginRGBA(page, &kIdentity, 0, nullptr, 0, &d, p.data(), nullptr, nullptr, 0x10000);
+  DDPageRelease(page);
+  DDDocClose(doc);
+  EXPECT_EQ(DD_DRAW_STATUS_STOPPED, DDPageDrawIntervalRGBA(h, 50));
+  EXPECT_EQ(DD_DRAW_STATUS_STOPPED, DDPageDrawIntervalRGBA(h, 50));
+  DUfree(DDPageDrawEndRGBA(h, DD_DRAW_STATUS_STOPPED));
+}
+
+TEST_F(Render, ErrorListNamesSubstitutedFontsAndBrokenImages)
+{
+  const _t_RipDeviceInfo d = device(200, 100);
+  Pixels p = filled(d, {255, 255, 255, 255});
+  void* h = DDPageDrawBeginRGBA(pages_[kFonts], &kIdentity, 0, nullptr, 0, &d, p.data(), nullptr,
+                                nullptr, 0x10000);
+  while (DDPageDrawIntervalRGBA(h, 50) == DD_DRAW_STATUS_MORE) {
+  }
+  _t_DDDrawError* errors = DDPageDrawEndRGBA(h, DD_DRAW_STATUS_DONE);
+  ASSERT_NE(nullptr, errors);
+  std::vector<std::pair<uint32_t, std::string>> got;
+  for (const _t_DDDrawError* e = errors; e->code != 0; ++e)
+    got.emplace_back(e->code, DUAtomGetString(e->name));
+  DUfree(errors);
+  const std::vector<std::pair<uint32_t, std::string>> expected = {
+      {static_cast<uint32_t>(DU_ERR_FONT_SUBSTITUTED), "Frobnitz-Bold"},
+      {static_cast<uint32_t>(DU_ERR_IMAGE_UNREADABLE), "Im2"}};
+  EXPECT_EQ(expected, got);
+}
+
+TEST_F(Render, FormXObjectClippedToItsBoxAndTheUpdateRect)
+{
+  const DabObj annots = DabDictGet(DDPageGetDabObj(pages_[kAnnot]), DUAtomFromString("Annots"));
+  const DabObj ap = DabDictGet(DabArrayGet(annots, 0), DUAtomFromString("AP"));
+  const DabObj form = DabDictGet(ap, DUAtomFromString("N"));
+  const _t_RipDeviceInfo d = device(150, 75);
+  Pixels p = filled(d, {255, 255, 255, 255});
+  const _t_DUFixedRect leftHalfOfBox = {0, 50 << 16, 50 << 16, 0}; // form space
+  EXPECT_EQ(0, DDDrawDabObjToMemoryRGBA(form, &kIdentity, &leftHalfOfBox, &d, p.data(), 0));
+  // rows from the top: the box [0 0 100 50] is rows 25..74
+  EXPECT_EQ(0, pixelAt(p, d, 10, 60)[0]);   // inside box and update rect: blue
+  EXPECT_EQ(255, pixelAt(p, d, 75, 60)[0]); // inside the box, outside the update rect
+  EXPECT_EQ(255, pixelAt(p, d, 10, 10)[0]); // painted by the form, outside its box
+  p = filled(d, {255, 255, 255, 255});
+  DDDrawDabObjToMemoryRGBA(form, &kIdentity, nullptr, &d, p.data(), 0);
+  EXPECT_EQ(0, pixelAt(p, d, 75, 60)[0]);
+  EXPECT_EQ(255, pixelAt(p, d, 120, 60)[0]);
+}
+
+TEST_F(Render, ContentWriteDropsTheCachedList)
+{
+  const _t_RipDeviceInfo d = device(200, 100);
+  auto draw = [&] {
+    Pixels p = filled(d, {255, 255, 255, 255});
+    DDPageDrawContentsToMemoryExV3(pages_[kMark], &kIdentity, 0, nullptr, 0, &d, p.data(), nullptr,
+                                   nullptr);
+    return std::make_pair(pixelAt(p, d, 2, 2)[1], pixelAt(p, d, 197, 97)[1]);
+  };
+  EXPECT_EQ(std::make_pair(uint8_t{0}, uint8_t{255}), draw()); // mark top-left
+  const DabObj pageDict = DDPageGetDabObj(pages_[kMark]);
+  DabDictPut(pageDict, DUAtomFromString("Contents"),
+             DabDictGet(pageDict, DUAtomFromString("AltContents")));
+  EXPECT_EQ(std::make_pair(uint8_t{255}, uint8_t{0}), draw()); // mark bottom-right
+}
+
+} // namespace
