@@ -1,0 +1,93 @@
+// The frame bridge: the close question, the tab menu and key equivalents,
+// and the update check through a test plug-in's table.
+#include "AppFakes.h"
+#include "ViewerTestSupport.h"
+
+#include "Common/FrameBridge.h"
+#include "Common/LocalizedString.h"
+#include "DVAPI/DVAlertPref.h"
+
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+using namespace viewer_test;
+
+TEST(FrameBridge, CheckForUpdateCallsTheServedEntryOnceAndWaitsForTheTable)
+{
+  // Without the plug-in nothing happens, and the next call looks again.
+  CheckForUpdate();
+  CheckForUpdate();
+
+  void* probe = dlopen(UPDATE_PROBE_PATH, RTLD_NOW | RTLD_NODELETE);
+  ASSERT_NE(probe, nullptr) << dlerror();
+  auto registerTable = reinterpret_cast<int (*)()>(dlsym(probe, "UpdateProbeRegister"));
+  auto callCount = reinterpret_cast<int (*)()>(dlsym(probe, "UpdateProbeCallCount"));
+  auto lastArgument = reinterpret_cast<int (*)()>(dlsym(probe, "UpdateProbeLastArgument"));
+  ASSERT_TRUE(registerTable && callCount && lastArgument);
+  ASSERT_EQ(registerTable(), 1);
+  EXPECT_EQ(callCount(), 0);
+
+  UpdateProxy::CheckForUpdate();
+  EXPECT_EQ(callCount(), 1);
+  EXPECT_EQ(lastArgument(), 0) << "the automatic check is started with false";
+  dlclose(probe);
+}
+
+TEST(FrameBridge, ClosingAFrameAsksOnlyWithSeveralDocuments)
+{
+  ScriptedAlerts alerts;
+  DVAlertResetPrefs();
+  FakeFrame frame;
+  frame.tabs = {FakeDoc(1)};
+  EXPECT_TRUE(FrameShouldClose(&frame));
+  EXPECT_TRUE(alerts.shown.empty());
+
+  frame.tabs = {FakeDoc(1), FakeDoc(2)};
+  alerts.answers = {2};
+  EXPECT_FALSE(FrameShouldClose(&frame));
+  EXPECT_EQ(frame.closedTabs, 1) << "the second button closes only the current tab";
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].message, LocalizedString::Lookup("frame_close_confirm"));
+  EXPECT_TRUE(alerts.shown[0].checkBoxShown);
+
+  alerts.answers = {3};
+  EXPECT_FALSE(FrameShouldClose(&frame));
+  EXPECT_EQ(frame.closedTabs, 1);
+
+  alerts.answers = {1};
+  alerts.checkBoxAnswers = {true};
+  EXPECT_TRUE(FrameShouldClose(&frame));
+  EXPECT_EQ(DVAlertGetPref("MTCloseFile"), 1);
+  alerts.shown.clear();
+  EXPECT_TRUE(FrameShouldClose(&frame));
+  EXPECT_TRUE(alerts.shown.empty()) << "a remembered answer closes without asking";
+  DVAlertResetPrefs();
+}
+
+TEST(FrameBridge, TabMenuKeyEquivalentsAndPageAlertGoToTheirOwners)
+{
+  EXPECT_EQ(GetTabBarMenu(), nullptr);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"));
+  EXPECT_FALSE(AVMenuBarPerformKeyEquivalent(key));
+
+  static int menu = 0;
+  YSFrameBridgeProcs procs;
+  procs.tabBarPopupMenu = []() -> void* { return &menu; };
+  procs.menubarPerformKeyEquivalent = [](const QKeyEvent& e) { return e.key() == Qt::Key_N; };
+  YSSetFrameBridgeProcs(procs);
+  EXPECT_EQ(GetTabBarMenu(), &menu);
+  EXPECT_TRUE(AVMenuBarPerformKeyEquivalent(key));
+  YSSetFrameBridgeProcs({});
+
+  ScriptedAlerts alerts;
+  AVAlertInvalidPage(QStringLiteral("xii"));
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  QString expected = LocalizedString::Lookup("error_pagenum_not_exist");
+  expected.replace(QStringLiteral("%@"), QStringLiteral("xii"));
+  EXPECT_EQ(alerts.shown[0].message, expected);
+  alerts.answers = {1};
+  EXPECT_TRUE(AlertConfirmString(QStringLiteral("Clear?")));
+  EXPECT_FALSE(AlertConfirmString(QStringLiteral("Clear?")));
+}
