@@ -108,6 +108,23 @@ void initServedTables()
   }
 }
 
+void* tableEntry(void** table, unsigned selector)
+{
+  if (!isLiveTable(table))
+    return nullptr;
+  if (selector < 1 || selector > headerOf(table)->numSelectors)
+    return nullptr;
+  return table[selector];
+}
+
+void* lookupEntry(const char* name, unsigned version, unsigned selector)
+{
+  DUAtom atom = DU_ATOM_NULL;
+  if (!DUAtomExistsForString(name, &atom))
+    return nullptr;
+  return tableEntry(DUGetHFTByNameAndVersion(atom, version), selector);
+}
+
 void finishRegistry()
 {
   Registry& r = registry();
