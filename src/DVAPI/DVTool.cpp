@@ -1,0 +1,184 @@
+#include "DVAPI/DVTool.h"
+
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVToolDocHost.h"
+#include "DVAPI/YSDVPrefs.h"
+#include "DVAPI/YSGlobalData.h"
+#include "PDF/NoThrow.h"
+
+#include <folvane/du.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+YSPtrArray* tools()
+{
+  return YSGlobalData::shared().avToolMgr();
+}
+
+_t_DVTool* toolAt(std::size_t index)
+{
+  return static_cast<_t_DVTool*>(tools()->pointerAtIndex(index));
+}
+
+// How many bytes of a caller's record may be read: the declared size, held
+// to the full record. Built-in tools leave the size 0 and hand a full one.
+std::size_t readableSize(const _t_DVTool* tool)
+{
+  if (tool->size == 0)
+    return sizeof(_t_DVTool);
+  return static_cast<std::size_t>(std::min<uint64_t>(tool->size, sizeof(_t_DVTool)));
+}
+
+_t_DVTool* toolNamed(const char* name)
+{
+  return DVAppGetToolByName(DUAtomFromString(name));
+}
+
+} // namespace
+
+void DVAppRegisterTool(const _t_DVTool* tool)
+{
+  if (!tool)
+    return;
+  // An older, shorter record is never read past its end.
+  _t_DVTool copy{};
+  std::memcpy(&copy, tool, readableSize(tool));
+  if (!copy.GetType)
+    return;
+  const DUAtom type = copy.GetType(const_cast<_t_DVTool*>(tool));
+  if (type == DU_ATOM_NULL)
+    return;
+  if (_t_DVTool* kept = DVAppGetToolByName(type)) {
+    std::memcpy(kept, &copy, sizeof copy);
+    return;
+  }
+  auto* kept = static_cast<_t_DVTool*>(std::calloc(1, sizeof(_t_DVTool)));
+  if (!kept)
+    return;
+  std::memcpy(kept, &copy, sizeof copy);
+  tools()->addPointer(kept);
+}
+
+_t_DVTool* DVAppGetToolByName(DUAtom type)
+{
+  for (std::size_t i = 0; i < tools()->count(); ++i) {
+    _t_DVTool* tool = toolAt(i);
+    if (tool && tool->GetType && tool->GetType(tool) == type)
+      return tool;
+  }
+  return nullptr;
+}
+
+void DVAppEnumTools(DVToolEnumProc proc, void* clientData)
+{
+  if (!proc)
+    return;
+  for (std::size_t i = 0; i < tools()->count(); ++i) {
+    _t_DVTool* tool = toolAt(i);
+    if (tool && !proc(tool, clientData))
+      return;
+  }
+}
+
+_t_DVTool* DVAppGetDefaultTool()
+{
+  return toolNamed(YSDVPrefs::shared().bUseSelectTool ? "SelectTool" : "Hand");
+}
+
+_t_DVTool* DVDocGetActiveTool(DVDoc doc)
+{
+  DVToolDocHost* host = DVCurrentToolDocHost();
+  if (doc && host) {
+    if (_t_DVTool* tool = host->activeTool(doc))
+      return tool;
+  }
+  if (doc && YSDVPrefs::shared().bUseSelectTool) {
+    DDDoc pdDoc = host ? host->pdDoc(doc) : nullptr;
+    return toolNamed(pdDoc && nPDDocIsXFA(pdDoc) ? "Hand" : "SelectTool");
+  }
+  return toolNamed("Hand");
+}
+
+_t_DVTool* DVDocGetLastActiveTool(DVDoc doc)
+{
+  DVToolDocHost* host = DVCurrentToolDocHost();
+  if (doc && host) {
+    if (_t_DVTool* tool = host->lastActiveTool(doc))
+      return tool;
+  }
+  return toolNamed("Hand");
+}
+
+void DVDocSetActiveTool(DVDoc doc, _t_DVTool* tool, DUBool persistent)
+{
+  DVToolDocHost* host = DVCurrentToolDocHost();
+  if (!doc || !tool || !host)
+    return;
+  _t_DVTool* previous = host->activeTool(doc);
+  if (previous == tool)
+    return;
+  if (tool->ComputeEnabled && !tool->ComputeEnabled(tool->computeEnabledData)) {
+    _t_DVTool* fallback = DVAppGetDefaultTool();
+    if (fallback && fallback != tool)
+      DVDocSetActiveTool(doc, fallback, persistent);
+    return;
+  }
+  host->setLastActiveTool(doc, previous);
+  if (previous && previous->Deactivate)
+    previous->Deactivate(previous);
+  host->setActiveTool(doc, tool);
+  if (tool->Activate)
+    tool->Activate(tool, persistent);
+  Notify_DVAppToolDidChange(doc, previous, tool);
+}
+
+_t_DVTool* DVAppGetActiveTool()
+{
+  DVDoc doc = DVAppGetActiveDoc();
+  return doc ? DVDocGetActiveTool(doc) : toolNamed("Hand");
+}
+
+_t_DVTool* DVAppGetLastActiveTool()
+{
+  DVDoc doc = DVAppGetActiveDoc();
+  return doc ? DVDocGetLastActiveTool(doc) : toolNamed("Hand");
+}
+
+void DVAppSetActiveTool(_t_DVTool* tool, DUBool persistent)
+{
+  if (DVDoc doc = DVAppGetActiveDoc())
+    DVDocSetActiveTool(doc, tool, persistent);
+}
+
+DUAtom DVToolGetType(_t_DVTool* tool)
+{
+  return tool && tool->GetType ? tool->GetType(tool) : DU_ATOM_NULL;
+}
+
+DUBool DVToolIsEnable(_t_DVTool* tool)
+{
+  if (!tool)
+    return false;
+  return tool->ComputeEnabled ? tool->ComputeEnabled(tool->computeEnabledData) != 0 : true;
+}
+
+void DVToolActivate(_t_DVTool* tool, DUBool persistent)
+{
+  if (tool && tool->Activate)
+    tool->Activate(tool, persistent);
+}
+
+void DVToolDeactivate(_t_DVTool* tool)
+{
+  if (tool && tool->Deactivate)
+    tool->Deactivate(tool);
+}
+
+DUBool DVToolIsPersistent(_t_DVTool* tool)
+{
+  return tool && tool->IsPersistent ? tool->IsPersistent(tool) != 0 : false;
+}
