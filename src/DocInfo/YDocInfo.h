@@ -1,0 +1,70 @@
+// The in-memory model of one PDF document's properties: description,
+// security summary, initial view, custom Info entries and reading options.
+// Filled from an engine document in one call and written back part by part.
+#pragma once
+
+#include "DocInfo/YDocInfoCustomKey.h"
+#include "DocInfo/YDocInfoDesc.h"
+#include "DocInfo/YDocInfoInitialView.h"
+#include "DocInfo/YDocInfoReadOption.h"
+#include "DocInfo/YDocInfoSecurity.h"
+
+#include <folvane/types.h>
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class YDocInfo {
+public:
+  YDocInfo();
+
+  // Reads the description, the security summary and the custom entries.
+  void initDocInfo(DDDoc doc);
+  // 1 and takes the record when it is not equal to the current one.
+  int32_t setDescription_(const std::shared_ptr<YDocInfoDesc>& desc);
+  // 0 when the new list is as long as the current one and each entry equals
+  // some current entry; otherwise keeps a copy and answers 1.
+  int32_t setCustom_(const std::vector<YDocInfoCustomKeyPtr>& custom);
+  bool findCustomFromArray(const YDocInfoCustomKey& entry) const;
+  void updateDescriptionToDoc();
+  void updateCustomToDoc();
+  void updateSecurity();
+  // Mode 'C' the creation date, anything else the modification date, as
+  // display text; "" when absent or unreadable.
+  static QString getDocDataString(DDDoc doc, char mode, bool errorUseDefault);
+  // Writes the catalog's URI Base, or removes the whole URI entry for "".
+  static void setBaseURL(DDDoc doc, const QString& url);
+  // Removes the custom string entries this model listed when it read the
+  // document; entries it never showed (other value types, keys only the
+  // Info dictionary had while the XMP packet listed the custom properties)
+  // are the user's and stay.
+  void deleteAllCustomFromPDDoc();
+  // One step of the Info enumeration; always 1.
+  DUBool infoEnumProc(DabObj key, DabObj value);
+
+  DDDoc pdDoc() const { return pdDoc_; }
+  const std::shared_ptr<YDocInfoDesc>& desc() const { return desc_; }
+  const std::shared_ptr<YDocInfoSecurity>& security() const { return security_; }
+  const std::shared_ptr<YDocInfoInitialView>& initialView() const { return initialView_; }
+  const std::vector<YDocInfoCustomKeyPtr>& custom() const { return custom_; }
+  const std::shared_ptr<YDocInfoReadOption>& readOption() const { return readOption_; }
+
+private:
+  void getDescriptionFromDoc();
+  void getSecurityFromDoc();
+  void getCustomFromDoc();
+
+  DDDoc pdDoc_ = nullptr;
+  std::shared_ptr<YDocInfoDesc> desc_;
+  std::shared_ptr<YDocInfoSecurity> security_;
+  std::shared_ptr<YDocInfoInitialView> initialView_;
+  std::vector<YDocInfoCustomKeyPtr> custom_;
+  std::shared_ptr<YDocInfoReadOption> readOption_;
+  // The custom keys listed when the document was read.
+  QStringList shownCustomKeys_;
+};
+
+// The enumeration procedure handed to DabObjEnum; client data is the YDocInfo.
+DUBool InfoEnum(DabObj key, DabObj value, void* clientData);

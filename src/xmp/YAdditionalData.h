@@ -1,0 +1,83 @@
+// The editable form of one document's XMP packet: the parsed packet and,
+// beside it, a tree of notes built from its rdf:Description elements (one
+// namespace group per declared namespace at the top, their properties
+// below). Saving rewrites the packet's single rdf:Description from the tree.
+#pragma once
+
+#include "DocInfo/YDocInfoCustomKey.h"
+#include "xmp/YXmpNoteData.h"
+#include "xmp/YXmpTreeItem.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class YDocInfoXMP;
+class YXmpDocument;
+
+class YAdditionalData {
+public:
+  YAdditionalData();
+
+  // Parses the packet and builds its notes into the current root list,
+  // which is not emptied first (callers that reload call reset()).
+  bool setXmpString(const QString& packet);
+  // Merge a packet file; both answer whether it parsed and set isModified.
+  bool appendXmpFileName(const QString& path);
+  bool replaceXmpFileName(const QString& path);
+  bool generateData(const std::shared_ptr<YXmpDocument>& document,
+                    std::vector<YXmpNoteDataPtr>& rootDatas);
+  // The serialised packet; null when no packet was parsed.
+  QString getXmlScript() const;
+  // Empties the root list; the parsed packet stays.
+  void reset();
+  void saveData();
+  // saveData, then the packet as a file; false when it could not be written.
+  bool saveDataToFile(const QString& path);
+  bool deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteDataPtr& data);
+  void addNecessaryItems();
+  void combineArrayItemSubItems(std::vector<YXmpNoteDataPtr>& rootList);
+  void saveDatasToXmlTree();
+
+  // The document-information mapping.
+  std::shared_ptr<YDocInfoXMP> genearteDocInfo();
+  bool setDocInfoToXML(const std::shared_ptr<YDocInfoXMP>& info);
+  std::vector<YDocInfoCustomKeyPtr> getCustomArray() const;
+  void setCustomArray(const std::vector<YDocInfoCustomKeyPtr>& custom);
+  void setPDFA(int32_t part, const char* conformance);
+  bool hasPDFA() const;
+  bool getPDFAID(int32_t* part, QString& conformance) const;
+  void setCreatorTool(const QString& tool);
+
+  bool isReplaceData() const { return isReplaceData_; }
+  bool isAppendData() const { return isAppendData_; }
+  bool isModified() const { return isModified_; }
+  void setIsModified(bool modified) { isModified_ = modified; }
+  bool isDocReady() const { return isDocReady_; }
+  const std::shared_ptr<YDocInfoXMP>& xmpInfo() const { return xmpInfo_; }
+  const std::shared_ptr<YXmpDocument>& doc() const { return doc_; }
+  std::vector<YXmpNoteDataPtr>& datas() { return datas_; }
+
+private:
+  void generateDataByAttribute(const YXmpNodePtr& node, std::vector<YXmpNoteDataPtr>& list,
+                               bool isMain);
+  void generateDataByNode(const YXmpNodePtr& node, std::vector<YXmpNoteDataPtr>& list, bool isMain);
+  YXmpNoteDataPtr getNoteData(int64_t type, const QString& name, const QString& value,
+                              const YXmpNodePtr& node);
+  bool addDataItem(std::vector<YXmpNoteDataPtr>& list, const YXmpNoteDataPtr& note);
+  void createXmlNodeByData(const YXmpNoteDataPtr& note, const YXmpNodePtr& element,
+                           bool encodeChildNames);
+  YXmpNoteDataPtr findGroup(const char* prefix, const char* uri, bool last) const;
+
+  std::shared_ptr<YXmpDocument> doc_;
+  std::vector<YXmpNoteDataPtr> datas_;
+  bool isReplaceData_ = false;
+  bool isAppendData_ = false;
+  bool isModified_ = false;
+  bool isDocReady_ = false;
+  std::shared_ptr<YDocInfoXMP> xmpInfo_;
+  // The root list of the build in progress.
+  std::vector<YXmpNoteDataPtr>* buildRoot_ = nullptr;
+};

@@ -1,0 +1,132 @@
+#include "xmp/YAdditionalDataMgr.h"
+
+#include "Common/EngineFrame.h"
+#include "Common/StringConv.h"
+#include "DocInfo/YDocAccess.h"
+#include "DocInfo/YDocInfo.h"
+#include "DocInfo/YDocInfoXMP.h"
+#include "DocInfo/YuDocInfo.h"
+#include "xmp/YAdditionalData.h"
+#include "xmp/YDocInfoMapping.h"
+
+YAdditionalDataMgr& YAdditionalDataMgr::sharedInstance()
+{
+  // Kept for the life of the application; the registration with it.
+  static YAdditionalDataMgr* const manager = new YAdditionalDataMgr();
+  return *manager;
+}
+
+YAdditionalDataMgr::YAdditionalDataMgr()
+{
+  reattachNotification();
+}
+
+void YAdditionalDataMgr::reattachNotification()
+{
+  YDocAccess& access = YDocAccess::shared();
+  if (registeredWith_ == &access)
+    return;
+  if (registeredWith_) {
+    YDocAccess* previous = registeredWith_;
+    CallInEngineFrame(
+        [&] { previous->unregisterXmpDidChange(s_PDDocXAPMetadataDidChangeProc, this); });
+  }
+  registeredWith_ = nullptr;
+  if (CallInEngineFrame(
+          [&] { access.registerXmpDidChange(s_PDDocXAPMetadataDidChangeProc, this); }))
+    registeredWith_ = &access;
+}
+
+std::shared_ptr<YAdditionalData> YAdditionalDataMgr::getXmpData(DDDoc doc)
+{
+  if (!doc)
+    return nullptr;
+  if (const auto hit = xmpDataMap.find(doc); hit != xmpDataMap.end())
+    return hit->second;
+  auto model = std::make_shared<YAdditionalData>();
+  const bool ok = CallInEngineFrame([&] {
+    model->setXmpString(YDocAccess::shared().xmpPacket(doc));
+    model->genearteDocInfo();
+  });
+  if (!ok)
+    return nullptr;
+  xmpDataMap[doc] = model;
+  return model;
+}
+
+std::shared_ptr<YDocInfoDesc> YAdditionalDataMgr::getDescriptionFromInfo(DDDoc doc)
+{
+  auto desc = std::make_shared<YDocInfoDesc>();
+  desc->title = YuPDDocGetInfo(doc, s_szTitle);
+  desc->author = YuPDDocGetInfo(doc, s_szAuthor);
+  desc->subject = YuPDDocGetInfo(doc, s_szSubject);
+  desc->keyword = YuPDDocGetInfo(doc, s_szKeywords);
+  desc->creator = YuPDDocGetInfo(doc, s_szCreator);
+  desc->producer = YuPDDocGetInfo(doc, s_szProducer);
+  desc->createData = YDocInfo::getDocDataString(doc, 'C', true);
+  desc->modifyData = YDocInfo::getDocDataString(doc, 'M', true);
+  return desc;
+}
+
+void YAdditionalDataMgr::saveXmpData(DDDoc doc, int16_t sync, int16_t reset)
+{
+  const auto entry = xmpDataMap.find(doc);
+  if (entry == xmpDataMap.end())
+    return;
+  const std::shared_ptr<YAdditionalData> model = entry->second;
+  if (sync) {
+    const std::shared_ptr<YDocInfoDesc> info = getDescriptionFromInfo(doc);
+    const std::shared_ptr<YDocInfoXMP> record = model->genearteDocInfo();
+    assignDocInfoToXMP(record.get(), info.get(), 0);
+    model->setDocInfoToXML(record);
+  }
+  // A packet that did not parse has nothing to give back: storing would
+  // replace the document's own packet with nothing.
+  if (model->isDocReady())
+    CallInEngineFrame([&] {
+      model->saveData();
+      const QString script = model->getXmlScript();
+      if (!script.isNull())
+        YDocAccess::shared().setXmpPacket(doc, script);
+    });
+  if (reset)
+    resetXmpData(doc);
+}
+
+void YAdditionalDataMgr::resetXmpData(DDDoc doc)
+{
+  xmpDataMap.erase(doc);
+}
+
+void YAdditionalDataMgr::resetXmpData(DDDoc doc, DUText text)
+{
+  const auto entry = xmpDataMap.find(doc);
+  if (entry == xmpDataMap.end())
+    return;
+  auto model = std::make_shared<YAdditionalData>();
+  model->setXmpString(NSStringFromASText(text));
+  model->genearteDocInfo();
+  entry->second = model;
+}
+
+void s_PDDocXAPMetadataDidChangeProc(DDDoc doc, DUText packet, void* clientData)
+{
+  static_cast<YAdditionalDataMgr*>(clientData)->resetXmpData(doc, packet);
+}
+
+std::shared_ptr<YAdditionalData> YuGetAdditionalDataFromPDDoc(DDDoc doc)
+{
+  return doc ? YAdditionalDataMgr::sharedInstance().getXmpData(doc) : nullptr;
+}
+
+void YuSaveAdditionalDataToPDDoc(DDDoc doc, int16_t sync, int16_t reset)
+{
+  if (doc)
+    YAdditionalDataMgr::sharedInstance().saveXmpData(doc, sync, reset);
+}
+
+void YuResetAdditionalDataInPDDoc(DDDoc doc)
+{
+  if (doc)
+    YAdditionalDataMgr::sharedInstance().resetXmpData(doc);
+}

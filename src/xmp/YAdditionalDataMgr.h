@@ -1,0 +1,51 @@
+// At most one XMP metadata model per open engine document, so everything
+// that reads or edits a document's metadata during one editing episode
+// works on the same parsed packet. Follows notification 126.
+#pragma once
+
+#include <folvane/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+class YAdditionalData;
+class YDocAccess;
+class YDocInfoDesc;
+
+class YAdditionalDataMgr {
+public:
+  // Created once on first use; registers for notification 126 then.
+  static YAdditionalDataMgr& sharedInstance();
+  YAdditionalDataMgr(const YAdditionalDataMgr&) = delete;
+  YAdditionalDataMgr& operator=(const YAdditionalDataMgr&) = delete;
+
+  // Read and cached on first request; null when the engine raised.
+  std::shared_ptr<YAdditionalData> getXmpData(DDDoc doc);
+  // Writes the cached model into the document; with sync, the Info
+  // dictionary's description first; with reset, drops the entry after.
+  void saveXmpData(DDDoc doc, int16_t sync, int16_t reset);
+  void resetXmpData(DDDoc doc);
+  // Replaces an existing entry by a parse of the text.
+  void resetXmpData(DDDoc doc, DUText text);
+
+  // Moves the notification registration to the current shared document
+  // access (after YDocAccess::setShared).
+  void reattachNotification();
+
+private:
+  YAdditionalDataMgr();
+  static std::shared_ptr<YDocInfoDesc> getDescriptionFromInfo(DDDoc doc);
+
+  std::unordered_map<DDDoc, std::shared_ptr<YAdditionalData>> xmpDataMap;
+  YDocAccess* registeredWith_ = nullptr;
+};
+
+// The notification procedure; client data is the manager.
+void s_PDDocXAPMetadataDidChangeProc(DDDoc doc, DUText packet, void* clientData);
+
+// The engine bridge's doors to the manager; each does nothing for a null
+// document.
+std::shared_ptr<YAdditionalData> YuGetAdditionalDataFromPDDoc(DDDoc doc);
+void YuSaveAdditionalDataToPDDoc(DDDoc doc, int16_t sync, int16_t reset);
+void YuResetAdditionalDataInPDDoc(DDDoc doc);

@@ -1,0 +1,159 @@
+// The per-document XMP manager over the fake access, and the round trip
+// through the engine once its XMP calls exist.
+#include "Common/StringConv.h"
+#include "DocInfo/YDocInfoXMP.h"
+#include "DocInfoTestEnv.h"
+#include "xmp/YAdditionalData.h"
+#include "xmp/YAdditionalDataMgr.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessarin::test;
+
+namespace {
+
+const QString kDc = QStringLiteral("xmlns:dc=\"http://purl.org/dc/elements/1.1/\"");
+
+QString titled(const QString& title)
+{
+  return packetWith(kDc, QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1"
+                                        "</rdf:li></rdf:Alt></dc:title>")
+                             .arg(title));
+}
+
+class XmpManager : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    doc_ = openPdf(writePdf(scratchFile("m.pdf"), "/Title (Info Title)"));
+    ASSERT_TRUE(doc_);
+    fake_.packets[doc_] = titled(QStringLiteral("Packet Title"));
+  }
+  void TearDown() override
+  {
+    YuResetAdditionalDataInPDDoc(doc_);
+    DDDocClose(doc_);
+  }
+
+  FakeDocAccess fake_;
+  ScopedDocAccess scoped_{&fake_};
+  YAdditionalDataMgr& mgr_ = YAdditionalDataMgr::sharedInstance();
+  DDDoc doc_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(XmpManager, CachesOneModelPerDocumentUntilReset)
+{
+  const auto first = mgr_.getXmpData(doc_);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->xmpInfo()->title.toStdString(), "Packet Title");
+  EXPECT_EQ(mgr_.getXmpData(doc_), first);
+  EXPECT_EQ(fake_.reads, 1);
+
+  mgr_.saveXmpData(doc_, 0, 1);
+  const auto second = mgr_.getXmpData(doc_);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(fake_.reads, 2);
+
+  // An engine error while reading caches nothing.
+  mgr_.resetXmpData(doc_);
+  fake_.getRaises = true;
+  EXPECT_FALSE(mgr_.getXmpData(doc_));
+  fake_.getRaises = false;
+  EXPECT_TRUE(mgr_.getXmpData(doc_));
+  EXPECT_EQ(fake_.reads, 4);
+}
+
+TEST_F(XmpManager, RefreshesOnNotification126)
+{
+  ASSERT_TRUE(fake_.proc) << "the manager registers for 126";
+  // No entry: the notification creates none.
+  fake_.post(doc_, titled(QStringLiteral("Elsewhere")));
+  EXPECT_EQ(fake_.reads, 0);
+
+  const auto cached = mgr_.getXmpData(doc_);
+  fake_.post(doc_, titled(QStringLiteral("Changed")));
+  const auto refreshed = mgr_.getXmpData(doc_);
+  EXPECT_NE(refreshed, cached);
+  EXPECT_EQ(refreshed->xmpInfo()->title.toStdString(), "Changed");
+  EXPECT_EQ(fake_.reads, 1);
+}
+
+TEST_F(XmpManager, SyncedSaveWritesTheInfoTitleIntoTheDefaultTitle)
+{
+  ASSERT_TRUE(mgr_.getXmpData(doc_));
+  mgr_.saveXmpData(doc_, 1, 0);
+  EXPECT_TRUE(fake_.packets[doc_].contains(
+      QStringLiteral("<rdf:li xml:lang=\"x-default\">Info Title</rdf:li>")))
+      << fake_.packets[doc_].toStdString();
+  // The 126 that the store posted refreshed the kept entry.
+  EXPECT_EQ(mgr_.getXmpData(doc_)->xmpInfo()->title.toStdString(), "Info Title");
+
+  // Without an entry a save does nothing at all.
+  mgr_.resetXmpData(doc_);
+  const int writes = fake_.writes;
+  mgr_.saveXmpData(doc_, 1, 1);
+  EXPECT_EQ(fake_.writes, writes);
+}
+
+TEST_F(XmpManager, SyncedSaveWithAnEmptyInfoTitleEmptiesTheXmpTitle)
+{
+  DDDoc untitled = openPdf(writePdf(scratchFile("u.pdf"), "/Author (Someone)"));
+  fake_.packets[untitled] = titled(QStringLiteral("Packet Title"));
+  ASSERT_TRUE(mgr_.getXmpData(untitled));
+  mgr_.saveXmpData(untitled, 1, 1);
+  YAdditionalData stored;
+  ASSERT_TRUE(stored.setXmpString(fake_.packets[untitled]));
+  const auto info = stored.genearteDocInfo();
+  EXPECT_TRUE(info->title.isEmpty());
+  EXPECT_EQ(info->author.toStdString(), "Someone");
+  DDDocClose(untitled);
+}
+
+TEST_F(XmpManager, APacketThatDidNotParseIsNeverOverwritten)
+{
+  const QString broken = QStringLiteral("<x:xmpmeta><broken");
+  fake_.packets[doc_] = broken;
+  const auto model = mgr_.getXmpData(doc_);
+  ASSERT_TRUE(model);
+  EXPECT_FALSE(model->isDocReady());
+  model->setCustomArray(
+      {std::make_shared<YDocInfoCustomKey>(QStringLiteral("k"), QStringLiteral("v"))});
+  mgr_.saveXmpData(doc_, 1, 1);
+  EXPECT_EQ(fake_.writes, 0);
+  EXPECT_EQ(fake_.packets[doc_], broken);
+}
+
+TEST(XmpManagerEngine, SyncedSaveReachesTheReopenedFile)
+{
+  ScopedDocAccess engine(nullptr);
+  const std::string path = scratchFile("engine.pdf");
+  writePdf(path, "/Title (Info Title)", titled(QStringLiteral("Packet Title")).toStdString());
+  DDDoc doc = openPdf(path);
+  ASSERT_TRUE(doc);
+  try {
+    DUTextDestroy(DDDocGetXAPMetadata(doc));
+  } catch (const folvane::EngineError& error) {
+    DDDocClose(doc);
+    if (error.code() == DU_ERR_NOT_IMPLEMENTED)
+      GTEST_SKIP() << "the engine's XMP calls are not implemented yet";
+    FAIL() << "DDDocGetXAPMetadata raised " << error.code();
+  }
+  YAdditionalDataMgr& mgr = YAdditionalDataMgr::sharedInstance();
+  const auto model = mgr.getXmpData(doc);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->xmpInfo()->title.toStdString(), "Packet Title");
+  mgr.saveXmpData(doc, 1, 1);
+  DDDocSave(doc, 1, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(doc);
+
+  doc = openPdf(path);
+  ASSERT_TRUE(doc);
+  DUText packet = DDDocGetXAPMetadata(doc);
+  YAdditionalData reopened;
+  ASSERT_TRUE(reopened.setXmpString(NSStringFromASText(packet)));
+  DUTextDestroy(packet);
+  DDDocClose(doc);
+  EXPECT_EQ(reopened.genearteDocInfo()->title.toStdString(), "Info Title");
+}

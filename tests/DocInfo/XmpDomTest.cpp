@@ -1,0 +1,191 @@
+// The XML tree of XMP packets: reading rules, the text and file forms, and
+// parsing of hostile packets.
+#include "DocInfoTestEnv.h"
+#include "xmp/YXmpDocument.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace tessarin::test;
+
+namespace {
+
+// Accepts and drops connections on its own thread, so a parser that
+// reached out gets an answer at once and the count shows it.
+class CountingListener : public QThread {
+public:
+  void run() override
+  {
+    QTcpServer server;
+    if (server.listen(QHostAddress::LocalHost, 0))
+      port = server.serverPort();
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+      while (QTcpSocket* socket = server.nextPendingConnection()) {
+        ++connections;
+        socket->abort();
+        delete socket;
+      }
+    });
+    ready.release();
+    exec();
+  }
+
+  std::atomic<int> connections{0};
+  std::atomic<quint16> port{0};
+  QSemaphore ready;
+};
+
+std::shared_ptr<YXmpDocument> parsed(const QString& xml)
+{
+  auto doc = std::make_shared<YXmpDocument>();
+  EXPECT_TRUE(doc->createFromScript(xml)) << xml.toStdString();
+  return doc;
+}
+
+} // namespace
+
+TEST(XmpDom, TextFormEscapesOnceAndLeavesOutEmptyAttributes)
+{
+  auto doc = std::make_shared<YXmpDocument>();
+  ASSERT_TRUE(doc->createWithRootName(QStringLiteral("r")));
+  doc->root()->createAttributeWithName(QStringLiteral("q"), QStringLiteral("say \"hi\""));
+  doc->root()->createAttributeWithName(QStringLiteral("empty"), QString());
+  doc->root()->createSimpleNodeTextWithName(QStringLiteral("t"),
+                                            QStringLiteral("a & b < c 'd' &amp;"));
+  EXPECT_EQ(
+      doc->root()->script().toStdString(),
+      "<r q=\"say &quot;hi&quot;\">\n<t>a &amp; b &lt; c &apos;d&apos; &amp;amp;</t>\n</r>\n");
+}
+
+TEST(XmpDom, WhitespaceCommentsAndSingleTextChildren)
+{
+  struct Case {
+    const char* xml;
+    const char* script;
+  } cases[] = {
+      // White space between elements is dropped.
+      {"<a>\n  <b/>\n  </a>", "<a>\n<b/>\n</a>\n"},
+      // Only white space: one empty text child, start and end tag on one line.
+      {"<a>   </a>", "<a></a>\n"},
+      // Comments never survive, and text beside an element is dropped.
+      {"<a><!-- c --><b>x</b>tail</a>", "<a>\n<b>x</b>\n</a>\n"},
+      {"<?xml version=\"1.0\"?><?pi x?><a>t</a>", "<a>t</a>\n"},
+  };
+  for (const Case& c : cases) {
+    const auto doc = parsed(QString::fromUtf8(c.xml));
+    ASSERT_TRUE(doc->root()) << c.xml;
+    EXPECT_EQ(doc->root()->script().toStdString(), c.script) << c.xml;
+  }
+}
+
+TEST(XmpDom, LookupsIgnoreCaseAndKeepNamespaces)
+{
+  const auto doc = parsed(QStringLiteral("<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                                         "Lang=\"en\"><dc:title>T</dc:title></r>"));
+  const YXmpNodePtr title = doc->root()->getChildByName(QStringLiteral("DC:TITLE"));
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->namespaceURI().toStdString(), "http://purl.org/dc/elements/1.1/");
+  EXPECT_EQ(title->getChildNodeText().toStdString(), "T");
+  EXPECT_EQ(doc->root()->getAttributeValueWithName(QStringLiteral("lang")).toStdString(), "en");
+  EXPECT_EQ(title->parent(), doc->root());
+  EXPECT_EQ(title->document(), doc);
+}
+
+TEST(XmpDom, FileRoundTripAndRealWriteOutcome)
+{
+  const auto doc = parsed(QStringLiteral("<r a=\"1\"><s b=\"2\">text</s><e/></r>"));
+  const std::string path = scratchFile("packet.xmp");
+  ASSERT_TRUE(doc->saveToFile(QString::fromStdString(path)));
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<r a=\"1\">\r\n"));
+  EXPECT_TRUE(bytes.endsWith("</r>\r\n"));
+
+  auto again = std::make_shared<YXmpDocument>();
+  ASSERT_TRUE(again->createFromFile(QString::fromStdString(path)));
+  EXPECT_EQ(again->root()->script(), doc->root()->script());
+
+  // Writes that fail answer false: no folder, a folder in the way.
+  EXPECT_FALSE(doc->saveToFile(QString::fromStdString(path + "/no/such/folder.xmp")));
+  EXPECT_FALSE(
+      doc->saveToFile(QString::fromStdString(std::filesystem::path(path).parent_path().string())));
+  EXPECT_FALSE(std::make_shared<YXmpDocument>()->saveToFile(QString::fromStdString(path)));
+}
+
+TEST(XmpDom, FailedParsesAndPathLimits)
+{
+  auto doc = std::make_shared<YXmpDocument>();
+  ASSERT_TRUE(doc->createWithRootName(QStringLiteral("kept")));
+  // A path outside 3 to 1023 units is refused before anything is dropped.
+  EXPECT_FALSE(doc->createFromFile(QStringLiteral("ab")));
+  EXPECT_FALSE(doc->createFromFile(QString(1024, u'a')));
+  EXPECT_TRUE(doc->root());
+  EXPECT_FALSE(doc->createFromScript(QStringLiteral("<a><b></a>")));
+  EXPECT_FALSE(doc->root());
+  EXPECT_FALSE(doc->createFromFile(QStringLiteral("/no/such/file.xmp")));
+}
+
+TEST(XmpDom, HostilePacketsReachNothingOutsideAndFail)
+{
+  CountingListener listener;
+  listener.start();
+  listener.ready.acquire();
+  ASSERT_NE(listener.port.load(), 0);
+  const QString base = QStringLiteral("http://127.0.0.1:%1").arg(listener.port.load());
+
+  const std::string secretPath = scratchFile("secret.txt");
+  QFile secret(QString::fromStdString(secretPath));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("SECRET-CONTENT");
+  secret.close();
+
+  const QString body = QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">&e;</x:xmpmeta>");
+  const QString packets[] = {
+      QStringLiteral("<!DOCTYPE x:xmpmeta SYSTEM \"%1/evil.dtd\"><x:xmpmeta "
+                     "xmlns:x=\"adobe:ns:meta/\"/>")
+          .arg(base),
+      QStringLiteral("<!DOCTYPE x:xmpmeta [<!ENTITY e SYSTEM \"%1/entity\">]>").arg(base) + body,
+      QStringLiteral("<!DOCTYPE x:xmpmeta [<!ENTITY % p SYSTEM \"%1/param\"> %p;]>").arg(base) +
+          QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"),
+      QStringLiteral("<!DOCTYPE x:xmpmeta [<!ENTITY e SYSTEM \"file://%1\">]>")
+              .arg(QString::fromStdString(secretPath)) +
+          body,
+      // Entity expansion is capped.
+      QStringLiteral("<!DOCTYPE x:xmpmeta [<!ENTITY a \"aaaaaaaaaa\">"
+                     "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                     "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                     "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+                     "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>") +
+          body,
+  };
+  for (const QString& packet : packets) {
+    auto doc = std::make_shared<YXmpDocument>();
+    EXPECT_FALSE(doc->createFromScript(packet)) << packet.toStdString();
+    EXPECT_FALSE(doc->root());
+  }
+  // Through a file as well.
+  const std::string path = scratchFile("evil.xmp");
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(packets[0].toUtf8());
+  file.close();
+  EXPECT_FALSE(std::make_shared<YXmpDocument>()->createFromFile(QString::fromStdString(path)));
+
+  listener.quit();
+  listener.wait();
+  EXPECT_EQ(listener.connections.load(), 0);
+
+  // A harmless internal entity still reads.
+  const auto doc = parsed(QStringLiteral("<!DOCTYPE r [<!ENTITY n \"name\">]><r>&n;</r>"));
+  ASSERT_TRUE(doc->root());
+  EXPECT_EQ(doc->root()->getChildNodeText().toStdString(), "name");
+}
