@@ -1,5 +1,6 @@
 #include "dab/Handles.h"
 
+#include "action/Shadow.h"
 #include "core/MuTry.h"
 #include "dd/DocModel.h"
 #include "dd/DocTable.h"
@@ -26,7 +27,7 @@ _t_DDDocRec* docOfHandleOrNull(DabObj h, bool* ok)
     return nullptr;
   }
   const bool epochOk = kind == kIndirect ? epochOf(h) == doc->idEpoch : epochOf(h) == doc->epoch;
-  if (!epochOk || (kind != kIndirect && kind != kDirect)) {
+  if (!epochOk || (kind != kIndirect && kind != kDirect && kind != kShadow)) {
     *ok = false;
     return nullptr;
   }
@@ -62,6 +63,7 @@ pdf_obj* objOfOrNull(_t_DDDocRec& doc, DabObj h, bool* ok)
     return refFor(doc, num);
   }
   case kDirect:
+  case kShadow:
     if (epochOf(h) != doc.epoch || h.a >= m.arena.size())
       return nullptr;
     *ok = true;
@@ -156,11 +158,13 @@ void clearHandles(_t_DDDocRec& doc)
   m.arenaIndex.clear();
   m.refs.clear();
   m.indexKeys.clear();
+  m.shadows.clear();
 }
 
 void noteWrite(_t_DDDocRec& doc, pdf_obj* container)
 {
   dd::markModified(doc);
+  container = action::attachShadowOnWrite(doc, container);
   fz_context* ctx = threadContext();
   pdf_document* pdf = doc.pdf;
   int parent = 0;

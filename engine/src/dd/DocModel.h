@@ -13,12 +13,22 @@
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // A copy table: target object numbers by source object number.
 struct CopyTable {
   int* map = nullptr; // fz_malloc'd; 0 = not copied yet
   int len = 0;
+};
+
+// A GoTo action synthesised for a /Dest, held in the arena until a write
+// attaches it to its owner.
+struct ShadowAction {
+  pdf_obj* action = nullptr; // the arena's dictionary
+  pdf_obj* dest = nullptr;   // the owner's /Dest (or /OpenAction) value it was made from
+  int ownerNum = 0;          // the link, outline item or catalog
+  bool openAction = false;   // stands for the catalog's /OpenAction
 };
 
 // Security state of an opening (engine's own copy of the handler data).
@@ -62,6 +72,12 @@ struct _t_DDDocRec::Model {
 
   // Page records whose page left the document, still held by callers.
   std::vector<_t_DDPageRec*> orphanPages;
+
+  // Annotations, actions and bookmarks: handles of annotations taken off
+  // their page, of destroyed actions, and shadow actions not yet attached.
+  std::unordered_set<uint64_t> removedAnnots;
+  std::unordered_set<uint64_t> deadActions;
+  std::vector<ShadowAction> shadows;
 
   int twLockCount = 0;
   bool closing = false;

@@ -34,7 +34,7 @@ public:
 };
 
 // Tags of the caches a document can hold.
-enum class CacheTag { DisplayLists, WordLists, OptionalContent, Other };
+enum class CacheTag { DisplayLists, WordLists, OptionalContent, ContentElements, Thumbnails, Other };
 
 using DocLock = std::unique_lock<std::recursive_mutex>;
 

@@ -3,6 +3,7 @@
 
 #include "core/MuTry.h"
 #include "dd/DocModel.h"
+#include "dd/SecurityChange.h"
 #include "du/Atoms.h"
 
 #include <folvane/dd.h>
@@ -361,7 +362,7 @@ DUBool DDDocContainEncryptFileAttachments(DDDoc doc, DUBool* canDecryptOut)
 }
 
 // Needs full rights. -1 makes the removal of security pending; "Standard"
-// goes through the viewer's security dialog (not available yet); other
+// goes through the viewer's security dialog; other
 // handlers raise 0x40030034. Does not set the modified flag.
 int32_t DDDocSaveAsProc(DDDoc doc, DUAtom handler)
 {
@@ -380,7 +381,7 @@ int32_t DDDocSaveAsProc(DDDoc doc, DUAtom handler)
   }
   if (DDCryptMgrGetIndexByPDFName(handler) != 0)
     DURaise(DU_ERR_SECURITY_UNSUPPORTED);
-  DURaise(DU_ERR_NOT_IMPLEMENTED);
+  return changeStandardSecurity(doc, lock);
 }
 
 } // extern "C"
