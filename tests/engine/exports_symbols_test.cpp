@@ -28,9 +28,7 @@ const std::set<std::string> kNotProvided = {"DDPageGDIDrawBeginRGBA", "DDEFontCr
 
 std::filesystem::path headerFolder()
 {
-  // This file sits in tests/engine of the source tree.
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "engine" /
-         "include" / "folvane";
+  return std::filesystem::path(FOLVANE_HEADER_DIR);
 }
 
 // Names of the "FOLVANE_API type name(args);" declarations.
