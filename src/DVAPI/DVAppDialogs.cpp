@@ -2,10 +2,10 @@
 
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "DVAPI/DVRoutedCalls.h"
 #include "DVAPI/ModalRunner.h"
 
 #include <folvane/du.h>
-#include <folvane/hft.h>
 
 #include <QDialog>
 #include <QDir>
@@ -14,10 +14,6 @@
 #include <QStringList>
 
 namespace {
-
-constexpr uint32_t kZodeDivaVersion = 0x90000;
-constexpr uint32_t kOpenDialogEntry = 490;
-constexpr uint32_t kSaveDialogEntry = 491;
 
 using OpenDialogEntry = DUBool (*)(const _t_DVOpenSaveDialogParams*, DUFileSys*, DUPathName**,
                                    uint16_t*, int16_t*);
@@ -122,13 +118,6 @@ std::unique_ptr<DVFilePanel> plainSavePanel(const _t_DVOpenSaveDialogParams* par
 
 DVFilePanelFactory gOpenFactory = nullptr;
 DVFilePanelFactory gSaveFactory = nullptr;
-
-// The served viewer table's entry, or null when the table is not served.
-void* servedEntry(uint32_t entry)
-{
-  HFT table = DUGetHFTByNameAndVersion(DUAtomFromString("ZodeDiva"), kZodeDivaVersion);
-  return table ? table[entry] : nullptr;
-}
 
 } // namespace
 
@@ -236,7 +225,7 @@ DUBool DVAppChooseFolderDialog(const _t_DVOpenSaveDialogParams* params, DUFileSy
 DUBool HFT_AVAppOpenDialog(const _t_DVOpenSaveDialogParams* params, DUFileSys* fileSys,
                            DUPathName** pathNames, uint16_t* count, int16_t* filterIndex)
 {
-  if (auto entry = reinterpret_cast<OpenDialogEntry>(servedEntry(kOpenDialogEntry)))
+  if (auto entry = reinterpret_cast<OpenDialogEntry>(DVBuiltViewerEntry(kDVEntryAppOpenDialog)))
     return entry(params, fileSys, pathNames, count, filterIndex);
   return DVAppOpenDialog(params, fileSys, pathNames, count, filterIndex);
 }
@@ -244,7 +233,7 @@ DUBool HFT_AVAppOpenDialog(const _t_DVOpenSaveDialogParams* params, DUFileSys* f
 DUBool HFT_AVAppSaveDialog(const _t_DVOpenSaveDialogParams* params, DUFileSys* fileSys,
                            DUPathName* pathName, int16_t* filterIndex)
 {
-  if (auto entry = reinterpret_cast<SaveDialogEntry>(servedEntry(kSaveDialogEntry)))
+  if (auto entry = reinterpret_cast<SaveDialogEntry>(DVBuiltViewerEntry(kDVEntryAppSaveDialog)))
     return entry(params, fileSys, pathName, filterIndex);
   return DVAppSaveDialog(params, fileSys, pathName, filterIndex);
 }

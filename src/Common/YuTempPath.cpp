@@ -1,0 +1,114 @@
+#include "Common/YuTempPath.h"
+
+#include "Common/TempFile.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QString>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRootBufferSize = 4096;
+// Room for the numbers added to taken names within NAME_MAX.
+constexpr int kMaxNameBytes = 200;
+
+// The engine's private folder, which must be ours alone before anything
+// goes into it.
+QString privateRoot()
+{
+  char buffer[kRootBufferSize + 1] = {};
+  // A fresh name inside that folder.
+  Util_GetTempPath(kRootBufferSize, buffer, 0);
+  char* slash = std::strrchr(buffer, '/');
+  if (!slash || slash == buffer)
+    return QString();
+  *slash = '\0';
+  ::mkdir(buffer, 0700);
+  struct stat st {};
+  if (::lstat(buffer, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & 077))
+    return QString();
+  return QString::fromUtf8(buffer);
+}
+
+QString sanitisedName(const QString& fileName)
+{
+  QString name = fileName;
+  name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  name = name.section(QLatin1Char('/'), -1);
+  name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    return QStringLiteral("Untitled");
+  while (name.toUtf8().size() > kMaxNameBytes) {
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    // Cut the stem, keeping a short extension.
+    const int cut = dot > 0 && name.size() - dot <= 16 ? dot - 1 : name.size() - 1;
+    name.remove(cut, 1);
+  }
+  return name;
+}
+
+// Answers 1 when made, 0 when the name is taken, -1 on any other failure.
+int createExclusive(const QString& path)
+{
+  const int fd =
+      ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return 1;
+  }
+  return errno == EEXIST ? 0 : -1;
+}
+
+} // namespace
+
+QString GenerateRandomSubPath()
+{
+  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  QString sub;
+  for (int i = 0; i < 4; ++i)
+    sub.append(QLatin1Char(kAlphabet[std::rand() % 36]));
+  return sub;
+}
+
+QString YuGetTempDirPath()
+{
+  const QString root = privateRoot();
+  if (root.isEmpty())
+    return QString();
+  const QString date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+  for (;;) {
+    const QString path = root + QLatin1Char('/') + date + GenerateRandomSubPath();
+    if (::mkdir(path.toUtf8().constData(), 0700) == 0)
+      return path;
+    if (errno != EEXIST)
+      return QString();
+  }
+}
+
+QString YuGetTempFilePath(const QString& fileName)
+{
+  const QString folder = YuGetTempDirPath();
+  if (folder.isEmpty())
+    return QString();
+  const QString name = sanitisedName(fileName);
+  QString path = folder + QLatin1Char('/') + name;
+  int made = createExclusive(path);
+  if (made == 1)
+    return path;
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString extension = dot > 0 ? name.mid(dot) : QString();
+  for (int n = 1; made == 0; ++n) {
+    path = folder + QLatin1Char('/') + stem + QString::number(n) + extension;
+    made = createExclusive(path);
+  }
+  return made == 1 ? path : QString();
+}

@@ -1,0 +1,16 @@
+// Fresh temporary folders and file names inside the private per-user
+// temporary folder.
+#pragma once
+
+class QString;
+
+// A new empty folder (0700) named by the date (yyyyMMdd) and four
+// characters of 0-9A-Z; empty when it could not be made.
+QString YuGetTempDirPath();
+// A new empty file (0600, created exclusively) in a fresh temporary folder.
+// fileName becomes one path component: its last component, without control
+// characters; "", "." and ".." become "Untitled". Taken names get 1, 2, …
+// before the extension. Empty when nothing could be made.
+QString YuGetTempFilePath(const QString& fileName);
+// Four characters of 0-9A-Z from the standard generator.
+QString GenerateRandomSubPath();

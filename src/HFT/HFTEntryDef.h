@@ -1,0 +1,25 @@
+// The entry lists of the three served tables as data, for building the
+// tables and for checking which entries still hold placeholders.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+struct HFTEntryDef {
+  uint32_t entry;
+  void* proc;
+  const char* name;
+  bool placeholder;
+};
+
+// Table sizes and the highest versions served.
+inline constexpr uint32_t kZodeDivaEntryCount = 1157;
+inline constexpr uint32_t kZodeDivaVersion = 0x90000;
+inline constexpr uint32_t kQuorelViewEntryCount = 79;
+inline constexpr uint32_t kWinEntryCount = 9;
+inline constexpr uint32_t kWinVersion = 0x50000;
+
+// In entry order; entries not listed hold nothing.
+std::span<const HFTEntryDef> HFTZodeDivaEntries();
+std::span<const HFTEntryDef> HFTQuorelViewEntries();
+std::span<const HFTEntryDef> HFTWinEntries();

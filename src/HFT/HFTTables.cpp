@@ -1,0 +1,108 @@
+#include "HFT/HFTEntryDef.h"
+
+#include "HFT/QuorelViewEntries.h"
+#include "HFT/WinEntries.h"
+#include "HFT/ZodeDivaEntries.h"
+
+#include "DVAPI/DVAlert.h"
+#include "DVAPI/DVAlertPref.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/DVAppMail.h"
+#include "DVAPI/DVAppPageViewProcs.h"
+#include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVDestInfo.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVDocPrint.h"
+#include "DVAPI/DVDocSave.h"
+#include "DVAPI/DVDocState.h"
+#include "DVAPI/DVIdentity.h"
+#include "DVAPI/DVPageViewCoords.h"
+#include "DVAPI/DVPageViewDest.h"
+#include "DVAPI/DVPageViewDraw.h"
+#include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPrefs.h"
+#include "DVAPI/DVSelectionDoc.h"
+#include "DVAPI/DVSelectionServer.h"
+#include "DVAPI/DVSpecialFolder.h"
+#include "DVAPI/DVSysCursor.h"
+#include "DVAPI/DVSysInput.h"
+#include "DVAPI/DVSysServices.h"
+#include "DVAPI/DVTool.h"
+#include "DVAPI/DVWindow.h"
+#include "DVAPI/WinModeless.h"
+#include "DVAPI/YSAppNotificationEx.h"
+#include "DVAPI/YSPrefPages.h"
+#include "HFT/WinServices.h"
+#include "Plugin/DVExtension.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// A placeholder answers 0 (null) after its note.
+#define TESSARIN_HFT_PLACEHOLDER(n, name)                                                          \
+  uintptr_t Placeholder_##name()                                                                   \
+  {                                                                                                \
+    DVNotImplemented(#name);                                                                       \
+    return 0;                                                                                      \
+  }
+#define TESSARIN_HFT_NONE(n, name)
+ZODEDIVA_ENTRIES(TESSARIN_HFT_NONE, TESSARIN_HFT_PLACEHOLDER)
+QUORELVIEW_ENTRIES(TESSARIN_HFT_NONE, TESSARIN_HFT_PLACEHOLDER)
+WIN_ENTRIES(TESSARIN_HFT_NONE, TESSARIN_HFT_PLACEHOLDER)
+
+#define TESSARIN_HFT_BOUND(n, name) {n, reinterpret_cast<void*>(&name), #name, false},
+#define TESSARIN_HFT_HELD(n, name) {n, reinterpret_cast<void*>(&Placeholder_##name), #name, true},
+const HFTEntryDef kZodeDiva[] = {ZODEDIVA_ENTRIES(TESSARIN_HFT_BOUND, TESSARIN_HFT_HELD)};
+const HFTEntryDef kQuorelView[] = {QUORELVIEW_ENTRIES(TESSARIN_HFT_BOUND, TESSARIN_HFT_HELD)};
+const HFTEntryDef kWin[] = {WIN_ENTRIES(TESSARIN_HFT_BOUND, TESSARIN_HFT_HELD)};
+
+// Entry numbers, for checks at compile time.
+#define TESSARIN_HFT_NUMBER(n, name) n,
+constexpr uint32_t kZodeDivaNumbers[] = {
+    ZODEDIVA_ENTRIES(TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER)};
+constexpr uint32_t kQuorelViewNumbers[] = {
+    QUORELVIEW_ENTRIES(TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER)};
+constexpr uint32_t kWinNumbers[] = {WIN_ENTRIES(TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER)};
+
+template <size_t N> constexpr bool ascendingWithin(const uint32_t (&numbers)[N], uint32_t last)
+{
+  for (size_t i = 0; i < N; ++i) {
+    if (numbers[i] < 1 || numbers[i] > last || (i > 0 && numbers[i] <= numbers[i - 1]))
+      return false;
+  }
+  return true;
+}
+
+template <size_t N> constexpr bool holds(const uint32_t (&numbers)[N], uint32_t entry)
+{
+  return std::find(std::begin(numbers), std::end(numbers), entry) != std::end(numbers);
+}
+
+static_assert(std::size(kZodeDivaNumbers) == 716);
+static_assert(ascendingWithin(kZodeDivaNumbers, kZodeDivaEntryCount));
+static_assert(std::size(kQuorelViewNumbers) == 77);
+static_assert(ascendingWithin(kQuorelViewNumbers, kQuorelViewEntryCount));
+static_assert(!holds(kQuorelViewNumbers, 2) && !holds(kQuorelViewNumbers, 12));
+static_assert(std::size(kWinNumbers) == kWinEntryCount);
+static_assert(ascendingWithin(kWinNumbers, kWinEntryCount));
+
+} // namespace
+
+std::span<const HFTEntryDef> HFTZodeDivaEntries()
+{
+  return kZodeDiva;
+}
+
+std::span<const HFTEntryDef> HFTQuorelViewEntries()
+{
+  return kQuorelView;
+}
+
+std::span<const HFTEntryDef> HFTWinEntries()
+{
+  return kWin;
+}

@@ -1,0 +1,150 @@
+// The three served tables: versions, one table per server, the entry map,
+// the placeholders still in it, and the routed calls.
+#include "DocApiFakes.h"
+#include "ViewerTestSupport.h"
+
+#include "DVAPI/DVDocSave.h"
+#include "DVAPI/DVRoutedCalls.h"
+#include "DVAPI/WinModeless.h"
+#include "HFT/HFTEntryDef.h"
+#include "HFT/HFTInit.h"
+
+#include <folvane/folvane.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <set>
+
+using namespace viewer_test;
+
+namespace {
+
+HFT request(const char* name, uint32_t version)
+{
+  return DUGetHFTByNameAndVersion(DUAtomFromString(name), version);
+}
+
+class ServedTables : public testing::Test {
+protected:
+  void SetUp() override { HFTInit(); }
+  void TearDown() override { HFTUnInit(); }
+};
+
+TEST_F(ServedTables, VersionsAndOneTablePerServer)
+{
+  // A refused version builds nothing.
+  EXPECT_EQ(request("ZodeDiva", 0x90001), nullptr);
+  EXPECT_EQ(DVBuiltViewerTable(), nullptr);
+  HFT viewer = request("ZodeDiva", 0x90000);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(request("ZodeDiva", 0x10000), viewer);
+  EXPECT_EQ(DVBuiltViewerTable(), viewer);
+  EXPECT_EQ(HFTGetVersion(viewer), 0x90000u);
+  EXPECT_EQ(viewer[1157], reinterpret_cast<void*>(&DVDocSaveToCloud));
+  EXPECT_EQ(viewer[210], reinterpret_cast<void*>(&DVDocDoSave));
+  for (uint32_t empty : {0u, 73u, 460u, 564u, 800u, 1000u, 1119u, 1120u})
+    EXPECT_EQ(viewer[empty], nullptr) << empty;
+
+  HFT quorel = request("QuorelView", 1);
+  ASSERT_NE(quorel, nullptr);
+  EXPECT_EQ(request("QuorelView", 0xFFFFFFFFu), quorel);
+  EXPECT_EQ(quorel[2], nullptr);
+  EXPECT_EQ(quorel[12], nullptr);
+  EXPECT_NE(quorel[79], nullptr);
+
+  EXPECT_EQ(request("Win", 0x50001), nullptr);
+  HFT win = request("Win", 0x50000);
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win[1], reinterpret_cast<void*>(&WinAppRegisterModelessDialog));
+  EXPECT_EQ(reinterpret_cast<DUBool (*)()>(win[3])(), 1);
+  EXPECT_EQ(reinterpret_cast<void* (*)()>(win[9])(), nullptr);
+
+  HFTUnInit();
+  EXPECT_EQ(DVBuiltViewerTable(), nullptr);
+  EXPECT_EQ(request("ZodeDiva", 0x90000), nullptr);
+  HFTInit();
+}
+
+TEST_F(ServedTables, EveryListedEntryIsFilledAndNamedOnce)
+{
+  const struct {
+    const char* table;
+    uint32_t version;
+    std::span<const HFTEntryDef> entries;
+    size_t filled;
+  } tables[] = {{"ZodeDiva", 0x90000, HFTZodeDivaEntries(), 716},
+                {"QuorelView", 1, HFTQuorelViewEntries(), 77},
+                {"Win", 0x50000, HFTWinEntries(), 9}};
+  for (const auto& t : tables) {
+    HFT table = request(t.table, t.version);
+    ASSERT_NE(table, nullptr) << t.table;
+    EXPECT_EQ(t.entries.size(), t.filled) << t.table;
+    std::set<std::string> names;
+    for (const HFTEntryDef& def : t.entries) {
+      EXPECT_EQ(table[def.entry], def.proc) << t.table << " " << def.entry;
+      EXPECT_NE(def.proc, nullptr) << def.name;
+      EXPECT_TRUE(names.insert(def.name).second) << def.name;
+    }
+  }
+}
+
+// Lists the entries still waiting for their owners; each names itself in
+// its note and answers 0.
+TEST_F(ServedTables, PlaceholdersNameThemselves)
+{
+  ScriptedAlerts alerts;
+  size_t held = 0;
+  for (auto entries : {HFTZodeDivaEntries(), HFTQuorelViewEntries(), HFTWinEntries()}) {
+    for (const HFTEntryDef& def : entries) {
+      if (!def.placeholder)
+        continue;
+      ++held;
+      std::cout << "placeholder " << def.entry << " " << def.name << "\n";
+      alerts.shown.clear();
+      EXPECT_EQ(reinterpret_cast<uintptr_t (*)()>(def.proc)(), 0u) << def.name;
+      ASSERT_EQ(alerts.shown.size(), 1u) << def.name;
+      EXPECT_EQ(alerts.shown[0].message,
+                QString::fromUtf8(def.name) + QStringLiteral(" is not implemented yet!"));
+    }
+  }
+  std::cout << held << " entries hold placeholders\n";
+  RecordProperty("placeholders", int(held));
+}
+
+int16_t gReplacementSaves = 0;
+int16_t replacementSave(DVDoc)
+{
+  ++gReplacementSaves;
+  return 7;
+}
+
+TEST_F(ServedTables, RoutedSaveFollowsTheTableOnceBuilt)
+{
+  FakeDocModel model;
+  DVDoc doc = model.make(QStringLiteral("/routed.pdf"));
+  model.doc(doc).saveable = true;
+
+  // Not built yet: direct.
+  EXPECT_EQ(HFT_AVDocDoSave(doc), 1);
+  EXPECT_EQ(model.doc(doc).saves, 1);
+
+  HFT viewer = request("ZodeDiva", 0x90000);
+  EXPECT_EQ(HFT_AVDocDoSave(doc), 1);
+  EXPECT_EQ(model.doc(doc).saves, 2);
+
+  gReplacementSaves = 0;
+  HFTReplaceEntry(viewer, kDVEntryDocDoSave, reinterpret_cast<void*>(replacementSave), 0);
+  EXPECT_EQ(HFT_AVDocDoSave(doc), 7);
+  DVDocSave(doc);
+  EXPECT_EQ(gReplacementSaves, 2);
+  EXPECT_EQ(model.doc(doc).saves, 2);
+
+  // After shut-down the direct function again.
+  HFTUnInit();
+  EXPECT_EQ(HFT_AVDocDoSave(doc), 1);
+  EXPECT_EQ(model.doc(doc).saves, 3);
+  HFTInit();
+}
+
+} // namespace

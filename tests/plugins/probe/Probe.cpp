@@ -1,0 +1,141 @@
+// A test plug-in that reaches the application only through function
+// tables. PROBE_VARIANT 0 loads fully and replaces the viewer table's save
+// entry; 1 fails its Init; 2 exports a table and then fails its import.
+#include "Plugin/PIRecords.h"
+#include "ProbeState.h"
+
+#include <cstring>
+
+#ifndef PROBE_VARIANT
+#define PROBE_VARIANT 0
+#endif
+#ifndef PROBE_NAME
+#define PROBE_NAME "probe"
+#endif
+
+namespace {
+
+using AtomFromString = DUAtom (*)(const char*);
+using GetHFT = HFT (*)(DUAtom, uint32_t);
+using ServerNew = HFTServer (*)(const char*, HFTServerProvideHFTProc, HFTServerDestroyProc, void*);
+using ServerDestroy = void (*)(HFTServer);
+using TableNew = HFT (*)(HFTServer, uint32_t);
+using TableDestroy = void (*)(HFT);
+using ReplaceEntry = void (*)(HFT, uint32_t, void*, uint32_t);
+using GetNumDocs = int32_t (*)();
+using GetNumPlugIns = uint16_t (*)();
+
+ProbeState gState{};
+AtomFromString gAtom = nullptr;
+GetHFT gGetHFT = nullptr;
+HFT gSupport = nullptr;
+HFT gViewer = nullptr;
+HFTServer gServer = nullptr;
+HFT gOwnTable = nullptr;
+
+template <class Proc> Proc entry(HFT table, uint32_t n)
+{
+  return reinterpret_cast<Proc>(table[n]);
+}
+
+int16_t saveReplacement(void* doc)
+{
+  ++gState.saveCalls;
+  gState.lastSavedDoc = doc;
+  return 1;
+}
+
+void ownEntry() {}
+
+HFT provideOwn(HFTServer server, uint32_t, void*)
+{
+  if (!gOwnTable) {
+    gOwnTable = entry<TableNew>(gSupport, 8)(server, 1);
+    gOwnTable[1] = reinterpret_cast<void*>(ownEntry);
+  }
+  return gOwnTable;
+}
+
+DUBool exportHFTs()
+{
+  ++gState.exportCalls;
+  gServer = entry<ServerNew>(gSupport, 6)("Probe:" PROBE_NAME, provideOwn, nullptr, nullptr);
+  return gServer ? 1 : 0;
+}
+
+DUBool importReplaceAndRegister()
+{
+  ++gState.importCalls;
+  if (PROBE_VARIANT == 2)
+    return 0;
+  entry<ReplaceEntry>(gSupport, 10)(gViewer, 210, reinterpret_cast<void*>(saveReplacement), 0);
+  return 1;
+}
+
+DUBool init()
+{
+  ++gState.initCalls;
+  if (PROBE_VARIANT == 1)
+    return 0;
+  gState.numDocsSeenInInit = entry<GetNumDocs>(gViewer, 13)();
+  gState.numPlugInsSeenInInit = entry<GetNumPlugIns>(gViewer, 375)();
+  return 1;
+}
+
+void unload()
+{
+  ++gState.unloadCalls;
+  if (gOwnTable)
+    entry<TableDestroy>(gSupport, 9)(gOwnTable);
+  if (gServer)
+    entry<ServerDestroy>(gSupport, 7)(gServer);
+  gOwnTable = nullptr;
+  gServer = nullptr;
+}
+
+DUBool handshake(uint32_t, _t_PIHandshakeData* data)
+{
+  data->extensionName = gAtom(PROBE_NAME);
+  data->exportHFTs = exportHFTs;
+  data->importReplaceAndRegister = importReplaceAndRegister;
+  data->init = init;
+  data->unload = unload;
+  return 1;
+}
+
+DUBool setup(uint32_t, _t_PISetupData* data)
+{
+  gState.setupInterfaceVersion = data->interfaceVersion;
+  gState.extensionID = data->extensionID;
+  gState.coreHFT = data->coreHFT;
+  gAtom = entry<AtomFromString>(data->coreHFT, 5);
+  gGetHFT = entry<GetHFT>(data->coreHFT, 10);
+  gSupport = gGetHFT(gAtom("AcroSupport"), 0x90000);
+  gState.viewerTableRefusedAbove = gGetHFT(gAtom("ZodeDiva"), 0x90001) == nullptr;
+  gViewer = gGetHFT(gAtom("ZodeDiva"), 0x90000);
+  gState.viewerTableFound = gViewer != nullptr;
+  if (!gSupport || !gViewer)
+    return 0;
+  data->handshake = handshake;
+  return 1;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) DUBool PlugInMain(uint32_t hostVersion,
+                                                                    uint32_t* handshakeVersion,
+                                                                    PISetupSDKProc* setupProc,
+                                                                    _t_PIMainData* mainData)
+{
+  gState.hostVersion = hostVersion;
+  gState.mainDataSize = mainData->size;
+  std::strncpy(gState.bundlePath, mainData->bundle->path, sizeof(gState.bundlePath) - 1);
+  *handshakeVersion = kPIHostVersion;
+  *setupProc = setup;
+  return 1;
+}
+
+extern "C" __attribute__((visibility("default"))) const ProbeState* ProbeGetState()
+{
+  return &gState;
+}
