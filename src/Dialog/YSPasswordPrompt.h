@@ -1,0 +1,34 @@
+// Asking the user for a document's password: the prompt for one request,
+// the engine's password request, and the authorisation procedure of
+// opening an encrypted file.
+#pragma once
+
+#include <folvane/types.h>
+
+#include <cstdint>
+
+// Runs the one password prompt for the document's file name as a modal
+// dialog. Answers the typed password, in normalisation form KC, as a
+// NUL-terminated UTF-8 buffer from DUmalloc (release it with
+// DDDocAuthDataRelease, which wipes it), or null after Cancel, the close
+// box or an empty password. Main thread only.
+char* DlgGetPassword(DDDoc doc, uint32_t permWanted);
+
+// The engine's password request (the served entry of DVCryptGetPassword):
+// runs the prompt on the main thread, waiting when called from another
+// one; true with *authDataOut set for a non-empty password, which also goes
+// to the password store; false with nothing written otherwise.
+DUBool DlgCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut);
+
+// The authorisation procedure for DDDocOpenEx: asks until the engine
+// accepts a password (which then goes to the password store) or the user
+// gives up (false).
+DUBool YSAuthProc(DDDoc doc, void* clientData);
+
+// Where passwords are kept for the document; the password is borrowed for
+// the call. Null forgets the store.
+using YSPasswordStoreProc = void (*)(DDDoc doc, const char* password);
+void YSSetPasswordStoreProc(YSPasswordStoreProc proc);
+
+// The one prompt is made on first use; this drops it (tests, shut-down).
+void DlgReleasePasswordPrompt();

@@ -1,0 +1,68 @@
+// Shared helpers of the dialog tests: a modal runner that answers with the
+// dialog's own result when the scripted action ended it, key and click
+// helpers, screenshots and a recorder of alert-shortcut notes.
+#pragma once
+
+#include "Common/AlertSink.h"
+#include "DVAPI/ModalRunner.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace dialog_test {
+
+class DialogRunner final : public ModalRunner {
+public:
+  struct Step {
+    // Class or object name of the dialog expected.
+    QString name;
+    std::function<void(QDialog&)> action;
+    // The answer when the action did not end the dialog.
+    int result = 0;
+  };
+
+  DialogRunner();
+  ~DialogRunner() override;
+  int run(QDialog& dialog) override;
+
+  std::deque<Step> steps;
+  int ran = 0;
+
+private:
+  ModalRunner* previous_;
+};
+
+// A fresh, empty folder for one test's files.
+std::string scratchFolder(const char* name);
+// A key press and release sent to the window's focus widget (or the window).
+void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void typeText(QWidget* widget, const QString& text);
+void clickWidget(QWidget* widget);
+// Saves a grab of the window as <name>.png in the test's temporary folder and
+// in /tmp/dlg-shots for review; never compared.
+void saveScreenshot(QWidget* window, const QString& name);
+
+// Records the notes and alerts of the alert shortcuts.
+class NoteRecorder final : public AlertSink {
+public:
+  NoteRecorder();
+  ~NoteRecorder() override;
+  void alertNote(const char* message) override;
+  bool alertConfirm(const char* message) override;
+  int16_t alert(int32_t iconType, const char* message, const char* button1, const char* button2,
+                const char* button3, int32_t beep) override;
+
+  QStringList notes;
+
+private:
+  AlertSink* previous_;
+};
+
+} // namespace dialog_test
