@@ -1,0 +1,455 @@
+// The page view object: life cycle, engine notifications, the scroll area
+// over the virtual document, and the viewer-layer entries that are plain
+// forwards.
+#include "PageView/YSPageView.h"
+
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVPageViewDest.h"
+#include "DVAPI/DVPageViewDraw.h"
+#include "PageView/YSAssistantView.h"
+#include "PageView/YSGuideView.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageLayoutSink.h"
+#include "PageView/YSPageSource.h"
+#include "PageView/YSPageViewDoc.h"
+#include "PageView/YSSelectionView.h"
+#include "PageView/YSTrackView.h"
+#include "PageView/YSViewerLayoutPrefs.h"
+
+#include <folvane/hft.h>
+
+#include <QCursor>
+#include <QDateTime>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+// Change reports of the layout: posted as notifications; the view history
+// goes to the document.
+class YSPageView::Sink final : public YSEnginePageViewSink {
+public:
+  explicit Sink(YSPageView* view) : YSEnginePageViewSink(view->handle()), view_(view) {}
+  void pushViewHistory() override
+  {
+    if (view_->doc_)
+      view_->doc_->pushViewHistory(view_);
+  }
+
+private:
+  YSPageView* view_;
+};
+
+YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
+    : QAbstractScrollArea(parent), prefs_(prefs ? prefs : &YSViewerLayoutPrefs::shared())
+{
+  sink_ = std::make_unique<Sink>(this);
+  pageLayout_ = std::make_unique<YSPageLayout>(prefs_, sink_.get());
+  layoutAdapter_.setLayout(pageLayout_.get());
+  setFrameShape(QFrame::NoFrame);
+  setFocusPolicy(Qt::StrongFocus);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAutoFillBackground(false);
+}
+
+YSPageView::~YSPageView()
+{
+  if (!closed_)
+    willClose();
+}
+
+YSPageView* YSPageView::fromHandle(DVPageView view)
+{
+  return view ? static_cast<YSPageView*>(DVPageViewToImpl(view)) : nullptr;
+}
+
+void YSPageView::viewDidLoad(YSPageViewDoc* doc, YSContentViewController* controller)
+{
+  doc_ = doc;
+  contentViewController_ = controller;
+  if (doc_)
+    pageLayout_->initLayout(doc_->makePageSource(), this);
+  registerNotifications(true);
+  Notify_DVPageViewWasCreated(handle());
+}
+
+void YSPageView::registerNotifications(bool on)
+{
+  if (on == notificationsOn_)
+    return;
+  notificationsOn_ = on;
+  auto call = on ? DVAppRegisterNotification : DVAppUnregisterNotification;
+  call(NTF_DDPageContentsDidChange, gExtensionID, reinterpret_cast<void*>(&pageContentsDidChange),
+       this);
+  call(NTF_DDDocDidClose, gExtensionID, reinterpret_cast<void*>(&docDidClose), this);
+  call(NTF_DDDocDidChangePages, gExtensionID, reinterpret_cast<void*>(&docDidChangePages), this);
+  call(NTF_DDDocDidInsertPages, gExtensionID, reinterpret_cast<void*>(&docDidInsertPages), this);
+  call(NTF_DDDocDidMovePages, gExtensionID, reinterpret_cast<void*>(&docDidMovePages), this);
+}
+
+// Web links and page drags react to these once they are in place; the
+// procedures stay registered so that the order of registration holds.
+void YSPageView::pageContentsDidChange(DDPage, void*) {}
+void YSPageView::docDidClose(DDDoc, void*) {}
+void YSPageView::docDidChangePages(DDDoc, uint16_t, int32_t, int32_t, DUErrorCode, void*) {}
+void YSPageView::docDidInsertPages(DDDoc, int32_t, DDDoc, int32_t, int32_t, DUErrorCode, void*) {}
+void YSPageView::docDidMovePages(DDDoc, int32_t, int32_t, int32_t, DUErrorCode, void*) {}
+
+void YSPageView::willClose()
+{
+  if (closed_)
+    return;
+  closed_ = true;
+  setCursorAnnot(DDAnnot{});
+  setHoverAnnot(DDAnnot{});
+  setFocusAnnot(DDAnnot{});
+  cancelDraw();
+  killTimer(scrollTimer_);
+  bHandScrolling = false;
+  killTimer(delayUseDestTimer_);
+  registerNotifications(false);
+  Notify_DVPageViewWillDestroy(handle());
+  // The layout must not call back into a view that is going away.
+  pageLayout_->setPageView(nullptr);
+  sink_->setPageView(nullptr);
+  layoutAdapter_.setLayout(nullptr);
+  pageLayout_.reset();
+}
+
+void YSPageView::killTimer(QTimer*& timer)
+{
+  if (!timer)
+    return;
+  timer->stop();
+  delete timer;
+  timer = nullptr;
+}
+
+bool YSPageView::mouseInView() const
+{
+  if (!QWidget::window() || isHidden())
+    return false;
+  return viewport()->rect().contains(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void YSPageView::updateTrackingAreas()
+{
+  bMouseEntered = mouseInView();
+}
+
+void YSPageView::showEvent(QShowEvent* event)
+{
+  QAbstractScrollArea::showEvent(event);
+  timeShown = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+}
+
+void YSPageView::focusInEvent(QFocusEvent* event)
+{
+  QAbstractScrollArea::focusInEvent(event);
+  if (doc_)
+    doc_->onActivateView(this);
+}
+
+void YSPageView::focusOutEvent(QFocusEvent* event)
+{
+  QAbstractScrollArea::focusOutEvent(event);
+  if (doc_ && doc_->isCaretShown())
+    doc_->showCaret(false);
+}
+
+// ---- the scroll area over the document ----
+
+QPointF YSPageView::toView(QPointF viewportPoint) const
+{
+  return viewportPoint + origin_;
+}
+
+QRectF YSPageView::clientRect() const
+{
+  return QRectF(origin_, QSizeF(viewport()->size()));
+}
+
+QPointF YSPageView::clampOrigin(QPointF o) const
+{
+  const QSizeF c = viewport()->size();
+  return {std::clamp(o.x(), 0.0, std::max(0.0, frame_.width() - c.width())),
+          std::clamp(o.y(), 0.0, std::max(0.0, frame_.height() - c.height()))};
+}
+
+void YSPageView::setClientRect(const QRectF& rect)
+{
+  applyOffset(clampOrigin(rect.topLeft()));
+}
+
+void YSPageView::applyOffset(QPointF origin)
+{
+  if (origin == origin_)
+    return;
+  origin_ = origin;
+  syncScrollBars();
+  viewport()->update();
+  for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    child->update();
+  onScroll();
+}
+
+void YSPageView::setFrame(const QRectF& frame)
+{
+  frame_ = QRectF(0, 0, frame.width(), frame.height());
+  syncScrollBars();
+  applyOffset(clampOrigin(origin_));
+}
+
+void YSPageView::syncScrollBars()
+{
+  const QSizeF c = viewport()->size();
+  const double rangeX = std::max(0.0, frame_.width() - c.width());
+  const double rangeY = std::max(0.0, frame_.height() - c.height());
+  // Scroll bars count in int: very long documents scroll in coarser units.
+  const double limit = double(INT_MAX / 2);
+  barScale_ = std::max(rangeX, rangeY) > limit ? limit / std::max(rangeX, rangeY) : 1.0;
+  syncingBars_ = true;
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  h->setRange(0, int(std::ceil(rangeX * barScale_)));
+  h->setPageStep(std::max(1, int(c.width() * barScale_)));
+  h->setSingleStep(std::max(1, int(kLineScroll * barScale_)));
+  h->setValue(int(std::lround(origin_.x() * barScale_)));
+  v->setRange(0, int(std::ceil(rangeY * barScale_)));
+  v->setPageStep(std::max(1, int(c.height() * barScale_)));
+  v->setSingleStep(std::max(1, int(kLineScroll * barScale_)));
+  v->setValue(int(std::lround(origin_.y() * barScale_)));
+  syncingBars_ = false;
+}
+
+void YSPageView::scrollContentsBy(int, int)
+{
+  if (syncingBars_)
+    return;
+  // A scroll bar moved: its value is the proposed origin.
+  QPointF o(horizontalScrollBar()->value() / barScale_, verticalScrollBar()->value() / barScale_);
+  if (horizontalScrollBar()->value() == horizontalScrollBar()->maximum())
+    o.setX(std::max(0.0, frame_.width() - viewport()->width()));
+  if (verticalScrollBar()->value() == verticalScrollBar()->maximum())
+    o.setY(std::max(0.0, frame_.height() - viewport()->height()));
+  scrollPoint(o);
+  // The layout may have kept another origin.
+  syncScrollBars();
+}
+
+void YSPageView::resizeEvent(QResizeEvent* event)
+{
+  QAbstractScrollArea::resizeEvent(event);
+  for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    child->setGeometry(viewport()->rect());
+  syncScrollBars();
+  onSize();
+}
+
+double YSPageView::scaleFactor() const
+{
+  const double ratio = devicePixelRatioF();
+  return ratio > 0 ? ratio : 1.0;
+}
+
+void YSPageView::setNeedsDisplay()
+{
+  viewport()->update();
+}
+
+void YSPageView::setNeedsDisplayInRect(const QRectF& viewRect)
+{
+  const QRectF r = viewRect.translated(-origin_);
+  viewport()->update(r.toAlignedRect());
+}
+
+QPointF YSPageView::viewPointToScreen(QPointF view) const
+{
+  return viewport()->mapToGlobal(view - origin_);
+}
+
+// ---- viewer-layer entries ----
+
+DVPageLayoutImpl* YSPageView::pageLayout() const
+{
+  return layoutAdapter_.layout() ? const_cast<YSPageLayoutAdapter*>(&layoutAdapter_) : nullptr;
+}
+
+DVDoc YSPageView::doc() const
+{
+  return doc_ ? doc_->dvDoc() : nullptr;
+}
+
+DVWindow YSPageView::window() const
+{
+  return DVWindowFromQWidget(QWidget::window());
+}
+
+void YSPageView::pushViewHistory()
+{
+  if (doc_)
+    doc_->pushViewHistory(this);
+}
+
+void YSPageView::goToPreviousView()
+{
+  if (doc_)
+    doc_->goToPreviousView(this);
+}
+
+void YSPageView::goToNextView()
+{
+  if (doc_)
+    doc_->goToNextView(this);
+}
+
+void YSPageView::delayUseDestInfo(const _t_DVDestInfo& info)
+{
+  // A newer destination replaces one still waiting.
+  killTimer(delayUseDestTimer_);
+  destInfo = info;
+  delayUseDestTimer_ = new QTimer(this);
+  delayUseDestTimer_->setSingleShot(true);
+  connect(delayUseDestTimer_, &QTimer::timeout, this, [this] {
+    const _t_DVDestInfo info = destInfo;
+    killTimer(delayUseDestTimer_);
+    DVPageViewUseDestInfo(handle(), &info);
+  });
+  delayUseDestTimer_->start(20);
+}
+
+void YSPageView::cancelUseDestInfo()
+{
+  killTimer(delayUseDestTimer_);
+}
+
+void YSPageView::getMousePosition(int32_t* x, int32_t* y) const
+{
+  int32_t dx = 0, dy = 0;
+  if (pageLayout_)
+    pageLayout_->viewPointToDevice(toView(viewport()->mapFromGlobal(QCursor::pos())), &dx, &dy);
+  if (x)
+    *x = dx;
+  if (y)
+    *y = dy;
+}
+
+void YSPageView::getMousePositionSnapped(int32_t* x, int32_t* y, int16_t) const
+{
+  getMousePosition(x, y);
+}
+
+// Rectangle drags run their own tracking loops; until they are in place a
+// drag ends where it started.
+void YSPageView::dragOutNewRect(int32_t xStart, int32_t yStart, DVRect* result, bool)
+{
+  if (result)
+    *result = DVRect{xStart, yStart, xStart, yStart};
+}
+
+uint32_t YSPageView::dragOutNewRectSnapped(int32_t xStart, int32_t yStart, DVRect* result,
+                                           DVCursor*, int16_t)
+{
+  dragOutNewRect(xStart, yStart, result, true);
+  return 0;
+}
+
+void YSPageView::dragRect(int32_t, int32_t, const DVRect& start, DVRect* result, int32_t,
+                          const DVRect*)
+{
+  if (result)
+    *result = start;
+}
+
+uint32_t YSPageView::dragRectSnapped(int32_t, int32_t, const DVRect& start, DVRect* result, int32_t,
+                                     const DVRect*, DVCursor*, int16_t)
+{
+  if (result)
+    *result = start;
+  return 0;
+}
+
+uint32_t YSPageView::dragRectSnappedEx(const _t_DVDragRectParams& params)
+{
+  if (params.startRect && params.resultRect)
+    *params.resultRect = *params.startRect;
+  return 0;
+}
+
+void YSPageView::dragRectAcross(int32_t, int32_t, const DVRect& start, DVRect* result, int32_t*,
+                                bool, bool)
+{
+  if (result)
+    *result = start;
+}
+
+void YSPageView::clearFocusAnnot()
+{
+  setFocusAnnot(DDAnnot{});
+}
+
+void YSPageView::enterFullScreen()
+{
+  bFullScreen_ = true;
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport()->update();
+}
+
+void YSPageView::exitFullScreen()
+{
+  bFullScreen_ = false;
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->update();
+}
+
+QColor YSPageView::backgroundColor() const
+{
+  // The theme's page-view background: a plain mid grey.
+  return QColor::fromRgbF(0.5, 0.5, 0.5);
+}
+
+// ---- rulers host ----
+
+void YSPageView::setRulerViews(QWidget* horizontal, QWidget* vertical)
+{
+  horzRuler_ = horizontal;
+  vertRuler_ = vertical;
+  for (QWidget* ruler : {horzRuler_, vertRuler_})
+    if (ruler)
+      ruler->setParent(this);
+  setRulersVisible(rulersVisible_);
+}
+
+void YSPageView::setRulersVisible(bool visible)
+{
+  rulersVisible_ = visible;
+  const int h = visible && horzRuler_ ? horzRuler_->sizeHint().height() : 0;
+  const int w = visible && vertRuler_ ? vertRuler_->sizeHint().width() : 0;
+  setViewportMargins(w, h, 0, 0);
+  const QRect vp = viewport()->geometry();
+  if (horzRuler_) {
+    horzRuler_->setGeometry(vp.left(), vp.top() - h, vp.width(), h);
+    horzRuler_->setVisible(visible);
+  }
+  if (vertRuler_) {
+    vertRuler_->setGeometry(vp.left() - w, vp.top(), w, vp.height());
+    vertRuler_->setVisible(visible);
+  }
+}
+
+void YSPageView::invalidateRuler()
+{
+  if (!rulersVisible_)
+    return;
+  for (QWidget* ruler : {horzRuler_, vertRuler_})
+    if (ruler && !ruler->isHidden())
+      ruler->update();
+}
