@@ -1,0 +1,1 @@
+#include "UIFrame/DocViewControllerProtocol.h"
