@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QWidget>
 
 bool YSDialogHandleKey(QEvent* event, QAbstractButton* returnButton, QAbstractButton* escapeButton)
 {
@@ -21,4 +22,20 @@ bool YSDialogHandleKey(QEvent* event, QAbstractButton* returnButton, QAbstractBu
   key->accept();
   target->click();
   return true;
+}
+
+std::optional<bool> YSDialogFilterPanelEvent(QEvent* event, QWidget* panel,
+                                             QAbstractButton* okButton,
+                                             QAbstractButton* cancelButton,
+                                             const std::function<void()>& onCloseBox)
+{
+  if (YSDialogHandleKey(event, okButton, cancelButton))
+    return true;
+  // The answer is the panel's own; the base would end the run with 0.
+  if (event->type() == QEvent::Close) {
+    if (panel->isVisible())
+      onCloseBox();
+    return false;
+  }
+  return std::nullopt;
 }

@@ -152,14 +152,9 @@ bool YSPasswordDlg::windowShouldClose()
 bool YSPasswordDlg::eventFilter(QObject* watched, QEvent* event)
 {
   if (watched == mPanel.get()) {
-    if (YSDialogHandleKey(event, mOkButton, mCancelButton))
-      return true;
-    // The answer is this window's own; the base would end the run with 0.
-    if (event->type() == QEvent::Close) {
-      if (mPanel->isVisible())
-        windowShouldClose();
-      return false;
-    }
+    if (const auto answer = YSDialogFilterPanelEvent(event, mPanel.get(), mOkButton, mCancelButton,
+                                                     [this] { windowShouldClose(); }))
+      return *answer;
   }
   return KeyboardNavigationWindowController::eventFilter(watched, event);
 }

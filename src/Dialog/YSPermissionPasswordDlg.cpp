@@ -176,14 +176,9 @@ void YSPermissionPasswordDlg::windowWillClose()
 bool YSPermissionPasswordDlg::eventFilter(QObject* watched, QEvent* event)
 {
   if (watched == mWindow.get()) {
-    if (YSDialogHandleKey(event, mOkButton, mCancelButton))
-      return true;
-    // The answer is this window's own; the base would end the run with 0.
-    if (event->type() == QEvent::Close) {
-      if (mWindow->isVisible())
-        windowWillClose();
-      return false;
-    }
+    if (const auto answer = YSDialogFilterPanelEvent(event, mWindow.get(), mOkButton, mCancelButton,
+                                                     [this] { windowWillClose(); }))
+      return *answer;
   }
   return KeyboardNavigationWindowController::eventFilter(watched, event);
 }
