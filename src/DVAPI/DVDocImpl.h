@@ -10,6 +10,7 @@
 
 class QString;
 class QWidget;
+class YSDocUndoList;
 
 class DVDocImpl {
 public:
@@ -60,6 +61,9 @@ public:
   // document itself when path is its own file.
   virtual DVDoc openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys fileSys,
                                 DUBool* cancel) = 0;
+
+  // The document's undo list; null for documents that keep none.
+  virtual YSDocUndoList* undoList() { return nullptr; }
 };
 
 inline DVDocImpl* DVDocToImpl(DVDoc doc)

@@ -35,6 +35,7 @@
 #include "DVAPI/YSAppNotificationEx.h"
 #include "DVAPI/YSPrefPages.h"
 #include "HFT/WinServices.h"
+#include "History/DVUndo.h"
 #include "Plugin/DVExtension.h"
 
 #include <algorithm>

@@ -501,15 +501,15 @@
   P(495, DVPageViewGetNumVisibleInks) \
   P(496, DVPageViewGetVisibleInks) \
   B(497, DVPageViewGetPixelInformationAtPoint) \
-  P(498, DVUndoNew) \
-  P(499, DVUndoSetData) \
-  P(500, DVUndoGetData) \
-  P(501, DVUndoGetDVDoc) \
-  P(502, DVUndoGetType) \
-  P(503, DVDocClearUndos) \
-  P(504, DVDocGetTopUndo) \
-  P(505, DVDocBeginUndoOperation) \
-  P(506, DVDocEndUndoOperation) \
+  B(498, DVUndoNew) \
+  B(499, DVUndoSetData) \
+  B(500, DVUndoGetData) \
+  B(501, DVUndoGetDVDoc) \
+  B(502, DVUndoGetType) \
+  B(503, DVDocClearUndos) \
+  B(504, DVDocGetTopUndo) \
+  B(505, DVDocBeginUndoOperation) \
+  B(506, DVDocEndUndoOperation) \
   B(507, DVPageViewDrawNowWithTransition) \
   B(508, DVDocPrintSeparations) \
   P(509, DVDocGetViewDefEx) \
@@ -539,7 +539,7 @@
   P(533, DVToolButtonSetComputeVisibleProc) \
   B(534, DVAppSetHowToPanelComputeVisibleProc) \
   P(535, DVAppRegisterToolBarPosition) \
-  P(536, DVDocGetTopUndoAndRedo) \
+  B(536, DVDocGetTopUndoAndRedo) \
   B(537, DVAppRegisterForContextMenuAddition) \
   B(538, DVPageViewGetPageToDevScaling) \
   B(539, DVDocGetActiveTool) \
@@ -623,8 +623,8 @@
   P(1054, DVDocSelectBookmark) \
   B(1055, DVPageViewTransformRectRZEx) \
   P(1056, DVDocCreateGoToAction) \
-  P(1057, DVDocPushUndo) \
-  P(1058, DVDocPopUndo) \
+  B(1057, DVDocPushUndo) \
+  B(1058, DVDocPopUndo) \
   B(1059, DVPageViewDrawPageToWindow) \
   B(1060, DVDocGetSavePathName) \
   P(1061, DVDropGetFormat) \

@@ -55,6 +55,7 @@ public:
     }
     return another;
   }
+  YSDocUndoList* undoList() override { return undos; }
 
   struct SaveAsCall {
     bool withFilters;
@@ -69,6 +70,7 @@ public:
   bool saveable = false, modified = false, saveSucceeds = true, readOnly = false, temp = false;
   bool cancelAnotherFile = false;
   DVDoc another = nullptr;
+  YSDocUndoList* undos = nullptr;
   int shows = 0, saves = 0, saveAsSheets = 0, cloudSaves = 0;
   std::vector<SaveAsCall> saveAsCalls;
 };
