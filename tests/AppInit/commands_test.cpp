@@ -3,12 +3,19 @@
 #include "AppDelegate.h"
 #include "AppInit/YSDocCommands.h"
 #include "Common/FixedConv.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVAppDialogs.h"
 #include "DocApiFakes.h"
+#include "Fixtures.h"
+#include "ModalScript.h"
 #include "ViewerTestSupport.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
 #include <folvane/hft.h>
+
+#include <QDialog>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +86,61 @@ TEST(NewDocument, TheOpenLimitHoldsForPagesAndPortfolios)
     EXPECT_EQ(alert.message,
               QStringLiteral("Too many documents are open. Close a document and try again."));
   YSDocCommands::setPortfolioMaker(nullptr);
+}
+
+// An open panel that chooses the given files and keeps what it was asked.
+struct PanelRecord {
+  uint32_t flags = 0;
+  QStringList filters;
+  QStringList extensions;
+  QStringList choice;
+};
+PanelRecord gPanel;
+
+class ChoosingPanel final : public DVFilePanel {
+public:
+  ChoosingPanel() { dialog_.setObjectName(QStringLiteral("ChoosingPanel")); }
+  QDialog& dialog() override { return dialog_; }
+  QStringList chosenPaths() const override { return gPanel.choice; }
+  int16_t chosenFilterIndex() const override { return 0; }
+
+private:
+  QDialog dialog_;
+};
+
+std::unique_ptr<DVFilePanel> makeChoosingPanel(const _t_DVOpenSaveDialogParams* params, int16_t)
+{
+  gPanel.flags = params->flags;
+  for (uint16_t i = 0; i < params->numFileFilters; ++i) {
+    gPanel.filters.append(NSStringFromASText(params->fileFilters[i]->filterDescription));
+    gPanel.extensions.append(QString::fromUtf8(params->fileFilters[i]->fileDescs[0].extension));
+  }
+  return std::make_unique<ChoosingPanel>();
+}
+
+TEST(OpenCommand, ChosenFilesOpenUntilTheLimit)
+{
+  viewer_test::FakeDocModel model;
+  viewer_test::ScriptedAlerts alerts;
+  viewer_test::ScriptedModalRunner runner;
+  QTemporaryDir dir;
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+    gPanel.choice.append(
+        QString::fromStdString(tessarin::test::makePdf(dir.filePath(name).toStdString(), 1)));
+  DVSetFilePanelFactories(&makeChoosingPanel, nullptr);
+  for (int i = 0; i < 49; ++i)
+    model.registry.push_back(model.make());
+  runner.steps.push_back({QStringLiteral("ChoosingPanel"), {}, QDialog::Accepted});
+
+  YSDocCommands::open(QString());
+  EXPECT_EQ(gPanel.flags, 3u);
+  EXPECT_EQ(gPanel.filters, QStringList{QStringLiteral("PDF Files")});
+  EXPECT_EQ(gPanel.extensions, QStringList{QStringLiteral("pdf")});
+  EXPECT_EQ(model.fileOpens, 1) << "the third file is not tried";
+  ASSERT_EQ(model.numDocs(), 50);
+  EXPECT_EQ(model.filePath(model.documentAt(49)), gPanel.choice[0]);
+  EXPECT_EQ(alerts.shown.size(), 1u);
+  DVSetFilePanelFactories(nullptr, nullptr);
 }
 
 int gScanMode = 0, gScanCalls = 0;
