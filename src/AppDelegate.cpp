@@ -35,6 +35,7 @@
 namespace {
 
 AppDelegate* gDelegate = nullptr;
+bool gUpdateChecked = false;
 
 // The separator before the frames' entries of the Window menu.
 constexpr int kWindowMenuTag = 100;
@@ -128,8 +129,11 @@ AppDelegate* AppDelegate::shared()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-  if (QMainWindow* frame = qobject_cast<QMainWindow*>(YSApp::activeFrame())) {
-    const QList<QAction*> menus = frame->menuBar()->actions();
+  // The first menu of the active frame's bar is the application menu;
+  // menuBar() would add a bar where there is none.
+  auto* frame = qobject_cast<QMainWindow*>(YSApp::activeFrame());
+  if (auto* bar = frame ? qobject_cast<QMenuBar*>(frame->menuWidget()) : nullptr) {
+    const QList<QAction*> menus = bar->actions();
     if (!menus.isEmpty()) {
       const QString name = displayName();
       menus.first()->setText(name);
@@ -138,9 +142,9 @@ void AppDelegate::applicationDidFinishLaunching()
     }
   }
   // The launch's documents are open by now; the check runs once a process.
-  if (updateChecked_)
+  if (gUpdateChecked)
     return;
-  updateChecked_ = true;
+  gUpdateChecked = true;
   CheckForUpdate();
 }
 

@@ -78,5 +78,4 @@ private:
   UrlReceiver eSignature_;
   UrlReceiver cloudDrive_;
   std::function<void()> preferences_;
-  bool updateChecked_ = false;
 };

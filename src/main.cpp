@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,16 +60,28 @@ int main(int argc, char** argv)
   procs.appInit = &AppInit;
   YSSetFrameProcs(procs);
   YSFrameController* frame = YSFrameMgr::shared().createFrame();
-  if (!AppIsInited() || !frame) {
+  if (!AppIsInited()) {
     reportStartFailure();
     if (frame)
       delete frame->window();
     return 1;
   }
+  if (!frame)
+    return 1;
   frame->showWindow();
 
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                    &AppDelegate::applicationWillTerminate);
+  // Logging out asks the same question as Quit; a refusal cancels it.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+                   [&delegate](QSessionManager& session) {
+                     if (!session.allowsInteraction())
+                       return;
+                     const bool agreed = delegate.applicationShouldTerminate();
+                     session.release();
+                     if (!agreed)
+                       session.cancel();
+                   });
   QTimer::singleShot(0, &delegate, [&delegate, request] {
     if (!request.isReopen())
       delegate.handleLaunchRequest(request);

@@ -5,6 +5,7 @@
 #include "AppInit/YSRecentFilesController.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/YSDVPrefs.h"
+#include "UIFrame/YSFrameController.h"
 #include "common/TestEnv.h"
 
 #include <folvane/du.h>
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -80,10 +84,17 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   EXPECT_TRUE(AppInit());
   EXPECT_TRUE(gSteps.isEmpty()) << "a second start-up ran " << gSteps.join(',').toStdString();
 
-  // After launch: entry 1 of "RARA:Update" once, with false.
+  // After launch: the application menu takes the display name, and entry 1
+  // of "RARA:Update" is called once a process, with false.
+  YSFrameController* frame = YSFrameController::create();
+  auto* bar = new QMenuBar;
+  QMenu* appMenu = bar->addMenu(QStringLiteral("app"));
+  static_cast<QMainWindow*>(frame->window())->setMenuBar(bar);
   AppDelegate delegate;
   delegate.applicationDidFinishLaunching();
-  delegate.applicationDidFinishLaunching();
+  AppDelegate().applicationDidFinishLaunching();
+  EXPECT_EQ(appMenu->title(), QStringLiteral("Tessarin"));
+  delete frame->window();
   EXPECT_EQ(probeSymbol<int (*)()>(probe, "UpdateProbeCallCount")(), 1);
   EXPECT_EQ(probeSymbol<int (*)()>(probe, "UpdateProbeLastArgument")(), 0);
 
