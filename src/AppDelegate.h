@@ -36,10 +36,14 @@ public:
   void openFiles(const QStringList& paths);
   void openURLs(const QList<QUrl>& urls);
   bool openFile(const QString& path);
+  // No desktop here sends these two requests; they stay refused.
   bool openFileWithoutUI(const QString&) { return false; }
   bool openTempFile(const QString&) { return false; }
+  // There is no desktop print request either: "--print FILE" comes here.
   // With exactly one path: 1 when it opened and printing started, else 0.
   int printFiles(const QStringList& paths);
+  // A launch without arguments asks this of the running instance, which is
+  // the only way to reach it once its last window has closed.
   bool applicationShouldHandleReopen(bool hasVisibleWindows);
   // A request of this launch or of a later one.
   void handleLaunchRequest(const AppLaunchRequest& request);

@@ -5,10 +5,13 @@
 #include "AppInit/YSRecentFilesController.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/YSDVPrefs.h"
+#include "Dialog/YSPasswordPrompt.h"
+#include "HFT/HFTEntryDef.h"
 #include "UIFrame/YSFrameController.h"
 #include "common/TestEnv.h"
 
 #include <folvane/du.h>
+#include <folvane/hft.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,6 +80,10 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
                             "CreateToolTip",         "CreateTextFloatingMgr",
                             "CreateImageFloatingMgr"};
   EXPECT_EQ(gSteps, startUp);
+  // The engine's password requests reach the password prompt.
+  HFT viewer = DUGetHFTByNameAndVersion(DUAtomFromString("ZodeDiva"), kZodeDivaVersion);
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer[209], reinterpret_cast<void*>(&DlgCryptGetPassword));
   // The alert window is the product's; this suite answers alerts itself.
   DVInstallAlertSink(nullptr);
 
