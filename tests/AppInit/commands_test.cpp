@@ -186,4 +186,52 @@ TEST(OutsideCommands, EnabledOnlyWhileTheirTableIsServed)
   EXPECT_EQ(gScanCalls, 2);
 }
 
+std::string gClipboardFile;
+int gWebPageCalls = 0;
+HFT gConvertTable = nullptr;
+
+DDDoc clipboardEntry(const char* name)
+{
+  return std::string(name).empty() ? tessarin::test::openDoc(gClipboardFile) : nullptr;
+}
+
+void webPageEntry()
+{
+  ++gWebPageCalls;
+}
+
+HFT provideConvert(HFTServer server, uint32_t version, void*)
+{
+  if (version > 1)
+    return nullptr;
+  if (!gConvertTable) {
+    gConvertTable = HFTNew(server, 9);
+    HFTReplaceEntry(gConvertTable, 1, reinterpret_cast<void*>(&clipboardEntry), 0);
+    HFTReplaceEntry(gConvertTable, 8, reinterpret_cast<void*>(&webPageEntry), 0);
+  }
+  return gConvertTable;
+}
+
+TEST(OutsideCommands, ClipboardDocumentsOpenChangedUnderTheirFileName)
+{
+  viewer_test::FakeDocModel model;
+  QTemporaryDir dir;
+  gClipboardFile = tessarin::test::makePdf(dir.filePath("Clipboard 3.pdf").toStdString(), 1);
+  HFTServer server = HFTServerNew("RARA:ConvertFile", provideConvert, nullptr, nullptr);
+  ASSERT_TRUE(server);
+  AppDelegate delegate;
+  EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromClipboard")));
+  EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromWebPage")));
+
+  delegate.doNewDocumentFromClipboard();
+  ASSERT_EQ(model.numDocs(), 1);
+  viewer_test::FakeDocument& doc = model.doc(model.documentAt(0));
+  EXPECT_EQ(doc.title(), QStringLiteral("Clipboard 3.pdf"));
+  EXPECT_TRUE(doc.isTemp());
+  EXPECT_NE(DDDocGetFlags(doc.pd) & DD_DOC_MODIFIED, 0u);
+
+  delegate.doNewDocumentFromWebPage();
+  EXPECT_EQ(gWebPageCalls, 1);
+}
+
 } // namespace
