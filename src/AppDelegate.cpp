@@ -195,7 +195,8 @@ void AppDelegate::openURLs(const QList<QUrl>& urls)
       openLocalFile(url.toLocalFile());
       continue;
     }
-    std::printf("Tessarin: cannot open %s\n", url.toDisplayString().toUtf8().constData());
+    // Only the scheme: a redirect nobody expected may carry a sign-in code.
+    std::printf("Tessarin: no document opens from a %s URL\n", url.scheme().toUtf8().constData());
     std::fflush(stdout);
   }
 }

@@ -4,6 +4,7 @@
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
 #include "AppInit/AppLaunchRequest.h"
+#include "AppInit/YSApp.h"
 #include "AppTestFakes.h"
 #include "DocApiFakes.h"
 #include "Fixtures.h"
@@ -163,8 +164,12 @@ TEST_F(DelegateTest, ReopenBringsBackAFrame)
   QWidget* window = YSFrameMgr::shared().windows().first()->window();
   EXPECT_TRUE(window->isVisible());
 
+  EXPECT_EQ(YSApp::frameCount(), 1);
+  EXPECT_EQ(YSApp::activeFrame(), window);
+
   // Hidden frames count as none visible: the empty one is reused.
   window->hide();
+  EXPECT_EQ(YSApp::frameCount(), 0);
   delegate.handleLaunchRequest(AppLaunchRequest{});
   EXPECT_EQ(YSFrameMgr::shared().windows().size(), 1);
   EXPECT_TRUE(window->isVisible());
