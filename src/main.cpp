@@ -1,37 +1,91 @@
-// Process entry: a window titled "Tessarin" until the start-up sequence lands.
-#include <folvane/folvane.h>
+// Process entry: one instance per user. A later launch hands its files and
+// URLs to the running instance and ends; the first makes the first frame,
+// whose loading runs the start-up sequence, and opens what it was given.
+#include "AppDelegate.h"
+#include "AppInit/AppInit.h"
+#include "AppInit/AppLaunchRequest.h"
+#include "AppInit/YSInstanceChannel.h"
+#include "Common/LocalizedString.h"
+#include "DVAPI/ModalRunner.h"
+#include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameMgr.h"
+#include "UIFrame/YSFrameProcs.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QStandardPaths>
-#include <unistd.h>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
-QString privateTempFolder()
+
+// Shown on a desktop; without one only the line on stderr remains.
+void reportStartFailure()
 {
-  return QDir::tempPath() + QStringLiteral("/Tessarin-%1").arg(::getuid());
+  QString message = LocalizedString::Lookup(QStringLiteral("error_app_start_engine"));
+  message.replace(QStringLiteral("%d"), QString::number(AppEngineInitResult()));
+  std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    return;
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Tessarin"), message, QMessageBox::Ok);
+  ModalRunner::current().run(box);
 }
+
 } // namespace
 
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessarin"));
-  QApplication::setQuitOnLastWindowClosed(true);
+  // Closing the last window does not quit.
+  QApplication::setQuitOnLastWindowClosed(false);
 
-  const QByteArray resources =
-      (QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessarin/")).toUtf8();
-  const QByteArray temp = privateTempFolder().toUtf8();
-  const int32_t init = CoreLibInitMac(resources.constData(), nullptr, temp.constData());
-  if (init != 0 && init != -1)
+  const AppLaunchRequest request =
+      AppLaunchRequest::fromArguments(QApplication::arguments().mid(1), QDir::currentPath());
+  if (YSInstanceChannel::forward(request))
+    return 0;
+  YSInstanceChannel channel;
+  // Another launch may have started listening in the meantime.
+  if (!channel.listen() && YSInstanceChannel::forward(request))
+    return 0;
+
+  AppDelegate delegate;
+  QObject::connect(&channel, &YSInstanceChannel::requestReceived, &delegate,
+                   &AppDelegate::handleLaunchRequest);
+
+  YSFrameProcs procs = YSGetFrameProcs();
+  procs.appInit = &AppInit;
+  YSSetFrameProcs(procs);
+  YSFrameController* frame = YSFrameMgr::shared().createFrame();
+  if (!AppIsInited()) {
+    reportStartFailure();
+    if (frame)
+      delete frame->window();
     return 1;
+  }
+  if (!frame)
+    return 1;
+  frame->showWindow();
 
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Tessarin"));
-  window.resize(1024, 768);
-  window.show();
-  const int rc = app.exec();
-  CoreLibFin();
-  return rc;
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                   &AppDelegate::applicationWillTerminate);
+  // Logging out asks the same question as Quit; a refusal cancels it.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+                   [&delegate](QSessionManager& session) {
+                     if (!session.allowsInteraction())
+                       return;
+                     const bool agreed = delegate.applicationShouldTerminate();
+                     session.release();
+                     if (!agreed)
+                       session.cancel();
+                   });
+  QTimer::singleShot(0, &delegate, [&delegate, request] {
+    if (!request.isReopen())
+      delegate.handleLaunchRequest(request);
+    delegate.applicationDidFinishLaunching();
+  });
+  return app.exec();
 }

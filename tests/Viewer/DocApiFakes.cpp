@@ -83,10 +83,13 @@ DVDoc FakeDocModel::openFromFile(DUPathName path, DUFileSys fileSys, DUText, _t_
   return make(NSStringFromASPath(fileSys, path), pd);
 }
 
-DVDoc FakeDocModel::openFromPDDoc(DDDoc pdDoc, DUText, _t_DVDocOpenParams*, const char*)
+DVDoc FakeDocModel::openFromPDDoc(DDDoc pdDoc, DUText tempTitle, _t_DVDocOpenParams*, const char*)
 {
   ++pdDocOpens;
-  return make(NSStringFromPDDoc(pdDoc), pdDoc);
+  DVDoc doc = make(NSStringFromPDDoc(pdDoc), pdDoc);
+  if (tempTitle)
+    this->doc(doc).titleText = NSStringFromASText(tempTitle);
+  return doc;
 }
 
 void FakeDocModel::addWithDoc(DVDoc doc)

@@ -1,0 +1,265 @@
+#include "AppInit/AppInit.h"
+
+#include "AppInit/YSRecentFilesController.h"
+#include "Common/AlertSink.h"
+#include "DVAPI/DVAlertPref.h"
+#include "DVAPI/DVAlertShortcutSink.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVPrefs.h"
+#include "DVAPI/YSAppearance.h"
+#include "Dialog/YSDialogInstall.h"
+#include "Dialog/YSPasswordPrompt.h"
+#include "HFT/HFTEntryDef.h"
+#include "HFT/HFTInit.h"
+#include "Plugin/PluginHost.h"
+
+#include <folvane/du.h>
+#include <folvane/hft.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QString>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+
+bool bAppInited = false;
+int32_t gEngineInitResult = 0;
+AppStepObserver gObserver;
+AppEngineInitProc gEngineInit = nullptr;
+AppEngineFinProc gEngineFin = nullptr;
+QString gPluginsFolder;
+
+struct AppStep {
+  const char* name;
+  void (*run)();
+};
+
+void bindPasswordPrompt()
+{
+  // The engine asks for passwords through the viewer table; a plug-in that
+  // replaces the entry later still finds this one below its own.
+  HFT table = DUGetHFTByNameAndVersion(DUAtomFromString("ZodeDiva"), kZodeDivaVersion);
+  if (table)
+    HFTReplaceEntry(table, 209, reinterpret_cast<void*>(&DlgCryptGetPassword), 0);
+}
+
+// The application object, and the alert shortcuts of the helpers sent to
+// the viewer alerts so that every alert reaches the one alert window.
+void initAppObject()
+{
+  InitDVAppObject();
+  InstallAlertSink(&DVAlertShortcutSink::shared());
+}
+
+void installDialogs()
+{
+  InitDialogs();
+  bindPasswordPrompt();
+}
+
+// The document model (registry, documents, opening) installs itself into
+// the viewer layer here, before anything can ask to open a file.
+void installDocumentModel() {}
+
+// Steps whose owners have not landed yet: each keeps its place in the order.
+void loadRecentLists() {}
+void setupCloudDrive() {}
+void initBuildinTool() {}
+void initBuildinAction() {}
+void initBuildinAnnot() {}
+void initBuildinSelection() {}
+void initBuildinPanel() {}
+void initToPDFAHandler() {}
+void initCommandUI() {}
+void initBuildinJS() {}
+void registerNotifications() {}
+void createToolTip() {}
+void createTextFloatingMgr() {}
+void createImageFloatingMgr() {}
+void destroyTextFloatingMgr() {}
+void destroyImageFloatingMgr() {}
+void destroyToolTip() {}
+void saveRecentLists() {}
+void clearAuthoringCopyData() {}
+
+void loadPlugins()
+{
+  if (gPluginsFolder.isEmpty())
+    LoadPlugins();
+  else
+    LoadPluginsFromFolder(gPluginsFolder);
+}
+
+void createRecentFilesController()
+{
+  YSRecentFilesController::shared();
+}
+
+// After the engine: none of these reports failure, each subsystem handles
+// its own. Plug-ins load after every built-in registration so that they can
+// replace built-in tools, handlers and table entries; the script classes
+// need the script engine's table, which a plug-in serves.
+const AppStep kStartUp[] = {
+    {"HFTInit", &HFTInit},
+    {"InitDVAppObject", &initAppObject},
+    {"InitDialogs", &installDialogs},
+    {"DVLoadPrefs", &DVLoadPrefs},
+    {"DVLoadAlertPref", &DVLoadAlertPref},
+    {"InstallDocumentModel", &installDocumentModel},
+    {"LoadRecentLists", &loadRecentLists},
+    {"SetupCloudDrive", &setupCloudDrive},
+    {"InitBuildinTool", &initBuildinTool},
+    {"InitBuildinAction", &initBuildinAction},
+    {"InitBuildinAnnot", &initBuildinAnnot},
+    {"InitBuildinSelection", &initBuildinSelection},
+    {"InitBuildinPanel", &initBuildinPanel},
+    {"InitToPDFAHandler", &initToPDFAHandler},
+    {"InitCommandUI", &initCommandUI},
+    {"LoadPlugins", &loadPlugins},
+    {"InitBuildinJS", &initBuildinJS},
+    {"RegisterNotifications", &registerNotifications},
+    {"CreateRecentFilesController", &createRecentFilesController},
+    {"CreateToolTip", &createToolTip},
+    {"CreateTextFloatingMgr", &createTextFloatingMgr},
+    {"CreateImageFloatingMgr", &createImageFloatingMgr},
+};
+
+// Plug-ins unload before the table servers go, and the engine goes last.
+const AppStep kShutDown[] = {
+    {"DestroyTextFloatingMgr", &destroyTextFloatingMgr},
+    {"DestroyImageFloatingMgr", &destroyImageFloatingMgr},
+    {"DestroyToolTip", &destroyToolTip},
+    {"DVSavePrefs", &DVSavePrefs},
+    {"DVSaveAlertPref", &DVSaveAlertPref},
+    {"SaveRecentLists", &saveRecentLists},
+    {"UnloadPlugins", &UnloadPlugins},
+    {"HFTUnInit", &HFTUnInit},
+    {"FolvaneFini", &FolvaneFini},
+};
+
+void report(const char* step)
+{
+  if (gObserver)
+    gObserver(step);
+}
+
+template <size_t N> void runSteps(const AppStep (&steps)[N])
+{
+  for (const AppStep& step : steps) {
+    report(step.name);
+    step.run();
+  }
+}
+
+} // namespace
+
+bool AppInit()
+{
+  if (bAppInited)
+    return true;
+  report("FolvaneInit");
+  if (!FolvaneInit())
+    return false;
+  runSteps(kStartUp);
+  bAppInited = true;
+  return true;
+}
+
+bool AppIsInited()
+{
+  return bAppInited;
+}
+
+void AppPreFini()
+{
+  report("DVAuthClearCopyData");
+  clearAuthoringCopyData();
+}
+
+void AppFini()
+{
+  if (!bAppInited)
+    return;
+  runSteps(kShutDown);
+}
+
+int32_t AppEngineInitResult()
+{
+  return gEngineInitResult;
+}
+
+bool FolvaneInit()
+{
+  // The resources sit at <folder of the program>/../share/tessarin.
+  const QByteArray resources =
+      (QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessarin/")).toUtf8();
+  const QByteArray temp =
+      (QDir::tempPath() + QStringLiteral("/Tessarin-%1").arg(::getuid())).toUtf8();
+  AppEngineInitProc init = gEngineInit ? gEngineInit : &CoreLibInitMac;
+  gEngineInitResult = init(resources.constData(), "", temp.constData());
+  return gEngineInitResult == 0 || gEngineInitResult == -1;
+}
+
+void FolvaneFini()
+{
+  if (gEngineFin)
+    gEngineFin();
+  else
+    CoreLibFin();
+}
+
+void LoadPreference()
+{
+  DVLoadPrefs();
+  DVLoadAlertPref();
+}
+
+void SavePreference()
+{
+  DVSavePrefs();
+  DVSaveAlertPref();
+}
+
+void AppLoadDarkMode()
+{
+  InitOpenSavePanel();
+  const int mode = AppGetDarkMode();
+  if (mode != -1 && mode != 1)
+    return;
+  // Only the windows that exist now.
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  for (QWidget* window : windows) {
+    if (window->isWindow())
+      YSSetWindowAppearance(window, YSAppearanceFromPreference(mode));
+  }
+}
+
+void AppSetDarkMode(int mode)
+{
+  DVAppSetPrefInt(nullptr, "appdarkmode", mode);
+}
+
+int AppGetDarkMode()
+{
+  return DVAppGetPrefInt(nullptr, "appdarkmode", 0);
+}
+
+void AppSetStepObserver(AppStepObserver observer)
+{
+  gObserver = std::move(observer);
+}
+
+void AppSetEngineProcs(AppEngineInitProc init, AppEngineFinProc fin)
+{
+  gEngineInit = init;
+  gEngineFin = fin;
+}
+
+void AppSetPluginsFolder(const QString& folder)
+{
+  gPluginsFolder = folder;
+}

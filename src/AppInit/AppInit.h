@@ -1,0 +1,40 @@
+// The one-time start-up and shut-down of the whole application. The order
+// of both sequences is the step lists in AppInit.cpp; a step whose owner
+// has not landed yet is listed by name and does nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class QString;
+
+// The start-up sequence; true at once when it has already run. False when
+// the engine could not start, with nothing else done.
+bool AppInit();
+bool AppIsInited();
+// Before termination proceeds: releases the authoring copy buffer.
+void AppPreFini();
+// The shut-down sequence; nothing unless AppInit succeeded.
+void AppFini();
+
+// The engine's answer of the last initialisation (0 or -1 is success).
+int32_t AppEngineInitResult();
+bool FolvaneInit();
+void FolvaneFini();
+void LoadPreference();
+void SavePreference();
+
+// "appdarkmode": -1 dark, 1 light, anything else follows the system.
+void AppLoadDarkMode();
+void AppSetDarkMode(int mode);
+int AppGetDarkMode();
+
+// Seams for tests: each step's name is reported before it runs; the engine
+// calls and the plug-ins folder can be replaced. Null or empty restores.
+using AppStepObserver = std::function<void(const char* step)>;
+void AppSetStepObserver(AppStepObserver observer);
+using AppEngineInitProc = int32_t (*)(const char* resources, const char* reserved,
+                                      const char* temp);
+using AppEngineFinProc = void (*)();
+void AppSetEngineProcs(AppEngineInitProc init, AppEngineFinProc fin);
+void AppSetPluginsFolder(const QString& folder);

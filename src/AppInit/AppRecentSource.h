@@ -1,0 +1,32 @@
+// The recent-files list as the application delegate and the Open Recent
+// command see it. The recent-items manager implements it and installs it
+// at start-up; until then the list is empty.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+struct AppRecentItem {
+  QString name;
+  QUrl url;
+  // Cloud items only.
+  QString cloudParentPath;
+  qint64 size = 0;
+
+  bool operator==(const AppRecentItem&) const = default;
+};
+
+class AppRecentSource {
+public:
+  virtual ~AppRecentSource() = default;
+  virtual QList<AppRecentItem> recentFiles() const = 0;
+  // Reports a missing file and removes it; false then.
+  virtual bool checkRecentItemExists(const AppRecentItem& item) = 0;
+  virtual void removeRecent(const AppRecentItem& item) = 0;
+  virtual bool isCloud(const QUrl& url) const = 0;
+};
+
+// Not owned; null uninstalls. Answers the previous one.
+AppRecentSource* AppInstallRecentSource(AppRecentSource* source);
+AppRecentSource* AppCurrentRecentSource();

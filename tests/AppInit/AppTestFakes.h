@@ -1,0 +1,32 @@
+// The recent-files list as the recent-items manager will serve it: items
+// in a plain list, every existence check answered yes and recorded.
+#pragma once
+
+#include "AppInit/AppRecentSource.h"
+
+namespace app_test {
+
+class FakeRecents final : public AppRecentSource {
+public:
+  FakeRecents() : previous_(AppInstallRecentSource(this)) {}
+  ~FakeRecents() override { AppInstallRecentSource(previous_); }
+  QList<AppRecentItem> recentFiles() const override { return items; }
+  bool checkRecentItemExists(const AppRecentItem& item) override
+  {
+    checked.append(item);
+    return true;
+  }
+  void removeRecent(const AppRecentItem& item) override
+  {
+    removed.append(item);
+    items.removeAll(item);
+  }
+  bool isCloud(const QUrl& url) const override { return url.scheme() == QLatin1String("cloud"); }
+
+  QList<AppRecentItem> items, checked, removed;
+
+private:
+  AppRecentSource* previous_;
+};
+
+} // namespace app_test
