@@ -80,8 +80,8 @@ void DocumentTest::SetUp()
 
 void DocumentTest::TearDown()
 {
-  YSDocumentController::shared().closeAll();
   YSSetDocProcs({});
+  YSDocumentController::shared().closeAll();
   for (YSFrameController* frame : YSFrameMgr::shared().windows())
     delete frame->window();
   settle();

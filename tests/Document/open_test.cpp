@@ -260,3 +260,36 @@ TEST_F(Opening, OpenActionAndScriptsRunOncePerOpeningAlsoInFullScreenMode)
   EXPECT_EQ(actions.size(), 1u);
   EXPECT_EQ(scriptRequests, 1);
 }
+
+TEST_F(Opening, ReplacingADocumentTakesOverItsTabUnlessTheSavePromptIsCancelled)
+{
+  YSDoc* old = openPath(makePdf(folder() + "/old.pdf", 1));
+  ASSERT_NE(old, nullptr);
+  const std::string next = makePdf(folder() + "/next.pdf", 2);
+  DDDocSetFlags(old->getPDDoc(), DD_DOC_MODIFIED);
+  bool answer = false;
+  procs.saveModified = [&](YSDoc*, bool) { return answer; };
+  YSSetDocProcs(procs);
+
+  DUPathName name = ASPathNameFromString(QString::fromStdString(next));
+  DUBool cancel = 0;
+  EXPECT_EQ(DVDocOpenAnotherFileWithRaiseWhenSaveCancel(old->dvDoc(), name, 0,
+                                                        DUGetDefaultFileSys(), &cancel),
+            nullptr);
+  EXPECT_EQ(cancel, 1);
+  EXPECT_EQ(YSDocumentController::shared().documents(), QList<YSDoc*>{old});
+
+  answer = true;
+  didOpen.clear();
+  YSFrameController* frame = old->frameController();
+  YSDoc* replacement = YSDoc::fromDVDoc(DVDocOpenAnotherFileWithRaiseWhenSaveCancel(
+      old->dvDoc(), name, 0, DUGetDefaultFileSys(), &cancel));
+  DUFileSysReleasePath(nullptr, name);
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(YSDocumentController::shared().documents(), QList<YSDoc*>{replacement});
+  EXPECT_EQ(replacement->frameController(), frame);
+  EXPECT_EQ(tabTitles(replacement), QStringList{QStringLiteral("next.pdf")});
+  ASSERT_EQ(didOpen.size(), 1u);
+  EXPECT_EQ(didOpen[0].doc, replacement->dvDoc());
+  EXPECT_EQ(scriptRequests, 2) << "once for each opening";
+}
