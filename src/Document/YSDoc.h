@@ -167,7 +167,8 @@ public:
   // False at the limit of open documents; alert shows why.
   static bool CheckDocCount(bool alert);
   // The engine's authorisation procedure for an open: clientData is a
-  // known password or null; otherwise the user is asked.
+  // known password or null; otherwise the user is asked, three times at
+  // most.
   static DUBool DefaultPDAuthProcEx(DDDoc doc, void* clientData);
   static YSDoc* openDocument(const QUrl& url);
   static YSDoc* openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle = nullptr,

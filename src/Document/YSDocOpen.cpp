@@ -35,6 +35,7 @@ namespace {
 
 bool s_bAutoShow = false;
 bool s_OpenErrorPassword = false;
+constexpr int kPasswordAttempts = 3;
 
 // Texts of the alerts whose one placeholder is a file's path: the path is
 // put in as it is, never read as a format.
@@ -126,9 +127,27 @@ DUBool YSDoc::DefaultPDAuthProcEx(DDDoc doc, void* clientData)
     YSDocPassword::shared().addPassword(doc, static_cast<const char*>(clientData));
     return 1;
   }
-  // The prompt keeps the accepted password in the store.
-  YSSetPasswordStoreProc(&OVDocAddPassword);
-  return YSAuthProc(doc, nullptr);
+  // Up to three tries; the accepted password goes to the store, a refused
+  // one is said to be wrong.
+  for (int attempt = 0; attempt < kPasswordAttempts; ++attempt) {
+    char* password = DlgGetPassword(doc, DD_PERM_OPEN);
+    if (!password)
+      return 0;
+    int32_t granted = 0;
+    try {
+      granted = DDDocAuthorize(doc, static_cast<int32_t>(DD_PERM_OPEN), password);
+    } catch (...) {
+      DDDocAuthDataRelease(doc, password);
+      throw;
+    }
+    if (granted != 0)
+      YSDocPassword::shared().addPassword(doc, password);
+    DDDocAuthDataRelease(doc, password);
+    if (granted != 0)
+      return 1;
+    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_incorrect_password")));
+  }
+  return 0;
 }
 
 YSDoc* YSDoc::openDocument(const QUrl& url)

@@ -74,6 +74,8 @@ const char* passwordThroughTable(DDDoc doc)
   return table ? reinterpret_cast<PasswordEntry>(table[14])(doc) : nullptr;
 }
 
+const QString kWrongPassword = QStringLiteral("The password is incorrect. Please try again.");
+
 class Opening : public DocumentTest {};
 
 } // namespace
@@ -118,7 +120,7 @@ TEST_F(Opening, EncryptedFileOpensWithThePasswordWhichLastsUntilClose)
   ASSERT_NE(passwordThroughTable(pdDoc), nullptr);
   EXPECT_STREQ(passwordThroughTable(pdDoc), "user-pw") << "only the accepted password is kept";
   EXPECT_EQ(doc->getTabTitle(), QStringLiteral("secret.pdf (SECURED)"));
-  EXPECT_TRUE(notes.notes.isEmpty());
+  EXPECT_EQ(notes.notes, QStringList{kWrongPassword});
 
   ASSERT_TRUE(YSDocumentController::shared().closeWithDocument(doc));
   EXPECT_EQ(passwordThroughTable(pdDoc), nullptr) << "the password outlived its document";
@@ -141,6 +143,23 @@ TEST_F(Opening, CancelledPromptEndsQuietlyWithThePasswordCode)
   EXPECT_TRUE(YSDoc::openErrorPassword());
   EXPECT_EQ(YSDocumentController::shared().numDocs(), 0);
   EXPECT_TRUE(recents.isEmpty());
+}
+
+TEST_F(Opening, ThreeWrongPasswordsRefuseTheOpen)
+{
+  const std::string plain = makePdf(folder() + "/plain.pdf", 1);
+  const std::string path = folder() + "/secret.pdf";
+  ASSERT_TRUE(encryptWithQpdf(plain, path, "user-pw", "owner-pw", 128, true));
+  DialogRunner runner;
+  for (const char* wrong : {"one", "two", "three"})
+    runner.steps.push_back(typePassword(QString::fromLatin1(wrong)));
+
+  EXPECT_EQ(openPath(path), nullptr);
+  EXPECT_EQ(runner.ran, 3);
+  EXPECT_EQ(notes.notes, QStringList(3, kWrongPassword));
+  ASSERT_EQ(didOpen.size(), 1u);
+  EXPECT_EQ(static_cast<uint32_t>(didOpen[0].error), 0x40030027u);
+  EXPECT_EQ(YSDocumentController::shared().numDocs(), 0);
 }
 
 TEST_F(Opening, FileThatIsNotPdfGoesThroughTheConversionHandlers)
