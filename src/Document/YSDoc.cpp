@@ -21,7 +21,9 @@
 #include "UIFrame/YSFrameViewController.h"
 #include "UIFrame/YSTabContentFactory.h"
 
+#include <folvane/dab.h>
 #include <folvane/dd.h>
+#include <folvane/du.h>
 #include <folvane/notify.h>
 
 #include <QFileInfo>
@@ -192,6 +194,47 @@ void YSDoc::setFromPath(const QString& path)
 bool YSDoc::isInErrorList(int32_t number) const
 {
   return std::find(errorList_.begin(), errorList_.end(), number) != errorList_.end();
+}
+
+void YSDoc::loadViewerPref()
+{
+  viewerPrefs_ = _t_SViewerPrefs{};
+  if (!pdDoc_)
+    return;
+  CallInEngineFrame([&] {
+    const DabObj root = DabDocGetRoot(DDDocGetDabDoc(pdDoc_));
+    if (DabObjGetType(root) != DAB_T_DICT)
+      return;
+    const DabObj prefs = DabDictGet(root, DUAtomFromString("ViewerPreferences"));
+    if (DabObjGetType(prefs) != DAB_T_DICT)
+      return;
+    const auto flag = [&](const char* key, int16_t& field) {
+      const DabObj value = DabDictGet(prefs, DUAtomFromString(key));
+      if (DabObjGetType(value) == DAB_T_BOOLEAN)
+        field = DabBooleanValue(value) ? 1 : 0;
+    };
+    flag("CenterWindow", viewerPrefs_.bCenterWindow);
+    flag("HideToolbar", viewerPrefs_.bHideToolBar);
+    flag("HideMenubar", viewerPrefs_.bHideMenuBar);
+    flag("HideWindowUI", viewerPrefs_.bHideWindowUI);
+    flag("FitWindow", viewerPrefs_.bFitWindow);
+    flag("DisplayDocTitle", viewerPrefs_.bDisplayDocTitle);
+    const DabObj mode = DabDictGet(prefs, DUAtomFromString("NonFullScreenPageMode"));
+    if (DabObjGetType(mode) != DAB_T_NAME)
+      return;
+    const QString name = NSStringFromASAtom(DabNameValue(mode));
+    const struct {
+      const char* name;
+      int16_t mode;
+    } modes[] = {{"UseNone", DD_PAGE_MODE_USE_NONE},
+                 {"UseThumbs", DD_PAGE_MODE_USE_THUMBS},
+                 {"UseOutlines", DD_PAGE_MODE_USE_OUTLINES},
+                 {"UseOC", DD_PAGE_MODE_USE_OC}};
+    for (const auto& m : modes) {
+      if (name == QLatin1String(m.name))
+        viewerPrefs_.nonFullScreenMode = m.mode;
+    }
+  });
 }
 
 // ---- titles ----

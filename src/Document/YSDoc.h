@@ -105,6 +105,9 @@ public:
   bool isInErrorList(int32_t number) const;
   const _t_SViewerPrefs& viewerPrefs() const { return viewerPrefs_; }
   void setViewerPrefs(const _t_SViewerPrefs& prefs) { viewerPrefs_ = prefs; }
+  // Reads the catalog's viewer preferences; absent or malformed entries
+  // keep their defaults.
+  void loadViewerPref();
 
   // View controllers, windows and page views.
   DocViewControllerProtocol* createDocViewController() override;

@@ -267,6 +267,7 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
   doc->setFileTitle(shownTitle);
   doc->setTemp(temp);
   doc->setCloud(cloudURL, cloudParentPath);
+  doc->loadViewerPref();
   if (s_bAutoShow)
     return doc;
 

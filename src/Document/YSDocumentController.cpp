@@ -2,6 +2,7 @@
 
 #include "DVAPI/DVDocImpl.h"
 #include "Dialog/YSPasswordPrompt.h"
+#include "DocInfo/YEngineDocAccess.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocPassword.h"
 #include "Document/YSDocProcs.h"
@@ -56,6 +57,17 @@ void YSDocumentController::install()
   YSInstallFrameDocumentRegistry(&controller);
   YSDocPassword::shared();
   YSSetPasswordStoreProc(&OVDocAddPassword);
+  // Document properties read what the viewer shows of an engine document.
+  YEngineDocAccess::setViewerLookup([](DDDoc pdDoc, QString* filePath, bool* readOnly) {
+    const YSDoc* doc = shared().documentFor(pdDoc);
+    if (!doc)
+      return false;
+    if (filePath)
+      *filePath = doc->getFilePath();
+    if (readOnly)
+      *readOnly = doc->isReadOnly();
+    return true;
+  });
 }
 
 void YSDocumentController::uninstall()
@@ -68,6 +80,7 @@ void YSDocumentController::uninstall()
   if (YSCurrentFrameDocumentRegistry() == &controller)
     YSInstallFrameDocumentRegistry(nullptr);
   YSSetPasswordStoreProc(nullptr);
+  YEngineDocAccess::setViewerLookup({});
 }
 
 // ---- lookups ----

@@ -312,3 +312,29 @@ TEST_F(Opening, ReplacingADocumentTakesOverItsTabUnlessTheSavePromptIsCancelled)
   EXPECT_EQ(didOpen[0].doc, replacement->dvDoc());
   EXPECT_EQ(scriptRequests, 2) << "once for each opening";
 }
+
+TEST_F(Opening, ViewerPreferencesTitleFitAndCentreTheWindow)
+{
+  QStringList placed;
+  procs.fitFrameToPageView = [&](YSDoc*) { placed.append(QStringLiteral("fit")); };
+  procs.centerWindow = [&](YSDoc*) { placed.append(QStringLiteral("centre")); };
+  YSSetDocProcs(procs);
+  const std::string path =
+      makePdf(folder() + "/prefs.pdf", {{}},
+              "/ViewerPreferences << /DisplayDocTitle true /FitWindow true /CenterWindow true "
+              "/NonFullScreenPageMode /UseThumbs >>",
+              "/Title (Annual Report)");
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(placed, (QStringList{QStringLiteral("fit"), QStringLiteral("centre")}));
+  EXPECT_EQ(doc->viewerPrefs().nonFullScreenMode, 2);
+  EXPECT_EQ(doc->getTitle(), QStringLiteral("Annual Report"));
+  EXPECT_EQ(tabTitles(doc), QStringList{QStringLiteral("Annual Report")});
+
+  // Without the preferences the file name stays and nothing is placed.
+  placed.clear();
+  YSDoc* plain = openPath(makePdf(folder() + "/plain.pdf", {{}}, "", "/Title (Ignored)"));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(placed.isEmpty());
+  EXPECT_EQ(plain->getTitle(), QStringLiteral("plain.pdf"));
+}
