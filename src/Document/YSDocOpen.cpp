@@ -282,8 +282,12 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
   int32_t pageMode = 0;
   const bool restored = doc->afterShowing(frameWasFullScreen, &pageMode);
 
-  if (!path.isEmpty() && !temp && !cloudURL.isValid())
+  if (cloudURL.isValid()) {
+    if (YSGetDocProcs().addRecentCloudFile)
+      YSGetDocProcs().addRecentCloudFile(cloudURL, path, cloudParentPath);
+  } else if (!path.isEmpty() && !temp) {
     addRecent(path);
+  }
   Notify_DVDocDidOpen(doc->dvDoc(), 0);
 
   if (frameWasFullScreen)

@@ -6,10 +6,13 @@
 
 #include <folvane/types.h>
 
+#include <QStringList>
+
 #include <cstdint>
 #include <functional>
 
 class QString;
+class QUrl;
 class QWidget;
 class YSDoc;
 struct _t_StatusMonitorProcs;
@@ -31,6 +34,9 @@ struct YSDocProcs {
       convertToPDF;
   // Records a file in the recent lists, with its folder when asked.
   std::function<void(const QString& path, bool addFolder)> addRecentFile;
+  // Records a cloud item with its local copy and cloud folder path.
+  std::function<void(const QUrl& url, const QString& localPath, const QStringList& parentPath)>
+      addRecentCloudFile;
   // Restores the document's last view; true when one was restored.
   // Missing: nothing restored.
   std::function<bool(YSDoc*)> restoreView;

@@ -2,9 +2,12 @@
 // the save path, page views of several windows, and hiding.
 #include "DocumentTestSupport.h"
 
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVPageViewImpl.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
+#include "PageView/YSPageView.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -13,8 +16,11 @@
 #include <folvane/folvane.h>
 
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace document_test;
 using tessarin::test::makePdf;
@@ -113,4 +119,60 @@ TEST_F(Document, HidingLeavesTheOnlyFrameOpenAndClosesAnEmptiedSecondOne)
   other->hide();
   settle();
   EXPECT_TRUE(!secondWindow || !secondWindow->isVisible()) << "the emptied second frame closes";
+}
+
+TEST_F(Document, ModifiedMarkFollowsTheEngineAndTheFileIsWatched)
+{
+  const std::string path = makePdf(folder() + "/watched.pdf", 1);
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+  const auto tab = [&] {
+    return static_cast<DocViewControllerProtocol*>(doc->docViewControllers().first());
+  };
+  EXPECT_FALSE(doc->isModified());
+  DDDocSetFlags(doc->getPDDoc(), DD_DOC_MODIFIED);
+  // Only a query tells the tabs; the next one brings the mark.
+  EXPECT_TRUE(doc->isModified());
+  EXPECT_EQ(doc->getTabTitle(tab()), QStringLiteral("watched.pdf *"));
+  DDDocClearFlags(doc->getPDDoc(), DD_DOC_MODIFIED);
+  EXPECT_FALSE(doc->isModified());
+
+  doc->setShowGrid(false);
+  doc->setShowGrid(true);
+  EXPECT_TRUE(doc->isShowGrid());
+
+  EXPECT_FALSE(doc->isFilePathChanged());
+  std::filesystem::remove(path);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return doc->isFilePathChanged(); }))
+      << "the file went behind the application";
+}
+
+TEST_F(Document, ActivatingAnotherPageViewIsAnnounced)
+{
+  YSDoc* doc = openPath(makePdf(folder() + "/a.pdf", 1));
+  ASSERT_NE(doc, nullptr);
+  YSPageView* first = doc->getPageView();
+  ASSERT_NE(first, nullptr);
+  doc->showInFrame(YSFrameController::create());
+  YSPageView* second = doc->getNthPageView(1);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+
+  static std::vector<std::pair<DVPageView, DVPageView>> changes;
+  changes.clear();
+  const auto record = [](DVDoc, DVPageView now, DVPageView before, void*) {
+    changes.emplace_back(now, before);
+  };
+  NTF_DVDocActivePageViewDidChangeProc proc = record;
+  DVAppRegisterNotification(NTF_DVDocActivePageViewDidChange, 0, reinterpret_cast<void*>(proc),
+                            nullptr);
+  doc->onActivateView(first);
+  doc->onActivateView(first);
+  doc->onActivateView(second);
+  DVAppUnregisterNotification(NTF_DVDocActivePageViewDidChange, 0, reinterpret_cast<void*>(proc),
+                              nullptr);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].first, DVPageViewFromImpl(second));
+  EXPECT_EQ(changes[0].second, DVPageViewFromImpl(first));
+  EXPECT_EQ(doc->activeView(), second);
 }
