@@ -6,9 +6,13 @@
 #include "Common/TabMode.h"
 #include "Common/YuErrorMessage.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDestInfo.h"
+#include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewImpl.h"
+#include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
+#include "DVAPI/YSAppNotificationEx.h"
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
@@ -28,6 +32,7 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -524,6 +529,90 @@ void YSDoc::invalidatePageViews()
   }
 }
 
+void YSDoc::removeTabOf(DocViewControllerProtocol* controller)
+{
+  YSFrameController* frame = frameOf(controller);
+  if (!frame || !frame->frameViewController())
+    return;
+  // The frame finds the tab through the document's controllers: offer it
+  // just this one.
+  std::vector<DocViewControllerProtocol*> all;
+  all.swap(docViewControllers_);
+  docViewControllers_ = {controller};
+  frame->frameViewController()->hideWithDoc(this);
+  docViewControllers_.swap(all);
+}
+
+// ---- new windows ----
+
+YSFrameController* YSDoc::showInNewFrame(QWidget* oldWindow, DocViewControllerProtocol* controller)
+{
+  YSFrameController* frame = YSFrameMgr::shared().createFrame();
+  if (!frame)
+    return nullptr;
+  QWidget* window = frame->window();
+  const bool oldFullScreen = windowIsFullScreen(oldWindow);
+  if (oldWindow && !oldFullScreen) {
+    // The frame manager's corner, the old window's size.
+    const QRect own = window->geometry();
+    window->setGeometry(QRect(own.topLeft(), oldWindow->size()));
+  }
+  lockFullScreen(true);
+  showInFrame(frame, controller);
+  lockFullScreen(false);
+  if (oldFullScreen)
+    DVWindowBeginFullScreen(DVWindowFromQWidget(window));
+  return frame;
+}
+
+void YSDoc::newWindow()
+{
+  QWidget* oldWindow = activeFrameWindow();
+  YSPageView* current = getPageView();
+  _t_DVDestInfo dest{};
+  dest.size = sizeof dest;
+  int16_t layoutMode = 0;
+  bool rulers = false;
+  if (current) {
+    const DVPageView view = DVPageViewFromImpl(current);
+    layoutMode = DVPageViewGetLayoutMode(view);
+    DVPageViewGetDestInfo(view, &dest);
+    rulers = current->contentViewController() && current->contentViewController()->rulersVisible();
+  }
+  YSFrameController* frame = showInNewFrame(oldWindow, nullptr);
+  YSPageView* added = frame ? getPageView(frame->window()) : nullptr;
+  if (added && current) {
+    const bool wasLocked = lockViewHistory(true);
+    const DVPageView view = DVPageViewFromImpl(added);
+    DVPageViewBeginOperation(view);
+    DVPageViewSetLayoutMode(view, layoutMode);
+    if (added->contentViewController())
+      added->contentViewController()->setRulersVisible(rulers);
+    DVPageViewUseDestInfo(view, &dest);
+    DVPageViewEndOperation(view);
+    added->setFocus(Qt::OtherFocusReason);
+    lockViewHistory(wasLocked);
+  }
+  DVDestInfoDestroy(&dest);
+  if (!frame)
+    return;
+  updateTitle();
+  DVAppNotificationEx(DUAtomFromString("WindowNew"), 0, dvDoc());
+}
+
+void YSDoc::showInNewWindow(DocViewControllerProtocol* controller, QWidget* oldWindow)
+{
+  if (std::find(docViewControllers_.begin(), docViewControllers_.end(), controller) ==
+      docViewControllers_.end()) {
+    newWindow();
+    return;
+  }
+  // Out of its old tab first: a controller shows in one tab at a time.
+  removeTabOf(controller);
+  if (showInNewFrame(oldWindow ? oldWindow : activeFrameWindow(), controller))
+    DVAppNotificationEx(DUAtomFromString("WindowNew"), 0, dvDoc());
+}
+
 // ---- showing ----
 
 void YSDoc::show()
@@ -585,10 +674,7 @@ void YSDoc::hide()
     YSFrameController* frame = frameOf(controller);
     if (!frame || !frame->frameViewController())
       continue;
-    // The tab is found through the document's own controllers.
-    docViewControllers_ = {controller};
-    frame->frameViewController()->hideWithDoc(this);
-    docViewControllers_.clear();
+    removeTabOf(controller);
     if (frame->frameViewController()->numDocs() == 0 && YSFrameMgr::shared().windows().size() >= 2)
       frame->window()->close();
   }
@@ -644,15 +730,7 @@ bool YSDoc::closeDocViewController(DocViewControllerProtocol* controller)
     return false;
   if (docViewControllers_.size() == 1)
     return close(false);
-  if (YSFrameController* frame = frameOf(controller)) {
-    if (frame->frameViewController()) {
-      std::vector<DocViewControllerProtocol*> all;
-      all.swap(docViewControllers_);
-      docViewControllers_ = {controller};
-      frame->frameViewController()->hideWithDoc(this);
-      docViewControllers_.swap(all);
-    }
-  }
+  removeTabOf(controller);
   docViewControllers_.erase(
       std::find(docViewControllers_.begin(), docViewControllers_.end(), controller));
   if (activeView_ && isDescendantOf(activeView_, controller->view()))

@@ -129,6 +129,11 @@ public:
   YSPageView* activeView() const;
   void onActivateView(YSPageView* view) override;
   void invalidatePageViews();
+  // Another frame window on the document, at the same place of it.
+  void newWindow();
+  // Moves one of the document's view controllers into a new frame window
+  // (oldWindow null: the active one); another controller opens a new one.
+  void showInNewWindow(DocViewControllerProtocol* controller, QWidget* oldWindow);
 
   // Showing.
   // The application's active frame window, and whether a window is in
@@ -189,12 +194,18 @@ public:
                                       const QStringList& cloudParentPath = QStringList());
   DVDoc openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys fileSys,
                         DUBool* cancel) override;
+  // Tells the document-examination service that doc is about to close.
+  static void ExamineDocClose(YSDoc* doc);
 
 private:
   void watchFile();
   YSContentViewController* contentViewControllerOf(DocViewControllerProtocol* controller) const;
   bool hasFrameViewController(DocViewControllerProtocol* controller) const;
   void requestDocumentScripts();
+  // Removes the tab that shows that controller.
+  void removeTabOf(DocViewControllerProtocol* controller);
+  // A new frame sized like the old window; shows the document in it.
+  YSFrameController* showInNewFrame(QWidget* oldWindow, DocViewControllerProtocol* controller);
   void performOpenAction();
   // After the document is shown by an open: view mode and open action,
   // window placement, titles, last view and focus. Answers whether a last

@@ -26,6 +26,7 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 #include <folvane/errors.h>
+#include <folvane/hft.h>
 #include <folvane/notify.h>
 
 #include <QFileInfo>
@@ -110,6 +111,19 @@ bool YSDoc::openErrorPassword()
 void YSDoc::clearOpenErrorPassword()
 {
   s_OpenErrorPassword = false;
+}
+
+void YSDoc::ExamineDocClose(YSDoc* doc)
+{
+  // The outside document-examination service, when a plug-in serves it.
+  static HFT examineDoc = nullptr;
+  if (!examineDoc)
+    CallInEngineFrame(
+        [] { examineDoc = DUGetHFTByNameAndVersion(DUAtomFromString("ExamineDoc"), 1); });
+  if (!examineDoc || !doc || !examineDoc[1])
+    return;
+  using Proc = void (*)(DVDoc, DUBool);
+  reinterpret_cast<Proc>(examineDoc[1])(doc->dvDoc(), 1);
 }
 
 bool YSDoc::CheckDocCount(bool alert)
@@ -314,6 +328,7 @@ bool YSDoc::afterShowing(bool frameWasFullScreen, int32_t* pageMode)
 DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys fileSys, DUBool* cancel)
 {
   if (docViewControllers_.size() <= 1) {
+    ExamineDocClose(this);
     const YSDocProcs& procs = YSGetDocProcs();
     if (!noSaveOldFile && procs.saveModified && isModified() && !procs.saveModified(this, false)) {
       if (cancel)

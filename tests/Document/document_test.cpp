@@ -4,6 +4,7 @@
 
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVPageViewImpl.h"
+#include "DVAPI/YSAppNotificationEx.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
@@ -175,4 +176,34 @@ TEST_F(Document, ActivatingAnotherPageViewIsAnnounced)
   EXPECT_EQ(changes[0].first, DVPageViewFromImpl(second));
   EXPECT_EQ(changes[0].second, DVPageViewFromImpl(first));
   EXPECT_EQ(doc->activeView(), second);
+}
+
+TEST_F(Document, NewWindowShowsTheDocumentInASecondFrameAndAnnouncesIt)
+{
+  YSDoc* doc = openPath(makePdf(folder() + "/a.pdf", 3));
+  ASSERT_NE(doc, nullptr);
+  static std::vector<void*> announced;
+  announced.clear();
+  const DVNotificationExProc proc = [](uint32_t, int32_t, void* doc, void*) {
+    announced.push_back(doc);
+  };
+  const auto key = static_cast<uint32_t>(DUAtomFromString("WindowNew"));
+  YSAppNotificationEx::shared().registerProc(key, proc, nullptr);
+  doc->newWindow();
+  YSAppNotificationEx::shared().unregisterProc(key, proc, nullptr);
+
+  ASSERT_EQ(doc->docViewControllers().size(), 2);
+  EXPECT_EQ(YSFrameMgr::shared().windows().size(), 2);
+  EXPECT_EQ(doc->getNumPageViews(), 2u);
+  EXPECT_EQ(doc->getTabTitle(controllerAt(doc, 1)), QStringLiteral("a.pdf:2"));
+  EXPECT_EQ(announced, std::vector<void*>{doc->dvDoc()});
+  EXPECT_EQ(scriptRequests, 1) << "a second window is no second opening";
+
+  // Moving the second view to a window of its own keeps both views; the
+  // frame it leaves empty is the one reused.
+  doc->showInNewWindow(controllerAt(doc, 1), nullptr);
+  EXPECT_EQ(doc->docViewControllers().size(), 2);
+  EXPECT_EQ(YSFrameMgr::shared().windows().size(), 2);
+  EXPECT_NE(doc->getDocViewController(controllerAt(doc, 1)->view()->window()), nullptr);
+  EXPECT_EQ(doc->getNumPageViews(), 2u);
 }
