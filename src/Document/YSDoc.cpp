@@ -10,6 +10,7 @@
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
 #include "DVAPI/YSAppNotificationEx.h"
@@ -695,6 +696,7 @@ void YSDoc::activate()
 
 void YSDoc::deactivate()
 {
+  DVDocClearSelection(dvDoc(), 1);
   Notify_DVDocDidDeactivate(dvDoc());
 }
 
