@@ -16,8 +16,8 @@
   P(9, OVAppRegisterOperHandler) \
   P(10, OVAppGetOperHandlerByName) \
   P(11, OVAppGetCurrentFrame) \
-  P(13, OVDocAddPassword) \
-  P(14, OVDocGetPassword) \
+  B(13, OVDocAddPassword) \
+  B(14, OVDocGetPassword) \
   P(15, OVDocGetRunMode) \
   P(16, OVDocGetFormatPanelView) \
   P(17, OVDocGetFormatPanelViewController) \

@@ -1,0 +1,239 @@
+// The open-document object: one per open document and the viewer layer's
+// document handle. It owns the engine document and what the application
+// keeps per document (paths, titles, flags, the view controllers through
+// which frame windows show it, its active page view), and carries the class
+// operations that open documents.
+#pragma once
+
+#include "DVAPI/DVDocImpl.h"
+#include "PageView/YSPageViewDoc.h"
+#include "UIFrame/YSFrameDocument.h"
+
+#include <folvane/dd.h>
+#include <folvane/types.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <cstdint>
+#include <vector>
+
+class QFileSystemWatcher;
+class YSContentViewController;
+class YSFrameController;
+class YSPageView;
+
+// The catalog's viewer preferences that the document model reads.
+struct _t_SViewerPrefs {
+  int16_t bCenterWindow = 0;
+  int16_t bHideToolBar = 0;
+  int16_t bHideMenuBar = 0;
+  int16_t bHideWindowUI = 0;
+  int16_t bFitWindow = 0;
+  int16_t bDisplayDocTitle = 0;
+  int16_t nonFullScreenMode = 3;
+};
+static_assert(sizeof(_t_SViewerPrefs) == 14);
+
+class YSDoc : public QObject, public DVDocImpl, public YSFrameDocument, public YSPageViewDoc {
+  Q_OBJECT
+
+public:
+  YSDoc();
+  // Closes the engine document and deletes the view controllers.
+  ~YSDoc() override;
+
+  // The document behind a viewer or frame handle; null for other objects.
+  static YSDoc* fromDVDoc(DVDoc doc);
+  static YSDoc* fromFrameDocument(YSFrameDocument* doc);
+  DVDoc dvDoc() const override;
+
+  // The engine document is owned: setting another (or null) closes the
+  // held one.
+  void setPdDoc(DDDoc doc);
+  DDDoc getPDDoc() const { return pdDoc_; }
+  DDDoc pdDoc() const override { return pdDoc_; }
+  // Owned; made on first use.
+  void setWordFinder(DDWordFinder finder);
+  DDWordFinder getWordFinder();
+
+  // Paths and titles.
+  QString getFilePath() const;
+  QString filePath() const override { return getFilePath(); }
+  void setFilePath(const QString& path);
+  QString getTitle() const { return fileTitle_; }
+  QString title() const override { return fileTitle_; }
+  void setFileTitle(const QString& title) { fileTitle_ = title; }
+  QString getSavePath() const;
+  QString savePath() const override { return getSavePath(); }
+  void setFromPath(const QString& path) override;
+  void setAttachContainerPath(const QString& path) { attachContainerPath_ = path; }
+  QString attachContainerPath() const override { return attachContainerPath_; }
+  QUrl cloudURL() const { return cloudURL_; }
+  QStringList cloudParentPath() const { return cloudParentPath_; }
+  void setCloud(const QUrl& url, const QStringList& parentPath);
+  bool isCloudDrive() const { return cloudURL_.isValid(); }
+  QString getTabTitle() const;
+  QString getTabTitle(DocViewControllerProtocol* controller) const override;
+  void updateDocumentTitle();
+  void updateTitle();
+
+  // State.
+  bool modified() const;
+  // Keeps the tab titles' modified mark current.
+  bool isModified() const override;
+  bool isSecured() const;
+  bool isTemp() const override { return bTemp_; }
+  void setTemp(bool temp) override { bTemp_ = temp; }
+  bool isReadOnly() const override { return bReadOnly_; }
+  void setReadOnly(bool readOnly) override { bReadOnly_ = readOnly; }
+  bool isBlankDoc() const { return bBlankDoc_; }
+  void setBlankDoc(bool blank) { bBlankDoc_ = blank; }
+  bool isFullScreenLocked() const { return bFullScreenLocked_; }
+  void lockFullScreen(bool lock) { bFullScreenLocked_ = lock; }
+  // The file was moved or deleted behind the application.
+  bool isFilePathChanged() const { return bFilePathChanged_; }
+  bool isShowGrid() const { return showGrid_; }
+  void setShowGrid(bool show);
+  bool isShowLineWeights() const { return showLineWeights_; }
+  void setShowLineWeights(bool show);
+  void addToErrorList(int32_t number) { errorList_.push_back(number); }
+  bool isInErrorList(int32_t number) const;
+  const _t_SViewerPrefs& viewerPrefs() const { return viewerPrefs_; }
+  void setViewerPrefs(const _t_SViewerPrefs& prefs) { viewerPrefs_ = prefs; }
+  // Reads the catalog's viewer preferences; absent or malformed entries
+  // keep their defaults.
+  void loadViewerPref();
+
+  // View controllers, windows and page views.
+  DocViewControllerProtocol* createDocViewController() override;
+  QList<YSViewController*> docViewControllers() const override;
+  // The controller of the front-most visible window, else the first.
+  DocViewControllerProtocol* activeDocViewController() const;
+  // Null window: the active controller.
+  DocViewControllerProtocol* getDocViewController(QWidget* window) const;
+  QWidget* activeFrameWindow() const;
+  YSFrameController* activeFrameController() const;
+  QWidget* frameWindow() const override { return activeFrameWindow(); }
+  YSFrameController* frameController() const { return activeFrameController(); }
+  bool hasFrameWindow() const override;
+  bool hasOtherFrame(QWidget* window) const;
+  YSPageView* getPageView();
+  YSPageView* getPageView(QWidget* window);
+  uint64_t getNumPageViews() const;
+  YSPageView* getNthPageView(uint64_t index) const;
+  YSPageView* activeView() const;
+  void onActivateView(YSPageView* view) override;
+  void invalidatePageViews();
+  // Another frame window on the document, at the same place of it.
+  void newWindow();
+  // Moves one of the document's view controllers into a new frame window
+  // (oldWindow null: the active one); another controller opens a new one.
+  void showInNewWindow(DocViewControllerProtocol* controller, QWidget* oldWindow);
+
+  // Showing.
+  // The application's active frame window, and whether a window is in
+  // full screen.
+  static QWidget* activeAppWindow();
+  static bool windowIsFullScreen(QWidget* window);
+  void show() override;
+  void showInFrame(YSFrameController* frame, DocViewControllerProtocol* controller = nullptr);
+  void hide();
+  void activate() override;
+  void deactivate() override;
+  bool restoreView();
+
+  // Closing: the save prompt unless noSave, then every view goes and the
+  // engine document closes. False when the user cancelled.
+  bool close(bool noSave);
+  bool closeDocViewController(DocViewControllerProtocol* controller) override;
+  bool isClosed() const { return bClosed_; }
+
+  // Saving through the engine.
+  bool canSave() const override;
+  bool save() override;
+  void saveAsWithCloud() override;
+  int16_t saveAs(bool withFilters, const char* filterID, bool useDefaults, bool openFile) override;
+  int32_t saveToFile(const _t_DDDocSaveParams* params) override;
+  int32_t saveToFileSilent(const _t_DDDocSaveParams* params) override;
+  void saveToCloud(const QString& name, const QString& parentPath, void* fileItem,
+                   bool saveChanges) override;
+
+  // Opening (YSDocOpen.cpp). Each answers the new document or null.
+  // While the show lock is set, a new document is neither registered nor
+  // shown and belongs to the caller.
+  static void lockShow();
+  static void unlockShow();
+  static bool isShowLocked();
+  // The last open of a path failed only because no password was accepted.
+  static bool openErrorPassword();
+  static void clearOpenErrorPassword();
+  // False at the limit of open documents; alert shows why.
+  static bool CheckDocCount(bool alert);
+  // The engine's authorisation procedure for an open: clientData is a
+  // known password or null; otherwise the user is asked, three times at
+  // most.
+  static DUBool DefaultPDAuthProcEx(DDDoc doc, void* clientData);
+  static YSDoc* openDocument(const QUrl& url);
+  static YSDoc* openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle = nullptr,
+                             DDAuthProcEx authProc = nullptr, void* authClientData = nullptr,
+                             const QUrl& cloudURL = QUrl(),
+                             const QStringList& cloudParentPath = QStringList());
+  // Takes over pdDoc; null leaves it the caller's.
+  static YSDoc* openFromPDDoc(DDDoc pdDoc, DUText tempTitle = nullptr,
+                              const QUrl& cloudURL = QUrl(),
+                              const QStringList& cloudParentPath = QStringList());
+  static YSDoc* openFromASFile(DUFile file, DUText tempTitle = nullptr);
+  // The common end: makes, registers, shows and announces the document.
+  static YSDoc* openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QString& title,
+                                      bool temp, const QUrl& cloudURL = QUrl(),
+                                      const QStringList& cloudParentPath = QStringList());
+  DVDoc openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys fileSys,
+                        DUBool* cancel) override;
+  // Tells the document-examination service that doc is about to close.
+  static void ExamineDocClose(YSDoc* doc);
+
+private:
+  void watchFile();
+  YSContentViewController* contentViewControllerOf(DocViewControllerProtocol* controller) const;
+  bool hasFrameViewController(DocViewControllerProtocol* controller) const;
+  void requestDocumentScripts();
+  // Removes the tab that shows that controller.
+  void removeTabOf(DocViewControllerProtocol* controller);
+  // A new frame sized like the old window; shows the document in it.
+  YSFrameController* showInNewFrame(QWidget* oldWindow, DocViewControllerProtocol* controller);
+  void performOpenAction();
+  // After the document is shown by an open: view mode and open action,
+  // window placement, titles, last view and focus. Answers whether a last
+  // view was restored.
+  bool afterShowing(bool frameWasFullScreen, int32_t* pageMode);
+
+  DDDoc pdDoc_ = nullptr;
+  DDWordFinder wordFinder_ = nullptr;
+  QString filePath_;
+  QString fileTitle_;
+  QString savePath_;
+  QString attachContainerPath_;
+  QUrl cloudURL_;
+  QStringList cloudParentPath_;
+  bool showGrid_ = false;
+  bool showLineWeights_ = true;
+  mutable bool lastModifiedState_ = false;
+  bool bBlankDoc_ = false;
+  bool bFullScreenLocked_ = false;
+  bool bFilePathChanged_ = false;
+  bool bTemp_ = false;
+  bool bReadOnly_ = false;
+  bool bClosed_ = false;
+  // Document scripts run once per opening, however often it is shown.
+  bool scriptsRequested_ = false;
+  QPointer<YSPageView> activeView_;
+  std::vector<DocViewControllerProtocol*> docViewControllers_;
+  std::vector<int32_t> errorList_;
+  _t_SViewerPrefs viewerPrefs_;
+  QFileSystemWatcher* presenter_ = nullptr;
+};

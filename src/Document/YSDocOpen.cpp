@@ -1,0 +1,370 @@
+// Opening documents: the limit on open documents, the engine open with the
+// authorisation procedure, what each engine error leads to, conversion of
+// files that are not PDF, the common end and replacement in a tab.
+#include "Document/YSDoc.h"
+
+#include "Common/AlertShortcuts.h"
+#include "Common/EngineFrame.h"
+#include "Common/LocalizedString.h"
+#include "Common/ProgressMonitor.h"
+#include "Common/StringConv.h"
+#include "Common/YuErrorMessage.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVWindow.h"
+#include "DVAPI/DVWindowHandle.h"
+#include "Dialog/YSPasswordPrompt.h"
+#include "Document/YSDocPassword.h"
+#include "Document/YSDocProcs.h"
+#include "Document/YSDocumentController.h"
+#include "PDF/NoThrow.h"
+#include "PageView/YSPageView.h"
+#include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameMgr.h"
+#include "UIFrame/YSFrameViewController.h"
+
+#include <folvane/dd.h>
+#include <folvane/du.h>
+#include <folvane/errors.h>
+#include <folvane/hft.h>
+#include <folvane/notify.h>
+
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+bool s_bAutoShow = false;
+bool s_OpenErrorPassword = false;
+constexpr int kPasswordAttempts = 3;
+
+// Texts of the alerts whose one placeholder is a file's path: the path is
+// put in as it is, never read as a format.
+QString withPath(const char* key, const QString& path)
+{
+  QString text = LocalizedString::Lookup(QLatin1String(key));
+  const qsizetype at = text.indexOf(QStringLiteral("%@"));
+  if (at >= 0)
+    text.replace(at, 2, path);
+  return text;
+}
+
+int32_t pageModeOf(DDDoc doc)
+{
+  int32_t mode = 0;
+  CallInEngineFrame([&] { mode = DDDocGetPageMode(doc); });
+  return mode;
+}
+
+// Fit and centre, as the document asks, unless it goes to full screen.
+void placeWindow(YSDoc* doc, bool frameWasFullScreen, int32_t pageMode)
+{
+  if (frameWasFullScreen || pageMode == DD_PAGE_MODE_FULL_SCREEN)
+    return;
+  const YSDocProcs& procs = YSGetDocProcs();
+  if (doc->viewerPrefs().bFitWindow && procs.fitFrameToPageView)
+    procs.fitFrameToPageView(doc);
+  if (doc->viewerPrefs().bCenterWindow && procs.centerWindow)
+    procs.centerWindow(doc);
+}
+
+void focusPageView(YSDoc* doc)
+{
+  if (YSPageView* view = doc->getPageView())
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+void addRecent(const QString& path)
+{
+  if (YSGetDocProcs().addRecentFile)
+    YSGetDocProcs().addRecentFile(path, true);
+}
+
+void enterFullScreen(YSDoc* doc, QWidget* window)
+{
+  if (YSGetDocProcs().fullScreen)
+    YSGetDocProcs().fullScreen(doc, window);
+}
+
+} // namespace
+
+void YSDoc::lockShow()
+{
+  s_bAutoShow = true;
+}
+
+void YSDoc::unlockShow()
+{
+  s_bAutoShow = false;
+}
+
+bool YSDoc::isShowLocked()
+{
+  return s_bAutoShow;
+}
+
+bool YSDoc::openErrorPassword()
+{
+  return s_OpenErrorPassword;
+}
+
+void YSDoc::clearOpenErrorPassword()
+{
+  s_OpenErrorPassword = false;
+}
+
+void YSDoc::ExamineDocClose(YSDoc* doc)
+{
+  // The outside document-examination service, when a plug-in serves it.
+  static HFT examineDoc = nullptr;
+  if (!examineDoc)
+    CallInEngineFrame(
+        [] { examineDoc = DUGetHFTByNameAndVersion(DUAtomFromString("ExamineDoc"), 1); });
+  if (!examineDoc || !doc || !examineDoc[1])
+    return;
+  using Proc = void (*)(DVDoc, DUBool);
+  reinterpret_cast<Proc>(examineDoc[1])(doc->dvDoc(), 1);
+}
+
+bool YSDoc::CheckDocCount(bool alert)
+{
+  if (YSDocumentController::shared().numDocs() < kDVMaxOpenDocs)
+    return true;
+  if (alert)
+    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_open_file_max")));
+  return false;
+}
+
+DUBool YSDoc::DefaultPDAuthProcEx(DDDoc doc, void* clientData)
+{
+  if (clientData && DDDocAuthorize(doc, static_cast<int32_t>(DD_PERM_OPEN), clientData) != 0) {
+    YSDocPassword::shared().addPassword(doc, static_cast<const char*>(clientData));
+    return 1;
+  }
+  // Up to three tries; the accepted password goes to the store, a refused
+  // one is said to be wrong.
+  for (int attempt = 0; attempt < kPasswordAttempts; ++attempt) {
+    char* password = DlgGetPassword(doc, DD_PERM_OPEN);
+    if (!password)
+      return 0;
+    int32_t granted = 0;
+    try {
+      granted = DDDocAuthorize(doc, static_cast<int32_t>(DD_PERM_OPEN), password);
+    } catch (...) {
+      DDDocAuthDataRelease(doc, password);
+      throw;
+    }
+    if (granted != 0)
+      YSDocPassword::shared().addPassword(doc, password);
+    DDDocAuthDataRelease(doc, password);
+    if (granted != 0)
+      return 1;
+    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_incorrect_password")));
+  }
+  return 0;
+}
+
+YSDoc* YSDoc::openDocument(const QUrl& url)
+{
+  if (!CheckDocCount(true))
+    return nullptr;
+  const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
+  DUPathName pathName = ASPathNameFromString(path);
+  if (!pathName)
+    return nullptr;
+  YSDoc* doc = openFromFile(pathName, DUGetDefaultFileSys());
+  nASFileSysReleasePath(nullptr, pathName);
+  return doc;
+}
+
+YSDoc* YSDoc::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,
+                           DDAuthProcEx authProc, void* authClientData, const QUrl& cloudURL,
+                           const QStringList& cloudParentPath)
+{
+  s_OpenErrorPassword = false;
+  DDDoc pdDoc = nullptr;
+  const bool opened = CallInEngineFrame([&] {
+    Notify_DVDocWillOpenFromFile(path, fileSys);
+    pdDoc = DDDocOpenEx(path, fileSys, authProc ? authProc : &YSDoc::DefaultPDAuthProcEx,
+                        authClientData, 1);
+  });
+  if (opened)
+    return openFromPDDoc(pdDoc, tempTitle, cloudURL, cloudParentPath);
+
+  const DUErrorCode code = DCGetExceptionErrorCode();
+  if (code == DU_ERR_PASSWORD) {
+    // The user gave up on the password: nothing to tell.
+    s_OpenErrorPassword = true;
+    Notify_DVDocDidOpen(nullptr, code);
+    return nullptr;
+  }
+  YuShowErrorMessage();
+  Notify_DVDocDidOpen(nullptr, code);
+  if (code != DU_ERR_NOT_PDF)
+    return nullptr;
+
+  // Not PDF: the to-PDF conversion handlers may read it.
+  const QString displayPath = NSStringFromASPath(fileSys, path);
+  DDDoc converted = nullptr;
+  int32_t result = 0;
+  const bool ran = CallInEngineFrame([&] {
+    _t_StatusMonitorProcs monitor{};
+    monitor.size = sizeof monitor;
+    monitor.progMon = DVAppGetDocProgressMonitor(&monitor.progMonClientData);
+    monitor.cancelProc = DVAppGetCancelProc(&monitor.cancelProcClientData);
+    monitor.reportProc = reinterpret_cast<void*>(DVAppGetReportProc(&monitor.reportProcClientData));
+    if (YSGetDocProcs().convertToPDF)
+      result = YSGetDocProcs().convertToPDF(4, path, fileSys, &converted, &monitor);
+  });
+  if (!ran || result != 1 || !converted) {
+    if (converted)
+      nPDDocClose(converted);
+    AVAlertNoteString(withPath("error_open_file_failure", displayPath));
+    return nullptr;
+  }
+  // Unsaved work of the user's; the converted file is the engine's to drop.
+  CallInEngineFrame([&] { DDDocSetFlags(converted, DD_DOC_MODIFIED | DD_DOC_DELETE_ON_CLOSE); });
+  const QString convertedName = QFileInfo(NSStringFromPDDoc(converted)).fileName();
+  return openFromPDDocWithPath(converted, QString(), convertedName, true);
+}
+
+YSDoc* YSDoc::openFromPDDoc(DDDoc pdDoc, DUText tempTitle, const QUrl& cloudURL,
+                            const QStringList& cloudParentPath)
+{
+  if (!pdDoc)
+    return nullptr;
+  const QString path = NSStringFromPDDoc(pdDoc);
+  QString title = tempTitle ? NSStringFromASText(tempTitle) : QString();
+  const bool temp = !title.isEmpty();
+  if (title.isEmpty() && !cloudURL.isValid())
+    title = QFileInfo(path).fileName();
+  return openFromPDDocWithPath(pdDoc, path, title, temp, cloudURL, cloudParentPath);
+}
+
+YSDoc* YSDoc::openFromASFile(DUFile file, DUText tempTitle)
+{
+  DDDoc pdDoc = nullptr;
+  const bool opened = CallInEngineFrame([&] {
+    DUFileSys fileSys = DUFileGetFileSys(file);
+    DUPathName path = DUFileAcquirePathName(file);
+    Notify_DVDocWillOpenFromFile(path, fileSys);
+    DUFileSysReleasePath(fileSys, path);
+    pdDoc = DDDocOpenFromDUFileEx(file, &YSDoc::DefaultPDAuthProcEx, nullptr, 1);
+  });
+  if (!opened) {
+    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_open_file_failure")));
+    Notify_DVDocDidOpen(nullptr, DCGetExceptionErrorCode());
+    return nullptr;
+  }
+  return openFromPDDoc(pdDoc, tempTitle);
+}
+
+YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QString& title,
+                                    bool temp, const QUrl& cloudURL,
+                                    const QStringList& cloudParentPath)
+{
+  if (!pdDoc)
+    return nullptr;
+  CallInEngineFrame([&] { Notify_DVDocWillOpenFromDDDoc(pdDoc); });
+
+  QString shownTitle = title;
+  if (shownTitle.isEmpty()) {
+    if (cloudURL.isValid())
+      shownTitle = QFileInfo(cloudURL.path()).fileName();
+    else if (!path.isEmpty())
+      shownTitle = QFileInfo(path).fileName();
+  }
+
+  auto* doc = new YSDoc;
+  doc->setPdDoc(pdDoc);
+  doc->setFilePath(path);
+  doc->setFileTitle(shownTitle);
+  doc->setTemp(temp);
+  doc->setCloud(cloudURL, cloudParentPath);
+  doc->loadViewerPref();
+  if (s_bAutoShow)
+    return doc;
+
+  QWidget* noted = YSDoc::activeAppWindow();
+  const bool frameWasFullScreen = YSDoc::windowIsFullScreen(noted);
+
+  YSDocumentController::shared().addWithDoc(doc);
+  doc->lockFullScreen(true);
+  doc->show();
+  doc->lockFullScreen(false);
+
+  int32_t pageMode = 0;
+  const bool restored = doc->afterShowing(frameWasFullScreen, &pageMode);
+
+  if (cloudURL.isValid()) {
+    if (YSGetDocProcs().addRecentCloudFile)
+      YSGetDocProcs().addRecentCloudFile(cloudURL, path, cloudParentPath);
+  } else if (!path.isEmpty() && !temp) {
+    addRecent(path);
+  }
+  Notify_DVDocDidOpen(doc->dvDoc(), 0);
+
+  if (frameWasFullScreen)
+    enterFullScreen(doc, noted);
+  else if (!restored && pageMode == DD_PAGE_MODE_FULL_SCREEN)
+    enterFullScreen(doc, nullptr);
+  return doc;
+}
+
+bool YSDoc::afterShowing(bool frameWasFullScreen, int32_t* pageMode)
+{
+  // The view mode first, then the open action: once per opening.
+  if (YSGetDocProcs().initSetViewMode)
+    YSGetDocProcs().initSetViewMode(this);
+  performOpenAction();
+  *pageMode = pageModeOf(pdDoc_);
+  placeWindow(this, frameWasFullScreen, *pageMode);
+  updateTitle();
+  const bool restored = restoreView();
+  focusPageView(this);
+  return restored;
+}
+
+DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys fileSys, DUBool* cancel)
+{
+  if (docViewControllers_.size() <= 1) {
+    ExamineDocClose(this);
+    const YSDocProcs& procs = YSGetDocProcs();
+    if (!noSaveOldFile && procs.saveModified && isModified() && !procs.saveModified(this, false)) {
+      if (cancel)
+        *cancel = 1;
+      return nullptr;
+    }
+  }
+
+  lockShow();
+  YSDoc* replacement = openFromFile(path, fileSys);
+  unlockShow();
+  if (!replacement)
+    return nullptr;
+  if (replacement == this)
+    return dvDoc();
+  YSFrameController* frame = frameController();
+  if (!frame || !frame->frameViewController())
+    return replacement->dvDoc();
+
+  const bool frameWasFullScreen = windowIsFullScreen(activeAppWindow());
+  frame->frameViewController()->changeDoc(this, replacement);
+  replacement->requestDocumentScripts();
+
+  int32_t pageMode = 0;
+  replacement->afterShowing(frameWasFullScreen, &pageMode);
+  if (!replacement->getFilePath().isEmpty() && !replacement->isTemp())
+    addRecent(replacement->getFilePath());
+
+  // The tab is the replacement's now; this document leaves without asking.
+  close(true);
+  YSDocumentController::shared().addWithDoc(replacement);
+  Notify_DVDocDidOpen(replacement->dvDoc(), 0);
+
+  if (frameWasFullScreen)
+    enterFullScreen(replacement, activeAppWindow());
+  else if (pageMode == DD_PAGE_MODE_FULL_SCREEN)
+    enterFullScreen(replacement, nullptr);
+  return replacement->dvDoc();
+}

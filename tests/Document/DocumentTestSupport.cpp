@@ -1,0 +1,116 @@
+#include "DocumentTestSupport.h"
+
+#include "Common/StringConv.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocOpen.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "PageView/YSContentViewController.h"
+#include "PageView/YSPageViewDoc.h"
+#include "UIFrame/DocViewControllerProtocol.h"
+#include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameMgr.h"
+#include "UIFrame/YSTabContentFactory.h"
+
+#include <folvane/folvane.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace document_test {
+
+namespace {
+
+// The document tab's content: the page area of the document, as the
+// document view will host it.
+class PageAreaController final : public DocViewControllerProtocol {
+public:
+  explicit PageAreaController(YSFrameDocument* doc) : doc_(doc) {}
+  YSFrameDocument* getDoc() const override { return doc_; }
+
+protected:
+  QWidget* loadView() override
+  {
+    auto* container = new QWidget;
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content_ = std::make_unique<YSContentViewController>(dynamic_cast<YSPageViewDoc*>(doc_));
+    layout->addWidget(content_->view());
+    return container;
+  }
+
+private:
+  YSFrameDocument* doc_;
+  std::unique_ptr<YSContentViewController> content_;
+};
+
+DocumentTest* gCurrent = nullptr;
+
+void recordDidOpen(DVDoc doc, int32_t error, void*)
+{
+  if (gCurrent)
+    gCurrent->didOpenSeen(doc, error);
+}
+
+} // namespace
+
+void DocumentTest::didOpenSeen(DVDoc doc, int32_t error)
+{
+  didOpen.push_back({doc, error});
+}
+
+void DocumentTest::SetUp()
+{
+  gCurrent = this;
+  YSDocumentController::install();
+  YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+    return new PageAreaController(doc);
+  });
+  DVAppRegisterNotification(NTF_DVDocDidOpen, 0, reinterpret_cast<void*>(&recordDidOpen), nullptr);
+  procs.performAction = [this](YSDoc* doc, DDAction action) { actions.emplace_back(doc, action); };
+  procs.runDocumentScripts = [this](DDDoc) { ++scriptRequests; };
+  procs.addRecentFile = [this](const QString& path, bool) { recents.append(path); };
+  procs.fullScreen = [this](YSDoc*, QWidget*) { ++fullScreenRequests; };
+  YSSetDocProcs(procs);
+}
+
+void DocumentTest::TearDown()
+{
+  YSSetDocProcs({});
+  YSDocumentController::shared().closeAll();
+  for (YSFrameController* frame : YSFrameMgr::shared().windows())
+    delete frame->window();
+  settle();
+  DVAppUnregisterNotification(NTF_DVDocDidOpen, 0, reinterpret_cast<void*>(&recordDidOpen),
+                              nullptr);
+  YSInstallDocViewControllerFactory({});
+  YSDocumentController::uninstall();
+  gCurrent = nullptr;
+}
+
+std::string DocumentTest::folder()
+{
+  if (folder_.empty())
+    folder_ = dialog_test::scratchFolder("document");
+  return folder_;
+}
+
+YSDoc* DocumentTest::openPath(const std::string& path)
+{
+  DUPathName name = ASPathNameFromString(QString::fromStdString(path));
+  DVDoc doc = DVDocOpenFromFile(name, DUGetDefaultFileSys(), nullptr);
+  DUFileSysReleasePath(nullptr, name);
+  return YSDoc::fromDVDoc(doc);
+}
+
+void DocumentTest::settle()
+{
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+} // namespace document_test

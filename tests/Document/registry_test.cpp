@@ -1,0 +1,92 @@
+// The registry: lookups by index, path, engine document and URL, the list
+// kept without duplicates, activation, and closing in order with refusals.
+#include "DocumentTestSupport.h"
+
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "Fixtures.h"
+
+#include <folvane/folvane.h>
+
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace document_test;
+using tessarin::test::makePdf;
+
+namespace {
+
+class Registry : public DocumentTest {
+protected:
+  YSDoc* openNamed(const std::string& name) { return openPath(makePdf(folder() + "/" + name, 1)); }
+};
+
+} // namespace
+
+TEST_F(Registry, LookupsAnswerTheFirstMatchOrNothing)
+{
+  YSDocumentController& registry = YSDocumentController::shared();
+  YSDoc* a = openNamed("a.pdf");
+  YSDoc* b = openNamed("b.pdf");
+  ASSERT_TRUE(a && b);
+
+  struct Case {
+    int64_t index;
+    YSDoc* expected;
+  } cases[] = {{-1, nullptr}, {0, a}, {1, b}, {2, nullptr}};
+  for (const Case& c : cases)
+    EXPECT_EQ(registry.document(c.index), c.expected) << c.index;
+
+  EXPECT_EQ(registry.documentBy(QString::fromStdString(folder() + "/b.pdf")), b);
+  EXPECT_EQ(registry.documentBy(QString()), nullptr);
+  EXPECT_EQ(registry.documentBy(QString::fromStdString(folder() + "/missing.pdf")), nullptr);
+  EXPECT_EQ(registry.documentFor(a->getPDDoc()), a);
+  EXPECT_EQ(registry.documentFor(nullptr), nullptr);
+  EXPECT_EQ(registry.cloudDocumentWith(QUrl(QStringLiteral("clouddrive-dropbox://x/y"))), nullptr);
+  EXPECT_EQ(registry.documentAt(1), b->dvDoc());
+  EXPECT_EQ(registry.currentDocument(), b->dvDoc()) << "the last opened tab is selected";
+
+  registry.addWithDoc(a);
+  EXPECT_EQ(registry.numDocs(), 2) << "a document is listed once";
+}
+
+TEST_F(Registry, OpeningAnOpenFileShowsItAndRecordsItAgain)
+{
+  YSDocumentController& registry = YSDocumentController::shared();
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(makePdf(folder() + "/a.pdf", 1)));
+  YSDoc* doc = registry.openDocumentWithContentsOf(url);
+  ASSERT_NE(doc, nullptr);
+  recents.clear();
+  EXPECT_EQ(registry.openDocumentWithContentsOf(url), doc);
+  EXPECT_EQ(registry.numDocs(), 1);
+  EXPECT_EQ(recents, QStringList{url.toLocalFile()});
+  EXPECT_EQ(registry.activateDocumentWithPdDoc(doc->getPDDoc(), true), doc->dvDoc());
+  EXPECT_EQ(recents.size(), 2);
+  EXPECT_EQ(registry.activateDocumentWithPath(QStringLiteral("/no/such.pdf"), true), nullptr);
+}
+
+TEST_F(Registry, CloseAllStopsAtTheFirstRefusal)
+{
+  YSDocumentController& registry = YSDocumentController::shared();
+  YSDoc* a = openNamed("a.pdf");
+  YSDoc* b = openNamed("b.pdf");
+  YSDoc* c = openNamed("c.pdf");
+  ASSERT_TRUE(a && b && c);
+  // b has changes and the user cancels its save prompt.
+  DDDocSetFlags(b->getPDDoc(), DD_DOC_MODIFIED);
+  QList<YSDoc*> asked;
+  procs.saveModified = [&](YSDoc* doc, bool) {
+    asked.append(doc);
+    return false;
+  };
+  YSSetDocProcs(procs);
+
+  EXPECT_FALSE(registry.closeAll());
+  EXPECT_EQ(asked, QList<YSDoc*>{b});
+  EXPECT_EQ(registry.documents(), (QList<YSDoc*>{b, c}));
+  EXPECT_FALSE(registry.closeWithDocument(b));
+  EXPECT_EQ(registry.numDocs(), 2);
+
+  EXPECT_TRUE(registry.closeWithDocument(b, true)) << "no save prompt when asked not to";
+  EXPECT_EQ(registry.documents(), QList<YSDoc*>{c});
+}
