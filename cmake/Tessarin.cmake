@@ -26,10 +26,16 @@ function(tessarin_app_library name)
   endif()
 endfunction()
 
-# tessarin_test_suite(<name> [QT] SOURCES... LIBS ...)
+# tessarin_test_suite(<name> [QT] [APP] SOURCES... LIBS ...)
 # One test program per subsystem; sources default to the calling folder.
+# APP links every library of the application as one group, as the program
+# does: its folders call each other through the viewer layer's interfaces.
 function(tessarin_test_suite name)
-  cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;APP" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(ARG_APP)
+    get_property(_app_libs GLOBAL PROPERTY TESSARIN_APP_LIBS)
+    list(PREPEND ARG_LIBS "$<LINK_GROUP:RESCAN,${_app_libs}>")
+  endif()
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
