@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace frame_test {
@@ -46,7 +47,10 @@ public:
       list.append(controller.get());
     return list;
   }
-  QString getTabTitle(DocViewControllerProtocol*) const override { return name_; }
+  QString getTabTitle(DocViewControllerProtocol*) const override
+  {
+    return tabTitle.value_or(name_);
+  }
   bool closeDocViewController(DocViewControllerProtocol* controller) override
   {
     note(QStringLiteral("close "));
@@ -85,6 +89,8 @@ public:
   // Null: not from a cloud drive.
   QString cloud;
   bool canFormat = false;
+  // What the tab shows instead of the name; a null string is no title.
+  std::optional<QString> tabTitle;
   std::function<void(bool)> onShowFormatPanel;
 
 private:

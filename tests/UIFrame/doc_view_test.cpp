@@ -1,6 +1,7 @@
 #include "DocTabTestSupport.h"
 
 #include "Common/YSStackView.h"
+#include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "KeyboardNavigation/KeyboardNavigationRootStackView.h"
 #include "PageView/YSContentViewController.h"
 #include "UIDocView/YSDocBodyController.h"
@@ -112,6 +113,13 @@ TEST_F(DocViewTest, AnswersForItsDocumentBodyAndPane)
   view->setDocWithDoc(nullptr);
   EXPECT_EQ(view->getDoc(), nullptr);
   EXPECT_EQ(view->getActiveDoc(), nullptr);
+
+  // Option+Tab reaches the notice strip until the tab closes.
+  auto* main = qobject_cast<KeyboardNavigationMainWindow*>(window.data());
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->childItems().contains(view->noitceview()));
+  view->onClose();
+  EXPECT_FALSE(main->childItems().contains(view->noitceview()));
 
   // The tab item goes with its tab; the controller stays with its document.
   client->hideWithDoc(doc);

@@ -321,6 +321,23 @@ TEST_F(DocTabTest, CloseButtonShowsOnTheSelectedOrHoveredTabOnly)
   EXPECT_EQ(titles(), (QStringList{"Start", "B"}));
 }
 
+TEST_F(DocTabTest, UpdateTitleAsksTheDocumentForItsTabTitle)
+{
+  FakeDoc& doc = openDoc(QStringLiteral("A"));
+  YSTabButton* tab = client->tabButtonAt(1);
+  doc.tabTitle = QStringLiteral("A (secured) *");
+  tab->updateTitle();
+  EXPECT_EQ(tab->title(), QStringLiteral("A (secured) *"));
+  EXPECT_EQ(window->windowTitle(),
+            QStringLiteral("A (secured) * - ") + QApplication::applicationDisplayName());
+  doc.tabTitle = QString();
+  tab->updateTitle();
+  EXPECT_EQ(tab->title(), QStringLiteral(" "));
+  // The start tab has no document to ask.
+  client->tabButtonAt(0)->updateTitle();
+  EXPECT_EQ(client->tabButtonAt(0)->title(), QStringLiteral("Start"));
+}
+
 TEST_F(DocTabTest, TabWidthFollowsTheTitleBetweenOnceAndTwiceTheBase)
 {
   openDoc(QStringLiteral("A"));
