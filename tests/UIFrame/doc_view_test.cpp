@@ -215,6 +215,7 @@ TEST_F(DocViewTest, NoticeStripHidesWithFullScreenAndTheBarButtonFollows)
   view->showNoticeBar(true);
   EXPECT_FALSE(view->noitceview()->isHidden());
   EXPECT_TRUE(host->noticeButtonHidden);
+  settle();
   saveShot(window->grab(), QStringLiteral("notice_strip.png"));
 
   // Full screen takes the strip away and brings it back.
