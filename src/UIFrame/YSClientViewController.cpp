@@ -9,9 +9,9 @@
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameDocument.h"
-#include "UIFrame/YSTabBar.h"
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIFrame/YSTabView.h"
+#include "UITabbar/YSTabBar.h"
 #include "UIUtil/YSColor.h"
 #include "UIUtil/YSLayout.h"
 
@@ -251,7 +251,7 @@ void YSClientViewController::appendTabButton(YSTabButton* button)
   tabBar_->tabStack()->addView(button, YSStackView::Leading);
   button->setTabBar(tabBar_);
   tabBar_->updateNewButton();
-  tabBar_->updateGeometry();
+  tabBar_->setNeedsLayout();
 }
 
 void YSClientViewController::rebuildFocusOrder()
@@ -319,6 +319,9 @@ void YSClientViewController::tabRemoveAt(int index)
   YSTabViewItem* item = tabViewItemAt(index);
   if (!button || !item)
     return;
+  // The controller outlives its item; it must not keep a dangling one.
+  if (DocViewControllerProtocol* controller = docControllerOf(item))
+    controller->setTabViewItemWithItem(nullptr);
   tabBar_->removeTab(index);
   tabView_->removeTabViewItem(item);
   // The button may be the one whose click is being handled.
@@ -433,6 +436,8 @@ void YSClientViewController::changeDoc(YSFrameDocument* oldDoc, YSFrameDocument*
     return;
   auto item = YSTabViewItem::tabViewItemWithViewController(controller);
   YSTabViewItem* added = item.get();
+  if (DocViewControllerProtocol* previous = docControllerOf(oldItem))
+    previous->setTabViewItemWithItem(nullptr);
   tabView_->removeTabViewItem(oldItem);
   tabView_->insertTabViewItem(std::move(item), index);
   controller->setTabViewItemWithItem(added);

@@ -4,7 +4,7 @@
 // deactivates the old current document and activates the new one.
 #pragma once
 
-#include "UIFrame/YSTabButton.h"
+#include "UITabbar/YSTabButton.h"
 #include "UIFrame/YSViewController.h"
 
 #include <QPointer>

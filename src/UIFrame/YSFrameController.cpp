@@ -11,8 +11,9 @@
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSFrameViewController.h"
 #include "UIFrame/YSFrameWindow.h"
-#include "UIFrame/YSTabBar.h"
-#include "UIFrame/YSTabButton.h"
+#include "UITabbar/YSSecureButton.h"
+#include "UITabbar/YSTabBar.h"
+#include "UITabbar/YSTabButton.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -260,6 +261,9 @@ bool YSFrameController::windowDidLoad()
 
   if (YSFrameViewController* content = frameViewController()) {
     YSClientViewController* client = content->clientViewController();
+    auto* secure = new YSSecureButton;
+    client->tabBar()->setSecureButton(secure);
+    setSecureButton(secure);
     if (YSTabButton* selected = client->tabButtonAt(client->selectedTabIndex()))
       selected->validateFrameTitle();
   }

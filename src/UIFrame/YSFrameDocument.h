@@ -9,7 +9,9 @@
 #include <QString>
 
 class DocViewControllerProtocol;
+class QKeyEvent;
 class QUrl;
+class YSPageViewDoc;
 class YSViewController;
 
 class YSFrameDocument {
@@ -31,6 +33,20 @@ public:
   virtual bool closeDocViewController(DocViewControllerProtocol* controller) = 0;
   // Whether some frame window still shows the document.
   virtual bool hasFrameWindow() const = 0;
+
+  // What the page-view pane of its tabs shows; null shows an empty pane.
+  virtual YSPageViewDoc* pageViewDoc() { return nullptr; }
+  // The document carries a security handler.
+  virtual bool isSecured() const { return false; }
+  // Opened from a cloud drive, under that drive's name.
+  virtual bool isCloudDrive() const { return false; }
+  virtual QString cloudName() const { return QString(); }
+  // Whether the current selection has a format panel, and showing it.
+  virtual bool canFormatPanel() const { return false; }
+  virtual void showFormatPanel(bool) {}
+  // Has attached files, is not external and no portfolio.
+  virtual bool needsAttachmentPanelIcon() const { return false; }
+  virtual bool performKeyEquivalent(QKeyEvent*) { return false; }
 };
 
 class YSFrameDocumentRegistry {
@@ -48,6 +64,10 @@ public:
   virtual void closeWithDocViewController(DocViewControllerProtocol* controller) = 0;
   // Drops a document that no frame shows any more.
   virtual void removeDocument(YSFrameDocument* document) = 0;
+  // A new blank document, opened and shown in a tab; null when none.
+  virtual YSFrameDocument* newDocument() { return nullptr; }
+  // Adds it to the open documents unless it is there already.
+  virtual void addWithDoc(YSFrameDocument*) {}
 };
 
 // Not owned; null uninstalls. Answers the previous one.

@@ -22,6 +22,9 @@ struct YSFrameProcs {
   std::function<bool(YSFrameController*)> canPrintDocument;
   std::function<bool(YSFrameController*)> printDocument;
   std::function<void()> hideAllFloatingWnd;
+  // Opens the active document's properties on a page (1: security).
+  // Missing: nothing opens.
+  std::function<void(int page)> showDocumentProperties;
 };
 
 void YSSetFrameProcs(const YSFrameProcs& procs);

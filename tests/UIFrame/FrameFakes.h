@@ -8,13 +8,17 @@
 #include "UIFrame/YSFrameDocument.h"
 #include "UIFrame/YSTabContentFactory.h"
 
+#include <folvane/dd.h>
+
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace frame_test {
@@ -43,7 +47,10 @@ public:
       list.append(controller.get());
     return list;
   }
-  QString getTabTitle(DocViewControllerProtocol*) const override { return name_; }
+  QString getTabTitle(DocViewControllerProtocol*) const override
+  {
+    return tabTitle.value_or(name_);
+  }
   bool closeDocViewController(DocViewControllerProtocol* controller) override
   {
     note(QStringLiteral("close "));
@@ -55,12 +62,36 @@ public:
     return true;
   }
   bool hasFrameWindow() const override { return !controllers_.empty(); }
+  YSPageViewDoc* pageViewDoc() override { return pages; }
+  bool isSecured() const override
+  {
+    return secured || (pdDoc && DDDocGetCryptHandler(pdDoc) != DU_ATOM_NULL);
+  }
+  bool isCloudDrive() const override { return !cloud.isNull(); }
+  QString cloudName() const override { return cloud; }
+  bool canFormatPanel() const override { return canFormat; }
+  void showFormatPanel(bool focus) override
+  {
+    note(QStringLiteral("format panel "));
+    if (onShowFormatPanel)
+      onShowFormatPanel(focus);
+  }
 
   QString name() const { return name_; }
 
   QPointer<YSClientViewController> client;
   bool refuseClose = false;
   bool makesNoController = false;
+  YSPageViewDoc* pages = nullptr;
+  bool secured = false;
+  // Borrowed; secured when it is encrypted.
+  DDDoc pdDoc = nullptr;
+  // Null: not from a cloud drive.
+  QString cloud;
+  bool canFormat = false;
+  // What the tab shows instead of the name; a null string is no title.
+  std::optional<QString> tabTitle;
+  std::function<void(bool)> onShowFormatPanel;
 
 private:
   void note(const QString& what)
@@ -107,6 +138,12 @@ public:
       doc->closeDocViewController(controller);
   }
   void removeDocument(YSFrameDocument* doc) override { removed.push_back(doc); }
+  YSFrameDocument* newDocument() override
+  {
+    ++newDocuments;
+    return newDocumentAnswer;
+  }
+  void addWithDoc(YSFrameDocument* doc) override { added.push_back(doc); }
 
   int openCount = 0;
   int limitMessages = 0;
@@ -114,6 +151,9 @@ public:
   QStringList unreadable;
   std::vector<std::unique_ptr<FakeDoc>> docs;
   std::vector<YSFrameDocument*> removed;
+  int newDocuments = 0;
+  YSFrameDocument* newDocumentAnswer = nullptr;
+  std::vector<YSFrameDocument*> added;
 
 private:
   YSFrameDocumentRegistry* previous_;

@@ -7,8 +7,8 @@
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSFrameViewController.h"
-#include "UIFrame/YSTabBar.h"
-#include "UIFrame/YSTabButton.h"
+#include "UITabbar/YSTabBar.h"
+#include "UITabbar/YSTabButton.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,6 +1,8 @@
 // One tab of the tab bar: its title, a close button shown while the tab is
 // selected or under the mouse, and clicks reported to its tab delegate.
-// While selected it titles the frame window.
+// While selected it titles the frame window and sets the window's lock.
+// Dragging it carries its document's path and its title, by which the bar
+// finds the tab again.
 #pragma once
 
 #include "KeyboardNavigation/ViewWithFocusRing.h"
@@ -9,9 +11,15 @@
 #include <QString>
 
 class QLabel;
-class QToolButton;
+class QMimeData;
+class YSCloseButton;
+class YSFrameDocument;
 class YSTabBar;
 class YSTabButton;
+
+// Pasteboard types of a dragged tab.
+inline constexpr char kTabFileType[] = "custom.tab.file";
+inline constexpr char kTabTitleType[] = "custom.tab.title";
 
 class YSTabDelegate {
 public:
@@ -34,6 +42,7 @@ public:
   void setTabBar(YSTabBar* bar);
 
   QLabel* label() const { return label_; }
+  YSCloseButton* closeButton() const { return close_; }
   bool isSelected() const { return _bSelected; }
   void setIsSelected(bool selected);
   // The label's text.
@@ -42,27 +51,46 @@ public:
   void setTitle(const QString& title);
   void setCloseState(bool hideClose) { _bHideClose = hideClose; }
   bool closeHidden() const { return _bHideClose; }
+  bool isMouseIn() const { return _bMouseIn; }
+  // The document of this tab, null for the start tab or outside a bar.
+  YSFrameDocument* doc() const;
 
   void select();
   void close();
   void validateCloseButton();
   // Titles the window after this tab while it is selected.
   void validateFrameTitle();
+  // Asks the document for the tab's title.
+  void updateTitle();
+
+  // What a drag of this tab carries; null when the tab has no document.
+  QMimeData* dragMimeData() const;
+  // The drag picture: the tab at 0.6 opacity without its close button.
+  QPixmap dragPixmap();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
   bool _bHideClose = false;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  void applySelectedLook();
+
   YSTabDelegate* tabDelegate_ = nullptr;
   QPointer<YSTabBar> tabBar_;
   QLabel* label_ = nullptr;
-  QToolButton* close_ = nullptr;
+  YSCloseButton* close_ = nullptr;
+  QSize base_;
+  QPointF lastMovePos_;
   bool _bMouseIn = false;
   bool _bSelected = false;
 };

@@ -1,0 +1,38 @@
+#include "UIDocView/PanelHostProtocol.h"
+
+#include "Common/YSView.h"
+#include "UIUtil/YSColor.h"
+#include "UIUtil/YSLayout.h"
+
+#include <QWidget>
+
+namespace {
+
+// The panel bar's width and colour, with no buttons yet.
+class EmptyPanelHost final : public PanelHostProtocol {
+protected:
+  QWidget* loadView() override
+  {
+    auto* column = new YSView(YSColor::panelBarBackgroundColor());
+    column->setFixedWidth(qRound(YSLayout::panelBarWidth()));
+    return column;
+  }
+};
+
+YSPanelHostFactory& hostFactory()
+{
+  static YSPanelHostFactory factory;
+  return factory;
+}
+
+} // namespace
+
+void YSInstallPanelHostFactory(YSPanelHostFactory factory)
+{
+  hostFactory() = std::move(factory);
+}
+
+PanelHostProtocol* YSMakePanelHost()
+{
+  return hostFactory() ? hostFactory()() : new EmptyPanelHost;
+}

@@ -1,0 +1,55 @@
+#include "UITabbar/YSTabGlyphButton.h"
+
+#include "Common/LocalizedString.h"
+#include "KeyboardNavigation/KeyboardNavigationFocusRing.h"
+#include "KeyboardNavigation/NSViewClassCheckExt.h"
+
+#include <QKeyEvent>
+
+YSTabGlyphButton::YSTabGlyphButton(const QSizeF& size, const QString& toolTipKey, QWidget* parent)
+    : QAbstractButton(parent)
+{
+  setFixedSize(qRound(size.width()), qRound(size.height()));
+  setToolTip(LocalizedString::Lookup(toolTipKey));
+  setAttribute(Qt::WA_Hover);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+QSize YSTabGlyphButton::sizeHint() const
+{
+  return size();
+}
+
+QRectF YSTabGlyphButton::focusRingMaskBounds() const
+{
+  return QRectF(rect()).adjusted(2, 2, -2, -2);
+}
+
+void YSTabGlyphButton::paintFocusRing()
+{
+  if (hasFocus() && NSViewClassCheckExt::isNavigationEnabled(this))
+    KeyboardNavigationFocusRing::paint(this, focusRingMaskBounds(), 0);
+}
+
+void YSTabGlyphButton::enterEvent(QEnterEvent* event)
+{
+  _bMouseIn = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void YSTabGlyphButton::leaveEvent(QEvent* event)
+{
+  _bMouseIn = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void YSTabGlyphButton::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
