@@ -12,7 +12,7 @@
 #include "UIFrame/YSFrameDocument.h"
 #include "UIFrame/YSFrameMgr.h"
 #include "UIFrame/YSFrameViewController.h"
-#include "UIFrame/YSTabBar.h"
+#include "UITabbar/YSTabBar.h"
 #include "UIFrame/YSTabView.h"
 
 #include "DVAPI/DVDocOpen.h"

@@ -14,8 +14,8 @@
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameViewController.h"
-#include "UIFrame/YSTabBar.h"
-#include "UIFrame/YSTabButton.h"
+#include "UITabbar/YSTabBar.h"
+#include "UITabbar/YSTabButton.h"
 #include "UIFrame/YSTabContentFactory.h"
 
 #include <folvane/folvane.h>
