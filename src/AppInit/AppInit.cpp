@@ -1,5 +1,6 @@
 #include "AppInit/AppInit.h"
 
+#include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "Common/AlertSink.h"
 #include "DVAPI/DVAlertPref.h"
@@ -10,9 +11,13 @@
 #include "DVAPI/YSAppearance.h"
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
 #include "HFT/HFTEntryDef.h"
 #include "HFT/HFTInit.h"
 #include "Plugin/PluginHost.h"
+#include "UIDocView/YSDocViewController.h"
+#include "UIFrame/YSTabContentFactory.h"
 
 #include <folvane/du.h>
 #include <folvane/hft.h>
@@ -62,8 +67,16 @@ void installDialogs()
 }
 
 // The document model (registry, documents, opening) installs itself into
-// the viewer layer here, before anything can ask to open a file.
-void installDocumentModel() {}
+// the viewer layer here, before anything can ask to open a file, with the
+// document view that tabs show.
+void installDocumentModel()
+{
+  YSDocumentController::install();
+  YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+    return new YSDocViewController(doc);
+  });
+  YSDocCommands::setPasswordRefusedProc([] { return YSDoc::openErrorPassword(); });
+}
 
 // Steps whose owners have not landed yet: each keeps its place in the order.
 void loadRecentLists() {}

@@ -11,6 +11,7 @@
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocumentRegistry.h"
+#include "Document/YSDoc.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -169,8 +170,13 @@ DVDoc YSDocCommands::newDocument()
   DVDoc doc = openTemporary(pdDoc, title);
   // A blank document counts as unchanged in the engine; the document
   // object still shows it as new and lets it be saved.
-  if (doc)
+  if (doc) {
     CallInEngineFrame([&] { DDDocClearFlags(pdDoc, DD_DOC_MODIFIED); });
+    if (YSDoc* blank = YSDoc::fromDVDoc(doc)) {
+      blank->setBlankDoc(true);
+      blank->updateTitle();
+    }
+  }
   return doc;
 }
 

@@ -17,6 +17,7 @@
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
+#include "History/YSDocUndoList.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSContentViewController.h"
 #include "PageView/YSPageView.h"
@@ -85,10 +86,12 @@ bool YSDoc::windowIsFullScreen(QWidget* window)
   return window && DVWindowDoingFullScreen(DVWindowFromQWidget(window)) != 0;
 }
 
-YSDoc::YSDoc() = default;
+YSDoc::YSDoc() : undos_(std::make_unique<YSDocUndoList>()) {}
 
 YSDoc::~YSDoc()
 {
+  // Undo records may hold engine objects of the document: they go first.
+  undos_.reset();
   setWordFinder(nullptr);
   setPdDoc(nullptr);
   for (DocViewControllerProtocol* controller : docViewControllers_)

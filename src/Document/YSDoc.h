@@ -20,9 +20,11 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QFileSystemWatcher;
+class YSDocUndoList;
 class YSContentViewController;
 class YSFrameController;
 class YSPageView;
@@ -108,6 +110,9 @@ public:
   // Reads the catalog's viewer preferences; absent or malformed entries
   // keep their defaults.
   void loadViewerPref();
+  // The one undo list of every feature and plug-in.
+  YSDocUndoList* undoList() override { return undos_.get(); }
+  YSPageViewDoc* pageViewDoc() override { return this; }
 
   // View controllers, windows and page views.
   DocViewControllerProtocol* createDocViewController() override;
@@ -236,4 +241,5 @@ private:
   std::vector<int32_t> errorList_;
   _t_SViewerPrefs viewerPrefs_;
   QFileSystemWatcher* presenter_ = nullptr;
+  std::unique_ptr<YSDocUndoList> undos_;
 };
