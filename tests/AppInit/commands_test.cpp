@@ -170,10 +170,7 @@ TEST(OutsideCommands, EnabledOnlyWhileTheirTableIsServed)
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocument")));
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doOpenDocument")));
   EXPECT_FALSE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromScanner")));
-  EXPECT_FALSE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromClipboard")));
-  EXPECT_FALSE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromWebPage")));
   delegate.doNewDocumentFromScanner(); // nothing without the table
-  delegate.doNewDocumentFromClipboard();
   EXPECT_EQ(gScanCalls, 0);
 
   HFTServer server = HFTServerNew("AcroSDK:ScanToPDF", provideScan, nullptr, nullptr);
@@ -217,6 +214,13 @@ TEST(OutsideCommands, ClipboardDocumentsOpenChangedUnderTheirFileName)
   viewer_test::FakeDocModel model;
   QTemporaryDir dir;
   gClipboardFile = tessarin::test::makePdf(dir.filePath("Clipboard 3.pdf").toStdString(), 1);
+  {
+    AppDelegate before;
+    EXPECT_FALSE(before.validateMenuItem(QStringLiteral("doNewDocumentFromClipboard")));
+    EXPECT_FALSE(before.validateMenuItem(QStringLiteral("doNewDocumentFromWebPage")));
+    before.doNewDocumentFromClipboard(); // nothing without the table
+    EXPECT_EQ(model.numDocs(), 0);
+  }
   HFTServer server = HFTServerNew("RARA:ConvertFile", provideConvert, nullptr, nullptr);
   ASSERT_TRUE(server);
   AppDelegate delegate;
