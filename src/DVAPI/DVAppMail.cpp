@@ -1,5 +1,6 @@
 #include "DVAPI/DVAppMail.h"
 
+#include "Common/CanonicalPath.h"
 #include "Common/LocalizedString.h"
 #include "Common/ProcessRunner.h"
 #include "DVAPI/DVAlert.h"
@@ -47,9 +48,7 @@ bool isActiveDocumentFile(const QString& path)
   DVDoc active = DVAppGetActiveDoc();
   if (!registry || !active)
     return false;
-  const QString own = registry->filePath(active);
-  return !own.isEmpty() &&
-         QFileInfo(own).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
+  return YuIsSamePath(registry->filePath(active), path);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Document/YSDocumentController.h"
 
+#include "Common/CanonicalPath.h"
 #include "DVAPI/DVDocImpl.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YEngineDocAccess.h"
@@ -16,19 +17,6 @@
 #include <QUrl>
 
 namespace {
-
-// One spelling per file: links resolved, "." and ".." gone, canonical
-// Unicode. A file that does not exist keeps its cleaned absolute path.
-QString canonicalPath(const QString& path)
-{
-  if (path.isEmpty())
-    return QString();
-  const QFileInfo info(path);
-  QString canonical = info.canonicalFilePath();
-  if (canonical.isEmpty())
-    canonical = QDir::cleanPath(info.absoluteFilePath());
-  return canonical.normalized(QString::NormalizationForm_C);
-}
 
 QString pathOfUrl(const QUrl& url)
 {
@@ -92,12 +80,12 @@ YSDoc* YSDocumentController::document(int64_t index) const
 
 YSDoc* YSDocumentController::documentBy(const QString& path) const
 {
-  const QString wanted = canonicalPath(path);
+  const QString wanted = YuCanonicalPath(path);
   if (wanted.isEmpty())
     return nullptr;
   for (YSDoc* doc : documents_) {
     const QString own = doc->getFilePath();
-    if (!own.isEmpty() && canonicalPath(own) == wanted)
+    if (!own.isEmpty() && YuCanonicalPath(own) == wanted)
       return doc;
   }
   return nullptr;

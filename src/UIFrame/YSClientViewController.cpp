@@ -1,5 +1,6 @@
 #include "UIFrame/YSClientViewController.h"
 
+#include "Common/CanonicalPath.h"
 #include "Common/FrameBridge.h"
 #include "Common/LocalizedString.h"
 #include "Common/TabMode.h"
@@ -31,15 +32,6 @@ QString localizedOr(const char* key, const QString& fallback)
   const QString name = QString::fromLatin1(key);
   const QString text = LocalizedString::Lookup(name);
   return text == name ? fallback : text;
-}
-
-QString canonicalPath(const QString& path)
-{
-  if (path.isEmpty())
-    return QString();
-  const QFileInfo info(path);
-  const QString canonical = info.canonicalFilePath();
-  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
 DocViewControllerProtocol* docControllerOf(const YSTabViewItem* item)
@@ -157,7 +149,7 @@ YSFrameDocument* YSClientViewController::documentAt(int index) const
 
 YSFrameDocument* YSClientViewController::documentBy(const QString& path) const
 {
-  const QString wanted = canonicalPath(path);
+  const QString wanted = YuCanonicalPath(path);
   if (wanted.isEmpty())
     return nullptr;
   for (YSTabViewItem* item : tabView_->tabViewItems()) {
@@ -165,7 +157,7 @@ YSFrameDocument* YSClientViewController::documentBy(const QString& path) const
     YSFrameDocument* doc = controller ? controller->getDoc() : nullptr;
     if (!doc || doc->filePath().isEmpty())
       continue;
-    if (canonicalPath(doc->filePath()) == wanted)
+    if (YuCanonicalPath(doc->filePath()) == wanted)
       return doc;
   }
   return nullptr;
