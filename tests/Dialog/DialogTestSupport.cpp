@@ -12,44 +12,6 @@
 
 namespace dialog_test {
 
-DialogRunner::DialogRunner() : previous_(ModalRunner::install(this)) {}
-
-DialogRunner::~DialogRunner()
-{
-  ModalRunner::install(previous_);
-  EXPECT_TRUE(steps.empty()) << steps.size() << " scripted dialogs never ran";
-}
-
-int DialogRunner::run(QDialog& dialog)
-{
-  const QString className = QString::fromLatin1(dialog.metaObject()->className());
-  if (steps.empty()) {
-    ADD_FAILURE() << "unexpected dialog " << qPrintable(className) << " '"
-                  << qPrintable(dialog.objectName()) << "'";
-    return 0;
-  }
-  Step step = std::move(steps.front());
-  steps.pop_front();
-  if (step.name != className && step.name != dialog.objectName()) {
-    ADD_FAILURE() << "expected dialog " << qPrintable(step.name) << ", got "
-                  << qPrintable(className) << " '" << qPrintable(dialog.objectName()) << "'";
-    return 0;
-  }
-  ++ran;
-  std::optional<int> finished;
-  const auto connection =
-      QObject::connect(&dialog, &QDialog::finished, [&](int code) { finished = code; });
-  dialog.setWindowModality(Qt::ApplicationModal);
-  dialog.show();
-  dialog.activateWindow();
-  if (step.action)
-    step.action(dialog);
-  QObject::disconnect(connection);
-  if (dialog.isVisible())
-    dialog.hide();
-  return finished ? *finished : step.result;
-}
-
 std::string scratchFolder(const char* name)
 {
   static int counter = 0;
@@ -88,9 +50,10 @@ void saveScreenshot(QWidget* window, const QString& name)
       QString::fromStdString(tessarin::test::processTempRoot()) + QStringLiteral("/shots");
   QDir().mkpath(local);
   shot.save(local + QLatin1Char('/') + name + QStringLiteral(".png"));
-  const QString shared = QStringLiteral("/tmp/dlg-shots");
-  QDir().mkpath(shared);
-  shot.save(shared + QLatin1Char('/') + name + QStringLiteral(".png"));
+  // For review by eye: DIALOG_TEST_SHOTS names a folder that keeps them.
+  const QString shared = qEnvironmentVariable("DIALOG_TEST_SHOTS");
+  if (!shared.isEmpty() && QDir().mkpath(shared))
+    shot.save(shared + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 NoteRecorder::NoteRecorder() : previous_(InstallAlertSink(this)) {}

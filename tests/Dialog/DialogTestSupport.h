@@ -4,40 +4,18 @@
 #pragma once
 
 #include "Common/AlertSink.h"
-#include "DVAPI/ModalRunner.h"
+#include "common/ScriptedModalRunner.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <deque>
-#include <functional>
-#include <optional>
 #include <string>
 
 class QWidget;
 
 namespace dialog_test {
 
-class DialogRunner final : public ModalRunner {
-public:
-  struct Step {
-    // Class or object name of the dialog expected.
-    QString name;
-    std::function<void(QDialog&)> action;
-    // The answer when the action did not end the dialog.
-    int result = 0;
-  };
-
-  DialogRunner();
-  ~DialogRunner() override;
-  int run(QDialog& dialog) override;
-
-  std::deque<Step> steps;
-  int ran = 0;
-
-private:
-  ModalRunner* previous_;
-};
+using DialogRunner = tessarin::test::ScriptedModalRunner;
 
 // A fresh, empty folder for one test's files.
 std::string scratchFolder(const char* name);
@@ -45,8 +23,8 @@ std::string scratchFolder(const char* name);
 void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void typeText(QWidget* widget, const QString& text);
 void clickWidget(QWidget* widget);
-// Saves a grab of the window as <name>.png in the test's temporary folder and
-// in /tmp/dlg-shots for review; never compared.
+// Saves a grab of the window as <name>.png in the test's temporary folder
+// (and in $DIALOG_TEST_SHOTS when set, for review); never compared.
 void saveScreenshot(QWidget* window, const QString& name);
 
 // Records the notes and alerts of the alert shortcuts.

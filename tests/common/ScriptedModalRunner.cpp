@@ -1,9 +1,11 @@
-#include "ModalScript.h"
+#include "common/ScriptedModalRunner.h"
 
 #include <QDialog>
 #include <gtest/gtest.h>
 
-namespace viewer_test {
+#include <optional>
+
+namespace tessarin::test {
 
 ScriptedModalRunner::ScriptedModalRunner() : previous_(ModalRunner::install(this)) {}
 
@@ -25,18 +27,24 @@ int ScriptedModalRunner::run(QDialog& dialog)
   steps.pop_front();
   if (step.name != className && step.name != dialog.objectName()) {
     ADD_FAILURE() << "expected dialog " << qPrintable(step.name) << ", got "
-                  << qPrintable(className);
+                  << qPrintable(className) << " '" << qPrintable(dialog.objectName()) << "'";
     return 0;
   }
   ++ran;
+  std::optional<int> finished;
+  const auto connection =
+      QObject::connect(&dialog, &QDialog::finished, [&](int code) { finished = code; });
   // Shown application-modal, as exec() would, so that the modal state is
   // what the code under test sees.
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();
+  dialog.activateWindow();
   if (step.action)
     step.action(dialog);
-  dialog.hide();
-  return step.result;
+  QObject::disconnect(connection);
+  if (dialog.isVisible())
+    dialog.hide();
+  return finished ? *finished : step.result;
 }
 
-} // namespace viewer_test
+} // namespace tessarin::test
