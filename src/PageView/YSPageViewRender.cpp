@@ -256,7 +256,11 @@ void YSPageView::drawDirtyPages()
             addDrawCache(entry->pageNum, entry->pageImage, entry->isBlurry);
             redisplay(entry->dirtyRect & pageLayout_->getPageGrayRect(entry->pageNum));
           }
+          // A finished page leaves the rest of the budget to the next one,
+          // instead of waiting a whole timer period.
           dirtyPages_.erase(dirtyPages_.begin());
+          if (timeLeft())
+            continue;
           break;
         }
         indexCacheAnnot = static_cast<int64_t>(arrayCacheAnnot_.size());
@@ -284,6 +288,8 @@ void YSPageView::drawDirtyPages()
       entry->tileContext.reset();
       if (!entry->pageImage.isNull()) {
         dirtyPages_.erase(dirtyPages_.begin());
+        if (timeLeft())
+          continue;
         break;
       }
       const double elapsed = clock_->now() - start;

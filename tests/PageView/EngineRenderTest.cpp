@@ -1,7 +1,7 @@
 // Pages rendered through the page view's incremental renderer against the
 // engine's own full-page render at the same zoom: whole-page bitmaps at
 // backing scales 1 and 2, tiles of a large page, and what paint composites.
-#include "LayoutFakes.h"
+#include "PageViewFakes.h"
 
 #include "DVAPI/DVPrefs.h"
 #include "PageView/YSPageCacheMgr.h"
@@ -32,14 +32,6 @@ public:
 
 private:
   DDDoc doc_;
-};
-
-class ScaledView : public YSPageView {
-public:
-  using YSPageView::drawRect;
-  using YSPageView::YSPageView;
-  double scaleFactor() const override { return scale; }
-  double scale = 1.0;
 };
 
 class EngineRender : public testing::Test {

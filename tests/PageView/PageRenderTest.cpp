@@ -49,7 +49,7 @@ public:
   int16_t interval(void*, int32_t budgetMs) override
   {
     budgets.push_back(budgetMs);
-    clock_.t += budgetMs / 1000.0;
+    clock_.t += std::min(budgetMs, costMs) / 1000.0;
     if (status >= 0)
       return int16_t(status);
     return --left_ <= 0 ? 3 : 2;
@@ -69,20 +69,14 @@ public:
   std::vector<int32_t> budgets;
   int ends = 0;
   int intervalsPerRender = 1;
+  // Clock time one interval takes, at most its budget.
+  int32_t costMs = 1 << 30;
   int status = -1;
   uint32_t errorCode = 0;
 
 private:
   FakeClock& clock_;
   int left_ = 0;
-};
-
-class ScaledView : public YSPageView {
-public:
-  using YSPageView::drawRect;
-  using YSPageView::YSPageView;
-  double scaleFactor() const override { return scale; }
-  double scale = 1.0;
 };
 
 class CountingAlerts : public AlertSink {
@@ -226,6 +220,20 @@ TEST(Renderer, TimerAndBudgetsFollowSmoothOperations)
   EXPECT_TRUE(rig.view->dirtyPages().empty());
   for (int32_t ms : rig.engine.budgets)
     EXPECT_EQ(ms, 100);
+}
+
+TEST(Renderer, AStepGoesOnToTheNextPageWhileTimeRemains)
+{
+  Rig rig(uniformPages(3), 1.0, 800, 3000);
+  rig.layOut(2, 1.0);
+  rig.paint();
+  ASSERT_EQ(rig.view->dirtyPages().size(), 3u);
+  rig.engine.costMs = 20;
+  const double start = rig.clock.t;
+  rig.view->drawTimerMethod();
+  EXPECT_TRUE(rig.view->dirtyPages().empty()) << "three 20 ms pages fit one 100 ms step";
+  EXPECT_LE(rig.clock.t - start, 0.1 + 1e-9);
+  EXPECT_FALSE(rig.view->drawTimerActive());
 }
 
 TEST(Renderer, NothingRendersWhileTheDocumentSaves)
