@@ -473,3 +473,99 @@ TEST(Compositing, OffScreenAreasDuringSmoothOperationsAreDeferred)
 }
 
 } // namespace
+
+namespace {
+
+// Every reading of the clock moves it on by `step`.
+class RunningClock : public YSRenderClock {
+public:
+  double now() override { return t += step; }
+  double t = 0;
+  double step = 0;
+};
+
+class AnnotatedView : public ScaledView {
+public:
+  using ScaledView::ScaledView;
+  bool hasVisibleAnnots(int64_t) override { return true; }
+};
+
+TEST(Compositing, ASlowPaintLogsItsDuration)
+{
+  Rig rig(uniformPages(1));
+  rig.layOut(2, 0.5);
+  RunningClock clock;
+  rig.view->setRenderClock(&clock);
+  clock.step = 0.06;
+  testing::internal::CaptureStderr();
+  rig.paint();
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("YSPageView.drawRect : 0.060"), std::string::npos) << log;
+  clock.step = 0.01;
+  testing::internal::CaptureStderr();
+  rig.paint();
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("YSPageView.drawRect"), std::string::npos) << log;
+  rig.view->setRenderClock(&rig.clock);
+}
+
+TEST(DrawCache, MagnifyKeepsBlurryImagesAndVisiblePagesSurviveClearing)
+{
+  Rig rig(uniformPages(8), 1.0, 700, 500);
+  rig.layOut(2, 1.0);
+  QImage image(8, 8, QImage::Format_RGBA8888_Premultiplied);
+  image.fill(Qt::white);
+  rig.view->addDrawCache(0, image, true);
+  rig.view->addDrawCache(1, image, false);
+  rig.view->inLiveMagnify = true;
+  rig.view->invalidateDrawCache();
+  EXPECT_NE(rig.view->findDrawCache(0), nullptr) << "the blurry image stays";
+  EXPECT_EQ(rig.view->findDrawCache(1), nullptr) << "the sharp one goes";
+  rig.view->inLiveMagnify = false;
+
+  // Caches of visible pages survive clearing outside a far rectangle.
+  rig.view->addDrawCache(1, image, false);
+  rig.view->addDrawCache(7, image, false);
+  rig.view->clearDrawCacheOutOfRect(rig.layout().getPageRect(7));
+  EXPECT_NE(rig.view->findDrawCache(0), nullptr);
+  EXPECT_NE(rig.view->findDrawCache(7), nullptr);
+  EXPECT_EQ(rig.layout().firstVisiblePage, 0);
+  rig.view->clearDrawCacheOutOfRect(QRectF());
+  EXPECT_TRUE(rig.view->drawCaches().empty()) << "an empty rectangle clears everything";
+}
+
+TEST(Renderer, PageModesDropHiddenPagesAndAnnotatedReducedImagesStayLocal)
+{
+  Rig rig(uniformPages(4));
+  rig.layOut(1, 0.5);
+  ASSERT_TRUE(rig.layout().isPageMode());
+  rig.view->addDirtyRect(3, rig.layout().getPageRect(3), QImage(), false);
+  rig.view->drawTimerMethod();
+  EXPECT_TRUE(rig.view->dirtyPages().empty());
+  EXPECT_TRUE(rig.engine.begins.empty());
+
+  // A reduced image of a page with visible annotations is shown but not
+  // shared.
+  FakeDoc doc({{4000, 3000}});
+  AnnotatedView view(&rig.prefs);
+  view.setRenderClock(&rig.clock);
+  view.setRenderEngine(&rig.engine);
+  view.resize(600, 400);
+  view.viewDidLoad(&doc, nullptr);
+  view.getPageLayout()->layoutMode = 2;
+  view.getPageLayout()->zoomType = 0;
+  view.getPageLayout()->zoom = 1.0;
+  view.getPageLayout()->calcLayout();
+  view.getPageLayout()->recalcVisiblePage();
+  view.inLiveMagnify = true;
+  view.addDirtyRect(0, view.getPageLayout()->getPageRect(0), QImage(), false);
+  for (int i = 0; i < 10 && !view.dirtyPages().empty(); ++i)
+    view.drawTimerMethod();
+  ASSERT_NE(view.findDrawCache(0), nullptr);
+  EXPECT_TRUE(view.findDrawCache(0)->isBlurry);
+  EXPECT_TRUE(YSPageCacheMgr::shared().caches().empty());
+  view.inLiveMagnify = false;
+  view.willClose();
+}
+
+} // namespace
