@@ -249,7 +249,8 @@ public:
   // under 2048 two halves, else tiles of 1024 with the last one cut.
   static std::vector<std::pair<double, double>> tileSpans(double side);
   QRectF getNextTileRect(int64_t page, const QRectF& dirtyRect) const;
-  void updatePageCache(bool isDrawEnd = false);
+  // renderEnded: the engine no longer draws into the bitmap.
+  void updatePageCache(bool isDrawEnd = false, bool renderEnded = false);
   void updateTileCache();
   const std::vector<std::shared_ptr<YSPageDrawData>>& dirtyPages() const { return dirtyPages_; }
   bool drawTimerActive() const { return drawTimer_ != nullptr; }

@@ -227,7 +227,7 @@ void YSPageView::drawDirtyPages()
           renderEngine_->interval(drawingHandle_, static_cast<int32_t>(budget * 1000));
       if (status == 0 || status == 1 || status == 3) {
         endRender(status, true);
-        updatePageCache(status == 3);
+        updatePageCache(status == 3, true);
         ripContext_.reset();
         if (entry->isBlurry) {
           dirtyPages_.erase(dirtyPages_.begin());
@@ -499,7 +499,7 @@ void YSPageView::redisplay(const QRectF& rect)
     setNeedsDisplayInRect(rect);
 }
 
-void YSPageView::updatePageCache(bool isDrawEnd)
+void YSPageView::updatePageCache(bool isDrawEnd, bool renderEnded)
 {
   if (!ripContext_ || dirtyPages_.empty() || !pageLayout_)
     return;
@@ -508,7 +508,11 @@ void YSPageView::updatePageCache(bool isDrawEnd)
     updateTileCache();
     return;
   }
-  const QImage snapshot = ripContext_->copy();
+  // While the engine still draws, a deep copy; once the render has ended
+  // the page bitmap itself (it is dropped from ripContext right after).
+  const QImage snapshot = renderEnded ? std::move(*ripContext_) : ripContext_->copy();
+  if (renderEnded)
+    ripContext_.reset();
   entry.pageImage = snapshot;
   if (isDrawEnd) {
     entry.bDrawingTile = true;
