@@ -28,7 +28,6 @@ namespace {
 constexpr int64_t kMaxPagePixels = 8388608;
 constexpr double kBlurrySide = 2000.0;
 constexpr double kTimerInterval = 0.1;
-constexpr double kMinTileStep = 0.05;
 constexpr uint32_t kMissingFont = 0x40030032;
 
 void flipForRows(_t_DURealMatrix* m, int height)
@@ -292,12 +291,9 @@ void YSPageView::drawDirtyPages()
           continue;
         break;
       }
-      const double elapsed = clock_->now() - start;
-      if (elapsed < kMinTileStep)
-        break;
-      if (elapsed < budget)
+      // The next tile of the page follows while the budget lasts.
+      if (timeLeft())
         continue;
-      updateTileCache();
       break;
     }
     YSBitmap bitmap = prepareCacheContext(*entry);
