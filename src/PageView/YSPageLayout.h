@@ -14,12 +14,14 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class QImage;
 class YSLayoutPrefs;
 class YSPageLayoutSink;
 class YSPageLayoutView;
@@ -95,6 +97,17 @@ public:
 
   void updatePageBox();
   void updatePageMatrix();
+
+  // The shared page-image cache for this layout's pages. The key's pixel
+  // size is the page rectangle times the backing scale, floored: the size
+  // the renderer makes its page bitmaps, so its images are found again.
+  QSize pageBitmapSize(int64_t page) const;
+  void addCache(int64_t page, const QImage& image);
+  QImage findCache(int64_t page) const;
+  QImage findCache(int64_t page, bool* isValid) const;
+  QImage findCache(int64_t page, bool includeDirty, bool* isValid) const;
+  void clearCache(int64_t page);
+  void clearCache();
 
   // Layout calculation.
   void calcLayout();

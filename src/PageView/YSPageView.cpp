@@ -12,6 +12,7 @@
 #include "PageView/YSPageLayoutSink.h"
 #include "PageView/YSPageSource.h"
 #include "PageView/YSPageViewDoc.h"
+#include "PageView/YSRenderClock.h"
 #include "PageView/YSSelectionView.h"
 #include "PageView/YSTrackView.h"
 #include "PageView/YSViewerLayoutPrefs.h"
@@ -44,7 +45,8 @@ private:
 };
 
 YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
-    : QAbstractScrollArea(parent), prefs_(prefs ? prefs : &YSViewerLayoutPrefs::shared())
+    : QAbstractScrollArea(parent), prefs_(prefs ? prefs : &YSViewerLayoutPrefs::shared()),
+      clock_(YSRenderClock::system()), renderEngine_(YSPageRenderEngine::engine())
 {
   sink_ = std::make_unique<Sink>(this);
   pageLayout_ = std::make_unique<YSPageLayout>(prefs_, sink_.get());
@@ -110,6 +112,8 @@ void YSPageView::willClose()
   setHoverAnnot(DDAnnot{});
   setFocusAnnot(DDAnnot{});
   cancelDraw();
+  killDrawTimer();
+  killDelayDrawTimer();
   killTimer(scrollTimer_);
   bHandScrolling = false;
   killTimer(delayUseDestTimer_);
@@ -197,6 +201,8 @@ void YSPageView::applyOffset(QPointF origin)
   for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     child->update();
   onScroll();
+  // Imagery and work far from the visible area go.
+  prepareContentInRect(clientRect());
 }
 
 void YSPageView::setFrame(const QRectF& frame)

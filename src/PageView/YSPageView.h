@@ -7,6 +7,7 @@
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "PageView/YSClickCounter.h"
+#include "PageView/YSPageDrawCache.h"
 #include "PageView/YSPageLayoutAdapter.h"
 #include "PageView/YSPageLayoutView.h"
 
@@ -17,6 +18,8 @@
 #include <QRectF>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 class QTimer;
 class YSAssistantView;
@@ -24,7 +27,9 @@ class YSContentViewController;
 class YSGuideView;
 class YSLayoutPrefs;
 class YSPageLayout;
+class YSPageRenderEngine;
 class YSPageViewDoc;
+class YSRenderClock;
 class YSSelectionView;
 class YSTrackView;
 
@@ -222,12 +227,74 @@ public:
   QRectF frame() const override { return frame_; }
   void setFrame(const QRectF& frame) override;
   double scaleFactor() const override;
-  // The renderer's queue and draw caches; filled in by the renderer.
-  void cancelDraw() override {}
-  void invalidateDrawCache() override {}
-  void cancelDrawInRect(const QRectF&) {}
-  void invalidateDrawCache(const QRectF&) {}
   void setNeedsDisplay() override;
+
+  // ---- incremental rendering (paint never renders; the draw timer does) ----
+  // Both borrowed; null restores the system clock / the engine.
+  void setRenderClock(YSRenderClock* clock);
+  void setRenderEngine(YSPageRenderEngine* engine);
+  YSRenderClock* renderClock() const { return clock_; }
+  void addDirtyRect(int64_t page, const QRectF& dirtyRect, const QImage& pageImage,
+                    bool needsDisplay);
+  void addDirtyRectIfExists(int64_t page, const QRectF& dirtyRect);
+  void startDrawTimer();
+  void killDrawTimer();
+  void drawTimerMethod();
+  double getDrawDuration() const { return inSmoothOperation() ? 0.05 : 0.1; }
+  void drawDirtyPages();
+  void sortDirtyPages();
+  YSBitmap prepareCacheContext(YSPageDrawData& entry);
+  std::vector<YSRect> getTileRects(int64_t page, const QRectF& dirtyRect) const;
+  // Tiles along one side (origin offset, length): up to 1024 one tile,
+  // under 2048 two halves, else tiles of 1024 with the last one cut.
+  static std::vector<std::pair<double, double>> tileSpans(double side);
+  QRectF getNextTileRect(int64_t page, const QRectF& dirtyRect) const;
+  // renderEnded: the engine no longer draws into the bitmap.
+  void updatePageCache(bool isDrawEnd = false, bool renderEnded = false);
+  void updateTileCache();
+  const std::vector<std::shared_ptr<YSPageDrawData>>& dirtyPages() const { return dirtyPages_; }
+  bool drawTimerActive() const { return drawTimer_ != nullptr; }
+  // The first delay of the running draw timer, in seconds.
+  double drawTimerFirstDelay() const { return drawTimerFirstDelay_; }
+  bool isRendering() const { return drawingHandle_ != nullptr; }
+  // Pages whose render stopped: shown as far as drawn, not queued again
+  // until the view is invalidated.
+  bool isPageFailed(int64_t page) const { return failedPages_.count(page) > 0; }
+
+  // ---- draw caches and cancellation ----
+  YSPageDrawCache* findDrawCache(int64_t page);
+  const std::vector<std::unique_ptr<YSPageDrawCache>>& drawCaches() const { return drawCaches_; }
+  void addDrawCache(int64_t page, const QImage& pageImage, bool isBlurry);
+  void addDrawCacheTile(int64_t page, const QImage& tileImage, const QRectF& tileRect);
+  QRectF tileCurrentRect(const YSPageTile& tile, int64_t page) const;
+  void invalidateDrawCache() override;
+  void invalidateDrawCache(const QRectF& rect);
+  void clearDrawCache() override;
+  void clearDrawCacheInRect(const QRectF& rect);
+  void clearDrawCacheOutOfRect(const QRectF& rect);
+  void cancelDraw() override;
+  void cancelDrawInRect(const QRectF& rect) { cancelDraw(true, rect); }
+  void cancelDrawOutOfRect(const QRectF& rect) { cancelDraw(false, rect); }
+  void cancelDraw(bool inRect, const QRectF& rect);
+  void cancelDrawBlurryPage();
+  void prepareContentInRect(const QRectF& rect);
+
+  // ---- compositing ----
+  bool drawImage(QPainter& painter, const QImage& image, bool isValid, const QRectF& imageRect,
+                 const QRectF& dirtyRect) const;
+  static QRectF normalizeImageCropRect(const QImage& image, const QRectF& rect);
+  void addBlurryRect(const QRectF& rect) { blurryRects_.push_back(rect); }
+  void redrawBlurryRects();
+  const std::vector<QRectF>& blurryRects() const { return blurryRects_; }
+  void addDelayDrawRect(const QRectF& rect) { delayDrawRects_.push_back(rect); }
+  void startDelayDrawTimer();
+  void killDelayDrawTimer();
+  void delayDrawTimerMethod();
+  const std::vector<QRectF>& delayDrawRects() const { return delayDrawRects_; }
+  // Paint calls longer than this are logged.
+  static constexpr double kSlowPaint = 0.05;
+  // Seconds of the last paint call (on the render clock).
+  double lastPaintDuration() const { return lastPaintDuration_; }
   int verticalScrollerHitPart() const override { return 0; }
 
 signals:
@@ -238,7 +305,16 @@ protected:
   // The document as painted: background, then the pages. Rendered page
   // images go over the white page rectangles here.
   virtual void drawRect(QPainter& painter, const QRectF& dirty);
-  virtual void drawPageContent(QPainter&, int64_t, const QRectF&) {}
+  // One page: dirty is inside the page's slot rectangle.
+  void drawRect(QPainter& painter, int64_t page, const QRectF& dirty);
+  // Overlays after a page (procedures, grid, guides, hover link).
+  virtual void drawPageAux(QPainter&, int64_t, const QRectF&) {}
+  // The annotation pass: the page's annotations top-most first, and one
+  // drawn into the current tile bitmap. The annotation features fill these
+  // in; without them the pass has nothing to draw.
+  virtual std::vector<DDAnnot> getSortAnnots(int64_t) { return {}; }
+  virtual bool hasVisibleAnnots(int64_t page) { return !getSortAnnots(page).empty(); }
+  virtual void drawAnnot(YSPageDrawData&, DDAnnot) {}
 
   bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -272,6 +348,7 @@ private:
   QPointF clampOrigin(QPointF origin) const;
   void syncScrollBars();
   void killTimer(QTimer*& timer);
+  static void stopTimerLater(QTimer*& timer);
   void registerNotifications(bool on);
   bool activeToolIs(const char* type) const;
   void paintFeedbackRect(const QRectF& view, const QColor& color);
@@ -310,6 +387,33 @@ private:
   YSTrackView* trackView_ = nullptr;
   YSGuideView* guideView_ = nullptr;
   QList<YSAssistantView*> assistantViews_;
+  // Renderer.
+  YSBitmap preparePageCacheContext(YSPageDrawData& entry);
+  YSBitmap prepareTileCacheContext(YSPageDrawData& entry);
+  void* beginRender(YSPageDrawData& entry);
+  void endRender(int16_t status, bool report);
+  void removeDirtyPage(size_t index);
+  void applyQueueOrder();
+  void drawAnnots(YSPageDrawData& entry);
+  void redisplay(const QRectF& rect);
+  void reportDrawErrors(_t_DDDrawError* errors);
+  static void delayReportDrawError(void* data);
+  void resetAnnotPass();
+
+  YSRenderClock* clock_;
+  YSPageRenderEngine* renderEngine_;
+  std::vector<std::shared_ptr<YSPageDrawData>> dirtyPages_;
+  QTimer* drawTimer_ = nullptr;
+  double drawTimerFirstDelay_ = 0;
+  void* drawingHandle_ = nullptr;
+  YSBitmap ripContext_;
+  std::vector<DDAnnot> arrayCacheAnnot_;
+  std::set<int64_t> failedPages_;
+  std::vector<std::unique_ptr<YSPageDrawCache>> drawCaches_;
+  std::vector<QRectF> blurryRects_;
+  std::vector<QRectF> delayDrawRects_;
+  QTimer* delayDrawTimer_ = nullptr;
+  double lastPaintDuration_ = 0;
   QWidget* horzRuler_ = nullptr;
   QWidget* vertRuler_ = nullptr;
   bool rulersVisible_ = false;

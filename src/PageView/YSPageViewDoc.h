@@ -5,7 +5,9 @@
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
+#include <cstdint>
 #include <memory>
+#include <set>
 
 class YSPageSource;
 class YSPageView;
@@ -30,4 +32,13 @@ public:
   virtual void goToNextView(YSPageView*) {}
   virtual bool isCaretShown() const { return false; }
   virtual void showCaret(bool) {}
+  // Rendering pauses while the document saves.
+  virtual bool isSaving() const { return false; }
+  virtual bool isShowLineWeights() const { return true; }
+  // Engine errors already reported for this document.
+  virtual bool isInErrorList(uint32_t code) const { return errorList_.count(code) > 0; }
+  virtual void addToErrorList(uint32_t code) { errorList_.insert(code); }
+
+private:
+  std::set<uint32_t> errorList_;
 };

@@ -1,13 +1,31 @@
-// Painting the page view: the background and a white rectangle per page,
-// over which the page images go. Nothing renders here: imagery comes from
-// the renderer's caches.
+// Painting the page view: composites the imagery that exists (the view's
+// draw caches, then the shared page-image cache), fills the rest white and
+// queues what is missing for the renderer. Nothing renders here. During a
+// smooth operation stale images are stretched and remembered, to be drawn
+// sharply when the operation ends.
 #include "PageView/YSPageView.h"
 
 #include "PageView/YSCurrentPainter.h"
 #include "PageView/YSPageLayout.h"
+#include "PageView/YSRenderClock.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kDelayDrawMs = 50;
+
+double area(const QRectF& r)
+{
+  return r.isEmpty() ? 0.0 : r.width() * r.height();
+}
+
+} // namespace
 
 void YSPageView::paintEvent(QPaintEvent* event)
 {
@@ -20,20 +38,217 @@ void YSPageView::paintEvent(QPaintEvent* event)
 
 void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
 {
+  // Printing contexts get nothing here.
+  if (painter.device() && painter.device()->devType() == QInternal::Printer)
+    return;
+  const double start = clock_->now();
+  painter.save();
   painter.fillRect(dirty, backgroundColor());
   const YSPageLayout* layout = pageLayout_.get();
-  if (!layout || layout->numPages() == 0)
+  if (layout && layout->numPages() > 0) {
+    int64_t first = 0, last = layout->numPages() - 1;
+    if (layout->isPageMode()) {
+      first = std::max<int64_t>(layout->firstVisiblePage, 0);
+      last = std::min(layout->lastVisiblePage, layout->numPages() - 1);
+    }
+    const QRectF client = clientRect();
+    for (int64_t page = first; page <= last; ++page) {
+      const QRectF g = layout->getPageGrayRect(page) & dirty;
+      if (g.isEmpty())
+        continue;
+      if (!inSmoothOperation() || g.intersects(client)) {
+        drawRect(painter, page, g);
+        drawPageAux(painter, page, g);
+      } else {
+        painter.fillRect(g & layout->getPageRect(page), Qt::white);
+        addDelayDrawRect(g);
+      }
+    }
+  }
+  startDrawTimer();
+  startDelayDrawTimer();
+  painter.restore();
+  lastPaintDuration_ = clock_->now() - start;
+  if (lastPaintDuration_ > kSlowPaint)
+    std::fprintf(stderr, "YSPageView.drawRect : %.3f\n", lastPaintDuration_);
+}
+
+void YSPageView::drawRect(QPainter& painter, int64_t page, const QRectF& dirty)
+{
+  const YSPageLayout* layout = pageLayout_.get();
+  if (!layout)
     return;
-  int64_t first = 0, last = layout->numPages() - 1;
-  if (layout->isPageMode()) {
-    first = std::max<int64_t>(layout->firstVisiblePage, 0);
-    last = std::min(layout->lastVisiblePage, layout->numPages() - 1);
+  const QRectF p = layout->getPageRect(page);
+  const QRectF inPage = dirty & p;
+  const bool smooth = inSmoothOperation();
+  YSPageDrawCache* cache = findDrawCache(page);
+
+  if (cache && !cache->tiles.empty()) {
+    addDirtyRectIfExists(page, dirty);
+    bool paintedUnder = inPage.isEmpty();
+    bool staleUsed = inPage.isEmpty();
+    if (!inPage.isEmpty()) {
+      bool covered = false;
+      double sum = 0;
+      for (const YSPageTile& t : cache->tiles) {
+        const QRectF r = tileCurrentRect(t, page);
+        if (r.contains(inPage)) {
+          covered = true;
+          break;
+        }
+        sum += area(r & inPage);
+      }
+      if (!covered && sum < area(inPage)) {
+        painter.save();
+        painter.setClipRect(inPage);
+        const bool drawn = drawImage(painter, cache->pageImage, false, p, inPage);
+        painter.restore();
+        if (!drawn)
+          painter.fillRect(inPage, Qt::white);
+        paintedUnder = true;
+        staleUsed = drawn;
+      }
+    }
+    double coverage = 0;
+    for (const YSPageTile& t : cache->tiles) {
+      const QRectF r = tileCurrentRect(t, page);
+      const QRectF tr = r & dirty;
+      if (!tr.isEmpty() && !drawImage(painter, t.image, !t.dirty, r, tr) && !paintedUnder)
+        painter.fillRect(r & inPage, Qt::white);
+      if (r.contains(dirty)) {
+        if (t.dirty) {
+          if (smooth)
+            addBlurryRect(dirty);
+          else
+            addDirtyRect(page, dirty, layout->findCache(page), true);
+        }
+        return;
+      }
+      if (!t.dirty)
+        coverage += area(tr);
+    }
+    if (coverage >= area(dirty))
+      return;
+    if (!smooth)
+      addDirtyRect(page, dirty, layout->findCache(page), true);
+    else if (staleUsed)
+      addBlurryRect(dirty);
+    else if (!cache->pageImage.isNull() && cache->isBlurry)
+      addDelayDrawRect(dirty);
+    else
+      addDirtyRect(page, dirty, layout->findCache(page), true);
+    return;
   }
-  for (int64_t page = first; page <= last; ++page) {
-    const QRectF r = layout->getPageRect(page);
-    if (!r.intersects(dirty))
-      continue;
-    painter.fillRect(r, Qt::white);
-    drawPageContent(painter, page, r & dirty);
+
+  if (cache && !cache->pageImage.isNull()) {
+    bool drawn = true;
+    if (!inPage.isEmpty()) {
+      drawn = drawImage(painter, cache->pageImage, !cache->isBlurry, p, inPage);
+      if (!drawn)
+        painter.fillRect(inPage, Qt::white);
+    }
+    if (!cache->isBlurry)
+      addDirtyRectIfExists(page, dirty);
+    else if (!smooth)
+      addDirtyRect(page, dirty, QImage(), false);
+    else if (drawn)
+      addBlurryRect(dirty);
+    else
+      addDelayDrawRect(dirty);
+    return;
   }
+
+  QImage image;
+  if (inPage.isEmpty()) {
+    image = layout->findCache(page);
+  } else {
+    bool valid = false;
+    const QImage found = layout->findCache(page, &valid);
+    if (!found.isNull()) {
+      if (!drawImage(painter, found, valid, p, inPage))
+        painter.fillRect(inPage, Qt::white);
+      if (valid)
+        image = found;
+    } else {
+      painter.fillRect(inPage, Qt::white);
+    }
+  }
+  addDirtyRect(page, dirty, image, false);
+}
+
+bool YSPageView::drawImage(QPainter& painter, const QImage& image, bool isValid,
+                           const QRectF& imageRect, const QRectF& dirtyRect) const
+{
+  if (image.isNull() || imageRect.isEmpty() || dirtyRect.isEmpty())
+    return false;
+  const QRectF both = imageRect & dirtyRect;
+  if (both.isEmpty())
+    return false;
+  const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+  if (!isValid) {
+    if (!both.intersects(clientRect()))
+      return false;
+    // Stretched stale images: no interpolation.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  }
+  const QPainter::CompositionMode mode = painter.compositionMode();
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (dirtyRect.contains(imageRect)) {
+    painter.drawImage(imageRect, image);
+  } else {
+    const double sx = image.width() / imageRect.width();
+    const double sy = image.height() / imageRect.height();
+    QRectF source = both.translated(-imageRect.topLeft());
+    source =
+        QRectF(source.left() * sx, source.top() * sy, source.width() * sx, source.height() * sy);
+    source = normalizeImageCropRect(image, source);
+    const QRectF target(source.left() / sx + imageRect.left(), source.top() / sy + imageRect.top(),
+                        source.width() / sx, source.height() / sy);
+    painter.drawImage(target, image, source);
+  }
+  painter.setCompositionMode(mode);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  return true;
+}
+
+QRectF YSPageView::normalizeImageCropRect(const QImage& image, const QRectF& rect)
+{
+  // Integral outward, then clamped to the image's pixels.
+  const QRect r = rect.toAlignedRect();
+  const int left = std::max(0, r.left());
+  const int top = std::max(0, r.top());
+  const int right = std::min(image.width(), r.left() + r.width());
+  const int bottom = std::min(image.height(), r.top() + r.height());
+  return QRectF(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+void YSPageView::redrawBlurryRects()
+{
+  cancelDrawBlurryPage();
+  for (const QRectF& r : blurryRects_)
+    setNeedsDisplayInRect(r);
+  blurryRects_.clear();
+}
+
+void YSPageView::startDelayDrawTimer()
+{
+  if (delayDrawRects_.empty() || delayDrawTimer_)
+    return;
+  delayDrawTimer_ = new QTimer(this);
+  delayDrawTimer_->setSingleShot(true);
+  connect(delayDrawTimer_, &QTimer::timeout, this, &YSPageView::delayDrawTimerMethod);
+  delayDrawTimer_->start(kDelayDrawMs);
+}
+
+void YSPageView::killDelayDrawTimer()
+{
+  stopTimerLater(delayDrawTimer_);
+}
+
+void YSPageView::delayDrawTimerMethod()
+{
+  for (const QRectF& r : delayDrawRects_)
+    setNeedsDisplayInRect(r);
+  delayDrawRects_.clear();
+  killDelayDrawTimer();
 }

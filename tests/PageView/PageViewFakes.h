@@ -130,6 +130,16 @@ private:
   YSAnnotHandlerHook* previous_;
 };
 
+// A page view at a chosen backing scale, with its drawing pass open to
+// tests.
+class ScaledView : public YSPageView {
+public:
+  using YSPageView::drawRect;
+  using YSPageView::YSPageView;
+  double scaleFactor() const override { return scale; }
+  double scale = 1.0;
+};
+
 // A page view over a fake document, sized and shown.
 struct ViewHarness {
   explicit ViewHarness(std::vector<FakePage> pages, int width = 800, int height = 600);

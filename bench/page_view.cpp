@@ -1,0 +1,328 @@
+// Scrolling a real page view offscreen through a 200-page document of text
+// and images, against raw MuPDF rendering the same visible pages in the
+// same run: time to the first sharp page, time per scroll step until every
+// visible page is sharp, and the time of every paint call.
+//
+// Targets: the first page sharp within 1.3 x raw MuPDF + 20 ms; no paint
+// call over 16 ms.
+#include "BenchPdf.h"
+
+#include "PageView/YSPageCacheMgr.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageView.h"
+#include "PageView/YSPageViewDoc.h"
+
+#include <folvane/folvane.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kDocPages = 200;
+constexpr int kScrollSteps = 100;
+constexpr int kViewWidth = 1000, kViewHeight = 800;
+
+std::string gFolder;
+std::string gPath;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t)
+{
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+class BenchDoc : public YSPageViewDoc {
+public:
+  explicit BenchDoc(DDDoc doc) : doc_(doc) {}
+  DVDoc dvDoc() const override { return reinterpret_cast<DVDoc>(const_cast<BenchDoc*>(this)); }
+  DDDoc pdDoc() const override { return doc_; }
+
+private:
+  DDDoc doc_;
+};
+
+// Records every paint call's duration.
+class BenchView : public YSPageView {
+public:
+  using YSPageView::YSPageView;
+  std::vector<double> paintMs;
+
+protected:
+  void drawRect(QPainter& painter, const QRectF& dirty) override
+  {
+    YSPageView::drawRect(painter, dirty);
+    paintMs.push_back(lastPaintDuration() * 1000);
+  }
+};
+
+bool pageSharp(YSPageView& view, int64_t page)
+{
+  const YSPageDrawCache* cache = view.findDrawCache(page);
+  if (!cache || cache->pageImage.isNull() || cache->isBlurry)
+    return false;
+  for (const auto& entry : view.dirtyPages())
+    if (entry->pageNum == page)
+      return false;
+  return true;
+}
+
+bool visibleSharp(YSPageView& view)
+{
+  const YSPageLayout& l = *view.getPageLayout();
+  for (int64_t p = l.firstVisiblePage; p <= l.lastVisiblePage; ++p)
+    if (!pageSharp(view, p))
+      return false;
+  return true;
+}
+
+// Runs the event loop (timers, paints) until the condition holds.
+template <class Pred> bool runUntil(Pred pred, double timeoutMs = 20000)
+{
+  QTimer keepAwake;
+  keepAwake.start(1);
+  const auto start = Clock::now();
+  while (!pred()) {
+    if (msSince(start) > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  // The paint that shows it.
+  QCoreApplication::processEvents();
+  return true;
+}
+
+DDDoc openEngineDoc()
+{
+  DUPathName p = DUPathFromPlatformPath(gPath.c_str());
+  DDDoc doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
+  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+  return doc;
+}
+
+// Raw MuPDF: load the page and draw its content over white at `scale`
+// into a w x h bitmap, as a viewer without the engine would.
+double rawPageMs(fz_context* ctx, fz_document* doc, int page, float scale, int w, int h,
+                 std::vector<uint8_t>& pixels)
+{
+  const auto start = Clock::now();
+  pixels.assign(size_t(w) * h * 4, 0xFF);
+  fz_page* pg = nullptr;
+  fz_pixmap* pix = nullptr;
+  fz_device* dev = nullptr;
+  fz_var(pg);
+  fz_var(pix);
+  fz_var(dev);
+  fz_try(ctx)
+  {
+    pg = fz_load_page(ctx, doc, page);
+    fz_rect mediabox;
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, pdf_page_from_fz_page(ctx, pg), &mediabox, &pageCtm);
+    const fz_matrix user = {scale, 0, 0, scale, 0, 0};
+    const fz_matrix flip = {1, 0, 0, -1, 0, float(h)};
+    const fz_matrix ctm = fz_concat(fz_concat(fz_invert_matrix(pageCtm), user), flip);
+    pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), w, h, nullptr, 1, w * 4, pixels.data());
+    dev = fz_new_draw_device(ctx, fz_identity, pix);
+    fz_run_page_contents(ctx, pg, dev, ctm, nullptr);
+    fz_close_device(ctx, dev);
+  }
+  fz_always(ctx)
+  {
+    fz_drop_device(ctx, dev);
+    fz_drop_pixmap(ctx, pix);
+    fz_drop_page(ctx, pg);
+  }
+  fz_catch(ctx)
+  {
+    std::fprintf(stderr, "MuPDF failed on page %d\n", page);
+  }
+  benchmark::DoNotOptimize(pixels.data());
+  return msSince(start);
+}
+
+struct Run {
+  double firstMs = 0;
+  std::vector<double> stepMs;
+  std::vector<std::vector<int64_t>> stepPages;
+  std::vector<double> paintMs;
+  float scale = 1;
+  int width = 0, height = 0;
+  bool ok = true;
+};
+
+Run scrollThroughView()
+{
+  Run run;
+  YSPageCacheMgr::shared().clear();
+  DDDoc pdDoc = openEngineDoc();
+  BenchDoc doc(pdDoc);
+  {
+    BenchView view;
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(kViewWidth, kViewHeight);
+    const auto start = Clock::now();
+    view.show();
+    view.viewDidLoad(&doc, nullptr);
+    YSPageLayout& l = *view.getPageLayout();
+    l.layoutMode = 2;
+    l.zoomType = 0;
+    l.zoom = 1.0;
+    l.calcLayout();
+    view.setClientRect(QRectF(0, 0, 1, 1));
+    l.recalcVisiblePage();
+    view.viewport()->update();
+    run.ok = runUntil([&] { return pageSharp(view, 0); });
+    run.firstMs = msSince(start);
+
+    const QSize size = l.pageBitmapSize(0);
+    run.width = size.width();
+    run.height = size.height();
+    run.scale = float(l.getPageRect(0).width() * view.scaleFactor() / kPageWidth);
+
+    const double range = view.frame().height() - view.clientRect().height();
+    for (int i = 1; i <= kScrollSteps && run.ok; ++i) {
+      const auto stepStart = Clock::now();
+      view.setClientRect(QRectF(QPointF(0, range * i / kScrollSteps), view.clientRect().size()));
+      run.ok = runUntil([&] { return visibleSharp(view); });
+      run.stepMs.push_back(msSince(stepStart));
+      std::vector<int64_t> pages;
+      for (int64_t p = l.firstVisiblePage; p <= l.lastVisiblePage; ++p)
+        pages.push_back(p);
+      run.stepPages.push_back(pages);
+    }
+    run.paintMs = view.paintMs;
+    view.willClose();
+  }
+  DDDocClose(pdDoc);
+  YSPageCacheMgr::shared().clear();
+  return run;
+}
+
+double mean(const std::vector<double>& v)
+{
+  return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
+double percentile(std::vector<double> v, double q)
+{
+  if (v.empty())
+    return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
+void BM_PageViewScroll(benchmark::State& state)
+{
+  std::vector<double> first, rawFirst, steps, rawSteps, paints;
+  for (auto _ : state) {
+    const Run run = scrollThroughView();
+    if (!run.ok) {
+      state.SkipWithError("the page view did not get sharp");
+      return;
+    }
+    first.push_back(run.firstMs);
+    steps.insert(steps.end(), run.stepMs.begin(), run.stepMs.end());
+    paints.insert(paints.end(), run.paintMs.begin(), run.paintMs.end());
+
+    // The same pages through raw MuPDF, on a fresh document as well.
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    fz_document* doc = fz_open_document(ctx, gPath.c_str());
+    std::vector<uint8_t> pixels;
+    rawFirst.push_back(rawPageMs(ctx, doc, 0, run.scale, run.width, run.height, pixels));
+    for (const auto& pages : run.stepPages) {
+      double ms = 0;
+      for (int64_t p : pages)
+        ms += rawPageMs(ctx, doc, int(p), run.scale, run.width, run.height, pixels);
+      rawSteps.push_back(ms);
+    }
+    fz_drop_document(ctx, doc);
+    fz_drop_context(ctx);
+  }
+  for (size_t i = 0; i < first.size(); ++i)
+    std::printf("run %zu: first sharp page %.1f ms, raw MuPDF %.1f ms\n", i + 1, first[i],
+                rawFirst[i]);
+  const double firstMs = mean(first), rawFirstMs = mean(rawFirst);
+  state.counters["first_sharp_ms"] = firstMs;
+  state.counters["raw_first_ms"] = rawFirstMs;
+  state.counters["first_ratio"] = rawFirstMs > 0 ? firstMs / rawFirstMs : 0;
+  state.counters["first_target_ms"] = 1.3 * rawFirstMs + 20;
+  state.counters["step_mean_ms"] = mean(steps);
+  state.counters["step_p95_ms"] = percentile(steps, 0.95);
+  state.counters["raw_step_mean_ms"] = mean(rawSteps);
+  state.counters["step_ratio"] = mean(rawSteps) > 0 ? mean(steps) / mean(rawSteps) : 0;
+  state.counters["paints"] = double(paints.size());
+  state.counters["paint_mean_ms"] = mean(paints);
+  state.counters["paint_max_ms"] =
+      paints.empty() ? 0 : *std::max_element(paints.begin(), paints.end());
+  state.counters["paints_over_16ms"] =
+      double(std::count_if(paints.begin(), paints.end(), [](double ms) { return ms > 16; }));
+  std::printf("page view: first sharp page %.1f ms (raw MuPDF %.1f ms, ratio %.2fx, target %.1f "
+              "ms: %s); scroll step %.1f ms mean, %.1f ms p95 (raw MuPDF %.1f ms, ratio %.2fx); "
+              "%zu paint calls, max %.2f ms (%s)\n",
+              firstMs, rawFirstMs, rawFirstMs > 0 ? firstMs / rawFirstMs : 0, 1.3 * rawFirstMs + 20,
+              firstMs <= 1.3 * rawFirstMs + 20 ? "met" : "missed", mean(steps),
+              percentile(steps, 0.95), mean(rawSteps),
+              mean(rawSteps) > 0 ? mean(steps) / mean(rawSteps) : 0, paints.size(),
+              paints.empty() ? 0 : *std::max_element(paints.begin(), paints.end()),
+              std::none_of(paints.begin(), paints.end(), [](double ms) { return ms > 16; })
+                  ? "none over 16 ms"
+                  : "some over 16 ms");
+}
+BENCHMARK(BM_PageViewScroll)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void setUp()
+{
+  char tmpl[] = "/tmp/tessarin-bench-pv-XXXXXX";
+  gFolder = mkdtemp(tmpl);
+  if (CoreLibInitMac("", nullptr, (gFolder + "/engine").c_str()) > 0) {
+    std::fprintf(stderr, "engine init failed\n");
+    std::exit(1);
+  }
+  std::vector<std::string> contents;
+  for (int i = 0; i < kDocPages; ++i)
+    contents.push_back(pageContent(i, 60, 55));
+  gPath = gFolder + "/scroll.pdf";
+  std::ofstream(gPath, std::ios::binary) << buildPdf(contents);
+}
+
+void tearDown()
+{
+  CoreLibFin();
+  std::remove(gPath.c_str());
+  rmdir((gFolder + "/engine").c_str());
+  rmdir(gFolder.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  setUp();
+  benchmark::RunSpecifiedBenchmarks();
+  tearDown();
+  benchmark::Shutdown();
+  return 0;
+}

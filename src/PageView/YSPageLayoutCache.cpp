@@ -1,0 +1,50 @@
+// The layout's calls into the shared page-image cache: the key of page p is
+// (document, p, pixel size at the backing scale, view + page rotation).
+#include "PageView/YSPageLayout.h"
+
+#include "PageView/YSPageCacheMgr.h"
+
+#include <QImage>
+
+#include <cmath>
+
+QSize YSPageLayout::pageBitmapSize(int64_t page) const
+{
+  const QRectF r = getPageRect(page);
+  const double s = scaleFactor();
+  return QSize(int(std::floor(r.width() * s)), int(std::floor(r.height() * s)));
+}
+
+void YSPageLayout::addCache(int64_t page, const QImage& image)
+{
+  YSPageCacheMgr::shared().addCache(image, pdDoc_, page, getPageRotate(page));
+}
+
+QImage YSPageLayout::findCache(int64_t page) const
+{
+  const QSize size = pageBitmapSize(page);
+  return YSPageCacheMgr::shared().findCache(pdDoc_, page, size.width(), size.height(),
+                                            getPageRotate(page));
+}
+
+QImage YSPageLayout::findCache(int64_t page, bool* isValid) const
+{
+  return findCache(page, true, isValid);
+}
+
+QImage YSPageLayout::findCache(int64_t page, bool includeDirty, bool* isValid) const
+{
+  const QSize size = pageBitmapSize(page);
+  return YSPageCacheMgr::shared().findCache(pdDoc_, page, size.width(), size.height(),
+                                            getPageRotate(page), includeDirty, isValid);
+}
+
+void YSPageLayout::clearCache(int64_t page)
+{
+  YSPageCacheMgr::shared().clear(pdDoc_, page);
+}
+
+void YSPageLayout::clearCache()
+{
+  YSPageCacheMgr::shared().clear(pdDoc_);
+}

@@ -1,0 +1,590 @@
+// The incremental renderer: the queue of pages to render, the draw timer,
+// and one time-boxed step of the engine's interval renderer per tick. Page
+// bitmaps up to 8,388,608 pixels; larger pages in tiles, or as one reduced
+// image during a smooth operation. Complete sharp images go to the shared
+// page-image cache.
+#include "PageView/YSPageView.h"
+
+#include "Common/AlertShortcuts.h"
+#include "Common/IdleProc.h"
+#include "Common/LocalizedString.h"
+#include "DVAPI/DVPrefs.h"
+#include "PDF/NoThrow.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageSource.h"
+#include "PageView/YSPageViewDoc.h"
+#include "PageView/YSRenderClock.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kMaxPagePixels = 8388608;
+constexpr double kBlurrySide = 2000.0;
+constexpr double kTimerInterval = 0.1;
+constexpr uint32_t kMissingFont = 0x40030032;
+
+void flipForRows(_t_DURealMatrix* m, int height)
+{
+  m->b = -m->b;
+  m->d = -m->d;
+  m->v = static_cast<float>(height) - m->v;
+}
+
+} // namespace
+
+// The engine's device record for a bitmap, from the viewer preferences.
+static _t_RipDeviceInfo FillRipDeviceinfo(int width, int height, int rowWidth)
+{
+  _t_RipDeviceInfo d{};
+  d.size = DD_RIP_DEVICE_INFO_SIZE;
+  d.format = DD_RIP_FORMAT_RGBA;
+  d.width = width;
+  d.height = height;
+  d.rowBytes = 4 * rowWidth;
+  d.antialiasText = DVAppGetPreference(48) ? 1 : 0;
+  d.antialiasGraphics = DVAppGetPreference(83) ? 1 : 0;
+  d.antialiasImages = DVAppGetPreference(96) ? 1 : 0;
+  d.greekText = DVAppGetPreference(10) ? 1 : 0;
+  d.greekThreshold = static_cast<int32_t>(DVAppGetPreference(11));
+  d.hideLargeImages = DVAppGetPreference(9) == 0 ? 1 : 0;
+  d.bitsPerComponent = 8;
+  d.bitsPerPixel = 32;
+  return d;
+}
+
+void YSPageView::setRenderClock(YSRenderClock* clock)
+{
+  clock_ = clock ? clock : YSRenderClock::system();
+}
+
+void YSPageView::setRenderEngine(YSPageRenderEngine* engine)
+{
+  renderEngine_ = engine ? engine : YSPageRenderEngine::engine();
+}
+
+void YSPageView::addDirtyRect(int64_t page, const QRectF& dirtyRect, const QImage& pageImage,
+                              bool needsDisplay)
+{
+  // A page whose render stopped keeps what was drawn.
+  if (failedPages_.count(page))
+    return;
+  for (const auto& entry : dirtyPages_)
+    if (entry->pageNum == page) {
+      entry->dirtyRect = entry->dirtyRect.united(dirtyRect);
+      return;
+    }
+  auto entry = std::make_shared<YSPageDrawData>();
+  entry->pageNum = page;
+  entry->dirtyRect = dirtyRect;
+  entry->needsDisplay = needsDisplay;
+  if (!pageImage.isNull()) {
+    entry->pageImage = pageImage;
+    entry->bDrawingTile = true;
+  }
+  dirtyPages_.push_back(std::move(entry));
+}
+
+void YSPageView::addDirtyRectIfExists(int64_t page, const QRectF& dirtyRect)
+{
+  for (const auto& entry : dirtyPages_)
+    if (entry->pageNum == page) {
+      entry->dirtyRect = entry->dirtyRect.united(dirtyRect);
+      return;
+    }
+}
+
+// The timer runs in nested event loops too (modal dialogs, drags), as
+// every QTimer does on the main thread.
+void YSPageView::startDrawTimer()
+{
+  if (dirtyPages_.empty() || drawTimer_)
+    return;
+  drawTimerFirstDelay_ = inSmoothOperation() ? 0.05 : 0.01;
+  drawTimer_ = new QTimer(this);
+  drawTimer_->setTimerType(Qt::PreciseTimer);
+  connect(drawTimer_, &QTimer::timeout, this, [this] {
+    QTimer* timer = drawTimer_;
+    if (timer && timer->interval() != int(kTimerInterval * 1000))
+      timer->setInterval(int(kTimerInterval * 1000));
+    drawTimerMethod();
+  });
+  drawTimer_->start(int(drawTimerFirstDelay_ * 1000));
+}
+
+void YSPageView::killDrawTimer()
+{
+  stopTimerLater(drawTimer_);
+}
+
+// The timer may be the one whose signal is running: deleted later.
+void YSPageView::stopTimerLater(QTimer*& timer)
+{
+  if (!timer)
+    return;
+  timer->stop();
+  timer->deleteLater();
+  timer = nullptr;
+}
+
+void YSPageView::drawTimerMethod()
+{
+  inDrawTimer_ = true;
+  drawDirtyPages();
+  inDrawTimer_ = false;
+}
+
+void YSPageView::removeDirtyPage(size_t index)
+{
+  if (index == 0 && (drawingHandle_ || ripContext_)) {
+    if (drawingHandle_)
+      endRender(1, false);
+    ripContext_.reset();
+    resetAnnotPass();
+  }
+  dirtyPages_.erase(dirtyPages_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void YSPageView::resetAnnotPass()
+{
+  indexCacheAnnot = -1;
+  arrayCacheAnnot_.clear();
+}
+
+void YSPageView::applyQueueOrder()
+{
+  const YSPageLayout* layout = pageLayout_.get();
+  if (!layout)
+    return;
+  if (layout->isPageMode()) {
+    for (size_t i = dirtyPages_.size(); i-- > 0;) {
+      const int64_t p = dirtyPages_[i]->pageNum;
+      if (p < layout->firstVisiblePage || p > layout->lastVisiblePage)
+        removeDirtyPage(i);
+    }
+    return;
+  }
+  sortDirtyPages();
+}
+
+void YSPageView::sortDirtyPages()
+{
+  const YSPageLayout* layout = pageLayout_.get();
+  if (!layout || dirtyPages_.size() < 2 || drawingHandle_ || ripContext_)
+    return;
+  std::vector<std::shared_ptr<YSPageDrawData>> visible, hidden;
+  for (auto& entry : dirtyPages_) {
+    const bool shown =
+        entry->pageNum >= layout->firstVisiblePage && entry->pageNum <= layout->lastVisiblePage;
+    (shown ? visible : hidden).push_back(entry);
+  }
+  if (hidden.empty())
+    return;
+  if (inSmoothOperation()) {
+    for (const auto& entry : hidden)
+      setNeedsDisplayInRect(entry->dirtyRect);
+    hidden.clear();
+  }
+  visible.insert(visible.end(), hidden.begin(), hidden.end());
+  dirtyPages_ = std::move(visible);
+}
+
+void YSPageView::endRender(int16_t status, bool report)
+{
+  _t_DDDrawError* errors = renderEngine_->end(drawingHandle_, status);
+  drawingHandle_ = nullptr;
+  if (!errors)
+    return;
+  if (report && errors->code != 0)
+    reportDrawErrors(errors);
+  else
+    nASfree(errors);
+}
+
+void YSPageView::drawDirtyPages()
+{
+  if (doc_ && doc_->isSaving())
+    return;
+  if (dirtyPages_.empty()) {
+    killDrawTimer();
+    return;
+  }
+  const double budget = getDrawDuration();
+  const double start = clock_->now();
+  applyQueueOrder();
+  auto timeLeft = [&] { return clock_->now() - start < budget; };
+  while (!dirtyPages_.empty()) {
+    std::shared_ptr<YSPageDrawData> entry = dirtyPages_.front();
+    if (drawingHandle_) {
+      const int16_t status =
+          renderEngine_->interval(drawingHandle_, static_cast<int32_t>(budget * 1000));
+      if (status == 0 || status == 1 || status == 3) {
+        endRender(status, true);
+        updatePageCache(status == 3, true);
+        ripContext_.reset();
+        if (entry->isBlurry) {
+          dirtyPages_.erase(dirtyPages_.begin());
+          break;
+        }
+        if (status != 3 && !entry->bDrawingTile) {
+          // A stopped page render keeps what it drew; starting it again
+          // would stop again.
+          failedPages_.insert(entry->pageNum);
+          dirtyPages_.erase(dirtyPages_.begin());
+          if (!timeLeft())
+            break;
+          continue;
+        }
+      }
+      if (timeLeft())
+        continue;
+      updatePageCache();
+      break;
+    }
+    if (entry->bDrawingTile && (!entry->tileImage.isNull() || !entry->pageImage.isNull())) {
+      if (indexCacheAnnot < 0) {
+        arrayCacheAnnot_ = getSortAnnots(entry->pageNum);
+        if (arrayCacheAnnot_.empty() && !entry->pageImage.isNull()) {
+          if (entry->needsDisplay && pageLayout_) {
+            addDrawCache(entry->pageNum, entry->pageImage, entry->isBlurry);
+            redisplay(entry->dirtyRect & pageLayout_->getPageGrayRect(entry->pageNum));
+          }
+          // A finished page leaves the rest of the budget to the next one,
+          // instead of waiting a whole timer period.
+          dirtyPages_.erase(dirtyPages_.begin());
+          if (timeLeft())
+            continue;
+          break;
+        }
+        indexCacheAnnot = static_cast<int64_t>(arrayCacheAnnot_.size());
+      }
+      if (indexCacheAnnot > 0) {
+        if (!ripContext_) {
+          ripContext_ = prepareTileCacheContext(*entry);
+          if (!ripContext_)
+            indexCacheAnnot = -1;
+        }
+        if (ripContext_)
+          drawAnnots(*entry);
+        if (indexCacheAnnot > 0) {
+          if (timeLeft())
+            continue;
+          updateTileCache();
+          break;
+        }
+      }
+      updateTileCache();
+      ripContext_.reset();
+      resetAnnotPass();
+      entry->tileImage = QImage();
+      entry->tileRect = QRectF();
+      entry->tileContext.reset();
+      if (!entry->pageImage.isNull()) {
+        dirtyPages_.erase(dirtyPages_.begin());
+        if (timeLeft())
+          continue;
+        break;
+      }
+      // The next tile of the page follows while the budget lasts.
+      if (timeLeft())
+        continue;
+      break;
+    }
+    YSBitmap bitmap = prepareCacheContext(*entry);
+    if (!bitmap) {
+      dirtyPages_.erase(dirtyPages_.begin());
+      continue;
+    }
+    ripContext_ = bitmap;
+    drawingHandle_ = beginRender(*entry);
+    if (!drawingHandle_) {
+      ripContext_.reset();
+      dirtyPages_.erase(dirtyPages_.begin());
+    }
+  }
+  if (dirtyPages_.empty())
+    killDrawTimer();
+}
+
+YSBitmap YSPageView::prepareCacheContext(YSPageDrawData& entry)
+{
+  return entry.bDrawingTile ? prepareTileCacheContext(entry) : preparePageCacheContext(entry);
+}
+
+YSBitmap YSPageView::preparePageCacheContext(YSPageDrawData& entry)
+{
+  const YSPageLayout* layout = pageLayout_.get();
+  if (!layout)
+    return nullptr;
+  const QRectF page = layout->getPageRect(entry.pageNum);
+  const double scale = scaleFactor();
+  const QSize full = layout->pageBitmapSize(entry.pageNum);
+  QSize size = full;
+  bool blurry = false;
+  if (int64_t(full.width()) * full.height() <= kMaxPagePixels) {
+    if (inSmoothOperation() && scale != 1.0) {
+      size = QSize(int(std::ceil(page.width())), int(std::ceil(page.height())));
+      blurry = true;
+    }
+  } else if (!inSmoothOperation()) {
+    entry.bDrawingTile = true;
+    return prepareTileCacheContext(entry);
+  } else {
+    const YSPageDrawCache* cache = findDrawCache(entry.pageNum);
+    if (cache && !cache->pageImage.isNull() && cache->isBlurry) {
+      redisplay(entry.dirtyRect);
+      return nullptr;
+    }
+    const double w = page.width(), h = page.height();
+    size = w >= h ? QSize(int(kBlurrySide), int(std::ceil(kBlurrySide * h / w)))
+                  : QSize(int(std::ceil(kBlurrySide * w / h)), int(kBlurrySide));
+    blurry = true;
+  }
+  if (size.isEmpty())
+    return nullptr;
+  auto bitmap = std::make_shared<QImage>(size, QImage::Format_RGBA8888_Premultiplied);
+  if (bitmap->isNull())
+    return nullptr;
+  bitmap->fill(Qt::white);
+  entry.pageImage = bitmap->copy();
+  entry.isBlurry = blurry;
+  entry.tileImage = QImage();
+  entry.tileRect = QRectF();
+  entry.tileContext.reset();
+  return bitmap;
+}
+
+std::vector<std::pair<double, double>> YSPageView::tileSpans(double side)
+{
+  const double step = side <= 1024 ? side : side < 2048 ? std::ceil(side / 2) : 1024;
+  std::vector<std::pair<double, double>> out;
+  for (double at = 0; at < side && step > 0; at += step)
+    out.push_back({at, std::min(step, side - at)});
+  return out;
+}
+
+std::vector<YSRect> YSPageView::getTileRects(int64_t page, const QRectF& dirtyRect) const
+{
+  std::vector<YSRect> first, rest;
+  if (!pageLayout_)
+    return first;
+  const QRectF slot = pageLayout_->getPageGrayRect(page);
+  const QRectF client = clientRect();
+  for (const auto& [y, h] : tileSpans(slot.height()))
+    for (const auto& [x, w] : tileSpans(slot.width())) {
+      const QRectF tile = QRectF(QRectF(slot.left() + x, slot.top() + y, w, h).toAlignedRect());
+      if (!tile.intersects(dirtyRect))
+        continue;
+      (tile.intersects(client) ? first : rest).push_back(YSRect{tile});
+    }
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
+
+QRectF YSPageView::getNextTileRect(int64_t page, const QRectF& dirtyRect) const
+{
+  const YSPageDrawCache* cache = const_cast<YSPageView*>(this)->findDrawCache(page);
+  for (const YSRect& tile : getTileRects(page, dirtyRect)) {
+    bool clean = false;
+    if (cache)
+      for (const YSPageTile& t : cache->tiles)
+        if (t.rect == tile.rect) {
+          clean = !t.dirty;
+          break;
+        }
+    if (!clean)
+      return tile.rect;
+  }
+  return QRectF();
+}
+
+YSBitmap YSPageView::prepareTileCacheContext(YSPageDrawData& entry)
+{
+  if (!entry.bDrawingTile || !pageLayout_)
+    return nullptr;
+  if (!entry.tileImage.isNull())
+    return entry.tileContext;
+  QRectF tile;
+  if (!entry.pageImage.isNull()) {
+    tile = pageLayout_->getPageGrayRect(entry.pageNum);
+  } else {
+    tile = getNextTileRect(entry.pageNum, entry.dirtyRect);
+    if (tile.isNull())
+      return nullptr;
+  }
+  entry.tileRect = tile;
+  const double scale = scaleFactor();
+  const QSize size(int(std::ceil(tile.width() * scale)), int(std::ceil(tile.height() * scale)));
+  if (size.isEmpty())
+    return nullptr;
+  auto bitmap = std::make_shared<QImage>(size, QImage::Format_RGBA8888_Premultiplied);
+  if (bitmap->isNull())
+    return nullptr;
+  bitmap->fill(Qt::transparent);
+  const QRectF page = pageLayout_->getPageRect(entry.pageNum);
+  const QRectF overlap = page & tile;
+  if (!overlap.isEmpty()) {
+    QPainter p(bitmap.get());
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    // Bitmap pixels of the tile; the page image's pixels match them 1:1.
+    const QPointF offset = (page.topLeft() - tile.topLeft()) * scale;
+    const QRectF inBitmap((overlap.topLeft() - tile.topLeft()) * scale, overlap.size() * scale);
+    if (!entry.pageImage.isNull()) {
+      const QRectF source = normalizeImageCropRect(entry.pageImage, inBitmap.translated(-offset));
+      p.drawImage(source.topLeft() + offset, entry.pageImage, source);
+    } else {
+      p.fillRect(inBitmap, Qt::white);
+    }
+  }
+  entry.tileImage = bitmap->copy();
+  entry.tileContext = bitmap;
+  return bitmap;
+}
+
+void* YSPageView::beginRender(YSPageDrawData& entry)
+{
+  YSPageLayout* layout = pageLayout_.get();
+  if (!layout || !ripContext_)
+    return nullptr;
+  YSPageSource* source = layout->source();
+  DDPage page = source ? source->acquirePage(entry.pageNum) : nullptr;
+  QImage& bitmap = *ripContext_;
+  const _t_RipDeviceInfo dev =
+      FillRipDeviceinfo(bitmap.width(), bitmap.height(), int(bitmap.bytesPerLine() / 4));
+  int32_t flags = (doc_ && !doc_->isShowLineWeights()) ? DD_DRAW_HIDE_LINE_WEIGHTS : 0;
+  _t_DURealMatrix m;
+  _t_DUFixedRect update{0, 0, 0, 0};
+  bool hasUpdate = false;
+  if (entry.bDrawingTile) {
+    const QRectF view = entry.tileRect & layout->getPageRect(entry.pageNum);
+    layout->getTrans(entry.pageNum, convertRectToBackingEx(entry.tileRect), &view, &update, 1, &m);
+    hasUpdate = true;
+  } else {
+    layout->getPageToDevRealMatrix(&m, entry.pageNum);
+    if (entry.isBlurry) {
+      // The whole page fitted into the reduced bitmap, annotations included.
+      flags |= DD_DRAW_ANNOTS;
+      const QRectF dev = layout->getPageDevRect(entry.pageNum);
+      const float sx = float(bitmap.width() / dev.width());
+      const float sy = float(bitmap.height() / dev.height());
+      m.a *= sx;
+      m.c *= sx;
+      m.h *= sx;
+      m.b *= sy;
+      m.d *= sy;
+      m.v *= sy;
+    }
+    flipForRows(&m, bitmap.height());
+  }
+  void* handle = renderEngine_->begin(page, &m, flags, hasUpdate ? &update : nullptr, hasUpdate,
+                                      &dev, bitmap.bits());
+  if (source && page)
+    source->releasePage(page);
+  return handle;
+}
+
+void YSPageView::redisplay(const QRectF& rect)
+{
+  if (!rect.isEmpty())
+    setNeedsDisplayInRect(rect);
+}
+
+void YSPageView::updatePageCache(bool isDrawEnd, bool renderEnded)
+{
+  if (!ripContext_ || dirtyPages_.empty() || !pageLayout_)
+    return;
+  YSPageDrawData& entry = *dirtyPages_.front();
+  if (entry.bDrawingTile) {
+    updateTileCache();
+    return;
+  }
+  // While the engine still draws, a deep copy; once the render has ended
+  // the page bitmap itself (it is dropped from ripContext right after).
+  const QImage snapshot = renderEnded ? std::move(*ripContext_) : ripContext_->copy();
+  if (renderEnded)
+    ripContext_.reset();
+  entry.pageImage = snapshot;
+  if (isDrawEnd) {
+    entry.bDrawingTile = true;
+    if (!entry.isBlurry || !hasVisibleAnnots(entry.pageNum))
+      pageLayout_->addCache(entry.pageNum, snapshot);
+  }
+  addDrawCache(entry.pageNum, snapshot, entry.isBlurry);
+  redisplay(entry.dirtyRect & pageLayout_->getPageRect(entry.pageNum));
+}
+
+void YSPageView::updateTileCache()
+{
+  if (!ripContext_ || dirtyPages_.empty() || !dirtyPages_.front()->bDrawingTile)
+    return;
+  YSPageDrawData& entry = *dirtyPages_.front();
+  const QImage snapshot = ripContext_->copy();
+  entry.tileImage = snapshot;
+  addDrawCacheTile(entry.pageNum, snapshot, entry.tileRect);
+  redisplay(entry.dirtyRect & entry.tileRect);
+}
+
+void YSPageView::drawAnnots(YSPageDrawData& entry)
+{
+  if (indexCacheAnnot < 1) {
+    indexCacheAnnot = -1;
+    return;
+  }
+  const int64_t previous = pageLayout_ ? pageLayout_->setLogicalPageNum(entry.pageNum) : 0;
+  // The list is top-most first: the pass draws from the bottom up.
+  drawAnnot(entry, arrayCacheAnnot_[static_cast<size_t>(indexCacheAnnot - 1)]);
+  if (pageLayout_)
+    pageLayout_->setLogicalPageNum(previous);
+  if (--indexCacheAnnot <= 0)
+    indexCacheAnnot = -1;
+}
+
+// ---- engine drawing errors: reported later, never inside a step ----
+
+namespace {
+struct DrawErrorReport {
+  QPointer<YSPageView> view;
+  YSPageViewDoc* doc = nullptr;
+  _t_DDDrawError* errors = nullptr;
+};
+} // namespace
+
+void YSPageView::reportDrawErrors(_t_DDDrawError* errors)
+{
+  auto* report = new DrawErrorReport{this, doc_, errors};
+  YuDelayExecute(&YSPageView::delayReportDrawError, report);
+}
+
+void YSPageView::delayReportDrawError(void* data)
+{
+  auto* report = static_cast<DrawErrorReport*>(data);
+  YSPageViewDoc* doc = report->view ? report->doc : nullptr;
+  for (const _t_DDDrawError* e = report->errors; e && e->code != 0; ++e) {
+    if (e->code == kMissingFont) {
+      // Once per document.
+      if (doc && !doc->isInErrorList(e->code)) {
+        doc->addToErrorList(e->code);
+        AVAlertNoteString(LocalizedString::Lookup("error_unable_to_find_font"));
+      }
+      continue;
+    }
+    char format[512];
+    std::memset(format, 0, sizeof format);
+    DUGetErrorString(e->code, format, sizeof format - 1);
+    const char* name = e->name ? DUAtomGetString(e->name) : "";
+    // The engine's text names its one argument with %s; nothing else is
+    // substituted.
+    QString text = QString::fromUtf8(format);
+    text.replace(QStringLiteral("%s"), QString::fromUtf8(name ? name : ""));
+    if (!text.isEmpty())
+      AVAlertNoteString(text);
+  }
+  nASfree(report->errors);
+  delete report;
+}

@@ -1,0 +1,287 @@
+// Pages rendered through the page view's incremental renderer against the
+// engine's own full-page render at the same zoom: whole-page bitmaps at
+// backing scales 1 and 2, tiles of a large page, and what paint composites.
+#include "PageViewFakes.h"
+
+#include "DVAPI/DVPrefs.h"
+#include "PageView/YSPageCacheMgr.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageView.h"
+#include "PageView/YSPageViewDoc.h"
+#include "common/TestEnv.h"
+#include "engine/Fixtures.h"
+
+#include <folvane/folvane.h>
+
+#include <QApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace tessarin::test;
+
+namespace {
+
+class EngineDoc : public YSPageViewDoc {
+public:
+  explicit EngineDoc(DDDoc doc) : doc_(doc) {}
+  DVDoc dvDoc() const override { return reinterpret_cast<DVDoc>(const_cast<EngineDoc*>(this)); }
+  DDDoc pdDoc() const override { return doc_; }
+
+private:
+  DDDoc doc_;
+};
+
+class EngineRender : public testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    const std::string tmp = processTempRoot() + "/engine-render-tmp";
+    std::filesystem::create_directories(tmp);
+    const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
+    ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
+  }
+  static void TearDownTestSuite() { CoreLibFin(); }
+
+  void SetUp() override { YSPageCacheMgr::shared().clear(); }
+  void TearDown() override { YSPageCacheMgr::shared().clear(); }
+
+  std::string folder()
+  {
+    const std::string dir = processTempRoot() + "/engine-render";
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+
+  void open(std::unique_ptr<ScaledView>& view, EngineDoc& doc, double scale)
+  {
+    view = std::make_unique<ScaledView>(&prefs_);
+    view->scale = scale;
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->resize(800, 900);
+    view->show();
+    view->viewDidLoad(&doc, nullptr);
+    YSPageLayout& l = *view->getPageLayout();
+    l.layoutMode = 2;
+    l.zoomType = 0;
+    l.zoom = 1.0;
+    l.calcLayout();
+    view->setClientRect(QRectF(0, 0, 1, 1));
+    l.recalcVisiblePage();
+    QApplication::processEvents();
+  }
+
+  // Paints `area` (view points) as the screen would, at the view's scale.
+  static QImage paint(ScaledView& view, const QRectF& area)
+  {
+    QImage out((area.size() * view.scale).toSize(), QImage::Format_RGBA8888_Premultiplied);
+    out.setDevicePixelRatio(view.scale);
+    QPainter p(&out);
+    p.translate(-area.topLeft());
+    view.drawRect(p, area);
+    return out;
+  }
+
+  static void drain(ScaledView& view)
+  {
+    for (int i = 0; i < 2000 && !view.dirtyPages().empty(); ++i)
+      view.drawTimerMethod();
+    ASSERT_TRUE(view.dirtyPages().empty());
+  }
+
+  // The engine's own render of the whole page at the view's page-to-device
+  // matrix, over white: its interval renderer run to the end in one call,
+  // or its synchronous memory render.
+  static QImage reference(ScaledView& view, int64_t pageNum, bool interval = true)
+  {
+    YSPageLayout& l = *view.getPageLayout();
+    const QSize size = l.pageBitmapSize(pageNum);
+    QImage image(size, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::white);
+    _t_DURealMatrix m;
+    l.getPageToDevRealMatrix(&m, pageNum);
+    m.b = -m.b;
+    m.d = -m.d;
+    m.v = float(size.height()) - m.v;
+    _t_RipDeviceInfo dev{};
+    dev.size = DD_RIP_DEVICE_INFO_SIZE;
+    dev.format = DD_RIP_FORMAT_RGBA;
+    dev.width = size.width();
+    dev.height = size.height();
+    dev.rowBytes = int32_t(image.bytesPerLine());
+    dev.antialiasText = DVAppGetPreference(48) ? 1 : 0;
+    dev.antialiasGraphics = DVAppGetPreference(83) ? 1 : 0;
+    dev.antialiasImages = DVAppGetPreference(96) ? 1 : 0;
+    dev.greekText = DVAppGetPreference(10) ? 1 : 0;
+    dev.greekThreshold = int32_t(DVAppGetPreference(11));
+    dev.hideLargeImages = DVAppGetPreference(9) == 0 ? 1 : 0;
+    DDPage page = DDDocAcquirePage(l.pdDoc(), int32_t(pageNum));
+    if (interval) {
+      void* h = DDPageDrawBeginRGBA(page, &m, 0, nullptr, 0, &dev, image.bits(), nullptr, nullptr,
+                                    0x10000);
+      int16_t status;
+      do
+        status = DDPageDrawIntervalRGBA(h, 100000);
+      while (status == DD_DRAW_STATUS_MORE);
+      DUfree(DDPageDrawEndRGBA(h, status));
+    } else {
+      DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &dev, image.bits(), nullptr, nullptr);
+    }
+    DDPageRelease(page);
+    return image;
+  }
+
+  // The largest difference of one colour component.
+  static int maxDelta(const QImage& a, const QImage& b)
+  {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      }
+    return worst;
+  }
+
+  // Pixels of `shot` (painted from `origin` at the view's scale) over the
+  // page rectangle equal the reference.
+  static int64_t differingPixels(const QImage& shot, const QImage& ref, QPoint at)
+  {
+    int64_t differ = 0;
+    for (int y = 0; y < ref.height(); ++y)
+      for (int x = 0; x < ref.width(); ++x)
+        if (shot.pixel(at.x() + x, at.y() + y) != ref.pixel(x, y))
+          ++differ;
+    return differ;
+  }
+
+  FakePrefs prefs_;
+};
+
+const char* kContent = "0.9 0.2 0.2 rg 20 20 120 80 re f 0 0 1 RG 2 w 10 10 m 280 190 l S "
+                       "BT /F1 18 Tf 0 g 30 150 Td (Sharp text, 1:1) Tj ET "
+                       "0.2 0.7 0.3 rg 200 40 m 260 40 260 120 200 120 c f";
+
+const char* kFills =
+    "0.9 0.2 0.2 rg 20 20 120 80 re f BT /F1 18 Tf 0 g 30 150 Td (Sharp text) Tj ET "
+    "0.2 0.7 0.3 rg 200 40 m 260 40 260 120 200 120 c f";
+
+TEST_F(EngineRender, PageImagesMatchTheEnginesRenderAtBackingScales1And2)
+{
+  std::vector<PageSpec> pages(3);
+  for (PageSpec& p : pages) {
+    p.width = 300;
+    p.height = 200;
+    p.content = kContent;
+  }
+  pages[1].rotate = 90;
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/pages.pdf", pages));
+  ASSERT_NE(pdDoc, nullptr);
+  {
+    EngineDoc doc(pdDoc);
+    for (double scale : {1.0, 2.0}) {
+      SCOPED_TRACE(scale);
+      std::unique_ptr<ScaledView> view;
+      open(view, doc, scale);
+      const QRectF client = view->clientRect();
+      paint(*view, client);
+      drain(*view);
+      const QImage shot = paint(*view, client);
+      YSPageLayout& l = *view->getPageLayout();
+      for (int64_t page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        const QRectF r = l.getPageRect(page);
+        ASSERT_TRUE(client.contains(r));
+        const QImage ref = reference(*view, page);
+        const YSPageDrawCache* cache = view->findDrawCache(page);
+        ASSERT_NE(cache, nullptr);
+        EXPECT_FALSE(cache->isBlurry);
+        EXPECT_EQ(cache->pageImage, ref) << "the rendered bitmap";
+        // What paint composites over the page rectangle.
+        const QPoint at = ((r.topLeft() - client.topLeft()) * scale).toPoint();
+        EXPECT_EQ(differingPixels(shot, ref, at), 0) << "the painted page";
+        // The sharp content image went into the shared cache.
+        EXPECT_EQ(l.findCache(page), ref);
+        // The engine's synchronous render differs from its interval
+        // renderer by a few levels on stroke edges only.
+        EXPECT_LE(maxDelta(reference(*view, page, false), ref), 16);
+      }
+      view->willClose();
+    }
+  }
+  DDDocClose(pdDoc);
+}
+
+TEST_F(EngineRender, TilesOfALargePageAddUpToTheEnginesRender)
+{
+  // 2900 x 2900 points: over 8,388,608 pixels, so drawn in tiles.
+  std::vector<PageSpec> pages(1);
+  pages[0].width = 2900;
+  pages[0].height = 2900;
+  pages[0].content = std::string("q 9 0 0 9 0 0 cm ") + kFills + " Q";
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/large.pdf", pages));
+  ASSERT_NE(pdDoc, nullptr);
+  {
+    EngineDoc doc(pdDoc);
+    std::unique_ptr<ScaledView> view;
+    open(view, doc, 1.0);
+    YSPageLayout& l = *view->getPageLayout();
+    const QRectF r = l.getPageRect(0);
+    paint(*view, view->clientRect());
+    view->addDirtyRectIfExists(0, l.getPageGrayRect(0));
+    drain(*view);
+    const YSPageDrawCache* cache = view->findDrawCache(0);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_TRUE(cache->pageImage.isNull());
+    EXPECT_GE(cache->tiles.size(), 9u);
+    const QImage shot = paint(*view, r);
+    const QImage ref = reference(*view, 0);
+    // Identical away from the tile seams; near a seam the rasteriser's edge
+    // clipping may move the coverage of a curved edge by a few levels.
+    std::vector<int> seamsX, seamsY;
+    for (const YSPageTile& t : cache->tiles) {
+      seamsX.push_back(int(t.rect.left() - r.left()));
+      seamsY.push_back(int(t.rect.top() - r.top()));
+    }
+    auto nearSeam = [](const std::vector<int>& seams, int v) {
+      return std::any_of(seams.begin(), seams.end(), [&](int s) { return std::abs(v - s) <= 16; });
+    };
+    int64_t offSeam = 0, onSeam = 0;
+    for (int y = 0; y < ref.height(); ++y)
+      for (int x = 0; x < ref.width(); ++x)
+        if (shot.pixel(x, y) != ref.pixel(x, y))
+          ++(nearSeam(seamsX, x) || nearSeam(seamsY, y) ? onSeam : offSeam);
+    EXPECT_EQ(offSeam, 0);
+    EXPECT_LT(onSeam, 100);
+    EXPECT_LE(maxDelta(shot.convertToFormat(ref.format()), ref), 16);
+    EXPECT_TRUE(view->dirtyPages().empty()) << "every tile is clean";
+    view->willClose();
+  }
+  DDDocClose(pdDoc);
+}
+
+TEST_F(EngineRender, ContentChangesMakeSharedImagesStale)
+{
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/notify.pdf", 2));
+  ASSERT_NE(pdDoc, nullptr);
+  YSPageCacheMgr& cache = YSPageCacheMgr::shared();
+  QImage image(4, 4, QImage::Format_RGBA8888_Premultiplied);
+  image.fill(Qt::white);
+  cache.addCache(image, pdDoc, 1, 0);
+  cache.addCache(image, pdDoc, 0, 0);
+  DDPage page = DDDocAcquirePage(pdDoc, 1);
+  DDPageNotifyContentsDidChange(page, 1);
+  DDPageRelease(page);
+  ASSERT_EQ(cache.caches().size(), 2u);
+  EXPECT_TRUE(cache.caches()[0].isDirty());
+  EXPECT_FALSE(cache.caches()[1].isDirty());
+  // Closing the document drops its images.
+  DDDocClose(pdDoc);
+  EXPECT_TRUE(cache.caches().empty());
+}
+
+} // namespace
