@@ -123,7 +123,9 @@ DUBool raising(DVDoc)
 }
 template <int N> void paste(DVDoc)
 {
-  gCalls.push_back(std::string("Paste ") + kServerNames[N]);
+  std::string call = "Paste ";
+  call += kServerNames[N];
+  gCalls.push_back(std::move(call));
 }
 constexpr DVSelPasteProc kPaste[] = {paste<0>, paste<1>, paste<2>, paste<3>, paste<4>, paste<5>};
 
