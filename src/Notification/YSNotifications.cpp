@@ -159,7 +159,9 @@ void reconcileInfoAndXmp(DDDoc doc)
   manager.resetXmpData(doc);
   const std::shared_ptr<YAdditionalData> model = manager.getXmpData(doc);
   const std::shared_ptr<YDocInfoXMP> xmp = model ? model->genearteDocInfo() : nullptr;
-  if (!xmp)
+  // Without a dated packet the XMP has nothing newer to give: copying it
+  // over the Info dictionary would wipe the document's title and author.
+  if (!xmp || !model->isDocReady() || xmp->modifyData.isEmpty())
     return;
   const std::shared_ptr<YDocInfoXMP> xmpBefore = xmp->clone();
   const std::shared_ptr<YDocInfoDesc> info = YAdditionalDataMgr::getDescriptionFromInfo(doc);
