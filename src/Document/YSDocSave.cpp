@@ -256,7 +256,9 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
   const QString oldPath = NSStringFromPDDoc(pdDoc_);
   const bool wasCloud = isCloudDrive();
   std::vector<YSConversionFilter> conversions;
-  if (withFilters && procs.conversionFilters && !isPackage(pdDoc_))
+  bool package = false;
+  CallInEngineFrame([&] { package = isPackage(pdDoc_); });
+  if (withFilters && procs.conversionFilters && !package)
     conversions = procs.conversionFilters();
   // 1-based position among the conversion filters; 0 is PDF.
   int position = 0;

@@ -7,6 +7,7 @@
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "Document/YSOwnTempFile.h"
 #include "Fixtures.h"
@@ -22,8 +23,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -396,4 +399,83 @@ TEST_F(Saving, CloseDeletesOnlyTheApplicationsOwnTemporaryFiles)
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(doc->close(true));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(own)));
+}
+
+TEST_F(Saving, ExportAnswersWhatTheConversionDidAndKeepsTheDocument)
+{
+  const std::string path = makePdf(folder() + "/export.pdf", 1);
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+  bool converted = false;
+  QString exportedTo;
+  procs.conversionFilters = [] {
+    return std::vector<YSConversionFilter>{
+        {QStringLiteral("com.test.text"), QStringLiteral("Text"), {QStringLiteral("txt")}}};
+  };
+  procs.saveAsOther = [&](YSDoc*, const QString& target, int position, bool) {
+    exportedTo = target;
+    return position == 1 && converted;
+  };
+  YSSetDocProcs(procs);
+
+  EXPECT_EQ(doc->saveAs(true, "com.test.text", true, false), 0) << "a failed conversion";
+  EXPECT_EQ(QFileInfo(exportedTo).fileName(), QStringLiteral("export.txt"));
+  converted = true;
+  EXPECT_EQ(doc->saveAs(true, "com.test.text", true, false), 1);
+  EXPECT_EQ(doc->getFilePath(), QString::fromStdString(path)) << "an export moves nothing";
+  EXPECT_EQ(doc->getTitle(), QStringLiteral("export.pdf"));
+}
+
+TEST_F(Saving, AFileMovedBehindTheApplicationSaysSoAndAsksWhere)
+{
+  const std::string path = makePdf(folder() + "/gone.pdf", 1);
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+  setInfoTitle(doc, "Rescued");
+  QFile::rename(QString::fromStdString(path), QString::fromStdString(folder() + "/elsewhere.pdf"));
+  for (int i = 0; i < 100 && !doc->isFilePathChanged(); ++i)
+    QTest::qWait(10);
+  ASSERT_TRUE(doc->isFilePathChanged());
+
+  gChosenPath = QString::fromStdString(folder() + "/rescued.pdf");
+  DialogRunner runner;
+  runner.steps.push_back(acceptSavePanel());
+  EXPECT_TRUE(doc->save());
+  EXPECT_EQ(runner.ran, 1);
+  EXPECT_TRUE(alerts.messages.contains(QStringLiteral(
+      "The file was moved or deleted since it was opened. Choose where to save it.")));
+  EXPECT_EQ(doc->getFilePath(), gChosenPath);
+  EXPECT_FALSE(doc->isFilePathChanged());
+}
+
+TEST_F(Saving, ShowingOrHidingALayerDropsTheDocumentsCachedImages)
+{
+  const std::string path = makePdf(folder() + "/layers.pdf", 1);
+  editFile(path, [](DDDoc, DabDoc dab, DabObj root) {
+    DabObj group = DabNewDict(dab, 1, 2);
+    DabDictPut(group, DUAtomFromString("Type"), DabNewName(dab, 0, DUAtomFromString("OCG")));
+    DabDictPut(group, DUAtomFromString("Name"), DabNewString(dab, 0, "Layer", 5));
+    DabObj groups = DabNewArray(dab, 0, 1);
+    DabArrayPut(groups, 0, group);
+    DabObj on = DabNewArray(dab, 0, 1);
+    DabArrayPut(on, 0, group);
+    DabObj config = DabNewDict(dab, 0, 1);
+    DabDictPut(config, DUAtomFromString("ON"), on);
+    DabObj properties = DabNewDict(dab, 0, 2);
+    DabDictPut(properties, DUAtomFromString("OCGs"), groups);
+    DabDictPut(properties, DUAtomFromString("D"), config);
+    DabDictPut(root, DUAtomFromString("OCProperties"), properties);
+  });
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+  std::vector<DDDoc> dropped;
+  YSSetPageCacheDropProc([&](DDDoc pd) { dropped.push_back(pd); });
+
+  DabObj* groups = DDDocGetOCGs(doc->getPDDoc());
+  ASSERT_NE(groups, nullptr);
+  const DUBool hidden[] = {0};
+  DDOCContextSetOCGStates(DDDocGetOCContext(doc->getPDDoc()), groups, hidden);
+  DUfree(groups);
+  YSSetPageCacheDropProc({});
+  EXPECT_EQ(dropped, std::vector<DDDoc>{doc->getPDDoc()});
 }
