@@ -5,6 +5,7 @@
 
 #include "Common/StringConv.h"
 #include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/DVPrefs.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
@@ -16,6 +17,8 @@
 #include "History/YSDocUndoList.h"
 #include "Notification/YSDocNotices.h"
 #include "Notification/YSNotifications.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageView.h"
 
 #include <folvane/folvane.h>
 
@@ -478,4 +481,59 @@ TEST_F(Saving, ShowingOrHidingALayerDropsTheDocumentsCachedImages)
   DUfree(groups);
   YSSetPageCacheDropProc({});
   EXPECT_EQ(dropped, std::vector<DDDoc>{doc->getPDDoc()});
+}
+
+TEST_F(Saving, PageChangesRelayOutThePageViewsAndDropCachedImages)
+{
+  YSDoc* doc = openPath(makePdf(folder() + "/pages.pdf", 3));
+  ASSERT_NE(doc, nullptr);
+  YSPageView* view = doc->getNthPageView(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->getPageLayout()->numPages(), 3);
+  std::vector<DDDoc> dropped;
+  YSSetPageCacheDropProc([&](DDDoc pd) { dropped.push_back(pd); });
+
+  DDDocDeletePages(doc->getPDDoc(), 1, 1, nullptr, nullptr);
+  EXPECT_EQ(view->getPageLayout()->numPages(), 2);
+  EXPECT_FALSE(dropped.empty());
+  EXPECT_EQ(dropped.front(), doc->getPDDoc());
+
+  // The page-image cache preference: turning it off empties the cache.
+  dropped.clear();
+  DVAppSetPreference(22, 1);
+  EXPECT_TRUE(dropped.empty());
+  DVAppSetPreference(22, 0);
+  EXPECT_EQ(dropped, std::vector<DDDoc>{nullptr});
+  DVAppSetPreference(22, 1);
+  YSSetPageCacheDropProc({});
+}
+
+TEST_F(Saving, AfterASaveTheNewerInfoReachesTheXmpAndTheDocumentStaysSaved)
+{
+  const std::string path = makePdf(folder() + "/meta.pdf", 1);
+  editFile(path, [](DDDoc pd, DabDoc, DabObj) {
+    DUText packet = ASTextFromString(QStringLiteral(
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+        "rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+        "<xmp:ModifyDate>2001-01-01T00:00:00+00:00</xmp:ModifyDate><dc:title><rdf:Alt><rdf:li "
+        "xml:lang=\"x-default\">Old title</rdf:li></rdf:Alt></dc:title></rdf:Description>"
+        "</rdf:RDF></x:xmpmeta>"));
+    DDDocSetXAPMetadata(pd, packet);
+    DUTextDestroy(packet);
+  });
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+  YSDVPrefs::shared().bSaveRevision = 0;
+  setInfoTitle(doc, "New title");
+  const char* date = "D:20250101000000Z";
+  DDDocSetInfo(doc->getPDDoc(), "ModDate", date, int32_t(std::strlen(date)));
+
+  ASSERT_TRUE(doc->save());
+  DUText packet = DDDocGetXAPMetadata(doc->getPDDoc());
+  const QString xmp = NSStringFromASText(packet);
+  DUTextDestroy(packet);
+  EXPECT_TRUE(xmp.contains(QStringLiteral("New title"))) << qPrintable(xmp);
+  EXPECT_FALSE(doc->isModified());
 }
