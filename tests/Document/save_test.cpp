@@ -537,3 +537,31 @@ TEST_F(Saving, AfterASaveTheNewerInfoReachesTheXmpAndTheDocumentStaysSaved)
   EXPECT_TRUE(xmp.contains(QStringLiteral("New title"))) << qPrintable(xmp);
   EXPECT_FALSE(doc->isModified());
 }
+
+TEST_F(Saving, SaveToFileMovesATemporaryDocumentToTheCallersPath)
+{
+  const std::string user = makePdf(folder() + "/source.pdf", 1);
+  DUPathName name = ASPathNameFromString(QString::fromStdString(user));
+  DUText title = ASTextFromString(QStringLiteral("Scanned"));
+  YSDoc* doc = YSDoc::openFromFile(name, DUGetDefaultFileSys(), title);
+  DUTextDestroy(title);
+  DUFileSysReleasePath(nullptr, name);
+  ASSERT_NE(doc, nullptr);
+  recents.clear();
+
+  const QString target = QString::fromStdString(folder() + "/kept.pdf");
+  DUPathName path = ASPathNameFromString(target);
+  _t_DDDocSaveParams params{};
+  params.size = sizeof params;
+  params.saveFlags = DD_SAVE_FULL;
+  params.newPath = path;
+  params.fileSys = DUGetDefaultFileSys();
+  params.saveFlags2 = 996;
+  EXPECT_EQ(doc->saveToFile(&params), 1);
+  DUFileSysReleasePath(nullptr, path);
+  EXPECT_EQ(doc->getFilePath(), target);
+  EXPECT_EQ(doc->getTitle(), QStringLiteral("kept.pdf"));
+  EXPECT_EQ(recents, QStringList{target});
+  EXPECT_FALSE(doc->isTemp());
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(user))) << "not ours to delete";
+}
