@@ -75,6 +75,17 @@ QString infoTitle(const std::string& path)
   return QString::fromLatin1(buffer, std::max(length, 0));
 }
 
+// Opens a file as a temporary document titled title.
+YSDoc* openTemporary(const std::string& path, const QString& title)
+{
+  DUPathName name = ASPathNameFromString(QString::fromStdString(path));
+  DUText text = ASTextFromString(title);
+  YSDoc* doc = YSDoc::openFromFile(name, DUGetDefaultFileSys(), text);
+  DUTextDestroy(text);
+  DUFileSysReleasePath(nullptr, name);
+  return doc;
+}
+
 // A save panel that chooses a fixed path.
 QString gChosenPath;
 
@@ -377,11 +388,7 @@ TEST_F(Saving, CloseDeletesOnlyTheApplicationsOwnTemporaryFiles)
 {
   // A user's file opened with a temporary title stays.
   const std::string user = makePdf(folder() + "/users.pdf", 1);
-  DUPathName name = ASPathNameFromString(QString::fromStdString(user));
-  DUText title = ASTextFromString(QStringLiteral("Converted"));
-  YSDoc* doc = YSDoc::openFromFile(name, DUGetDefaultFileSys(), title);
-  DUTextDestroy(title);
-  DUFileSysReleasePath(nullptr, name);
+  YSDoc* doc = openTemporary(user, QStringLiteral("Converted"));
   ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(doc->isTemp());
   EXPECT_TRUE(doc->close(true));
@@ -394,11 +401,7 @@ TEST_F(Saving, CloseDeletesOnlyTheApplicationsOwnTemporaryFiles)
   const std::string own = makePdf(root.toStdString() + "/converted-test.pdf", 1);
   EXPECT_TRUE(YSIsOwnTempFile(QString::fromStdString(own), QString()));
   EXPECT_FALSE(YSIsOwnTempFile(QString::fromStdString(user), QString()));
-  name = ASPathNameFromString(QString::fromStdString(own));
-  title = ASTextFromString(QStringLiteral("Converted"));
-  doc = YSDoc::openFromFile(name, DUGetDefaultFileSys(), title);
-  DUTextDestroy(title);
-  DUFileSysReleasePath(nullptr, name);
+  doc = openTemporary(own, QStringLiteral("Converted"));
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(doc->close(true));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(own)));
@@ -541,11 +544,7 @@ TEST_F(Saving, AfterASaveTheNewerInfoReachesTheXmpAndTheDocumentStaysSaved)
 TEST_F(Saving, SaveToFileMovesATemporaryDocumentToTheCallersPath)
 {
   const std::string user = makePdf(folder() + "/source.pdf", 1);
-  DUPathName name = ASPathNameFromString(QString::fromStdString(user));
-  DUText title = ASTextFromString(QStringLiteral("Scanned"));
-  YSDoc* doc = YSDoc::openFromFile(name, DUGetDefaultFileSys(), title);
-  DUTextDestroy(title);
-  DUFileSysReleasePath(nullptr, name);
+  YSDoc* doc = openTemporary(user, QStringLiteral("Scanned"));
   ASSERT_NE(doc, nullptr);
   recents.clear();
 
