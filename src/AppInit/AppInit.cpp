@@ -15,6 +15,7 @@
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTEntryDef.h"
 #include "HFT/HFTInit.h"
+#include "Notification/YSNotifications.h"
 #include "Plugin/PluginHost.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIFrame/YSTabContentFactory.h"
@@ -89,7 +90,10 @@ void initBuildinPanel() {}
 void initToPDFAHandler() {}
 void initCommandUI() {}
 void initBuildinJS() {}
-void registerNotifications() {}
+void registerNotifications()
+{
+  RegisterNotifications();
+}
 void createToolTip() {}
 void createTextFloatingMgr() {}
 void createImageFloatingMgr() {}

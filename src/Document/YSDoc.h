@@ -152,21 +152,38 @@ public:
   void deactivate() override;
   bool restoreView();
 
-  // Closing: the save prompt unless noSave, then every view goes and the
-  // engine document closes. False when the user cancelled.
+  // Closing (YSDocClose.cpp): the save prompt unless noSave, then every
+  // view goes and the engine document closes. False when the user
+  // cancelled or the save failed.
   bool close(bool noSave);
   bool closeDocViewController(DocViewControllerProtocol* controller) override;
   bool isClosed() const { return bClosed_; }
+  bool needsSave() const { return isModified(); }
+  // Save (1), Don't Save (2) or Cancel (3).
+  int32_t alertSaveDlg();
+  // The save prompt and the save chosen; false when cancelled or the save
+  // failed. noAsk skips the question.
+  bool saveModified(bool noAsk);
 
-  // Saving through the engine.
+  // Saving through the engine (YSDocSave.cpp).
   bool canSave() const override;
   bool save() override;
   void saveAsWithCloud() override;
   int16_t saveAs(bool withFilters, const char* filterID, bool useDefaults, bool openFile) override;
+  // folderPath (may be null) replaces the proposal's folder.
+  int16_t saveAs(bool withFilters, const char* filterID, bool useDefaults, bool openFile,
+                 DUPathName folderPath, DUFileSys folderFileSys);
   int32_t saveToFile(const _t_DDDocSaveParams* params) override;
   int32_t saveToFileSilent(const _t_DDDocSaveParams* params) override;
   void saveToCloud(const QString& name, const QString& parentPath, void* fileItem,
                    bool saveChanges) override;
+  // Asked before every write; path null is the document's own file.
+  bool willSaveNotification(DUPathName path);
+  // Around every engine save of the document: the undo records are moved
+  // aside and back, so they survive it.
+  void pdDocWillSave();
+  void pdDocDidSave();
+  bool isSaving() const { return bSaving_; }
 
   // Opening (YSDocOpen.cpp). Each answers the new document or null.
   // While the show lock is set, a new document is neither registered nor
@@ -216,6 +233,15 @@ private:
   // window placement, titles, last view and focus. Answers whether a last
   // view was restored.
   bool afterShowing(bool frameWasFullScreen, int32_t* pageMode);
+  // Writes with the save flags of a plain Save; false when the user
+  // declined the revision of a signed document.
+  bool writeForSave();
+  // After a write that may have moved the file: path, title, watcher,
+  // viewer preferences.
+  void adoptSavedPath();
+  // The engine document's file, when it is one of the application's own
+  // temporary files that should go with it.
+  void deleteOwnFile(const QString& path) const;
 
   DDDoc pdDoc_ = nullptr;
   DDWordFinder wordFinder_ = nullptr;
@@ -234,6 +260,7 @@ private:
   bool bTemp_ = false;
   bool bReadOnly_ = false;
   bool bClosed_ = false;
+  bool bSaving_ = false;
   // Document scripts run once per opening, however often it is shown.
   bool scriptsRequested_ = false;
   QPointer<YSPageView> activeView_;

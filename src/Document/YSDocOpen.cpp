@@ -16,6 +16,7 @@
 #include "Dialog/YSPasswordPrompt.h"
 #include "Document/YSDocPassword.h"
 #include "Document/YSDocProcs.h"
+#include "Document/YSDocStrings.h"
 #include "Document/YSDocumentController.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageView.h"
@@ -37,17 +38,6 @@ namespace {
 bool s_bAutoShow = false;
 bool s_OpenErrorPassword = false;
 constexpr int kPasswordAttempts = 3;
-
-// Texts of the alerts whose one placeholder is a file's path: the path is
-// put in as it is, never read as a format.
-QString withPath(const char* key, const QString& path)
-{
-  QString text = LocalizedString::Lookup(QLatin1String(key));
-  const qsizetype at = text.indexOf(QStringLiteral("%@"));
-  if (at >= 0)
-    text.replace(at, 2, path);
-  return text;
-}
 
 int32_t pageModeOf(DDDoc doc)
 {
@@ -219,7 +209,7 @@ YSDoc* YSDoc::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,
   if (!ran || result != 1 || !converted) {
     if (converted)
       nPDDocClose(converted);
-    AVAlertNoteString(withPath("error_open_file_failure", displayPath));
+    AVAlertNoteString(YSLocalizedFormat("error_open_file_failure", {displayPath}));
     return nullptr;
   }
   // Unsaved work of the user's; the converted file is the engine's to drop.
@@ -329,8 +319,7 @@ DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys file
 {
   if (docViewControllers_.size() <= 1) {
     ExamineDocClose(this);
-    const YSDocProcs& procs = YSGetDocProcs();
-    if (!noSaveOldFile && procs.saveModified && isModified() && !procs.saveModified(this, false)) {
+    if (!noSaveOldFile && !saveModified(false)) {
       if (cancel)
         *cancel = 1;
       return nullptr;

@@ -1,21 +1,30 @@
 // What the document model reaches of the parts built after it: actions,
 // document scripts, conversion to PDF, recent files, view restore, full
-// screen, window placement and the save prompt. Each is optional; a missing
+// screen, window placement, saving and closing. Each is optional; a missing
 // one is skipped as noted.
 #pragma once
 
 #include <folvane/types.h>
 
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
-class QString;
 class QUrl;
 class QWidget;
 class YSDoc;
 struct _t_StatusMonitorProcs;
+
+// Save As's entry for one conversion handler.
+struct YSConversionFilter {
+  QString uniqueID;
+  QString description;
+  // Without the dot; the first is proposed.
+  QStringList extensions;
+};
 
 struct YSDocProcs {
   // Performs an action of the document through the registered action
@@ -45,9 +54,26 @@ struct YSDocProcs {
   // Fits the frame window to the page view, and centres it.
   std::function<void(YSDoc*)> fitFrameToPageView;
   std::function<void(YSDoc*)> centerWindow;
-  // The save prompt before a modified document closes; false when the
-  // user cancelled. Missing: the document closes.
-  std::function<bool(YSDoc*, bool noAsk)> saveModified;
+  // Writes a document opened from an attachment back into its container
+  // after a save. Missing: nothing.
+  std::function<void(YSDoc*)> saveBackToContainer;
+  // Revalidates the Save items of the tool bars. Missing: nothing.
+  std::function<void(YSDoc*)> validateSaveItem;
+  // The from-PDF conversion filters offered by Save As, in the order of
+  // the registry. Missing: PDF only.
+  std::function<std::vector<YSConversionFilter>()> conversionFilters;
+  // Exports through the filter at that 1-based position; true when the
+  // conversion wrote the file. Missing: nothing is exported.
+  std::function<bool(YSDoc*, const QString& path, int position, bool openAfter)> saveAsOther;
+  // Closes the documents opened from this one's attachments, asking each
+  // to save; false when one refused. Missing: none are open.
+  std::function<bool(YSDoc*)> closeAllSubDocs;
+  // The member document a portfolio tab shows, or null. Missing: none.
+  std::function<YSDoc*(YSDoc*)> attachDoc;
+  // Whether the document is a member shown inside a portfolio. Missing: no.
+  std::function<bool(YSDoc*)> isInPackage;
+  // Stores the document's last view before it closes. Missing: nothing.
+  std::function<void(YSDoc*)> saveLastView;
 };
 
 void YSSetDocProcs(const YSDocProcs& procs);

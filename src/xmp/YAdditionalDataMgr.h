@@ -33,9 +33,11 @@ public:
   // access (after YDocAccess::setShared).
   void reattachNotification();
 
+  // The Info dictionary's description entries and dates.
+  static std::shared_ptr<YDocInfoDesc> getDescriptionFromInfo(DDDoc doc);
+
 private:
   YAdditionalDataMgr();
-  static std::shared_ptr<YDocInfoDesc> getDescriptionFromInfo(DDDoc doc);
 
   std::unordered_map<DDDoc, std::shared_ptr<YAdditionalData>> xmpDataMap;
   YDocAccess* registeredWith_ = nullptr;

@@ -58,6 +58,41 @@ void recordDidOpen(DVDoc doc, int32_t error, void*)
 
 } // namespace
 
+ScriptedAlerts::ScriptedAlerts() : previous_(InstallAlertSink(this)) {}
+
+ScriptedAlerts::~ScriptedAlerts()
+{
+  InstallAlertSink(previous_);
+}
+
+void ScriptedAlerts::alertNote(const char* message)
+{
+  messages << QString::fromUtf8(message ? message : "");
+  if (previous_)
+    previous_->alertNote(message);
+}
+
+bool ScriptedAlerts::alertConfirm(const char* message)
+{
+  messages << QString::fromUtf8(message ? message : "");
+  if (confirms.empty())
+    return previous_ && previous_->alertConfirm(message);
+  const bool answer = confirms.front();
+  confirms.pop_front();
+  return answer;
+}
+
+int16_t ScriptedAlerts::alert(int32_t, const char* message, const char*, const char*, const char*,
+                              int32_t)
+{
+  messages << QString::fromUtf8(message ? message : "");
+  if (buttons.empty())
+    return 3;
+  const int16_t answer = buttons.front();
+  buttons.pop_front();
+  return answer;
+}
+
 void DocumentTest::didOpenSeen(DVDoc doc, int32_t error)
 {
   didOpen.push_back({doc, error});
@@ -81,7 +116,9 @@ void DocumentTest::SetUp()
 void DocumentTest::TearDown()
 {
   YSSetDocProcs({});
-  YSDocumentController::shared().closeAll();
+  // Unsaved changes of a test are dropped without a prompt.
+  for (YSDoc* doc : YSDocumentController::shared().documents())
+    doc->close(true);
   for (YSFrameController* frame : YSFrameMgr::shared().windows())
     delete frame->window();
   settle();

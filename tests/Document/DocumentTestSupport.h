@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,26 @@
 class YSDoc;
 
 namespace document_test {
+
+// Answers alerts from a script: each alert takes the next button number
+// (Cancel, 3, when the script is empty), each confirmation the next yes or
+// no (no when empty). Every message is recorded.
+class ScriptedAlerts final : public AlertSink {
+public:
+  ScriptedAlerts();
+  ~ScriptedAlerts() override;
+  void alertNote(const char* message) override;
+  bool alertConfirm(const char* message) override;
+  int16_t alert(int32_t iconType, const char* message, const char* button1, const char* button2,
+                const char* button3, int32_t beep) override;
+
+  std::deque<int16_t> buttons;
+  std::deque<bool> confirms;
+  QStringList messages;
+
+private:
+  AlertSink* previous_;
+};
 
 struct DidOpen {
   DVDoc doc;
@@ -43,6 +64,7 @@ protected:
   static void settle();
 
   dialog_test::NoteRecorder notes;
+  ScriptedAlerts alerts;
   std::vector<DidOpen> didOpen;
   QStringList recents;
   std::vector<std::pair<YSDoc*, DDAction>> actions;

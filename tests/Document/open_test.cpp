@@ -14,9 +14,9 @@
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameViewController.h"
+#include "UIFrame/YSTabContentFactory.h"
 #include "UITabbar/YSTabBar.h"
 #include "UITabbar/YSTabButton.h"
-#include "UIFrame/YSTabContentFactory.h"
 
 #include <folvane/folvane.h>
 
@@ -286,9 +286,8 @@ TEST_F(Opening, ReplacingADocumentTakesOverItsTabUnlessTheSavePromptIsCancelled)
   ASSERT_NE(old, nullptr);
   const std::string next = makePdf(folder() + "/next.pdf", 2);
   DDDocSetFlags(old->getPDDoc(), DD_DOC_MODIFIED);
-  bool answer = false;
-  procs.saveModified = [&](YSDoc*, bool) { return answer; };
-  YSSetDocProcs(procs);
+  // The save prompt: Cancel, then Don't Save.
+  alerts.buttons = {3, 2};
 
   DUPathName name = ASPathNameFromString(QString::fromStdString(next));
   DUBool cancel = 0;
@@ -298,7 +297,6 @@ TEST_F(Opening, ReplacingADocumentTakesOverItsTabUnlessTheSavePromptIsCancelled)
   EXPECT_EQ(cancel, 1);
   EXPECT_EQ(YSDocumentController::shared().documents(), QList<YSDoc*>{old});
 
-  answer = true;
   didOpen.clear();
   YSFrameController* frame = old->frameController();
   YSDoc* replacement = YSDoc::fromDVDoc(DVDocOpenAnotherFileWithRaiseWhenSaveCancel(

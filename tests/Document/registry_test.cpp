@@ -74,15 +74,10 @@ TEST_F(Registry, CloseAllStopsAtTheFirstRefusal)
   ASSERT_TRUE(a && b && c);
   // b has changes and the user cancels its save prompt.
   DDDocSetFlags(b->getPDDoc(), DD_DOC_MODIFIED);
-  QList<YSDoc*> asked;
-  procs.saveModified = [&](YSDoc* doc, bool) {
-    asked.append(doc);
-    return false;
-  };
-  YSSetDocProcs(procs);
-
+  // The save prompt is answered Cancel.
   EXPECT_FALSE(registry.closeAll());
-  EXPECT_EQ(asked, QList<YSDoc*>{b});
+  ASSERT_EQ(alerts.messages.size(), 1);
+  EXPECT_TRUE(alerts.messages.at(0).contains(QStringLiteral("b.pdf")));
   EXPECT_EQ(registry.documents(), (QList<YSDoc*>{b, c}));
   EXPECT_FALSE(registry.closeWithDocument(b));
   EXPECT_EQ(registry.numDocs(), 2);

@@ -1,0 +1,25 @@
+// What saving needs of the cloud drives; the cloud transfers install it.
+// Without one, a cloud document cannot be saved back.
+#pragma once
+
+#include <QString>
+
+class QUrl;
+class YSDoc;
+
+class YSCloudDrive {
+public:
+  virtual ~YSCloudDrive() = default;
+  // An authorised client exists for the drive of that item.
+  virtual bool hasAuthorizedClient(const QUrl& url) = 0;
+  // Uploads the document's local copy again (name and parentPath empty:
+  // to its own item).
+  virtual void upload(YSDoc* doc, const QString& name, const QString& parentPath, void* fileItem,
+                      bool saveChanges) = 0;
+  // The folder of the local copies of cloud items.
+  virtual QString cacheFolder() const = 0;
+};
+
+// Not owned; null removes it.
+void YSSetCloudDrive(YSCloudDrive* drive);
+YSCloudDrive* YSGetCloudDrive();

@@ -1,0 +1,440 @@
+// Saving: File Save with its choice of save flags, Save As with the
+// conversion filters, saves with a caller's parameters, and the document's
+// part of every engine save (its undo records).
+#include "Common/AlertShortcuts.h"
+#include "Common/EngineFrame.h"
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "Common/YuErrorMessage.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/DVSelectionDoc.h"
+#include "DVAPI/YSDVPrefs.h"
+#include "DocInfo/YuDocInfo.h"
+#include "Document/YSCloudDrive.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
+#include "Document/YSDocumentController.h"
+#include "Document/YSOwnTempFile.h"
+#include "History/YSDocUndoList.h"
+
+#include <folvane/dab.h>
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kFullSave = DD_SAVE_FULL | DD_SAVE_LINEARIZE | DD_SAVE_COLLECT_GARBAGE;
+constexpr uint16_t kRevision = 0;
+// Documents repaired at open or changed in ways a revision cannot carry.
+constexpr uint32_t kNeedsFullSave = DD_DOC_NEEDS_FULL_SAVE | DD_DOC_REPAIRED;
+
+// A portfolio offers no conversions.
+bool isPackage(DDDoc doc)
+{
+  DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc));
+  return DabObjGetType(root) == DAB_T_DICT && DabDictKnown(root, DUAtomFromString("Collection"));
+}
+
+bool isSigned(DDDoc doc)
+{
+  return YuSignatureInDoc(doc, 1) != 0;
+}
+
+bool securityUnchanged(DDDoc doc)
+{
+  return DDDocGetSecurityData(doc) == DDDocGetNewSecurityData(doc) &&
+         DDDocGetNewCryptHandler(doc) == DDDocGetCryptHandler(doc);
+}
+
+_t_DDDocSaveParams saveParams(uint16_t flags, DUPathName path, DUFileSys fileSys)
+{
+  _t_DDDocSaveParams params{};
+  params.size = sizeof params;
+  params.saveFlags = flags;
+  params.newPath = path;
+  params.fileSys = fileSys;
+  params.monitor = DVAppGetDocProgressMonitor(&params.monitorData);
+  params.cancelProc = DVAppGetCancelProc(&params.cancelProcData);
+  return params;
+}
+
+void dropFocusAndSelection(YSDoc* doc)
+{
+  DVDocClearSelection(doc->dvDoc(), 1);
+}
+
+void noteKey(const char* key)
+{
+  AVAlertNoteString(LocalizedString::Lookup(QString::fromLatin1(key)));
+}
+
+bool cloudSaveAllowed(const YSDoc* doc)
+{
+  YSCloudDrive* drive = YSGetCloudDrive();
+  if (drive && drive->hasAuthorizedClient(doc->cloudURL()))
+    return true;
+  noteKey("ids_cloud_drive_save_no_access");
+  return false;
+}
+
+QString withExtension(const QString& path, const QString& extension)
+{
+  const QFileInfo info(path);
+  const QString base =
+      info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+  return QDir(info.path()).filePath(base + QLatin1Char('.') + extension);
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The Save As filter records: PDF first, then the conversion filters.
+class FilterList {
+public:
+  FilterList(const std::vector<YSConversionFilter>& conversions, bool withPdf)
+  {
+    if (withPdf)
+      add(LocalizedString::Lookup(QStringLiteral("file_filter_pdf")), {QStringLiteral("pdf")});
+    for (const YSConversionFilter& filter : conversions)
+      add(filter.description, filter.extensions);
+    for (size_t i = 0; i < records_.size(); ++i) {
+      records_[i].fileDescs = descs_[i].data();
+      pointers_.push_back(&records_[i]);
+    }
+  }
+  ~FilterList()
+  {
+    for (_t_DVFileFilterRec& record : records_)
+      DUTextDestroy(record.filterDescription);
+  }
+  FilterList(const FilterList&) = delete;
+  FilterList& operator=(const FilterList&) = delete;
+
+  _t_DVFileFilterRec** data() { return pointers_.data(); }
+  uint16_t size() const { return static_cast<uint16_t>(pointers_.size()); }
+
+private:
+  void add(const QString& description, const QStringList& extensions)
+  {
+    std::vector<_t_DVFileDescRec> descs;
+    for (const QString& extension : extensions) {
+      _t_DVFileDescRec desc{};
+      const QByteArray utf8 = extension.toUtf8().left(sizeof desc.extension - 1);
+      std::memcpy(desc.extension, utf8.constData(), size_t(utf8.size()));
+      descs.push_back(desc);
+    }
+    _t_DVFileFilterRec record{};
+    record.filterDescription = ASTextFromString(description);
+    record.numFileDescs = static_cast<uint16_t>(descs.size());
+    descs_.push_back(std::move(descs));
+    records_.push_back(record);
+  }
+
+  std::vector<std::vector<_t_DVFileDescRec>> descs_;
+  std::vector<_t_DVFileFilterRec> records_;
+  std::vector<_t_DVFileFilterRec*> pointers_;
+};
+
+} // namespace
+
+bool YSDoc::canSave() const
+{
+  return (isModified() || bBlankDoc_) && attachContainerPath_.isEmpty();
+}
+
+bool YSDoc::willSaveNotification(DUPathName)
+{
+  return true;
+}
+
+bool YSDoc::writeForSave()
+{
+  if (securityUnchanged(pdDoc_)) {
+    void* monitorData = nullptr;
+    const _t_ProgressMonitor* monitor = DVAppGetDocProgressMonitor(&monitorData);
+    const bool signedDoc = isSigned(pdDoc_);
+    uint16_t flags = kFullSave;
+    bool clearChanged = false;
+    if ((DDDocGetFlags(pdDoc_) & kNeedsFullSave) && !signedDoc) {
+      flags = kFullSave;
+    } else if (YSDVPrefs::shared().bSaveRevision) {
+      flags = kRevision;
+      clearChanged = true;
+    } else if (signedDoc) {
+      if (!AVAlertConfirmString(LocalizedString::Lookup(QStringLiteral("confirm_save_revision"))))
+        return false;
+      flags = kRevision;
+      // The revision holds every change: the document is saved.
+      clearChanged = true;
+    }
+    willSaveNotification(nullptr);
+    DDDocSave(pdDoc_, flags, nullptr, nullptr, monitor, monitorData);
+    if (clearChanged)
+      DDDocClearFlags(pdDoc_, DD_DOC_MODIFIED);
+    return true;
+  }
+  // New security: the whole file is written again.
+  dropFocusAndSelection(this);
+  DUPathName path = ASPathNameFromString(getFilePath());
+  const _t_DDDocSaveParams params = saveParams(
+      isSigned(pdDoc_) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave, path, DUGetDefaultFileSys());
+  willSaveNotification(path);
+  try {
+    DDDocSaveWithParams(pdDoc_, &params);
+  } catch (...) {
+    DUFileSysReleasePath(nullptr, path);
+    throw;
+  }
+  DUFileSysReleasePath(nullptr, path);
+  return true;
+}
+
+bool YSDoc::save()
+{
+  if (!pdDoc_)
+    return false;
+  if (isCloudDrive() && !cloudSaveAllowed(this))
+    return false;
+  // An attached document always saves into its own file, then goes back
+  // into its container.
+  const bool attached = !attachContainerPath_.isEmpty() && attachContainerPath_ != getFilePath();
+  if (!attached) {
+    uint32_t flags = 0;
+    CallInEngineFrame([&] { flags = DDDocGetFlags(pdDoc_); });
+    if (bTemp_ || (flags & DD_DOC_NO_FILE) || getFilePath().isEmpty())
+      return saveAs(true, nullptr, false, true) != 0;
+    if (bFilePathChanged_) {
+      noteKey("error_save_file_moved");
+      return saveAs(true, nullptr, false, true) != 0;
+    }
+  }
+  bool wrote = false;
+  if (!CallInEngineFrame([&] { wrote = writeForSave(); })) {
+    if (YuShowSaveError())
+      return saveAs(true, nullptr, false, true) != 0;
+    return false;
+  }
+  // A declined revision writes nothing: nothing to write back or upload.
+  if (!wrote)
+    return false;
+  const YSDocProcs& procs = YSGetDocProcs();
+  if (procs.saveBackToContainer)
+    procs.saveBackToContainer(this);
+  updateTitle();
+  if (procs.validateSaveItem)
+    procs.validateSaveItem(this);
+  if (isCloudDrive())
+    saveToCloud(QString(), QString(), nullptr, true);
+  return true;
+}
+
+void YSDoc::saveAsWithCloud()
+{
+  saveAs(true, nullptr, false, true);
+}
+
+int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, bool openFile)
+{
+  return saveAs(withFilters, filterID, useDefaults, openFile, nullptr, nullptr);
+}
+
+int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, bool openFile,
+                      DUPathName folderPath, DUFileSys folderFileSys)
+{
+  if (!pdDoc_)
+    return 0;
+  const YSDocProcs& procs = YSGetDocProcs();
+  const QString oldPath = NSStringFromPDDoc(pdDoc_);
+  const bool wasCloud = isCloudDrive();
+  std::vector<YSConversionFilter> conversions;
+  bool package = false;
+  CallInEngineFrame([&] { package = isPackage(pdDoc_); });
+  if (withFilters && procs.conversionFilters && !package)
+    conversions = procs.conversionFilters();
+  // 1-based position among the conversion filters; 0 is PDF.
+  int position = 0;
+  const QString wanted = filterID ? QString::fromUtf8(filterID) : QString();
+  for (size_t i = 0; i < conversions.size() && !wanted.isEmpty(); ++i) {
+    if (conversions[i].uniqueID == wanted) {
+      position = int(i) + 1;
+      break;
+    }
+  }
+  QString proposal = getSavePath();
+  if (position > 0 && !conversions[size_t(position - 1)].extensions.isEmpty())
+    proposal = withExtension(proposal, conversions[size_t(position - 1)].extensions.first());
+
+  QString target;
+  if (useDefaults) {
+    target = proposal;
+  } else {
+    if (folderPath)
+      proposal = QDir(NSStringFromASPath(folderFileSys, folderPath))
+                     .filePath(QFileInfo(proposal).fileName());
+    FilterList filters(conversions, true);
+    _t_DVOpenSaveDialogParams params{};
+    params.size = sizeof params;
+    params.windowTitle = ASTextFromString(LocalizedString::Lookup(QStringLiteral("ids_save_as")));
+    params.initialFileName = ASTextFromString(QFileInfo(proposal).fileName());
+    const QString folder = QFileInfo(proposal).path();
+    if (!QFileInfo(proposal).isRelative()) {
+      params.initialFileSys = DUGetDefaultFileSys();
+      params.initialPath = ASPathNameFromString(folder);
+    }
+    params.fileFilters = filters.data();
+    params.numFileFilters = filters.size();
+    int16_t filterIndex = static_cast<int16_t>(position);
+    DUFileSys chosenFileSys = nullptr;
+    DUPathName chosen = nullptr;
+    const DUBool accepted = HFT_AVAppSaveDialog(&params, &chosenFileSys, &chosen, &filterIndex);
+    DUTextDestroy(params.windowTitle);
+    DUTextDestroy(params.initialFileName);
+    if (params.initialPath)
+      DUFileSysReleasePath(nullptr, params.initialPath);
+    if (!accepted || !chosen)
+      return 0;
+    target = NSStringFromASPath(chosenFileSys, chosen);
+    DUFileSysReleasePath(chosenFileSys, chosen);
+    position = filterIndex;
+  }
+  if (position == 0 && !samePath(target, oldPath)) {
+    YSDoc* other = YSDocumentController::shared().documentBy(target);
+    if (other && other != this) {
+      noteKey("error_save_file_locked");
+      return 0;
+    }
+  }
+
+  if (position > 0) {
+    // Export: the document keeps its path, title and state.
+    dropFocusAndSelection(this);
+    return procs.saveAsOther && procs.saveAsOther(this, target, position, openFile) ? 1 : 0;
+  }
+
+  DUPathName path = ASPathNameFromString(target);
+  const bool written = CallInEngineFrame([&] {
+    willSaveNotification(path);
+    dropFocusAndSelection(this);
+    const _t_DDDocSaveParams params = saveParams(
+        isSigned(pdDoc_) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave, path, DUGetDefaultFileSys());
+    DDDocSaveWithParams(pdDoc_, &params);
+    DDDocClearFlags(pdDoc_, DD_DOC_MODIFIED);
+  });
+  DUFileSysReleasePath(nullptr, path);
+  if (!written) {
+    YuShowSaveError();
+    return 0;
+  }
+  adoptSavedPath();
+  setCloud(QUrl(), QStringList());
+  bFilePathChanged_ = false;
+  updateTitle();
+  if (procs.addRecentFile)
+    procs.addRecentFile(filePath_, true);
+  // The document now belongs to the chosen file: its old temporary or
+  // cloud copy goes.
+  if ((bTemp_ || wasCloud) && !samePath(oldPath, filePath_))
+    deleteOwnFile(oldPath);
+  bTemp_ = false;
+  isModified();
+  return 1;
+}
+
+void YSDoc::adoptSavedPath()
+{
+  const QString enginePath = NSStringFromPDDoc(pdDoc_);
+  if (enginePath != filePath_) {
+    filePath_ = enginePath;
+    attachContainerPath_.clear();
+  }
+  savePath_.clear();
+  watchFile();
+  fileTitle_ = QFileInfo(filePath_).fileName();
+  loadViewerPref();
+}
+
+void YSDoc::deleteOwnFile(const QString& path) const
+{
+  YSCloudDrive* drive = YSGetCloudDrive();
+  if (YSIsOwnTempFile(path, drive ? drive->cacheFolder() : QString()))
+    QFile::remove(path);
+}
+
+int32_t YSDoc::saveToFile(const _t_DDDocSaveParams* params)
+{
+  if (!pdDoc_ || !params)
+    return 0;
+  dropFocusAndSelection(this);
+  _t_DDDocSaveParams copy = *params;
+  if (copy.saveFlags2 == 996)
+    copy.saveFlags2 = 0;
+  const QString oldPath = NSStringFromPDDoc(pdDoc_);
+  const bool cloud = isCloudDrive();
+  if (cloud && copy.newPath && samePath(NSStringFromASPath(copy.fileSys, copy.newPath), oldPath) &&
+      !cloudSaveAllowed(this))
+    return 0;
+  if (!CallInEngineFrame([&] { DDDocSaveWithParams(pdDoc_, &copy); })) {
+    YuShowSaveError();
+    return 0;
+  }
+  const bool moved = NSStringFromPDDoc(pdDoc_) != filePath_;
+  adoptSavedPath();
+  if (!moved && cloud)
+    saveToCloud(QString(), QString(), nullptr, true);
+  updateTitle();
+  if (!cloud && YSGetDocProcs().addRecentFile)
+    YSGetDocProcs().addRecentFile(filePath_, true);
+  if (bTemp_ && !samePath(oldPath, filePath_))
+    deleteOwnFile(oldPath);
+  if (!samePath(oldPath, filePath_))
+    bTemp_ = false;
+  return 1;
+}
+
+int32_t YSDoc::saveToFileSilent(const _t_DDDocSaveParams* params)
+{
+  if (!pdDoc_ || !params)
+    return 0;
+  dropFocusAndSelection(this);
+  const QString oldPath = NSStringFromPDDoc(pdDoc_);
+  if (!CallInEngineFrame([&] { DDDocSaveWithParams(pdDoc_, params); }))
+    return 0;
+  adoptSavedPath();
+  updateTitle();
+  if (bTemp_ && !samePath(oldPath, filePath_))
+    deleteOwnFile(oldPath);
+  if (!samePath(oldPath, filePath_))
+    bTemp_ = false;
+  return 1;
+}
+
+void YSDoc::saveToCloud(const QString& name, const QString& parentPath, void* fileItem,
+                        bool saveChanges)
+{
+  if (YSCloudDrive* drive = YSGetCloudDrive())
+    drive->upload(this, name, parentPath, fileItem, saveChanges);
+}
+
+void YSDoc::pdDocWillSave()
+{
+  bBlankDoc_ = false;
+  bSaving_ = true;
+  undos_->pdDocWillSave(pdDoc_);
+}
+
+void YSDoc::pdDocDidSave()
+{
+  bSaving_ = false;
+  undos_->pdDocDidSave(pdDoc_);
+  if (YSGetDocProcs().validateSaveItem)
+    YSGetDocProcs().validateSaveItem(this);
+}

@@ -1,0 +1,311 @@
+#include "Notification/YSDocNotices.h"
+
+#include "Common/AlertShortcuts.h"
+#include "Common/EngineFrame.h"
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocOpen.h"
+#include "Document/YSDocStrings.h"
+
+#include <folvane/dab.h>
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <QXmlStreamReader>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The shown texts of each document's notice bar.
+std::map<DVDoc, QStringList>& noticeBars()
+{
+  static std::map<DVDoc, QStringList> bars;
+  return bars;
+}
+
+std::list<YSDocNotice>& pdfaNotices()
+{
+  static std::list<YSDocNotice> notices;
+  return notices;
+}
+
+QString readerExtText()
+{
+  return LocalizedString::Lookup(QStringLiteral("IDS_READEREXT_NOTIF_BAR"));
+}
+
+void showNotice(DVDoc doc, const QString& text)
+{
+  noticeBars()[doc].append(text);
+}
+
+void removeNotice(DVDoc doc, const QString& text)
+{
+  const auto bar = noticeBars().find(doc);
+  if (bar == noticeBars().end())
+    return;
+  bar->second.removeOne(text);
+  if (bar->second.isEmpty())
+    noticeBars().erase(bar);
+}
+
+// The catalog's "Perms" dictionary, when there is one.
+bool permsOf(DDDoc pdDoc, DabObj* root, DabObj* perms)
+{
+  if (!pdDoc)
+    return false;
+  DabDoc dabDoc = DDDocGetDabDoc(pdDoc);
+  if (!dabDoc)
+    return false;
+  *root = DabDocGetRoot(dabDoc);
+  if (DabObjGetType(*root) != DAB_T_DICT || !DabDictKnown(*root, DUAtomFromString("Perms")))
+    return false;
+  *perms = DabDictGet(*root, DUAtomFromString("Perms"));
+  return true;
+}
+
+bool hasReaderRights(DDDoc pdDoc)
+{
+  bool rights = false;
+  CallInEngineFrame([&] {
+    DabObj root{};
+    DabObj perms{};
+    rights = permsOf(pdDoc, &root, &perms) && DabObjGetType(perms) == DAB_T_DICT &&
+             (DabDictKnown(perms, DUAtomFromString("UR")) ||
+              DabDictKnown(perms, DUAtomFromString("UR3")));
+  });
+  return rights;
+}
+
+// A small element tree of the XMP packet.
+struct XmlNode {
+  QString name;
+  QXmlStreamAttributes attributes;
+  QString text;
+  std::vector<std::unique_ptr<XmlNode>> children;
+  XmlNode* parent = nullptr;
+};
+
+std::unique_ptr<XmlNode> parseXml(const QString& packet)
+{
+  QXmlStreamReader reader(packet);
+  auto document = std::make_unique<XmlNode>();
+  XmlNode* current = document.get();
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement()) {
+      auto node = std::make_unique<XmlNode>();
+      node->name = reader.qualifiedName().toString();
+      node->attributes = reader.attributes();
+      node->parent = current;
+      current->children.push_back(std::move(node));
+      current = current->children.back().get();
+    } else if (reader.isCharacters()) {
+      current->text += reader.text();
+    } else if (reader.isEndElement() && current->parent) {
+      current = current->parent;
+    }
+  }
+  if (reader.hasError() || document->children.empty())
+    return nullptr;
+  return document;
+}
+
+const QString kDescription = QStringLiteral("rdf:Description");
+
+const XmlNode* findDescription(const XmlNode* node)
+{
+  if (node->name == kDescription)
+    return node;
+  for (const auto& child : node->children) {
+    if (const XmlNode* found = findDescription(child.get()))
+      return found;
+  }
+  return nullptr;
+}
+
+struct PdfaId {
+  QString part;
+  QString conformance;
+  QString revision;
+};
+
+// The identification of one description: its attributes, else its child
+// elements; false when it holds none.
+bool readPdfaId(const XmlNode* node, PdfaId* id)
+{
+  const QString partKey = QStringLiteral("pdfaid:part");
+  const QString conformanceKey = QStringLiteral("pdfaid:conformance");
+  const QString revisionKey = QStringLiteral("pdfaid:rev");
+  if (node->attributes.hasAttribute(partKey) && node->attributes.hasAttribute(conformanceKey)) {
+    id->part = node->attributes.value(partKey).toString();
+    id->conformance = node->attributes.value(conformanceKey).toString();
+    return true;
+  }
+  PdfaId seen;
+  bool part = false;
+  bool conformance = false;
+  bool revision = false;
+  for (size_t i = 0; i < node->children.size(); ++i) {
+    const XmlNode* child = node->children[i].get();
+    if (child->name == partKey) {
+      seen.part = child->text.trimmed();
+      part = true;
+    } else if (child->name == conformanceKey) {
+      seen.conformance = child->text.trimmed();
+      conformance = true;
+    } else if (child->name == revisionKey) {
+      seen.revision = child->text.trimmed();
+      revision = true;
+    }
+    const bool last = i + 1 == node->children.size();
+    if ((part && conformance) || (part && revision && last)) {
+      *id = seen;
+      if (!conformance)
+        id->conformance.clear();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool validLevel(int part, const QString& conformance)
+{
+  struct Level {
+    int part;
+    const char* conformance;
+  };
+  static const Level kLevels[] = {{1, "a"}, {1, "b"}, {2, "a"}, {2, "b"}, {2, "u"}, {3, "a"},
+                                  {3, "b"}, {3, "u"}, {4, ""},  {4, "E"}, {4, "F"}};
+  for (const Level& level : kLevels) {
+    if (level.part == part &&
+        conformance.compare(QLatin1String(level.conformance), Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+QString PDFANoticeOfPacket(const QString& packet)
+{
+  const std::unique_ptr<XmlNode> document = parseXml(packet);
+  if (!document)
+    return QString();
+  const XmlNode* node = findDescription(document.get());
+  PdfaId id;
+  bool found = false;
+  while (node && !found) {
+    found = readPdfaId(node, &id);
+    if (found)
+      break;
+    // The next sibling description.
+    const XmlNode* next = nullptr;
+    if (node->parent) {
+      bool after = false;
+      for (const auto& sibling : node->parent->children) {
+        if (after && sibling->name == kDescription) {
+          next = sibling.get();
+          break;
+        }
+        after = after || sibling.get() == node;
+      }
+    }
+    node = next;
+  }
+  if (!found)
+    return QString();
+  bool number = false;
+  const int part = id.part.toInt(&number);
+  if (!number || !validLevel(part, id.conformance))
+    return QString();
+  return YSLocalizedFormat("IDS_PDFA_NOTIFICATION", {id.part, id.conformance.toLower()});
+}
+
+QString PDFACheck(DDDoc doc)
+{
+  QString packet;
+  if (!doc || !CallInEngineFrame([&] {
+        DUText text = DDDocGetXAPMetadata(doc);
+        packet = NSStringFromASText(text);
+        DUTextDestroy(text);
+      }))
+    return QString();
+  return PDFANoticeOfPacket(packet);
+}
+
+void AddReaderExtNotice(DVDoc doc)
+{
+  if (!doc || !hasReaderRights(DVDocGetDDDoc(doc)))
+    return;
+  showNotice(doc, readerExtText());
+}
+
+void RemoveReaderExtNotice(DVDoc doc)
+{
+  removeNotice(doc, readerExtText());
+}
+
+void ReaderExtendedNotifyExecute(void*)
+{
+  if (!AVAlertConfirmString(LocalizedString::Lookup(QStringLiteral("IDS_READEREXT_WARN"))))
+    return;
+  DVDoc doc = DVAppGetActiveDoc();
+  if (!doc)
+    return;
+  CallInEngineFrame([&] {
+    DabObj root{};
+    DabObj perms{};
+    if (!permsOf(DVDocGetDDDoc(doc), &root, &perms))
+      return;
+    if (DabObjGetType(perms) == DAB_T_DICT) {
+      for (const char* key : {"UR", "UR3"}) {
+        if (DabDictKnown(perms, DUAtomFromString(key)))
+          DabDictRemove(perms, DUAtomFromString(key));
+      }
+    }
+    if (DabDictLength(perms) == 0)
+      DabDictRemove(root, DUAtomFromString("Perms"));
+  });
+  RemoveReaderExtNotice(doc);
+}
+
+void AddPDFANotice(DVDoc doc)
+{
+  if (!doc)
+    return;
+  const QString text = PDFACheck(DVDocGetDDDoc(doc));
+  if (text.isEmpty())
+    return;
+  showNotice(doc, text);
+  pdfaNotices().push_back(YSDocNotice{doc, nullptr, text});
+}
+
+void RemovePDFANotice(DVDoc doc)
+{
+  YSDocNotice* notice = FindPDFANotice(doc);
+  if (!notice || noticeBars().find(doc) == noticeBars().end())
+    return;
+  removeNotice(doc, notice->text);
+  pdfaNotices().remove_if([notice](const YSDocNotice& n) { return &n == notice; });
+}
+
+YSDocNotice* FindPDFANotice(DVDoc doc)
+{
+  for (YSDocNotice& notice : pdfaNotices()) {
+    if (notice.doc == doc)
+      return &notice;
+  }
+  return nullptr;
+}
+
+QStringList YSDocNoticeTexts(DVDoc doc)
+{
+  const auto bar = noticeBars().find(doc);
+  return bar == noticeBars().end() ? QStringList() : bar->second;
+}
