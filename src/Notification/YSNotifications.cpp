@@ -10,6 +10,7 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Notification/YSDocNotices.h"
+#include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 #include "xmp/YAdditionalData.h"
@@ -30,10 +31,15 @@ YSPageCacheDropProc& pageCacheDrop()
   return proc;
 }
 
+// The shared page-image cache, unless a test watches the drops.
 void dropPageCache(DDDoc doc)
 {
   if (pageCacheDrop())
     pageCacheDrop()(doc);
+  else if (doc)
+    YSPageCacheMgr::shared().clear(doc);
+  else
+    YSPageCacheMgr::shared().clear();
 }
 
 YSDoc* viewerDocOf(DDDoc doc)

@@ -11,7 +11,7 @@
 
 void RegisterNotifications();
 
-// Drops a document's images from the shared page-image cache; null drops
-// them all. Bound by the page-image cache.
+// Drops a document's images from the page-image cache; null drops them all.
+// Without a procedure the shared cache is used; tests set one to watch.
 using YSPageCacheDropProc = std::function<void(DDDoc doc)>;
 void YSSetPageCacheDropProc(YSPageCacheDropProc proc);
