@@ -107,23 +107,28 @@ DUBool DlgCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut)
   return 1;
 }
 
+bool DlgAuthorizeOpen(DDDoc doc, char* password)
+{
+  int32_t granted = 0;
+  try {
+    granted = DDDocAuthorize(doc, static_cast<int32_t>(DD_PERM_OPEN), password);
+  } catch (...) {
+    DDDocAuthDataRelease(doc, password);
+    throw;
+  }
+  if (granted != 0)
+    store(doc, password);
+  DDDocAuthDataRelease(doc, password);
+  return granted != 0;
+}
+
 DUBool YSAuthProc(DDDoc doc, void*)
 {
   for (;;) {
     char* password = onMainThread([&] { return DlgGetPassword(doc, YSPasswordDlg::kPermOpen); });
     if (!password)
       return 0;
-    int32_t granted = 0;
-    try {
-      granted = DDDocAuthorize(doc, static_cast<int32_t>(DD_PERM_OPEN), password);
-    } catch (...) {
-      DDDocAuthDataRelease(doc, password);
-      throw;
-    }
-    if (granted != 0)
-      store(doc, password);
-    DDDocAuthDataRelease(doc, password);
-    if (granted != 0)
+    if (DlgAuthorizeOpen(doc, password))
       return 1;
     // A wrong password: ask again.
   }

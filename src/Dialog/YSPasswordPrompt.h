@@ -20,6 +20,11 @@ char* DlgGetPassword(DDDoc doc, uint32_t permWanted);
 // to the password store; false with nothing written otherwise.
 DUBool DlgCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut);
 
+// Tries password (from DlgGetPassword) as the open password: a password the
+// engine accepts goes to the password store. The buffer is released (wiped)
+// on every path, an engine raise included. Answers whether it was accepted.
+bool DlgAuthorizeOpen(DDDoc doc, char* password);
+
 // The authorisation procedure for DDDocOpenEx: asks until the engine
 // accepts a password (which then goes to the password store) or the user
 // gives up (false).

@@ -137,17 +137,7 @@ DUBool YSDoc::DefaultPDAuthProcEx(DDDoc doc, void* clientData)
     char* password = DlgGetPassword(doc, DD_PERM_OPEN);
     if (!password)
       return 0;
-    int32_t granted = 0;
-    try {
-      granted = DDDocAuthorize(doc, static_cast<int32_t>(DD_PERM_OPEN), password);
-    } catch (...) {
-      DDDocAuthDataRelease(doc, password);
-      throw;
-    }
-    if (granted != 0)
-      YSDocPassword::shared().addPassword(doc, password);
-    DDDocAuthDataRelease(doc, password);
-    if (granted != 0)
+    if (DlgAuthorizeOpen(doc, password))
       return 1;
     AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_incorrect_password")));
   }
