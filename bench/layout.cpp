@@ -1,6 +1,7 @@
 // Laying out 2,000 pages of mixed sizes in every layout mode: from page
 // boxes that are already known (pure geometry), and from a real engine
 // document, where the boxes are read without loading page content.
+#include "BenchPdf.h"
 #include "PageView/YSEnginePageSource.h"
 #include "PageView/YSLayoutPrefs.h"
 #include "PageView/YSPageLayout.h"
@@ -134,22 +135,7 @@ std::string writeMixedPdf(const std::string& path)
     kids += std::to_string(objs.size()) + " 0 R ";
   }
   objs[1] = "<< /Type /Pages /Count " + std::to_string(kPages) + " /Kids [" + kids + "] >>";
-  std::string out = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objs.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objs[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objs.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t off : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objs.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  std::ofstream(path, std::ios::binary) << out;
+  std::ofstream(path, std::ios::binary) << writeObjects(objs);
   return path;
 }
 
