@@ -78,6 +78,7 @@ YDocDescViewController::YDocDescViewController(QWidget* parent)
     : QWidget(parent), desc_(std::make_shared<YDocInfoDesc>())
 {
   setObjectName(QStringLiteral("YDocDescViewController"));
+  buildControls();
 }
 
 YDocDescViewController::~YDocDescViewController() = default;
@@ -121,7 +122,6 @@ void YDocDescViewController::loadView()
 {
   if (viewLoaded_)
     return;
-  buildControls();
   viewLoaded_ = true;
   updateByDesc();
   getPageSize();

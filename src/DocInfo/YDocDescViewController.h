@@ -35,8 +35,8 @@ public:
   // first; before that the record is answered untouched.
   std::shared_ptr<YDocInfoDesc> desc();
   bool isViewLoaded() const { return viewLoaded_; }
-  // Builds the controls and fills them; runs once, when the page is first
-  // shown (or earlier on request).
+  // Fills the controls; runs once, when the page is first shown (or
+  // earlier on request).
   void loadView();
   void updateByDesc();
   void setCtrlStateByDoc();

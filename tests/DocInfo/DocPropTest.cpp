@@ -413,6 +413,11 @@ TEST_F(DocProperties, ConfirmedMetadataIsWrittenAtOnceAndSurvivesCancel)
     // An edited description is stamped with the time of the edit.
     EXPECT_NE(seen->modifyData.toStdString(), "2020-01-02 03:04:05");
     EXPECT_EQ(page.titleField()->text().toStdString(), "From Metadata");
+    // A cancelled metadata dialog writes nothing.
+    page.titleField()->setText(QStringLiteral("Typed again"));
+    runner.steps.push_back({QStringLiteral("QDialog"), nullptr, 0});
+    page.additionalButton()->click();
+    EXPECT_EQ(page.titleField()->text().toStdString(), "Typed again");
     window.close();
   });
   YDocSetAdditionalDataMaker({});
