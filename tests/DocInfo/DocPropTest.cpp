@@ -4,11 +4,13 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
 #include "DocInfo/YDocAdditionalDataDialog.h"
 #include "DocInfo/YDocDescViewController.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoDesc.h"
+#include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YDocPropPages.h"
 #include "DocInfo/YDocPropShow.h"
 #include "DocInfo/YDocPropViewController.h"
@@ -338,6 +340,38 @@ TEST_F(DocProperties, DescriptionShowsTheFileAndDocumentFacts)
     EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/description_tab.png")));
     window.close();
   });
+}
+
+TEST_F(DocProperties, PageSizeFollowsThePageAndTheViewRotation)
+{
+  ScopedPreference inches(39, 1);
+  const struct {
+    const char* page;
+    int16_t view;
+    const char* text;
+  } cases[] = {
+      {"", 0, "8.50 in x 11.00 in"},
+      {"/Rotate 90", 0, "11.00 in x 8.50 in"},
+      {"", 90, "11.00 in x 8.50 in"},
+      {"/Rotate 90", 90, "8.50 in x 11.00 in"},
+      {"/Rotate 180", 0, "8.50 in x 11.00 in"},
+  };
+  for (const auto& c : cases) {
+    PdfParts parts;
+    parts.page = c.page;
+    YSDoc* doc = openFile(writePdf(scratchFile("turned.pdf"), parts));
+    ASSERT_TRUE(doc);
+    QCoreApplication::processEvents();
+    if (c.view)
+      DVPageViewRotateTo(YDocPropPageViewOf(doc->dvDoc()), c.view);
+    QCoreApplication::processEvents();
+    runDialog(0, [&c](QDialog& window, YDocPropViewController& dialog) {
+      EXPECT_EQ(dialog.descController()->pageSizeValueLabel()->text().toStdString(), c.text)
+          << c.page << " " << c.view;
+      window.close();
+    });
+    closeDoc(doc);
+  }
 }
 
 TEST_F(DocProperties, WithoutTheModifyPermissionTheFieldsShowButCannotBeEdited)
