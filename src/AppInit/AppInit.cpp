@@ -11,6 +11,7 @@
 #include "DVAPI/YSAppearance.h"
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
+#include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTEntryDef.h"
@@ -18,6 +19,7 @@
 #include "Notification/YSNotifications.h"
 #include "Plugin/PluginHost.h"
 #include "UIDocView/YSDocViewController.h"
+#include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
 
 #include <folvane/du.h>
@@ -69,7 +71,7 @@ void installDialogs()
 
 // The document model (registry, documents, opening) installs itself into
 // the viewer layer here, before anything can ask to open a file, with the
-// document view that tabs show.
+// document view that tabs show and the properties dialog frames open.
 void installDocumentModel()
 {
   YSDocumentController::install();
@@ -77,6 +79,9 @@ void installDocumentModel()
     return new YSDocViewController(doc);
   });
   YSDocCommands::setPasswordRefusedProc([] { return YSDoc::openErrorPassword(); });
+  YSFrameProcs procs = YSGetFrameProcs();
+  procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };
+  YSSetFrameProcs(procs);
 }
 
 // Steps whose owners have not landed yet: each keeps its place in the order.

@@ -34,6 +34,7 @@
 #include "DVAPI/WinModeless.h"
 #include "DVAPI/YSAppNotificationEx.h"
 #include "DVAPI/YSPrefPages.h"
+#include "DocInfo/YDocPropShow.h"
 #include "Document/YSDocPassword.h"
 #include "HFT/WinServices.h"
 #include "History/DVUndo.h"

@@ -659,7 +659,7 @@
   P(1090, DVPageViewIsWebLinkAtPoint) \
   P(1091, DVDocIsPanelVisible) \
   P(1092, DVPageViewPointInPageText) \
-  P(1093, DVCryptShowDocumentProperty) \
+  B(1093, DVCryptShowDocumentProperty) \
   P(1094, DVPageViewGetTextPosFromPoint) \
   P(1095, DVDocAddAttachment) \
   P(1096, DVDocReLoadAttachments) \
