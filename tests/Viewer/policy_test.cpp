@@ -5,6 +5,7 @@
 #include "ViewerTestSupport.h"
 
 #include "Common/LocalizedString.h"
+#include "Common/ProgressMonitor.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDocImpl.h"
@@ -111,6 +112,9 @@ protected:
   }
   void TearDown() override
   {
+    // The saves asked for the shared progress window; nothing ended it.
+    if (void* data = YuGetCurrentProgressData())
+      YuGetProgressMonitor(&data)->endOperation(data);
     DVSetFilePanelFactories(nullptr, nullptr);
     for (DDDoc doc : docs_)
       DDDocClose(doc);
