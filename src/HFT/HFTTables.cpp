@@ -11,6 +11,7 @@
 #include "DVAPI/DVAppMail.h"
 #include "DVAPI/DVAppPageViewProcs.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVCommand.h"
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
@@ -36,9 +37,14 @@
 #include "DVAPI/YSPrefPages.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDocPassword.h"
+#include "Format/OVFormatHandler.h"
 #include "HFT/WinServices.h"
 #include "History/DVUndo.h"
 #include "Plugin/DVExtension.h"
+#include "ProductPrivate/OVApp.h"
+#include "ProductPrivate/OVDocPDFA.h"
+#include "ProductPrivate/OVMetaData.h"
+#include "ProductPrivate/OVOper.h"
 
 #include <algorithm>
 #include <array>

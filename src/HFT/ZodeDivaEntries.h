@@ -307,35 +307,35 @@
   P(300, DVConversionConvertToPDFWithHandler) \
   P(301, DVConversionConvertFromPDFWithHandler) \
   P(302, DVConversionConvertToPDF) \
-  P(303, DVCommandNew) \
-  P(304, DVCommandDestroy) \
-  P(305, DVCommandGetName) \
-  P(306, DVCommandGetStatus) \
-  P(307, DVCommandGetCab) \
-  P(308, DVCommandPutCab) \
-  P(309, DVCommandSetParams) \
-  P(310, DVCommandGetParams) \
-  P(311, DVCommandSetConfig) \
-  P(312, DVCommandGetConfig) \
-  P(313, DVCommandGetProps) \
-  P(314, DVCommandSetInputs) \
-  P(315, DVCommandGetInputs) \
-  P(316, DVCommandShowDialog) \
-  P(317, DVCommandWork) \
-  P(318, DVCommandCancel) \
-  P(319, DVCommandReset) \
-  P(320, DVCommandGetUIPolicy) \
-  P(321, DVCommandGetDVDoc) \
-  P(322, DVCommandGetDDDoc) \
-  P(323, DVCommandGetReportProc) \
-  P(324, DVCommandGetProgressMonitor) \
-  P(325, DVCommandGetCancelProc) \
-  P(326, DVAppRegisterCommandHandler) \
-  P(327, DVAppFindCommandHandlerByName) \
-  P(328, DVAppRegisterGlobalCommand) \
-  P(329, DVAppFindGlobalCommandByName) \
-  P(330, DVAppUnregisterGlobalCommand) \
-  P(331, DVCommandExecute) \
+  B(303, DVCommandNew) \
+  B(304, DVCommandDestroy) \
+  B(305, DVCommandGetName) \
+  B(306, DVCommandGetStatus) \
+  B(307, DVCommandGetCab) \
+  B(308, DVCommandPutCab) \
+  B(309, DVCommandSetParams) \
+  B(310, DVCommandGetParams) \
+  B(311, DVCommandSetConfig) \
+  B(312, DVCommandGetConfig) \
+  B(313, DVCommandGetProps) \
+  B(314, DVCommandSetInputs) \
+  B(315, DVCommandGetInputs) \
+  B(316, DVCommandShowDialog) \
+  B(317, DVCommandWork) \
+  B(318, DVCommandCancel) \
+  B(319, DVCommandReset) \
+  B(320, DVCommandGetUIPolicy) \
+  B(321, DVCommandGetDVDoc) \
+  B(322, DVCommandGetDDDoc) \
+  B(323, DVCommandGetReportProc) \
+  B(324, DVCommandGetProgressMonitor) \
+  B(325, DVCommandGetCancelProc) \
+  B(326, DVAppRegisterCommandHandler) \
+  B(327, DVAppFindCommandHandlerByName) \
+  B(328, DVAppRegisterGlobalCommand) \
+  B(329, DVAppFindGlobalCommandByName) \
+  B(330, DVAppUnregisterGlobalCommand) \
+  B(331, DVCommandExecute) \
   P(332, oldDVAppOpenDialog) \
   P(333, oldDVAppSaveDialog) \
   P(334, oldDVAppChooseFolderDialog) \
