@@ -3,27 +3,31 @@
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "Common/AlertSink.h"
+#include "Common/YSPageLabels.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertShortcutSink.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVDocAction.h"
+#include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSAppearance.h"
 #include "Dialog/YSDialogInstall.h"
-#include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
-#include "HFT/HFTEntryDef.h"
 #include "HFT/HFTInit.h"
 #include "Notification/YSNotifications.h"
 #include "Plugin/PluginHost.h"
 #include "UIDocView/YSDocViewController.h"
+#include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
 
 #include <folvane/du.h>
-#include <folvane/hft.h>
 
 #include <QApplication>
 #include <QDir>
@@ -46,15 +50,6 @@ struct AppStep {
   void (*run)();
 };
 
-void bindPasswordPrompt()
-{
-  // The engine asks for passwords through the viewer table; a plug-in that
-  // replaces the entry later still finds this one below its own.
-  HFT table = DUGetHFTByNameAndVersion(DUAtomFromString("ZodeDiva"), kZodeDivaVersion);
-  if (table)
-    HFTReplaceEntry(table, 209, reinterpret_cast<void*>(&DlgCryptGetPassword), 0);
-}
-
 // The application object, and the alert shortcuts of the helpers sent to
 // the viewer alerts so that every alert reaches the one alert window.
 void initAppObject()
@@ -66,7 +61,6 @@ void initAppObject()
 void installDialogs()
 {
   InitDialogs();
-  bindPasswordPrompt();
 }
 
 // The document model (registry, documents, opening) installs itself into
@@ -82,6 +76,8 @@ void installDocumentModel()
   YSFrameProcs procs = YSGetFrameProcs();
   procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };
   YSSetFrameProcs(procs);
+  DVInstallDocViewHost(&YSDocViewHost::shared());
+  AppInstallDocumentProcs();
 }
 
 // Steps whose owners have not landed yet: each keeps its place in the order.
@@ -284,4 +280,15 @@ void AppSetEngineProcs(AppEngineInitProc init, AppEngineFinProc fin)
 void AppSetPluginsFolder(const QString& folder)
 {
   gPluginsFolder = folder;
+}
+
+void AppInstallDocumentProcs()
+{
+  YSDocProcs docProcs = YSGetDocProcs();
+  docProcs.performAction = [](YSDoc* doc, DDAction action) {
+    DVDocPerformAction(DVDocFromImpl(doc), action);
+  };
+  YSSetDocProcs(docProcs);
+  YSPageLabels::setLogicalPageNumbersProc(
+      [] { return YSAVPrefs::shared().bUseLogicalPageNumber != 0; });
 }

@@ -38,3 +38,7 @@ using AppEngineInitProc = int32_t (*)(const char* resources, const char* reserve
 using AppEngineFinProc = void (*)();
 void AppSetEngineProcs(AppEngineInitProc init, AppEngineFinProc fin);
 void AppSetPluginsFolder(const QString& folder);
+// What the document model reaches above it: actions run through the
+// registered action handlers, labels follow the logical page numbers
+// setting. Part of start-up; tests of the open path call it alone.
+void AppInstallDocumentProcs();

@@ -98,7 +98,7 @@ DUBool DlgCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut)
       onMainThread([&] { return DlgGetPassword(doc, static_cast<uint32_t>(permWanted)); });
   if (!password)
     return 0;
-  store(doc, password);
+  // Kept only once the engine accepts it (DlgAuthorizeOpen, DVAuthOpen).
   if (!authDataOut) {
     DDDocAuthDataRelease(doc, password);
     return 1;

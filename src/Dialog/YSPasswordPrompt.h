@@ -16,8 +16,9 @@ char* DlgGetPassword(DDDoc doc, uint32_t permWanted);
 
 // The engine's password request (the served entry of DVCryptGetPassword):
 // runs the prompt on the main thread, waiting when called from another
-// one; true with *authDataOut set for a non-empty password, which also goes
-// to the password store; false with nothing written otherwise.
+// one; true with *authDataOut set for a non-empty password, false with
+// nothing written otherwise. The password is not kept: its caller keeps it
+// once the engine accepts it.
 DUBool DlgCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut);
 
 // Tries password (from DlgGetPassword) as the open password: a password the

@@ -4,7 +4,9 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/TabMode.h"
+#include "Common/YSPageLabels.h"
 #include "Common/YuErrorMessage.h"
+#include "Common/YuPDAction.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVPageViewDest.h"
@@ -121,6 +123,7 @@ void YSDoc::setPdDoc(DDDoc doc)
   if (pdDoc_)
     nPDDocClose(pdDoc_);
   pdDoc_ = doc;
+  pageLabels_.reset();
 }
 
 void YSDoc::setWordFinder(DDWordFinder finder)
@@ -659,15 +662,20 @@ void YSDoc::requestDocumentScripts()
     YSGetDocProcs().runDocumentScripts(pdDoc_);
 }
 
+YSPageLabels* YSDoc::pageLabels()
+{
+  if (!pageLabels_)
+    pageLabels_ = std::make_unique<YSPageLabels>();
+  pageLabels_->setPdDoc(pdDoc_);
+  return pageLabels_.get();
+}
+
 void YSDoc::performOpenAction()
 {
-  if (!pdDoc_ || !YSGetDocProcs().performAction)
+  if (!YSGetDocProcs().performAction)
     return;
-  DDAction action{};
-  if (!CallInEngineFrame([&] { action = DDDocGetOpenAction(pdDoc_); }))
-    return;
-  if (DDActionIsValid(action))
-    YSGetDocProcs().performAction(this, action);
+  YuPerformDocOpenAction(pdDoc_,
+                         [this](DDAction action) { YSGetDocProcs().performAction(this, action); });
 }
 
 void YSDoc::hide()

@@ -25,6 +25,7 @@
 
 class QFileSystemWatcher;
 class YSDocUndoList;
+class YSPageLabels;
 class YSContentViewController;
 class YSFrameController;
 class YSPageView;
@@ -62,6 +63,9 @@ public:
   // Owned; made on first use.
   void setWordFinder(DDWordFinder finder);
   DDWordFinder getWordFinder();
+  // The page labels of the engine document, read on first use and kept
+  // over the document the model holds now.
+  YSPageLabels* pageLabels();
 
   // Paths and titles.
   QString getFilePath() const;
@@ -269,4 +273,5 @@ private:
   _t_SViewerPrefs viewerPrefs_;
   QFileSystemWatcher* presenter_ = nullptr;
   std::unique_ptr<YSDocUndoList> undos_;
+  std::unique_ptr<YSPageLabels> pageLabels_;
 };

@@ -10,10 +10,10 @@
 #include "Common/StringConv.h"
 #include "Common/YuErrorMessage.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
-#include "Dialog/YSPasswordPrompt.h"
 #include "Document/YSDocPassword.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocStrings.h"
@@ -37,7 +37,6 @@ namespace {
 
 bool s_bAutoShow = false;
 bool s_OpenErrorPassword = false;
-constexpr int kPasswordAttempts = 3;
 
 int32_t pageModeOf(DDDoc doc)
 {
@@ -131,17 +130,8 @@ DUBool YSDoc::DefaultPDAuthProcEx(DDDoc doc, void* clientData)
     YSDocPassword::shared().addPassword(doc, static_cast<const char*>(clientData));
     return 1;
   }
-  // Up to three tries; the accepted password goes to the store, a refused
-  // one is said to be wrong.
-  for (int attempt = 0; attempt < kPasswordAttempts; ++attempt) {
-    char* password = DlgGetPassword(doc, DD_PERM_OPEN);
-    if (!password)
-      return 0;
-    if (DlgAuthorizeOpen(doc, password))
-      return 1;
-    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_incorrect_password")));
-  }
-  return 0;
+  // Up to three prompts through the viewer's password request.
+  return DVAuthOpen(doc, clientData);
 }
 
 YSDoc* YSDoc::openDocument(const QUrl& url)

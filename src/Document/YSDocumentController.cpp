@@ -1,6 +1,7 @@
 #include "Document/YSDocumentController.h"
 
 #include "Common/CanonicalPath.h"
+#include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocImpl.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YEngineDocAccess.h"
@@ -45,6 +46,7 @@ void YSDocumentController::install()
   YSInstallFrameDocumentRegistry(&controller);
   YSDocPassword::shared();
   YSSetPasswordStoreProc(&OVDocAddPassword);
+  DVSetAuthPasswordStoreProc(&OVDocAddPassword);
   // Document properties read what the viewer shows of an engine document.
   YEngineDocAccess::setViewerLookup([](DDDoc pdDoc, QString* filePath, bool* readOnly) {
     const YSDoc* doc = shared().documentFor(pdDoc);
@@ -68,6 +70,7 @@ void YSDocumentController::uninstall()
   if (YSCurrentFrameDocumentRegistry() == &controller)
     YSInstallFrameDocumentRegistry(nullptr);
   YSSetPasswordStoreProc(nullptr);
+  DVSetAuthPasswordStoreProc(nullptr);
   YEngineDocAccess::setViewerLookup({});
 }
 

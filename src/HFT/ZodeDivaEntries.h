@@ -6,9 +6,9 @@
 
 // clang-format off
 #define ZODEDIVA_ENTRIES(B, P) \
-  P(1, DVActionHandlerGetType) \
-  P(2, DVActionHandlerGetUIName) \
-  P(3, DVActionHandlerGetProcs) \
+  B(1, DVActionHandlerGetType) \
+  B(2, DVActionHandlerGetUIName) \
+  B(3, DVActionHandlerGetProcs) \
   B(4, DVAlert) \
   B(5, DVAlertNote) \
   B(6, DVAlertConfirm) \
@@ -33,9 +33,9 @@
   P(25, DVAppGetAnnotHandlerByName) \
   P(26, DVAppEnumAnnotHandlers) \
   P(27, oldDVAppRegisterAnnotHandler) \
-  P(28, DVAppGetActionHandlerByType) \
-  P(29, DVAppEnumActionHandlers) \
-  P(30, DVAppRegisterActionHandler) \
+  B(28, DVAppGetActionHandlerByType) \
+  B(29, DVAppEnumActionHandlers) \
+  B(30, DVAppRegisterActionHandler) \
   B(31, DVAppGetPreference) \
   B(32, DVAppSetPreference) \
   B(33, DVAppBeginFullScreen) \
@@ -54,12 +54,12 @@
   P(46, oldDVDocOpenFromDDDocWithParams) \
   B(47, DVDocClose) \
   B(48, DVDocGetDDDoc) \
-  P(49, DVDocGetPageView) \
-  P(50, DVDocGetDVWindow) \
-  P(51, DVDocGetViewMode) \
-  P(52, DVDocSetViewMode) \
-  P(53, DVDocGetSplitterPosition) \
-  P(54, DVDocSetSplitterPosition) \
+  B(49, DVDocGetPageView) \
+  B(50, DVDocGetDVWindow) \
+  B(51, DVDocGetViewMode) \
+  B(52, DVDocSetViewMode) \
+  B(53, DVDocGetSplitterPosition) \
+  B(54, DVDocSetSplitterPosition) \
   B(55, DVDocPrintPages) \
   B(56, DVDocGetSelectionType) \
   B(57, DVDocGetSelection) \
@@ -72,7 +72,7 @@
   B(64, DVDocShowSelection) \
   P(65, oldDVDocGetSelectionServerByType) \
   P(66, oldDVDocRegisterSelectionServer) \
-  P(67, DVDocPerformAction) \
+  B(67, DVDocPerformAction) \
   P(68, DVMenubarShow) \
   P(69, DVMenubarHide) \
   P(70, DVMenubarGetNumMenus) \
@@ -212,8 +212,8 @@
   P(205, DVGrafSelectCreate) \
   P(206, DVGrafSelectDestroy) \
   P(207, DVGrafSelectGetBoundingRect) \
-  P(208, DVCryptDoStdSecurity) \
-  P(209, DVCryptGetPassword) \
+  B(208, DVCryptDoStdSecurity) \
+  B(209, DlgCryptGetPassword) \
   B(210, DVDocDoSave) \
   P(211, DVDocGetClientName) \
   P(212, DVDocSetClientName) \
@@ -234,7 +234,7 @@
   B(227, DVUnregisterAuxDataHandler) \
   P(228, oldDVDocPrintPagesWithParams) \
   P(229, oldDVPageViewDrawDabObj) \
-  P(230, DVDocSetDead) \
+  B(230, DVDocSetDead) \
   P(231, DVToolButtonSetExternal) \
   B(232, DVAppIsIdle) \
   P(233, oldDVDocOpenFromDUFileWithParams) \
@@ -251,14 +251,14 @@
   B(244, DVPageViewSetLayoutMode) \
   B(245, DVPageViewGetLayoutMode) \
   P(246, oldDVPageViewInsetRect) \
-  P(247, DVDocIsExternal) \
+  B(247, DVDocIsExternal) \
   B(248, DVPageViewUseThisDestination) \
-  P(249, DVAuthOpen) \
+  B(249, DVAuthOpen) \
   P(250, DVDocCopyAnnot) \
   P(251, DVDocCopyAnnotCommon) \
-  P(252, DVDocCopyAction) \
-  P(253, DVDocCopyActionCommon) \
-  P(254, DVDocCopyAdditionalActions) \
+  B(252, DVDocCopyAction) \
+  B(253, DVDocCopyActionCommon) \
+  B(254, DVDocCopyAdditionalActions) \
   P(255, oldDVPageViewDrawDabObjEx) \
   B(256, DVPageViewToDestInfo) \
   B(257, DVPageViewUseDestInfo) \
@@ -287,10 +287,10 @@
   P(280, DVToolButtonSetIcon) \
   P(281, DVToolButtonGetIcon) \
   P(282, oldDVPageViewDeviceRectToPageRZ) \
-  P(283, DVDocAlert) \
-  P(284, DVDocAlertNote) \
-  P(285, DVDocAlertConfirm) \
-  P(286, DVDocAlertYesNo) \
+  B(283, DVDocAlert) \
+  B(284, DVDocAlertNote) \
+  B(285, DVDocAlertConfirm) \
+  B(286, DVDocAlertYesNo) \
   P(287, DVMenubarAddHiddenMenu) \
   P(288, DVMenuIsHiddenOnMenubar) \
   B(289, DVAppOpenHelpFile) \
@@ -365,7 +365,7 @@
   B(358, DVDocFromDDDoc) \
   P(359, oldDVPageViewSnapRect) \
   B(360, DVAppGetReportProc) \
-  P(361, DVDocIsDead) \
+  B(361, DVDocIsDead) \
   B(362, DVAppGetPrefBool) \
   B(363, DVAppGetPrefInt) \
   B(364, DVAppGetPrefAtom) \
@@ -378,7 +378,7 @@
   B(371, DVAlertSetPref) \
   B(372, DVAlertGetPref) \
   B(373, DVAlertResetPrefs) \
-  P(374, DVDocPerformActionEx) \
+  B(374, DVDocPerformActionEx) \
   B(375, DVExtensionGetNumPlugIns) \
   B(376, DVExtensionAcquireInfo) \
   B(377, DVExtensionReleaseInfo) \
@@ -406,8 +406,8 @@
   B(399, DVDocOpenFromDDDocWithParams) \
   B(400, DVDocOpenFromDUFileWithParams) \
   B(401, DVDocPrintPagesWithParams) \
-  P(402, DVDocGetViewDef) \
-  P(403, DVDocSetViewDef) \
+  B(402, DVDocGetViewDef) \
+  B(403, DVDocSetViewDef) \
   B(404, DVDocGetSelectionServerByType) \
   B(405, DVDocRegisterSelectionServer) \
   B(406, DVPageViewGetAperture) \
@@ -465,8 +465,8 @@
   P(458, DVConversionConvertStreamFromPDFWithHandler) \
   P(459, DVConversionConvertStreamFromStructNodeWithHandler) \
   P(461, DVMenuDoPopUp) \
-  P(462, DVDocGetNumPageViews) \
-  P(463, DVDocGetNthPageView) \
+  B(462, DVDocGetNumPageViews) \
+  B(463, DVDocGetNthPageView) \
   B(464, DVDocOpenFromFileWithParamString) \
   B(465, DVDocOpenFromDDDocWithParamString) \
   B(466, DVDocOpenFromDUFileWithParamString) \
@@ -556,8 +556,8 @@
   B(550, DVAppRegisterLateInitProc) \
   P(551, DVDocGetBookmarks) \
   B(552, DVDocGetLastActiveTool) \
-  P(553, DVDocGetNumWindows) \
-  P(554, DVDocGetNthWindow) \
+  B(553, DVDocGetNumWindows) \
+  B(554, DVDocGetNthWindow) \
   B(555, DVPageViewGetDVWindow) \
   P(556, DVDocDoAnnotProperties) \
   B(557, DVDocOpenAnotherFile) \
@@ -567,7 +567,7 @@
   P(561, DVPageViewHighlightTextEx) \
   B(562, DVAppSelectEmailApp) \
   B(563, DVAppSendEmail) \
-  P(1001, DVCryptAlert) \
+  B(1001, DVCryptAlert) \
   P(1002, DVToolButtonSetFlyoutIcon) \
   P(1003, DVToolButtonGetFlyoutIcon) \
   P(1004, DVAppRegisterNavigationPanel) \
@@ -581,7 +581,7 @@
   P(1012, DVDocGetDVProperty) \
   P(1013, DVDocShowProperty) \
   P(1014, DVDocDisableProperty) \
-  P(1015, DVActionHandlerGetObject) \
+  B(1015, DVActionHandlerGetObject) \
   B(1016, DVDocAddToSelection) \
   B(1017, DVDocRemoveFromSelection) \
   P(1018, DVConversionGetFromPDFSetting) \
@@ -591,7 +591,7 @@
   B(1022, DVDocSetFromPathName) \
   P(1023, DVDocGetOrganizerPanel) \
   B(1024, DVAlertWithUnicode) \
-  P(1025, DVDocAlertWithUnicode) \
+  B(1025, DVDocAlertWithUnicode) \
   B(1026, DVAlertNoteWithUnicode) \
   P(1027, DVToolButtonSetHelpTextWithUnicode) \
   P(1028, DVAppRegisterAuthHandler) \
@@ -619,7 +619,7 @@
   B(1050, DVSysBeginThread) \
   P(1051, DVDocLockProperty) \
   P(1052, DVAuthSelectIsLocked) \
-  P(1053, DVCryptDisplayStdSecurity) \
+  B(1053, DVCryptDisplayStdSecurity) \
   P(1054, DVDocSelectBookmark) \
   B(1055, DVPageViewTransformRectRZEx) \
   P(1056, DVDocCreateGoToAction) \
@@ -665,7 +665,7 @@
   P(1096, DVDocReLoadAttachments) \
   B(1097, DVAppRemovePref) \
   P(1098, DVDocReLoadDestinations) \
-  P(1099, DVDocOpenURLInIE) \
+  B(1099, DVDocOpenURLInIE) \
   B(1100, DVDocGetFileName) \
   P(1101, DVDocOpenAttachAnnot) \
   P(1102, DVDocIsInPackage) \
@@ -674,16 +674,16 @@
   P(1105, DVDocGetNthSelectedPackageItemPath) \
   P(1106, DVDocOpenFromEmbedPath) \
   P(1107, DVDocGetEmbedPath) \
-  P(1108, DVDocGetURL) \
+  B(1108, DVDocGetURL) \
   P(1109, DVDocSaveBackToContainer) \
   P(1110, DVOpenDDDocFromEmbedPath) \
   P(1111, DVSaveDDDocWithEmbedPath) \
-  P(1112, DVFreeEmbedFilePath) \
+  B(1112, DVFreeEmbedFilePath) \
   P(1113, DVPageViewHitText) \
   P(1114, DVDocSetPropertyCurPage) \
   P(1115, DVMenuUpdate) \
   B(1116, DVPageViewGetRealPageToDevMatrix) \
-  P(1117, DVDocIsInNavigatorView) \
+  B(1117, DVDocIsInNavigatorView) \
   B(1118, DVDocGetTitle) \
   P(1121, DVDocGetPackageDoc) \
   B(1122, DVPageViewGetPageRect) \

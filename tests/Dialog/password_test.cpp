@@ -185,7 +185,7 @@ TEST_F(EncryptedFile, EngineRequestFromAnotherThreadRunsOnTheMainThread)
   ASSERT_TRUE(answered);
   ASSERT_NE(data, nullptr);
   EXPECT_STREQ(static_cast<const char*>(data), "Ab");
-  EXPECT_EQ(gStored, std::vector<std::string>{"Ab"});
+  EXPECT_TRUE(gStored.empty()) << "kept before the engine accepted it";
   DDDocAuthDataRelease(doc, data);
   DDDocClose(doc);
 }

@@ -78,6 +78,12 @@ const QString kWrongPassword = QStringLiteral("The password is incorrect. Please
 
 class Opening : public DocumentTest {};
 
+// The engine asks for passwords through the served viewer table.
+struct ServedTables {
+  ServedTables() { HFTInit(); }
+  ~ServedTables() { HFTUnInit(); }
+};
+
 } // namespace
 
 TEST_F(Opening, PlainFileIsRegisteredShownAndAnnounced)
@@ -129,6 +135,7 @@ TEST_F(Opening, EncryptedFileOpensWithThePasswordWhichLastsUntilClose)
 
 TEST_F(Opening, CancelledPromptEndsQuietlyWithThePasswordCode)
 {
+  ServedTables tables;
   const std::string plain = makePdf(folder() + "/plain.pdf", 1);
   const std::string path = folder() + "/secret.pdf";
   ASSERT_TRUE(encryptWithQpdf(plain, path, "user-pw", "owner-pw", 128, true));
@@ -147,6 +154,7 @@ TEST_F(Opening, CancelledPromptEndsQuietlyWithThePasswordCode)
 
 TEST_F(Opening, ThreeWrongPasswordsRefuseTheOpen)
 {
+  ServedTables tables;
   const std::string plain = makePdf(folder() + "/plain.pdf", 1);
   const std::string path = folder() + "/secret.pdf";
   ASSERT_TRUE(encryptWithQpdf(plain, path, "user-pw", "owner-pw", 128, true));

@@ -1,0 +1,16 @@
+// The document API's view of the windows that show a document: page views
+// through the document's view controllers, panels through the active one.
+#pragma once
+
+#include "DVAPI/DVDocViewHost.h"
+
+class YSDocViewHost final : public DVDocViewHost {
+public:
+  static YSDocViewHost& shared();
+
+  DVPageView pageView(DVDoc doc) const override;
+  int64_t numPageViews(DVDoc doc) const override;
+  DVPageView nthPageView(DVDoc doc, int64_t index) const override;
+  void hideAllNavigationPanels(DVDoc doc) override;
+  void showNavigationPanel(DVDoc doc, const char* name) override;
+};
