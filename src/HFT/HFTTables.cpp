@@ -16,6 +16,7 @@
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVDocAction.h"
+#include "DVAPI/DVDocAnnotCopy.h"
 #include "DVAPI/DVDocMisc.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"

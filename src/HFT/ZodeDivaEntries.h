@@ -255,7 +255,7 @@
   B(248, DVPageViewUseThisDestination) \
   B(249, DVAuthOpen) \
   P(250, DVDocCopyAnnot) \
-  P(251, DVDocCopyAnnotCommon) \
+  B(251, DVDocCopyAnnotCommon) \
   B(252, DVDocCopyAction) \
   B(253, DVDocCopyActionCommon) \
   B(254, DVDocCopyAdditionalActions) \

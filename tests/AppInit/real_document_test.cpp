@@ -14,6 +14,7 @@
 #include "Fixtures.h"
 #include "HFT/HFTInit.h"
 #include "Plugin/PluginHost.h"
+#include "ProbeLoading.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
@@ -25,15 +26,11 @@
 #include <folvane/du.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -87,15 +84,7 @@ TEST_F(RealDocumentTest, OpenActionRunsItsChainOnceEachThroughAPlugInHandler)
 {
   YSGlobalData::destroySharedForTesting();
   HFTInit();
-  const QString bundle = dir.filePath(QStringLiteral("plug_ins/ActionProbe.ynokplugin"));
-  QDir().mkpath(bundle);
-  const QString library = bundle + QStringLiteral("/ActionProbe.so");
-  ASSERT_TRUE(QFile::copy(
-      QStringLiteral(PROBE_PLUGINS_DIR "/ActionProbe.ynokplugin/ActionProbe.so"), library));
-  ::chmod(library.toUtf8().constData(), 0755);
-  LoadPluginsFromFolder(dir.filePath(QStringLiteral("plug_ins")));
-  void* handle =
-      ::dlopen(QFileInfo(library).canonicalFilePath().toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+  void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("ActionProbe"));
   ASSERT_NE(handle, nullptr);
   auto state = reinterpret_cast<ActionProbeGetStateProc>(::dlsym(handle, "ActionProbeGetState"));
   auto reset = reinterpret_cast<ActionProbeResetProc>(::dlsym(handle, "ActionProbeReset"));

@@ -6,6 +6,7 @@
 #include "Common/YuPDAction.h"
 #include "DVAPI/DVActionHandler.h"
 #include "DVAPI/DVDocAction.h"
+#include "DVAPI/DVDocAnnotCopy.h"
 #include "DVAPI/YSGlobalData.h"
 #include "DVAPI/YuPDActionUI.h"
 #include "Fixtures.h"
@@ -275,6 +276,35 @@ TEST_F(ActionTest, CopiesNeedTheEditPermissionAndCopyAdditionalActionsInOrder)
   EXPECT_EQ(nameOf(DDActionFromDabObj(DabDictGet(to, atom("E")))), "E1");
   EXPECT_EQ(nameOf(DDActionFromDabObj(DabDictGet(to, atom("X")))), "X1");
   EXPECT_EQ(DabObjGetDoc(DabDictGet(to, atom("E"))), otherPd);
+}
+
+TEST_F(ActionTest, AnnotationCommonCopyPutsTheSharedKeysAndItsActions)
+{
+  const std::string path = dir.filePath("b.pdf").toStdString();
+  tessarin::test::makePdf(path, 1);
+  DDDoc otherPd = tessarin::test::openDoc(path);
+  DVDoc other = model.make(QStringLiteral("/b.pdf"), otherPd);
+
+  // No Rect and no Border; a title and additional actions.
+  DabObj dict = DabNewDict(pd, 1, 4);
+  DabDictPut(dict, atom("Type"), DabNewName(pd, 0, atom("Annot")));
+  DabDictPut(dict, atom("Subtype"), DabNewName(pd, 0, atom("Square")));
+  DabDictPut(dict, atom("T"), DabNewString(pd, 0, "me", 2));
+  DabDictPut(dict, atom("NM"), DabNewString(pd, 0, "id", 2));
+  DabObj aa = DabNewDict(pd, 0, 2);
+  DabDictPut(aa, atom("E"), DDActionGetDabObj(named("E1")));
+  DabDictPut(dict, atom("AA"), aa);
+
+  const DabObj copy = DDAnnotGetDabObj(DVDocCopyAnnotCommon(doc, DDAnnotFromDabObj(dict), other));
+  ASSERT_EQ(DabObjGetType(copy), DAB_T_DICT);
+  EXPECT_EQ(DabObjGetDoc(copy), otherPd);
+  EXPECT_TRUE(DabObjIsIndirect(copy));
+  EXPECT_EQ(DabNameValue(DabDictGet(copy, atom("Subtype"))), atom("Square"));
+  EXPECT_TRUE(DabDictKnown(copy, atom("T")));
+  EXPECT_FALSE(DabDictKnown(copy, atom("Border")));
+  EXPECT_FALSE(DabDictKnown(copy, atom("NM"))) << "not one of the shared keys";
+  EXPECT_EQ(nameOf(DDActionFromDabObj(DabDictGet(DabDictGet(copy, atom("AA")), atom("E")))), "E1");
+  EXPECT_FALSE(DDAnnotIsValid(DVDocCopyAnnotCommon(nullptr, DDAnnotFromDabObj(dict), other)));
 }
 
 TEST_F(ActionTest, DetailLinesAndEditorsComeFromTheHandler)

@@ -7,16 +7,13 @@
 #include "HFT/HFTInit.h"
 #include "History/YSDocUndoList.h"
 #include "Plugin/PluginHost.h"
+#include "ProbeLoading.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,16 +22,7 @@ TEST(CommandProbe, CommandsAndOperationsThroughTheServedTables)
   YSGlobalData::destroySharedForTesting();
   HFTInit();
   QTemporaryDir dir;
-  const QString bundle = dir.filePath(QStringLiteral("plug_ins/CommandProbe.ynokplugin"));
-  QDir().mkpath(bundle);
-  const QString library = bundle + QStringLiteral("/CommandProbe.so");
-  ASSERT_TRUE(QFile::copy(
-      QStringLiteral(PROBE_PLUGINS_DIR "/CommandProbe.ynokplugin/CommandProbe.so"), library));
-  ::chmod(library.toUtf8().constData(), 0755);
-  LoadPluginsFromFolder(dir.filePath(QStringLiteral("plug_ins")));
-
-  void* handle =
-      ::dlopen(QFileInfo(library).canonicalFilePath().toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+  void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("CommandProbe"));
   ASSERT_NE(handle, nullptr);
   auto state = reinterpret_cast<CommandProbeGetStateProc>(::dlsym(handle, "CommandProbeGetState"));
   auto run = reinterpret_cast<CommandProbeRunProc>(::dlsym(handle, "CommandProbeRun"));
