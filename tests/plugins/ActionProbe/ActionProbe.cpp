@@ -2,15 +2,11 @@
 // of "ZodeDiva", by number.
 #include "ActionProbeState.h"
 #include "DVAPI/DVActionHandler.h"
-#include "Plugin/PIRecords.h"
+#include "ProbeMain.h"
 
 namespace {
 
-using AtomFromString = DUAtom (*)(const char*);
-using GetHFT = HFT (*)(DUAtom, uint32_t);
-
 ActionProbeState gState{};
-AtomFromString gAtom = nullptr;
 HFT gViewer = nullptr;
 
 template <class Proc> Proc entry(HFT table, uint32_t n)
@@ -44,47 +40,20 @@ DUBool importReplaceAndRegister()
   registerHandler(&other, nullptr, "Named", "Other");
   auto byType = entry<_t_DVActionHandlerEntry* (*)(DUAtom)>(gViewer, 28);
   auto getObject = entry<void* (*)(_t_DVActionHandlerEntry*)>(gViewer, 1015);
-  gState.registeredSecond = getObject(byType(gAtom("Named"))) != &gState;
+  gState.registeredSecond = getObject(byType(probe_main::gAtom("Named"))) != &gState;
   return 1;
 }
 
-DUBool init()
+bool findTables(probe_main::AtomFromString atom, probe_main::GetHFT getHFT)
 {
-  return 1;
-}
-
-void unload() {}
-
-DUBool handshake(uint32_t, _t_PIHandshakeData* data)
-{
-  data->extensionName = gAtom("ActionProbe");
-  data->importReplaceAndRegister = importReplaceAndRegister;
-  data->init = init;
-  data->unload = unload;
-  return 1;
-}
-
-DUBool setup(uint32_t, _t_PISetupData* data)
-{
-  gAtom = entry<AtomFromString>(data->coreHFT, 5);
-  GetHFT getHFT = entry<GetHFT>(data->coreHFT, 10);
-  gViewer = getHFT(gAtom("ZodeDiva"), 0x90000);
+  gViewer = getHFT(atom("ZodeDiva"), 0x90000);
   gState.tablesFound = gViewer != nullptr;
-  if (!gState.tablesFound)
-    return 0;
-  data->handshake = handshake;
-  return 1;
+  return gState.tablesFound;
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) DUBool
-PlugInMain(uint32_t, uint32_t* handshakeVersion, PISetupSDKProc* setupProc, _t_PIMainData*)
-{
-  *handshakeVersion = kPIHostVersion;
-  *setupProc = setup;
-  return 1;
-}
+const probe_main::Probe probe_main::kProbe{"ActionProbe", findTables, importReplaceAndRegister};
 
 extern "C" __attribute__((visibility("default"))) const ActionProbeState* ActionProbeGetState()
 {

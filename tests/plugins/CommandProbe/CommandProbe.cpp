@@ -2,18 +2,14 @@
 // of "ZodeDiva", "QuorelView" or the engine's support tables, by number.
 #include "CommandProbeState.h"
 #include "DVAPI/DVCommand.h"
-#include "Plugin/PIRecords.h"
+#include "ProbeMain.h"
 #include "ProductPrivate/OVOper.h"
 
 #include <cstring>
 
 namespace {
 
-using AtomFromString = DUAtom (*)(const char*);
-using GetHFT = HFT (*)(DUAtom, uint32_t);
-
 CommandProbeState gState{};
-AtomFromString gAtom = nullptr;
 HFT gSupport = nullptr;
 HFT gExtra = nullptr;
 HFT gViewer = nullptr;
@@ -62,51 +58,24 @@ const _t_OVOperHandler gOperHandler = [] {
 
 DUBool importReplaceAndRegister()
 {
-  entry<void (*)(DUAtom, const _t_DVCommandHandler*)>(gViewer, 326)(gAtom("ProbeCommand"),
-                                                                    &gHandler);
+  entry<void (*)(DUAtom, const _t_DVCommandHandler*)>(gViewer, 326)(
+      probe_main::gAtom("ProbeCommand"), &gHandler);
   return 1;
 }
 
-DUBool init()
+bool findTables(probe_main::AtomFromString atom, probe_main::GetHFT getHFT)
 {
-  return 1;
-}
-
-void unload() {}
-
-DUBool handshake(uint32_t, _t_PIHandshakeData* data)
-{
-  data->extensionName = gAtom("CommandProbe");
-  data->importReplaceAndRegister = importReplaceAndRegister;
-  data->init = init;
-  data->unload = unload;
-  return 1;
-}
-
-DUBool setup(uint32_t, _t_PISetupData* data)
-{
-  gAtom = entry<AtomFromString>(data->coreHFT, 5);
-  GetHFT getHFT = entry<GetHFT>(data->coreHFT, 10);
-  gSupport = getHFT(gAtom("AcroSupport"), 0x90000);
-  gExtra = getHFT(gAtom("ASExtra"), 0x90000);
-  gViewer = getHFT(gAtom("ZodeDiva"), 0x90000);
-  gFamily = getHFT(gAtom("QuorelView"), 1);
+  gSupport = getHFT(atom("AcroSupport"), 0x90000);
+  gExtra = getHFT(atom("ASExtra"), 0x90000);
+  gViewer = getHFT(atom("ZodeDiva"), 0x90000);
+  gFamily = getHFT(atom("QuorelView"), 1);
   gState.tablesFound = gSupport && gExtra && gViewer && gFamily;
-  if (!gState.tablesFound)
-    return 0;
-  data->handshake = handshake;
-  return 1;
+  return gState.tablesFound;
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) DUBool
-PlugInMain(uint32_t, uint32_t* handshakeVersion, PISetupSDKProc* setupProc, _t_PIMainData*)
-{
-  *handshakeVersion = kPIHostVersion;
-  *setupProc = setup;
-  return 1;
-}
+const probe_main::Probe probe_main::kProbe{"CommandProbe", findTables, importReplaceAndRegister};
 
 extern "C" __attribute__((visibility("default"))) const CommandProbeState* CommandProbeGetState()
 {
@@ -115,7 +84,7 @@ extern "C" __attribute__((visibility("default"))) const CommandProbeState* Comma
 
 extern "C" __attribute__((visibility("default"))) void CommandProbeRun(DVDoc doc, DDDoc pd)
 {
-  const DUAtom name = gAtom("ProbeCommand");
+  const DUAtom name = probe_main::gAtom("ProbeCommand");
   DVCommand command = entry<DVCommand (*)(DUAtom)>(gViewer, 303)(name);
   DUCab inputs = entry<DUCab (*)()>(gSupport, 11)();
   auto putPointer =
