@@ -37,7 +37,12 @@
 #include "Document/YSDocPassword.h"
 #include "HFT/WinServices.h"
 #include "History/DVUndo.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
+#include "Menu/DVMenuPopUp.h"
 #include "Plugin/DVExtension.h"
+#include "ToolBar/DVToolBar.h"
+#include "ToolBar/DVToolButton.h"
 
 #include <algorithm>
 #include <array>
