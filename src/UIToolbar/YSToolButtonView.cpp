@@ -247,13 +247,13 @@ void YSToolButtonView::runButton(quint64 stamp)
   running_ = true;
   button->executeGuarded();
   running_ = false;
-  commandStart_ = stamp;
   commandEnd_ = stamp + static_cast<quint64>(clock.elapsed());
 }
 
 bool YSToolButtonView::staleClick(const QMouseEvent& event) const
 {
-  return running_ || (event.timestamp() > commandStart_ && event.timestamp() <= commandEnd_);
+  // Unstamped (synthesized) events are never taken for queued ones.
+  return running_ || (event.timestamp() != 0 && event.timestamp() <= commandEnd_);
 }
 
 void YSToolButtonView::mousePressEvent(QMouseEvent* event)

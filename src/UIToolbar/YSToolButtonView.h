@@ -79,6 +79,5 @@ private:
   qint64 iconKey_ = 0;
   // Clicks stamped while the command ran are dropped.
   bool running_ = false;
-  quint64 commandStart_ = 0;
   quint64 commandEnd_ = 0;
 };
