@@ -1,9 +1,9 @@
 #include "CommandUI/YSBasicCommands.h"
 
+#include "CommandUI/YSImageNamed.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "CommandUI/YSImageNamed.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVTool.h"

@@ -215,8 +215,7 @@ void DVMenuAddSeparator(_t_DVMenu menu)
 {
   if (!menu)
     return;
-  _t_DVMenuItem separator =
-      DVMenuItemNew("-", "separator", nullptr, 0, 0, 0, nullptr, nullptr);
+  _t_DVMenuItem separator = DVMenuItemNew("-", "separator", nullptr, 0, 0, 0, nullptr, nullptr);
   menu->insertItem(separator, menu->numberOfItems());
   separator->release();
 }

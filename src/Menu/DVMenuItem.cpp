@@ -23,8 +23,8 @@ _t_DVMenuItem DVMenuItemNew(const char* title, const char* name, _t_DVMenu subme
   return item;
 }
 
-_t_DVMenuItem DVMenuItemNewWithDUText(DUText title, const char* name, _t_DVMenu submenu,
-                                      DUBool, int8_t shortcut, int16_t flags, QImage* icon)
+_t_DVMenuItem DVMenuItemNewWithDUText(DUText title, const char* name, _t_DVMenu submenu, DUBool,
+                                      int8_t shortcut, int16_t flags, QImage* icon)
 {
   auto* item = new YSMenuItem;
   item->setASName(name ? DUAtomFromString(name) : DU_ATOM_NULL);

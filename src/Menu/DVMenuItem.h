@@ -28,11 +28,9 @@ void DVMenuItemSetTitleWithDUText(_t_DVMenuItem item, DUText title);
 DUBool DVMenuItemGetShortcut(_t_DVMenuItem item, int8_t* key, int16_t* flags);
 DUBool DVMenuItemGetLongOnly(_t_DVMenuItem item);
 void DVMenuItemSetExecuteProc(_t_DVMenuItem item, DVExecuteProc proc, void* clientData);
-void DVMenuItemSetComputeEnabledProc(_t_DVMenuItem item, DVComputeStateProc proc,
-                                     void* clientData);
+void DVMenuItemSetComputeEnabledProc(_t_DVMenuItem item, DVComputeStateProc proc, void* clientData);
 void DVMenuItemSetComputeMarkedProc(_t_DVMenuItem item, DVComputeStateProc proc, void* clientData);
-void DVMenuItemSetComputeVisibleProc(_t_DVMenuItem item, DVComputeStateProc proc,
-                                     void* clientData);
+void DVMenuItemSetComputeVisibleProc(_t_DVMenuItem item, DVComputeStateProc proc, void* clientData);
 _t_DVMenu DVMenuItemAcquireSubmenu(_t_DVMenuItem item);
 // Null items: enabled true, marked and visible false.
 DUBool DVMenuItemIsEnabled(_t_DVMenuItem item);

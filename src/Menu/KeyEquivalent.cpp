@@ -19,10 +19,10 @@ struct Mapping {
   Qt::Key key;
 };
 constexpr Mapping kKeys[] = {
-    {kUpArrow, Qt::Key_Up},     {kDownArrow, Qt::Key_Down},   {kLeftArrow, Qt::Key_Left},
-    {kRightArrow, Qt::Key_Right}, {kHome, Qt::Key_Home},      {kEnd, Qt::Key_End},
-    {kPageUp, Qt::Key_PageUp},  {kPageDown, Qt::Key_PageDown}, {kDelete, Qt::Key_Delete},
-    {kBackspace, Qt::Key_Backspace}, {u'\r', Qt::Key_Return}, {u'\t', Qt::Key_Tab},
+    {kUpArrow, Qt::Key_Up},          {kDownArrow, Qt::Key_Down},    {kLeftArrow, Qt::Key_Left},
+    {kRightArrow, Qt::Key_Right},    {kHome, Qt::Key_Home},         {kEnd, Qt::Key_End},
+    {kPageUp, Qt::Key_PageUp},       {kPageDown, Qt::Key_PageDown}, {kDelete, Qt::Key_Delete},
+    {kBackspace, Qt::Key_Backspace}, {u'\r', Qt::Key_Return},       {u'\t', Qt::Key_Tab},
     {0x1B, Qt::Key_Escape},
 };
 

@@ -66,8 +66,7 @@ bool YSMenuBarPerformKeyEquivalent(const QKeyEvent& event)
 
 YSKeyEquivalentFilter::YSKeyEquivalentFilter(Handler handler, QObject* parent)
     : QObject(parent), handler_(std::move(handler))
-{
-}
+{}
 
 bool YSKeyEquivalentFilter::focusTakes(QObject* watched, const QKeyEvent& key)
 {
@@ -94,13 +93,11 @@ bool YSKeyEquivalentFilter::eventFilter(QObject* watched, QEvent* event)
     return false;
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
     return false;
-  // Once, at the widget the key is for, not again while it propagates.
-  auto* widget = static_cast<QWidget*>(watched);
-  QWidget* focus = QApplication::focusWidget();
-  if (focus ? widget != focus : !widget->isWindow())
-    return false;
+  // Asked again while the override climbs to the window: the answers do
+  // not change, and a handled key stops the climb.
   auto* key = static_cast<QKeyEvent*>(event);
-  if (focusTakes(watched, *key)) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focusTakes(focus ? focus : watched, *key)) {
     key->accept();
     return true;
   }

@@ -26,8 +26,9 @@ public:
   // The kept reference to object, or null.
   std::shared_ptr<T> find(const T* object) const
   {
-    const auto it = std::find_if(objs_.begin(), objs_.end(),
-                                 [object](const std::shared_ptr<T>& held) { return held.get() == object; });
+    const auto it =
+        std::find_if(objs_.begin(), objs_.end(),
+                     [object](const std::shared_ptr<T>& held) { return held.get() == object; });
     return it == objs_.end() ? nullptr : *it;
   }
 

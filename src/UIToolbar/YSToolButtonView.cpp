@@ -69,13 +69,11 @@ void fillArrow(QPainter& painter, double left, double top, double width, double 
 
 YSToolButtonView::YSToolButtonView(YSToolButton* button, QWidget* parent)
     : YSToolButtonView(Regular, false, button, parent)
-{
-}
+{}
 
 YSToolButtonView::YSToolButtonView(unsigned sizeMode, YSToolButton* button, QWidget* parent)
     : YSToolButtonView(sizeMode, false, button, parent)
-{
-}
+{}
 
 YSToolButtonView::YSToolButtonView(unsigned sizeMode, bool showLabel, YSToolButton* button,
                                    QWidget* parent)
@@ -129,8 +127,7 @@ void YSToolButtonView::initialize()
   if (button) {
     const bool hasMenu = button->getAVMenu() != nullptr;
     if (hasMenu && !showLabel_)
-      width = width - insets.right() + YSLayout::tbtnArrowWidth() +
-              2 * YSLayout::tbtnArrowMargin();
+      width = width - insets.right() + YSLayout::tbtnArrowWidth() + 2 * YSLayout::tbtnArrowMargin();
     if (showLabel_) {
       line1_.clear();
       line2_.clear();
@@ -346,9 +343,9 @@ void YSToolButtonView::paintEvent(QPaintEvent*)
                         : YSColor::regularToolBtnSelectedBorderColor())
                      .resolve(this);
     } else if (mouseIn_) {
-      fill = (small ? YSColor::smallToolBtnHighlightColor()
-                    : YSColor::regularToolBtnHighlightColor())
-                 .resolve(this);
+      fill =
+          (small ? YSColor::smallToolBtnHighlightColor() : YSColor::regularToolBtnHighlightColor())
+              .resolve(this);
       if (showBorder_)
         border = (small ? YSColor::smallToolBtnHighlightBorderColor()
                         : YSColor::regularToolBtnHighlightBorderColor())
@@ -378,17 +375,16 @@ void YSToolButtonView::paintEvent(QPaintEvent*)
     painter.restore();
   }
   const bool hasMenu = button->getAVMenu() != nullptr;
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::ButtonText));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   if (showLabel_) {
     paintLabel(painter, sizeMode_ == OnlyLabel ? 0 : side, hasMenu);
   } else if (hasMenu) {
-    const double left =
-        bounds.width() - YSLayout::tbtnArrowMargin() - YSLayout::tbtnArrowWidth();
-    const double tip = (m.nominal.height() - m.insets.top() - m.insets.bottom() -
-                        YSLayout::tbtnArrowHeight()) /
-                           2 +
-                       m.insets.bottom();
+    const double left = bounds.width() - YSLayout::tbtnArrowMargin() - YSLayout::tbtnArrowWidth();
+    const double tip =
+        (m.nominal.height() - m.insets.top() - m.insets.bottom() - YSLayout::tbtnArrowHeight()) /
+            2 +
+        m.insets.bottom();
     const double top = height - (tip + YSLayout::tbtnArrowHeight());
     fillArrow(painter, left, top, YSLayout::tbtnArrowWidth(), YSLayout::tbtnArrowHeight());
   }

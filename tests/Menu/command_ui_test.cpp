@@ -58,11 +58,11 @@ TEST_F(CommandSetUp, RunsItsStepsInOrderAndAppendsTheBasicButtons)
   SetCommandUIStepObserver([&](const char* step) { steps.append(QString::fromLatin1(step)); });
   const int before = YSToolBar::shared().getNumButtons();
   InitCommandUI();
-  EXPECT_EQ(steps, (QStringList{"InitBasicMenu", "InitBasicToolBar", "InitFileMenu",
-                                "InitDocumentToolBar", "InitViewMenu", "InitViewToolBar",
-                                "InitFullScreenNavigationButtons", "InitEditMenu",
-                                "InitEditToolBar", "InitPrefsPage", "InitCreateToolbar",
-                                "InitAuthSelectArrangeToolBar", "InitReadOutLoudToolButtons"}));
+  EXPECT_EQ(steps,
+            (QStringList{"InitBasicMenu", "InitBasicToolBar", "InitFileMenu", "InitDocumentToolBar",
+                         "InitViewMenu", "InitViewToolBar", "InitFullScreenNavigationButtons",
+                         "InitEditMenu", "InitEditToolBar", "InitPrefsPage", "InitCreateToolbar",
+                         "InitAuthSelectArrangeToolBar", "InitReadOutLoudToolButtons"}));
   ASSERT_EQ(YSToolBar::shared().getNumButtons(), before + 3);
   const char* names[] = {"Basic_HandTool", "Basic_SelectTool", "Basic_SnapshotTool"};
   for (int i = 0; i < 3; ++i)

@@ -61,8 +61,7 @@ TEST_F(KeyEquivalents, FirstEnabledMatchAtAnyDepthRunsOnce)
 
   gCalls.clear();
   EXPECT_TRUE(press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier));
-  EXPECT_EQ(gCalls,
-            (std::vector<std::string>{"false:first", "false:hidden", "execute:second"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"false:first", "false:hidden", "execute:second"}));
 
   gCalls.clear();
   EXPECT_FALSE(press(Qt::Key_S, Qt::ControlModifier)) << "Shift belongs to the chord";

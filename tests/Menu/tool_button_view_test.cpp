@@ -70,7 +70,7 @@ TEST_F(ButtonViews, SizesFollowTheModeAndTheMenuArrow)
     QSize size;
   };
   const Case cases[] = {
-      {0, false, {44, 44}}, {0, true, {55, 44}}, {1, true, {49, 32}},
+      {0, false, {44, 44}}, {0, true, {55, 44}},  {1, true, {49, 32}},
       {3, true, {39, 22}},  {3, false, {22, 22}}, {2, false, {21, 22}},
   };
   for (const Case& c : cases) {

@@ -36,8 +36,8 @@ void run(void*)
 DUBool init()
 {
   gMenu = entry<MenuNew>(78)("Menu Probe", "MenuProbe", nullptr);
-  void* item = entry<ItemNew>(90)("Run Probe", "MenuProbe:Run", nullptr, 0, 'K', 4, nullptr,
-                                  nullptr);
+  void* item =
+      entry<ItemNew>(90)("Run Probe", "MenuProbe:Run", nullptr, 0, 'K', 4, nullptr, nullptr);
   entry<ItemSetExecuteProc>(99)(item, run, nullptr);
   entry<MenuAddItem>(89)(gMenu, item, 9999);
   entry<ItemRelease>(92)(item);
@@ -75,10 +75,8 @@ DUBool setup(uint32_t, _t_PISetupData* data)
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) DUBool PlugInMain(uint32_t,
-                                                                    uint32_t* handshakeVersion,
-                                                                    PISetupSDKProc* setupProc,
-                                                                    _t_PIMainData*)
+extern "C" __attribute__((visibility("default"))) DUBool
+PlugInMain(uint32_t, uint32_t* handshakeVersion, PISetupSDKProc* setupProc, _t_PIMainData*)
 {
   *handshakeVersion = kPIHostVersion;
   *setupProc = setup;
