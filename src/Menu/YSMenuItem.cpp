@@ -13,10 +13,10 @@
 namespace {
 
 // Menu items read the low byte only; a raise answers false.
-bool askLowByte(DVComputeStateProc proc, void* clientData)
+bool askLowByte(const YSProcWithData<DVComputeStateProc>& proc)
 {
   DUBool answer = 0;
-  if (!CallInEngineFrame([&] { answer = proc(clientData); }))
+  if (!CallInEngineFrame([&] { answer = proc.proc(proc.data); }))
     return false;
   return (answer & 0xFF) != 0;
 }
@@ -108,50 +108,46 @@ YSMenuItem* YSMenuItem::getMenuItemByName(DUAtom name)
 
 void YSMenuItem::setExecuteProc(DVExecuteProc proc, void* clientData)
 {
-  procExecute_ = proc;
-  dataExecute_ = clientData;
+  procs_.execute.set(proc, clientData);
 }
 
 void YSMenuItem::setComputeEnabledProc(DVComputeStateProc proc, void* clientData)
 {
-  procComputeEnabled_ = proc;
-  dataComputeEnabled_ = clientData;
+  procs_.enabled.set(proc, clientData);
 }
 
 void YSMenuItem::setComputeMarkedProc(DVComputeStateProc proc, void* clientData)
 {
-  procComputeMarked_ = proc;
-  dataComputeMarked_ = clientData;
+  procs_.marked.set(proc, clientData);
 }
 
 void YSMenuItem::setComputeVisibleProc(DVComputeStateProc proc, void* clientData)
 {
-  procComputeVisible_ = proc;
-  dataComputeVisible_ = clientData;
+  procs_.visible.set(proc, clientData);
 }
 
 bool YSMenuItem::isEnabled() const
 {
-  return !procComputeEnabled_ || askLowByte(procComputeEnabled_, dataComputeEnabled_);
+  return !procs_.enabled || askLowByte(procs_.enabled);
 }
 
 bool YSMenuItem::isMarked() const
 {
-  return procComputeMarked_ && askLowByte(procComputeMarked_, dataComputeMarked_);
+  return procs_.marked && askLowByte(procs_.marked);
 }
 
 bool YSMenuItem::isVisible() const
 {
-  return !procComputeVisible_ || askLowByte(procComputeVisible_, dataComputeVisible_);
+  return !procs_.visible || askLowByte(procs_.visible);
 }
 
 bool YSMenuItem::execute()
 {
-  if (!isEnabled() || !procExecute_)
+  if (!isEnabled() || !procs_.execute)
     return false;
   // The procedure may release the last outside reference to this item.
   acquire();
-  const bool done = CallInEngineFrame([this] { procExecute_(dataExecute_); });
+  const bool done = CallInEngineFrame([this] { procs_.execute.proc(procs_.execute.data); });
   if (done && parent_)
     parent_->setExecuteItem(this);
   release();
@@ -190,14 +186,7 @@ YSMenuItem* YSMenuItem::copy(bool extended) const
     sub->release();
   if (!extended)
     made->name_ = name_;
-  made->procExecute_ = procExecute_;
-  made->dataExecute_ = dataExecute_;
-  made->procComputeEnabled_ = procComputeEnabled_;
-  made->dataComputeEnabled_ = dataComputeEnabled_;
-  made->procComputeMarked_ = procComputeMarked_;
-  made->dataComputeMarked_ = dataComputeMarked_;
-  made->procComputeVisible_ = procComputeVisible_;
-  made->dataComputeVisible_ = dataComputeVisible_;
+  made->procs_ = procs_;
   return made;
 }
 

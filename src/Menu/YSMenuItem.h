@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Menu/DVMenuTypes.h"
+#include "Menu/YSCommandProcs.h"
 #include "Menu/YSRefCounted.h"
 
 #include <QImage>
@@ -85,12 +86,5 @@ private:
   bool hidden_ = false;
   bool checked_ = false;
   bool hasAction_ = false;
-  DVExecuteProc procExecute_ = nullptr;
-  void* dataExecute_ = nullptr;
-  DVComputeStateProc procComputeEnabled_ = nullptr;
-  void* dataComputeEnabled_ = nullptr;
-  DVComputeStateProc procComputeMarked_ = nullptr;
-  void* dataComputeMarked_ = nullptr;
-  DVComputeStateProc procComputeVisible_ = nullptr;
-  void* dataComputeVisible_ = nullptr;
+  YSCommandProcs procs_;
 };

@@ -78,12 +78,12 @@ bool YSToolButton::getHelpText(DUText text) const
 
 QString YSToolButton::getHelpText() const
 {
-  if (!procComputeTooltip_)
+  if (!tooltip_)
     return help_;
   QString tooltip;
   CallInEngineFrame([&] {
     const DUBool enabled = isEnabled() ? 1 : 0;
-    DUText text = procComputeTooltip_(dataComputeTooltip_, enabled);
+    DUText text = tooltip_.proc(tooltip_.data, enabled);
     if (text) {
       tooltip = NSStringFromASText(text);
       DUTextDestroy(text);
@@ -94,62 +94,66 @@ QString YSToolButton::getHelpText() const
 
 void YSToolButton::setExecuteProc(DVExecuteProc proc, void* clientData)
 {
-  procExecute_ = proc;
-  dataExecute_ = clientData;
+  procs_.execute.set(proc, clientData);
 }
 
 void YSToolButton::setComputeEnabledProc(DVComputeStateProc proc, void* clientData)
 {
-  procComputeEnabled_ = proc;
-  dataComputeEnabled_ = clientData;
+  procs_.enabled.set(proc, clientData);
 }
 
 void YSToolButton::setComputeMarkedProc(DVComputeStateProc proc, void* clientData)
 {
-  procComputeMarked_ = proc;
-  dataComputeMarked_ = clientData;
+  procs_.marked.set(proc, clientData);
 }
 
 void YSToolButton::setComputeVisibleProc(DVComputeStateProc proc, void* clientData)
 {
-  procComputeVisible_ = proc;
-  dataComputeVisible_ = clientData;
+  procs_.visible.set(proc, clientData);
 }
 
 void YSToolButton::setComputeTooltipProc(DVComputeTooltipProc proc, void* clientData)
 {
-  procComputeTooltip_ = proc;
-  dataComputeTooltip_ = clientData;
+  tooltip_.set(proc, clientData);
 }
 
 void YSToolButton::setHideFloatingProc(DVExecuteProc proc, void* clientData)
 {
-  procHideFloating_ = proc;
-  dataHideFloating_ = clientData;
+  hideFloating_.set(proc, clientData);
 }
 
 void YSToolButton::execute()
 {
-  if (!isEnabled() || !procExecute_)
+  if (!isEnabled() || !procs_.execute)
     return;
-  if (procHideFloating_)
-    procHideFloating_(dataHideFloating_);
-  procExecute_(dataExecute_);
+  if (hideFloating_)
+    hideFloating_.proc(hideFloating_.data);
+  procs_.execute.proc(procs_.execute.data);
 }
+
+namespace {
+
+// Tool buttons read all 16 bits, without a frame.
+bool askAllBits(const YSProcWithData<DVComputeStateProc>& proc)
+{
+  return proc.proc(proc.data) != 0;
+}
+
+} // namespace
 
 bool YSToolButton::isEnabled() const
 {
-  return !procComputeEnabled_ || procComputeEnabled_(dataComputeEnabled_) != 0;
+  return !procs_.enabled || askAllBits(procs_.enabled);
 }
 
 bool YSToolButton::isMarked() const
 {
-  return procComputeMarked_ && procComputeMarked_(dataComputeMarked_) != 0;
+  return procs_.marked && askAllBits(procs_.marked);
 }
 
 bool YSToolButton::isVisible() const
 {
-  return !procComputeVisible_ || procComputeVisible_(dataComputeVisible_) != 0;
+  return !procs_.visible || askAllBits(procs_.visible);
 }
 
 void YSToolButton::executeGuarded()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Menu/DVMenuTypes.h"
+#include "Menu/YSCommandProcs.h"
 
 #include <QImage>
 #include <QString>
@@ -68,16 +69,7 @@ private:
   YSMenu* menu_ = nullptr;
   QString label_;
   QString help_;
-  DVExecuteProc procExecute_ = nullptr;
-  void* dataExecute_ = nullptr;
-  DVComputeStateProc procComputeEnabled_ = nullptr;
-  void* dataComputeEnabled_ = nullptr;
-  DVComputeStateProc procComputeMarked_ = nullptr;
-  void* dataComputeMarked_ = nullptr;
-  DVComputeStateProc procComputeVisible_ = nullptr;
-  void* dataComputeVisible_ = nullptr;
-  DVComputeTooltipProc procComputeTooltip_ = nullptr;
-  void* dataComputeTooltip_ = nullptr;
-  DVExecuteProc procHideFloating_ = nullptr;
-  void* dataHideFloating_ = nullptr;
+  YSCommandProcs procs_;
+  YSProcWithData<DVComputeTooltipProc> tooltip_;
+  YSProcWithData<DVExecuteProc> hideFloating_;
 };
