@@ -40,11 +40,16 @@
 #include "Format/OVFormatHandler.h"
 #include "HFT/WinServices.h"
 #include "History/DVUndo.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
+#include "Menu/DVMenuPopUp.h"
 #include "Plugin/DVExtension.h"
 #include "ProductPrivate/OVApp.h"
 #include "ProductPrivate/OVDocPDFA.h"
 #include "ProductPrivate/OVMetaData.h"
 #include "ProductPrivate/OVOper.h"
+#include "ToolBar/DVToolBar.h"
+#include "ToolBar/DVToolButton.h"
 
 #include <algorithm>
 #include <array>
