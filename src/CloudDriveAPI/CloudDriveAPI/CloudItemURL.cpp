@@ -5,21 +5,82 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
-#include <QUrl>
 
 namespace {
 
 const QLatin1StringView kSchemeEnd("://");
 
-// The characters a URL path allows besides the unreserved ones, less "/",
-// so that a name stays one component.
-const QByteArray kNameKeep = QByteArrayLiteral("!$&'()*+,;=:@");
+// The characters a URL path allows, less "/", so that a name stays one
+// component.
+bool keptInName(uchar c)
+{
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+    return true;
+  switch (c) {
+  case '-':
+  case '.':
+  case '_':
+  case '~':
+  case '!':
+  case '$':
+  case '&':
+  case '\'':
+  case '(':
+  case ')':
+  case '*':
+  case '+':
+  case ',':
+  case ';':
+  case '=':
+  case ':':
+  case '@':
+    return true;
+  default:
+    return false;
+  }
+}
+
+QByteArray percentEncoded(const QString& name)
+{
+  static const char kHex[] = "0123456789ABCDEF";
+  const QByteArray utf8 = name.toUtf8();
+  QByteArray out(utf8.size() * 3, Qt::Uninitialized);
+  char* o = out.data();
+  for (const char ch : utf8) {
+    const auto c = static_cast<uchar>(ch);
+    if (keptInName(c)) {
+      *o++ = ch;
+    } else {
+      *o++ = '%';
+      *o++ = kHex[c >> 4];
+      *o++ = kHex[c & 0xf];
+    }
+  }
+  out.truncate(o - out.data());
+  return out;
+}
+
+// Where "://" ends the scheme, or -1 when the text starts with no scheme.
+qsizetype schemeEndOf(QStringView text)
+{
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const char16_t c = text[i].unicode();
+    const bool schemeChar = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                            (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+    if (!schemeChar)
+      break;
+    ++i;
+  }
+  if (i == 0 || !QStringView(text).mid(i).startsWith(kSchemeEnd))
+    return -1;
+  return i;
+}
 
 // The path of the text: after the authority, up to any query or fragment.
 QStringView pathOf(const QString& text)
 {
-  const qsizetype schemeEnd = text.indexOf(kSchemeEnd);
+  const qsizetype schemeEnd = schemeEndOf(text);
   if (schemeEnd <= 0)
     return {};
   QStringView rest = QStringView(text).mid(schemeEnd + kSchemeEnd.size());
@@ -36,30 +97,56 @@ QStringView pathOf(const QString& text)
 
 } // namespace
 
-QString CloudItemURL::encodeIdentifier(const QString& identifier)
+namespace {
+
+QByteArray encodedIdentifier(const QString& identifier)
 {
-  QString encoded = QString::fromLatin1(identifier.toUtf8().toBase64());
-  encoded.replace(QLatin1Char('/'), QLatin1Char('_'));
+  QByteArray encoded = identifier.toUtf8().toBase64();
+  encoded.replace('/', '_');
   return encoded;
 }
 
-QString CloudItemURL::decodeIdentifier(const QString& encoded)
+// The first and the last non-empty segments of the path.
+QStringView firstSegment(QStringView path)
+{
+  qsizetype i = 0;
+  while (i < path.size() && path[i] == QLatin1Char('/'))
+    ++i;
+  qsizetype end = i;
+  while (end < path.size() && path[end] != QLatin1Char('/'))
+    ++end;
+  return path.mid(i, end - i);
+}
+
+QStringView lastSegment(QStringView path)
+{
+  qsizetype end = path.size();
+  while (end > 0 && path[end - 1] == QLatin1Char('/'))
+    --end;
+  qsizetype i = end;
+  while (i > 0 && path[i - 1] != QLatin1Char('/'))
+    --i;
+  return path.mid(i, end - i);
+}
+
+QString decodeSegment(QStringView encoded)
 {
   if (encoded.isEmpty() || encoded.size() % 4 != 0)
     return QString();
-  QString base64 = encoded;
-  base64.replace(QLatin1Char('_'), QLatin1Char('/'));
-  for (QChar c : std::as_const(base64)) {
-    if (c.unicode() > 0x7f)
+  QByteArray base64(encoded.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < encoded.size(); ++i) {
+    const char16_t c = encoded[i].unicode();
+    if (c > 0x7f)
       return QString();
+    base64[i] = c == u'_' ? '/' : char(c);
   }
   const auto decoded =
-      QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+      QByteArray::fromBase64Encoding(std::move(base64), QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded)
     return QString();
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(*decoded);
-  if (utf8.hasError())
+  QString text = QString::fromUtf8(*decoded);
+  // Invalid UTF-8 turns into replacement characters the bytes did not hold.
+  if (text.contains(QChar::ReplacementCharacter) && !(*decoded).contains("\xEF\xBF\xBD"))
     return QString();
   // An empty identifier still reads back as present.
   if (text.isNull())
@@ -67,12 +154,31 @@ QString CloudItemURL::decodeIdentifier(const QString& encoded)
   return text;
 }
 
+} // namespace
+
+QString CloudItemURL::encodeIdentifier(const QString& identifier)
+{
+  return QString::fromLatin1(encodedIdentifier(identifier));
+}
+
+QString CloudItemURL::decodeIdentifier(const QString& encoded)
+{
+  return decodeSegment(encoded);
+}
+
 CloudItemURL CloudItemURL::URLWithCloud(const QString& cloud, const QString& accountId,
                                         const QString& itemId, const QString& itemName)
 {
-  const QString name = QString::fromLatin1(QUrl::toPercentEncoding(itemName, kNameKeep));
-  return CloudItemURL(cloud + kSchemeEnd + encodeIdentifier(accountId) + QLatin1Char('/') +
-                      encodeIdentifier(itemId) + QLatin1Char('/') + name);
+  const QByteArray account = encodedIdentifier(accountId);
+  const QByteArray item = encodedIdentifier(itemId);
+  const QByteArray name = percentEncoded(itemName);
+  QString text;
+  text.reserve(cloud.size() + 5 + account.size() + item.size() + name.size());
+  text.append(cloud).append(kSchemeEnd);
+  text.append(QLatin1StringView(account)).append(QLatin1Char('/'));
+  text.append(QLatin1StringView(item)).append(QLatin1Char('/'));
+  text.append(QLatin1StringView(name));
+  return CloudItemURL(text);
 }
 
 CloudItemURL CloudItemURL::URLWithCloudDriveClient(const CloudDriveClient& client,
@@ -83,45 +189,38 @@ CloudItemURL CloudItemURL::URLWithCloudDriveClient(const CloudDriveClient& clien
 
 QString CloudItemURL::cloudDrive() const
 {
-  const qsizetype schemeEnd = text_.indexOf(kSchemeEnd);
+  const qsizetype schemeEnd = schemeEndOf(text_);
   return schemeEnd > 0 ? text_.left(schemeEnd) : QString();
 }
 
 QString CloudItemURL::cloudDriveAccountId() const
 {
-  const qsizetype schemeEnd = text_.indexOf(kSchemeEnd);
+  const qsizetype schemeEnd = schemeEndOf(text_);
   if (schemeEnd <= 0)
     return QString();
   const QStringView rest = QStringView(text_).mid(schemeEnd + kSchemeEnd.size());
   const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-  return decodeIdentifier((slash < 0 ? rest : rest.left(slash)).toString());
+  return decodeSegment(slash < 0 ? rest : rest.left(slash));
 }
 
 QString CloudItemURL::cloudDriveItemIdBase64() const
 {
-  const QStringView path = pathOf(text_);
-  for (QStringView part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-    QString encoded = part.toString();
-    encoded.replace(QLatin1Char('_'), QLatin1Char('/'));
-    return encoded;
-  }
-  return QString();
+  QString encoded = firstSegment(pathOf(text_)).toString();
+  encoded.replace(QLatin1Char('_'), QLatin1Char('/'));
+  return encoded;
 }
 
 QString CloudItemURL::cloudDriveItemId() const
 {
-  QString encoded = cloudDriveItemIdBase64();
-  encoded.replace(QLatin1Char('/'), QLatin1Char('_'));
-  return decodeIdentifier(encoded);
+  return decodeSegment(firstSegment(pathOf(text_)));
 }
 
 QString CloudItemURL::cloudDriveItemName() const
 {
-  const QStringView path = pathOf(text_);
-  const auto parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  if (parts.isEmpty())
+  const QStringView last = lastSegment(pathOf(text_));
+  if (last.isEmpty())
     return QString();
-  return QString::fromUtf8(QByteArray::fromPercentEncoding(parts.last().toUtf8()));
+  return QString::fromUtf8(QByteArray::fromPercentEncoding(last.toUtf8()));
 }
 
 bool CloudItemURL::isCloud(const QString& cloud) const
