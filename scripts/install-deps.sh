@@ -19,7 +19,9 @@ PACKAGES=(
   libxerces-c-dev libcups2-dev libgs-dev ghostscript
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth qpdf
+  xvfb xauth qpdf openssl
+  # cloud credentials in the desktop secret service
+  qtkeychain-qt6-dev
 )
 
 missing=()

@@ -67,7 +67,9 @@ QVariant recentItemData(const AppRecentItem& item)
 {
   return QVariantMap{{QStringLiteral("name"), item.name},
                      {QStringLiteral("url"), item.url},
-                     {QStringLiteral("cloudParentPath"), item.cloudParentPath},
+                     {QStringLiteral("cloudURL"), item.cloudURL.toString()},
+                     {QStringLiteral("cloudParentPath"),
+                      CloudDrivePathItem::encodeList(item.cloudParentPath).toVariantList()},
                      {QStringLiteral("size"), item.size}};
 }
 
@@ -79,9 +81,13 @@ std::optional<AppRecentItem> recentItemOf(const QAction* action)
   AppRecentItem item;
   item.name = map.value(QStringLiteral("name")).toString();
   item.url = map.value(QStringLiteral("url")).toUrl();
-  item.cloudParentPath = map.value(QStringLiteral("cloudParentPath")).toString();
+  item.cloudURL = CloudItemURL(map.value(QStringLiteral("cloudURL")).toString());
+  item.cloudParentPath =
+      CloudDrivePathItem::decodeList(
+          QJsonArray::fromVariantList(map.value(QStringLiteral("cloudParentPath")).toList()))
+          .value_or(QList<CloudDrivePathItem>());
   item.size = map.value(QStringLiteral("size")).toLongLong();
-  if (!item.url.isValid())
+  if (!item.url.isValid() && item.cloudURL.isEmpty())
     return std::nullopt;
   return item;
 }

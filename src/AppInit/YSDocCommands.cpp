@@ -243,7 +243,7 @@ bool YSDocCommands::openRecentDocument(const AppRecentItem& item)
 {
   AppRecentSource* recents = AppCurrentRecentSource();
   // Cloud items open through the cloud library, which is not here yet.
-  if (recents && recents->isCloud(item.url))
+  if (recents && !item.cloudURL.isEmpty() && recents->isCloud(item.cloudURL))
     return false;
   DVDoc doc = nullptr;
   if (item.url.isLocalFile()) {

@@ -168,7 +168,7 @@ void YSDoc::watchFile()
   });
 }
 
-void YSDoc::setCloud(const QUrl& url, const QStringList& parentPath)
+void YSDoc::setCloud(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath)
 {
   cloudURL_ = url;
   cloudParentPath_ = parentPath;

@@ -158,8 +158,9 @@ YSDoc* YSDoc::openDocument(const QUrl& url)
 }
 
 YSDoc* YSDoc::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,
-                           DDAuthProcEx authProc, void* authClientData, const QUrl& cloudURL,
-                           const QStringList& cloudParentPath)
+                           DDAuthProcEx authProc, void* authClientData,
+                           const CloudItemURL& cloudURL,
+                           const QList<CloudDrivePathItem>& cloudParentPath)
 {
   s_OpenErrorPassword = false;
   DDDoc pdDoc = nullptr;
@@ -208,15 +209,15 @@ YSDoc* YSDoc::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,
   return openFromPDDocWithPath(converted, QString(), convertedName, true);
 }
 
-YSDoc* YSDoc::openFromPDDoc(DDDoc pdDoc, DUText tempTitle, const QUrl& cloudURL,
-                            const QStringList& cloudParentPath)
+YSDoc* YSDoc::openFromPDDoc(DDDoc pdDoc, DUText tempTitle, const CloudItemURL& cloudURL,
+                            const QList<CloudDrivePathItem>& cloudParentPath)
 {
   if (!pdDoc)
     return nullptr;
   const QString path = NSStringFromPDDoc(pdDoc);
   QString title = tempTitle ? NSStringFromASText(tempTitle) : QString();
   const bool temp = !title.isEmpty();
-  if (title.isEmpty() && !cloudURL.isValid())
+  if (title.isEmpty() && cloudURL.isEmpty())
     title = QFileInfo(path).fileName();
   return openFromPDDocWithPath(pdDoc, path, title, temp, cloudURL, cloudParentPath);
 }
@@ -240,8 +241,8 @@ YSDoc* YSDoc::openFromASFile(DUFile file, DUText tempTitle)
 }
 
 YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QString& title,
-                                    bool temp, const QUrl& cloudURL,
-                                    const QStringList& cloudParentPath)
+                                    bool temp, const CloudItemURL& cloudURL,
+                                    const QList<CloudDrivePathItem>& cloudParentPath)
 {
   if (!pdDoc)
     return nullptr;
@@ -249,8 +250,8 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
 
   QString shownTitle = title;
   if (shownTitle.isEmpty()) {
-    if (cloudURL.isValid())
-      shownTitle = QFileInfo(cloudURL.path()).fileName();
+    if (!cloudURL.isEmpty())
+      shownTitle = cloudURL.cloudDriveItemName();
     else if (!path.isEmpty())
       shownTitle = QFileInfo(path).fileName();
   }
@@ -276,7 +277,7 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
   int32_t pageMode = 0;
   const bool restored = doc->afterShowing(frameWasFullScreen, &pageMode);
 
-  if (cloudURL.isValid()) {
+  if (!cloudURL.isEmpty()) {
     if (YSGetDocProcs().addRecentCloudFile)
       YSGetDocProcs().addRecentCloudFile(cloudURL, path, cloudParentPath);
   } else if (!path.isEmpty() && !temp) {

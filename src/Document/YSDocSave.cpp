@@ -335,7 +335,7 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
     return 0;
   }
   adoptSavedPath();
-  setCloud(QUrl(), QStringList());
+  setCloud(CloudItemURL(), {});
   bFilePathChanged_ = false;
   updateTitle();
   if (procs.addRecentFile)

@@ -107,12 +107,12 @@ YSDoc* YSDocumentController::documentFor(DDDoc pdDoc) const
   return nullptr;
 }
 
-YSDoc* YSDocumentController::cloudDocumentWith(const QUrl& url) const
+YSDoc* YSDocumentController::cloudDocumentWith(const CloudItemURL& url) const
 {
-  if (!url.isValid())
+  if (url.isEmpty())
     return nullptr;
   for (YSDoc* doc : documents_) {
-    if (doc->cloudURL().isValid() && doc->cloudURL() == url)
+    if (doc->cloudURL() == url)
       return doc;
   }
   return nullptr;

@@ -37,7 +37,7 @@ public:
   YSDoc* documentBy(const QString& path) const;
   YSDoc* documentWith(const QUrl& url) const;
   YSDoc* documentFor(DDDoc pdDoc) const;
-  YSDoc* cloudDocumentWith(const QUrl& url) const;
+  YSDoc* cloudDocumentWith(const CloudItemURL& url) const;
   // The active document of the front frame (a portfolio tab's member).
   YSDoc* currentDoc() const;
   // The front frame's selected tab's own document.
