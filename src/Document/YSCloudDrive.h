@@ -21,7 +21,7 @@ public:
   virtual QString cacheFolder() const = 0;
   // The name of the drive that holds the item (the properties dialog shows
   // it as the location).
-  virtual QString driveName(const QUrl& url) const
+  virtual QString driveName(const CloudItemURL& url) const
   {
     (void)url;
     return QString();
