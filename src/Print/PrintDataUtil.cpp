@@ -50,31 +50,41 @@ float readOverlap()
   return static_cast<float>(std::clamp(inches, 0.0, kMaxOverlapInches));
 }
 
+constexpr IntSetting kImageDpiSetting{
+    kImageDpi, &PrintInfo::imageDpi, kDefaultDpi, Range::kChoice, 72, 1200};
+
+constexpr IntSetting kIntSettings[] = {
+    {kContent, &PrintInfo::content, 0, Range::kChoice, 0, 2},
+    {kZoomType, &PrintInfo::zoomType, 1, Range::kChoice, 0, 7},
+    {kCutMarks, &PrintInfo::cutMarks, 0},
+    {kSheetStyle, &PrintInfo::sheetStyle, 0, Range::kChoice, 0, 5},
+};
+
+constexpr BoolSetting kBoolSettings[] = {
+    {kCollate, &PrintInfo::collate, true},
+    {kReverse, &PrintInfo::reverse, false},
+    {kAutoRotateCenter, &PrintInfo::autoRotateCenter, true},
+    {kTileLabels, &PrintInfo::tileLabels, false},
+    {kPrintAsImage, &PrintInfo::printAsImage, false},
+    {kRemoveMargin, &PrintInfo::removeMargin, false},
+    {kPrintToFile, &PrintInfo::printToFile, false},
+};
+
 } // namespace
 
 void GetPrintInfo(PrintInfo& info)
 {
   info.fromPrefs = true;
   // The range is remembered but every dialog starts with all pages.
-  ReadInt(kPageRange, PrintInfo::kAllPages);
   info.rangeType = PrintInfo::kAllPages;
   info.subset = 0;
   info.copies = 1;
-  info.collate = ReadBool(kCollate, true);
-  info.reverse = ReadBool(kReverse, false);
-  info.content = ReadChoice(kContent, 0, 0, 2);
-  info.zoomType = ReadChoice(kZoomType, 1, 0, 7);
-  info.autoRotateCenter = ReadBool(kAutoRotateCenter, true);
-  info.imageDpi = ReadChoice(kImageDpi, kDefaultDpi, 72, 1200);
   info.tileScale = 100;
-  info.tileOverlap = readOverlap();
-  info.cutMarks = ReadInt(kCutMarks, 0);
-  info.tileLabels = ReadBool(kTileLabels, false);
-  info.sheetStyle = ReadChoice(kSheetStyle, 0, 0, 5);
-  info.printAsImage = ReadBool(kPrintAsImage, false);
-  info.removeMargin = ReadBool(kRemoveMargin, false);
-  info.printToFile = ReadBool(kPrintToFile, false);
   info.curPage = 0;
+  Read(info, kIntSettings);
+  Read(info, kBoolSettings);
+  info.imageDpi = ReadInt(kImageDpiSetting);
+  info.tileOverlap = readOverlap();
   PrintPrivate::ReadPrintInfo(info);
 }
 
@@ -86,20 +96,11 @@ void SavePrintInfo(const PrintInfo& info)
   WriteInt(kPageRange, info.rangeType);
   if (info.printAsImage)
     WriteInt(kImageDpi, info.imageDpi);
-  WriteBool(kCollate, info.collate);
-  WriteBool(kReverse, info.reverse);
-  WriteInt(kContent, info.content);
-  WriteInt(kZoomType, info.zoomType);
-  WriteBool(kAutoRotateCenter, info.autoRotateCenter);
   WriteInt(kTileScale, info.tileScale);
+  Write(info, kIntSettings);
+  Write(info, kBoolSettings);
   // Written also when 0, or the previous overlap would come back.
   DVAppSetPrefDouble(kSection, kTileOverlap, info.tileOverlap);
-  WriteInt(kCutMarks, info.cutMarks);
-  WriteBool(kTileLabels, info.tileLabels);
-  WriteInt(kSheetStyle, info.sheetStyle);
-  WriteBool(kPrintAsImage, info.printAsImage);
-  WriteBool(kRemoveMargin, info.removeMargin);
-  WriteBool(kPrintToFile, info.printToFile);
   PrintPrivate::SavePrintInfo(info);
 }
 

@@ -6,36 +6,43 @@
 
 namespace PrintPrivate {
 
+namespace {
+
 using namespace PrintSettingKeys;
 using namespace PrintSettingValues;
+
+constexpr int32_t kMaxSide = PrintInfo::kMaxSheetGridSide;
+
+constexpr IntSetting kIntSettings[] = {
+    {kBookletBinding, &PrintInfo::bookletBinding, 0, Range::kChoice, 0, 3},
+    {kBookletSubset, &PrintInfo::bookletSubset, 0, Range::kChoice, 0, 2},
+    {kPageOrder, &PrintInfo::pageOrder, 0, Range::kChoice, 0, 3},
+    {kSheetCols, &PrintInfo::sheetCols, 2, Range::kClamped, 1, kMaxSide},
+    {kSheetRows, &PrintInfo::sheetRows, 1, Range::kClamped, 1, kMaxSide},
+    {kPageSizeType, &PrintInfo::pageSizeType, PrintInfo::kSizePanel, Range::kChoice,
+     PrintInfo::kSizePanel, PrintInfo::kBookletPanel},
+};
+
+constexpr BoolSetting kBoolSettings[] = {
+    {kTileOnlyLargePage, &PrintInfo::tileOnlyLargePage, false},
+    {kPrintBorder, &PrintInfo::printBorder, false},
+    {kSizeByPdf, &PrintInfo::sizeByPdf, false},
+};
+
+} // namespace
 
 void ReadPrintInfo(PrintInfo& info)
 {
   info.customScale = 1.0f;
-  info.bookletBinding = ReadChoice(kBookletBinding, 0, 0, 3);
-  info.bookletSubset = ReadChoice(kBookletSubset, 0, 0, 2);
-  info.printBorder = ReadBool(kPrintBorder, false);
-  info.sizeByPdf = ReadBool(kSizeByPdf, false);
-  info.pageSizeType = ReadChoice(kPageSizeType, PrintInfo::kSizePanel, PrintInfo::kSizePanel,
-                                 PrintInfo::kBookletPanel);
   info.orientation = 1;
-  info.tileOnlyLargePage = ReadBool(kTileOnlyLargePage, false);
-  info.sheetCols = ReadClamped(kSheetCols, 2, 1, PrintInfo::kMaxSheetGridSide);
-  info.sheetRows = ReadClamped(kSheetRows, 1, 1, PrintInfo::kMaxSheetGridSide);
-  info.pageOrder = ReadChoice(kPageOrder, 0, 0, 3);
+  Read(info, kIntSettings);
+  Read(info, kBoolSettings);
 }
 
 void SavePrintInfo(const PrintInfo& info)
 {
-  WriteBool(kTileOnlyLargePage, info.tileOnlyLargePage);
-  WriteInt(kBookletBinding, info.bookletBinding);
-  WriteInt(kBookletSubset, info.bookletSubset);
-  WriteBool(kPrintBorder, info.printBorder);
-  WriteBool(kSizeByPdf, info.sizeByPdf);
-  WriteInt(kPageOrder, info.pageOrder);
-  WriteInt(kSheetCols, info.sheetCols);
-  WriteInt(kSheetRows, info.sheetRows);
-  WriteInt(kPageSizeType, info.pageSizeType);
+  Write(info, kIntSettings);
+  Write(info, kBoolSettings);
 }
 
 bool UseSuiteStyle()

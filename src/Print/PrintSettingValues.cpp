@@ -1,6 +1,7 @@
 #include "Print/PrintSettingValues.h"
 
 #include "DVAPI/DVAppPrefs.h"
+#include "Print/PrintInfo.h"
 #include "Print/PrintSettingKeys.h"
 
 #include <algorithm>
@@ -9,25 +10,30 @@ namespace PrintSettingValues {
 
 using PrintSettingKeys::kSection;
 
-int32_t ReadInt(const char* key, int32_t defaultValue)
+int32_t ReadInt(const IntSetting& setting)
 {
-  return DVAppGetPrefInt(kSection, key, defaultValue);
+  const int32_t value = DVAppGetPrefInt(kSection, setting.key, setting.defaultValue);
+  switch (setting.range) {
+  case Range::kChoice:
+    return value >= setting.min && value <= setting.max ? value : setting.defaultValue;
+  case Range::kClamped:
+    return std::clamp(value, setting.min, setting.max);
+  case Range::kAsStored:
+    break;
+  }
+  return value;
 }
 
-int32_t ReadChoice(const char* key, int32_t defaultValue, int32_t min, int32_t max)
+void Read(PrintInfo& info, std::span<const IntSetting> settings)
 {
-  const int32_t value = ReadInt(key, defaultValue);
-  return value >= min && value <= max ? value : defaultValue;
+  for (const IntSetting& setting : settings)
+    info.*setting.field = ReadInt(setting);
 }
 
-int32_t ReadClamped(const char* key, int32_t defaultValue, int32_t min, int32_t max)
+void Read(PrintInfo& info, std::span<const BoolSetting> settings)
 {
-  return std::clamp(ReadInt(key, defaultValue), min, max);
-}
-
-bool ReadBool(const char* key, bool defaultValue)
-{
-  return ReadInt(key, defaultValue ? 1 : 0) != 0;
+  for (const BoolSetting& setting : settings)
+    info.*setting.field = DVAppGetPrefInt(kSection, setting.key, setting.defaultValue ? 1 : 0) != 0;
 }
 
 void WriteInt(const char* key, int32_t value)
@@ -35,9 +41,16 @@ void WriteInt(const char* key, int32_t value)
   DVAppSetPrefInt(kSection, key, value);
 }
 
-void WriteBool(const char* key, bool value)
+void Write(const PrintInfo& info, std::span<const IntSetting> settings)
 {
-  WriteInt(key, value ? 1 : 0);
+  for (const IntSetting& setting : settings)
+    WriteInt(setting.key, info.*setting.field);
+}
+
+void Write(const PrintInfo& info, std::span<const BoolSetting> settings)
+{
+  for (const BoolSetting& setting : settings)
+    WriteInt(setting.key, info.*setting.field ? 1 : 0);
 }
 
 } // namespace PrintSettingValues
