@@ -71,7 +71,15 @@ void BM_PagesToPrint(benchmark::State& state)
   }
   state.SetLabel(kSelections[selection]);
 }
-BENCHMARK(BM_PagesToPrint)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+// The machine is shared: ratios come from the medians of the CPU times of
+// several repetitions.
+constexpr int kRepetitions = 7;
+
+BENCHMARK(BM_PagesToPrint)
+    ->DenseRange(0, 1)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PaperLayout(benchmark::State& state)
 {
@@ -87,6 +95,8 @@ void BM_PaperLayout(benchmark::State& state)
 }
 BENCHMARK(BM_PaperLayout)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kModes) - 1, 1), {0, 1}})
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 // Prints each layout's time over the page list's for the same selection.
@@ -95,8 +105,8 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override
   {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        timeOf_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        timeOf_[withoutRepeats(run.run_name.str())] = run.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
   bool print() const
@@ -120,6 +130,11 @@ public:
   }
 
 private:
+  static std::string withoutRepeats(const std::string& name)
+  {
+    return name.substr(0, name.find("/repeats:"));
+  }
+
   std::map<std::string, double> timeOf_;
 };
 

@@ -32,16 +32,10 @@ public:
   // index must lie in 0 .. PaperCount() - 1.
   PageToPaper Paper(int32_t index) const;
 
-  // Room for count sheets more, so that adding them does not reallocate.
-  void ReservePapers(int32_t count);
-  // Appends a sheet of pagesPerPaper empty cells and answers its cells,
-  // valid until the next sheet is added.
-  std::span<int32_t> AddPaper(int32_t index);
-  // Appends count sheets numbered from firstIndex on, all cells empty, and
-  // answers their cells, sheet after sheet.
-  std::span<int32_t> AddPapers(int32_t firstIndex, int32_t count);
-  // Last sheet first; each sheet's cells stay as they are.
-  void ReversePapers();
+  // Appends count sheets of empty cells, numbered firstIndex,
+  // firstIndex + step, ..., and answers their cells, sheet after sheet,
+  // valid until sheets are added again.
+  std::span<int32_t> AddPapers(int32_t firstIndex, int32_t count, int32_t step = 1);
 
 private:
   std::vector<int32_t> indexes_;

@@ -38,6 +38,8 @@ void reverseRows(std::span<int32_t> cells, int32_t cols)
     std::reverse(row, row + cols);
 }
 
+// With reverse set the sheets come last to first, each keeping the running
+// number it was made with; the pages on a sheet stay in order.
 void layOutSheets(PageToPapersInfo& layout, const PrintInfo& info)
 {
   const Grid grid = sheetGrid(info);
@@ -45,28 +47,37 @@ void layOutSheets(PageToPapersInfo& layout, const PrintInfo& info)
   layout.numCols = grid.cols;
   layout.pagesPerPaper = grid.rows * grid.cols;
   std::vector<int32_t>& pages = layout.pagesToPrint;
-  // The sheets are reversed at the end, not the pages on them.
   if (info.reverse)
     std::reverse(pages.begin(), pages.end());
   const int32_t perSheet = layout.pagesPerPaper;
   const auto total = static_cast<int32_t>(pages.size());
+  const int32_t count = (total + perSheet - 1) / perSheet;
+  const std::span<int32_t> cells =
+      info.reverse ? layout.AddPapers(count - 1, count, -1) : layout.AddPapers(0, count);
+  // The cell of the k-th page of a sheet: down the columns instead of across
+  // the rows for orders 2 and 3; rows read from right to left for 1 and 3.
   const bool down = info.pageOrder == 2 || info.pageOrder == 3;
   const bool mirrored = info.pageOrder == 1 || info.pageOrder == 3;
-  const std::span<int32_t> cells = layout.AddPapers(0, (total + perSheet - 1) / perSheet);
-  for (int32_t first = 0; first < total; first += perSheet) {
-    const std::span<int32_t> sheet = cells.subspan(size_t(first), size_t(perSheet));
-    const int32_t taken = std::min(perSheet, total - first);
-    for (int32_t k = 0; k < taken; ++k) {
-      const int32_t cell = down ? k / grid.rows + (k % grid.rows) * grid.cols : k;
-      sheet[size_t(cell)] = pages[size_t(first + k)];
-    }
-    if (mirrored)
-      reverseRows(sheet, grid.cols);
+  std::vector<int32_t> cellOf(static_cast<size_t>(perSheet));
+  for (int32_t k = 0; k < perSheet; ++k) {
+    const int32_t row = down ? k % grid.rows : k / grid.cols;
+    const int32_t col = down ? k / grid.rows : k % grid.cols;
+    cellOf[size_t(k)] = row * grid.cols + (mirrored ? grid.cols - 1 - col : col);
   }
-  if (info.reverse)
-    layout.ReversePapers();
+  for (int32_t s = 0; s < count; ++s) {
+    const int32_t slot = info.reverse ? count - 1 - s : s;
+    int32_t* const sheet = cells.data() + size_t(slot) * size_t(perSheet);
+    const int32_t* const page = pages.data() + size_t(s) * size_t(perSheet);
+    const int32_t taken = std::min(perSheet, total - s * perSheet);
+    for (int32_t k = 0; k < taken; ++k)
+      sheet[cellOf[size_t(k)]] = page[k];
+  }
 }
 
+// Side i of the booklet is the front (i even) or back of sheet i / 2 + 1 and
+// pairs list position i with the outer position count - 1 - i, count being
+// the page count rounded up to a multiple of 4. The chosen sheets and sides
+// form one run of i with a step of 1 or 2, so they are made in one go.
 void layOutBooklet(PageToPapersInfo& layout, const PrintInfo& info)
 {
   layout.numRows = 1;
@@ -77,31 +88,36 @@ void layOutBooklet(PageToPapersInfo& layout, const PrintInfo& info)
     std::reverse(pages.begin(), pages.end());
   const bool left = info.bookletBinding == 0 || info.bookletBinding == 2;
   const bool right = info.bookletBinding == 1 || info.bookletBinding == 3;
-  const bool subsetKnown = info.bookletSubset >= 0 && info.bookletSubset <= 2;
-  if ((!left && !right) || !subsetKnown)
+  if ((!left && !right) || info.bookletSubset < 0 || info.bookletSubset > 2)
     return;
-  // The booklet's page count, blank pages added at the end.
   const int64_t n = int64_t(pages.size());
   const int64_t count = (n + 3) / 4 * 4;
-  const auto pageAt = [&](int64_t position) { return position < n ? pages[size_t(position)] : -1; };
-  layout.ReservePapers(int32_t(std::min<int64_t>(n, count / 2)));
-  for (int64_t i = 0; i < count - 1 - i && i < n; ++i) {
-    const int64_t sheet = i / 2 + 1;
-    if (sheet < info.bookletSheetFrom || sheet > info.bookletSheetTo)
-      continue;
-    const bool front = i % 2 == 0;
-    if ((info.bookletSubset == 1 && !front) || (info.bookletSubset == 2 && front))
-      continue;
-    // The outer position stands left on a left-bound front and a right-bound
-    // back.
-    const bool outerLeft = left == front;
-    const int64_t outer = count - 1 - i;
-    const std::span<int32_t> cells = layout.AddPaper(int32_t(i));
-    cells[0] = pageAt(outerLeft ? outer : i);
-    cells[1] = pageAt(outerLeft ? i : outer);
+  // Sides while i < count - 1 - i and i < n, on the chosen sheets.
+  int64_t first = std::max<int64_t>(0, 2 * (int64_t(info.bookletSheetFrom) - 1));
+  const int64_t last = std::min({n - 1, count / 2 - 1, 2 * int64_t(info.bookletSheetTo) - 1});
+  int64_t step = 1;
+  if (info.bookletSubset != 0) {
+    // Fronts are the even sides, backs the odd ones.
+    step = 2;
+    if (first % 2 != (info.bookletSubset == 1 ? 0 : 1))
+      ++first;
   }
-  if (info.reverse)
-    layout.ReversePapers();
+  if (first > last)
+    return;
+  const auto sides = int32_t((last - first) / step + 1);
+  const std::span<int32_t> cells =
+      info.reverse ? layout.AddPapers(int32_t(first + (sides - 1) * step), sides, -int32_t(step))
+                   : layout.AddPapers(int32_t(first), sides, int32_t(step));
+  const auto pageAt = [&](int64_t position) { return position < n ? pages[size_t(position)] : -1; };
+  for (int32_t k = 0; k < sides; ++k) {
+    const int64_t i = first + k * step;
+    const int64_t outer = count - 1 - i;
+    // The outer page stands left on a left-bound front and a right-bound back.
+    const bool outerLeft = left == (i % 2 == 0);
+    const size_t cell = 2 * size_t(info.reverse ? sides - 1 - k : k);
+    cells[cell] = pageAt(outerLeft ? outer : i);
+    cells[cell + 1] = pageAt(outerLeft ? i : outer);
+  }
 }
 
 int copyCells(const PageToPaper& sheet, SheetPagesData& cells, int32_t count)
@@ -132,7 +148,7 @@ void UpdatePageToPapersInfo(PageToPapersInfo& layout, const PrintInfo& info)
   case PrintInfo::kSizePanel:
   case PrintInfo::kPosterPanel: {
     const std::vector<int32_t>& pages = layout.pagesToPrint;
-    const std::span<int32_t> cells = layout.AddPapers(0, static_cast<int32_t>(pages.size()));
+    const std::span<int32_t> cells = layout.AddPapers(0, int32_t(pages.size()));
     std::copy(pages.begin(), pages.end(), cells.begin());
     break;
   }
