@@ -32,6 +32,8 @@ struct Description {
   qint64 size = 0;
   QString noteLanguage = QStringLiteral("ENU");
   QString newest = QStringLiteral("9.0.0");
+  QString host = kHost;
+  QString noteUrl = kNoteUrl;
 
   QByteArray xml() const
   {
@@ -42,7 +44,7 @@ struct Description {
                "<ReleaseNote Language=\"%8\" Version=\"%3\"><Release>%9</Release></ReleaseNote>"
                "<Newest Language=\"ENU\" Version=\"%10\"><Release>https://updates.test/new"
                "</Release></Newest></Package></Update>")
-        .arg(id, kHost, version, name, md5, sha256, QString::number(size), noteLanguage, kNoteUrl,
+        .arg(id, host, version, name, md5, sha256, QString::number(size), noteLanguage, noteUrl,
              newest)
         .toUtf8();
   }
@@ -241,6 +243,14 @@ TEST_F(UpdateManagerTest, DescriptionFailuresEndTheCheckWithTheirErrors)
        4,
        0,
        {kContextUrl}},
+      {"http release note",
+       [&] {
+         description.noteUrl = QStringLiteral("http://updates.test/notes/ENU.html");
+         serve();
+       },
+       2,
+       0,
+       {kContextUrl}},
       {"no JPN or ENU note",
        [&] {
          host.language = QStringLiteral("JPN");
@@ -346,6 +356,19 @@ TEST_F(UpdateManagerTest, APackageFailingAnyCheckIsDeletedAndNeverKept)
     EXPECT_EQ(manager->product().m_eUpdateState, 1) << c.name;
     EXPECT_EQ(strayFiles(), QStringList{kPackageName + ".sig"}) << c.name;
   }
+}
+
+TEST_F(UpdateManagerTest, APackageOnAPlainHttpHostIsNotFetched)
+{
+  description.host = QStringLiteral("http://updates.test/pkg/");
+  serve();
+  ASSERT_TRUE(init());
+  ASSERT_FALSE(check(true).failed());
+  network.requested.clear();
+  const DownloadRecorder result = download();
+  ASSERT_TRUE(result.failed());
+  EXPECT_EQ(result.error->updateErr(), UpdateError::kInvalidUrl);
+  EXPECT_TRUE(network.requested.isEmpty());
 }
 
 TEST_F(UpdateManagerTest, DownloadReplacesAStaleFileAndAVerifiedPackageIsNotFetchedAgain)
