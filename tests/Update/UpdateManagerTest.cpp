@@ -147,6 +147,20 @@ TEST_F(UpdateManagerTest, InitNeedsAFolderAnInstalledVersionAndAKnownMode)
   EXPECT_FALSE(init());
 }
 
+TEST_F(UpdateManagerTest, OnlyPlainFileNamesBecomePackagePaths)
+{
+  for (const char* name : {"Tessarin-9.0.1_x64.tar.gz", "a"})
+    EXPECT_TRUE(YUpdateManager::IsValidPackageName(QString::fromLatin1(name))) << name;
+  for (const char* name : {"", ".hidden", "..", "../x", "a/b", "a\\b", "a b", "caf\xc3\xa9", "a\n"})
+    EXPECT_FALSE(YUpdateManager::IsValidPackageName(QString::fromUtf8(name))) << name;
+  // A setting file edited behind the plug-in's back names no path at all.
+  writeFile(rootPath("UpdateSetting.xml"),
+            "<Update><Host>https://h/</Host><Package Name=\"../victim\"/></Update>");
+  ASSERT_TRUE(init());
+  EXPECT_TRUE(manager->GetUpdatePackagePath().isEmpty());
+  EXPECT_TRUE(manager->GetUpdateSignaturePath().isEmpty());
+}
+
 TEST_F(UpdateManagerTest, AutomaticChecksRunOnceADay)
 {
   struct Case {

@@ -56,7 +56,7 @@ void NetworkTask::Start(QNetworkAccessManager& network, const QSslConfiguration*
   verifier_ = std::move(verifier);
   onEnd_ = std::move(onEnd);
   const QUrl url(request_, QUrl::StrictMode);
-  if (request_.isEmpty() || !isHttps(url)) {
+  if (request_.isEmpty() || !isHttps(url) || targetPath_.isEmpty()) {
     SetError(UpdateError::initWithUpdateError(UpdateError::kInvalidUrl));
     End(false);
     return;

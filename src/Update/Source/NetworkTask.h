@@ -34,7 +34,7 @@ public:
   NetworkTask& operator=(const NetworkTask&) = delete;
 
   // Sends the request, or, for an address that is missing, malformed or not
-  // https, ends at once (queued) with update error 2.
+  // https, or without a target, ends at once (queued) with update error 2.
   void Start(QNetworkAccessManager& network, const QSslConfiguration* ssl, Verifier verifier,
              EndHandler onEnd);
   // Marks the task cancelled and aborts the request; the end reports the cancellation.

@@ -511,7 +511,9 @@ QString YUpdateManager::GetNewestURL() const
 
 bool YUpdateManager::IsValidPackageName(const QString& name)
 {
-  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]+$"));
+  // Anchored as a whole: "$" would also accept a trailing line feed.
+  static const QRegularExpression pattern(
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
   return !name.startsWith(QLatin1Char('.')) && pattern.match(name).hasMatch();
 }
 
