@@ -434,6 +434,14 @@ TEST_F(UpdateManagerTest, OneCheckOrDownloadAtATimeAndCancelsComeBackAsCancellat
   EXPECT_EQ(manager->mCheckUpdate(), nullptr);
   manager->CancelCheckUpdate(); // finished: nothing happens
 
+  // Cancelled while its end is already on its way.
+  host.info.insert(QStringLiteral("UpdateURL"), QStringLiteral("http://updates.test/U.xml"));
+  auto late = std::make_shared<CheckRecorder>();
+  ASSERT_TRUE(manager->CheckUpdateASync(true, true, late));
+  manager->CancelCheckUpdate();
+  ASSERT_TRUE(waitFor([&] { return late->cancels == 1; }));
+  EXPECT_EQ(late->results, 0);
+
   // A download: progress while it runs, then a cancellation without a file.
   network.add(kHost + kPackageName, {200, package, QNetworkReply::NoError, true});
   network.held.clear();

@@ -367,6 +367,10 @@ void YUpdateManager::NetworkTaskEnd(const std::shared_ptr<NetworkTask>& task)
   // Only the request in hand may step the check or the download.
   if (task != mNetworkTask_)
     return;
+  // Cancelled after the request had ended but before its end came here.
+  if ((mCheckUpdate_ && mCheckUpdate_->canceled) ||
+      (!mCheckUpdate_ && mDownload_ && mDownload_->canceled))
+    return NetworkTaskCanceled(task);
   updateLog().LogStr("YUpdateManager, NetworkTaskEnd");
   const UpdateError error = task->mError();
   if (error.hasError())
