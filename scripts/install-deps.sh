@@ -21,7 +21,9 @@ PACKAGES=(
   libssl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth qpdf
+  xvfb xauth qpdf openssl
+  # cloud credentials in the desktop secret service
+  qtkeychain-qt6-dev
 )
 
 missing=()
