@@ -17,6 +17,8 @@ PACKAGES=(
   libjpeg-dev zlib1g-dev libfreetype-dev libharfbuzz-dev
   # XMP, printing, OCR layer
   libxerces-c-dev libcups2-dev libgs-dev ghostscript
+  # Update plug-in: package digests and signatures
+  libssl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth qpdf openssl locales
