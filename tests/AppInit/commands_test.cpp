@@ -120,6 +120,7 @@ std::unique_ptr<DVFilePanel> makeChoosingPanel(const _t_DVOpenSaveDialogParams* 
 
 TEST(OpenCommand, ChosenFilesOpenUntilTheLimit)
 {
+  gPanel = {};
   viewer_test::FakeDocModel model;
   viewer_test::ScriptedAlerts alerts;
   viewer_test::ScriptedModalRunner runner;
@@ -170,6 +171,7 @@ TEST(OutsideCommands, EnabledOnlyWhileTheirTableIsServed)
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocument")));
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doOpenDocument")));
   EXPECT_FALSE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromScanner")));
+  gScanCalls = 0;
   delegate.doNewDocumentFromScanner(); // nothing without the table
   EXPECT_EQ(gScanCalls, 0);
 
@@ -181,6 +183,10 @@ TEST(OutsideCommands, EnabledOnlyWhileTheirTableIsServed)
   YSDocCommands::scanSetting();
   EXPECT_EQ(gScanMode, 1);
   EXPECT_EQ(gScanCalls, 2);
+  // The table goes with its server.
+  HFTDestroy(gScanTable);
+  gScanTable = nullptr;
+  HFTServerDestroy(server);
 }
 
 std::string gClipboardFile;
@@ -234,8 +240,12 @@ TEST(OutsideCommands, ClipboardDocumentsOpenChangedUnderTheirFileName)
   EXPECT_TRUE(doc.isTemp());
   EXPECT_NE(DDDocGetFlags(doc.pd) & DD_DOC_MODIFIED, 0u);
 
+  gWebPageCalls = 0;
   delegate.doNewDocumentFromWebPage();
   EXPECT_EQ(gWebPageCalls, 1);
+  HFTDestroy(gConvertTable);
+  gConvertTable = nullptr;
+  HFTServerDestroy(server);
 }
 
 } // namespace
