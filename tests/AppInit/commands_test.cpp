@@ -171,7 +171,6 @@ TEST(OutsideCommands, EnabledOnlyWhileTheirTableIsServed)
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocument")));
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doOpenDocument")));
   EXPECT_FALSE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromScanner")));
-  gScanCalls = 0;
   delegate.doNewDocumentFromScanner(); // nothing without the table
   EXPECT_EQ(gScanCalls, 0);
 
@@ -183,10 +182,6 @@ TEST(OutsideCommands, EnabledOnlyWhileTheirTableIsServed)
   YSDocCommands::scanSetting();
   EXPECT_EQ(gScanMode, 1);
   EXPECT_EQ(gScanCalls, 2);
-  // The table goes with its server.
-  HFTDestroy(gScanTable);
-  gScanTable = nullptr;
-  HFTServerDestroy(server);
 }
 
 std::string gClipboardFile;
@@ -240,12 +235,8 @@ TEST(OutsideCommands, ClipboardDocumentsOpenChangedUnderTheirFileName)
   EXPECT_TRUE(doc.isTemp());
   EXPECT_NE(DDDocGetFlags(doc.pd) & DD_DOC_MODIFIED, 0u);
 
-  gWebPageCalls = 0;
   delegate.doNewDocumentFromWebPage();
   EXPECT_EQ(gWebPageCalls, 1);
-  HFTDestroy(gConvertTable);
-  gConvertTable = nullptr;
-  HFTServerDestroy(server);
 }
 
 } // namespace
