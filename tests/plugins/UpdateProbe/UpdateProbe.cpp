@@ -2,29 +2,18 @@
 // real bundle: serves "RARA:Update" version 1 while loaded, with one entry
 // that counts its calls and keeps its last argument. It reaches the
 // application only through function tables.
-#include "Plugin/PIRecords.h"
+#include "PluginTables.h"
 #include "UpdateProbeState.h"
 
 namespace {
 
-using AtomFromString = DUAtom (*)(const char*);
-using GetHFT = HFT (*)(DUAtom, uint32_t);
-using ServerNew = HFTServer (*)(const char*, HFTServerProvideHFTProc, HFTServerDestroyProc, void*);
-using ServerDestroy = void (*)(HFTServer);
-using TableNew = HFT (*)(HFTServer, uint32_t);
-using TableDestroy = void (*)(HFT);
-using ReplaceEntry = void (*)(HFT, uint32_t, void*, uint32_t);
+using namespace test_plugin;
 
 UpdateProbeState gState{0, -1, 0, 0};
 AtomFromString gAtom = nullptr;
 HFT gSupport = nullptr;
 HFTServer gServer = nullptr;
 HFT gTable = nullptr;
-
-template <class Proc> Proc entry(HFT table, uint32_t n)
-{
-  return reinterpret_cast<Proc>(table[n]);
-}
 
 void checkForUpdate(DUBool automatic)
 {
@@ -52,12 +41,7 @@ DUBool exportHFTs()
 void unload()
 {
   ++gState.unloads;
-  if (gTable)
-    entry<TableDestroy>(gSupport, 9)(gTable);
-  if (gServer)
-    entry<ServerDestroy>(gSupport, 7)(gServer);
-  gTable = nullptr;
-  gServer = nullptr;
+  destroyServed(gSupport, gTable, gServer);
 }
 
 DUBool handshake(uint32_t, _t_PIHandshakeData* data)
