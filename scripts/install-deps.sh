@@ -29,7 +29,7 @@ PACKAGES=(
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# The print settings tests save under a German numeric locale.
+# Tests format and save numbers under a German numeric locale.
 ensure_locales() {
   if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then return 0; fi
   command -v locale-gen >/dev/null || return 0

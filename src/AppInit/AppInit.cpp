@@ -37,6 +37,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -254,15 +255,57 @@ int32_t AppEngineInitResult()
   return gEngineInitResult;
 }
 
+namespace {
+
+// The engine's private temporary folder goes where other users cannot
+// write: the per-user runtime folder, else the per-user cache folder.
+QStringList privateTempFolders()
+{
+  QStringList folders;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (QDir::isAbsolutePath(runtime))
+    folders.append(runtime + QStringLiteral("/Tessarin"));
+  QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (!QDir::isAbsolutePath(cache))
+    cache = QDir::homePath() + QStringLiteral("/.cache");
+  QDir().mkpath(cache);
+  folders.append(cache + QStringLiteral("/Tessarin"));
+  return folders;
+}
+
+// A fresh folder of ours below the system temporary folder; empty when none
+// can be made (a missing system folder reads as an empty path).
+QString freshTempFolder()
+{
+  const QString system = QDir::tempPath();
+  if (system.isEmpty())
+    return QString();
+  QByteArray templ = (system + QStringLiteral("/Tessarin-%1-XXXXXX").arg(::getuid())).toUtf8();
+  return ::mkdtemp(templ.data()) ? QString::fromUtf8(templ) : QString();
+}
+
+} // namespace
+
 bool FolvaneInit()
 {
   // The resources sit at <folder of the program>/../share/tessarin.
   const QByteArray resources =
       (QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessarin/")).toUtf8();
-  const QByteArray temp =
-      (QDir::tempPath() + QStringLiteral("/Tessarin-%1").arg(::getuid())).toUtf8();
   AppEngineInitProc init = gEngineInit ? gEngineInit : &CoreLibInitMac;
-  gEngineInitResult = init(resources.constData(), "", temp.constData());
+  // The engine answers 1 when it refuses the folder (a link, or another
+  // user's): a folder someone else made never stops the start.
+  QStringList folders = privateTempFolders();
+  const qsizetype named = folders.size();
+  gEngineInitResult = 1;
+  for (qsizetype i = 0; gEngineInitResult == 1 && i <= named; ++i) {
+    if (i == named) {
+      const QString fresh = freshTempFolder();
+      if (fresh.isEmpty())
+        break;
+      folders.append(fresh);
+    }
+    gEngineInitResult = init(resources.constData(), "", folders[i].toUtf8().constData());
+  }
   return gEngineInitResult == 0 || gEngineInitResult == -1;
 }
 

@@ -18,8 +18,6 @@ DVDoc g_TempActiveDoc = nullptr;
 // The frame outlives one validation pass, which is all this spans.
 DVFrame* g_TempActiveFrame = nullptr;
 
-HFT gUpdateHFT = nullptr;
-
 YSFrameBridgeProcs gProcs;
 
 using UpdateEntry = void (*)(DUBool automatic);
@@ -129,11 +127,12 @@ QWidget* YuGetTempActiveFrameWnd()
 
 void CheckForUpdate()
 {
-  if (!gUpdateHFT)
-    gUpdateHFT = DUGetHFTByNameAndVersion(DUAtomFromString("RARA:Update"), 1);
-  if (!gUpdateHFT || !gUpdateHFT[1])
+  // Looked up on every call: a kept table would outlive the plug-in that
+  // serves it.
+  HFT updateHFT = DUGetHFTByNameAndVersion(DUAtomFromString("RARA:Update"), 1);
+  if (!updateHFT || !updateHFT[1])
     return;
-  reinterpret_cast<UpdateEntry>(gUpdateHFT[1])(0);
+  reinterpret_cast<UpdateEntry>(updateHFT[1])(0);
 }
 
 void UpdateProxy::CheckForUpdate()

@@ -10,6 +10,7 @@
 #include "PageView/YSGuideView.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageLayoutSink.h"
+#include "PageView/YSPageScroller.h"
 #include "PageView/YSPageSource.h"
 #include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRenderClock.h"
@@ -55,6 +56,8 @@ YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroller_ = new YSPageScroller;
+  setVerticalScrollBar(scroller_);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
@@ -234,6 +237,11 @@ void YSPageView::syncScrollBars()
   syncingBars_ = false;
 }
 
+int YSPageView::verticalScrollerHitPart() const
+{
+  return scroller_->hitPart();
+}
+
 void YSPageView::scrollContentsBy(int, int)
 {
   if (syncingBars_)
@@ -349,6 +357,40 @@ void YSPageView::getMousePosition(int32_t* x, int32_t* y) const
 void YSPageView::getMousePositionSnapped(int32_t* x, int32_t* y, int16_t) const
 {
   getMousePosition(x, y);
+}
+
+// Until the page organiser, object drawing, the synchronous page drawing,
+// the grid snapping and the input-method view are built, their entries say
+// so rather than answer as if the work were done.
+int32_t YSPageView::getSelectedPages(int32_t*, int32_t)
+{
+  DVNotImplemented("DVPageViewGetSelectedPages");
+  return 0;
+}
+
+void YSPageView::drawCosObj(DabObj, const DVRect&, const _t_DUFixedMatrix*)
+{
+  DVNotImplemented("DVPageViewDrawDabObj");
+}
+
+void YSPageView::cachePage(void*, const DVRect&, DDAnnot)
+{
+  DVNotImplemented("DVPageViewDrawPageToWindow");
+}
+
+void YSPageView::snapPoint(int32_t*, int32_t*, int16_t) const
+{
+  DVNotImplemented("DVPageViewSnapPoint");
+}
+
+void YSPageView::snapPoint(_t_DUFixedPoint*, int16_t) const
+{
+  DVNotImplemented("DVPageViewSnapPointEx");
+}
+
+void YSPageView::setMarkedTextPosition(const QPointF*)
+{
+  DVNotImplemented("DVPageViewSetCompositionPosition");
 }
 
 // Rectangle drags run their own tracking loops; until they are in place a

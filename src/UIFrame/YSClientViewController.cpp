@@ -519,12 +519,17 @@ bool YSClientViewController::performKeyEquivalent(QKeyEvent* event)
 {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   const int key = event->key();
-  // Control is Meta here; Control+Shift+Tab arrives as Backtab.
-  if (numTabs() > 1 && (modifiers & Qt::MetaModifier) &&
-      (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+  // Control is Meta here; Control+Shift+Tab arrives as Backtab. Desktops
+  // take Meta chords, so Ctrl+Tab and Ctrl+Page Down / Up switch tabs too.
+  const bool tabKey = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+  const bool next = key == Qt::Key_Tab || key == Qt::Key_PageDown;
+  const bool switchKey =
+      (tabKey && (modifiers & (Qt::MetaModifier | Qt::ControlModifier))) ||
+      ((key == Qt::Key_PageDown || key == Qt::Key_PageUp) && (modifiers & Qt::ControlModifier));
+  if (numTabs() > 1 && switchKey) {
     const int count = numTabs();
     int target = 0;
-    if (key == Qt::Key_Tab) {
+    if (next) {
       const int m = selectedTabIndex();
       target = m >= 0 && m + 1 < count ? m + 1 : 0;
     } else {
