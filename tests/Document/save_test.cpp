@@ -17,6 +17,7 @@
 #include "History/YSDocUndoList.h"
 #include "Notification/YSDocNotices.h"
 #include "Notification/YSNotifications.h"
+#include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 
@@ -475,14 +476,14 @@ TEST_F(Saving, ShowingOrHidingALayerDropsTheDocumentsCachedImages)
   YSDoc* doc = openPath(path);
   ASSERT_NE(doc, nullptr);
   std::vector<DDDoc> dropped;
-  YSSetPageCacheDropProc([&](DDDoc pd) { dropped.push_back(pd); });
+  YSPageCacheMgr::setDropWatcher([&](DDDoc pd) { dropped.push_back(pd); });
 
   DabObj* groups = DDDocGetOCGs(doc->getPDDoc());
   ASSERT_NE(groups, nullptr);
   const DUBool hidden[] = {0};
   DDOCContextSetOCGStates(DDDocGetOCContext(doc->getPDDoc()), groups, hidden);
   DUfree(groups);
-  YSSetPageCacheDropProc({});
+  YSPageCacheMgr::setDropWatcher({});
   EXPECT_EQ(dropped, std::vector<DDDoc>{doc->getPDDoc()});
 }
 
@@ -494,7 +495,7 @@ TEST_F(Saving, PageChangesRelayOutThePageViewsAndDropCachedImages)
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->getPageLayout()->numPages(), 3);
   std::vector<DDDoc> dropped;
-  YSSetPageCacheDropProc([&](DDDoc pd) { dropped.push_back(pd); });
+  YSPageCacheMgr::setDropWatcher([&](DDDoc pd) { dropped.push_back(pd); });
 
   DDDocDeletePages(doc->getPDDoc(), 1, 1, nullptr, nullptr);
   EXPECT_EQ(view->getPageLayout()->numPages(), 2);
@@ -508,7 +509,7 @@ TEST_F(Saving, PageChangesRelayOutThePageViewsAndDropCachedImages)
   DVAppSetPreference(22, 0);
   EXPECT_EQ(dropped, std::vector<DDDoc>{nullptr});
   DVAppSetPreference(22, 1);
-  YSSetPageCacheDropProc({});
+  YSPageCacheMgr::setDropWatcher({});
 }
 
 TEST_F(Saving, AfterASaveTheNewerInfoReachesTheXmpAndTheDocumentStaysSaved)
