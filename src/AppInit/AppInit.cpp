@@ -2,22 +2,31 @@
 
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
+#include "CommandUI/InitCommandUI.h"
+#include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
+#include "DVAPI/FrameBridge.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertShortcutSink.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/YSAppearance.h"
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
+#include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTEntryDef.h"
 #include "HFT/HFTInit.h"
+#include "Menu/DVMenuPopUp.h"
+#include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
 #include "Plugin/PluginHost.h"
+#include "ToolBar/DVToolButton.h"
 #include "UIDocView/YSDocViewController.h"
+#include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
 
 #include <folvane/du.h>
@@ -69,7 +78,7 @@ void installDialogs()
 
 // The document model (registry, documents, opening) installs itself into
 // the viewer layer here, before anything can ask to open a file, with the
-// document view that tabs show.
+// document view that tabs show and the properties dialog frames open.
 void installDocumentModel()
 {
   YSDocumentController::install();
@@ -77,6 +86,9 @@ void installDocumentModel()
     return new YSDocViewController(doc);
   });
   YSDocCommands::setPasswordRefusedProc([] { return YSDoc::openErrorPassword(); });
+  YSFrameProcs procs = YSGetFrameProcs();
+  procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };
+  YSSetFrameProcs(procs);
 }
 
 // Steps whose owners have not landed yet: each keeps its place in the order.
@@ -88,7 +100,6 @@ void initBuildinAnnot() {}
 void initBuildinSelection() {}
 void initBuildinPanel() {}
 void initToPDFAHandler() {}
-void initCommandUI() {}
 void initBuildinJS() {}
 void registerNotifications()
 {
@@ -102,6 +113,40 @@ void destroyImageFloatingMgr() {}
 void destroyToolTip() {}
 void saveRecentLists() {}
 void clearAuthoringCopyData() {}
+
+// The frame bridge's procedures, filled in one place.
+void installFrameBridge()
+{
+  YSFrameBridgeProcs procs;
+  procs.menubarPerformKeyEquivalent = &YSMenuBarPerformKeyEquivalent;
+  YSSetFrameBridgeProcs(procs);
+}
+
+// Key presses that no focused editor takes reach the viewer menu bar
+// through the frame bridge.
+void installKeyEquivalentFilter()
+{
+  static YSKeyEquivalentFilter* filter = nullptr;
+  if (filter || !qApp)
+    return;
+  filter = new YSKeyEquivalentFilter(&AVMenuBarPerformKeyEquivalent, qApp);
+  qApp->installEventFilter(filter);
+}
+
+// The menus and tool bars serve the label helper and the page view's
+// pop-ups before the built-in commands are made.
+void initCommandUI()
+{
+  SetToolButtonSetLabelTextProc([](void* button, DUText text, int32_t priority) {
+    DVToolButtonSetLabelText(static_cast<_t_DVToolButton>(button), text, priority);
+  });
+  DVPageViewSetMenuPopUpProc([](void* menu, int16_t x, int16_t y, DUBool flag, int32_t item) {
+    return static_cast<void*>(DVMenuDoPopUp(static_cast<_t_DVMenu>(menu), x, y, flag, item));
+  });
+  installFrameBridge();
+  installKeyEquivalentFilter();
+  InitCommandUI();
+}
 
 void loadPlugins()
 {

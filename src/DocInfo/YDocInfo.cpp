@@ -92,7 +92,9 @@ void YDocInfo::initDocInfo(DDDoc doc)
   pdDoc_ = doc;
   getDescriptionFromDoc();
   getSecurityFromDoc();
+  getInitialViewFromDoc();
   getCustomFromDoc();
+  getReadOptionFromDoc();
 }
 
 int32_t YDocInfo::setDescription_(const std::shared_ptr<YDocInfoDesc>& desc)

@@ -16,11 +16,14 @@
 #include <memory>
 #include <vector>
 
+struct _t_DVDestInfo;
+
 class YDocInfo {
 public:
   YDocInfo();
 
-  // Reads the description, the security summary and the custom entries.
+  // Reads the description, the security summary, the initial view, the
+  // custom entries and the reading options.
   void initDocInfo(DDDoc doc);
   // 1 and takes the record when it is not equal to the current one.
   int32_t setDescription_(const std::shared_ptr<YDocInfoDesc>& desc);
@@ -29,6 +32,28 @@ public:
   int32_t setCustom_(const std::vector<YDocInfoCustomKeyPtr>& custom);
   bool findCustomFromArray(const YDocInfoCustomKey& entry) const;
   void updateDescriptionToDoc();
+  // 1 and takes the record when it is not equal to the current one.
+  int32_t setInitialView_(const std::shared_ptr<YDocInfoInitialView>& view);
+  // Copies the values and answers what changed: 0 nothing, 1 only the
+  // language, 2 the binding (with or without the language).
+  int32_t setReadOption(const YDocInfoReadOption& option);
+  // Page mode, page layout, open action and the viewer preferences this
+  // model holds; other viewer-preference entries stay.
+  void updateInitialViewToDoc();
+  // The reading direction, and the language when it changed since it was
+  // read or last written.
+  void updateReadOption();
+  void getInitialViewFromDoc();
+  void getReadOptionFromDoc();
+  // Whether the action's destination could be read into info.
+  static bool goToAction_Parse(DDDoc doc, DDAction action, _t_DVDestInfo* info);
+  // Named destinations are resolved through doc when it is given.
+  static bool PDViewDestination_Parse(DDViewDest dest, _t_DVDestInfo* info, DDDoc doc);
+  // A new indirect destination array; remove writes the page as its
+  // number, else as the page object. The null object on an engine error.
+  static DabObj goToAction_MakeDestination(DDDoc doc, const _t_DVDestInfo& info, bool remove);
+  static void goToAction_SetDestination(DDAction action, DabObj dest);
+  static int32_t getLangCodeCount();
   void updateCustomToDoc();
   void updateSecurity();
   // Mode 'C' the creation date, anything else the modification date, as
@@ -64,6 +89,9 @@ private:
   std::shared_ptr<YDocInfoReadOption> readOption_;
   // The custom keys listed when the document was read.
   QStringList shownCustomKeys_;
+  // The language as read or last written: an unchanged language is not
+  // written again.
+  QString storedLanguage_;
 };
 
 // The enumeration procedure handed to DabObjEnum; client data is the YDocInfo.

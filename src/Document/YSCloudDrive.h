@@ -1,5 +1,6 @@
-// What saving needs of the cloud drives; the cloud transfers install it.
-// Without one, a cloud document cannot be saved back.
+// What saving and the properties dialog need of the cloud drives; the
+// cloud transfers install it. Without one, a cloud document cannot be saved
+// back.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,13 @@ public:
                       bool saveChanges) = 0;
   // The folder of the local copies of cloud items.
   virtual QString cacheFolder() const = 0;
+  // The name of the drive that holds the item (the properties dialog shows
+  // it as the location).
+  virtual QString driveName(const QUrl& url) const
+  {
+    (void)url;
+    return QString();
+  }
 };
 
 // Not owned; null removes it.

@@ -11,6 +11,7 @@
 #include "DVAPI/DVAppMail.h"
 #include "DVAPI/DVAppPageViewProcs.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVCommand.h"
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
@@ -35,9 +36,20 @@
 #include "DVAPI/YSAppNotificationEx.h"
 #include "DVAPI/YSDocPassword.h"
 #include "DVAPI/YSPrefPages.h"
+#include "DocInfo/YDocPropShow.h"
+#include "Format/OVFormatHandler.h"
 #include "HFT/WinServices.h"
 #include "History/DVUndo.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
+#include "Menu/DVMenuPopUp.h"
 #include "Plugin/DVExtension.h"
+#include "ProductPrivate/OVApp.h"
+#include "ProductPrivate/OVDocPDFA.h"
+#include "ProductPrivate/OVMetaData.h"
+#include "ProductPrivate/OVOper.h"
+#include "ToolBar/DVToolBar.h"
+#include "ToolBar/DVToolButton.h"
 
 #include <algorithm>
 #include <array>

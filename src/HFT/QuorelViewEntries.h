@@ -6,19 +6,19 @@
 
 // clang-format off
 #define QUORELVIEW_ENTRIES(B, P) \
-  P(1, OVAppModeIsReadOnly) \
-  P(3, OVAppRegisterAppModeUpdateNotify) \
-  P(4, OVAppUnRegisterAppModeUpdateNotify) \
-  P(5, OVAppGetLoginName) \
-  P(6, OVAppRegisterFormatHandler) \
-  P(7, OVAppGetFormatHandlerByType) \
-  P(8, OVAppRequireFontFile) \
-  P(9, OVAppRegisterOperHandler) \
-  P(10, OVAppGetOperHandlerByName) \
-  P(11, OVAppGetCurrentFrame) \
+  B(1, OVAppModeIsReadOnly) \
+  B(3, OVAppRegisterAppModeUpdateNotify) \
+  B(4, OVAppUnRegisterAppModeUpdateNotify) \
+  B(5, OVAppGetLoginName) \
+  B(6, OVAppRegisterFormatHandler) \
+  B(7, OVAppGetFormatHandlerByType) \
+  B(8, OVAppRequireFontFile) \
+  B(9, OVAppRegisterOperHandler) \
+  B(10, OVAppGetOperHandlerByName) \
+  B(11, OVAppGetCurrentFrame) \
   B(13, OVDocAddPassword) \
   B(14, OVDocGetPassword) \
-  P(15, OVDocGetRunMode) \
+  B(15, OVDocGetRunMode) \
   P(16, OVDocGetFormatPanelView) \
   P(17, OVDocGetFormatPanelViewController) \
   P(18, OVDocShowFormatPanel) \
@@ -27,33 +27,33 @@
   P(21, OVDocGetCurrentFormatPanel) \
   P(22, OVDocEnumFormatPanel) \
   P(23, OVDocInsertFile) \
-  P(24, OVDocIsPDFA) \
-  P(25, OVDocConvertToPDFA) \
+  B(24, OVDocIsPDFA) \
+  B(25, OVDocConvertToPDFA) \
   P(26, OVCreatePortfolioFromFiles) \
   P(27, OVPageViewSnapRectAcrossEx) \
   P(28, OVPageViewDragRectAcrossEx) \
-  P(29, OVOperNew) \
-  P(30, OVOperAddOne) \
-  P(31, OVOperGetAVDoc) \
-  P(32, OVOperGetSenderPID) \
-  P(33, OVOperGetNumItems) \
-  P(34, OVOperGetNthItem) \
-  P(35, OVOperIsMyself) \
-  P(36, OVOperSetUndoRedoTitle) \
-  P(37, OVOperPerform) \
-  P(38, OVOperDestroy) \
-  P(39, OVOperPerform2) \
-  P(40, OVOperItemAddPosRange) \
-  P(41, OVOperItemSetAsyncData) \
-  P(42, OVOperItemGetHandler) \
-  P(43, OVOperItemGetNumPosRanges) \
-  P(44, OVOperItemGetNthPosRange) \
-  P(45, OVOperItemGetUserData) \
-  P(46, OVOperItemGetAsyncData) \
-  P(47, OVOperItemAdjustPos) \
-  P(48, OVOperItemAddChanges) \
-  P(49, OVOperItemGetNthPosChange) \
-  P(50, OVDropGetFormat) \
+  B(29, OVOperNew) \
+  B(30, OVOperAddOne) \
+  B(31, OVOperGetAVDoc) \
+  B(32, OVOperGetSenderPID) \
+  B(33, OVOperGetNumItems) \
+  B(34, OVOperGetNthItem) \
+  B(35, OVOperIsMyself) \
+  B(36, OVOperSetUndoRedoTitle) \
+  B(37, OVOperPerform) \
+  B(38, OVOperDestroy) \
+  B(39, OVOperPerform2) \
+  B(40, OVOperItemAddPosRange) \
+  B(41, OVOperItemSetAsyncData) \
+  B(42, OVOperItemGetHandler) \
+  B(43, OVOperItemGetNumPosRanges) \
+  B(44, OVOperItemGetNthPosRange) \
+  B(45, OVOperItemGetUserData) \
+  B(46, OVOperItemGetAsyncData) \
+  B(47, OVOperItemAdjustPos) \
+  B(48, OVOperItemAddChanges) \
+  B(49, OVOperItemGetNthPosChange) \
+  B(50, OVDropGetFormat) \
   P(51, PDDocEnumAllPackageItem) \
   P(52, OVDocGetNoticeWnd) \
   P(53, OVNoticeWndAddText) \
@@ -78,8 +78,8 @@
   P(72, OVFloatingWndNewBtn) \
   P(73, OVFloatingWndNewBtnByName) \
   P(74, OVFloatingWndSetNoShowHide) \
-  P(75, OVAppFindNumKeysInMetaData) \
-  P(76, OVAppFindExportKeysInMetaData) \
+  B(75, OVAppFindNumKeysInMetaData) \
+  B(76, OVAppFindExportKeysInMetaData) \
   P(77, OVToolButtonSetHelpText) \
   P(78, OVHideAllFloatingWnd) \
   P(79, AVOpenPDDocFromEmbedPathEx)

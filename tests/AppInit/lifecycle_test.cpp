@@ -7,15 +7,19 @@
 #include "DVAPI/YSDVPrefs.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "HFT/HFTEntryDef.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
 #include "UIFrame/YSFrameController.h"
 #include "common/TestEnv.h"
 
 #include <folvane/du.h>
 #include <folvane/hft.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +28,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -56,8 +61,12 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   ASSERT_NE(probe, nullptr) << ::dlerror();
   ASSERT_EQ(probeSymbol<int (*)()>(probe, "UpdateProbeRegister")(), 1);
 
-  QTemporaryDir noPlugins;
-  AppSetPluginsFolder(noPlugins.path());
+  // The plug-ins folder holds the menu probe only.
+  QTemporaryDir plugins;
+  const QString menuProbe = plugins.filePath(QStringLiteral("MenuProbe.ynokplugin/MenuProbe.so"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(menuProbe).path()));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(MENU_PROBE_PATH), menuProbe));
+  AppSetPluginsFolder(plugins.path());
   AppSetEngineProcs(&engineInit, &engineFin);
   AppSetStepObserver([](const char* step) { gSteps.append(QString::fromLatin1(step)); });
 
@@ -97,6 +106,19 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   auto* bar = new QMenuBar;
   QMenu* appMenu = bar->addMenu(QStringLiteral("app"));
   static_cast<QMainWindow*>(frame->window())->setMenuBar(bar);
+  // The probe's command, added through the viewer table, runs once on its
+  // key in the frame.
+  _t_DVMenuItem command = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "MenuProbe:Run");
+  ASSERT_NE(command, nullptr);
+  DVMenuItemRelease(command);
+  frame->window()->show();
+  QApplication::setActiveWindow(frame->window());
+  QTest::keyClick(frame->window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+  void* menuProbeHandle = ::dlopen(menuProbe.toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(menuProbeHandle, nullptr) << ::dlerror();
+  EXPECT_EQ(probeSymbol<int (*)()>(menuProbeHandle, "MenuProbeRunCount")(), 1);
+  ::dlclose(menuProbeHandle);
+
   AppDelegate delegate;
   delegate.applicationDidFinishLaunching();
   AppDelegate().applicationDidFinishLaunching();
@@ -117,6 +139,8 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
                              "HFTUnInit",
                              "FolvaneFini"};
   EXPECT_EQ(gSteps, shutDown);
+  // Unloaded, the probe took its menu out of the viewer menu bar.
+  EXPECT_EQ(DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "MenuProbe:Run"), nullptr);
   EXPECT_EQ(gEngineFins, 1);
   // The settings reached disk.
   EXPECT_TRUE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +

@@ -1,5 +1,6 @@
 #include "DocInfoTestEnv.h"
 
+#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "common/TestEnv.h"
 #include "xmp/YAdditionalDataMgr.h"
@@ -99,14 +100,34 @@ ScopedTimeZone::~ScopedTimeZone()
 std::string writePdf(const std::string& path, const std::string& infoEntries,
                      const std::string& packet)
 {
+  PdfParts parts;
+  parts.info = infoEntries;
+  parts.packet = packet;
+  parts.pages = 1;
+  parts.mediaBox = "0 0 200 200";
+  return writePdf(path, parts);
+}
+
+std::string writePdf(const std::string& path, const PdfParts& parts)
+{
+  // 1 catalog, 2 pages, 3 metadata, 4 info, then the pages.
+  const int firstPage = 5;
+  std::string kids;
+  for (int i = 0; i < parts.pages; ++i)
+    kids += std::to_string(firstPage + i) + " 0 R ";
   std::vector<std::string> objects;
   objects.push_back("<< /Type /Catalog /Pages 2 0 R" +
-                    std::string(packet.empty() ? "" : " /Metadata 4 0 R") + " >>");
-  objects.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
-  objects.push_back("<< /Type /Metadata /Subtype /XML /Length " + std::to_string(packet.size()) +
-                    " >>\nstream\n" + packet + "\nendstream");
-  objects.push_back("<< " + infoEntries + " >>");
+                    std::string(parts.packet.empty() ? "" : " /Metadata 3 0 R") + " " +
+                    parts.catalog + " >>");
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(parts.pages) +
+                    " >>");
+  objects.push_back("<< /Type /Metadata /Subtype /XML /Length " +
+                    std::to_string(parts.packet.size()) + " >>\nstream\n" + parts.packet +
+                    "\nendstream");
+  objects.push_back("<< " + parts.info + " >>");
+  for (int i = 0; i < parts.pages; ++i)
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + parts.mediaBox + "] " +
+                      parts.page + " >>");
   std::ostringstream out;
   out << "%PDF-1.7\n";
   std::vector<size_t> offsets;
@@ -121,7 +142,7 @@ std::string writePdf(const std::string& path, const std::string& infoEntries,
     std::snprintf(line, sizeof(line), "%010zu 00000 n \n", offset);
     out << line;
   }
-  out << "trailer\n<< /Size " << objects.size() + 1 << " /Root 1 0 R /Info 5 0 R >>\nstartxref\n"
+  out << "trailer\n<< /Size " << objects.size() + 1 << " /Root 1 0 R /Info 4 0 R >>\nstartxref\n"
       << xref << "\n%%EOF\n";
   std::ofstream(path, std::ios::binary) << out.str();
   return path;
@@ -160,6 +181,7 @@ public:
     const std::string temp = processTempRoot() + "/engine-tmp";
     const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, temp.c_str());
     ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
+    LocalizedString::SetResourceFolder(QStringLiteral(DOCINFO_TEST_RESOURCES));
   }
   void TearDown() override { CoreLibFin(); }
 };

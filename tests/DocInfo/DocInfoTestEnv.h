@@ -63,6 +63,17 @@ private:
 // a non-empty packet becomes the catalog's Metadata stream.
 std::string writePdf(const std::string& path, const std::string& infoEntries,
                      const std::string& packet = std::string());
+// A PDF of several pages; the page objects are 5 0 R onwards, and the
+// catalog and each page take extra entries.
+struct PdfParts {
+  std::string catalog;
+  std::string info;
+  std::string packet;
+  int pages = 3;
+  std::string mediaBox = "0 0 612 792";
+  std::string page;
+};
+std::string writePdf(const std::string& path, const PdfParts& parts);
 std::string scratchFile(const char* name);
 // Opens through the engine (the caller closes it).
 DDDoc openPdf(const std::string& path);

@@ -1,0 +1,20 @@
+// What the document-properties dialog asks of the document model beyond
+// the viewer API: the document's page view and its cloud item.
+#pragma once
+
+#include <folvane/notify.h>
+#include <folvane/types.h>
+
+#include <QUrl>
+
+class QString;
+
+// The document's active page view, or null.
+DVPageView YDocPropPageViewOf(DVDoc doc);
+// The cloud item URL of a document that came from a cloud drive; invalid
+// otherwise.
+QUrl YDocPropCloudURL(DVDoc doc);
+// The name of the cloud drive that holds the item; "" without cloud drives.
+QString YDocPropCloudName(const QUrl& item);
+// Whether the document is a member opened from a portfolio.
+bool YDocPropInPackage(DVDoc doc);

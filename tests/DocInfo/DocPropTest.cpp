@@ -1,0 +1,600 @@
+// The document-properties dialog and its Description page over the real
+// document model in a frame window, answered through the scripted modal
+// runner.
+#include "Common/StringConv.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPrefs.h"
+#include "DocInfo/YDocAdditionalDataDialog.h"
+#include "DocInfo/YDocDescViewController.h"
+#include "DocInfo/YDocInfo.h"
+#include "DocInfo/YDocInfoDesc.h"
+#include "DocInfo/YDocPropDocument.h"
+#include "DocInfo/YDocPropPages.h"
+#include "DocInfo/YDocPropShow.h"
+#include "DocInfo/YDocPropViewController.h"
+#include "DocInfo/YSPathTextField.h"
+#include "DocInfoTestEnv.h"
+#include "Document/YSCloudDrive.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "HFT/HFTEntryDef.h"
+#include "UIDocView/YSDocViewController.h"
+#include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameMgr.h"
+#include "UIFrame/YSFrameProcs.h"
+#include "UIFrame/YSTabContentFactory.h"
+#include "common/ScriptedModalRunner.h"
+#include "common/TestEnv.h"
+#include "xmp/YAdditionalDataMgr.h"
+
+#include <folvane/folvane.h>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace tessarin::test;
+
+namespace {
+
+// Records the URLs the desktop would open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+public:
+  QList<QUrl> urls;
+
+public slots:
+  void open(const QUrl& url) { urls.append(url); }
+};
+
+class FakeCloudDrive final : public YSCloudDrive {
+public:
+  bool hasAuthorizedClient(const QUrl&) override { return true; }
+  void upload(YSDoc*, const QString&, const QString&, void*, bool) override {}
+  QString cacheFolder() const override { return QDir::tempPath(); }
+  QString driveName(const QUrl& url) const override
+  {
+    return url.scheme() == QLatin1String("tessarin-cloud") ? QStringLiteral("Team Drive")
+                                                           : QString();
+  }
+};
+
+// Stands in for the additional-metadata dialog: confirms with a title of
+// its own.
+class FakeMetadataDialog final : public YDocAdditionalDataDialog {
+public:
+  explicit FakeMetadataDialog(std::shared_ptr<YDocInfoDesc>* seen) : seen_(seen) {}
+  ~FakeMetadataDialog() override { delete view_; }
+  QWidget* view() override { return view_; }
+  void setDesc(const std::shared_ptr<YDocInfoDesc>& desc) override { *seen_ = desc->clone(); }
+  void setAVDoc(DVDoc) override {}
+  void setCustomArray(const std::vector<YDocInfoCustomKeyPtr>&) override {}
+  bool getDocInfoDes(YDocInfoDesc& desc) override
+  {
+    desc.title = QStringLiteral("From Metadata");
+    return true;
+  }
+
+private:
+  QWidget* view_ = new QWidget;
+  std::shared_ptr<YDocInfoDesc>* seen_;
+};
+
+class DocProperties : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    YSDocumentController::install();
+    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+      return new YSDocViewController(doc);
+    });
+    savedProcs_ = YSGetFrameProcs();
+    // As start-up installs it.
+    YSFrameProcs procs = savedProcs_;
+    procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };
+    YSSetFrameProcs(procs);
+    frame_ = YSFrameController::create();
+    frame_->showWindow();
+  }
+  void TearDown() override
+  {
+    for (YSDoc* doc : YSDocumentController::shared().documents())
+      closeDoc(doc);
+    for (YSFrameController* frame : YSFrameMgr::shared().windows())
+      delete frame->window();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    YSSetFrameProcs(savedProcs_);
+    YSInstallDocViewControllerFactory({});
+    YSDocumentController::uninstall();
+  }
+
+  // Start-up's did-close handler drops the cached XMP model; without it a
+  // later document at the same address would find this one's.
+  static void closeDoc(YSDoc* doc)
+  {
+    YuResetAdditionalDataInPDDoc(doc->getPDDoc());
+    doc->close(true);
+  }
+  YSDoc* openFile(const std::string& path)
+  {
+    DUPathName name = ASPathNameFromString(QString::fromStdString(path));
+    DVDoc doc = DVDocOpenFromFile(name, DUGetDefaultFileSys(), nullptr);
+    DUFileSysReleasePath(nullptr, name);
+    QCoreApplication::processEvents();
+    return YSDoc::fromDVDoc(doc);
+  }
+  static YDocPropViewController& dialogOf(QDialog& window)
+  {
+    auto* dialog = window.findChild<YDocPropViewController*>();
+    EXPECT_TRUE(dialog);
+    return *dialog;
+  }
+  // Opens the properties from the frame's hook on a tab and acts in it.
+  void runDialog(int tab, std::function<void(QDialog&, YDocPropViewController&)> action)
+  {
+    runner.steps.push_back({QStringLiteral("YDocPropViewController"),
+                            [action](QDialog& window) { action(window, dialogOf(window)); }});
+    YSGetFrameProcs().showDocumentProperties(tab);
+  }
+  static std::string infoTitle(const std::string& path)
+  {
+    DDDoc doc = openPdf(path);
+    char buffer[256] = {};
+    const int32_t length = DDDocGetInfo(doc, "Title", buffer, sizeof(buffer) - 1);
+    DDDocClose(doc);
+    return std::string(buffer, static_cast<size_t>(std::max(length, 0)));
+  }
+
+  ScriptedModalRunner runner;
+  YSFrameController* frame_ = nullptr;
+  YSFrameProcs savedProcs_;
+};
+
+// Sets a numbered preference for the scope.
+class ScopedPreference {
+public:
+  ScopedPreference(int32_t number, intptr_t value)
+      : number_(number), old_(DVAppGetPreference(number))
+  {
+    DVAppSetPreference(number, value);
+  }
+  ~ScopedPreference() { DVAppSetPreference(number_, old_); }
+
+private:
+  int32_t number_;
+  intptr_t old_;
+};
+
+DUBool refuseModify(DVDoc, int32_t object, int32_t operation)
+{
+  return object == 1 && operation == 4 ? 0 : 1;
+}
+
+} // namespace
+
+TEST_F(DocProperties, WindowIsSizedForEachTabWithItsTopLeftCornerKept)
+{
+  runDialog(1, [](QDialog& window, YDocPropViewController& dialog) {
+    EXPECT_EQ(dialog.tabView()->currentIndex(), 1);
+    EXPECT_EQ(window.size(), QSize(646, 547));
+    EXPECT_EQ(window.windowTitle().toStdString(), "Document Properties");
+    const QPoint corner = window.geometry().topLeft();
+    dialog.tabView()->setCurrentIndex(5);
+    EXPECT_EQ(window.size(), QSize(646, 241));
+    EXPECT_EQ(window.geometry().topLeft(), corner);
+    dialog.tabView()->setCurrentIndex(0);
+    EXPECT_EQ(window.size(), QSize(646, 699));
+    EXPECT_EQ(window.geometry().topLeft(), corner);
+    dialog.cancelBtn()->click();
+  });
+  EXPECT_EQ(runner.ran, 1);
+
+  runDialog(0, [](QDialog& window, YDocPropViewController& dialog) {
+    EXPECT_EQ(window.size(), QSize(646, 699));
+    dialog.setCurPage(5);
+    EXPECT_EQ(dialog.tabView()->currentIndex(), 0);
+    dialog.setCurPage(-1);
+    EXPECT_EQ(dialog.tabView()->currentIndex(), 0);
+    dialog.setCurPage(4);
+    EXPECT_EQ(dialog.tabView()->currentIndex(), 4);
+    EXPECT_EQ(window.size(), QSize(646, 544));
+    window.close();
+  });
+  EXPECT_EQ(runner.ran, 2);
+}
+
+TEST_F(DocProperties, ViewerTableEntryOpensTheSecurityTab)
+{
+  const HFTEntryDef* entry = nullptr;
+  for (const HFTEntryDef& def : HFTZodeDivaEntries())
+    if (def.entry == 1093)
+      entry = &def;
+  ASSERT_TRUE(entry);
+  EXPECT_STREQ(entry->name, "DVCryptShowDocumentProperty");
+  ASSERT_FALSE(entry->placeholder);
+  int shown = -1;
+  runner.steps.push_back({QStringLiteral("YDocPropViewController"), [&shown](QDialog& window) {
+                            shown = dialogOf(window).tabView()->currentIndex();
+                            window.close();
+                          }});
+  reinterpret_cast<void (*)()>(entry->proc)();
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(DocProperties, OkWithNothingChangedLeavesTheDocumentUnmodified)
+{
+  PdfParts parts;
+  parts.catalog = "/PageMode /UseOutlines /PageLayout /OneColumn /Lang (en-US) "
+                  "/OpenAction [6 0 R /XYZ null null 1.1] "
+                  "/ViewerPreferences << /Direction /R2L /PrintScaling /None /CenterWindow true >>";
+  parts.info = "/Title (Kept) /Author (A) /Keywords (k1\\nk2) /Custom (c)";
+  YSDoc* doc = openFile(writePdf(scratchFile("unchanged.pdf"), parts));
+  ASSERT_TRUE(doc);
+  ASSERT_FALSE(doc->isModified());
+  runDialog(0, [doc](QDialog&, YDocPropViewController& dialog) {
+    EXPECT_EQ(dialog.avDoc(), doc->dvDoc());
+    EXPECT_TRUE(dialog.descController()->isViewLoaded());
+    EXPECT_EQ(dialog.descController()->titleField()->text().toStdString(), "Kept");
+    dialog.okBtn()->click();
+  });
+  EXPECT_EQ(runner.ran, 1);
+  EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(DocProperties, TitleEditedInTheDialogReachesInfoAndXmpAfterSave)
+{
+  const QString packet =
+      packetWith(QStringLiteral("xmlns:dc=\"http://purl.org/dc/elements/1.1/\""),
+                 QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Before</rdf:li>"
+                                "</rdf:Alt></dc:title>"));
+  const std::string path =
+      writePdf(scratchFile("edited.pdf"), "/Title (Before) /Author (A)", packet.toStdString());
+  YSDoc* doc = openFile(path);
+  ASSERT_TRUE(doc);
+  runDialog(0, [](QDialog& window, YDocPropViewController& dialog) {
+    EXPECT_EQ(dialog.descController()->titleField()->text().toStdString(), "Before");
+    dialog.descController()->titleField()->setText(QStringLiteral("After"));
+    dialog.okBtn()->click();
+    EXPECT_FALSE(window.isVisible());
+  });
+  EXPECT_TRUE(doc->isModified());
+  ASSERT_TRUE(doc->save());
+  closeDoc(doc);
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(infoTitle(path), "After");
+  DDDoc reopened = openPdf(path);
+  DUText stored = DDDocGetXAPMetadata(reopened);
+  const QString xmp = NSStringFromASText(stored);
+  DUTextDestroy(stored);
+  DDDocClose(reopened);
+  EXPECT_TRUE(xmp.contains(QStringLiteral("<rdf:li xml:lang=\"x-default\">After</rdf:li>")))
+      << xmp.toStdString();
+}
+
+TEST_F(DocProperties, CancelAndTheCloseButtonWriteNothing)
+{
+  const std::string path = writePdf(scratchFile("cancelled.pdf"), "/Title (Before)");
+  YSDoc* doc = openFile(path);
+  ASSERT_TRUE(doc);
+  for (int way = 0; way < 2; ++way)
+    runDialog(0, [way](QDialog& window, YDocPropViewController& dialog) {
+      dialog.descController()->titleField()->setText(QStringLiteral("Edited"));
+      if (way == 0)
+        dialog.cancelBtn()->click();
+      else
+        window.close();
+    });
+  EXPECT_EQ(runner.ran, 2);
+  EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(DocProperties, DescriptionShowsTheFileAndDocumentFacts)
+{
+  ScopedPreference inches(39, 1);
+  PdfParts parts;
+  parts.pages = 2;
+  parts.info = "/Creator (Writer) /Producer (Maker) /CreationDate (D:20200102030405)";
+  parts.catalog = "/StructTreeRoot << /Type /StructTreeRoot >> /MarkInfo << /Marked true >>";
+  const std::string path = writePdf(scratchFile("facts.pdf"), parts);
+  const uint64_t size = std::filesystem::file_size(path);
+  ASSERT_TRUE(openFile(path));
+  runDialog(0, [&](QDialog& window, YDocPropViewController& dialog) {
+    const YDocDescViewController& page = *dialog.descController();
+    EXPECT_EQ(page.fileNameLabel()->text().toStdString(), "facts.pdf");
+    EXPECT_EQ(page.locationValueLabel()->text().toStdString(),
+              std::filesystem::path(path).parent_path().string());
+    EXPECT_EQ(page.fileSizeValueLabel()->text(), YDocDescViewController::getFileSize(size));
+    EXPECT_EQ(page.pageSizeValueLabel()->text().toStdString(), "8.50 in x 11.00 in");
+    EXPECT_EQ(page.numberOfPagesValueLabel()->text().toStdString(), "2");
+    EXPECT_EQ(page.versionValueLabel()->text().toStdString(), "1.7");
+    EXPECT_EQ(page.applicationValueLabel()->text().toStdString(), "Writer");
+    EXPECT_EQ(page.producerValueLabel()->text().toStdString(), "Maker");
+    EXPECT_EQ(page.createdValueLabel()->text().toStdString(), "2020-01-02 03:04:05");
+    EXPECT_EQ(page.taggedPDFValueLabel()->text().toStdString(), "Yes");
+    EXPECT_EQ(page.faseWebViewValueLabel()->text().toStdString(), "No");
+    EXPECT_TRUE(page.titleField()->isEnabled());
+    // The additional-metadata dialog is not there to open.
+    EXPECT_FALSE(page.additionalButton()->isEnabled());
+    const QByteArray keep = qgetenv("DOCINFO_TEST_SHOTS");
+    const QString folder =
+        keep.isEmpty() ? QString::fromStdString(processTempRoot()) : QString::fromLocal8Bit(keep);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/description_tab.png")));
+    window.close();
+  });
+}
+
+TEST_F(DocProperties, PageSizeFollowsThePageAndTheViewRotation)
+{
+  ScopedPreference inches(39, 1);
+  const struct {
+    const char* page;
+    int16_t view;
+    const char* text;
+  } cases[] = {
+      {"", 0, "8.50 in x 11.00 in"},
+      {"/Rotate 90", 0, "11.00 in x 8.50 in"},
+      {"", 90, "11.00 in x 8.50 in"},
+      {"/Rotate 90", 90, "8.50 in x 11.00 in"},
+      {"/Rotate 180", 0, "8.50 in x 11.00 in"},
+  };
+  for (const auto& c : cases) {
+    PdfParts parts;
+    parts.page = c.page;
+    YSDoc* doc = openFile(writePdf(scratchFile("turned.pdf"), parts));
+    ASSERT_TRUE(doc);
+    QCoreApplication::processEvents();
+    if (c.view)
+      DVPageViewRotateTo(YDocPropPageViewOf(doc->dvDoc()), c.view);
+    QCoreApplication::processEvents();
+    runDialog(0, [&c](QDialog& window, YDocPropViewController& dialog) {
+      EXPECT_EQ(dialog.descController()->pageSizeValueLabel()->text().toStdString(), c.text)
+          << c.page << " " << c.view;
+      window.close();
+    });
+    closeDoc(doc);
+  }
+}
+
+TEST_F(DocProperties, WithoutTheModifyPermissionTheFieldsShowButCannotBeEdited)
+{
+  DVSetDocPermCheck(&refuseModify);
+  ASSERT_TRUE(openFile(writePdf(scratchFile("locked.pdf"), "/Title (Shown) /Keywords (k)")));
+  runDialog(0, [](QDialog& window, YDocPropViewController& dialog) {
+    const YDocDescViewController& page = *dialog.descController();
+    for (QLineEdit* field :
+         {page.titleField(), page.authorField(), page.subjectField(), page.baseURLField()})
+      EXPECT_FALSE(field->isEnabled());
+    EXPECT_TRUE(page.keywordTextView()->isReadOnly());
+    EXPECT_EQ(page.keywordTextView()->palette().color(QPalette::Base),
+              page.keywordTextView()->palette().color(QPalette::Window));
+    EXPECT_EQ(page.titleField()->text().toStdString(), "Shown");
+    EXPECT_EQ(page.keywordTextView()->toPlainText().toStdString(), "k");
+    window.close();
+  });
+  DVSetDocPermCheck(nullptr);
+}
+
+TEST_F(DocProperties, ACloudDocumentShowsItsDriveAndItemName)
+{
+  FakeCloudDrive drive;
+  YSSetCloudDrive(&drive);
+  YSDoc* doc = openFile(writePdf(scratchFile("local-copy.pdf"), ""));
+  ASSERT_TRUE(doc);
+  doc->setCloud(QUrl(QStringLiteral("tessarin-cloud://item/Reports/Q3 Report.pdf")), {});
+  runDialog(0, [](QDialog& window, YDocPropViewController& dialog) {
+    EXPECT_EQ(dialog.descController()->fileNameLabel()->text().toStdString(), "Q3 Report.pdf");
+    EXPECT_EQ(dialog.descController()->locationValueLabel()->text().toStdString(), "Team Drive");
+    window.close();
+  });
+  YSSetCloudDrive(nullptr);
+}
+
+TEST_F(DocProperties, ShowInFolderOpensTheFolderAsAUrlWithoutACommand)
+{
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+  const std::string folder = scratchFile("odd $(touch pwned); name 'q\"");
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(openFile(writePdf(folder + "/doc.pdf", "")));
+  runDialog(0, [](QDialog& window, YDocPropViewController& dialog) {
+    YSPathTextField* location = dialog.descController()->locationValueLabel();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), location->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(location, &press);
+    window.close();
+  });
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(recorder.urls.size(), 1);
+  EXPECT_EQ(recorder.urls[0], QUrl::fromLocalFile(QString::fromStdString(folder)));
+  EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST_F(DocProperties, ConfirmedMetadataIsWrittenAtOnceAndSurvivesCancel)
+{
+  std::shared_ptr<YDocInfoDesc> seen;
+  YDocSetAdditionalDataMaker([&seen] { return std::make_unique<FakeMetadataDialog>(&seen); });
+  const std::string path =
+      writePdf(scratchFile("metadata.pdf"), "/Title (Before) /ModDate (D:20200102030405)");
+  YSDoc* doc = openFile(path);
+  ASSERT_TRUE(doc);
+  runDialog(0, [&](QDialog& window, YDocPropViewController& dialog) {
+    YDocDescViewController& page = *dialog.descController();
+    ASSERT_TRUE(page.additionalButton()->isEnabled());
+    page.titleField()->setText(QStringLiteral("Typed"));
+    runner.steps.push_back({QStringLiteral("QDialog"), nullptr, 1});
+    page.additionalButton()->click();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->title.toStdString(), "Typed");
+    // An edited description is stamped with the time of the edit.
+    EXPECT_NE(seen->modifyData.toStdString(), "2020-01-02 03:04:05");
+    EXPECT_EQ(page.titleField()->text().toStdString(), "From Metadata");
+    // A cancelled metadata dialog writes nothing.
+    page.titleField()->setText(QStringLiteral("Typed again"));
+    runner.steps.push_back({QStringLiteral("QDialog"), nullptr, 0});
+    page.additionalButton()->click();
+    EXPECT_EQ(page.titleField()->text().toStdString(), "Typed again");
+    window.close();
+  });
+  YDocSetAdditionalDataMaker({});
+  EXPECT_TRUE(doc->isModified());
+  char buffer[64] = {};
+  const int32_t length = DDDocGetInfo(doc->getPDDoc(), "Title", buffer, sizeof(buffer) - 1);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "From Metadata");
+}
+
+namespace {
+
+// Pages standing in for the ones still to come: the Initial View page
+// refuses (its go-to-page entry names no page) while refuse is set, the
+// Advanced page turns the binding on OK.
+bool gRefuseInitialView = false;
+
+class RefusingInitialViewPage final : public YDocInitialViewPage {
+public:
+  std::shared_ptr<YDocInfoInitialView> initalViewInfo() override
+  {
+    return gRefuseInitialView ? nullptr : YDocInitialViewPage::initalViewInfo();
+  }
+};
+
+class BindingAdvancedPage final : public YDocAdvancedPage {
+public:
+  void onOK() override { option_->rightBinding = !option_->rightBinding; }
+};
+
+} // namespace
+
+TEST_F(DocProperties, OkStopsAtARefusedInitialViewAndWritesTheBindingLast)
+{
+  YDocPropPageFactory factory;
+  factory.initialView = [] { return new RefusingInitialViewPage; };
+  factory.advanced = [] { return new BindingAdvancedPage; };
+  YDocPropSetPageFactory(factory);
+  const std::string path = writePdf(scratchFile("order.pdf"), [] {
+    PdfParts parts;
+    parts.catalog = "/Lang (en-US) /ViewerPreferences << /PrintScaling /None >>";
+    parts.info = "/Title (Before)";
+    return parts;
+  }());
+  YSDoc* doc = openFile(path);
+  ASSERT_TRUE(doc);
+  runDialog(2, [](QDialog& window, YDocPropViewController& dialog) {
+    dialog.tabView()->setCurrentIndex(0);
+    dialog.descController()->titleField()->setText(QStringLiteral("After"));
+    gRefuseInitialView = true;
+    dialog.okBtn()->click();
+    EXPECT_TRUE(window.isVisible());
+    gRefuseInitialView = false;
+    dialog.okBtn()->click();
+    EXPECT_FALSE(window.isVisible());
+  });
+  YDocPropSetPageFactory({});
+  const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc->getPDDoc()));
+  const DabObj prefs = DabDictGet(root, DUAtomFromString("ViewerPreferences"));
+  EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(prefs, DUAtomFromString("Direction")))),
+               "R2L");
+  EXPECT_EQ(DabObjGetType(DabDictGet(prefs, DUAtomFromString("PrintScaling"))), DAB_T_NAME);
+  int32_t length = 0;
+  const char* lang = DabStringValue(DabDictGet(root, DUAtomFromString("Lang")), &length);
+  EXPECT_EQ(std::string(lang, static_cast<size_t>(length)), "en-US");
+  char buffer[64] = {};
+  const int32_t titleLength = DDDocGetInfo(doc->getPDDoc(), "Title", buffer, sizeof(buffer) - 1);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(titleLength)), "After");
+}
+
+TEST(DescriptionTexts, FileSizesKeepSixtyFourBitsAndGroupDigits)
+{
+  const struct {
+    uint64_t bytes;
+    const char* text;
+  } cases[] = {
+      {0, " (0 Bytes)"},
+      {1023, " (1,023 Bytes)"},
+      {1024, "1.00 KB (1,024 Bytes)"},
+      {999999, "976.56 KB (999,999 Bytes)"},
+      {1000000, "0.95 MB (1,000,000 Bytes)"},
+      {1234567, "1.18 MB (1,234,567 Bytes)"},
+      {5ull << 30, "5120.00 MB (5,368,709,120 Bytes)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(YDocDescViewController::getFileSize(c.bytes).toStdString(), c.text) << c.bytes;
+}
+
+TEST(DescriptionTexts, PageSizeIsShownAsTurnedByPageOrView)
+{
+  const _t_DUFixedRect letter{0, FloatToDUFixed(792), FloatToDUFixed(612), 0};
+  const _t_DUFixedRect a4{0, FloatToDUFixed(841.89), FloatToDUFixed(595.28), 0};
+  const DUFixed one = FloatToDUFixed(1);
+  // Page-to-device matrices of our page view: y turned down, and turned a
+  // quarter for a page or view rotation of 90.
+  const _t_DUFixedMatrix upright{one, 0, 0, -one, 0, 0};
+  const _t_DUFixedMatrix quarter{0, -one, -one, 0, 0, 0};
+  const _t_DUFixedMatrix half{-one, 0, 0, one, 0, 0};
+  const struct {
+    const _t_DUFixedRect* box;
+    int32_t pageRotate;
+    const _t_DUFixedMatrix* view;
+    int32_t units;
+    const char* text;
+  } cases[] = {
+      {&letter, 0, nullptr, 1, "8.50 in x 11.00 in"},
+      {&letter, 0, &upright, 1, "8.50 in x 11.00 in"},
+      {&letter, 90, nullptr, 1, "11.00 in x 8.50 in"},
+      {&letter, 90, &quarter, 1, "11.00 in x 8.50 in"},
+      {&letter, 0, &quarter, 1, "11.00 in x 8.50 in"},
+      {&letter, 0, &half, 1, "8.50 in x 11.00 in"},
+      {&a4, 0, &upright, 2, "210.00 mm x 297.00 mm"},
+      {&a4, 0, &upright, 3, "21.00 cm x 29.70 cm"},
+      {&letter, 0, &upright, 0, "612.00 pt x 792.00 pt"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(
+        YDocDescViewController::pageSizeText(*c.box, c.pageRotate, c.view, c.units).toStdString(),
+        c.text)
+        << c.pageRotate << " " << c.units;
+  EXPECT_EQ(YDocDescViewController::rotationOfMatrix(upright), 0);
+  EXPECT_EQ(YDocDescViewController::rotationOfMatrix(half), 180);
+  EXPECT_EQ(YDocDescViewController::rotationOfMatrix(quarter), 270);
+}
+
+TEST(DescriptionTexts, TaggedNeedsAStructureTreeAndMarkedTrue)
+{
+  const struct {
+    const char* catalog;
+    bool tagged;
+  } cases[] = {
+      {"/StructTreeRoot << >> /MarkInfo << /Marked true >>", true},
+      {"/StructTreeRoot << >>", false},
+      {"/StructTreeRoot << >> /MarkInfo << /Marked false >>", false},
+      {"/MarkInfo << /Marked true >>", false},
+      {"/StructTreeRoot << >> /MarkInfo << /Marked /Yes >>", false},
+  };
+  for (const auto& c : cases) {
+    PdfParts parts;
+    parts.catalog = c.catalog;
+    DDDoc doc = openPdf(writePdf(scratchFile("tagged.pdf"), parts));
+    EXPECT_EQ(YDocDescViewController::IsTaggedPDF(doc), c.tagged) << c.catalog;
+    DDDocClose(doc);
+  }
+}
+
+#include "DocPropTest.moc"
