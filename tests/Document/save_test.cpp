@@ -458,21 +458,7 @@ TEST_F(Saving, AFileMovedBehindTheApplicationSaysSoAndAsksWhere)
 TEST_F(Saving, ShowingOrHidingALayerDropsTheDocumentsCachedImages)
 {
   const std::string path = makePdf(folder() + "/layers.pdf", 1);
-  editFile(path, [](DDDoc, DabDoc dab, DabObj root) {
-    DabObj group = DabNewDict(dab, 1, 2);
-    DabDictPut(group, DUAtomFromString("Type"), DabNewName(dab, 0, DUAtomFromString("OCG")));
-    DabDictPut(group, DUAtomFromString("Name"), DabNewString(dab, 0, "Layer", 5));
-    DabObj groups = DabNewArray(dab, 0, 1);
-    DabArrayPut(groups, 0, group);
-    DabObj on = DabNewArray(dab, 0, 1);
-    DabArrayPut(on, 0, group);
-    DabObj config = DabNewDict(dab, 0, 1);
-    DabDictPut(config, DUAtomFromString("ON"), on);
-    DabObj properties = DabNewDict(dab, 0, 2);
-    DabDictPut(properties, DUAtomFromString("OCGs"), groups);
-    DabDictPut(properties, DUAtomFromString("D"), config);
-    DabDictPut(root, DUAtomFromString("OCProperties"), properties);
-  });
+  editFile(path, [](DDDoc, DabDoc dab, DabObj root) { tessarin::test::addLayer(dab, root); });
   YSDoc* doc = openPath(path);
   ASSERT_NE(doc, nullptr);
   std::vector<DDDoc> dropped;
