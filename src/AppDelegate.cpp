@@ -5,15 +5,15 @@
 #include "AppInit/AppRecentSource.h"
 #include "AppInit/YSApp.h"
 #include "AppInit/YSDocCommands.h"
-#include "Common/FrameBridge.h"
 #include "Common/StringConv.h"
+#include "DVAPI/FrameBridge.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameDocument.h"
 #include "UIFrame/YSFrameMgr.h"
 #include "UIFrame/YSFrameViewController.h"
-#include "UITabbar/YSTabBar.h"
 #include "UIFrame/YSTabView.h"
+#include "UITabbar/YSTabBar.h"
 
 #include "DVAPI/DVDocOpen.h"
 

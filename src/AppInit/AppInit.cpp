@@ -5,7 +5,7 @@
 #include "CommandUI/InitCommandUI.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
-#include "Common/FrameBridge.h"
+#include "DVAPI/FrameBridge.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertShortcutSink.h"
 #include "DVAPI/DVApp.h"

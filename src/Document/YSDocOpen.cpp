@@ -6,17 +6,17 @@
 #include "Common/AlertShortcuts.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
-#include "Common/ProgressMonitor.h"
 #include "Common/StringConv.h"
-#include "Common/YuErrorMessage.h"
+#include "Common/YSDocStrings.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
+#include "DVAPI/ProgressMonitor.h"
+#include "DVAPI/YSDocPassword.h"
+#include "DVAPI/YuErrorMessage.h"
 #include "Dialog/YSPasswordPrompt.h"
-#include "Document/YSDocPassword.h"
 #include "Document/YSDocProcs.h"
-#include "Document/YSDocStrings.h"
 #include "Document/YSDocumentController.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageView.h"
@@ -118,11 +118,7 @@ void YSDoc::ExamineDocClose(YSDoc* doc)
 
 bool YSDoc::CheckDocCount(bool alert)
 {
-  if (YSDocumentController::shared().numDocs() < kDVMaxOpenDocs)
-    return true;
-  if (alert)
-    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_open_file_max")));
-  return false;
+  return DVDocBelowOpenLimit(alert);
 }
 
 DUBool YSDoc::DefaultPDAuthProcEx(DDDoc doc, void* clientData)

@@ -2,11 +2,13 @@
 
 #include "Common/CanonicalPath.h"
 #include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/YSDocPassword.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YEngineDocAccess.h"
 #include "Document/YSDoc.h"
-#include "Document/YSDocPassword.h"
 #include "Document/YSDocProcs.h"
+#include "Notification/YSDocChanges.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -31,6 +33,24 @@ void addRecent(const QString& path, bool addFolder)
 
 } // namespace
 
+void YSDocumentController::observeDocuments()
+{
+  static YSDocChangeSubscription changes =
+      YSDocChanges::observe(nullptr, [](const YSDocChange& change) {
+        if (change.flags & kYSDocWillClose) {
+          YSDocPassword::shared().removePassword(change.doc);
+          return;
+        }
+        YSDoc* doc = YSDoc::fromDVDoc(DVDocFromDDDoc(change.doc));
+        if (!doc)
+          return;
+        if (change.flags & kYSDocWillSave)
+          doc->pdDocWillSave();
+        else if (change.flags & kYSDocDidSave)
+          doc->pdDocDidSave();
+      });
+}
+
 YSDocumentController& YSDocumentController::shared()
 {
   static YSDocumentController* instance = new YSDocumentController;
@@ -43,7 +63,7 @@ void YSDocumentController::install()
   DVInstallDocumentRegistry(&controller);
   DVInstallDocModel(&controller);
   YSInstallFrameDocumentRegistry(&controller);
-  YSDocPassword::shared();
+  observeDocuments();
   YSSetPasswordStoreProc(&OVDocAddPassword);
   // Document properties read what the viewer shows of an engine document.
   YEngineDocAccess::setViewerLookup([](DDDoc pdDoc, QString* filePath, bool* readOnly) {

@@ -27,6 +27,10 @@ public:
   static void install();
   // Undoes install (tests).
   static void uninstall();
+  // The model's observers of the change signal, kept for the process:
+  // documents keep their undo records across saves, and the password store
+  // forgets a document that closes. install calls it; once is enough.
+  static void observeDocuments();
 
   const QList<YSDoc*>& documents() const { return documents_; }
 

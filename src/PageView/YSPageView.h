@@ -6,6 +6,7 @@
 
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVPageViewImpl.h"
+#include "Notification/YSDocChanges.h"
 #include "PageView/YSClickCounter.h"
 #include "PageView/YSPageDrawCache.h"
 #include "PageView/YSPageLayoutAdapter.h"
@@ -352,18 +353,10 @@ private:
   void syncScrollBars();
   void killTimer(QTimer*& timer);
   static void stopTimerLater(QTimer*& timer);
-  void registerNotifications(bool on);
+  // Relays out and repaints on the document's changes.
+  void observeChanges(const YSDocChange& change);
   bool activeToolIs(const char* type) const;
   void paintFeedbackRect(const QRectF& view, const QColor& color);
-
-  static void pageContentsDidChange(DDPage page, void* clientData);
-  static void docDidClose(DDDoc doc, void* clientData);
-  static void docDidChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last,
-                                DUErrorCode error, void* clientData);
-  static void docDidInsertPages(DDDoc doc, int32_t after, DDDoc src, int32_t first, int32_t last,
-                                DUErrorCode error, void* clientData);
-  static void docDidMovePages(DDDoc doc, int32_t after, int32_t first, int32_t last,
-                              DUErrorCode error, void* clientData);
 
   YSLayoutPrefs* prefs_;
   std::unique_ptr<Sink> sink_;
@@ -376,7 +369,7 @@ private:
   // Scroll-bar units per point; below 1 only for very long documents.
   double barScale_ = 1.0;
   bool syncingBars_ = false;
-  bool notificationsOn_ = false;
+  YSDocChangeSubscription changes_;
   bool closed_ = false;
   bool inDrawTimer_ = false;
   bool bExporting_ = false;

@@ -1,10 +1,10 @@
 #include "UIFrame/YSClientViewController.h"
 
 #include "Common/CanonicalPath.h"
-#include "Common/FrameBridge.h"
 #include "Common/LocalizedString.h"
-#include "Common/TabMode.h"
 #include "Common/YSStackView.h"
+#include "DVAPI/FrameBridge.h"
+#include "DVAPI/TabMode.h"
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "KeyboardNavigation/KeyboardNavigationRootView.h"
 #include "UIFrame/DocViewControllerProtocol.h"
@@ -65,7 +65,7 @@ YSClientViewController::~YSClientViewController()
 QWidget* YSClientViewController::loadView()
 {
   tabView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  tabBar_->setClientViewController(this);
+  tabBar_->setHost(this);
   tabBarRoot_->addOnlySubView(tabBar_);
   tabBarRoot_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
@@ -103,6 +103,21 @@ void YSClientViewController::viewDidAppear()
 QWidget* YSClientViewController::frameWindow() const
 {
   return isViewLoaded() ? const_cast<YSClientViewController*>(this)->view()->window() : nullptr;
+}
+
+QWidget* YSClientViewController::titleWindow() const
+{
+  QWidget* window = frameWindow();
+  return window && YSFrameController::controllerOfWindow(window) ? window : nullptr;
+}
+
+void YSClientViewController::newBlankDocument()
+{
+  YSFrameDocumentRegistry* registry = YSCurrentFrameDocumentRegistry();
+  if (!registry)
+    return;
+  if (YSFrameDocument* doc = registry->newDocument())
+    registry->addWithDoc(doc);
 }
 
 int YSClientViewController::numDocs() const

@@ -3,9 +3,9 @@
 #include "AppFakes.h"
 #include "ViewerTestSupport.h"
 
-#include "Common/FrameBridge.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAlertPref.h"
+#include "DVAPI/FrameBridge.h"
 #include "Plugin/PluginHost.h"
 #include "UpdateProbe/UpdateProbeState.h"
 

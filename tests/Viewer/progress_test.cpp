@@ -1,8 +1,8 @@
 // The progress monitor record over one shared progress window, and the
 // status-monitor shims.
-#include "Common/ProgressMonitor.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVProgressWindow.h"
+#include "DVAPI/ProgressMonitor.h"
 
 #include <folvane/du.h>
 

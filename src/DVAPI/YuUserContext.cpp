@@ -1,8 +1,8 @@
-#include "Common/YuUserContext.h"
+#include "DVAPI/YuUserContext.h"
 
-#include "Common/FrameBridge.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocImpl.h"
+#include "DVAPI/FrameBridge.h"
 
 #include <QFileInfo>
 #include <QString>

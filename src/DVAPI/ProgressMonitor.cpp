@@ -1,4 +1,4 @@
-#include "Common/ProgressMonitor.h"
+#include "DVAPI/ProgressMonitor.h"
 
 #include "Common/StringConv.h"
 #include "DVAPI/DVProgressWindow.h"

@@ -1,4 +1,4 @@
-#include "Common/YuErrorMessage.h"
+#include "DVAPI/YuErrorMessage.h"
 
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"

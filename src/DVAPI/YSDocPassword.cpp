@@ -1,9 +1,6 @@
-#include "Document/YSDocPassword.h"
-
-#include "DVAPI/DVApp.h"
+#include "DVAPI/YSDocPassword.h"
 
 #include <folvane/du.h>
-#include <folvane/notify.h>
 
 #include <cstring>
 #include <string.h>
@@ -27,11 +24,7 @@ YSDocPassword& YSDocPassword::shared()
   return *instance;
 }
 
-YSDocPassword::YSDocPassword()
-{
-  DVAppRegisterNotification(NTF_DDDocWillClose, 0, reinterpret_cast<void*>(&PDDocWillCloseProc),
-                            nullptr);
-}
+YSDocPassword::YSDocPassword() = default;
 
 void YSDocPassword::addPassword(DDDoc doc, const char* password)
 {
@@ -74,10 +67,4 @@ void OVDocAddPassword(DDDoc doc, const char* password)
 const char* OVDocGetPassword(DDDoc doc)
 {
   return doc ? YSDocPassword::shared().getPassword(doc) : nullptr;
-}
-
-void PDDocWillCloseProc(DDDoc doc, void*)
-{
-  if (doc)
-    YSDocPassword::shared().removePassword(doc);
 }

@@ -1,4 +1,4 @@
-#include "Document/YSDocStrings.h"
+#include "Common/YSDocStrings.h"
 
 #include "Common/LocalizedString.h"
 

@@ -1,4 +1,4 @@
-#include "Common/YuFileDialog.h"
+#include "DVAPI/YuFileDialog.h"
 
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"

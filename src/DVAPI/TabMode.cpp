@@ -1,4 +1,4 @@
-#include "Common/TabMode.h"
+#include "DVAPI/TabMode.h"
 
 #include "DVAPI/YSDVPrefs.h"
 

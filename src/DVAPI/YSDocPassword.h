@@ -1,6 +1,7 @@
 // The password that opened each engine document (or was last set on it),
 // kept so that later work on the same document need not ask again. An
-// entry lives until the engine announces that the document will close.
+// entry lives until the document model, observing the engine, removes it
+// when the document will close.
 // Copies stay in process memory only and are wiped before they are freed.
 #pragma once
 
@@ -10,8 +11,7 @@
 
 class YSDocPassword {
 public:
-  // Made on first use, which registers for the engine's will-close
-  // notification; never destroyed.
+  // Made on first use; never destroyed.
   static YSDocPassword& shared();
   YSDocPassword(const YSDocPassword&) = delete;
   YSDocPassword& operator=(const YSDocPassword&) = delete;
@@ -32,5 +32,3 @@ private:
 // The "QuorelView" entries over the one store.
 void OVDocAddPassword(DDDoc doc, const char* password);
 const char* OVDocGetPassword(DDDoc doc);
-// Notification 59: the document's entry goes.
-void PDDocWillCloseProc(DDDoc doc, void* clientData);

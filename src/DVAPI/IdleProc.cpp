@@ -1,4 +1,4 @@
-#include "Common/IdleProc.h"
+#include "DVAPI/IdleProc.h"
 
 #include "DVAPI/DVApp.h"
 

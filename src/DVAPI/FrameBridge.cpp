@@ -1,4 +1,4 @@
-#include "Common/FrameBridge.h"
+#include "DVAPI/FrameBridge.h"
 
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
