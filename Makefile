@@ -1,12 +1,13 @@
-# Tessarin: make run | make test | make bench | make clean
+# Tessarin: make run | make test | make check | make bench | make clean
 BUILD ?= build
 BUILD_BENCH ?= build-bench
+BUILD_CHECK ?= build-check
 JOBS ?= $(shell nproc)
 FILE ?=
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test check bench clean
 
 all: build
 
@@ -23,7 +24,18 @@ run: build
 	$(BUILD)/bin/tessarin $(if $(FILE),"$(FILE)",$(wildcard resources/samples/*.pdf))
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 ctest --output-on-failure -j $(JOBS) -LE slow
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in its own build folder; any finding fails its test program. Leaks are not
+# checked: Qt and the fonts keep process-lifetime allocations.
+check: deps
+	@cmake -S . -B $(BUILD_CHECK) -G Ninja -Wno-dev -DTESSARIN_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD_CHECK) -j $(JOBS)
+	cd $(BUILD_CHECK) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 \
+	  ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) -LE slow
 
 bench: deps
 	@cmake -S . -B $(BUILD_BENCH) -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
@@ -32,4 +44,4 @@ bench: deps
 	@for b in $(BUILD_BENCH)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true
 
 clean:
-	rm -rf $(BUILD) $(BUILD_BENCH)
+	rm -rf $(BUILD) $(BUILD_BENCH) $(BUILD_CHECK)

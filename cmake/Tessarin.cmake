@@ -9,7 +9,7 @@ endfunction()
 # A folder of the application: a static library linked into the program.
 # Sources default to every .cpp of the calling folder.
 function(tessarin_app_library name)
-  cmake_parse_arguments(ARG "SHARED;NO_APP" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -21,21 +21,13 @@ function(tessarin_app_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC folvane Qt6::Core Qt6::Gui Qt6::Widgets ${ARG_LIBS})
   tessarin_qt_pch(${name})
-  if(NOT ARG_NO_APP)
-    set_property(GLOBAL APPEND PROPERTY TESSARIN_APP_LIBS ${name})
-  endif()
 endfunction()
 
-# tessarin_test_suite(<name> [QT] [APP] SOURCES... LIBS ...)
+# tessarin_test_suite(<name> [QT] SOURCES... LIBS ...)
 # One test program per subsystem; sources default to the calling folder.
-# APP links every library of the application as one group, as the program
-# does: its folders call each other through the viewer layer's interfaces.
+# LIBS names the libraries under test; each brings the ones it uses.
 function(tessarin_test_suite name)
-  cmake_parse_arguments(ARG "QT;APP" "LABEL" "SOURCES;LIBS" ${ARGN})
-  if(ARG_APP)
-    get_property(_app_libs GLOBAL PROPERTY TESSARIN_APP_LIBS)
-    list(PREPEND ARG_LIBS "$<LINK_GROUP:RESCAN,${_app_libs}>")
-  endif()
+  cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -49,7 +41,8 @@ function(tessarin_test_suite name)
     target_link_libraries(${name} PRIVATE tessarin_test_main ${ARG_LIBS})
   endif()
   add_test(NAME ${name} COMMAND ${name})
-  set(_env "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8;TZ=UTC;LANGUAGE=en")
+  # Tests run in a random order (gtest prints the seed) and must not depend on it.
+  set(_env "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8;TZ=UTC;LANGUAGE=en;GTEST_SHUFFLE=1")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
   if(ARG_LABEL)
     set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})

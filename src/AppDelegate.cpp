@@ -5,15 +5,15 @@
 #include "AppInit/AppRecentSource.h"
 #include "AppInit/YSApp.h"
 #include "AppInit/YSDocCommands.h"
-#include "Common/FrameBridge.h"
 #include "Common/StringConv.h"
+#include "DVAPI/FrameBridge.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameDocument.h"
 #include "UIFrame/YSFrameMgr.h"
 #include "UIFrame/YSFrameViewController.h"
-#include "UITabbar/YSTabBar.h"
 #include "UIFrame/YSTabView.h"
+#include "UITabbar/YSTabBar.h"
 
 #include "DVAPI/DVDocOpen.h"
 
@@ -67,7 +67,9 @@ QVariant recentItemData(const AppRecentItem& item)
 {
   return QVariantMap{{QStringLiteral("name"), item.name},
                      {QStringLiteral("url"), item.url},
-                     {QStringLiteral("cloudParentPath"), item.cloudParentPath},
+                     {QStringLiteral("cloudURL"), item.cloudURL.toString()},
+                     {QStringLiteral("cloudParentPath"),
+                      CloudDrivePathItem::encodeList(item.cloudParentPath).toVariantList()},
                      {QStringLiteral("size"), item.size}};
 }
 
@@ -79,9 +81,13 @@ std::optional<AppRecentItem> recentItemOf(const QAction* action)
   AppRecentItem item;
   item.name = map.value(QStringLiteral("name")).toString();
   item.url = map.value(QStringLiteral("url")).toUrl();
-  item.cloudParentPath = map.value(QStringLiteral("cloudParentPath")).toString();
+  item.cloudURL = CloudItemURL(map.value(QStringLiteral("cloudURL")).toString());
+  item.cloudParentPath =
+      CloudDrivePathItem::decodeList(
+          QJsonArray::fromVariantList(map.value(QStringLiteral("cloudParentPath")).toList()))
+          .value_or(QList<CloudDrivePathItem>());
   item.size = map.value(QStringLiteral("size")).toLongLong();
-  if (!item.url.isValid())
+  if (!item.url.isValid() && item.cloudURL.isEmpty())
     return std::nullopt;
   return item;
 }

@@ -2,8 +2,11 @@
 
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
+#include "CommandUI/InitCommandUI.h"
+#include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
 #include "Common/YSPageLabels.h"
+#include "DVAPI/FrameBridge.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertShortcutSink.h"
 #include "DVAPI/DVApp.h"
@@ -11,6 +14,7 @@
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocViewHost.h"
+#include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSAppearance.h"
@@ -20,8 +24,11 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
+#include "Menu/DVMenuPopUp.h"
+#include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
 #include "Plugin/PluginHost.h"
+#include "ToolBar/DVToolButton.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameProcs.h"
@@ -34,6 +41,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -89,7 +97,6 @@ void initBuildinAnnot() {}
 void initBuildinSelection() {}
 void initBuildinPanel() {}
 void initToPDFAHandler() {}
-void initCommandUI() {}
 void initBuildinJS() {}
 void registerNotifications()
 {
@@ -103,6 +110,40 @@ void destroyImageFloatingMgr() {}
 void destroyToolTip() {}
 void saveRecentLists() {}
 void clearAuthoringCopyData() {}
+
+// The frame bridge's procedures, filled in one place.
+void installFrameBridge()
+{
+  YSFrameBridgeProcs procs;
+  procs.menubarPerformKeyEquivalent = &YSMenuBarPerformKeyEquivalent;
+  YSSetFrameBridgeProcs(procs);
+}
+
+// Key presses that no focused editor takes reach the viewer menu bar
+// through the frame bridge.
+void installKeyEquivalentFilter()
+{
+  static YSKeyEquivalentFilter* filter = nullptr;
+  if (filter || !qApp)
+    return;
+  filter = new YSKeyEquivalentFilter(&AVMenuBarPerformKeyEquivalent, qApp);
+  qApp->installEventFilter(filter);
+}
+
+// The menus and tool bars serve the label helper and the page view's
+// pop-ups before the built-in commands are made.
+void initCommandUI()
+{
+  SetToolButtonSetLabelTextProc([](void* button, DUText text, int32_t priority) {
+    DVToolButtonSetLabelText(static_cast<_t_DVToolButton>(button), text, priority);
+  });
+  DVPageViewSetMenuPopUpProc([](void* menu, int16_t x, int16_t y, DUBool flag, int32_t item) {
+    return static_cast<void*>(DVMenuDoPopUp(static_cast<_t_DVMenu>(menu), x, y, flag, item));
+  });
+  installFrameBridge();
+  installKeyEquivalentFilter();
+  InitCommandUI();
+}
 
 void loadPlugins()
 {
@@ -210,15 +251,57 @@ int32_t AppEngineInitResult()
   return gEngineInitResult;
 }
 
+namespace {
+
+// The engine's private temporary folder goes where other users cannot
+// write: the per-user runtime folder, else the per-user cache folder.
+QStringList privateTempFolders()
+{
+  QStringList folders;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (QDir::isAbsolutePath(runtime))
+    folders.append(runtime + QStringLiteral("/Tessarin"));
+  QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (!QDir::isAbsolutePath(cache))
+    cache = QDir::homePath() + QStringLiteral("/.cache");
+  QDir().mkpath(cache);
+  folders.append(cache + QStringLiteral("/Tessarin"));
+  return folders;
+}
+
+// A fresh folder of ours below the system temporary folder; empty when none
+// can be made (a missing system folder reads as an empty path).
+QString freshTempFolder()
+{
+  const QString system = QDir::tempPath();
+  if (system.isEmpty())
+    return QString();
+  QByteArray templ = (system + QStringLiteral("/Tessarin-%1-XXXXXX").arg(::getuid())).toUtf8();
+  return ::mkdtemp(templ.data()) ? QString::fromUtf8(templ) : QString();
+}
+
+} // namespace
+
 bool FolvaneInit()
 {
   // The resources sit at <folder of the program>/../share/tessarin.
   const QByteArray resources =
       (QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessarin/")).toUtf8();
-  const QByteArray temp =
-      (QDir::tempPath() + QStringLiteral("/Tessarin-%1").arg(::getuid())).toUtf8();
   AppEngineInitProc init = gEngineInit ? gEngineInit : &CoreLibInitMac;
-  gEngineInitResult = init(resources.constData(), "", temp.constData());
+  // The engine answers 1 when it refuses the folder (a link, or another
+  // user's): a folder someone else made never stops the start.
+  QStringList folders = privateTempFolders();
+  const qsizetype named = folders.size();
+  gEngineInitResult = 1;
+  for (qsizetype i = 0; gEngineInitResult == 1 && i <= named; ++i) {
+    if (i == named) {
+      const QString fresh = freshTempFolder();
+      if (fresh.isEmpty())
+        break;
+      folders.append(fresh);
+    }
+    gEngineInitResult = init(resources.constData(), "", folders[i].toUtf8().constData());
+  }
   return gEngineInitResult == 0 || gEngineInitResult == -1;
 }
 

@@ -3,15 +3,20 @@
 // at start-up; until then the list is empty.
 #pragma once
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 struct AppRecentItem {
   QString name;
+  // Local files only.
   QUrl url;
   // Cloud items only.
-  QString cloudParentPath;
+  CloudItemURL cloudURL;
+  QList<CloudDrivePathItem> cloudParentPath;
   qint64 size = 0;
 
   bool operator==(const AppRecentItem&) const = default;
@@ -24,7 +29,7 @@ public:
   // Reports a missing file and removes it; false then.
   virtual bool checkRecentItemExists(const AppRecentItem& item) = 0;
   virtual void removeRecent(const AppRecentItem& item) = 0;
-  virtual bool isCloud(const QUrl& url) const = 0;
+  virtual bool isCloud(const CloudItemURL& url) const = 0;
 };
 
 // Not owned; null uninstalls. Answers the previous one.

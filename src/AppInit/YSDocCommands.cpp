@@ -5,12 +5,12 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "Common/YuFileDialog.h"
-#include "Common/YuUserContext.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocumentRegistry.h"
+#include "DVAPI/YuFileDialog.h"
+#include "DVAPI/YuUserContext.h"
 #include "Document/YSDoc.h"
 
 #include <folvane/dd.h>
@@ -45,17 +45,6 @@ HFT outsideTable(HFT& kept, const char* name)
   if (!kept)
     kept = DUGetHFTByNameAndVersion(DUAtomFromString(name), 1);
   return kept;
-}
-
-// The caller's message when no further document may open.
-bool checkDocCount(bool alert)
-{
-  DVDocumentRegistry* registry = DVCurrentDocumentRegistry();
-  if (!registry || registry->numDocs() < kDVMaxOpenDocs)
-    return true;
-  if (alert)
-    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_open_file_max")));
-  return false;
 }
 
 QString formatCounter(const QString& key, int64_t counter)
@@ -149,7 +138,7 @@ void openChosen(DUFileSys fileSys, DUPathName* paths, uint16_t count)
   for (uint16_t i = 0; i < count; ++i) {
     // Document-management files would lend their name as the temporary
     // title; no such handler is built in, so ordinary files get none.
-    if (!skipping && !DVDocOpenFromFile(paths[i], fileSys, nullptr) && !checkDocCount(false))
+    if (!skipping && !DVDocOpenFromFile(paths[i], fileSys, nullptr) && !DVDocBelowOpenLimit(false))
       skipping = true;
     DUFileSysReleasePath(fileSys, paths[i]);
   }
@@ -160,7 +149,7 @@ void openChosen(DUFileSys fileSys, DUPathName* paths, uint16_t count)
 
 DVDoc YSDocCommands::newDocument()
 {
-  if (!checkDocCount(true))
+  if (!DVDocBelowOpenLimit(true))
     return nullptr;
   DDDoc pdDoc = createBlankDocument();
   if (!pdDoc)
@@ -183,7 +172,7 @@ DVDoc YSDocCommands::newDocument()
 DVDoc YSDocCommands::newPortfolio()
 {
   // The limit holds for portfolios as for every other new document.
-  if (!gPortfolioMaker || !checkDocCount(true))
+  if (!gPortfolioMaker || !DVDocBelowOpenLimit(true))
     return nullptr;
   DDDoc pdDoc = gPortfolioMaker(1);
   if (!pdDoc)
@@ -243,7 +232,7 @@ bool YSDocCommands::openRecentDocument(const AppRecentItem& item)
 {
   AppRecentSource* recents = AppCurrentRecentSource();
   // Cloud items open through the cloud library, which is not here yet.
-  if (recents && recents->isCloud(item.url))
+  if (recents && !item.cloudURL.isEmpty() && recents->isCloud(item.cloudURL))
     return false;
   DVDoc doc = nullptr;
   if (item.url.isLocalFile()) {

@@ -38,7 +38,21 @@ QString privateRoot()
   return QString::fromUtf8(buffer);
 }
 
-QString sanitisedName(const QString& fileName)
+// Answers 1 when made, 0 when the name is taken, -1 on any other failure.
+int createExclusive(const QString& path)
+{
+  const int fd =
+      ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return 1;
+  }
+  return errno == EEXIST ? 0 : -1;
+}
+
+} // namespace
+
+QString YuSanitisedFileName(const QString& fileName)
 {
   QString name = fileName;
   name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -54,20 +68,6 @@ QString sanitisedName(const QString& fileName)
   }
   return name;
 }
-
-// Answers 1 when made, 0 when the name is taken, -1 on any other failure.
-int createExclusive(const QString& path)
-{
-  const int fd =
-      ::open(path.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::close(fd);
-    return 1;
-  }
-  return errno == EEXIST ? 0 : -1;
-}
-
-} // namespace
 
 QString GenerateRandomSubPath()
 {
@@ -98,7 +98,7 @@ QString YuGetTempFilePath(const QString& fileName)
   const QString folder = YuGetTempDirPath();
   if (folder.isEmpty())
     return QString();
-  const QString name = sanitisedName(fileName);
+  const QString name = YuSanitisedFileName(fileName);
   QString path = folder + QLatin1Char('/') + name;
   int made = createExclusive(path);
   if (made == 1)

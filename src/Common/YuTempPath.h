@@ -12,5 +12,9 @@ QString YuGetTempDirPath();
 // characters; "", "." and ".." become "Untitled". Taken names get 1, 2, …
 // before the extension. Empty when nothing could be made.
 QString YuGetTempFilePath(const QString& fileName);
+// fileName as one path component: its last component (after "/" or "\\"),
+// without control characters, at most 200 UTF-8 bytes; "", "." and ".."
+// become "Untitled".
+QString YuSanitisedFileName(const QString& fileName);
 // Four characters of 0-9A-Z from the standard generator.
 QString GenerateRandomSubPath();

@@ -13,16 +13,6 @@
 
 namespace {
 
-// Shows "error_open_file_max" when no further document may open.
-bool belowOpenLimit()
-{
-  DVDocumentRegistry* registry = DVCurrentDocumentRegistry();
-  if (!registry || registry->numDocs() < kDVMaxOpenDocs)
-    return true;
-  AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_open_file_max")));
-  return false;
-}
-
 QString pathString(DUPathName path, DUFileSys fileSys)
 {
   return path ? NSStringFromASPath(fileSys, path) : QString();
@@ -45,6 +35,16 @@ DUBool matchPath(DVDoc doc, void* clientData)
 
 } // namespace
 
+bool DVDocBelowOpenLimit(bool alert)
+{
+  DVDocumentRegistry* registry = DVCurrentDocumentRegistry();
+  if (!registry || registry->numDocs() < kDVMaxOpenDocs)
+    return true;
+  if (alert)
+    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_open_file_max")));
+  return false;
+}
+
 DVDoc DVDocOpenFromFileWithParamString(DUPathName path, DUFileSys fileSys, DUText tempTitle,
                                        _t_DVDocOpenParams* params, const char* paramString)
 {
@@ -54,7 +54,7 @@ DVDoc DVDocOpenFromFileWithParamString(DUPathName path, DUFileSys fileSys, DUTex
     return nullptr;
   if (DVDoc open = model->activateDocumentWithPath(file, true))
     return open;
-  if (!belowOpenLimit())
+  if (!DVDocBelowOpenLimit(true))
     return nullptr;
   DVDoc doc = model->openFromFile(path, fileSys, tempTitle, params, paramString, nullptr, nullptr);
   if (doc)
@@ -100,7 +100,7 @@ DVDoc DVDocOpenFromDDDocWithParamString(DDDoc pdDoc, DUText tempTitle, _t_DVDocO
   // An engine document already shown is not taken over a second time.
   if (DVDoc open = model->activateDocumentWithPdDoc(pdDoc, true))
     return open;
-  if (!belowOpenLimit())
+  if (!DVDocBelowOpenLimit(true))
     return nullptr;
   DVDoc doc = model->openFromPDDoc(pdDoc, tempTitle, params, paramString);
   if (doc)

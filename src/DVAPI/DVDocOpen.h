@@ -10,6 +10,9 @@ class QString;
 
 // At most this many documents are open at once.
 inline constexpr int32_t kDVMaxOpenDocs = 50;
+// False when the registry holds the most documents that may be open; alert
+// shows "error_open_file_max" then. Every open route asks this one check.
+bool DVDocBelowOpenLimit(bool alert);
 
 // An open document of that path is activated; else the file is opened,
 // unless the open-document limit is reached.

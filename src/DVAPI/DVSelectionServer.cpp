@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,20 +28,25 @@ YSPtrArray* servers()
 
 DUBool DVDocRegisterSelectionServer(const _t_DVDocSelectionServer* server)
 {
-  if (!server || !server->GetType)
+  if (!server)
     return false;
-  const DUAtom type = server->GetType();
+  // A shorter record is never read past its size; what it lacks stays zero.
+  _t_DVDocSelectionServer copy{};
+  std::memcpy(&copy, server, std::min<uint64_t>(server->size, sizeof copy));
+  if (!copy.GetType)
+    return false;
+  const DUAtom type = copy.GetType();
   if (type == DU_ATOM_NULL)
     return false;
   if (_t_DVDocSelectionServer* kept = DVDocGetSelectionServerByType(type)) {
-    std::memcpy(kept, server, sizeof *kept);
+    std::memcpy(kept, &copy, sizeof copy);
     return true;
   }
   auto* kept =
       static_cast<_t_DVDocSelectionServer*>(std::calloc(1, sizeof(_t_DVDocSelectionServer)));
   if (!kept)
     return false;
-  std::memcpy(kept, server, sizeof *kept);
+  std::memcpy(kept, &copy, sizeof copy);
   servers()->addPointer(kept);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Common/ColorConv.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YSPrefsEnvironment.h"
@@ -32,42 +33,39 @@ struct Setting {
 
 // In the order in which the settings are read and written.
 const Setting kSettings[] = {
-    {"EnablePageCache", 22, &YSAVPrefs::bEnablePageCache},
-    {"EnableUsePageNumber", 70, &YSAVPrefs::bUseLogicalPageNumber},
-    {"AntialiasText", 48, &YSAVPrefs::bAntialiasText},
-    {"AntialiasImages", 96, &YSAVPrefs::bAntialiasImages},
-    {"AntialiasGraphics", 83, &YSAVPrefs::bAntialiasGraphics},
-    {"GreekText", 10, &YSAVPrefs::bGreekText},
-    {"GreekLevel", 11, &YSAVPrefs::nGreekLevel},
-    {"ShowLargeImages", 9, &YSAVPrefs::bShowLargeImages},
-    {"ShowGrid", 116, &YSAVPrefs::bShowGrid},
-    {"SnapToGrid", 117, &YSAVPrefs::bSnapToGrid},
-    {"GridWidth", 118, &YSAVPrefs::fxGridWidth},
-    {"GridHeight", 119, &YSAVPrefs::fxGridHeight},
-    {"GridSubdivisions", 120, &YSAVPrefs::nGridSubdivisions},
-    {"GridHOffset", 122, &YSAVPrefs::fxGridHOffset},
-    {"GridVOffset", 123, &YSAVPrefs::fxGridVOffset},
-    {"GridColor", 121, &YSAVPrefs::clrGrid},
-    {"GridMinorColor", 124, &YSAVPrefs::clrGridMinor},
-    {"PageViewLayoutMode", 52, &YSAVPrefs::defLayoutMode},
-    {"DefaultZoomScale", 7, &YSAVPrefs::fxDefZoomScale},
-    {"DefaultZoomType", 8, &YSAVPrefs::defZoomType},
-    {"PageUnits", 39, &YSAVPrefs::unitType},
-    {"FullScreenColor", 23, &YSAVPrefs::clrFullScreen},
-    {"FullScreenChangeTimeDelay", 29, &YSAVPrefs::nFullScreenDelay},
-    {"FullScreenClick", 58, &YSAVPrefs::bFullScreenClick},
-    {"FullScreenCursor", 60, &YSAVPrefs::nFullScreenCursor},
-    {"FullScreenEscape", 59, &YSAVPrefs::bFullScreenEscape},
-    {"FullScreenLoop", 30, &YSAVPrefs::bFullScreenLoop},
-    {"FullScreenUseTimer", 47, &YSAVPrefs::bFullScreenUseTimer},
-    {"BrowserCheck", 79, &YSAVPrefs::bBrowserCheck},
-    {"ShowSplashAtStartup", 2, &YSAVPrefs::bShowSplashAtStartup},
-    {"ShowPanelByDoc", 157, &YSAVPrefs::bShowPanelByDoc},
-    {"OpenInPlace", 61, &YSAVPrefs::bOpenInPlace},
+    {"EnablePageCache", kDVPrefEnablePageCache, &YSAVPrefs::bEnablePageCache},
+    {"EnableUsePageNumber", kDVPrefUseLogicalPageNumber, &YSAVPrefs::bUseLogicalPageNumber},
+    {"AntialiasText", kDVPrefAntialiasText, &YSAVPrefs::bAntialiasText},
+    {"AntialiasImages", kDVPrefAntialiasImages, &YSAVPrefs::bAntialiasImages},
+    {"AntialiasGraphics", kDVPrefAntialiasGraphics, &YSAVPrefs::bAntialiasGraphics},
+    {"GreekText", kDVPrefGreekText, &YSAVPrefs::bGreekText},
+    {"GreekLevel", kDVPrefGreekLevel, &YSAVPrefs::nGreekLevel},
+    {"ShowLargeImages", kDVPrefShowLargeImages, &YSAVPrefs::bShowLargeImages},
+    {"ShowGrid", kDVPrefShowGrid, &YSAVPrefs::bShowGrid},
+    {"SnapToGrid", kDVPrefSnapToGrid, &YSAVPrefs::bSnapToGrid},
+    {"GridWidth", kDVPrefGridWidth, &YSAVPrefs::fxGridWidth},
+    {"GridHeight", kDVPrefGridHeight, &YSAVPrefs::fxGridHeight},
+    {"GridSubdivisions", kDVPrefGridSubdivisions, &YSAVPrefs::nGridSubdivisions},
+    {"GridHOffset", kDVPrefGridHOffset, &YSAVPrefs::fxGridHOffset},
+    {"GridVOffset", kDVPrefGridVOffset, &YSAVPrefs::fxGridVOffset},
+    {"GridColor", kDVPrefGridColor, &YSAVPrefs::clrGrid},
+    {"GridMinorColor", kDVPrefGridMinorColor, &YSAVPrefs::clrGridMinor},
+    {"PageViewLayoutMode", kDVPrefPageViewLayoutMode, &YSAVPrefs::defLayoutMode},
+    {"DefaultZoomScale", kDVPrefDefaultZoomScale, &YSAVPrefs::fxDefZoomScale},
+    {"DefaultZoomType", kDVPrefDefaultZoomType, &YSAVPrefs::defZoomType},
+    {"PageUnits", kDVPrefPageUnits, &YSAVPrefs::unitType},
+    {"FullScreenColor", kDVPrefFullScreenColor, &YSAVPrefs::clrFullScreen},
+    {"FullScreenChangeTimeDelay", kDVPrefFullScreenDelay, &YSAVPrefs::nFullScreenDelay},
+    {"FullScreenClick", kDVPrefFullScreenClick, &YSAVPrefs::bFullScreenClick},
+    {"FullScreenCursor", kDVPrefFullScreenCursor, &YSAVPrefs::nFullScreenCursor},
+    {"FullScreenEscape", kDVPrefFullScreenEscape, &YSAVPrefs::bFullScreenEscape},
+    {"FullScreenLoop", kDVPrefFullScreenLoop, &YSAVPrefs::bFullScreenLoop},
+    {"FullScreenUseTimer", kDVPrefFullScreenUseTimer, &YSAVPrefs::bFullScreenUseTimer},
+    {"BrowserCheck", kDVPrefBrowserCheck, &YSAVPrefs::bBrowserCheck},
+    {"ShowSplashAtStartup", kDVPrefShowSplashAtStartup, &YSAVPrefs::bShowSplashAtStartup},
+    {"ShowPanelByDoc", kDVPrefShowPanelByDoc, &YSAVPrefs::bShowPanelByDoc},
+    {"OpenInPlace", kDVPrefOpenInPlace, &YSAVPrefs::bOpenInPlace},
 };
-
-// The number of the preference that YSDVPrefs answers.
-constexpr int32_t kCreateLinkFromURL = 158;
 
 const Setting* findSetting(int32_t number)
 {
@@ -82,12 +80,12 @@ const Setting* findSetting(int32_t number)
 bool pushesEnginePrefs(int32_t number)
 {
   switch (number) {
-  case 9:
-  case 10:
-  case 11:
-  case 48:
-  case 83:
-  case 96:
+  case kDVPrefShowLargeImages:
+  case kDVPrefGreekText:
+  case kDVPrefGreekLevel:
+  case kDVPrefAntialiasText:
+  case kDVPrefAntialiasGraphics:
+  case kDVPrefAntialiasImages:
     return true;
   default:
     return false;
@@ -99,11 +97,11 @@ _t_DDColorValue* colorRecord(int32_t number)
 {
   static _t_DDColorValue records[3];
   switch (number) {
-  case 23:
+  case kDVPrefFullScreenColor:
     return &records[0];
-  case 121:
+  case kDVPrefGridColor:
     return &records[1];
-  case 124:
+  case kDVPrefGridMinorColor:
     return &records[2];
   default:
     return nullptr;
@@ -221,7 +219,7 @@ void YSAVPrefs::save()
 
 intptr_t YSAVPrefs::getPreference(int32_t number)
 {
-  if (number == kCreateLinkFromURL)
+  if (number == kDVPrefCreateLinkFromURL)
     return static_cast<intptr_t>(YSDVPrefs::shared().bCreateLinkFromURL);
   const Setting* s = findSetting(number);
   if (!s)
@@ -249,7 +247,7 @@ intptr_t YSAVPrefs::getPreference(int32_t number)
 void YSAVPrefs::setPreference(int32_t number, intptr_t value)
 {
   bool changed = false;
-  if (number == kCreateLinkFromURL) {
+  if (number == kDVPrefCreateLinkFromURL) {
     const auto flag = static_cast<uint16_t>(value);
     uint16_t& current = YSDVPrefs::shared().bCreateLinkFromURL;
     changed = current != flag;
@@ -302,9 +300,12 @@ void SetPDPreference()
   static const struct {
     int32_t engine;
     int32_t number;
-  } kPushed[] = {{DD_PREF_ANTIALIAS_TEXT, 48},   {DD_PREF_GREEK_THRESHOLD, 11},
-                 {DD_PREF_GREEK_TEXT, 10},       {DD_PREF_SHOW_LARGE_IMAGES, 9},
-                 {DD_PREF_ANTIALIAS_IMAGES, 96}, {DD_PREF_ANTIALIAS_GRAPHICS, 83}};
+  } kPushed[] = {{DD_PREF_ANTIALIAS_TEXT, kDVPrefAntialiasText},
+                 {DD_PREF_GREEK_THRESHOLD, kDVPrefGreekLevel},
+                 {DD_PREF_GREEK_TEXT, kDVPrefGreekText},
+                 {DD_PREF_SHOW_LARGE_IMAGES, kDVPrefShowLargeImages},
+                 {DD_PREF_ANTIALIAS_IMAGES, kDVPrefAntialiasImages},
+                 {DD_PREF_ANTIALIAS_GRAPHICS, kDVPrefAntialiasGraphics}};
   for (const auto& p : kPushed)
     DDSetPreference(p.engine, static_cast<uint32_t>(DVAppGetPreference(p.number)));
   DDSetPreference(DD_PREF_ALWAYS_ONE, 1);

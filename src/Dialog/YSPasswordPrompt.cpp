@@ -5,6 +5,7 @@
 #include "DVAPI/DVWindowHandle.h"
 #include "Dialog/YSPasswordDlg.h"
 #include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
+#include "PDF/DUOwned.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -109,16 +110,10 @@ DUBool DlgCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut)
 
 bool DlgAuthorizeOpen(DDDoc doc, char* password)
 {
-  int32_t granted = 0;
-  try {
-    granted = DDDocAuthorize(doc, static_cast<int32_t>(DD_PERM_OPEN), password);
-  } catch (...) {
-    DDDocAuthDataRelease(doc, password);
-    throw;
-  }
+  const DUOwnedAuthData owned(doc, password);
+  const int32_t granted = DDDocAuthorize(doc, static_cast<int32_t>(DD_PERM_OPEN), password);
   if (granted != 0)
     store(doc, password);
-  DDDocAuthDataRelease(doc, password);
   return granted != 0;
 }
 

@@ -312,15 +312,15 @@ void YDocDescViewController::getPageSize()
 
 void YDocDescViewController::getFileName()
 {
-  const QUrl cloud = YDocPropCloudURL(avDoc_);
-  fileNameLabel_->setText(cloud.isValid() ? cloud.fileName()
-                                          : QFileInfo(desc_->pathName).fileName());
+  const CloudItemURL cloud = YDocPropCloudURL(avDoc_);
+  fileNameLabel_->setText(!cloud.isEmpty() ? cloud.cloudDriveItemName()
+                                           : QFileInfo(desc_->pathName).fileName());
 }
 
 void YDocDescViewController::getLocation()
 {
-  const QUrl cloud = YDocPropCloudURL(avDoc_);
-  if (cloud.isValid()) {
+  const CloudItemURL cloud = YDocPropCloudURL(avDoc_);
+  if (!cloud.isEmpty()) {
     locationValueLabel_->setText(YDocPropCloudName(cloud));
     return;
   }

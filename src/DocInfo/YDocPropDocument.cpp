@@ -12,13 +12,13 @@ DVPageView YDocPropPageViewOf(DVDoc doc)
   return view ? DVPageViewFromImpl(view) : nullptr;
 }
 
-QUrl YDocPropCloudURL(DVDoc doc)
+CloudItemURL YDocPropCloudURL(DVDoc doc)
 {
   YSDoc* document = YSDoc::fromDVDoc(doc);
-  return document && document->isCloudDrive() ? document->cloudURL() : QUrl();
+  return document && document->isCloudDrive() ? document->cloudURL() : CloudItemURL();
 }
 
-QString YDocPropCloudName(const QUrl& item)
+QString YDocPropCloudName(const CloudItemURL& item)
 {
   YSCloudDrive* drive = YSGetCloudDrive();
   return drive ? drive->driveName(item) : QString();

@@ -5,16 +5,16 @@
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
-#include <QUrl>
+#include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 
 class QString;
 
 // The document's active page view, or null.
 DVPageView YDocPropPageViewOf(DVDoc doc);
-// The cloud item URL of a document that came from a cloud drive; invalid
+// The cloud item URL of a document that came from a cloud drive; empty
 // otherwise.
-QUrl YDocPropCloudURL(DVDoc doc);
+CloudItemURL YDocPropCloudURL(DVDoc doc);
 // The name of the cloud drive that holds the item; "" without cloud drives.
-QString YDocPropCloudName(const QUrl& item);
+QString YDocPropCloudName(const CloudItemURL& item);
 // Whether the document is a member opened from a portfolio.
 bool YDocPropInPackage(DVDoc doc);

@@ -1,13 +1,13 @@
 #include "DocInfo/YEngineDocAccess.h"
 
 #include "Common/StringConv.h"
+#include "PDF/DUOwned.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
 #include <folvane/du.h>
-#include <folvane/hft.h>
-#include <folvane/notify.h>
 
+#include <algorithm>
 #include <vector>
 
 std::string YEngineDocAccess::infoBytes(DDDoc doc, const char* key)
@@ -28,40 +28,41 @@ void YEngineDocAccess::setInfoBytes(DDDoc doc, const char* key, const std::strin
 void YEngineDocAccess::removeInfo(DDDoc doc, const char* key)
 {
   const DabObj info = DabDocGetInfoDict(DDDocGetDabDoc(doc));
-  if (DabObjGetType(info) == 6)
+  if (DabObjGetType(info) == DAB_T_DICT)
     DabDictRemove(info, DUAtomFromString(key));
 }
 
 QString YEngineDocAccess::xmpPacket(DDDoc doc)
 {
-  DUText text = DDDocGetXAPMetadata(doc);
-  const QString packet = NSStringFromASText(text);
-  DUTextDestroy(text);
-  return packet;
+  const DUOwnedText text(DDDocGetXAPMetadata(doc));
+  return NSStringFromASText(text.get());
 }
 
 void YEngineDocAccess::setXmpPacket(DDDoc doc, const QString& packet)
 {
-  DUText text = ASTextFromString(packet);
-  try {
-    DDDocSetXAPMetadata(doc, text);
-  } catch (...) {
-    DUTextDestroy(text);
-    throw;
-  }
-  DUTextDestroy(text);
+  const DUOwnedText text(ASTextFromString(packet));
+  DDDocSetXAPMetadata(doc, text.get());
 }
 
 void YEngineDocAccess::registerXmpDidChange(YXmpDidChangeProc proc, void* clientData)
 {
-  __DVAppRegisterNotification(NTF_DDDocXAPMetadataDidChange, gExtensionID,
-                              reinterpret_cast<void*>(proc), clientData);
+  xmpObservers_.emplace_back(proc, clientData);
 }
 
 void YEngineDocAccess::unregisterXmpDidChange(YXmpDidChangeProc proc, void* clientData)
 {
-  __DVAppUnregisterNotification(NTF_DDDocXAPMetadataDidChange, gExtensionID,
-                                reinterpret_cast<void*>(proc), clientData);
+  const auto it =
+      std::find(xmpObservers_.begin(), xmpObservers_.end(), std::pair(proc, clientData));
+  if (it != xmpObservers_.end())
+    xmpObservers_.erase(it);
+}
+
+void YEngineDocAccess::xmpDidChange(DDDoc doc, DUText packet)
+{
+  // A copy: a procedure may unregister while called.
+  const auto observers = instance().xmpObservers_;
+  for (const auto& [proc, clientData] : observers)
+    proc(doc, packet, clientData);
 }
 
 bool YEngineDocAccess::viewerDocument(DDDoc doc, QString* filePath, bool* readOnly)

@@ -5,6 +5,8 @@
 #include "DocInfo/YDocAccess.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class YEngineDocAccess : public YDocAccess {
 public:
@@ -21,10 +23,14 @@ public:
   bool viewerDocument(DDDoc doc, QString* filePath, bool* readOnly) override;
 
   static YEngineDocAccess& instance();
+  // Hands an engine XMP change to the registered procedures; the change
+  // signal calls it.
+  static void xmpDidChange(DDDoc doc, DUText packet);
   // Installed by the document model (DVDocFromDDDoc and the document's
   // file path and read-only state).
   static void setViewerLookup(ViewerLookup lookup);
 
 private:
   ViewerLookup lookup_;
+  std::vector<std::pair<YXmpDidChangeProc, void*>> xmpObservers_;
 };

@@ -5,14 +5,14 @@
 
 #include <QString>
 
-class QUrl;
+class CloudItemURL;
 class YSDoc;
 
 class YSCloudDrive {
 public:
   virtual ~YSCloudDrive() = default;
   // An authorised client exists for the drive of that item.
-  virtual bool hasAuthorizedClient(const QUrl& url) = 0;
+  virtual bool hasAuthorizedClient(const CloudItemURL& url) = 0;
   // Uploads the document's local copy again (name and parentPath empty:
   // to its own item).
   virtual void upload(YSDoc* doc, const QString& name, const QString& parentPath, void* fileItem,
@@ -21,7 +21,7 @@ public:
   virtual QString cacheFolder() const = 0;
   // The name of the drive that holds the item (the properties dialog shows
   // it as the location).
-  virtual QString driveName(const QUrl& url) const
+  virtual QString driveName(const CloudItemURL& url) const
   {
     (void)url;
     return QString();

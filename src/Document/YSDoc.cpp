@@ -3,10 +3,10 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "Common/TabMode.h"
 #include "Common/YSPageLabels.h"
-#include "Common/YuErrorMessage.h"
 #include "Common/YuPDAction.h"
+#include "DVAPI/TabMode.h"
+#include "DVAPI/YuErrorMessage.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVPageViewDest.h"
@@ -15,7 +15,9 @@
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
+#include "DVAPI/TabMode.h"
 #include "DVAPI/YSAppNotificationEx.h"
+#include "DVAPI/YuErrorMessage.h"
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
@@ -171,7 +173,7 @@ void YSDoc::watchFile()
   });
 }
 
-void YSDoc::setCloud(const QUrl& url, const QStringList& parentPath)
+void YSDoc::setCloud(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath)
 {
   cloudURL_ = url;
   cloudParentPath_ = parentPath;

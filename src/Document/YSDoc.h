@@ -5,6 +5,8 @@
 // operations that open documents.
 #pragma once
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "DVAPI/DVDocImpl.h"
 #include "PageView/YSPageViewDoc.h"
 #include "UIFrame/YSFrameDocument.h"
@@ -79,10 +81,10 @@ public:
   void setFromPath(const QString& path) override;
   void setAttachContainerPath(const QString& path) { attachContainerPath_ = path; }
   QString attachContainerPath() const override { return attachContainerPath_; }
-  QUrl cloudURL() const { return cloudURL_; }
-  QStringList cloudParentPath() const { return cloudParentPath_; }
-  void setCloud(const QUrl& url, const QStringList& parentPath);
-  bool isCloudDrive() const { return cloudURL_.isValid(); }
+  CloudItemURL cloudURL() const { return cloudURL_; }
+  QList<CloudDrivePathItem> cloudParentPath() const { return cloudParentPath_; }
+  void setCloud(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath);
+  bool isCloudDrive() const { return !cloudURL_.isEmpty(); }
   QString getTabTitle() const;
   QString getTabTitle(DocViewControllerProtocol* controller) const override;
   void updateDocumentTitle();
@@ -207,17 +209,17 @@ public:
   static YSDoc* openDocument(const QUrl& url);
   static YSDoc* openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle = nullptr,
                              DDAuthProcEx authProc = nullptr, void* authClientData = nullptr,
-                             const QUrl& cloudURL = QUrl(),
-                             const QStringList& cloudParentPath = QStringList());
+                             const CloudItemURL& cloudURL = CloudItemURL(),
+                             const QList<CloudDrivePathItem>& cloudParentPath = {});
   // Takes over pdDoc; null leaves it the caller's.
   static YSDoc* openFromPDDoc(DDDoc pdDoc, DUText tempTitle = nullptr,
-                              const QUrl& cloudURL = QUrl(),
-                              const QStringList& cloudParentPath = QStringList());
+                              const CloudItemURL& cloudURL = CloudItemURL(),
+                              const QList<CloudDrivePathItem>& cloudParentPath = {});
   static YSDoc* openFromASFile(DUFile file, DUText tempTitle = nullptr);
   // The common end: makes, registers, shows and announces the document.
   static YSDoc* openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QString& title,
-                                      bool temp, const QUrl& cloudURL = QUrl(),
-                                      const QStringList& cloudParentPath = QStringList());
+                                      bool temp, const CloudItemURL& cloudURL = CloudItemURL(),
+                                      const QList<CloudDrivePathItem>& cloudParentPath = {});
   DVDoc openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys fileSys,
                         DUBool* cancel) override;
   // Tells the document-examination service that doc is about to close.
@@ -253,8 +255,8 @@ private:
   QString fileTitle_;
   QString savePath_;
   QString attachContainerPath_;
-  QUrl cloudURL_;
-  QStringList cloudParentPath_;
+  CloudItemURL cloudURL_;
+  QList<CloudDrivePathItem> cloudParentPath_;
   bool showGrid_ = false;
   bool showLineWeights_ = true;
   mutable bool lastModifiedState_ = false;

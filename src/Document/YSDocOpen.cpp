@@ -6,17 +6,17 @@
 #include "Common/AlertShortcuts.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
-#include "Common/ProgressMonitor.h"
 #include "Common/StringConv.h"
-#include "Common/YuErrorMessage.h"
+#include "Common/YSDocStrings.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
-#include "Document/YSDocPassword.h"
+#include "DVAPI/ProgressMonitor.h"
+#include "DVAPI/YSDocPassword.h"
+#include "DVAPI/YuErrorMessage.h"
 #include "Document/YSDocProcs.h"
-#include "Document/YSDocStrings.h"
 #include "Document/YSDocumentController.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageView.h"
@@ -117,11 +117,7 @@ void YSDoc::ExamineDocClose(YSDoc* doc)
 
 bool YSDoc::CheckDocCount(bool alert)
 {
-  if (YSDocumentController::shared().numDocs() < kDVMaxOpenDocs)
-    return true;
-  if (alert)
-    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_open_file_max")));
-  return false;
+  return DVDocBelowOpenLimit(alert);
 }
 
 DUBool YSDoc::DefaultPDAuthProcEx(DDDoc doc, void* clientData)
@@ -148,8 +144,9 @@ YSDoc* YSDoc::openDocument(const QUrl& url)
 }
 
 YSDoc* YSDoc::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,
-                           DDAuthProcEx authProc, void* authClientData, const QUrl& cloudURL,
-                           const QStringList& cloudParentPath)
+                           DDAuthProcEx authProc, void* authClientData,
+                           const CloudItemURL& cloudURL,
+                           const QList<CloudDrivePathItem>& cloudParentPath)
 {
   s_OpenErrorPassword = false;
   DDDoc pdDoc = nullptr;
@@ -198,15 +195,15 @@ YSDoc* YSDoc::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,
   return openFromPDDocWithPath(converted, QString(), convertedName, true);
 }
 
-YSDoc* YSDoc::openFromPDDoc(DDDoc pdDoc, DUText tempTitle, const QUrl& cloudURL,
-                            const QStringList& cloudParentPath)
+YSDoc* YSDoc::openFromPDDoc(DDDoc pdDoc, DUText tempTitle, const CloudItemURL& cloudURL,
+                            const QList<CloudDrivePathItem>& cloudParentPath)
 {
   if (!pdDoc)
     return nullptr;
   const QString path = NSStringFromPDDoc(pdDoc);
   QString title = tempTitle ? NSStringFromASText(tempTitle) : QString();
   const bool temp = !title.isEmpty();
-  if (title.isEmpty() && !cloudURL.isValid())
+  if (title.isEmpty() && cloudURL.isEmpty())
     title = QFileInfo(path).fileName();
   return openFromPDDocWithPath(pdDoc, path, title, temp, cloudURL, cloudParentPath);
 }
@@ -230,8 +227,8 @@ YSDoc* YSDoc::openFromASFile(DUFile file, DUText tempTitle)
 }
 
 YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QString& title,
-                                    bool temp, const QUrl& cloudURL,
-                                    const QStringList& cloudParentPath)
+                                    bool temp, const CloudItemURL& cloudURL,
+                                    const QList<CloudDrivePathItem>& cloudParentPath)
 {
   if (!pdDoc)
     return nullptr;
@@ -239,8 +236,8 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
 
   QString shownTitle = title;
   if (shownTitle.isEmpty()) {
-    if (cloudURL.isValid())
-      shownTitle = QFileInfo(cloudURL.path()).fileName();
+    if (!cloudURL.isEmpty())
+      shownTitle = cloudURL.cloudDriveItemName();
     else if (!path.isEmpty())
       shownTitle = QFileInfo(path).fileName();
   }
@@ -266,7 +263,7 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
   int32_t pageMode = 0;
   const bool restored = doc->afterShowing(frameWasFullScreen, &pageMode);
 
-  if (cloudURL.isValid()) {
+  if (!cloudURL.isEmpty()) {
     if (YSGetDocProcs().addRecentCloudFile)
       YSGetDocProcs().addRecentCloudFile(cloudURL, path, cloudParentPath);
   } else if (!path.isEmpty() && !temp) {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+class CloudItemURL;
+class CloudDrivePathItem;
 class QUrl;
 class QWidget;
 class YSDoc;
@@ -44,7 +46,8 @@ struct YSDocProcs {
   // Records a file in the recent lists, with its folder when asked.
   std::function<void(const QString& path, bool addFolder)> addRecentFile;
   // Records a cloud item with its local copy and cloud folder path.
-  std::function<void(const QUrl& url, const QString& localPath, const QStringList& parentPath)>
+  std::function<void(const CloudItemURL& url, const QString& localPath,
+                     const QList<CloudDrivePathItem>& parentPath)>
       addRecentCloudFile;
   // Restores the document's last view; true when one was restored.
   // Missing: nothing restored.

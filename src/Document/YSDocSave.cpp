@@ -5,11 +5,11 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "Common/YuErrorMessage.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YSDVPrefs.h"
+#include "DVAPI/YuErrorMessage.h"
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
@@ -17,6 +17,7 @@
 #include "Document/YSDocumentController.h"
 #include "Document/YSOwnTempFile.h"
 #include "History/YSDocUndoList.h"
+#include "PDF/DUOwned.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -114,7 +115,7 @@ public:
   ~FilterList()
   {
     for (_t_DVFileFilterRec& record : records_)
-      DUTextDestroy(record.filterDescription);
+      const DUOwnedText owned(record.filterDescription);
   }
   FilterList(const FilterList&) = delete;
   FilterList& operator=(const FilterList&) = delete;
@@ -184,17 +185,11 @@ bool YSDoc::writeForSave()
   }
   // New security: the whole file is written again.
   dropFocusAndSelection(this);
-  DUPathName path = ASPathNameFromString(getFilePath());
+  const DUOwnedPath path(ASPathNameFromString(getFilePath()));
   const _t_DDDocSaveParams params = saveParams(
-      isSigned(pdDoc_) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave, path, DUGetDefaultFileSys());
-  willSaveNotification(path);
-  try {
-    DDDocSaveWithParams(pdDoc_, &params);
-  } catch (...) {
-    DUFileSysReleasePath(nullptr, path);
-    throw;
-  }
-  DUFileSysReleasePath(nullptr, path);
+      isSigned(pdDoc_) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave, path.get(), DUGetDefaultFileSys());
+  willSaveNotification(path.get());
+  DDDocSaveWithParams(pdDoc_, &params);
   return true;
 }
 
@@ -281,14 +276,19 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
       proposal = QDir(NSStringFromASPath(folderFileSys, folderPath))
                      .filePath(QFileInfo(proposal).fileName());
     FilterList filters(conversions, true);
+    const DUOwnedText title(
+        ASTextFromString(LocalizedString::Lookup(QStringLiteral("ids_save_as"))));
+    const DUOwnedText fileName(ASTextFromString(QFileInfo(proposal).fileName()));
+    DUOwnedPath initialPath;
+    if (!QFileInfo(proposal).isRelative())
+      initialPath.reset(ASPathNameFromString(QFileInfo(proposal).path()));
     _t_DVOpenSaveDialogParams params{};
     params.size = sizeof params;
-    params.windowTitle = ASTextFromString(LocalizedString::Lookup(QStringLiteral("ids_save_as")));
-    params.initialFileName = ASTextFromString(QFileInfo(proposal).fileName());
-    const QString folder = QFileInfo(proposal).path();
-    if (!QFileInfo(proposal).isRelative()) {
+    params.windowTitle = title.get();
+    params.initialFileName = fileName.get();
+    if (initialPath) {
       params.initialFileSys = DUGetDefaultFileSys();
-      params.initialPath = ASPathNameFromString(folder);
+      params.initialPath = initialPath.get();
     }
     params.fileFilters = filters.data();
     params.numFileFilters = filters.size();
@@ -296,14 +296,10 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
     DUFileSys chosenFileSys = nullptr;
     DUPathName chosen = nullptr;
     const DUBool accepted = HFT_AVAppSaveDialog(&params, &chosenFileSys, &chosen, &filterIndex);
-    DUTextDestroy(params.windowTitle);
-    DUTextDestroy(params.initialFileName);
-    if (params.initialPath)
-      DUFileSysReleasePath(nullptr, params.initialPath);
+    const DUOwnedPath chosenPath(chosen, chosenFileSys);
     if (!accepted || !chosen)
       return 0;
     target = NSStringFromASPath(chosenFileSys, chosen);
-    DUFileSysReleasePath(chosenFileSys, chosen);
     position = filterIndex;
   }
   if (position == 0 && !samePath(target, oldPath)) {
@@ -320,22 +316,22 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
     return procs.saveAsOther && procs.saveAsOther(this, target, position, openFile) ? 1 : 0;
   }
 
-  DUPathName path = ASPathNameFromString(target);
+  const DUOwnedPath path(ASPathNameFromString(target));
   const bool written = CallInEngineFrame([&] {
-    willSaveNotification(path);
+    willSaveNotification(path.get());
     dropFocusAndSelection(this);
-    const _t_DDDocSaveParams params = saveParams(
-        isSigned(pdDoc_) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave, path, DUGetDefaultFileSys());
+    const _t_DDDocSaveParams params =
+        saveParams(isSigned(pdDoc_) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave, path.get(),
+                   DUGetDefaultFileSys());
     DDDocSaveWithParams(pdDoc_, &params);
     DDDocClearFlags(pdDoc_, DD_DOC_MODIFIED);
   });
-  DUFileSysReleasePath(nullptr, path);
   if (!written) {
     YuShowSaveError();
     return 0;
   }
   adoptSavedPath();
-  setCloud(QUrl(), QStringList());
+  setCloud(CloudItemURL(), {});
   bFilePathChanged_ = false;
   updateTitle();
   if (procs.addRecentFile)

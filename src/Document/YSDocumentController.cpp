@@ -3,11 +3,13 @@
 #include "Common/CanonicalPath.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/YSDocPassword.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YEngineDocAccess.h"
 #include "Document/YSDoc.h"
-#include "Document/YSDocPassword.h"
 #include "Document/YSDocProcs.h"
+#include "Notification/YSDocChanges.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -32,6 +34,24 @@ void addRecent(const QString& path, bool addFolder)
 
 } // namespace
 
+void YSDocumentController::observeDocuments()
+{
+  static YSDocChangeSubscription changes =
+      YSDocChanges::observe(nullptr, [](const YSDocChange& change) {
+        if (change.flags & kYSDocWillClose) {
+          YSDocPassword::shared().removePassword(change.doc);
+          return;
+        }
+        YSDoc* doc = YSDoc::fromDVDoc(DVDocFromDDDoc(change.doc));
+        if (!doc)
+          return;
+        if (change.flags & kYSDocWillSave)
+          doc->pdDocWillSave();
+        else if (change.flags & kYSDocDidSave)
+          doc->pdDocDidSave();
+      });
+}
+
 YSDocumentController& YSDocumentController::shared()
 {
   static YSDocumentController* instance = new YSDocumentController;
@@ -44,7 +64,7 @@ void YSDocumentController::install()
   DVInstallDocumentRegistry(&controller);
   DVInstallDocModel(&controller);
   YSInstallFrameDocumentRegistry(&controller);
-  YSDocPassword::shared();
+  observeDocuments();
   YSSetPasswordStoreProc(&OVDocAddPassword);
   DVSetAuthPasswordStoreProc(&OVDocAddPassword);
   // Document properties read what the viewer shows of an engine document.
@@ -110,12 +130,12 @@ YSDoc* YSDocumentController::documentFor(DDDoc pdDoc) const
   return nullptr;
 }
 
-YSDoc* YSDocumentController::cloudDocumentWith(const QUrl& url) const
+YSDoc* YSDocumentController::cloudDocumentWith(const CloudItemURL& url) const
 {
-  if (!url.isValid())
+  if (url.isEmpty())
     return nullptr;
   for (YSDoc* doc : documents_) {
-    if (doc->cloudURL().isValid() && doc->cloudURL() == url)
+    if (doc->cloudURL() == url)
       return doc;
   }
   return nullptr;

@@ -27,6 +27,10 @@ public:
   static void install();
   // Undoes install (tests).
   static void uninstall();
+  // The model's observers of the change signal, kept for the process:
+  // documents keep their undo records across saves, and the password store
+  // forgets a document that closes. install calls it; once is enough.
+  static void observeDocuments();
 
   const QList<YSDoc*>& documents() const { return documents_; }
 
@@ -37,7 +41,7 @@ public:
   YSDoc* documentBy(const QString& path) const;
   YSDoc* documentWith(const QUrl& url) const;
   YSDoc* documentFor(DDDoc pdDoc) const;
-  YSDoc* cloudDocumentWith(const QUrl& url) const;
+  YSDoc* cloudDocumentWith(const CloudItemURL& url) const;
   // The active document of the front frame (a portfolio tab's member).
   YSDoc* currentDoc() const;
   // The front frame's selected tab's own document.

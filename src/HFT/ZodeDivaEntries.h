@@ -21,8 +21,8 @@
   B(13, DVAppGetNumDocs) \
   B(14, DVAppEnumDocs) \
   B(15, DVAppGetDocProgressMonitor) \
-  P(16, DVAppGetMenubar) \
-  P(17, DVAppGetToolBar) \
+  B(16, DVAppGetMenubar) \
+  B(17, DVAppGetToolBar) \
   B(18, DVAppGetActiveTool) \
   B(19, DVAppGetLastActiveTool) \
   B(20, DVAppGetDefaultTool) \
@@ -73,44 +73,44 @@
   P(65, oldDVDocGetSelectionServerByType) \
   P(66, oldDVDocRegisterSelectionServer) \
   B(67, DVDocPerformAction) \
-  P(68, DVMenubarShow) \
-  P(69, DVMenubarHide) \
-  P(70, DVMenubarGetNumMenus) \
-  P(71, DVMenubarAcquireMenuByName) \
-  P(72, DVMenubarAcquireMenuByIndex) \
-  P(74, DVMenubarAcquireMenuItemByName) \
-  P(75, DVMenubarAcquireMenuItemByPredicate) \
-  P(76, DVMenubarGetMenuIndex) \
-  P(77, DVMenubarAddMenu) \
-  P(78, DVMenuNew) \
-  P(79, DVMenuAcquire) \
-  P(80, DVMenuRelease) \
-  P(81, DVMenuRemove) \
-  P(82, DVMenuGetName) \
-  P(83, DVMenuGetTitle) \
-  P(84, DVMenuGetNumMenuItems) \
-  P(85, DVMenuAcquireMenuItemByIndex) \
-  P(86, DVMenuGetMenuItemIndex) \
-  P(87, DVMenuGetParentMenubar) \
-  P(88, DVMenuGetParentMenuItem) \
-  P(89, DVMenuAddMenuItem) \
-  P(90, DVMenuItemNew) \
-  P(91, DVMenuItemAcquire) \
-  P(92, DVMenuItemRelease) \
-  P(93, DVMenuItemRemove) \
-  P(94, DVMenuItemGetName) \
-  P(95, DVMenuItemGetTitle) \
-  P(96, DVMenuItemSetTitle) \
-  P(97, DVMenuItemGetShortcut) \
-  P(98, DVMenuItemGetLongOnly) \
-  P(99, DVMenuItemSetExecuteProc) \
-  P(100, DVMenuItemSetComputeEnabledProc) \
-  P(101, DVMenuItemSetComputeMarkedProc) \
-  P(102, DVMenuItemAcquireSubmenu) \
-  P(103, DVMenuItemIsEnabled) \
-  P(104, DVMenuItemIsMarked) \
-  P(105, DVMenuItemExecute) \
-  P(106, DVMenuItemGetParentMenu) \
+  B(68, DVMenubarShow) \
+  B(69, DVMenubarHide) \
+  B(70, DVMenubarGetNumMenus) \
+  B(71, DVMenubarAcquireMenuByName) \
+  B(72, DVMenubarAcquireMenuByIndex) \
+  B(74, DVMenubarAcquireMenuItemByName) \
+  B(75, DVMenubarAcquireMenuItemByPredicate) \
+  B(76, DVMenubarGetMenuIndex) \
+  B(77, DVMenubarAddMenu) \
+  B(78, DVMenuNew) \
+  B(79, DVMenuAcquire) \
+  B(80, DVMenuRelease) \
+  B(81, DVMenuRemove) \
+  B(82, DVMenuGetName) \
+  B(83, DVMenuGetTitle) \
+  B(84, DVMenuGetNumMenuItems) \
+  B(85, DVMenuAcquireMenuItemByIndex) \
+  B(86, DVMenuGetMenuItemIndex) \
+  B(87, DVMenuGetParentMenubar) \
+  B(88, DVMenuGetParentMenuItem) \
+  B(89, DVMenuAddMenuItem) \
+  B(90, DVMenuItemNew) \
+  B(91, DVMenuItemAcquire) \
+  B(92, DVMenuItemRelease) \
+  B(93, DVMenuItemRemove) \
+  B(94, DVMenuItemGetName) \
+  B(95, DVMenuItemGetTitle) \
+  B(96, DVMenuItemSetTitle) \
+  B(97, DVMenuItemGetShortcut) \
+  B(98, DVMenuItemGetLongOnly) \
+  B(99, DVMenuItemSetExecuteProc) \
+  B(100, DVMenuItemSetComputeEnabledProc) \
+  B(101, DVMenuItemSetComputeMarkedProc) \
+  B(102, DVMenuItemAcquireSubmenu) \
+  B(103, DVMenuItemIsEnabled) \
+  B(104, DVMenuItemIsMarked) \
+  B(105, DVMenuItemExecute) \
+  B(106, DVMenuItemGetParentMenu) \
   B(107, DVPageViewGetDVDoc) \
   P(108, oldDVPageViewGetAperture) \
   B(109, DVPageViewGetPage) \
@@ -166,24 +166,24 @@
   B(159, DVSysGetStandardCursor) \
   B(160, DVSysSetCursor) \
   B(161, DVSysGetCursor) \
-  P(162, oldDVToolBarGetFrame) \
-  P(163, DVToolBarGetButtonByName) \
-  P(164, DVToolBarEnumButtons) \
-  P(165, DVToolBarAddButton) \
-  P(166, DVToolBarGetNumButtons) \
-  P(167, DVToolBarIsRoomFor) \
-  P(168, DVToolBarUpdateButtonStates) \
-  P(169, DVToolButtonNew) \
-  P(170, DVToolButtonDestroy) \
-  P(171, DVToolButtonRemove) \
-  P(172, DVToolButtonIsSeparator) \
-  P(173, DVToolButtonGetName) \
-  P(174, DVToolButtonExecute) \
-  P(175, DVToolButtonSetExecuteProc) \
-  P(176, DVToolButtonSetComputeEnabledProc) \
-  P(177, DVToolButtonSetComputeMarkedProc) \
-  P(178, DVToolButtonIsEnabled) \
-  P(179, DVToolButtonIsMarked) \
+  B(162, oldDVToolBarGetFrame) \
+  B(163, DVToolBarGetButtonByName) \
+  B(164, DVToolBarEnumButtons) \
+  B(165, DVToolBarAddButton) \
+  B(166, DVToolBarGetNumButtons) \
+  B(167, DVToolBarIsRoomFor) \
+  B(168, DVToolBarUpdateButtonStates) \
+  B(169, DVToolButtonNew) \
+  B(170, DVToolButtonDestroy) \
+  B(171, DVToolButtonRemove) \
+  B(172, DVToolButtonIsSeparator) \
+  B(173, DVToolButtonGetName) \
+  B(174, DVToolButtonExecute) \
+  B(175, DVToolButtonSetExecuteProc) \
+  B(176, DVToolButtonSetComputeEnabledProc) \
+  B(177, DVToolButtonSetComputeMarkedProc) \
+  B(178, DVToolButtonIsEnabled) \
+  B(179, DVToolButtonIsMarked) \
   B(180, DVToolGetType) \
   B(181, DVToolIsPersistent) \
   P(182, oldDVWindowNew) \
@@ -218,7 +218,7 @@
   P(211, DVDocGetClientName) \
   P(212, DVDocSetClientName) \
   B(213, DVDocGetPageText) \
-  P(214, DVToolButtonSetHelpText) \
+  B(214, DVToolButtonSetHelpText) \
   P(215, oldDVPageViewTrackText) \
   P(216, DVPageViewHighlightText) \
   P(217, DVPageViewInvalidateText) \
@@ -235,7 +235,7 @@
   P(228, oldDVDocPrintPagesWithParams) \
   P(229, oldDVPageViewDrawDabObj) \
   B(230, DVDocSetDead) \
-  P(231, DVToolButtonSetExternal) \
+  B(231, DVToolButtonSetExternal) \
   B(232, DVAppIsIdle) \
   P(233, oldDVDocOpenFromDUFileWithParams) \
   B(234, DVPageViewGetNextView) \
@@ -279,20 +279,20 @@
   B(272, DVDocSetReadOnly) \
   B(273, DVDocIsReadOnly) \
   B(274, DVPageViewShowControl) \
-  P(275, DVToolBarNewFlyout) \
-  P(276, DVToolButtonSetFlyout) \
-  P(277, DVToolButtonGetFlyout) \
-  P(278, DVToolButtonSetMenu) \
-  P(279, DVToolButtonGetMenu) \
-  P(280, DVToolButtonSetIcon) \
-  P(281, DVToolButtonGetIcon) \
+  B(275, DVToolBarNewFlyout) \
+  B(276, DVToolButtonSetFlyout) \
+  B(277, DVToolButtonGetFlyout) \
+  B(278, DVToolButtonSetMenu) \
+  B(279, DVToolButtonGetMenu) \
+  B(280, DVToolButtonSetIcon) \
+  B(281, DVToolButtonGetIcon) \
   P(282, oldDVPageViewDeviceRectToPageRZ) \
   B(283, DVDocAlert) \
   B(284, DVDocAlertNote) \
   B(285, DVDocAlertConfirm) \
   B(286, DVDocAlertYesNo) \
-  P(287, DVMenubarAddHiddenMenu) \
-  P(288, DVMenuIsHiddenOnMenubar) \
+  B(287, DVMenubarAddHiddenMenu) \
+  B(288, DVMenuIsHiddenOnMenubar) \
   B(289, DVAppOpenHelpFile) \
   P(290, oldDVPageViewGetGrayRect) \
   B(291, DVDocSelectionEnumPageRanges) \
@@ -352,8 +352,8 @@
   P(345, DVPageViewFocusAnnotPerformOp) \
   P(346, DVPageViewFilterKeyDownForFocusAnnot) \
   P(347, oldDVPageViewGhostRectOutline) \
-  P(348, DVToolBarNew) \
-  P(349, oldDVAppRegisterToolBarPosition) \
+  B(348, DVToolBarNew) \
+  B(349, oldDVAppRegisterToolBarPosition) \
   P(350, oldDVPageViewSnapPoint) \
   P(351, oldDVPageViewGetMousePositionSnapped) \
   P(352, oldDVPageViewDragOutNewRectSnapped) \
@@ -387,7 +387,7 @@
   B(380, DVPageViewPointToInfo) \
   B(381, DVPageViewInfoToPoint) \
   B(382, DVPageViewUpdateInfoPanel) \
-  P(383, DVAppGetToolBarByName) \
+  B(383, DVAppGetToolBarByName) \
   B(384, DVAppGetLanguageEncoding) \
   B(385, DVPageViewScrollToAnnot) \
   B(386, DVSysSetWaitCursor) \
@@ -397,7 +397,7 @@
   B(390, DVAppDidOrWillSwitchForDialog) \
   B(391, DVAppYieldToOtherApps) \
   B(392, DVWindowEnsureInBounds) \
-  P(393, DVMenuClone) \
+  B(393, DVMenuClone) \
   B(394, DVPageViewScrollTo) \
   B(395, DVAppRegisterForPageViewAdjustCursor) \
   B(396, DVAppRegisterForPageViewClicks) \
@@ -464,7 +464,7 @@
   P(457, DVConversionConvertStreamToPDFWithHandler) \
   P(458, DVConversionConvertStreamFromPDFWithHandler) \
   P(459, DVConversionConvertStreamFromStructNodeWithHandler) \
-  P(461, DVMenuDoPopUp) \
+  B(461, DVMenuDoPopUp) \
   B(462, DVDocGetNumPageViews) \
   B(463, DVDocGetNthPageView) \
   B(464, DVDocOpenFromFileWithParamString) \
@@ -474,19 +474,19 @@
   B(468, DVAppHelpSearch) \
   B(469, DVAppHelpShowIndex) \
   B(470, DVAppOpenHelpFileWithParams) \
-  P(471, DVToolButtonAddAnimationIcon) \
-  P(472, DVToolButtonGetAnimationIconCount) \
-  P(473, DVToolButtonStartAnimation) \
-  P(474, DVToolButtonStopAnimation) \
-  P(475, DVToolButtonIsAnimationRunning) \
-  P(476, DVToolButtonSetAnimationPeriod) \
-  P(477, DVToolButtonGetAnimationPeriod) \
-  P(478, DVToolButtonRemoveAnimationIcons) \
-  P(479, DVMenuNewWithDUText) \
-  P(480, DVMenuGetTitleAsDUText) \
-  P(481, DVMenuItemNewWithDUText) \
-  P(482, DVMenuItemGetTitleAsDUText) \
-  P(483, DVMenuItemSetTitleWithDUText) \
+  B(471, DVToolButtonAddAnimationIcon) \
+  B(472, DVToolButtonGetAnimationIconCount) \
+  B(473, DVToolButtonStartAnimation) \
+  B(474, DVToolButtonStopAnimation) \
+  B(475, DVToolButtonIsAnimationRunning) \
+  B(476, DVToolButtonSetAnimationPeriod) \
+  B(477, DVToolButtonGetAnimationPeriod) \
+  B(478, DVToolButtonRemoveAnimationIcons) \
+  B(479, DVMenuNewWithDUText) \
+  B(480, DVMenuGetTitleAsDUText) \
+  B(481, DVMenuItemNewWithDUText) \
+  B(482, DVMenuItemGetTitleAsDUText) \
+  B(483, DVMenuItemSetTitleWithDUText) \
   B(484, DVWindowGetTitle) \
   B(485, DVWindowSetTitle) \
   B(486, DVDocOpenFromFile) \
@@ -519,13 +519,13 @@
   B(513, DVSysGetUsePenForInput) \
   B(514, DVPageViewSnapPointEx) \
   B(515, DVPageViewDragRectSnappedEx) \
-  P(516, DVToolButtonSetComputeTooltipProc) \
-  P(517, DVToolButtonSetLabelText) \
-  P(518, DVToolButtonGetLabelText) \
-  P(519, DVMenuItemClone) \
+  B(516, DVToolButtonSetComputeTooltipProc) \
+  B(517, DVToolButtonSetLabelText) \
+  B(518, DVToolButtonGetLabelText) \
+  B(519, DVMenuItemClone) \
   B(520, DVAppGetLanguageWithParams) \
   B(521, DVAppCreateIconBundle6) \
-  P(522, DVToolButtonSetNotifyTooltipProc) \
+  B(522, DVToolButtonSetNotifyTooltipProc) \
   B(523, DVWindowGetBorderWidths) \
   B(524, DVPageViewDrawPolygon) \
   B(525, DVPageViewDrawPolygonOutline) \
@@ -534,11 +534,11 @@
   B(528, DVAppGetHowToPanelAutoShow) \
   B(529, DVAppSetHowToPanelAutoShow) \
   B(530, DVAppAutoShowHowToPanel) \
-  P(531, DVMenuItemSetComputeVisibleProc) \
-  P(532, DVMenuItemIsVisible) \
-  P(533, DVToolButtonSetComputeVisibleProc) \
+  B(531, DVMenuItemSetComputeVisibleProc) \
+  B(532, DVMenuItemIsVisible) \
+  B(533, DVToolButtonSetComputeVisibleProc) \
   B(534, DVAppSetHowToPanelComputeVisibleProc) \
-  P(535, DVAppRegisterToolBarPosition) \
+  B(535, DVAppRegisterToolBarPosition) \
   B(536, DVDocGetTopUndoAndRedo) \
   B(537, DVAppRegisterForContextMenuAddition) \
   B(538, DVPageViewGetPageToDevScaling) \
@@ -568,8 +568,8 @@
   B(562, DVAppSelectEmailApp) \
   B(563, DVAppSendEmail) \
   B(1001, DVCryptAlert) \
-  P(1002, DVToolButtonSetFlyoutIcon) \
-  P(1003, DVToolButtonGetFlyoutIcon) \
+  B(1002, DVToolButtonSetFlyoutIcon) \
+  B(1003, DVToolButtonGetFlyoutIcon) \
   P(1004, DVAppRegisterNavigationPanel) \
   P(1005, DVDocGetPanel) \
   P(1006, DVDocShowNavigationPanel) \
@@ -593,7 +593,7 @@
   B(1024, DVAlertWithUnicode) \
   B(1025, DVDocAlertWithUnicode) \
   B(1026, DVAlertNoteWithUnicode) \
-  P(1027, DVToolButtonSetHelpTextWithUnicode) \
+  B(1027, DVToolButtonSetHelpTextWithUnicode) \
   P(1028, DVAppRegisterAuthHandler) \
   P(1029, DVAppGetAuthHandlerByType) \
   P(1030, DVAuthSelectCreateFromAnnot) \
@@ -647,7 +647,7 @@
   B(1078, DVAppSetPrefPathName) \
   B(1079, DVAppSetPrefCab) \
   B(1080, DVPageViewGetRotate) \
-  P(1081, DVMenuItemNewWithVKey) \
+  B(1081, DVMenuItemNewWithVKey) \
   P(1082, DVDocShowCaret) \
   P(1083, DVPageViewGetCaretPos) \
   P(1084, DVPageViewSetCaretPos) \
@@ -681,7 +681,7 @@
   B(1112, DVFreeEmbedFilePath) \
   P(1113, DVPageViewHitText) \
   P(1114, DVDocSetPropertyCurPage) \
-  P(1115, DVMenuUpdate) \
+  B(1115, DVMenuUpdate) \
   B(1116, DVPageViewGetRealPageToDevMatrix) \
   B(1117, DVDocIsInNavigatorView) \
   B(1118, DVDocGetTitle) \

@@ -4,9 +4,9 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "Common/YSDocStrings.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
-#include "Document/YSDocStrings.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>

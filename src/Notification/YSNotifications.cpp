@@ -3,16 +3,12 @@
 #include "Common/EngineFrame.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
-#include "DVAPI/DVPrefs.h"
 #include "DocInfo/TimeConv.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoXMP.h"
-#include "Document/YSDoc.h"
-#include "Document/YSDocumentController.h"
+#include "DocInfo/YEngineDocAccess.h"
+#include "Notification/YSDocChanges.h"
 #include "Notification/YSDocNotices.h"
-#include "PageView/YSPageCacheMgr.h"
-#include "PageView/YSPageLayout.h"
-#include "PageView/YSPageView.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YAdditionalDataMgr.h"
 #include "xmp/YDocInfoMapping.h"
@@ -21,128 +17,7 @@
 #include <folvane/hft.h>
 #include <folvane/notify.h>
 
-#include <functional>
-
 namespace {
-
-YSPageCacheDropProc& pageCacheDrop()
-{
-  static YSPageCacheDropProc proc;
-  return proc;
-}
-
-// The shared page-image cache, unless a test watches the drops.
-void dropPageCache(DDDoc doc)
-{
-  if (pageCacheDrop())
-    pageCacheDrop()(doc);
-  else if (doc)
-    YSPageCacheMgr::shared().clear(doc);
-  else
-    YSPageCacheMgr::shared().clear();
-}
-
-YSDoc* viewerDocOf(DDDoc doc)
-{
-  return doc ? YSDoc::fromDVDoc(DVDocFromDDDoc(doc)) : nullptr;
-}
-
-void forEachPageView(YSDoc* doc, const std::function<void(YSPageView*)>& body)
-{
-  if (!doc)
-    return;
-  const uint64_t count = doc->getNumPageViews();
-  for (uint64_t i = 0; i < count; ++i) {
-    if (YSPageView* view = doc->getNthPageView(i))
-      body(view);
-  }
-}
-
-void forEachPageViewOfApp(const std::function<void(YSPageView*)>& body)
-{
-  for (YSDoc* doc : YSDocumentController::shared().documents())
-    forEachPageView(doc, body);
-}
-
-void PDDocDidChangePagesNotify(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUErrorCode,
-                               void*)
-{
-  // Images of pages that moved, went or changed are stale in any case.
-  dropPageCache(doc);
-  forEachPageView(viewerDocOf(doc), [&](YSPageView* view) {
-    YSPageLayout* layout = view->getPageLayout();
-    if (!layout)
-      return;
-    if (op > DD_PAGE_OP_MOVED) {
-      layout->updatePages(first, last);
-      return;
-    }
-    // Pages came, went or moved: the whole layout again.
-    view->invalidateDrawCache();
-    layout->setPdPage(nullptr);
-    layout->updateAllPages();
-  });
-}
-
-void PDDocWillSaveExNotify(DDDoc doc, const _t_DDDocSaveParams*, void*)
-{
-  if (YSDoc* viewer = viewerDocOf(doc))
-    viewer->pdDocWillSave();
-}
-
-void PDDocDidSaveNotify(DDDoc doc, DUErrorCode, void*)
-{
-  if (YSDoc* viewer = viewerDocOf(doc))
-    viewer->pdDocDidSave();
-}
-
-void AVAppOldPrefDidChangeNotify(int32_t preference, void*)
-{
-  switch (preference) {
-  case 10:
-  case 11:
-  case 48:
-  case 83:
-  case 96:
-  case 116:
-  case 118:
-  case 119:
-  case 120:
-  case 121:
-  case 122:
-  case 123:
-  case 124:
-    forEachPageViewOfApp([](YSPageView* view) { view->invalidateRect(nullptr); });
-    break;
-  case 39:
-    forEachPageViewOfApp([](YSPageView* view) { view->invalidateRuler(); });
-    break;
-  case 22:
-    // The page-image cache turned off: its images go.
-    if (DVAppGetPreference(22) == 0)
-      dropPageCache(nullptr);
-    break;
-  default:
-    break;
-  }
-}
-
-void PDOCContextDidChangeNotify(DDOCContext context, void*)
-{
-  DDDoc doc = nullptr;
-  bool own = false;
-  CallInEngineFrame([&] {
-    doc = DDOCContextGetDDDoc(context);
-    own = doc && DDDocGetOCContext(doc) == context;
-  });
-  YSDoc* viewer = own ? viewerDocOf(doc) : nullptr;
-  if (!viewer)
-    return;
-  // Layers shown or hidden: cached images of the document show the old
-  // state.
-  dropPageCache(doc);
-  forEachPageView(viewer, [](YSPageView* view) { view->invalidateRect(nullptr); });
-}
 
 void AVDocDidOpenNotify(DVDoc doc, int32_t error, void*)
 {
@@ -187,9 +62,10 @@ void reconcileInfoAndXmp(DDDoc doc)
   }
 }
 
-void PDDocDidSaveReconcile(DDDoc doc, DUErrorCode error, void*)
+void reconcileAfterSave(DDDoc doc, DUErrorCode error)
 {
-  if (error != 0 || !viewerDocOf(doc))
+  // Only documents the viewer shows.
+  if (error != 0 || !DVDocFromDDDoc(doc))
     return;
   uint32_t flags = 0;
   CallInEngineFrame([&] { flags = DDDocGetFlags(doc); });
@@ -200,10 +76,14 @@ void PDDocDidSaveReconcile(DDDoc doc, DUErrorCode error, void*)
     CallInEngineFrame([&] { DDDocClearFlags(doc, DD_DOC_MODIFIED); });
 }
 
-void PDDocDidCloseNotify(DDDoc doc, void*)
+void observeChanges(const YSDocChange& change)
 {
-  YAdditionalDataMgr::sharedInstance().resetXmpData(doc);
-  dropPageCache(doc);
+  if (change.flags & kYSDocDidSave)
+    reconcileAfterSave(change.doc, change.error);
+  else if (change.flags & kYSDocDidClose)
+    YAdditionalDataMgr::sharedInstance().resetXmpData(change.doc);
+  else if (change.flags & kYSDocMetadata)
+    YEngineDocAccess::xmpDidChange(change.doc, change.packet);
 }
 
 template <class Proc> void registerProc(int32_t index, Proc proc)
@@ -213,24 +93,14 @@ template <class Proc> void registerProc(int32_t index, Proc proc)
 
 } // namespace
 
-void YSSetPageCacheDropProc(YSPageCacheDropProc proc)
-{
-  pageCacheDrop() = std::move(proc);
-}
-
 void RegisterNotifications()
 {
   static bool registered = false;
   if (registered)
     return;
   registered = true;
-  registerProc(NTF_DDDocDidChangePages, &PDDocDidChangePagesNotify);
-  registerProc(NTF_DDDocWillSaveEx, &PDDocWillSaveExNotify);
-  registerProc(NTF_DDDocDidSave, &PDDocDidSaveNotify);
-  registerProc(NTF_DVAppOldPrefDidChange, &AVAppOldPrefDidChangeNotify);
-  registerProc(NTF_DDOCContextDidChange, &PDOCContextDidChangeNotify);
   registerProc(NTF_DVDocDidOpen, &AVDocDidOpenNotify);
   registerProc(NTF_DVDocDidClose, &AVDocDidCloseNotify);
-  registerProc(NTF_DDDocDidSave, &PDDocDidSaveReconcile);
-  registerProc(NTF_DDDocDidClose, &PDDocDidCloseNotify);
+  // Kept for the process.
+  static YSDocChangeSubscription changes = YSDocChanges::observe(nullptr, &observeChanges);
 }

@@ -1,17 +1,9 @@
-// The application's handlers of engine and viewer notifications, registered
-// once at start-up and kept for the process: they keep caches, views, the
-// authoring selection and the undo lists in step with changes made by
-// anyone, show the notices of opened documents and reconcile Info and XMP
-// after a save.
+// The application's own observers of documents, installed once at start-up
+// and kept for the process: they show the notices of opened documents,
+// reconcile Info and XMP after a save and hand XMP changes to the metadata
+// model. Everything else observes the change signal (YSDocChanges.h).
 #pragma once
 
 #include <folvane/types.h>
 
-#include <functional>
-
 void RegisterNotifications();
-
-// Drops a document's images from the page-image cache; null drops them all.
-// Without a procedure the shared cache is used; tests set one to watch.
-using YSPageCacheDropProc = std::function<void(DDDoc doc)>;
-void YSSetPageCacheDropProc(YSPageCacheDropProc proc);

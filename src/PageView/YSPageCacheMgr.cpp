@@ -1,11 +1,9 @@
 #include "PageView/YSPageCacheMgr.h"
 
-#include "Common/EngineFrame.h"
 #include "DVAPI/DVApp.h"
-
-#include <folvane/dd.h>
-#include <folvane/hft.h>
-#include <folvane/notify.h>
+#include "DVAPI/DVPrefNumbers.h"
+#include "DVAPI/DVPrefs.h"
+#include "Notification/YSDocChanges.h"
 
 #include <cstdlib>
 #include <limits>
@@ -14,22 +12,55 @@ YSPageCacheMgr& YSPageCacheMgr::shared()
 {
   static YSPageCacheMgr* instance = [] {
     auto* mgr = new YSPageCacheMgr;
-    mgr->registerNotifications();
+    // Never ends: the cache lives as long as the process.
+    static YSDocChangeSubscription changes = YSDocChanges::observe(
+        nullptr, [mgr](const YSDocChange& change) { mgr->observeChanges(change); });
     return mgr;
   }();
   return *instance;
 }
 
-void YSPageCacheMgr::registerNotifications()
+namespace {
+
+YSPageCacheMgr::DropWatcher& dropWatcher()
 {
-  DVAppRegisterNotification(NTF_DDDocDidClose, gExtensionID, reinterpret_cast<void*>(&docDidClose),
-                            nullptr);
-  DVAppRegisterNotification(NTF_DDDocDidChangePages, gExtensionID,
-                            reinterpret_cast<void*>(&docDidChangePages), nullptr);
-  DVAppRegisterNotification(NTF_DDPageContentsDidChange, gExtensionID,
-                            reinterpret_cast<void*>(&pageContentsDidChange), nullptr);
-  DVAppRegisterNotification(NTF_DDPageContentsDidChangeEx, gExtensionID,
-                            reinterpret_cast<void*>(&pageContentsDidChangeEx), nullptr);
+  static YSPageCacheMgr::DropWatcher watcher;
+  return watcher;
+}
+
+} // namespace
+
+void YSPageCacheMgr::setDropWatcher(DropWatcher watcher)
+{
+  dropWatcher() = std::move(watcher);
+}
+
+void YSPageCacheMgr::drop(DDDoc doc)
+{
+  if (dropWatcher())
+    dropWatcher()(doc);
+  else if (doc)
+    clear(doc);
+  else
+    clear();
+}
+
+void YSPageCacheMgr::observeChanges(const YSDocChange& change)
+{
+  constexpr uint32_t kWholeDocument = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
+                                      kYSDocPagesReplaced | kYSDocPageBoxes | kYSDocLayers |
+                                      kYSDocDidClose;
+  if (change.flags & kWholeDocument) {
+    // Images of pages that moved, went or changed, and of every page when
+    // layers were shown or hidden, show the old state.
+    drop(change.doc);
+  } else if (change.flags & kYSDocPageContents) {
+    invalidate(change.doc, change.firstPage);
+  } else if (change.flags & kYSDocPreferences) {
+    if (change.preference == kDVPrefEnablePageCache &&
+        DVAppGetPreference(kDVPrefEnablePageCache) == 0)
+      drop(nullptr);
+  }
 }
 
 double YSPageCacheMgr::GetImageSize(const QImage& image)
@@ -145,34 +176,4 @@ QImage YSPageCacheMgr::findCache(DDDoc doc, int64_t pageNum, int width, int heig
     }
   }
   return nearest ? nearest->image : QImage();
-}
-
-void YSPageCacheMgr::docDidClose(DDDoc doc, void*)
-{
-  shared().clear(doc);
-}
-
-void YSPageCacheMgr::docDidChangePages(DDDoc doc, uint16_t op, int32_t from, int32_t to,
-                                       DUErrorCode, void*)
-{
-  if (op == 4 || op == 5 || op == 10)
-    shared().clear(doc, from, to);
-  else
-    shared().clear(doc);
-}
-
-void YSPageCacheMgr::pageContentsDidChange(DDPage page, void*)
-{
-  DDDoc doc = nullptr;
-  int32_t number = -1;
-  if (CallInEngineFrame([&] {
-        doc = DDPageGetDoc(page);
-        number = DDPageGetNumber(page);
-      }))
-    shared().invalidate(doc, number);
-}
-
-void YSPageCacheMgr::pageContentsDidChangeEx(DDPage page, DUBool, void*)
-{
-  pageContentsDidChange(page, nullptr);
 }

@@ -6,9 +6,12 @@
 
 #include <folvane/types.h>
 
+struct YSDocChange;
+
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class YSPageCacheMgr {
@@ -25,8 +28,13 @@ public:
     bool isDirty() const { return dirty; }
   };
 
-  // Created on first use (with its engine notifications) and kept.
+  // Created on first use, observing every document's changes, and kept.
   static YSPageCacheMgr& shared();
+  // Tests watch the shared cache's drops through this procedure, called
+  // with the document (null: every document) instead of dropping; an empty
+  // one restores dropping.
+  using DropWatcher = std::function<void(DDDoc doc)>;
+  static void setDropWatcher(DropWatcher watcher);
   // A private cache for tests; registers nothing.
   explicit YSPageCacheMgr(double budget = kBudget) : budget_(budget) {}
 
@@ -54,15 +62,11 @@ public:
   double size() const { return size_; }
 
 private:
-  void registerNotifications();
+  // Keeps the shared cache in step with the documents.
+  void observeChanges(const YSDocChange& change);
+  void drop(DDDoc doc);
   template <class Pred> void removeIf(Pred pred);
   void removeAt(size_t index);
-
-  static void docDidClose(DDDoc doc, void*);
-  static void docDidChangePages(DDDoc doc, uint16_t op, int32_t from, int32_t to, DUErrorCode,
-                                void*);
-  static void pageContentsDidChange(DDPage page, void*);
-  static void pageContentsDidChangeEx(DDPage page, DUBool, void*);
 
   double budget_;
   std::vector<YSPageCache> caches_;

@@ -8,8 +8,6 @@
 #include "PageView/YSPageSource.h"
 
 #include <folvane/du.h>
-#include <folvane/hft.h>
-#include <folvane/notify.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,8 +75,7 @@ YSPageLayout::~YSPageLayout()
   pageView_ = nullptr;
   pageInfos.clear();
   setPdPage(nullptr);
-  if (notificationsRegistered_)
-    registerNotifications(this, false);
+  changes_.reset();
   source_.reset();
   pdDoc_ = nullptr;
 }
@@ -91,47 +88,19 @@ void YSPageLayout::initLayout(std::unique_ptr<YSPageSource> source, YSPageLayout
   initPageBox();
   initLayoutMode();
   initZoom();
-  if (pdDoc_ && !notificationsRegistered_) {
-    registerNotifications(this, true);
-    notificationsRegistered_ = true;
+  if (pdDoc_ && !changes_.active())
+    changes_ = YSDocChanges::observe(pdDoc_,
+                                     [this](const YSDocChange& change) { observeChanges(change); });
+}
+
+void YSPageLayout::observeChanges(const YSDocChange& change)
+{
+  if (change.flags & kYSDocWillSave) {
+    setPdPage(nullptr);
+  } else if (change.flags & (kYSDocPagesWillDelete | kYSDocPagesInserted)) {
+    setPdPage(nullptr);
+    prevPage = -1;
   }
-}
-
-void YSPageLayout::registerNotifications(YSPageLayout* layout, bool on)
-{
-  auto call = on ? __DVAppRegisterNotification : __DVAppUnregisterNotification;
-  call(NTF_DDDocWillSave, gExtensionID, reinterpret_cast<void*>(&willSave), layout);
-  call(NTF_DDDocWillSaveEx, gExtensionID, reinterpret_cast<void*>(&willSaveEx), layout);
-  call(NTF_DDDocWillDeletePages, gExtensionID, reinterpret_cast<void*>(&willDeletePages), layout);
-  call(NTF_DDDocDidInsertPages, gExtensionID, reinterpret_cast<void*>(&didInsertPages), layout);
-}
-
-// Before a save and around page-set changes the held engine page goes back.
-void YSPageLayout::willSave(DDDoc doc, void* clientData)
-{
-  auto* layout = static_cast<YSPageLayout*>(clientData);
-  if (doc == layout->pdDoc_)
-    layout->setPdPage(nullptr);
-}
-
-void YSPageLayout::willSaveEx(DDDoc doc, const _t_DDDocSaveParams*, void* clientData)
-{
-  willSave(doc, clientData);
-}
-
-void YSPageLayout::willDeletePages(DDDoc doc, int32_t, int32_t, void* clientData)
-{
-  auto* layout = static_cast<YSPageLayout*>(clientData);
-  if (doc != layout->pdDoc_)
-    return;
-  layout->setPdPage(nullptr);
-  layout->prevPage = -1;
-}
-
-void YSPageLayout::didInsertPages(DDDoc doc, int32_t, DDDoc, int32_t, int32_t, DUErrorCode,
-                                  void* clientData)
-{
-  willDeletePages(doc, 0, 0, clientData);
 }
 
 void YSPageLayout::initPageBox()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Common/DeviceGeometry.h"
+#include "Notification/YSDocChanges.h"
 #include "PageView/YSPageInfo.h"
 
 #include <folvane/types.h>
@@ -215,12 +216,9 @@ private:
   int64_t screenFirstPage(int64_t row) const;
   double dpi() const;
 
-  static void registerNotifications(YSPageLayout* layout, bool on);
-  static void willSave(DDDoc doc, void* clientData);
-  static void willSaveEx(DDDoc doc, const struct _t_DDDocSaveParams*, void* clientData);
-  static void willDeletePages(DDDoc doc, int32_t, int32_t, void* clientData);
-  static void didInsertPages(DDDoc doc, int32_t, DDDoc, int32_t, int32_t, DUErrorCode,
-                             void* clientData);
+  // Before a save and around page-set changes the held engine page goes
+  // back.
+  void observeChanges(const YSDocChange& change);
 
   YSLayoutPrefs* prefs_;
   YSPageLayoutSink* sink_;
@@ -228,5 +226,5 @@ private:
   YSPageLayoutView* pageView_ = nullptr;
   DDDoc pdDoc_ = nullptr;
   DDPage pdPage_ = nullptr;
-  bool notificationsRegistered_ = false;
+  YSDocChangeSubscription changes_;
 };

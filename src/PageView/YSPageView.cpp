@@ -6,10 +6,12 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewDraw.h"
+#include "DVAPI/DVPrefNumbers.h"
 #include "PageView/YSAssistantView.h"
 #include "PageView/YSGuideView.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageLayoutSink.h"
+#include "PageView/YSPageScroller.h"
 #include "PageView/YSPageSource.h"
 #include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRenderClock.h"
@@ -55,6 +57,8 @@ YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroller_ = new YSPageScroller;
+  setVerticalScrollBar(scroller_);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
@@ -75,33 +79,39 @@ void YSPageView::viewDidLoad(YSPageViewDoc* doc, YSContentViewController* contro
 {
   doc_ = doc;
   contentViewController_ = controller;
-  if (doc_)
+  if (doc_) {
     pageLayout_->initLayout(doc_->makePageSource(), this);
-  registerNotifications(true);
+    changes_ = YSDocChanges::observe(doc_->pdDoc(),
+                                     [this](const YSDocChange& change) { observeChanges(change); });
+  }
   Notify_DVPageViewWasCreated(handle());
 }
 
-void YSPageView::registerNotifications(bool on)
+void YSPageView::observeChanges(const YSDocChange& change)
 {
-  if (on == notificationsOn_)
-    return;
-  notificationsOn_ = on;
-  auto call = on ? DVAppRegisterNotification : DVAppUnregisterNotification;
-  call(NTF_DDPageContentsDidChange, gExtensionID, reinterpret_cast<void*>(&pageContentsDidChange),
-       this);
-  call(NTF_DDDocDidClose, gExtensionID, reinterpret_cast<void*>(&docDidClose), this);
-  call(NTF_DDDocDidChangePages, gExtensionID, reinterpret_cast<void*>(&docDidChangePages), this);
-  call(NTF_DDDocDidInsertPages, gExtensionID, reinterpret_cast<void*>(&docDidInsertPages), this);
-  call(NTF_DDDocDidMovePages, gExtensionID, reinterpret_cast<void*>(&docDidMovePages), this);
+  constexpr uint32_t kPageSet =
+      kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved | kYSDocPagesReplaced;
+  if (change.flags & (kPageSet | kYSDocPageBoxes)) {
+    YSPageLayout* layout = getPageLayout();
+    if (!layout)
+      return;
+    if (change.flags & kYSDocPageBoxes) {
+      layout->updatePages(change.firstPage, change.lastPage);
+      return;
+    }
+    // Pages came, went or moved: the whole layout again.
+    invalidateDrawCache();
+    layout->setPdPage(nullptr);
+    layout->updateAllPages();
+  } else if (change.flags & kYSDocLayers) {
+    invalidateRect(nullptr);
+  } else if (change.flags & kYSDocPreferences) {
+    if (DVPrefChangesPageLook(change.preference))
+      invalidateRect(nullptr);
+    else if (change.preference == kDVPrefPageUnits)
+      invalidateRuler();
+  }
 }
-
-// Web links and page drags react to these once they are in place; the
-// procedures stay registered so that the order of registration holds.
-void YSPageView::pageContentsDidChange(DDPage, void*) {}
-void YSPageView::docDidClose(DDDoc, void*) {}
-void YSPageView::docDidChangePages(DDDoc, uint16_t, int32_t, int32_t, DUErrorCode, void*) {}
-void YSPageView::docDidInsertPages(DDDoc, int32_t, DDDoc, int32_t, int32_t, DUErrorCode, void*) {}
-void YSPageView::docDidMovePages(DDDoc, int32_t, int32_t, int32_t, DUErrorCode, void*) {}
 
 void YSPageView::willClose()
 {
@@ -117,7 +127,7 @@ void YSPageView::willClose()
   killTimer(scrollTimer_);
   bHandScrolling = false;
   killTimer(delayUseDestTimer_);
-  registerNotifications(false);
+  changes_.reset();
   Notify_DVPageViewWillDestroy(handle());
   // The layout must not call back into a view that is going away.
   pageLayout_->setPageView(nullptr);
@@ -232,6 +242,11 @@ void YSPageView::syncScrollBars()
   v->setSingleStep(std::max(1, int(kLineScroll * barScale_)));
   v->setValue(int(std::lround(origin_.y() * barScale_)));
   syncingBars_ = false;
+}
+
+int YSPageView::verticalScrollerHitPart() const
+{
+  return scroller_->hitPart();
 }
 
 void YSPageView::scrollContentsBy(int, int)
@@ -349,6 +364,40 @@ void YSPageView::getMousePosition(int32_t* x, int32_t* y) const
 void YSPageView::getMousePositionSnapped(int32_t* x, int32_t* y, int16_t) const
 {
   getMousePosition(x, y);
+}
+
+// Until the page organiser, object drawing, the synchronous page drawing,
+// the grid snapping and the input-method view are built, their entries say
+// so rather than answer as if the work were done.
+int32_t YSPageView::getSelectedPages(int32_t*, int32_t)
+{
+  DVNotImplemented("DVPageViewGetSelectedPages");
+  return 0;
+}
+
+void YSPageView::drawCosObj(DabObj, const DVRect&, const _t_DUFixedMatrix*)
+{
+  DVNotImplemented("DVPageViewDrawDabObj");
+}
+
+void YSPageView::cachePage(void*, const DVRect&, DDAnnot)
+{
+  DVNotImplemented("DVPageViewDrawPageToWindow");
+}
+
+void YSPageView::snapPoint(int32_t*, int32_t*, int16_t) const
+{
+  DVNotImplemented("DVPageViewSnapPoint");
+}
+
+void YSPageView::snapPoint(_t_DUFixedPoint*, int16_t) const
+{
+  DVNotImplemented("DVPageViewSnapPointEx");
+}
+
+void YSPageView::setMarkedTextPosition(const QPointF*)
+{
+  DVNotImplemented("DVPageViewSetCompositionPosition");
 }
 
 // Rectangle drags run their own tracking loops; until they are in place a

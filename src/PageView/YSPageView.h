@@ -6,6 +6,7 @@
 
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVPageViewImpl.h"
+#include "Notification/YSDocChanges.h"
 #include "PageView/YSClickCounter.h"
 #include "PageView/YSPageDrawCache.h"
 #include "PageView/YSPageLayoutAdapter.h"
@@ -27,6 +28,7 @@ class YSContentViewController;
 class YSGuideView;
 class YSLayoutPrefs;
 class YSPageLayout;
+class YSPageScroller;
 class YSPageRenderEngine;
 class YSPageViewDoc;
 class YSRenderClock;
@@ -191,17 +193,18 @@ public:
   void pushViewHistory() override;
   void goToPreviousView() override;
   void goToNextView() override;
-  int32_t getSelectedPages(int32_t*, int32_t) override { return 0; }
+  int32_t getSelectedPages(int32_t* pages, int32_t capacity) override;
   bool isRulerShown() const override { return rulersVisible_; }
   void showRuler(bool show) override { setRulersVisible(show); }
   void delayUseDestInfo(const _t_DVDestInfo& info) override;
   void cancelUseDestInfo() override;
-  void drawCosObj(DabObj, const DVRect&, const _t_DUFixedMatrix*) override {}
-  void cachePage(void*, const DVRect&, DDAnnot) override {}
+  // Not built yet: each shows its "not implemented yet" note.
+  void drawCosObj(DabObj obj, const DVRect& rect, const _t_DUFixedMatrix* matrix) override;
+  void cachePage(void* displayContext, const DVRect& updateRect, DDAnnot annotExclude) override;
   void getMousePosition(int32_t* x, int32_t* y) const override;
   void getMousePositionSnapped(int32_t* x, int32_t* y, int16_t) const override;
-  void snapPoint(int32_t*, int32_t*, int16_t) const override {}
-  void snapPoint(_t_DUFixedPoint*, int16_t) const override {}
+  void snapPoint(int32_t* x, int32_t* y, int16_t direction) const override;
+  void snapPoint(_t_DUFixedPoint* point, int16_t direction) const override;
   void dragOutNewRect(int32_t xStart, int32_t yStart, DVRect* result, bool) override;
   uint32_t dragOutNewRectSnapped(int32_t xStart, int32_t yStart, DVRect* result, DVCursor*,
                                  int16_t) override;
@@ -218,7 +221,7 @@ public:
   bool isTracking(DVPageViewTrackingProc proc, void* data) const override;
   void updateTrackingAreas() override;
   QPointF viewPointToScreen(QPointF view) const override;
-  void setMarkedTextPosition(const QPointF*) override {}
+  void setMarkedTextPosition(const QPointF* viewPoint) override;
   bool isDoingFullScreen() const override { return bFullScreen_; }
 
   // YSPageLayoutView.
@@ -295,7 +298,7 @@ public:
   static constexpr double kSlowPaint = 0.05;
   // Seconds of the last paint call (on the render clock).
   double lastPaintDuration() const { return lastPaintDuration_; }
-  int verticalScrollerHitPart() const override { return 0; }
+  int verticalScrollerHitPart() const override;
 
 signals:
   // The visible area moved (after the layout heard of it).
@@ -335,6 +338,7 @@ protected:
 private:
   class Sink;
   static constexpr double kLineScroll = 10.0;
+  YSPageScroller* scroller_ = nullptr; // the vertical scroll bar, owned by the area
 
   // Viewport and view coordinates.
   QPointF toView(QPointF viewportPoint) const;
@@ -349,18 +353,10 @@ private:
   void syncScrollBars();
   void killTimer(QTimer*& timer);
   static void stopTimerLater(QTimer*& timer);
-  void registerNotifications(bool on);
+  // Relays out and repaints on the document's changes.
+  void observeChanges(const YSDocChange& change);
   bool activeToolIs(const char* type) const;
   void paintFeedbackRect(const QRectF& view, const QColor& color);
-
-  static void pageContentsDidChange(DDPage page, void* clientData);
-  static void docDidClose(DDDoc doc, void* clientData);
-  static void docDidChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last,
-                                DUErrorCode error, void* clientData);
-  static void docDidInsertPages(DDDoc doc, int32_t after, DDDoc src, int32_t first, int32_t last,
-                                DUErrorCode error, void* clientData);
-  static void docDidMovePages(DDDoc doc, int32_t after, int32_t first, int32_t last,
-                              DUErrorCode error, void* clientData);
 
   YSLayoutPrefs* prefs_;
   std::unique_ptr<Sink> sink_;
@@ -373,7 +369,7 @@ private:
   // Scroll-bar units per point; below 1 only for very long documents.
   double barScale_ = 1.0;
   bool syncingBars_ = false;
-  bool notificationsOn_ = false;
+  YSDocChangeSubscription changes_;
   bool closed_ = false;
   bool inDrawTimer_ = false;
   bool bExporting_ = false;

@@ -6,14 +6,18 @@
 #include "PageView/YSPageView.h"
 
 #include "Common/AlertShortcuts.h"
-#include "Common/IdleProc.h"
 #include "Common/LocalizedString.h"
+#include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/IdleProc.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageSource.h"
 #include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRenderClock.h"
+
+#include <folvane/dd.h>
+#include <folvane/errors.h>
 
 #include <QPainter>
 #include <QPointer>
@@ -28,7 +32,6 @@ namespace {
 constexpr int64_t kMaxPagePixels = 8388608;
 constexpr double kBlurrySide = 2000.0;
 constexpr double kTimerInterval = 0.1;
-constexpr uint32_t kMissingFont = 0x40030032;
 
 void flipForRows(_t_DURealMatrix* m, int height)
 {
@@ -48,12 +51,12 @@ static _t_RipDeviceInfo FillRipDeviceinfo(int width, int height, int rowWidth)
   d.width = width;
   d.height = height;
   d.rowBytes = 4 * rowWidth;
-  d.antialiasText = DVAppGetPreference(48) ? 1 : 0;
-  d.antialiasGraphics = DVAppGetPreference(83) ? 1 : 0;
-  d.antialiasImages = DVAppGetPreference(96) ? 1 : 0;
-  d.greekText = DVAppGetPreference(10) ? 1 : 0;
-  d.greekThreshold = static_cast<int32_t>(DVAppGetPreference(11));
-  d.hideLargeImages = DVAppGetPreference(9) == 0 ? 1 : 0;
+  d.antialiasText = DVAppGetPreference(kDVPrefAntialiasText) ? 1 : 0;
+  d.antialiasGraphics = DVAppGetPreference(kDVPrefAntialiasGraphics) ? 1 : 0;
+  d.antialiasImages = DVAppGetPreference(kDVPrefAntialiasImages) ? 1 : 0;
+  d.greekText = DVAppGetPreference(kDVPrefGreekText) ? 1 : 0;
+  d.greekThreshold = static_cast<int32_t>(DVAppGetPreference(kDVPrefGreekLevel));
+  d.hideLargeImages = DVAppGetPreference(kDVPrefShowLargeImages) == 0 ? 1 : 0;
   d.bitsPerComponent = 8;
   d.bitsPerPixel = 32;
   return d;
@@ -224,15 +227,16 @@ void YSPageView::drawDirtyPages()
     if (drawingHandle_) {
       const int16_t status =
           renderEngine_->interval(drawingHandle_, static_cast<int32_t>(budget * 1000));
-      if (status == 0 || status == 1 || status == 3) {
+      if (status == DD_DRAW_STATUS_ERROR || status == DD_DRAW_STATUS_STOPPED ||
+          status == DD_DRAW_STATUS_DONE) {
         endRender(status, true);
-        updatePageCache(status == 3, true);
+        updatePageCache(status == DD_DRAW_STATUS_DONE, true);
         ripContext_.reset();
         if (entry->isBlurry) {
           dirtyPages_.erase(dirtyPages_.begin());
           break;
         }
-        if (status != 3 && !entry->bDrawingTile) {
+        if (status != DD_DRAW_STATUS_DONE && !entry->bDrawingTile) {
           // A stopped page render keeps what it drew; starting it again
           // would stop again.
           failedPages_.insert(entry->pageNum);
@@ -566,7 +570,7 @@ void YSPageView::delayReportDrawError(void* data)
   auto* report = static_cast<DrawErrorReport*>(data);
   YSPageViewDoc* doc = report->view ? report->doc : nullptr;
   for (const _t_DDDrawError* e = report->errors; e && e->code != 0; ++e) {
-    if (e->code == kMissingFont) {
+    if (e->code == uint32_t(DU_ERR_FONT_SUBSTITUTED)) {
       // Once per document.
       if (doc && !doc->isInErrorList(e->code)) {
         doc->addToErrorList(e->code);

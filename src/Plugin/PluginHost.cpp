@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,13 +82,37 @@ void runUnload(const _t_PIHandshakeData& handshake)
     CallInEngineFrame([&] { handshake.unload(); });
 }
 
-bool insideFolder(const QString& path, const QString& root)
+// Nobody but the user (or root) can change it.
+bool safeToLoad(int fd, bool folder)
 {
-  return path.startsWith(root + QLatin1Char('/'));
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) &&
+         (st.st_uid == ::geteuid() || st.st_uid == 0) && !(st.st_mode & (S_IWGRP | S_IWOTH));
 }
 
-// Only a regular file of the plug-ins folder that no other user can
-// change is ever mapped.
+// Opens the file at `relative` below the plug-ins folder one component at
+// a time, never following a link; every folder on the way and the file
+// itself must be safe to load. -1 when refused.
+int openInsideFolder(const QString& root, const QString& relative)
+{
+  int fd = ::open(root.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (qsizetype i = 0; fd >= 0 && i < parts.size(); ++i) {
+    const bool file = i + 1 == parts.size();
+    const int next = ::openat(fd, parts[i].toUtf8().constData(),
+                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (file ? 0 : O_DIRECTORY));
+    ::close(fd);
+    fd = next;
+    if (fd >= 0 && !safeToLoad(fd, !file)) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  return fd;
+}
+
+// Only a library that was checked is mapped: the loader reads it through
+// the checked descriptor, so nothing can be swapped in between.
 std::unique_ptr<PluginBundle> openBundle(const QString& folder, const QString& root)
 {
   const QFileInfo bundleInfo(folder);
@@ -94,17 +120,20 @@ std::unique_ptr<PluginBundle> openBundle(const QString& folder, const QString& r
   if (name.isEmpty())
     return nullptr;
   const QString library = folder + QLatin1Char('/') + name + QStringLiteral(".so");
-  const QByteArray libraryPath = library.toUtf8();
-  struct stat st {};
-  if (::lstat(libraryPath.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      (st.st_mode & (S_IWGRP | S_IWOTH)))
+  if (!library.startsWith(root + QLatin1Char('/')))
     return nullptr;
-  const QString canonical = QFileInfo(library).canonicalFilePath();
-  if (canonical.isEmpty() || !insideFolder(canonical, root))
+  const int fd = openInsideFolder(root, library.mid(root.size() + 1));
+  if (fd < 0)
     return nullptr;
-  void* handle = ::dlopen(canonical.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle)
+  // The descriptor stays open: the library stays mapped for the life of the
+  // process (RTLD_NODELETE), and the loader knows it by this path, which a
+  // reused descriptor number would give to another file.
+  const QByteArray viaDescriptor = "/proc/self/fd/" + QByteArray::number(fd);
+  void* handle = ::dlopen(viaDescriptor.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!handle) {
+    ::close(fd);
     return nullptr;
+  }
   return std::make_unique<PluginBundle>(folder, handle);
 }
 

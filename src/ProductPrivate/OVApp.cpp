@@ -1,7 +1,7 @@
 #include "ProductPrivate/OVApp.h"
 
 #include "Common/StringConv.h"
-#include "Common/YuUserContext.h"
+#include "DVAPI/YuUserContext.h"
 
 #include <QString>
 

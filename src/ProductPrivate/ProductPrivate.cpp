@@ -4,7 +4,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "Common/YuFileDialog.h"
+#include "DVAPI/YuFileDialog.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocSave.h"

@@ -1,10 +1,10 @@
 #include "UIFrame/YSClientViewController.h"
 
 #include "Common/CanonicalPath.h"
-#include "Common/FrameBridge.h"
 #include "Common/LocalizedString.h"
-#include "Common/TabMode.h"
 #include "Common/YSStackView.h"
+#include "DVAPI/FrameBridge.h"
+#include "DVAPI/TabMode.h"
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "KeyboardNavigation/KeyboardNavigationRootView.h"
 #include "UIFrame/DocViewControllerProtocol.h"
@@ -65,7 +65,7 @@ YSClientViewController::~YSClientViewController()
 QWidget* YSClientViewController::loadView()
 {
   tabView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  tabBar_->setClientViewController(this);
+  tabBar_->setHost(this);
   tabBarRoot_->addOnlySubView(tabBar_);
   tabBarRoot_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
@@ -103,6 +103,21 @@ void YSClientViewController::viewDidAppear()
 QWidget* YSClientViewController::frameWindow() const
 {
   return isViewLoaded() ? const_cast<YSClientViewController*>(this)->view()->window() : nullptr;
+}
+
+QWidget* YSClientViewController::titleWindow() const
+{
+  QWidget* window = frameWindow();
+  return window && YSFrameController::controllerOfWindow(window) ? window : nullptr;
+}
+
+void YSClientViewController::newBlankDocument()
+{
+  YSFrameDocumentRegistry* registry = YSCurrentFrameDocumentRegistry();
+  if (!registry)
+    return;
+  if (YSFrameDocument* doc = registry->newDocument())
+    registry->addWithDoc(doc);
 }
 
 int YSClientViewController::numDocs() const
@@ -519,12 +534,17 @@ bool YSClientViewController::performKeyEquivalent(QKeyEvent* event)
 {
   const Qt::KeyboardModifiers modifiers = event->modifiers();
   const int key = event->key();
-  // Control is Meta here; Control+Shift+Tab arrives as Backtab.
-  if (numTabs() > 1 && (modifiers & Qt::MetaModifier) &&
-      (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+  // Control is Meta here; Control+Shift+Tab arrives as Backtab. Desktops
+  // take Meta chords, so Ctrl+Tab and Ctrl+Page Down / Up switch tabs too.
+  const bool tabKey = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+  const bool next = key == Qt::Key_Tab || key == Qt::Key_PageDown;
+  const bool switchKey =
+      (tabKey && (modifiers & (Qt::MetaModifier | Qt::ControlModifier))) ||
+      ((key == Qt::Key_PageDown || key == Qt::Key_PageUp) && (modifiers & Qt::ControlModifier));
+  if (numTabs() > 1 && switchKey) {
     const int count = numTabs();
     int target = 0;
-    if (key == Qt::Key_Tab) {
+    if (next) {
       const int m = selectedTabIndex();
       target = m >= 0 && m + 1 < count ? m + 1 : 0;
     } else {

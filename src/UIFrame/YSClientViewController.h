@@ -4,8 +4,8 @@
 // deactivates the old current document and activates the new one.
 #pragma once
 
-#include "UITabbar/YSTabButton.h"
 #include "UIFrame/YSViewController.h"
+#include "UITabbar/YSTabButton.h"
 
 #include <QPointer>
 
@@ -18,7 +18,7 @@ class YSTabBar;
 class YSTabView;
 class YSTabViewItem;
 
-class YSClientViewController : public YSViewController, public YSTabDelegate {
+class YSClientViewController : public YSViewController, public YSTabBarHost {
   Q_OBJECT
 
 public:
@@ -38,17 +38,17 @@ public:
 
   YSTabViewItem* tabViewItemAt(int index) const;
   YSTabButton* tabButtonAt(int index) const;
-  YSFrameDocument* documentAt(int index) const;
+  YSFrameDocument* documentAt(int index) const override;
   // The document of the first tab whose file is path (canonical paths,
   // compared exactly); a document without a path never matches.
   YSFrameDocument* documentBy(const QString& path) const;
   YSViewController* getCurrentStartViewController() const;
   DocViewControllerProtocol* getCurrentDocViewController() const;
-  DocViewControllerProtocol* getDocViewController(YSFrameDocument* doc) const;
+  DocViewControllerProtocol* getDocViewController(YSFrameDocument* doc) const override;
   YSFrameDocument* getCurrentDocument() const;
   YSFrameDocument* getDocument() const;
   // The document's tab index, -1 when it has none here.
-  int indexOfDoc(YSFrameDocument* doc) const;
+  int indexOfDoc(YSFrameDocument* doc) const override;
 
   void showWithDoc(YSFrameDocument* doc, DocViewControllerProtocol* controller = nullptr);
   void hideWithDoc(YSFrameDocument* doc);
@@ -60,7 +60,11 @@ public:
   void closeCurrentTab();
   void tabRemoveAt(int index);
   // Moves the tab at from to the gap to (counted before the move).
-  void tabMoveFrom(int from, int to);
+  void tabMoveFrom(int from, int to) override;
+  // The frame window this client area sits in; null outside a frame.
+  QWidget* titleWindow() const override;
+  // A new blank document from the registry, shown in a tab.
+  void newBlankDocument() override;
   void tabSelectAt(int index);
   void tabSelect(YSTabButton* button) override;
   void tabClose(YSTabButton* button) override;

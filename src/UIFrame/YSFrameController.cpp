@@ -1,8 +1,8 @@
 #include "UIFrame/YSFrameController.h"
 
-#include "Common/FrameBridge.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/FrameBridge.h"
 #include "DVAPI/YSAppearance.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSClientViewController.h"
@@ -262,6 +262,10 @@ bool YSFrameController::windowDidLoad()
   if (YSFrameViewController* content = frameViewController()) {
     YSClientViewController* client = content->clientViewController();
     auto* secure = new YSSecureButton;
+    secure->setShowPropertiesProc([](int page) {
+      if (const auto& show = YSGetFrameProcs().showDocumentProperties)
+        show(page);
+    });
     client->tabBar()->setSecureButton(secure);
     setSecureButton(secure);
     if (YSTabButton* selected = client->tabButtonAt(client->selectedTabIndex()))

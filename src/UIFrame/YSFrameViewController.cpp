@@ -101,10 +101,11 @@ void YSFrameViewController::exitFullScreen()
 
 bool YSFrameViewController::performKeyEquivalent(QKeyEvent* event)
 {
-  // Control+Command+F: Meta+Ctrl+F without Shift.
+  // Control+Command+F: Meta+Ctrl+F without Shift; F11 as Linux desktops do.
   const Qt::KeyboardModifiers modifiers = event->modifiers();
-  if (event->key() == Qt::Key_F && (modifiers & Qt::MetaModifier) &&
-      (modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier)) {
+  const bool metaControlF = event->key() == Qt::Key_F && (modifiers & Qt::MetaModifier) &&
+                            (modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier);
+  if (metaControlF || (event->key() == Qt::Key_F11 && modifiers == Qt::NoModifier)) {
     if (isViewLoaded()) {
       if (YSFrameController* frame = YSFrameController::controllerOfWindow(view()->window()))
         frame->toggleFullScreen();

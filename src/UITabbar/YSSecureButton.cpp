@@ -1,7 +1,5 @@
 #include "UITabbar/YSSecureButton.h"
 
-#include "UIFrame/YSFrameProcs.h"
-
 #include <QPainter>
 #include <QPainterPath>
 
@@ -56,8 +54,8 @@ QSize YSSecureButton::sizeHint() const
 
 void YSSecureButton::buttonClicked()
 {
-  if (const auto& show = YSGetFrameProcs().showDocumentProperties)
-    show(kSecurityPage);
+  if (showProperties_)
+    showProperties_(kSecurityPage);
 }
 
 void YSSecureButton::paintEvent(QPaintEvent*)

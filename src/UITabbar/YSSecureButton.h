@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 
+#include <functional>
+
 class YSSecureButton : public QAbstractButton {
   Q_OBJECT
 
@@ -24,6 +26,12 @@ public:
   void setLockHidden(bool hidden);
   bool isHighlighted() const { return mouseIn_; }
   QSize sizeHint() const override;
+  // What a click does: show the document properties on that page. Not
+  // set: nothing.
+  void setShowPropertiesProc(std::function<void(int page)> proc)
+  {
+    showProperties_ = std::move(proc);
+  }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,4 +45,5 @@ private:
   bool _isSecured = false;
   bool hiddenAsked_ = false;
   bool mouseIn_ = false;
+  std::function<void(int page)> showProperties_;
 };

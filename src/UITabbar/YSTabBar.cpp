@@ -1,9 +1,8 @@
 #include "UITabbar/YSTabBar.h"
 
-#include "Common/FrameBridge.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSStackView.h"
-#include "UIFrame/YSClientViewController.h"
+#include "DVAPI/FrameBridge.h"
 #include "UIFrame/YSFrameDocument.h"
 #include "UITabbar/YSNavigateButton.h"
 #include "UITabbar/YSNewButton.h"
@@ -82,6 +81,11 @@ YSTabBar::~YSTabBar()
 YSScrollBarClipView* YSTabBar::clipView() const
 {
   return strip_->clipView();
+}
+
+YSSecureButton* YSTabBar::secureButton() const
+{
+  return secure_.data();
 }
 
 void YSTabBar::setSecureButton(YSSecureButton* button)
@@ -272,11 +276,8 @@ void YSTabBar::naviAction(YSNavigateButton* sender)
 
 void YSTabBar::newBlankPDF()
 {
-  YSFrameDocumentRegistry* registry = YSCurrentFrameDocumentRegistry();
-  if (!registry)
-    return;
-  if (YSFrameDocument* doc = registry->newDocument())
-    registry->addWithDoc(doc);
+  if (host_)
+    host_->newBlankDocument();
 }
 
 void YSTabBar::popUpTabBarMenu(const QPoint& at)
@@ -302,9 +303,9 @@ int YSTabBar::findDraggedTab(const QString& path, const QString& title) const
   for (int i = 0; i < buttons.size(); ++i) {
     if (!title.isEmpty() && buttons.at(i)->title() != title)
       continue;
-    YSFrameDocument* doc = clientViewController_->documentAt(i);
+    YSFrameDocument* doc = host_->documentAt(i);
     if (doc && doc->filePath() == path)
-      return title.isEmpty() ? clientViewController_->indexOfDoc(doc) : i;
+      return title.isEmpty() ? host_->indexOfDoc(doc) : i;
   }
   return -1;
 }
@@ -330,7 +331,7 @@ int YSTabBar::draggingUpdated(const QMimeData* data, const QPointF& pos)
     updateNavigate();
   }
 
-  if (!clientViewController_)
+  if (!host_)
     return kDragMove;
   const int from = findDraggedTab(path, title);
   if (from < 0)
@@ -352,11 +353,11 @@ int YSTabBar::draggingUpdated(const QMimeData* data, const QPointF& pos)
     }
   }
   // Nothing goes before the start tab.
-  if (to == 0 && !clientViewController_->documentAt(0))
+  if (to == 0 && !host_->documentAt(0))
     to = 1;
   if (to == from || to == from + 1)
     return kDragNone;
-  clientViewController_->tabMoveFrom(from, to);
+  host_->tabMoveFrom(from, to);
   return kDragMove;
 }
 
@@ -394,14 +395,4 @@ bool YSTabBar::eventFilter(QObject* watched, QEvent* event)
   if (watched == tabStack_ && event->type() == QEvent::LayoutRequest)
     setNeedsLayout();
   return QWidget::eventFilter(watched, event);
-}
-
-YSClientViewController* YSTabBar::clientViewController() const
-{
-  return clientViewController_.data();
-}
-
-void YSTabBar::setClientViewController(YSClientViewController* client)
-{
-  clientViewController_ = client;
 }

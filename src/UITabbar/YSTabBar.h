@@ -13,11 +13,11 @@
 
 class QMenu;
 class QMimeData;
-class YSClientViewController;
 class YSNavigateButton;
 class YSNewButton;
 class YSSecureButton;
 class YSStackView;
+class YSTabBarHost;
 class YSTabButton;
 
 class YSTabBar : public QWidget, public YSScrollBarDelegate {
@@ -31,8 +31,9 @@ public:
   explicit YSTabBar(double height, QWidget* parent = nullptr);
   ~YSTabBar() override;
 
-  YSClientViewController* clientViewController() const;
-  void setClientViewController(YSClientViewController* client);
+  // Not owned; the host outlives the bar.
+  YSTabBarHost* host() const { return host_; }
+  void setHost(YSTabBarHost* host) { host_ = host; }
   YSStackView* tabStack() const { return tabStack_; }
   YSScrollBarView* scrollStrip() const { return strip_; }
   YSScrollBarClipView* clipView() const;
@@ -43,6 +44,7 @@ public:
   double naviStep() const { return naviStep_; }
   // The window's lock, kept at the leading edge of the row.
   void setSecureButton(YSSecureButton* button);
+  YSSecureButton* secureButton() const;
 
   QList<YSTabButton*> tabButtons() const;
   // A negative index inserts first, one past the end appends.
@@ -82,7 +84,7 @@ private:
   void popUpTabBarMenu(const QPoint& at);
   int findDraggedTab(const QString& path, const QString& title) const;
 
-  QPointer<YSClientViewController> clientViewController_;
+  YSTabBarHost* host_ = nullptr;
   double naviStep_ = 50;
   YSNavigateButton* navLeft_ = nullptr;
   YSNavigateButton* navRight_ = nullptr;

@@ -2,8 +2,6 @@
 
 #include "Common/LocalizedString.h"
 #include "UIFrame/DocViewControllerProtocol.h"
-#include "UIFrame/YSClientViewController.h"
-#include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameDocument.h"
 #include "UITabbar/YSCloseButton.h"
 #include "UITabbar/YSSecureButton.h"
@@ -139,7 +137,7 @@ void YSTabButton::setTitle(const QString& title)
 YSFrameDocument* YSTabButton::doc() const
 {
   YSTabBar* bar = tabBar();
-  YSClientViewController* client = bar ? bar->clientViewController() : nullptr;
+  YSTabBarHost* client = bar ? bar->host() : nullptr;
   if (!client)
     return nullptr;
   const qsizetype index = bar->tabButtons().indexOf(const_cast<YSTabButton*>(this));
@@ -151,7 +149,7 @@ void YSTabButton::updateTitle()
   YSFrameDocument* document = doc();
   if (!document)
     return;
-  YSClientViewController* client = tabBar()->clientViewController();
+  YSTabBarHost* client = tabBar()->host();
   const QString text = document->getTabTitle(client->getDocViewController(document));
   if (text.isNull())
     setTitle(QString());
@@ -178,8 +176,9 @@ void YSTabButton::validateCloseButton()
 
 void YSTabButton::validateFrameTitle()
 {
-  YSFrameController* frame = YSFrameController::controllerOfWindow(window());
-  if (!frame || !frame->window() || !_bSelected)
+  YSTabBar* bar = tabBar();
+  QWidget* frameWindow = bar && bar->host() ? bar->host()->titleWindow() : nullptr;
+  if (!frameWindow || !_bSelected)
     return;
   const QString name = QApplication::applicationDisplayName();
   const QString text = title();
@@ -194,8 +193,8 @@ void YSTabButton::validateFrameTitle()
                   (name.isEmpty() ? QString::fromLatin1(kFallbackAppTitle) : name);
   else
     windowTitle = name.isEmpty() ? QString::fromLatin1(kFallbackAppTitle) : name;
-  frame->window()->setWindowTitle(windowTitle);
-  if (auto* secure = qobject_cast<YSSecureButton*>(frame->secureButton()))
+  frameWindow->setWindowTitle(windowTitle);
+  if (YSSecureButton* secure = bar->secureButton())
     secure->setIsSecured(document && document->isSecured());
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QLabel;
+class DocViewControllerProtocol;
 class QMimeData;
 class YSCloseButton;
 class YSFrameDocument;
@@ -26,6 +27,23 @@ public:
   virtual ~YSTabDelegate() = default;
   virtual void tabClose(YSTabButton*) {}
   virtual void tabSelect(YSTabButton*) {}
+};
+
+// What the bar and its tabs ask of the frame's client area that owns them;
+// the frame implements it, so the bar needs nothing of the frame's classes.
+class YSTabBarHost : public YSTabDelegate {
+public:
+  // The document of tab index (button order), null for the start tab.
+  virtual YSFrameDocument* documentAt(int index) const = 0;
+  // The document's tab index, -1 when it has none here.
+  virtual int indexOfDoc(YSFrameDocument* doc) const = 0;
+  virtual DocViewControllerProtocol* getDocViewController(YSFrameDocument* doc) const = 0;
+  // Moves the tab at from to the gap to (counted before the move).
+  virtual void tabMoveFrom(int from, int to) = 0;
+  // The frame window the selected tab titles; null outside a frame.
+  virtual QWidget* titleWindow() const = 0;
+  // Opens a new blank document in a tab.
+  virtual void newBlankDocument() = 0;
 };
 
 class YSTabButton : public ViewWithFocusRing {

@@ -21,7 +21,10 @@ public:
     removed.append(item);
     items.removeAll(item);
   }
-  bool isCloud(const QUrl& url) const override { return url.scheme() == QLatin1String("cloud"); }
+  bool isCloud(const CloudItemURL& url) const override
+  {
+    return url.isCloud(QStringLiteral("clouddrive-onedrive"));
+  }
 
   QList<AppRecentItem> items, checked, removed;
 

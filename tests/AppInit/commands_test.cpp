@@ -120,6 +120,7 @@ std::unique_ptr<DVFilePanel> makeChoosingPanel(const _t_DVOpenSaveDialogParams* 
 
 TEST(OpenCommand, ChosenFilesOpenUntilTheLimit)
 {
+  gPanel = {};
   viewer_test::FakeDocModel model;
   viewer_test::ScriptedAlerts alerts;
   viewer_test::ScriptedModalRunner runner;

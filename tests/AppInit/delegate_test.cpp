@@ -181,8 +181,8 @@ TEST_F(DelegateTest, OpenRecentOpensTheItemOfTheRowNotOfItsIndex)
   app_test::FakeRecents recents;
   const QString a = pdf("a.pdf");
   const QString b = pdf("b.pdf");
-  recents.items = {{"a.pdf", QUrl::fromLocalFile(a), {}, 0},
-                   {"b.pdf", QUrl::fromLocalFile(b), {}, 0}};
+  recents.items = {{"a.pdf", QUrl::fromLocalFile(a), {}, {}, 0},
+                   {"b.pdf", QUrl::fromLocalFile(b), {}, {}, 0}};
   QMenu menu;
   menu.setObjectName(QStringLiteral("recent_menu"));
   menu.addAction(QStringLiteral("Clear Menu"));
@@ -193,7 +193,7 @@ TEST_F(DelegateTest, OpenRecentOpensTheItemOfTheRowNotOfItsIndex)
   EXPECT_EQ(rows, (QStringList{"a.pdf", "b.pdf", "-", "Clear Menu"}));
 
   // The list changes after the menu was built; row 0 still means a.pdf.
-  recents.items.prepend({"c.pdf", QUrl::fromLocalFile(dir.filePath("c.pdf")), {}, 0});
+  recents.items.prepend({"c.pdf", QUrl::fromLocalFile(dir.filePath("c.pdf")), {}, {}, 0});
   menu.actions().first()->trigger();
   ASSERT_EQ(model.numDocs(), 1);
   EXPECT_EQ(model.filePath(model.documentAt(0)), a);
@@ -209,6 +209,30 @@ TEST_F(DelegateTest, OpenRecentOpensTheItemOfTheRowNotOfItsIndex)
   menu.actions().first()->trigger();
   EXPECT_EQ(recents.removed.size(), 1);
   EXPECT_EQ(recents.removed.first().name, QStringLiteral("c.pdf"));
+}
+
+TEST_F(DelegateTest, OpenRecentCarriesACloudItemUnchangedThroughItsRow)
+{
+  makeFrame();
+  app_test::FakeRecents recents;
+  AppRecentItem cloud;
+  cloud.name = QStringLiteral("Plan.pdf");
+  cloud.cloudURL = CloudItemURL::URLWithCloud(QStringLiteral("clouddrive-onedrive"),
+                                              QStringLiteral("Mark>>Example"),
+                                              QStringLiteral("ID+1"), QStringLiteral("Plan.pdf"));
+  cloud.cloudParentPath = {{QStringLiteral("F1"), QStringLiteral("Docs")},
+                           {QStringLiteral("F2"), QStringLiteral("2024")}};
+  recents.items = {cloud};
+  QMenu menu;
+  menu.setObjectName(QStringLiteral("recent_menu"));
+  menu.addAction(QStringLiteral("Clear Menu"));
+  delegate.menuNeedsUpdate(&menu);
+  menu.actions().first()->trigger();
+
+  ASSERT_EQ(recents.checked.size(), 1);
+  EXPECT_EQ(recents.checked.first(), cloud);
+  EXPECT_EQ(model.numDocs(), 0) << "cloud items open through the cloud library";
+  EXPECT_TRUE(recents.removed.isEmpty());
 }
 
 TEST_F(DelegateTest, WindowMenuListsTabsAndActivatesTheChosenOne)

@@ -7,15 +7,21 @@
 #include "DVAPI/YSDVPrefs.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "HFT/HFTEntryDef.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
 #include "UIFrame/YSFrameController.h"
+#include "UpdateProbe/UpdateProbeState.h"
+#include "ViewerTestSupport.h"
 #include "common/TestEnv.h"
 
 #include <folvane/du.h>
 #include <folvane/hft.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,15 +30,18 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 QStringList gSteps;
 int gEngineFins = 0;
+// Update checks made by earlier start-ups of this process.
+int gUpdateChecksBefore = 0;
 
 int32_t engineInit(const char* resources, const char* reserved, const char* temp)
 {
@@ -45,19 +54,15 @@ void engineFin()
   ++gEngineFins;
 }
 
-template <class T> T probeSymbol(void* handle, const char* name)
-{
-  return reinterpret_cast<T>(::dlsym(handle, name));
-}
-
 TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
 {
-  void* probe = ::dlopen(UPDATE_PROBE_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(probe, nullptr) << ::dlerror();
-  ASSERT_EQ(probeSymbol<int (*)()>(probe, "UpdateProbeRegister")(), 1);
-
-  QTemporaryDir noPlugins;
-  AppSetPluginsFolder(noPlugins.path());
+  gSteps.clear();
+  gEngineFins = 0;
+  // The plug-ins of this start-up: the Update stand-in and the menu probe.
+  QTemporaryDir plugins;
+  const QString updateProbe = viewer_test::InstallTestPlugin(plugins.path(), "UpdateProbe");
+  const QString menuProbe = viewer_test::InstallTestPlugin(plugins.path(), "MenuProbe");
+  AppSetPluginsFolder(plugins.path());
   AppSetEngineProcs(&engineInit, &engineFin);
   AppSetStepObserver([](const char* step) { gSteps.append(QString::fromLatin1(step)); });
 
@@ -97,13 +102,34 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   auto* bar = new QMenuBar;
   QMenu* appMenu = bar->addMenu(QStringLiteral("app"));
   static_cast<QMainWindow*>(frame->window())->setMenuBar(bar);
+  // The probe's command, added through the viewer table, runs once on its
+  // key in the frame.
+  _t_DVMenuItem command = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "MenuProbe:Run");
+  ASSERT_NE(command, nullptr);
+  DVMenuItemRelease(command);
+  frame->window()->show();
+  QApplication::setActiveWindow(frame->window());
+  QTest::keyClick(frame->window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+  auto menuProbeRuns = reinterpret_cast<int (*)()>(
+      viewer_test::MappedPluginSymbol(menuProbe, "MenuProbeRunCount"));
+  ASSERT_TRUE(menuProbeRuns) << "the plug-in host loads the menu probe";
+  EXPECT_EQ(menuProbeRuns(), 1);
+
   AppDelegate delegate;
   delegate.applicationDidFinishLaunching();
   AppDelegate().applicationDidFinishLaunching();
   EXPECT_EQ(appMenu->title(), QStringLiteral("Tessarin"));
   delete frame->window();
-  EXPECT_EQ(probeSymbol<int (*)()>(probe, "UpdateProbeCallCount")(), 1);
-  EXPECT_EQ(probeSymbol<int (*)()>(probe, "UpdateProbeLastArgument")(), 0);
+  auto updateState = reinterpret_cast<UpdateProbeGetStateProc>(
+      viewer_test::MappedPluginSymbol(updateProbe, "UpdateProbeGetState"));
+  ASSERT_TRUE(updateState) << "the plug-in host loads the bundle";
+  EXPECT_EQ(updateState()->loads, 1);
+  // Once a process: a later start-up in this process does not check again.
+  EXPECT_EQ(updateState()->calls, gUpdateChecksBefore == 0 ? 1 : 0);
+  gUpdateChecksBefore += updateState()->calls;
+  if (updateState()->calls) {
+    EXPECT_EQ(updateState()->lastArgument, 0);
+  }
 
   gSteps.clear();
   delegate.applicationWillTerminate();
@@ -117,6 +143,9 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
                              "HFTUnInit",
                              "FolvaneFini"};
   EXPECT_EQ(gSteps, shutDown);
+  // Unloaded, the probe took its menu out of the viewer menu bar.
+  EXPECT_EQ(DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "MenuProbe:Run"), nullptr);
+  EXPECT_EQ(updateState()->unloads, 1);
   EXPECT_EQ(gEngineFins, 1);
   // The settings reached disk.
   EXPECT_TRUE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
@@ -127,28 +156,92 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   AppSetPluginsFolder(QString());
 }
 
-// The program with a temporary folder the engine refuses (a link in place
-// of its private folder) ends with a message and a non-zero exit, and
+// Sets an environment variable for its lifetime.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const QString& value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+  {
+    qputenv(name, value.toUtf8());
+  }
+  ~ScopedEnv()
+  {
+    if (had_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
+  }
+
+private:
+  const char* name_;
+  bool had_;
+  QByteArray old_;
+};
+
+QStringList gOfferedFolders;
+
+// Judges the offered folder as the engine does: made when missing, refused
+// when it is a link or not the user's alone.
+int32_t judgingEngineInit(const char*, const char*, const char* temp)
+{
+  gOfferedFolders.append(QString::fromUtf8(temp));
+  struct stat st {};
+  if (::lstat(temp, &st) != 0)
+    return ::mkdir(temp, 0700) == 0 ? 0 : 1;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && !(st.st_mode & 077) ? 0 : 1;
+}
+
+TEST(AppLifecycle, TheEnginesTemporaryFolderIsTheUsersOwnAndNeverBlockedByOthers)
+{
+  QTemporaryDir root;
+  const QString runtime = root.filePath("runtime"), cache = root.filePath("cache");
+  const QString tmp = root.filePath("tmp"), elsewhere = root.filePath("elsewhere");
+  for (const QString& folder : {runtime, tmp, elsewhere})
+    ASSERT_TRUE(QDir().mkpath(folder));
+  ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime), cacheEnv("XDG_CACHE_HOME", cache);
+  ScopedEnv tmpEnv("TMPDIR", tmp);
+  AppSetEngineProcs(&judgingEngineInit, &engineFin);
+
+  // The runtime folder first.
+  gOfferedFolders.clear();
+  EXPECT_TRUE(FolvaneInit());
+  EXPECT_EQ(gOfferedFolders, QStringList{runtime + "/Tessarin"});
+
+  // Names taken by someone else (links here): the cache folder, then a
+  // fresh folder of the user's; the start goes on.
+  ASSERT_TRUE(QDir(runtime + "/Tessarin").removeRecursively());
+  ASSERT_TRUE(QFile::link(elsewhere, runtime + "/Tessarin"));
+  ASSERT_TRUE(QFile::link(elsewhere, cache + "/Tessarin"));
+  ASSERT_TRUE(QFile::link(elsewhere, tmp + QStringLiteral("/Tessarin-%1").arg(::getuid())));
+  gOfferedFolders.clear();
+  EXPECT_TRUE(FolvaneInit());
+  ASSERT_EQ(gOfferedFolders.size(), 3);
+  EXPECT_EQ(gOfferedFolders.mid(0, 2), (QStringList{runtime + "/Tessarin", cache + "/Tessarin"}));
+  const QFileInfo fresh(gOfferedFolders[2]);
+  EXPECT_EQ(fresh.absolutePath(), QFileInfo(tmp).canonicalFilePath());
+  EXPECT_TRUE(fresh.fileName().startsWith(QStringLiteral("Tessarin-%1-").arg(::getuid())));
+  EXPECT_TRUE(fresh.isDir() && !fresh.isSymLink());
+  AppSetEngineProcs(nullptr, nullptr);
+}
+
+// The program where no private temporary folder can be made (every place
+// lies under a regular file) ends with a message and a non-zero exit, and
 // writes no settings.
 TEST(AppLifecycle, EngineFailureEndsTheProgram)
 {
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
-  const QString tmp = root.filePath("tmp");
   const QString config = root.filePath("config");
-  const QString runtime = root.filePath("runtime");
-  for (const QString& folder : {tmp, config, runtime, root.filePath("elsewhere")})
-    ASSERT_TRUE(QDir().mkpath(folder));
-  QFile::setPermissions(runtime,
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  ASSERT_TRUE(QFile::link(root.filePath("elsewhere"),
-                          tmp + QStringLiteral("/Tessarin-%1").arg(::getuid())));
+  ASSERT_TRUE(QDir().mkpath(config));
+  const QString file = root.filePath("file");
+  ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
 
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TMPDIR", tmp);
+  env.insert("TMPDIR", file + "/tmp");
   env.insert("XDG_CONFIG_HOME", config);
-  env.insert("XDG_RUNTIME_DIR", runtime);
+  env.insert("XDG_RUNTIME_DIR", file + "/runtime");
+  env.insert("XDG_CACHE_HOME", file + "/cache");
   env.insert("QT_QPA_PLATFORM", "offscreen");
   program.setProcessEnvironment(env);
   program.start(TESSARIN_PROGRAM, {});

@@ -104,8 +104,8 @@ TEST(FormatFloat, DropsTrailingZerosAndTruncatesWithoutDecimals)
 TEST(FormatFloat, DecimalPointIsADotWhateverTheLocale)
 {
   const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-    GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+  ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+      << "scripts/install-deps.sh generates the de_DE.UTF-8 locale";
   const QString formatted = NSStringFormatFloatEx(2, 1.5);
   std::setlocale(LC_NUMERIC, previous.c_str());
   EXPECT_EQ(formatted, s("1.5"));

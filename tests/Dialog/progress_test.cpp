@@ -2,10 +2,10 @@
 // input filter, redraws, the modal run and the progress monitor.
 #include "DialogTestSupport.h"
 
-#include "Common/ProgressMonitor.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVFrame.h"
 #include "DVAPI/DVProgressWindow.h"
+#include "DVAPI/ProgressMonitor.h"
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSProgressIndicator.h"
 #include "Dialog/YSProgressWindowController.h"

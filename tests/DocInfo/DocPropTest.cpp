@@ -65,13 +65,12 @@ public slots:
 
 class FakeCloudDrive final : public YSCloudDrive {
 public:
-  bool hasAuthorizedClient(const QUrl&) override { return true; }
+  bool hasAuthorizedClient(const CloudItemURL&) override { return true; }
   void upload(YSDoc*, const QString&, const QString&, void*, bool) override {}
   QString cacheFolder() const override { return QDir::tempPath(); }
-  QString driveName(const QUrl& url) const override
+  QString driveName(const CloudItemURL& url) const override
   {
-    return url.scheme() == QLatin1String("tessarin-cloud") ? QStringLiteral("Team Drive")
-                                                           : QString();
+    return url.cloudDrive() == QLatin1String("dropbox") ? QStringLiteral("Team Drive") : QString();
   }
 };
 
@@ -399,7 +398,10 @@ TEST_F(DocProperties, ACloudDocumentShowsItsDriveAndItemName)
   YSSetCloudDrive(&drive);
   YSDoc* doc = openFile(writePdf(scratchFile("local-copy.pdf"), ""));
   ASSERT_TRUE(doc);
-  doc->setCloud(QUrl(QStringLiteral("tessarin-cloud://item/Reports/Q3 Report.pdf")), {});
+  doc->setCloud(CloudItemURL::URLWithCloud(QStringLiteral("dropbox"), QStringLiteral("acct"),
+                                           QStringLiteral("id:Q3"),
+                                           QStringLiteral("Q3 Report.pdf")),
+                {});
   runDialog(0, [](QDialog& window, YDocPropViewController& dialog) {
     EXPECT_EQ(dialog.descController()->fileNameLabel()->text().toStdString(), "Q3 Report.pdf");
     EXPECT_EQ(dialog.descController()->locationValueLabel()->text().toStdString(), "Team Drive");

@@ -132,14 +132,6 @@ TEST(XmpManagerEngine, SyncedSaveReachesTheReopenedFile)
   writePdf(path, "/Title (Info Title)", titled(QStringLiteral("Packet Title")).toStdString());
   DDDoc doc = openPdf(path);
   ASSERT_TRUE(doc);
-  try {
-    DUTextDestroy(DDDocGetXAPMetadata(doc));
-  } catch (const folvane::EngineError& error) {
-    DDDocClose(doc);
-    if (error.code() == DU_ERR_NOT_IMPLEMENTED)
-      GTEST_SKIP() << "the engine's XMP calls are not implemented yet";
-    FAIL() << "DDDocGetXAPMetadata raised " << error.code();
-  }
   YAdditionalDataMgr& mgr = YAdditionalDataMgr::sharedInstance();
   const auto model = mgr.getXmpData(doc);
   ASSERT_TRUE(model);

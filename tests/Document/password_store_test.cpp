@@ -1,8 +1,9 @@
 // The password store and the engine-document key.
 #include "DocumentTestSupport.h"
 
+#include "DVAPI/YSDocPassword.h"
 #include "Document/YNSPDDoc.h"
-#include "Document/YSDocPassword.h"
+#include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 
 #include <folvane/folvane.h>
@@ -49,7 +50,7 @@ TEST(PasswordStore, EntryGoesWhenTheEngineClosesTheDocument)
 {
   const std::string folder = dialog_test::scratchFolder("store");
   const std::string path = tessarin::test::makePdf(folder + "/a.pdf", 1);
-  YSDocPassword::shared();
+  YSDocumentController::observeDocuments();
   DDDoc doc = tessarin::test::openDoc(path);
   OVDocAddPassword(doc, "kept");
   ASSERT_STREQ(OVDocGetPassword(doc), "kept");

@@ -2,7 +2,10 @@
 // kept without duplicates, activation, and closing in order with refusals.
 #include "DocumentTestSupport.h"
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
+#include "Common/StringConv.h"
 #include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 
@@ -42,7 +45,8 @@ TEST_F(Registry, LookupsAnswerTheFirstMatchOrNothing)
   EXPECT_EQ(registry.documentBy(QString::fromStdString(folder() + "/missing.pdf")), nullptr);
   EXPECT_EQ(registry.documentFor(a->getPDDoc()), a);
   EXPECT_EQ(registry.documentFor(nullptr), nullptr);
-  EXPECT_EQ(registry.cloudDocumentWith(QUrl(QStringLiteral("clouddrive-dropbox://x/y"))), nullptr);
+  EXPECT_EQ(registry.cloudDocumentWith(CloudItemURL(QStringLiteral("clouddrive-dropbox://x/y"))),
+            nullptr);
   EXPECT_EQ(registry.documentAt(1), b->dvDoc());
   EXPECT_EQ(registry.currentDocument(), b->dvDoc()) << "the last opened tab is selected";
 
@@ -84,4 +88,40 @@ TEST_F(Registry, CloseAllStopsAtTheFirstRefusal)
 
   EXPECT_TRUE(registry.closeWithDocument(b, true)) << "no save prompt when asked not to";
   EXPECT_EQ(registry.documents(), QList<YSDoc*>{c});
+}
+
+TEST_F(Registry, ACloudDocumentKeepsItsUrlAndFolderPathAsGiven)
+{
+  // The host's Base64 (TWFyaz4+RXhhbXBsZQ==) holds upper case, "+" and "=",
+  // which a QUrl would not keep; the item's holds "/", the name "%" and "/".
+  const CloudItemURL url = CloudItemURL::URLWithCloud(
+      QStringLiteral("clouddrive-onedrive"), QStringLiteral("Mark>>Example"),
+      QStringLiteral("\u00ff\u00ff\u00ff"), QStringLiteral("R\u00e9sum\u00e9 100%/2.pdf"));
+  const QList<CloudDrivePathItem> parents = {{QStringLiteral("F1"), QStringLiteral("Docs")}};
+  QString recentUrl;
+  QList<CloudDrivePathItem> recentParents;
+  procs.addRecentCloudFile = [&](const CloudItemURL& u, const QString&,
+                                 const QList<CloudDrivePathItem>& p) {
+    recentUrl = u.toString();
+    recentParents = p;
+  };
+  YSSetDocProcs(procs);
+
+  const std::string path = makePdf(folder() + "/local.pdf", 1);
+  DUPathName pathName = ASPathNameFromString(QString::fromStdString(path));
+  YSDoc* doc = YSDoc::openFromFile(pathName, nullptr, nullptr, nullptr, nullptr, url, parents);
+  DUFileSysReleasePath(nullptr, pathName);
+  ASSERT_NE(doc, nullptr);
+
+  EXPECT_EQ(doc->cloudURL().toString(), url.toString());
+  EXPECT_EQ(doc->cloudURL().cloudDriveAccountId(), QStringLiteral("Mark>>Example"));
+  EXPECT_EQ(doc->cloudParentPath(), parents);
+  EXPECT_TRUE(doc->isCloudDrive());
+  EXPECT_EQ(doc->getTitle(), QStringLiteral("R\u00e9sum\u00e9 100%/2.pdf"));
+  EXPECT_EQ(YSDocumentController::shared().cloudDocumentWith(url), doc);
+  EXPECT_EQ(
+      YSDocumentController::shared().cloudDocumentWith(CloudItemURL(url.toString().toLower())),
+      nullptr);
+  EXPECT_EQ(recentUrl, url.toString());
+  EXPECT_EQ(recentParents, parents);
 }

@@ -17,6 +17,7 @@
 #include "History/YSDocUndoList.h"
 #include "Notification/YSDocNotices.h"
 #include "Notification/YSNotifications.h"
+#include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 
@@ -457,32 +458,18 @@ TEST_F(Saving, AFileMovedBehindTheApplicationSaysSoAndAsksWhere)
 TEST_F(Saving, ShowingOrHidingALayerDropsTheDocumentsCachedImages)
 {
   const std::string path = makePdf(folder() + "/layers.pdf", 1);
-  editFile(path, [](DDDoc, DabDoc dab, DabObj root) {
-    DabObj group = DabNewDict(dab, 1, 2);
-    DabDictPut(group, DUAtomFromString("Type"), DabNewName(dab, 0, DUAtomFromString("OCG")));
-    DabDictPut(group, DUAtomFromString("Name"), DabNewString(dab, 0, "Layer", 5));
-    DabObj groups = DabNewArray(dab, 0, 1);
-    DabArrayPut(groups, 0, group);
-    DabObj on = DabNewArray(dab, 0, 1);
-    DabArrayPut(on, 0, group);
-    DabObj config = DabNewDict(dab, 0, 1);
-    DabDictPut(config, DUAtomFromString("ON"), on);
-    DabObj properties = DabNewDict(dab, 0, 2);
-    DabDictPut(properties, DUAtomFromString("OCGs"), groups);
-    DabDictPut(properties, DUAtomFromString("D"), config);
-    DabDictPut(root, DUAtomFromString("OCProperties"), properties);
-  });
+  editFile(path, [](DDDoc, DabDoc dab, DabObj root) { tessarin::test::addLayer(dab, root); });
   YSDoc* doc = openPath(path);
   ASSERT_NE(doc, nullptr);
   std::vector<DDDoc> dropped;
-  YSSetPageCacheDropProc([&](DDDoc pd) { dropped.push_back(pd); });
+  YSPageCacheMgr::setDropWatcher([&](DDDoc pd) { dropped.push_back(pd); });
 
   DabObj* groups = DDDocGetOCGs(doc->getPDDoc());
   ASSERT_NE(groups, nullptr);
   const DUBool hidden[] = {0};
   DDOCContextSetOCGStates(DDDocGetOCContext(doc->getPDDoc()), groups, hidden);
   DUfree(groups);
-  YSSetPageCacheDropProc({});
+  YSPageCacheMgr::setDropWatcher({});
   EXPECT_EQ(dropped, std::vector<DDDoc>{doc->getPDDoc()});
 }
 
@@ -494,7 +481,7 @@ TEST_F(Saving, PageChangesRelayOutThePageViewsAndDropCachedImages)
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->getPageLayout()->numPages(), 3);
   std::vector<DDDoc> dropped;
-  YSSetPageCacheDropProc([&](DDDoc pd) { dropped.push_back(pd); });
+  YSPageCacheMgr::setDropWatcher([&](DDDoc pd) { dropped.push_back(pd); });
 
   DDDocDeletePages(doc->getPDDoc(), 1, 1, nullptr, nullptr);
   EXPECT_EQ(view->getPageLayout()->numPages(), 2);
@@ -508,7 +495,7 @@ TEST_F(Saving, PageChangesRelayOutThePageViewsAndDropCachedImages)
   DVAppSetPreference(22, 0);
   EXPECT_EQ(dropped, std::vector<DDDoc>{nullptr});
   DVAppSetPreference(22, 1);
-  YSSetPageCacheDropProc({});
+  YSPageCacheMgr::setDropWatcher({});
 }
 
 TEST_F(Saving, AfterASaveTheNewerInfoReachesTheXmpAndTheDocumentStaysSaved)

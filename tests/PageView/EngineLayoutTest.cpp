@@ -24,7 +24,7 @@ protected:
     const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
     ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
   }
-  static void TearDownTestSuite() { CoreLibFin(); }
+  // The engine stays up for the rest of the process (see EngineRender).
 };
 
 TEST_F(EngineLayout, PageBoxesComeFromTheDocument)

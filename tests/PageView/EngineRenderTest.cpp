@@ -43,7 +43,9 @@ protected:
     const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
     ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
   }
-  static void TearDownTestSuite() { CoreLibFin(); }
+  // The engine stays up for the rest of the process: the shared page-image
+  // cache registered its notifications with it once, and a finished engine
+  // forgets them.
 
   void SetUp() override { YSPageCacheMgr::shared().clear(); }
   void TearDown() override { YSPageCacheMgr::shared().clear(); }

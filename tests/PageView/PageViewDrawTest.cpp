@@ -183,7 +183,6 @@ TEST(Screenshots, EveryLayoutModeShowsWhitePagesOnGrey)
 {
   const QString dir = QString::fromStdString(processTempRoot()) + "/shots";
   QDir().mkpath(dir);
-  QDir().mkpath("/tmp/p2-shots");
   const QColor grey = QColor::fromRgbF(0.5, 0.5, 0.5);
   for (int16_t mode = 1; mode <= 7; ++mode) {
     SCOPED_TRACE(mode);
@@ -193,7 +192,6 @@ TEST(Screenshots, EveryLayoutModeShowsWhitePagesOnGrey)
     const QImage shot = h.view->grab().toImage();
     const QString name = QString("mode%1.png").arg(mode);
     ASSERT_TRUE(shot.save(dir + "/" + name));
-    shot.save("/tmp/p2-shots/" + name);
 
     const QRectF client = h.view->clientRect();
     int whitePages = 0;

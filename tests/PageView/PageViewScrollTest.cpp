@@ -2,13 +2,20 @@
 // wrap of the next-page command.
 #include "PageViewFakes.h"
 
+#include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVFrame.h"
+#include "DVAPI/DVPageViewDraw.h"
+#include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "PageView/YSAutoScrollSpeed.h"
 #include "PageView/YSPageLayout.h"
 
+#include <QScrollBar>
+#include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +200,91 @@ TEST(PageViewScroll, FullScreenNextPageScrollsToTheEndBeforeWrapping)
   h.view->scrollToNextPage(false);
   EXPECT_EQ(h.layout().currentPage, 0);
   DVAppSetPreference(30, 0);
+}
+
+// Mode 1 with pages taller than the view: a press in the real scroll bar's
+// page-down area first brings the end of the page into view; the knob is
+// told apart from it.
+TEST(PageViewScroll, ThePageDownAreaOfTheScrollBarFirstReachesTheEndOfThePage)
+{
+  ViewHarness h(uniformPages(3));
+  h.layOut(1, 0, 1.0);
+  h.view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QApplication::processEvents();
+  QScrollBar* bar = h.view->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  ASSERT_EQ(h.view->clientRect().y(), 0);
+  const int x = bar->width() / 2;
+  const QPoint pageDownArea(x, bar->height() * 4 / 5);
+  const QPoint knob(x, bar->height() / 10);
+
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, knob);
+  EXPECT_EQ(h.view->verticalScrollerHitPart(), 2);
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, knob);
+  EXPECT_EQ(h.view->clientRect().y(), 0);
+
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, pageDownArea);
+  EXPECT_EQ(h.view->verticalScrollerHitPart(), 3);
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, pageDownArea);
+  EXPECT_EQ(h.view->verticalScrollerHitPart(), 0);
+  EXPECT_EQ(h.layout().currentPage, 0) << "the end of the page first";
+  EXPECT_EQ(h.view->clientRect().y(), 810 - 600) << "the end of the page's 810-high screen";
+
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, pageDownArea);
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, pageDownArea);
+  EXPECT_EQ(h.layout().currentPage, 1);
+}
+
+class RecordedAlerts final : public DVAlertSink {
+public:
+  RecordedAlerts() : previous_(DVInstallAlertSink(this)) {}
+  ~RecordedAlerts() override { DVInstallAlertSink(previous_); }
+  int16_t runAlert(DVAlertRequest& request) override
+  {
+    messages.append(request.message);
+    return 1;
+  }
+  QStringList messages;
+
+private:
+  DVAlertSink* previous_;
+};
+
+// Entries whose page-view work is not built yet say so instead of
+// answering as if it were done.
+TEST(PageViewPlaceholders, EntriesNotBuiltYetShowTheirNote)
+{
+  ViewHarness h(uniformPages(2));
+  h.layOut(7, 0, 1.0);
+  RecordedAlerts alerts;
+  const DVPageView view = h.view->handle();
+  const DVRect rect{0, 0, 10, 10};
+  int32_t x = 1, y = 2;
+  _t_DUFixedPoint point{};
+  const _t_DVPoint at{3, 4};
+  int32_t pages[2] = {};
+  DabObj obj{};
+  obj.a = 1;
+  const struct {
+    const char* entry;
+    std::function<void()> call;
+  } cases[] = {
+      {"DVPageViewDrawDabObj", [&] { DVPageViewDrawDabObj(view, obj, &rect); }},
+      {"DVPageViewDrawDabObj", [&] { DVPageViewDrawDabObjEx(view, obj, &rect, nullptr); }},
+      {"DVPageViewDrawPageToWindow",
+       [&] { DVPageViewDrawPageToWindow(view, nullptr, nullptr, &rect, DDAnnot{}); }},
+      {"DVPageViewSnapPoint", [&] { DVPageViewSnapPoint(view, &x, &y, 0); }},
+      {"DVPageViewSnapPointEx", [&] { DVPageViewSnapPointEx(view, &point, 0); }},
+      {"DVPageViewSetCompositionPosition", [&] { DVPageViewSetCompositionPosition(view, &at); }},
+      {"DVPageViewGetSelectedPages",
+       [&] { EXPECT_EQ(DVPageViewGetSelectedPages(view, pages, 2), 0); }},
+  };
+  for (const auto& c : cases) {
+    alerts.messages.clear();
+    c.call();
+    EXPECT_EQ(alerts.messages,
+              QStringList{QString::fromLatin1(c.entry) + " is not implemented yet!"});
+  }
 }
 
 } // namespace

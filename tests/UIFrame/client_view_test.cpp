@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include <utility>
+
 using namespace frame_test;
 
 namespace {
@@ -83,26 +85,62 @@ TEST_F(FrameTest, DocumentWithoutViewControllerGetsNoTab)
 
 TEST_F(FrameTest, TabKeysWrapAroundAndPassOnWithOnlyTheStartTab)
 {
-  // With only the start tab both keys go on to the start view (not taken).
-  EXPECT_FALSE(sendKey(frame, Qt::Key_Tab, Qt::MetaModifier));
-  EXPECT_FALSE(sendKey(frame, Qt::Key_Backtab, Qt::MetaModifier | Qt::ShiftModifier));
+  struct Chord {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  // Meta+Tab as mapped, and the chords Linux desktops leave to programs.
+  const struct {
+    const char* name;
+    Chord next;
+    Chord previous;
+  } chords[] = {
+      {"Meta+Tab",
+       {Qt::Key_Tab, Qt::MetaModifier},
+       {Qt::Key_Backtab, Qt::MetaModifier | Qt::ShiftModifier}},
+      {"Ctrl+Tab",
+       {Qt::Key_Tab, Qt::ControlModifier},
+       {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}},
+      {"Ctrl+PageDown",
+       {Qt::Key_PageDown, Qt::ControlModifier},
+       {Qt::Key_PageUp, Qt::ControlModifier}},
+  };
+  // With only the start tab every chord goes on to the start view (not taken).
+  for (const auto& c : chords) {
+    EXPECT_FALSE(sendKey(frame, c.next.key, c.next.modifiers)) << c.name;
+    EXPECT_FALSE(sendKey(frame, c.previous.key, c.previous.modifiers)) << c.name;
+  }
 
   FakeDoc& a = makeDoc(QStringLiteral("A"));
   FakeDoc& b = makeDoc(QStringLiteral("B"));
   client->showWithDoc(&a);
   client->showWithDoc(&b);
-  ASSERT_EQ(client->selectedTabIndex(), 2);
+  for (const auto& c : chords) {
+    SCOPED_TRACE(c.name);
+    client->tabSelectAt(2);
+    EXPECT_TRUE(sendKey(frame, c.next.key, c.next.modifiers));
+    EXPECT_EQ(client->selectedTabIndex(), 0) << "next on the last tab wraps to the start";
+    EXPECT_TRUE(sendKey(frame, c.previous.key, c.previous.modifiers));
+    EXPECT_EQ(client->selectedTabIndex(), 2) << "previous on the start wraps to the last";
+    EXPECT_TRUE(sendKey(frame, c.previous.key, c.previous.modifiers));
+    EXPECT_EQ(client->selectedTabIndex(), 1);
+    EXPECT_TRUE(sendKey(frame, c.next.key, c.next.modifiers));
+    EXPECT_EQ(client->selectedTabIndex(), 2);
+  }
+}
 
-  EXPECT_TRUE(sendKey(frame, Qt::Key_Tab, Qt::MetaModifier));
-  EXPECT_EQ(client->selectedTabIndex(), 0) << "Control+Tab on the last tab wraps to the start";
-  EXPECT_TRUE(sendKey(frame, Qt::Key_Backtab, Qt::MetaModifier | Qt::ShiftModifier));
-  EXPECT_EQ(client->selectedTabIndex(), 2) << "Control+Shift+Tab on the start wraps to the last";
-  EXPECT_TRUE(sendKey(frame, Qt::Key_Backtab, Qt::MetaModifier | Qt::ShiftModifier));
-  EXPECT_EQ(client->selectedTabIndex(), 1);
-  EXPECT_TRUE(sendKey(frame, Qt::Key_Tab, Qt::MetaModifier));
-  EXPECT_EQ(client->selectedTabIndex(), 2);
-  // Ctrl+Tab is Command+Tab, not the tab key.
-  EXPECT_FALSE(sendKey(frame, Qt::Key_Tab, Qt::ControlModifier));
+TEST_F(FrameTest, F11AndMetaControlFToggleFullScreen)
+{
+  window->show();
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_F11, Qt::KeyboardModifiers(Qt::NoModifier)},
+        std::pair{Qt::Key_F, Qt::KeyboardModifiers(Qt::MetaModifier | Qt::ControlModifier)}}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(sendKey(frame, key, modifiers));
+    EXPECT_TRUE(frame->isFullScreen());
+    EXPECT_TRUE(sendKey(frame, key, modifiers));
+    EXPECT_FALSE(frame->isFullScreen());
+  }
 }
 
 TEST_F(FrameTest, TabKeyReachesTheFrameFromAFocusedView)

@@ -1,7 +1,7 @@
 #include "DocTabTestSupport.h"
 
-#include "Common/FrameBridge.h"
 #include "Common/YSStackView.h"
+#include "DVAPI/FrameBridge.h"
 #include "UITabbar/YSCloseButton.h"
 #include "UITabbar/YSNavigateButton.h"
 #include "UITabbar/YSNewButton.h"

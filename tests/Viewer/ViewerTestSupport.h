@@ -1,8 +1,11 @@
-// Shared helpers of the viewer suite: a scripted alert sink and a way to
-// start from an empty preference store.
+// Shared helpers of the viewer suite: a scripted alert sink, a way to
+// start from an empty preference store, and test plug-ins installed into a
+// plug-ins folder.
 #pragma once
 
 #include "DVAPI/DVAlertSink.h"
+
+#include <QString>
 
 #include <deque>
 #include <vector>
@@ -30,5 +33,14 @@ private:
 
 // Empties the store in memory and on disk.
 void ClearStore(YSPrefStore& store);
+
+// Copies the built test plug-in `name` to <root>/<at>/<bundle>/<library>
+// (by default <name>.ynokplugin/<name>.so) with mode 0755; answers the
+// library's path.
+QString InstallTestPlugin(const QString& root, const char* name, const QString& at = QString(),
+                          QString bundle = QString(), QString library = QString());
+// An exported symbol of the installed copy the plug-in host mapped; null
+// when it was never mapped.
+void* MappedPluginSymbol(const QString& library, const char* symbol);
 
 } // namespace viewer_test

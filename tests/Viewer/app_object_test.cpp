@@ -4,13 +4,13 @@
 #include "AppFakes.h"
 #include "ViewerTestSupport.h"
 
-#include "Common/FrameBridge.h"
-#include "Common/ProgressMonitor.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVProgressWindow.h"
 #include "DVAPI/DVWindow.h"
+#include "DVAPI/FrameBridge.h"
+#include "DVAPI/ProgressMonitor.h"
 #include "DVAPI/WinModeless.h"
 #include "DVAPI/YSAppNotificationEx.h"
 #include "DVAPI/YSPrefsEnvironment.h"
@@ -333,93 +333,11 @@ TEST(AppNamedNotifications, EntriesAddedDuringPostingAreReachedInTheSamePosting)
   DVAppUnregisterNotificationEx(key, record, reinterpret_cast<void*>(2));
 }
 
-TEST(AppNotImplemented, EachEntryNamesItselfAndAnswersZero)
+// The entries that name themselves in a note are checked from the served
+// table's map (served_tables_test); these answer quietly.
+TEST(AppNotImplemented, QuietEntriesShowNothing)
 {
   ScriptedAlerts alerts;
-  const std::vector<std::pair<const char*, std::function<long()>>> entries = {
-      {"AVAppHandlePlatformEvent", [] { return long(DVAppHandlePlatformEvent(nullptr)); }},
-      {"AVAppDidOrWillSwitchForDialog",
-       [] {
-         DVAppDidOrWillSwitchForDialog(1);
-         return 0L;
-       }},
-      {"AVAppYieldToOtherApps", [] { return long(DVAppYieldToOtherApps(1.0)); }},
-      {"AVAppRegisterLateInitProc",
-       [] {
-         DVAppRegisterLateInitProc(nullptr, nullptr, 0);
-         return 0L;
-       }},
-      {"AVAppShouldKeyDeleteObject",
-       [] { return long(DVAppShouldKeyDeleteObject(nullptr, nullptr)); }},
-      {"AVAppGetUUID", [] { return long(DVAppGetUUID(0, nullptr) != nullptr); }},
-      {"AVAppCreateIconBundle6",
-       [] { return long(DVAppCreateIconBundle6(nullptr, 0) != nullptr); }},
-      {"AVAppGetTransHandlerByType", [] { return long(DVAppGetTransHandlerByType(0) != nullptr); }},
-      {"AVAppEnumTransHandlers",
-       [] {
-         DVAppEnumTransHandlers(nullptr, nullptr);
-         return 0L;
-       }},
-      {"AVAppRegisterTransHandler",
-       [] {
-         DVAppRegisterTransHandler(nullptr);
-         return 0L;
-       }},
-      {"AVAppOpenHelpFile", [] { return long(DVAppOpenHelpFile("x", 0)); }},
-      {"AVAppHelpShowContents", [] { return long(DVAppHelpShowContents("x")); }},
-      {"AVAppHelpSearch", [] { return long(DVAppHelpSearch("x", nullptr)); }},
-      {"AVAppHelpShowIndex", [] { return long(DVAppHelpShowIndex("x")); }},
-      {"AVAppOpenHelpFileWithParams",
-       [] { return long(DVAppOpenHelpFileWithParams("x", nullptr)); }},
-      {"AVAppRegisterHowToPanel",
-       [] {
-         DVAppRegisterHowToPanel(nullptr);
-         return 0L;
-       }},
-      {"AVAppSetHowToPanelAutoShowText",
-       [] {
-         DVAppSetHowToPanelAutoShowText(0, nullptr);
-         return 0L;
-       }},
-      {"AVAppGetHowToPanelAutoShow", [] { return long(DVAppGetHowToPanelAutoShow(0)); }},
-      {"AVAppSetHowToPanelAutoShow",
-       [] {
-         DVAppSetHowToPanelAutoShow(0, 1);
-         return 0L;
-       }},
-      {"AVAppAutoShowHowToPanel", [] { return long(DVAppAutoShowHowToPanel(nullptr, 0)); }},
-      {"AVAppSetHowToPanelComputeVisibleProc",
-       [] {
-         DVAppSetHowToPanelComputeVisibleProc(0, nullptr, nullptr);
-         return 0L;
-       }},
-      {"AVHasAuxDataHandler", [] { return long(DVHasAuxDataHandler(0)); }},
-      {"AVRegisterAuxDataHandler",
-       [] { return long(DVRegisterAuxDataHandler(nullptr, 0, nullptr)); }},
-      {"AVUnregisterAuxDataHandler",
-       [] { return long(DVUnregisterAuxDataHandler(nullptr, 0, nullptr)); }},
-      {"AVWindowNew", [] { return long(DVWindowNew(nullptr) != nullptr); }},
-      {"AVWindowIsKey", [] { return long(DVWindowIsKey(nullptr)); }},
-      {"AVWindowGetInterior",
-       [] {
-         DVWindowGetInterior(nullptr, nullptr);
-         return 0L;
-       }},
-      {"AVWindowDoModal", [] { return long(DVWindowDoModal(nullptr)); }},
-      {"AVWindowGetDesktopBounds",
-       [] {
-         DVWindowGetDesktopBounds(nullptr, nullptr);
-         return 0L;
-       }},
-  };
-  for (const auto& [name, call] : entries) {
-    alerts.shown.clear();
-    EXPECT_EQ(call(), 0) << name;
-    ASSERT_EQ(alerts.shown.size(), 1u) << name;
-    EXPECT_EQ(alerts.shown[0].message, QString::fromLatin1(name) + " is not implemented yet!");
-    EXPECT_EQ(alerts.shown[0].iconType, 3) << name;
-  }
-  alerts.shown.clear();
   DVAppShowHelp();
   InitOpenSavePanel();
   DVWindowAddMap(nullptr);

@@ -1,5 +1,5 @@
 #include "Common/LocalizedString.h"
-#include "Common/YuErrorMessage.h"
+#include "DVAPI/YuErrorMessage.h"
 #include "ViewerTestSupport.h"
 
 #include <folvane/du.h>

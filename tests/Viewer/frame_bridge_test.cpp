@@ -3,36 +3,40 @@
 #include "AppFakes.h"
 #include "ViewerTestSupport.h"
 
-#include "Common/FrameBridge.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAlertPref.h"
+#include "DVAPI/FrameBridge.h"
+#include "Plugin/PluginHost.h"
+#include "UpdateProbe/UpdateProbeState.h"
 
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 using namespace viewer_test;
 
-TEST(FrameBridge, CheckForUpdateCallsTheServedEntryOnceAndWaitsForTheTable)
+TEST(FrameBridge, CheckForUpdateCallsTheServedEntryWhileThePluginIsLoaded)
 {
   // Without the plug-in nothing happens, and the next call looks again.
   CheckForUpdate();
   CheckForUpdate();
 
-  void* probe = dlopen(UPDATE_PROBE_PATH, RTLD_NOW | RTLD_NODELETE);
-  ASSERT_NE(probe, nullptr) << dlerror();
-  auto registerTable = reinterpret_cast<int (*)()>(dlsym(probe, "UpdateProbeRegister"));
-  auto callCount = reinterpret_cast<int (*)()>(dlsym(probe, "UpdateProbeCallCount"));
-  auto lastArgument = reinterpret_cast<int (*)()>(dlsym(probe, "UpdateProbeLastArgument"));
-  ASSERT_TRUE(registerTable && callCount && lastArgument);
-  ASSERT_EQ(registerTable(), 1);
-  EXPECT_EQ(callCount(), 0);
-
+  QTemporaryDir plugins;
+  const QString library = InstallTestPlugin(plugins.path(), "UpdateProbe");
+  LoadPluginsFromFolder(plugins.path());
+  auto state =
+      reinterpret_cast<UpdateProbeGetStateProc>(MappedPluginSymbol(library, "UpdateProbeGetState"));
+  ASSERT_TRUE(state) << "the host loads the bundle";
+  EXPECT_EQ(state()->calls, 0);
   UpdateProxy::CheckForUpdate();
-  EXPECT_EQ(callCount(), 1);
-  EXPECT_EQ(lastArgument(), 0) << "the automatic check is started with false";
-  dlclose(probe);
+  EXPECT_EQ(state()->calls, 1);
+  EXPECT_EQ(state()->lastArgument, 0) << "the automatic check is started with false";
+
+  // Its table goes with the plug-in.
+  UnloadPlugins();
+  EXPECT_EQ(state()->unloads, 1);
+  CheckForUpdate();
+  EXPECT_EQ(state()->calls, 1);
 }
 
 TEST(FrameBridge, ClosingAFrameAsksOnlyWithSeveralDocuments)

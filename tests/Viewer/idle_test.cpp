@@ -3,8 +3,8 @@
 // modal window, after the running deferred call).
 #include "ModalScript.h"
 
-#include "Common/IdleProc.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/IdleProc.h"
 
 #include <QDialog>
 #include <QTest>

@@ -2,6 +2,7 @@
 // plug-ins folder: hand-shake, table requests, replaced entries, failures
 // in the second pass, the information records and which bundles load.
 #include "DocApiFakes.h"
+#include "ViewerTestSupport.h"
 
 #include "Common/StringConv.h"
 #include "DVAPI/DVDocSave.h"
@@ -23,6 +24,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace viewer_test;
 
@@ -46,30 +48,13 @@ protected:
   QString install(const char* name, const QString& at = QString(), QString bundle = QString(),
                   QString library = QString())
   {
-    if (bundle.isEmpty())
-      bundle = QString::fromUtf8(name) + QStringLiteral(".ynokplugin");
-    if (library.isEmpty())
-      library = QString::fromUtf8(name) + QStringLiteral(".so");
-    const QString folder =
-        QDir::cleanPath(root + QLatin1Char('/') + at + QLatin1Char('/') + bundle);
-    QDir().mkpath(folder);
-    const QString built =
-        QStringLiteral(PROBE_PLUGINS_DIR "/%1.ynokplugin/%1.so").arg(QString::fromUtf8(name));
-    const QString target = folder + QLatin1Char('/') + library;
-    EXPECT_TRUE(QFile::copy(built, target)) << target.toStdString();
-    ::chmod(target.toUtf8().constData(), 0755);
-    return target;
+    return InstallTestPlugin(root, name, at, std::move(bundle), std::move(library));
   }
 
   // The state of the copy the host mapped; null when it was never mapped.
   static const ProbeState* state(const QString& library)
   {
-    const QByteArray path = QFileInfo(library).canonicalFilePath().toUtf8();
-    void* handle = ::dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
-    if (!handle)
-      return nullptr;
-    auto get = reinterpret_cast<ProbeGetStateProc>(::dlsym(handle, "ProbeGetState"));
-    ::dlclose(handle);
+    auto get = reinterpret_cast<ProbeGetStateProc>(MappedPluginSymbol(library, "ProbeGetState"));
     return get ? get() : nullptr;
   }
 
@@ -174,12 +159,28 @@ TEST_F(PluginHost, OnlyBundlesOfThePluginsFolderLoad)
   QFile::link(outsideLibrary, root + QStringLiteral("/c/probe.ynokplugin/probe.so"));
   // Inside another bundle's folder: loaded.
   const QString nested = install("probe", QStringLiteral("d/outer.ynokplugin/inner"));
+  // A folder on the way that others may write to: skipped.
+  const QString groupFolder = install("probe", QStringLiteral("e/shared"));
+  ::chmod(root.toUtf8() + "/e/shared", 0775);
+  const QString otherBundle = install("probe", QStringLiteral("f"));
+  ::chmod(root.toUtf8() + "/f/probe.ynokplugin", 0757);
+  // Another user's library (only root can make one here): skipped.
+  QString foreign;
+  if (::geteuid() == 0) {
+    foreign = install("probe", QStringLiteral("g"));
+    ASSERT_EQ(::chown(foreign.toUtf8().constData(), 65534, 65534), 0);
+  }
 
   LoadPluginsFromFolder(root);
   EXPECT_EQ(ExtensionGetNumPlugIns(), 1);
   EXPECT_EQ(state(wrongCase), nullptr);
   EXPECT_EQ(state(writable), nullptr);
   EXPECT_EQ(state(outsideLibrary), nullptr);
+  EXPECT_EQ(state(groupFolder), nullptr);
+  EXPECT_EQ(state(otherBundle), nullptr);
+  if (!foreign.isEmpty()) {
+    EXPECT_EQ(state(foreign), nullptr);
+  }
   ASSERT_NE(state(nested), nullptr);
   EXPECT_EQ(state(nested)->initCalls, 1);
 }

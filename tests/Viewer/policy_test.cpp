@@ -5,7 +5,7 @@
 #include "ViewerTestSupport.h"
 
 #include "Common/LocalizedString.h"
-#include "Common/ProgressMonitor.h"
+#include "DVAPI/ProgressMonitor.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDocImpl.h"

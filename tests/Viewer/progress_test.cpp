@@ -1,8 +1,8 @@
 // The progress monitor record over one shared progress window, and the
 // status-monitor shims.
-#include "Common/ProgressMonitor.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVProgressWindow.h"
+#include "DVAPI/ProgressMonitor.h"
 
 #include <folvane/du.h>
 
@@ -134,6 +134,7 @@ TEST_F(Progress, StatusMonitorShimsSkipWhatIsMissing)
   void* data = nullptr;
   const _t_ProgressMonitor* monitor = YuGetProgressMonitor(&data);
   int cancelData = 42;
+  gShimCalls.clear();
   _t_StatusMonitorProcs status{56, monitor, data, cancelYes, &cancelData, nullptr, nullptr};
   SMBeginOperation(&status);
   SMSetDuration(&status, 9);

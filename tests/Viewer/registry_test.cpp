@@ -82,24 +82,28 @@ DUText T(const char* s)
 
 TEST(PrefPages, TypesAndPagesKeepTheirFirstRegistration)
 {
+  // Types stay registered for the process: each run takes a fresh name.
+  static int run = 0;
+  const std::string name = "TestGeneral" + std::to_string(++run);
+  const char* typeName = name.c_str();
   const int32_t before = DVGetPrefTypeCount();
   DUText general = T("General"), other = T("Other"), page = T("Page");
   _t_DVPrefPageHandler a{createA, nullptr, nullptr, nullptr};
   _t_DVPrefPageHandler b{createB, nullptr, nullptr, nullptr};
 
   // A page for a type not yet registered is lost for good.
-  DVAppRegisterPrefsPage("TestGeneral", "Lost", page, &a);
-  DVAppRegisterPrefsType("TestGeneral", general);
-  DVAppRegisterPrefsType("TestGeneral", other);
-  DVAppRegisterPrefsPage("TestGeneral", "Startup", page, &a);
-  DVAppRegisterPrefsPage("TestGeneral", "Startup", page, &b);
-  DVAppRegisterPrefsPage("TestGeneral", "Update", page, &b);
+  DVAppRegisterPrefsPage(typeName, "Lost", page, &a);
+  DVAppRegisterPrefsType(typeName, general);
+  DVAppRegisterPrefsType(typeName, other);
+  DVAppRegisterPrefsPage(typeName, "Startup", page, &a);
+  DVAppRegisterPrefsPage(typeName, "Startup", page, &b);
+  DVAppRegisterPrefsPage(typeName, "Update", page, &b);
   DUTextDestroy(general);
   DUTextDestroy(other);
   DUTextDestroy(page);
 
   ASSERT_EQ(DVGetPrefTypeCount(), before + 1);
-  YSPrefType* type = DVFindPrefType(DUAtomFromString("TestGeneral"));
+  YSPrefType* type = DVFindPrefType(DUAtomFromString(typeName));
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(DVGetPrefType(before), type);
   EXPECT_EQ(type->title, QStringLiteral("General"));

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,30 @@ TEST_F(Selection, ServersWithoutATypeAreRefused)
   EXPECT_FALSE(DVDocRegisterSelectionServer(&none));
   EXPECT_FALSE(DVDocRegisterSelectionServer(nullptr));
   EXPECT_EQ(YSGlobalData::shared().avSelServers()->count(), 0u);
+}
+
+// An older record is read only as far as its size says; the rest of the
+// kept copy is zero.
+TEST_F(Selection, AShorterRecordIsCopiedUpToItsSize)
+{
+  union {
+    _t_DVDocSelectionServer server;
+    unsigned char bytes[sizeof(_t_DVDocSelectionServer)];
+  } caller;
+  std::memset(caller.bytes, 0xA5, sizeof caller.bytes);
+  caller.server.size = offsetof(_t_DVDocSelectionServer, GettingSelection);
+  caller.server.GetType = makeServer(kText).GetType;
+  ASSERT_TRUE(DVDocRegisterSelectionServer(&caller.server));
+  const _t_DVDocSelectionServer* kept = DVDocGetSelectionServerByType(atom("Text"));
+  ASSERT_NE(kept, nullptr);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(kept);
+  const size_t size = offsetof(_t_DVDocSelectionServer, GettingSelection);
+  EXPECT_TRUE(
+      std::all_of(bytes + size, bytes + sizeof *kept, [](unsigned char b) { return b == 0; }));
+
+  // Too short to hold GetType: refused.
+  caller.server.size = offsetof(_t_DVDocSelectionServer, GetType);
+  EXPECT_FALSE(DVDocRegisterSelectionServer(&caller.server));
 }
 
 TEST_F(Selection, KeysPreferInsertTextWithOneCharacter)

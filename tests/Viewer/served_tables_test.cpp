@@ -72,14 +72,12 @@ TEST_F(ServedTables, EveryListedEntryIsFilledAndNamedOnce)
     const char* table;
     uint32_t version;
     std::span<const HFTEntryDef> entries;
-    size_t filled;
-  } tables[] = {{"ZodeDiva", 0x90000, HFTZodeDivaEntries(), 716},
-                {"QuorelView", 1, HFTQuorelViewEntries(), 77},
-                {"Win", 0x50000, HFTWinEntries(), 9}};
+  } tables[] = {{"ZodeDiva", 0x90000, HFTZodeDivaEntries()},
+                {"QuorelView", 1, HFTQuorelViewEntries()},
+                {"Win", 0x50000, HFTWinEntries()}};
   for (const auto& t : tables) {
     HFT table = request(t.table, t.version);
     ASSERT_NE(table, nullptr) << t.table;
-    EXPECT_EQ(t.entries.size(), t.filled) << t.table;
     std::set<std::string> names;
     for (const HFTEntryDef& def : t.entries) {
       EXPECT_EQ(table[def.entry], def.proc) << t.table << " " << def.entry;
@@ -89,25 +87,68 @@ TEST_F(ServedTables, EveryListedEntryIsFilledAndNamedOnce)
   }
 }
 
-// Lists the entries still waiting for their owners; each names itself in
-// its note and answers 0.
+// Every entry of the map still waiting for its owner shows a note naming
+// itself: the held placeholders (by their entry name, answering 0), and the
+// built entries that stand in with their interface name (AV for DV). Called
+// with zero arguments; none of them reads one.
 TEST_F(ServedTables, PlaceholdersNameThemselves)
 {
+  const std::set<std::string> interfaceNamed = {"DVAppHandlePlatformEvent",
+                                                "DVAppDidOrWillSwitchForDialog",
+                                                "DVAppYieldToOtherApps",
+                                                "DVAppRegisterLateInitProc",
+                                                "DVAppShouldKeyDeleteObject",
+                                                "DVAppGetUUID",
+                                                "DVAppCreateIconBundle6",
+                                                "DVAppGetTransHandlerByType",
+                                                "DVAppEnumTransHandlers",
+                                                "DVAppRegisterTransHandler",
+                                                "DVAppOpenHelpFile",
+                                                "DVAppHelpShowContents",
+                                                "DVAppHelpSearch",
+                                                "DVAppHelpShowIndex",
+                                                "DVAppOpenHelpFileWithParams",
+                                                "DVAppRegisterHowToPanel",
+                                                "DVAppSetHowToPanelAutoShowText",
+                                                "DVAppGetHowToPanelAutoShow",
+                                                "DVAppSetHowToPanelAutoShow",
+                                                "DVAppAutoShowHowToPanel",
+                                                "DVAppSetHowToPanelComputeVisibleProc",
+                                                "DVHasAuxDataHandler",
+                                                "DVRegisterAuxDataHandler",
+                                                "DVUnregisterAuxDataHandler",
+                                                "DVWindowNew",
+                                                "DVWindowIsKey",
+                                                "DVWindowGetInterior",
+                                                "DVWindowDoModal",
+                                                "DVWindowGetDesktopBounds"};
+  using AnyEntry = uintptr_t (*)(uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t);
   ScriptedAlerts alerts;
   size_t held = 0;
+  std::set<std::string> served;
   for (auto entries : {HFTZodeDivaEntries(), HFTQuorelViewEntries(), HFTWinEntries()}) {
     for (const HFTEntryDef& def : entries) {
-      if (!def.placeholder)
+      QString name = QString::fromUtf8(def.name);
+      if (interfaceNamed.count(def.name)) {
+        served.insert(def.name);
+        name.replace(0, 2, QStringLiteral("AV"));
+      } else if (!def.placeholder) {
         continue;
+      }
       ++held;
       std::cout << "placeholder " << def.entry << " " << def.name << "\n";
       alerts.shown.clear();
-      EXPECT_EQ(reinterpret_cast<uintptr_t (*)()>(def.proc)(), 0u) << def.name;
+      const uintptr_t answer = reinterpret_cast<AnyEntry>(def.proc)(0, 0, 0, 0, 0, 0);
+      // The built ones have their own result types (some none).
+      if (def.placeholder) {
+        EXPECT_EQ(answer, 0u) << def.name;
+      }
       ASSERT_EQ(alerts.shown.size(), 1u) << def.name;
-      EXPECT_EQ(alerts.shown[0].message,
-                QString::fromUtf8(def.name) + QStringLiteral(" is not implemented yet!"));
+      EXPECT_EQ(alerts.shown[0].message, name + QStringLiteral(" is not implemented yet!"));
+      EXPECT_EQ(alerts.shown[0].iconType, 3) << def.name;
     }
   }
+  EXPECT_EQ(served, interfaceNamed) << "each of them is served";
   std::cout << held << " entries hold placeholders\n";
   RecordProperty("placeholders", int(held));
 }

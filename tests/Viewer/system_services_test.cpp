@@ -19,7 +19,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -162,18 +169,45 @@ TEST(Services, UnprovidedServicesAnswerFixedValues)
   EXPECT_EQ(alerts.shown[0].message, QStringLiteral("AVSysBeginThread is not implemented yet!"));
 }
 
+// Bytes the process's heap holds now.
+static size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
 TEST(Services, DestInfoDestroyFreesOnlyTheName)
 {
+  // A name large enough to stand out of the heap's other traffic.
+  constexpr size_t kNameBytes = 16 << 20;
   _t_DVDestInfo info{};
-  info.namedDest = static_cast<char*>(DUmalloc(4));
-  DVDestInfoDestroy(&info);
+  info.size = sizeof info;
+  info.namedDest = static_cast<char*>(DUmalloc(kNameBytes));
+  std::memset(info.namedDest, 'n', kNameBytes);
+  info.nameLength = 7;
+  info.pageNum = 3;
+  const _t_DVDestInfo before = info;
+  const size_t inUse = heapInUse();
+  DVDestInfoDestroy(&info); // the record is on the stack: freeing it would abort
+  EXPECT_GE(inUse - heapInUse(), kNameBytes) << "the name's bytes are freed";
+  EXPECT_EQ(info.size, before.size);
+  EXPECT_EQ(info.nameLength, before.nameLength);
+  EXPECT_EQ(info.pageNum, before.pageNum);
+
   DVDestInfoDestroy(nullptr);
   _t_DVDestInfo empty{};
   DVDestInfoDestroy(&empty);
+  EXPECT_EQ(empty.namedDest, nullptr);
 }
 
 class SpecialFolders : public testing::Test {
 protected:
+  // Each test starts without the user's folders.
+  void SetUp() override { QDir(base()).removeRecursively(); }
   QString base() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
   static QString pathOf(DUFileSys fs, DUPathName path)
   {

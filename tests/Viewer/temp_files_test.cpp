@@ -5,11 +5,11 @@
 
 #include "Common/StringConv.h"
 #include "Common/TempFile.h"
-#include "Common/YuFileDialog.h"
 #include "Common/YuTempPath.h"
-#include "Common/YuUserContext.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVRoutedCalls.h"
+#include "DVAPI/YuFileDialog.h"
+#include "DVAPI/YuUserContext.h"
 #include "HFT/HFTInit.h"
 
 #include <folvane/folvane.h>

@@ -100,7 +100,10 @@ protected:
 
 TEST_F(UndoTest, ARecordWithoutVerifyOrTitlesCountsAsUndoable)
 {
-  _t_DVUndoHandler bare{};
+  // Handler records are the caller's and outlive their undo records, which
+  // the fixture's list still holds after this body.
+  static _t_DVUndoHandler bare;
+  bare = _t_DVUndoHandler{};
   bare.size = sizeof(bare);
   bare.type = "Bare";
   bare.Undo = gHandler.Undo;

@@ -92,6 +92,23 @@ std::string makePdf(const std::string& path, int pages)
   return makePdf(path, std::vector<PageSpec>(static_cast<size_t>(pages)));
 }
 
+void addLayer(DabDoc dab, DabObj root)
+{
+  DabObj group = DabNewDict(dab, 1, 2);
+  DabDictPut(group, DUAtomFromString("Type"), DabNewName(dab, 0, DUAtomFromString("OCG")));
+  DabDictPut(group, DUAtomFromString("Name"), DabNewString(dab, 0, "Layer", 5));
+  DabObj groups = DabNewArray(dab, 0, 1);
+  DabArrayPut(groups, 0, group);
+  DabObj on = DabNewArray(dab, 0, 1);
+  DabArrayPut(on, 0, group);
+  DabObj config = DabNewDict(dab, 0, 1);
+  DabDictPut(config, DUAtomFromString("ON"), on);
+  DabObj properties = DabNewDict(dab, 0, 2);
+  DabDictPut(properties, DUAtomFromString("OCGs"), groups);
+  DabDictPut(properties, DUAtomFromString("D"), config);
+  DabDictPut(root, DUAtomFromString("OCProperties"), properties);
+}
+
 bool encryptWithQpdf(const std::string& in, const std::string& out, const std::string& user,
                      const std::string& owner, int bits, bool aes,
                      const std::vector<std::string>& restrictions)

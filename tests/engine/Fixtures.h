@@ -49,6 +49,10 @@ bool encryptWithQpdf(const std::string& in, const std::string& out, const std::s
                      const std::string& owner, int bits, bool aes,
                      const std::vector<std::string>& restrictions = {});
 
+// Adds one optional-content group "Layer", shown, to an open document's
+// catalog (root).
+void addLayer(DabDoc dab, DabObj root);
+
 // Opens a document through the engine (the caller closes it).
 DDDoc openDoc(const std::string& path, bool doRepair = true, DDAuthProcEx authProc = nullptr,
               void* clientData = nullptr);

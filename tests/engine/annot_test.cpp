@@ -433,6 +433,27 @@ TEST(AnnotBadInput, CyclicRelationsEndEveryWalk)
   EXPECT_EQ(DDPageGetAnnotIndex(page, DDPageGetAnnot(page, 2)), 0) << "the first entry";
   EXPECT_FALSE(DDAnnotIsValid(DDPageGetAnnot(page, 3))) << "a reference to nothing";
   EXPECT_EQ(raisedCode([&] { DDAnnotGetSubtype(DDPageGetAnnot(page, 3)); }), DU_ERR_BAD_PARAMETER);
+
+  // The walks that follow /IRT, /Popup and /Parent end and keep the circle
+  // among the copies: a deep copy of one annotation, and the page copied
+  // into another document.
+  DDDoc other = DDDocCreate();
+  const DUAtom irt = DUAtomFromString("IRT");
+  const DabObj text =
+      DabObjCopy(DDAnnotGetDabObj(DDPageGetAnnot(page, 0)), DDDocGetDabDoc(other), 1);
+  const DabObj reply = DabDictGet(text, irt);
+  ASSERT_EQ(DabObjGetType(reply), DAB_T_DICT);
+  EXPECT_TRUE(DabObjEqual(DabDictGet(reply, irt), text)) << "the copy's /IRT circle is closed";
+  DDDocInsertPages(other, DD_BEFORE_FIRST_PAGE, doc, 0, 1, 0, nullptr, nullptr, nullptr, nullptr);
+  DDPage copied = DDDocAcquirePage(other, 0);
+  ASSERT_EQ(DDPageGetNumAnnots(copied), 3) << "the reference to nothing is left out";
+  const DabObj first = DDAnnotGetDabObj(DDPageGetAnnot(copied, 0));
+  const DabObj second = DDAnnotGetDabObj(DDPageGetAnnot(copied, 1));
+  EXPECT_TRUE(DabObjEqual(DabDictGet(first, irt), second));
+  EXPECT_TRUE(DabObjEqual(DabDictGet(second, irt), first));
+  DDPageRelease(copied);
+  DDDocClose(other);
+
   DDPageAnnotationFlattenAll(page, nullptr, 0, 0, 0);
   EXPECT_EQ(DDPageGetNumAnnots(page), 0);
   DDPageRelease(page);

@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tessarin::test;
@@ -277,6 +283,42 @@ TEST(DdPageTree, InsertFromAnotherDocumentRoundTrip)
   EXPECT_EQ(DDDocGetNumPages(dst), 4);
   DDDocClose(src);
   DDDocClose(dst);
+}
+
+// Two threads copying pages between the same two documents in opposite
+// directions both finish: the documents are locked in one fixed order.
+TEST(DdPageTree, OppositeInsertsOnTwoThreadsFinish)
+{
+  const std::string dir = makeScratchFolder("dd-insert-threads");
+  DDDoc a = openDoc(makePdf(dir + "/a.pdf", 1));
+  DDDoc b = openDoc(makePdf(dir + "/b.pdf", 1));
+  std::atomic<int> started{0};
+  auto copyInto = [&](DDDoc dst, DDDoc src) {
+    DUExceptionMgrCreate(nullptr);
+    ++started;
+    while (started.load() < 2)
+      std::this_thread::yield();
+    for (int i = 0; i < 300; ++i) {
+      DDDocInsertPages(dst, 0, src, 0, 1, 0, nullptr, nullptr, nullptr, nullptr);
+      DDDocDeletePages(dst, 0, 0, nullptr, nullptr);
+    }
+    DUExceptionMgrRelease(nullptr);
+  };
+  auto intoA = std::async(std::launch::async, copyInto, a, b);
+  auto intoB = std::async(std::launch::async, copyInto, b, a);
+  const auto limit = std::chrono::seconds(60);
+  if (intoA.wait_for(limit) != std::future_status::ready ||
+      intoB.wait_for(limit) != std::future_status::ready) {
+    ADD_FAILURE() << "the two inserts locked each other out";
+    std::fflush(nullptr);
+    std::_Exit(1); // the blocked threads cannot be joined
+  }
+  intoA.get();
+  intoB.get();
+  EXPECT_EQ(DDDocGetNumPages(a), 1);
+  EXPECT_EQ(DDDocGetNumPages(b), 1);
+  DDDocClose(a);
+  DDDocClose(b);
 }
 
 TEST(DdPageTree, RotateAndBoxesPostTheirChange)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,7 +205,10 @@ TEST(DdSave, FailuresLeaveTheTargetAndPost33WithTheCode)
   ASSERT_FALSE(n.log.events.empty());
   EXPECT_EQ(n.log.events.back(), "33:" + std::to_string(DU_ERR_SAVE_CANCELLED));
 
-  if (::geteuid() != 0) { // root writes anywhere
+  // No temporary file can be made under a regular file, not even by root.
+  EXPECT_EQ(raisedCode([&] { save(doc, DD_SAVE_FULL, path + "/x.pdf"); }), DU_ERR_FILE_NOT_FOUND);
+  EXPECT_EQ(n.log.events.back(), "33:" + std::to_string(DU_ERR_FILE_NOT_FOUND));
+  if (::geteuid() != 0) { // root writes into read-only folders
     const std::string ro = makeScratchFolder("dd-readonly");
     ::chmod(ro.c_str(), 0500);
     EXPECT_EQ(raisedCode([&] { save(doc, DD_SAVE_FULL, ro + "/x.pdf"); }), DU_ERR_ACCESS_DENIED);
@@ -213,6 +217,53 @@ TEST(DdSave, FailuresLeaveTheTargetAndPost33WithTheCode)
   }
   params.size = 40;
   EXPECT_EQ(raisedCode([&] { DDDocSaveWithParams(doc, &params); }), DU_ERR_BAD_PARAMETER);
+  DDDocClose(doc);
+}
+
+struct SwapTarget {
+  std::string folder;
+  std::string victim;
+};
+
+// Between MuPDF's write and the rename, the temporary file becomes a link to
+// another file.
+void swapTemporaryFile(int32_t value, void* data)
+{
+  if (value != 1)
+    return;
+  const auto* swap = static_cast<SwapTarget*>(data);
+  for (const auto& entry : std::filesystem::directory_iterator(swap->folder)) {
+    if (entry.path().filename().string().rfind(".tessarin-save-", 0) != 0)
+      continue;
+    std::filesystem::remove(entry.path());
+    std::filesystem::create_symlink(swap->victim, entry.path());
+  }
+}
+
+TEST(DdSave, ATemporaryFileReplacedWhileSavingIsNeitherFollowedNorMoved)
+{
+  const std::string dir = makeScratchFolder("dd-swap");
+  const std::string path = makePdf(dir + "/a.pdf", 1);
+  SwapTarget swap{dir, dir + "/victim.txt"};
+  writeFileBytes(swap.victim, "keep");
+  ::chmod(swap.victim.c_str(), 0600);
+  ::chmod(path.c_str(), 0644);
+  _t_ProgressMonitor monitor{};
+  monitor.size = sizeof monitor;
+  monitor.setCurrValue = swapTemporaryFile;
+  const std::string bytes = readFileBytes(path);
+  DDDoc doc = openDoc(path);
+  for (const uint16_t flags : {uint16_t(DD_SAVE_FULL), uint16_t(0)}) {
+    DDDocSetInfo(doc, "Title", "x", 1);
+    EXPECT_NE(raisedCode([&] { DDDocSave(doc, flags, nullptr, nullptr, &monitor, &swap); }), 0)
+        << "flags " << flags;
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(readFileBytes(path), bytes);
+    EXPECT_EQ(readFileBytes(swap.victim), "keep");
+    struct stat st {};
+    ASSERT_EQ(::stat(swap.victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the victim's mode is left alone";
+  }
   DDDocClose(doc);
 }
 

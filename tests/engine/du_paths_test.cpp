@@ -1,8 +1,7 @@
 // Path names, the default file system, temporary names, files, streams and
 // the errno mapping of file calls.
 #include "EngineTestEnv.h"
-
-#include "../../engine/src/du/FileGuard.h"
+#include "Fixtures.h"
 
 #include <folvane/folvane.h>
 
@@ -15,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -80,8 +80,10 @@ TEST(DuPaths, AbsoluteFoldedAndResolvedAgainstTheBaseFolder)
 TEST(DuPaths, KindsAgreeAndBadArgumentsRaise)
 {
   DUText text = DUTextFromEncoded("/k/../caf\xC3\xA9.pdf", DU_HOST_UTF8);
-  const Path fromText(DUFileSysCreatePathName(nullptr, DUAtomFromString("DIPathWithASText"), text, nullptr));
-  const Path fromDi(DUFileSysCreatePathName(DUGetDefaultFileSys(), DUAtomFromString("DIPath"), "/caf\xC3\xA9.pdf", nullptr));
+  const Path fromText(
+      DUFileSysCreatePathName(nullptr, DUAtomFromString("DIPathWithASText"), text, nullptr));
+  const Path fromDi(DUFileSysCreatePathName(DUGetDefaultFileSys(), DUAtomFromString("DIPath"),
+                                            "/caf\xC3\xA9.pdf", nullptr));
   const Path fromPlatform(DUPathFromPlatformPath("//caf\xC3\xA9.pdf"));
   EXPECT_EQ(str(fromText.get()), "/caf\xC3\xA9.pdf");
   EXPECT_EQ(str(fromDi.get()), "/caf\xC3\xA9.pdf");
@@ -93,10 +95,13 @@ TEST(DuPaths, KindsAgreeAndBadArgumentsRaise)
   DUTextDestroy(out);
   DUTextDestroy(text);
 
-  EXPECT_EQ(raisedBy([] { DUFileSysCreatePathName(nullptr, DUAtomFromString("Cstring"), nullptr, nullptr); }),
+  EXPECT_EQ(raisedBy([] {
+              DUFileSysCreatePathName(nullptr, DUAtomFromString("Cstring"), nullptr, nullptr);
+            }),
             DU_ERR_BAD_PARAMETER);
-  EXPECT_EQ(raisedBy([] { DUFileSysCreatePathName(nullptr, DUAtomFromString("FSSpec"), "/x", nullptr); }),
-            DU_ERR_BAD_PARAMETER);
+  EXPECT_EQ(
+      raisedBy([] { DUFileSysCreatePathName(nullptr, DUAtomFromString("FSSpec"), "/x", nullptr); }),
+      DU_ERR_BAD_PARAMETER);
   EXPECT_EQ(raisedBy([] { DUPathFromPlatformPath(nullptr); }), DU_ERR_BAD_PARAMETER);
   DUFileSysReleasePath(nullptr, nullptr);
 }
@@ -133,7 +138,8 @@ TEST(DuPaths, DeviceIndependentPathsRelativeToTheBaseFolder)
     EXPECT_EQ(DUFileSysDIPathFromPathEx(nullptr, p.get(), c.base, t), 0);
     EXPECT_STREQ(DUTextGetEncoded(t, DU_HOST_UTF8), c.di.c_str());
     // The path comes back from its device-independent form.
-    const Path back(DUFileSysCreatePathName(nullptr, DUAtomFromString("DIPath"), c.di.c_str(), c.base));
+    const Path back(
+        DUFileSysCreatePathName(nullptr, DUAtomFromString("DIPath"), c.di.c_str(), c.base));
     EXPECT_EQ(str(back.get()), c.path);
     DUTextDestroy(t);
   }
@@ -164,7 +170,8 @@ TEST(DuPaths, DefaultFileSystemRecord)
 TEST(DuPaths, TemporaryNamesAreRandomAndCreateNothing)
 {
   std::set<std::string> names;
-  const std::string folder = std::filesystem::canonical(tessarin::test::engineTempFolder()).string();
+  const std::string folder =
+      std::filesystem::canonical(tessarin::test::engineTempFolder()).string();
   for (int i = 0; i < 500; ++i) {
     const Path p(DUFileSysGetTempPathName(nullptr, nullptr));
     const std::string s = str(p.get());
@@ -228,7 +235,8 @@ TEST(DuFiles, WriteThenReadBackThroughAStream)
   std::string data;
   for (int i = 0; i < 1000; ++i)
     data += "line " + std::to_string(i) + "\n";
-  EXPECT_EQ(DUFileWrite(f.get(), data.data(), static_cast<int32_t>(data.size())), static_cast<int32_t>(data.size()));
+  EXPECT_EQ(DUFileWrite(f.get(), data.data(), static_cast<int32_t>(data.size())),
+            static_cast<int32_t>(data.size()));
   EXPECT_EQ(DUFileGetEOF(f.get()), static_cast<int64_t>(data.size()));
   EXPECT_EQ(DUFileGetFileSys(f.get()), DUGetDefaultFileSys());
   struct stat st {};
@@ -332,21 +340,23 @@ TEST(DuFiles, ErrnoBecomesEngineCodes)
     int32_t mode;
     int32_t code;
   } cases[] = {
-      {dir + "/missing.pdf", 1, DU_ERR_FILE_NOT_FOUND},     // ENOENT
+      {dir + "/missing.pdf", 1, DU_ERR_FILE_NOT_FOUND},      // ENOENT
       {dir + "/no/such/file.pdf", 6, DU_ERR_FILE_NOT_FOUND}, // ENOENT
       {dir + "/plain/child", 1, DU_ERR_FILE_NOT_FOUND},      // ENOTDIR
       {dir, 1, DU_ERR_FILE},                                 // a folder given as a file
       {dir, 2, DU_ERR_FILE},                                 // EISDIR
       {dir, 6, DU_ERR_FILE},
-      {dir + "/link", 2, DU_ERR_FILE},                       // writes do not follow links (ELOOP)
-      {dir + "/link", 1, 0},                                 // reads do
+      {dir + "/link", 2, DU_ERR_FILE}, // writes do not follow links (ELOOP)
+      {dir + "/link", 1, 0},           // reads do
       {dir + "/plain", 0, DU_ERR_BAD_PARAMETER},
       {dir + "/plain", 9, DU_ERR_BAD_PARAMETER},
   };
   for (const auto& c : cases)
     EXPECT_EQ(openFile(c.path, c.mode), c.code) << c.path << " mode " << c.mode;
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(std::ifstream(dir + "/plain").rdbuf()), {}), "x");
-  EXPECT_EQ(DUFileSysOpenFile(nullptr, cpath(dir + "/plain").get(), 1, nullptr), DU_ERR_BAD_PARAMETER);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(std::ifstream(dir + "/plain").rdbuf()), {}),
+            "x");
+  EXPECT_EQ(DUFileSysOpenFile(nullptr, cpath(dir + "/plain").get(), 1, nullptr),
+            DU_ERR_BAD_PARAMETER);
 }
 
 TEST(DuFiles, NoPermissionBecomesAccessDenied)
@@ -369,24 +379,45 @@ TEST(DuFiles, NoPermissionBecomesAccessDenied)
 }
 
 std::string gBoundPath;
-bool fakeDocumentCheck(const char* path)
+
+} // namespace
+
+// The engine's test seam, linked into this program only: answers for the
+// bound path while a test sets one, else leaves the real guard to answer.
+extern "C" int folvane_test_document_file_check(const char* path)
 {
-  return path == gBoundPath;
+  if (gBoundPath.empty())
+    return -1;
+  return path == gBoundPath ? 1 : 0;
 }
+
+namespace {
 
 TEST(DuFiles, FilesOfOpenDocumentsAreNotOpenedForWriting)
 {
   const std::string dir = tessarin::test::makeScratchFolder("du-guard");
   gBoundPath = dir + "/open.pdf";
   std::ofstream(gBoundPath) << "%PDF-1.7";
-  folvane::du::setDocumentFileCheck(fakeDocumentCheck);
   EXPECT_EQ(openFile(gBoundPath, 2), DU_ERR_FILE_ALREADY_OPEN);
-  EXPECT_EQ(openFile(dir + "/./open.pdf", 6), DU_ERR_FILE_ALREADY_OPEN); // the folded path is checked
+  EXPECT_EQ(openFile(dir + "/./open.pdf", 6),
+            DU_ERR_FILE_ALREADY_OPEN); // the folded path is checked
   EXPECT_EQ(openFile(gBoundPath, 1), 0);
   EXPECT_EQ(openFile(dir + "/other.pdf", 6), 0);
-  folvane::du::setDocumentFileCheck(nullptr);
-  EXPECT_EQ(openFile(gBoundPath, 2), 0);
-  EXPECT_EQ(std::filesystem::file_size(gBoundPath), 8u); // writing without 4 does not truncate
+  const std::string bound = gBoundPath;
+  gBoundPath.clear();
+  EXPECT_EQ(openFile(bound, 2), 0);
+  EXPECT_EQ(std::filesystem::file_size(bound), 8u); // writing without 4 does not truncate
+
+  // The engine's own guard is still in place for the next test.
+  const std::string real = tessarin::test::makePdf(dir + "/real.pdf", 1);
+  DDDoc doc = tessarin::test::openDoc(real);
+  EXPECT_EQ(openFile(real, 2), DU_ERR_FILE_ALREADY_OPEN);
+  DDDocClose(doc);
+  EXPECT_EQ(openFile(real, 2), 0);
+  // Nothing that switches the guard is exported to plug-ins.
+  for (const char* name :
+       {"_ZN7folvane2du20setDocumentFileCheckEPFbPKcE", "_ZN7folvane2du14isDocumentFileEPKc"})
+    EXPECT_EQ(::dlsym(RTLD_DEFAULT, name), nullptr) << name;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,23 +129,36 @@ TEST(FontsRefs, EmbeddedSubsetAndSubstitutedFontsInFirstUseOrder)
   DDDocClose(blank);
 }
 
-TEST(FontsRefs, WorkerThreadWithItsOwnContext)
+TEST(FontsRefs, WorkerThreadsWithTheirOwnContexts)
 {
   DDDoc doc = openDoc(fontsPdf());
-  std::vector<Row> rows;
+  // Two workers read the same document at the same time, each many times.
+  constexpr int kWorkers = 2, kRounds = 20;
+  std::vector<Row> rows[kWorkers];
+  DUErrorCode codes[kWorkers] = {};
+  std::atomic<int> started{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kWorkers; ++w)
+    workers.emplace_back([&, w] {
+      DUExceptionMgrCreate(nullptr);
+      ++started;
+      while (started.load() < kWorkers)
+        std::this_thread::yield();
+      try {
+        for (int round = 0; round < kRounds; ++round)
+          rows[w] = fontRows(doc);
+      } catch (const folvane::EngineError& e) {
+        codes[w] = e.code();
+      }
+      DUExceptionMgrRelease(nullptr);
+    });
+  for (std::thread& worker : workers)
+    worker.join();
+  for (int w = 0; w < kWorkers; ++w) {
+    EXPECT_EQ(codes[w], 0) << "worker " << w;
+    expectRows(rows[w]);
+  }
   DUErrorCode code = 0;
-  std::thread worker([&] {
-    DUExceptionMgrCreate(nullptr);
-    try {
-      rows = fontRows(doc);
-    } catch (const folvane::EngineError& e) {
-      code = e.code();
-    }
-    DUExceptionMgrRelease(nullptr);
-  });
-  worker.join();
-  EXPECT_EQ(code, 0);
-  expectRows(rows);
 
   // Without its own context a thread is refused.
   std::thread bare([&] {

@@ -3,6 +3,7 @@
 // word after it, cancels, missing tables, and the password prompt.
 #include "EngineTestEnv.h"
 #include "Fixtures.h"
+#include "FreedBlocks.h"
 
 #include <folvane/folvane.h>
 
@@ -143,6 +144,31 @@ TEST(SecurityChange, StandardSecurityBecomesPendingAndTheFullSaveAppliesIt)
   EXPECT_FALSE(word & DD_PERM_OWNER);
   EXPECT_EQ(raisedCode([&] { DDDocSaveAsProc(doc, standard()); }), DU_ERR_NOT_PERMITTED);
   DDDocClose(doc);
+}
+
+// The owner password kept from the opening is in no block freed while the
+// document saves without it (security removed, or a shorter new password)
+// and closes.
+TEST(SecurityChange, NoFreedBlockKeepsTheOldPassword)
+{
+  // Longer than the short-string buffer, so its copies live on the heap.
+  constexpr char kOwner[] = "owner password kept from the opening";
+  const std::string dir = makeScratchFolder("sec-wipe");
+  const std::string plain = makePdf(dir + "/plain.pdf", 1);
+  const std::string locked = dir + "/locked.pdf";
+  for (const bool removeSecurity : {true, false}) {
+    SCOPED_TRACE(removeSecurity ? "security removed" : "shorter new password");
+    ASSERT_TRUE(encryptWithQpdf(plain, locked, "user", kOwner, 256, true));
+    DDDoc doc = openDoc(locked, true, authorizeWith, const_cast<char*>(kOwner));
+    ASSERT_EQ(DDDocGetPermissions(doc), DD_PERM_ALL);
+    FakeViewer viewer; // new passwords "us\xC3\xA9r" and "owner"
+    EXPECT_EQ(DDDocSaveAsProc(doc, removeSecurity ? DU_ATOM_NULL : standard()), 1);
+    // The part a shorter password written over the start leaves.
+    FreedBlockWatch watch(kOwner + 8);
+    DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+    DDDocClose(doc);
+    EXPECT_EQ(watch.hits(), 0);
+  }
 }
 
 TEST(SecurityChange, CancelsMissingDialogsAndPasswordsThatCannotBeKept)

@@ -34,8 +34,7 @@ DabObj DabObjCopy(DabObj obj, DabDoc dest, DUBool copyIndirect)
   _t_DDDocRec* src = docOfHandle(obj);
   if (!src)
     return nullHandle();
-  dd::DocLock dstLock = dd::lockDoc(dst);
-  dd::DocLock srcLock = dd::lockDoc(*src);
+  dd::DocPairLock locks = dd::lockDocs(dst, *src);
   pdf_obj* o = objOf(*src, obj);
   const auto& sec = dd::modelOf(*src).security;
   if (src != &dst && sec.encrypted && sec.authLevel == 0)

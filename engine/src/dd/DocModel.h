@@ -2,6 +2,7 @@
 // authentication, the handle arena, the page index and the copy tables.
 #pragma once
 
+#include "core/Secret.h"
 #include "dd/DocRecord.h"
 
 #include <folvane/types.h>
@@ -51,7 +52,7 @@ struct _t_DDDocRec::Model {
   bool repairedAtOpen = false;
 
   // Kept for re-binding; wiped at close.
-  std::string password;
+  folvane::core::Secret password;
   SecurityState security;
 
   // Direct objects handed out, kept until close or re-bind.

@@ -289,7 +289,6 @@ void destroyDocument(_t_DDDocRec* doc, bool postDidClose)
       ::unlink(m.path.c_str());
     du::destroyDocumentFile(m.file);
     m.file = nullptr;
-    explicit_bzero(m.password.data(), m.password.size());
     m.password.clear();
     m.security.current.reset();
     if (m.security.pending)

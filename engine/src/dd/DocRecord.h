@@ -8,6 +8,7 @@
 #include <folvane/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,14 @@ public:
 };
 
 // Tags of the caches a document can hold.
-enum class CacheTag { DisplayLists, WordLists, OptionalContent, ContentElements, Thumbnails, Other };
+enum class CacheTag {
+  DisplayLists,
+  WordLists,
+  OptionalContent,
+  ContentElements,
+  Thumbnails,
+  Other
+};
 
 using DocLock = std::unique_lock<std::recursive_mutex>;
 
@@ -83,6 +91,21 @@ _t_DDPageRec& checkedPage(DDPage page);
 inline DocLock lockDoc(_t_DDDocRec& doc)
 {
   return DocLock(doc.mutex);
+}
+
+// Two documents locked in one fixed order (by record address), so that two
+// threads working on the same pair in opposite directions cannot deadlock.
+// The same document twice is locked twice (the lock is recursive).
+struct DocPairLock {
+  DocLock first;
+  DocLock second;
+};
+inline DocPairLock lockDocs(_t_DDDocRec& a, _t_DDDocRec& b)
+{
+  const bool aFirst = !std::less<_t_DDDocRec*>()(&b, &a);
+  DocLock first = lockDoc(aFirst ? a : b);
+  DocLock second = lockDoc(aFirst ? b : a);
+  return {std::move(first), std::move(second)};
 }
 
 // The MuPDF page of a page record, loaded on first use; borrowed until the

@@ -39,7 +39,6 @@ void updateObjectDropping(fz_context* c, pdf_document* doc, int num, pdf_obj* ob
   fz_catch(c) fz_rethrow(c);
 }
 
-
 int pageCount(_t_DDDocRec& doc)
 {
   ensurePageIndex(doc);
@@ -285,8 +284,7 @@ void insertPages(DDDoc dstHandle, int32_t after, DDDoc srcHandle, int32_t first,
 {
   _t_DDDocRec& dst = checkedDoc(dstHandle);
   _t_DDDocRec& src = checkedDoc(srcHandle);
-  DocLock dstLock = lockDoc(dst);
-  DocLock srcLock = lockDoc(src);
+  DocPairLock locks = lockDocs(dst, src);
   if (count <= 0)
     return;
   const int srcCount = pageCount(src);
@@ -388,8 +386,7 @@ void DDDocReplacePages(DDDoc dst, int32_t start, DDDoc src, int32_t first, int32
 {
   _t_DDDocRec& d = checkedDoc(dst);
   _t_DDDocRec& s = checkedDoc(src);
-  DocLock dstLock = lockDoc(d);
-  DocLock srcLock = lockDoc(s);
+  DocPairLock locks = lockDocs(d, s);
   const int dstCount = pageCount(d);
   if (count <= 0)
     return;

@@ -46,32 +46,36 @@ void raiseErrno(int err)
   DURaise(code ? code : DU_ERR_FILE);
 }
 
-// Removes a temporary file unless released (every failure path).
+// A new empty file next to the target (O_EXCL, 0600), kept open: the
+// descriptor is written through and tells the file made from one put in its
+// place. Removed unless released (every failure path).
 class TempFile {
 public:
-  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  explicit TempFile(const std::string& target)
+      : path_(du::parentFolder(target) + "/.tessarin-save-XXXXXX")
+  {
+    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      path_.clear();
+      raiseErrno(errno);
+    }
+  }
   ~TempFile()
   {
     if (!path_.empty())
       ::unlink(path_.c_str());
+    ::close(fd_);
   }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
   const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
   void release() { path_.clear(); }
 
 private:
   std::string path_;
+  int fd_ = -1;
 };
-
-// A new empty file next to the target (O_EXCL, 0600).
-std::string makeTempNextTo(const std::string& target)
-{
-  std::string templ = du::parentFolder(target) + "/.tessarin-save-XXXXXX";
-  const int fd = ::mkostemp(templ.data(), O_CLOEXEC);
-  if (fd < 0)
-    raiseErrno(errno);
-  ::close(fd);
-  return templ;
-}
 
 void writeAll(int fd, const char* data, size_t len)
 {
@@ -87,32 +91,23 @@ void writeAll(int fd, const char* data, size_t len)
 }
 
 // Copies the bytes the document was opened from (not whatever the path
-// holds now) into `dest`.
-void copyOpenedFile(FILE* from, const std::string& dest)
+// holds now) into the temporary file, through its own descriptor.
+void copyOpenedFile(FILE* from, const TempFile& dest)
 {
-  const int out = ::open(dest.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (out < 0)
-    raiseErrno(errno);
   const int in = ::fileno(from);
   char buf[65536];
   off_t offset = 0;
-  try {
-    for (;;) {
-      const ssize_t n = ::pread(in, buf, sizeof buf, offset);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0)
-        raiseErrno(errno);
-      if (n == 0)
-        break;
-      writeAll(out, buf, static_cast<size_t>(n));
-      offset += n;
-    }
-  } catch (...) {
-    ::close(out);
-    throw;
+  for (;;) {
+    const ssize_t n = ::pread(in, buf, sizeof buf, offset);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      raiseErrno(errno);
+    if (n == 0)
+      break;
+    writeAll(dest.fd(), buf, static_cast<size_t>(n));
+    offset += n;
   }
-  ::close(out);
 }
 
 // The target is locked when another process holds a conflicting lock.
@@ -211,8 +206,11 @@ void muSave(_t_DDDocRec& doc, const std::string& path, const pdf_write_options* 
 }
 
 // Makes the written file durable, gives it the target's mode, and renames it
-// over the target; then makes the folder entry durable.
-void commit(TempFile& temp, const std::string& target)
+// over the target; then makes the folder entry durable. A link or another
+// file put in the temporary file's place is never followed nor moved.
+// sameFile: the file must still be the one made (MuPDF's full save writes a
+// new file of that name).
+void commit(TempFile& temp, const std::string& target, bool sameFile)
 {
   struct stat st {};
   mode_t mode;
@@ -223,9 +221,17 @@ void commit(TempFile& temp, const std::string& target)
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  const int fd = ::open(temp.path().c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = ::open(temp.path().c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0)
     raiseErrno(errno);
+  struct stat now {
+  }, made{};
+  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_nlink != 1 ||
+      (sameFile && (::fstat(temp.fd(), &made) != 0 || made.st_dev != now.st_dev ||
+                    made.st_ino != now.st_ino))) {
+    ::close(fd);
+    DURaise(DU_ERR_FILE);
+  }
   const bool ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   const int err = errno;
   ::close(fd);
@@ -243,13 +249,13 @@ void commit(TempFile& temp, const std::string& target)
 
 // Opens the saved file as the document's new MuPDF document, keeping the
 // record, page records, open count and indirect handles.
-void rebind(_t_DDDocRec& doc, const std::string& target, const std::string& password)
+void rebind(_t_DDDocRec& doc, const std::string& target, const char* password)
 {
   auto& m = modelOf(doc);
   OpenedFile file = openPdfFile(target);
   fz_context* ctx = core::threadContext();
   int bits = 1;
-  const char* pw = password.c_str();
+  const char* pw = password;
   const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
     if (file.pdf->crypt) {
       bits = pdf_authenticate_password(c, file.pdf, pw);
@@ -280,11 +286,11 @@ void rebind(_t_DDDocRec& doc, const std::string& target, const std::string& pass
   // Authentication of the new document: the level may only stay or rise.
   const int level = (bits & 4) ? 4 : (bits & 2) ? 2 : 1;
   m.security.authLevel = 0;
-  explicit_bzero(m.password.data(), m.password.size());
-  acceptAuthentication(doc, level, password.c_str());
+  m.password.clear();
+  acceptAuthentication(doc, level, password);
   captureSecurity(doc, tryPassword(doc, nullptr));
   if (m.security.authLevel < level)
-    acceptAuthentication(doc, level, password.c_str());
+    acceptAuthentication(doc, level, password);
   markDeletedPages(doc);
 }
 
@@ -344,7 +350,7 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     }
   } monitorEnd{req};
 
-  TempFile temp(makeTempNextTo(target));
+  TempFile temp(target);
   pdf_write_options opts;
   fillOptions(doc, incremental, &opts);
   struct Wipe {
@@ -352,13 +358,13 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     ~Wipe() { explicit_bzero(&o, sizeof o); }
   } wipe{opts};
   if (incremental)
-    copyOpenedFile(m.fp, temp.path());
+    copyOpenedFile(m.fp, temp);
   muSave(doc, temp.path(), &opts);
   if (req.monitor && req.monitor->setCurrValue)
     req.monitor->setCurrValue(1, req.monitorData);
   if (cancelled(req))
     DURaise(DU_ERR_SAVE_CANCELLED);
-  commit(temp, target);
+  commit(temp, target, incremental);
   if (req.monitor && req.monitor->setCurrValue)
     req.monitor->setCurrValue(2, req.monitorData);
   (void)params;
@@ -366,23 +372,17 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     return;
 
   // The password that opens the new file with the rights we had.
-  std::string password = m.password;
+  core::Secret password = m.password;
   if (!incremental && m.security.pending) {
     const auto& p = *m.security.pending;
-    password = p.hasPermissionPassword ? p.permissionPassword
-               : p.hasOpenPassword     ? p.openPassword
-                                       : "";
+    password.assign(p.hasPermissionPassword ? p.permissionPassword
+                    : p.hasOpenPassword     ? p.openPassword
+                                            : "");
   } else if (!incremental && m.security.pendingRemoval) {
     password.clear();
   }
   const bool hadPending = m.security.pending || m.security.pendingRemoval;
-  try {
-    rebind(doc, target, password);
-  } catch (...) {
-    explicit_bzero(password.data(), password.size());
-    throw;
-  }
-  explicit_bzero(password.data(), password.size());
+  rebind(doc, target, password.c_str());
   if (hadPending) {
     if (m.security.pending)
       explicit_bzero(m.security.pending.get(), sizeof(_t_StdSecurityDataV7));
@@ -479,9 +479,9 @@ void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
   if (!params->saveChanges) {
     if (!m.fp)
       DURaise(DU_ERR_BAD_PARAMETER);
-    TempFile temp(makeTempNextTo(target));
-    copyOpenedFile(m.fp, temp.path());
-    commit(temp, target);
+    TempFile temp(target);
+    copyOpenedFile(m.fp, temp);
+    commit(temp, target, true);
     return;
   }
   SaveRequest req;

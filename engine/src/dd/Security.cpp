@@ -72,9 +72,7 @@ void acceptAuthentication(_t_DDDocRec& doc, int bits, const char* password)
   auto& m = modelOf(doc);
   if (level <= m.security.authLevel)
     return;
-  std::string kept = password ? password : "";
-  explicit_bzero(m.password.data(), m.password.size());
-  m.password.swap(kept);
+  m.password.assign(password);
   m.security.authLevel = level;
   doc.perms = wordForLevel(doc, level);
 }

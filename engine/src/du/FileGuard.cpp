@@ -2,6 +2,13 @@
 
 #include <atomic>
 
+// Test seam: a test program may define this to answer before the installed
+// check (1 bound, 0 not bound, -1 ask the check). The reference is bound
+// when the library loads, so only the program itself can supply it; the
+// library exports nothing that changes the guard.
+extern "C" __attribute__((weak, visibility("default"))) int
+folvane_test_document_file_check(const char* absolutePath);
+
 namespace folvane::du {
 namespace {
 std::atomic<DocumentFileCheck> gCheck{nullptr};
@@ -14,6 +21,11 @@ void setDocumentFileCheck(DocumentFileCheck check)
 
 bool isDocumentFile(const char* absolutePath)
 {
+  if (folvane_test_document_file_check) {
+    const int answer = folvane_test_document_file_check(absolutePath);
+    if (answer >= 0)
+      return answer != 0;
+  }
   const DocumentFileCheck check = gCheck.load(std::memory_order_acquire);
   if (!check)
     return false;

@@ -2,6 +2,7 @@
 // file an open document is bound to (0x400A000E), but the open-document map
 // lives in the document layer. That layer installs its check here at init and
 // removes it (null) at CoreLibFin; without a check nothing is refused.
+// Neither function is exported: a plug-in must not switch the guard off.
 #pragma once
 
 namespace folvane::du {
@@ -11,11 +12,9 @@ namespace folvane::du {
 // is called outside any MuPDF frame and must not raise.
 using DocumentFileCheck = bool (*)(const char* absolutePath);
 
-// Both are exported (no public header) so that the engine test suite can
-// install a fake check.
 // Installs (or with null removes) the check; thread-safe.
-__attribute__((visibility("default"))) void setDocumentFileCheck(DocumentFileCheck check);
+void setDocumentFileCheck(DocumentFileCheck check);
 // Runs the installed check; false when none is installed or it raises.
-__attribute__((visibility("default"))) bool isDocumentFile(const char* absolutePath);
+bool isDocumentFile(const char* absolutePath);
 
 } // namespace folvane::du

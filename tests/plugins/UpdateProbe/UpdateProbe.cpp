@@ -1,17 +1,24 @@
-// A stand-in for the Update plug-in: serves "RARA:Update" version 1 with
-// one entry that counts its calls and keeps its last argument.
-#include <folvane/folvane.h>
+// A stand-in for the Update plug-in, loaded by the plug-in host like the
+// real bundle: serves "RARA:Update" version 1 while loaded, with one entry
+// that counts its calls and keeps its last argument. It reaches the
+// application only through function tables.
+#include "PluginTables.h"
+#include "UpdateProbeState.h"
 
 namespace {
 
-int gCalls = 0;
-int gLastArgument = -1;
+using namespace test_plugin;
+
+UpdateProbeState gState{0, -1, 0, 0};
+AtomFromString gAtom = nullptr;
+HFT gSupport = nullptr;
+HFTServer gServer = nullptr;
 HFT gTable = nullptr;
 
-void CheckForUpdateEntry(DUBool automatic)
+void checkForUpdate(DUBool automatic)
 {
-  ++gCalls;
-  gLastArgument = automatic;
+  ++gState.calls;
+  gState.lastArgument = automatic;
 }
 
 HFT provide(HFTServer server, uint32_t version, void*)
@@ -19,26 +26,54 @@ HFT provide(HFTServer server, uint32_t version, void*)
   if (version > 1)
     return nullptr;
   if (!gTable) {
-    const _t_HFTData data{12, 1, 1};
-    gTable = HFTNewEx(server, &data);
-    HFTReplaceEntry(gTable, 1, reinterpret_cast<void*>(CheckForUpdateEntry), 0);
+    gTable = entry<TableNew>(gSupport, 8)(server, 2);
+    entry<ReplaceEntry>(gSupport, 10)(gTable, 1, reinterpret_cast<void*>(checkForUpdate), 0);
   }
   return gTable;
 }
 
+DUBool exportHFTs()
+{
+  gServer = entry<ServerNew>(gSupport, 6)("RARA:Update", provide, nullptr, nullptr);
+  return gServer ? 1 : 0;
+}
+
+void unload()
+{
+  ++gState.unloads;
+  destroyServed(gSupport, gTable, gServer);
+}
+
+DUBool handshake(uint32_t, _t_PIHandshakeData* data)
+{
+  data->extensionName = gAtom("UpdateProbe");
+  data->exportHFTs = exportHFTs;
+  data->unload = unload;
+  return 1;
+}
+
+DUBool setup(uint32_t, _t_PISetupData* data)
+{
+  gAtom = entry<AtomFromString>(data->coreHFT, 5);
+  gSupport = entry<GetHFT>(data->coreHFT, 10)(gAtom("AcroSupport"), 0x90000);
+  if (!gSupport)
+    return 0;
+  data->handshake = handshake;
+  return 1;
+}
+
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int UpdateProbeRegister()
+extern "C" __attribute__((visibility("default"))) DUBool
+PlugInMain(uint32_t, uint32_t* handshakeVersion, PISetupSDKProc* setupProc, _t_PIMainData*)
 {
-  return HFTServerNew("RARA:Update", provide, nullptr, nullptr) ? 1 : 0;
+  ++gState.loads;
+  *handshakeVersion = kPIHostVersion;
+  *setupProc = setup;
+  return 1;
 }
 
-extern "C" __attribute__((visibility("default"))) int UpdateProbeCallCount()
+extern "C" __attribute__((visibility("default"))) const UpdateProbeState* UpdateProbeGetState()
 {
-  return gCalls;
-}
-
-extern "C" __attribute__((visibility("default"))) int UpdateProbeLastArgument()
-{
-  return gLastArgument;
+  return &gState;
 }

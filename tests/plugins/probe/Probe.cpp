@@ -1,7 +1,7 @@
 // A test plug-in that reaches the application only through function
 // tables. PROBE_VARIANT 0 loads fully and replaces the viewer table's save
 // entry; 1 fails its Init; 2 exports a table and then fails its import.
-#include "Plugin/PIRecords.h"
+#include "PluginTables.h"
 #include "ProbeState.h"
 
 #include <cstring>
@@ -15,13 +15,7 @@
 
 namespace {
 
-using AtomFromString = DUAtom (*)(const char*);
-using GetHFT = HFT (*)(DUAtom, uint32_t);
-using ServerNew = HFTServer (*)(const char*, HFTServerProvideHFTProc, HFTServerDestroyProc, void*);
-using ServerDestroy = void (*)(HFTServer);
-using TableNew = HFT (*)(HFTServer, uint32_t);
-using TableDestroy = void (*)(HFT);
-using ReplaceEntry = void (*)(HFT, uint32_t, void*, uint32_t);
+using namespace test_plugin;
 using GetNumDocs = int32_t (*)();
 using GetNumPlugIns = uint16_t (*)();
 
@@ -32,11 +26,6 @@ HFT gSupport = nullptr;
 HFT gViewer = nullptr;
 HFTServer gServer = nullptr;
 HFT gOwnTable = nullptr;
-
-template <class Proc> Proc entry(HFT table, uint32_t n)
-{
-  return reinterpret_cast<Proc>(table[n]);
-}
 
 int16_t saveReplacement(void* doc)
 {
@@ -85,12 +74,7 @@ DUBool init()
 void unload()
 {
   ++gState.unloadCalls;
-  if (gOwnTable)
-    entry<TableDestroy>(gSupport, 9)(gOwnTable);
-  if (gServer)
-    entry<ServerDestroy>(gSupport, 7)(gServer);
-  gOwnTable = nullptr;
-  gServer = nullptr;
+  destroyServed(gSupport, gOwnTable, gServer);
 }
 
 DUBool handshake(uint32_t, _t_PIHandshakeData* data)

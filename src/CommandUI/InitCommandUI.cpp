@@ -1,0 +1,58 @@
+#include "CommandUI/InitCommandUI.h"
+
+#include "CommandUI/YSBasicCommands.h"
+
+namespace {
+
+std::function<void(const char*)> gObserver;
+
+// Steps whose owners have not landed yet: each keeps its place, so menus and
+// buttons keep their order in the menu bar and the tool bar.
+void InitFileMenu() {}
+void InitDocumentToolBar() {}
+void InitViewMenu() {}
+void InitViewToolBar() {}
+void InitFullScreenNavigationButtons() {}
+void InitEditMenu() {}
+void InitEditToolBar() {}
+void InitPrefsPage() {}
+void InitCreateToolbar() {}
+void InitAuthSelectArrangeToolBar() {}
+void InitReadOutLoudToolButtons() {}
+
+const YSCommandStep kSteps[] = {
+    {"InitBasicMenu", &InitBasicMenu},
+    {"InitBasicToolBar", &InitBasicToolBar},
+    {"InitFileMenu", &InitFileMenu},
+    {"InitDocumentToolBar", &InitDocumentToolBar},
+    {"InitViewMenu", &InitViewMenu},
+    {"InitViewToolBar", &InitViewToolBar},
+    {"InitFullScreenNavigationButtons", &InitFullScreenNavigationButtons},
+    {"InitEditMenu", &InitEditMenu},
+    {"InitEditToolBar", &InitEditToolBar},
+    {"InitPrefsPage", &InitPrefsPage},
+    {"InitCreateToolbar", &InitCreateToolbar},
+    {"InitAuthSelectArrangeToolBar", &InitAuthSelectArrangeToolBar},
+    {"InitReadOutLoudToolButtons", &InitReadOutLoudToolButtons},
+};
+
+} // namespace
+
+std::span<const YSCommandStep> InitCommandUISteps()
+{
+  return kSteps;
+}
+
+void InitCommandUI()
+{
+  for (const YSCommandStep& step : kSteps) {
+    if (gObserver)
+      gObserver(step.name);
+    step.run();
+  }
+}
+
+void SetCommandUIStepObserver(std::function<void(const char*)> observer)
+{
+  gObserver = std::move(observer);
+}

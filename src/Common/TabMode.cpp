@@ -1,9 +1,0 @@
-#include "Common/TabMode.h"
-
-#include "DVAPI/YSDVPrefs.h"
-
-bool IsTabMode()
-{
-  static const bool tabMode = YSDVPrefs::shared().bUseTabView != 0;
-  return tabMode;
-}

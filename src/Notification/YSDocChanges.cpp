@@ -1,0 +1,251 @@
+#include "Notification/YSDocChanges.h"
+
+#include "Common/EngineFrame.h"
+#include "DVAPI/DVApp.h"
+
+#include <folvane/dab.h>
+#include <folvane/dd.h>
+#include <folvane/hft.h>
+#include <folvane/notify.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Observation {
+  DDDoc doc;
+  YSDocChangeObserver observer;
+};
+
+// Ordered by id, which is the order of subscription.
+std::map<uint64_t, Observation>& observations()
+{
+  static auto* map = new std::map<uint64_t, Observation>;
+  return *map;
+}
+
+uint64_t nextId = 1;
+
+void post(const YSDocChange& change)
+{
+  // Observers may end subscriptions while called: each is looked up again.
+  std::vector<uint64_t> ids;
+  for (const auto& [id, observation] : observations())
+    if (!change.doc || !observation.doc || observation.doc == change.doc)
+      ids.push_back(id);
+  for (uint64_t id : ids) {
+    auto it = observations().find(id);
+    if (it == observations().end())
+      continue;
+    // A copy: the observer may end its own subscription.
+    const YSDocChangeObserver observer = it->second.observer;
+    observer(change);
+  }
+}
+
+void postPages(DDDoc doc, uint32_t flags, int32_t first, int32_t last, DUErrorCode error = 0)
+{
+  YSDocChange change;
+  change.doc = doc;
+  change.flags = flags;
+  change.firstPage = first;
+  change.lastPage = last;
+  change.error = error;
+  post(change);
+}
+
+void postDoc(DDDoc doc, uint32_t flags, DUErrorCode error = 0)
+{
+  postPages(doc, flags, -1, -1, error);
+}
+
+// The document and number of an engine page; false when the engine raised.
+bool pageOf(DDPage page, DDDoc* doc, int32_t* number)
+{
+  return CallInEngineFrame([&] {
+    *doc = DDPageGetDoc(page);
+    *number = DDPageGetNumber(page);
+  });
+}
+
+void postPage(DDPage page, uint32_t flags)
+{
+  DDDoc doc = nullptr;
+  int32_t number = -1;
+  if (pageOf(page, &doc, &number) && doc)
+    postPages(doc, flags, number, number);
+}
+
+uint32_t flagOfPageOp(uint16_t op)
+{
+  switch (op) {
+  case DD_PAGE_OP_INSERTED:
+    return kYSDocPagesInserted;
+  case DD_PAGE_OP_DELETED:
+    return kYSDocPagesDeleted;
+  case DD_PAGE_OP_REPLACED:
+    return kYSDocPagesReplaced;
+  case DD_PAGE_OP_MOVED:
+    return kYSDocPagesMoved;
+  case DD_PAGE_OP_ROTATION:
+  case DD_PAGE_OP_CROP_BOX:
+  case DD_PAGE_OP_OTHER_BOXES:
+    return kYSDocPageBoxes;
+  default:
+    // Thumbnails and presentation settings change nothing shown.
+    return 0;
+  }
+}
+
+// The engine's notifications, one procedure each. Page changes come through
+// the one notification that carries every page operation; the narrower ones
+// posted beside it would report the same change twice.
+
+void didChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUErrorCode error, void*)
+{
+  if (const uint32_t flags = flagOfPageOp(op))
+    postPages(doc, flags, first, last, error);
+}
+
+void willDeletePages(DDDoc doc, int32_t first, int32_t last, void*)
+{
+  postPages(doc, kYSDocPagesWillDelete, first, last);
+}
+
+void pageContentsDidChange(DDPage page, void*)
+{
+  postPage(page, kYSDocPageContents);
+}
+
+void pageDidAddAnnot(DDPage page, DDAnnot, DUErrorCode, void*)
+{
+  postPage(page, kYSDocAnnots);
+}
+
+void pageDidRemoveAnnot(DDPage page, int32_t, DUErrorCode, void*)
+{
+  postPage(page, kYSDocAnnots);
+}
+
+void annotDidChange(DDAnnot annot, DUAtom, DUErrorCode, void*)
+{
+  DDDoc doc = nullptr;
+  CallInEngineFrame([&] { doc = DDDocFromDabDoc(DabObjGetDoc(DDAnnotGetDabObj(annot))); });
+  if (doc)
+    postDoc(doc, kYSDocAnnots);
+}
+
+void ocContextDidChange(DDOCContext context, void*)
+{
+  DDDoc doc = nullptr;
+  bool own = false;
+  CallInEngineFrame([&] {
+    doc = DDOCContextGetDDDoc(context);
+    own = doc && DDDocGetOCContext(doc) == context;
+  });
+  // Private contexts (printing, a plug-in's own) show nothing on screen.
+  if (own)
+    postDoc(doc, kYSDocLayers);
+}
+
+void willSave(DDDoc doc, const _t_DDDocSaveParams*, void*)
+{
+  postDoc(doc, kYSDocWillSave);
+}
+
+void didSave(DDDoc doc, DUErrorCode error, void*)
+{
+  postDoc(doc, kYSDocDidSave, error);
+}
+
+void willClose(DDDoc doc, void*)
+{
+  postDoc(doc, kYSDocWillClose);
+}
+
+void didClose(DDDoc doc, void*)
+{
+  postDoc(doc, kYSDocDidClose);
+}
+
+void metadataDidChange(DDDoc doc, DUText packet, void*)
+{
+  YSDocChange change;
+  change.doc = doc;
+  change.flags = kYSDocMetadata;
+  change.packet = packet;
+  post(change);
+}
+
+void preferenceDidChange(int32_t preference, void*)
+{
+  YSDocChange change;
+  change.flags = kYSDocPreferences;
+  change.preference = preference;
+  post(change);
+}
+
+// Once per engine session: an engine that was finished and started again
+// has forgotten every registration, so an earlier one is taken back first.
+template <class Proc> void registerProc(int32_t index, Proc proc)
+{
+  DVAppUnregisterNotification(index, gExtensionID, reinterpret_cast<void*>(proc), nullptr);
+  DVAppRegisterNotification(index, gExtensionID, reinterpret_cast<void*>(proc), nullptr);
+}
+
+} // namespace
+
+YSDocChangeSubscription::YSDocChangeSubscription(YSDocChangeSubscription&& other) noexcept
+    : id_(other.id_)
+{
+  other.id_ = 0;
+}
+
+YSDocChangeSubscription&
+YSDocChangeSubscription::operator=(YSDocChangeSubscription&& other) noexcept
+{
+  if (this != &other) {
+    reset();
+    id_ = other.id_;
+    other.id_ = 0;
+  }
+  return *this;
+}
+
+YSDocChangeSubscription::~YSDocChangeSubscription()
+{
+  reset();
+}
+
+void YSDocChangeSubscription::reset()
+{
+  if (id_)
+    observations().erase(id_);
+  id_ = 0;
+}
+
+YSDocChangeSubscription YSDocChanges::observe(DDDoc doc, YSDocChangeObserver observer)
+{
+  install();
+  const uint64_t id = nextId++;
+  observations().emplace(id, Observation{doc, std::move(observer)});
+  return YSDocChangeSubscription(id);
+}
+
+void YSDocChanges::install()
+{
+  registerProc(NTF_DDDocDidChangePages, &didChangePages);
+  registerProc(NTF_DDDocWillDeletePages, &willDeletePages);
+  registerProc(NTF_DDPageContentsDidChange, &pageContentsDidChange);
+  registerProc(NTF_DDPageDidAddAnnot, &pageDidAddAnnot);
+  registerProc(NTF_DDPageDidRemoveAnnot, &pageDidRemoveAnnot);
+  registerProc(NTF_DDAnnotDidChange, &annotDidChange);
+  registerProc(NTF_DDOCContextDidChange, &ocContextDidChange);
+  registerProc(NTF_DDDocWillSaveEx, &willSave);
+  registerProc(NTF_DDDocDidSave, &didSave);
+  registerProc(NTF_DDDocWillClose, &willClose);
+  registerProc(NTF_DDDocDidClose, &didClose);
+  registerProc(NTF_DDDocXAPMetadataDidChange, &metadataDidChange);
+  registerProc(NTF_DVAppOldPrefDidChange, &preferenceDidChange);
+}

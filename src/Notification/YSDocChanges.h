@@ -1,0 +1,95 @@
+// The change signal: the one place that listens to the engine for
+// documents. Engine notifications become one call per change, carrying the
+// document and flags saying what changed; page views, the page-image cache,
+// the page layout, the document and later panels observe it instead of
+// registering engine notifications of their own.
+#pragma once
+
+#include <folvane/types.h>
+
+#include <cstdint>
+#include <functional>
+
+// What changed. Each engine notification gives exactly one flag; a change
+// is delivered as soon as the engine posts it, on the thread that posted.
+enum YSDocChangeFlag : uint32_t {
+  // Pages came (first..last are the new pages), are about to go
+  // (first..last, sent before the engine deletes them), went, moved
+  // (first..last span the pages whose place changed) or were replaced.
+  kYSDocPagesInserted = 1u << 0,
+  kYSDocPagesWillDelete = 1u << 1,
+  kYSDocPagesDeleted = 1u << 2,
+  kYSDocPagesMoved = 1u << 3,
+  kYSDocPagesReplaced = 1u << 4,
+  // A page's contents changed (first = last = the page); its cached images
+  // are stale.
+  kYSDocPageContents = 1u << 5,
+  // Rotation, crop box or another page box of first..last changed.
+  kYSDocPageBoxes = 1u << 6,
+  // An annotation was added, removed or changed on page first.
+  kYSDocAnnots = 1u << 7,
+  // The document's own optional-content state changed (layers shown or
+  // hidden).
+  kYSDocLayers = 1u << 8,
+  // Before and after each engine save of the document; error is the save's
+  // result.
+  kYSDocWillSave = 1u << 9,
+  kYSDocDidSave = 1u << 10,
+  // The engine is about to close the document, and it is closed (doc is an
+  // identity only from then on).
+  kYSDocWillClose = 1u << 11,
+  kYSDocDidClose = 1u << 12,
+  // The XMP packet was replaced.
+  kYSDocMetadata = 1u << 13,
+  // An application preference changed (preference names it). Sent with a
+  // null document to every observer.
+  kYSDocPreferences = 1u << 14,
+};
+
+struct YSDocChange {
+  DDDoc doc = nullptr;
+  uint32_t flags = 0;
+  // Zero-based page range, -1 when the change concerns no page.
+  int32_t firstPage = -1;
+  int32_t lastPage = -1;
+  // The preference number of kYSDocPreferences.
+  int32_t preference = 0;
+  // The engine's result for did-save and page changes.
+  DUErrorCode error = 0;
+  // The new packet of kYSDocMetadata; borrowed during the call.
+  DUText packet = nullptr;
+};
+
+using YSDocChangeObserver = std::function<void(const YSDocChange&)>;
+
+// One observation; it ends when the object goes. Move-only.
+class YSDocChangeSubscription {
+public:
+  YSDocChangeSubscription() = default;
+  YSDocChangeSubscription(YSDocChangeSubscription&& other) noexcept;
+  YSDocChangeSubscription& operator=(YSDocChangeSubscription&& other) noexcept;
+  YSDocChangeSubscription(const YSDocChangeSubscription&) = delete;
+  YSDocChangeSubscription& operator=(const YSDocChangeSubscription&) = delete;
+  ~YSDocChangeSubscription();
+
+  void reset();
+  bool active() const { return id_ != 0; }
+
+private:
+  friend class YSDocChanges;
+  explicit YSDocChangeSubscription(uint64_t id) : id_(id) {}
+  uint64_t id_ = 0;
+};
+
+class YSDocChanges {
+public:
+  // Observes the changes of doc; a null doc observes every document.
+  // Observers are called in the order they subscribed; one may end its own
+  // or another's subscription while called. Each subscription makes sure
+  // the engine notifications are registered, once.
+  [[nodiscard]] static YSDocChangeSubscription observe(DDDoc doc, YSDocChangeObserver observer);
+
+  // Registers the engine notifications, each exactly once, also after the
+  // engine was finished and started again; observe does it too.
+  static void install();
+};

@@ -1,0 +1,12 @@
+#include "Print/PrintPath.h"
+
+void PathRenameExtension(std::string& path, const char* extension)
+{
+  const size_t slash = path.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && dot >= nameStart)
+    path.erase(dot);
+  if (extension)
+    path += extension;
+}

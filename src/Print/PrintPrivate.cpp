@@ -1,0 +1,53 @@
+#include "Print/PrintPrivate.h"
+
+#include "Print/PrintInfo.h"
+#include "Print/PrintSettingKeys.h"
+#include "Print/PrintSettingValues.h"
+
+namespace PrintPrivate {
+
+namespace {
+
+using namespace PrintSettingKeys;
+using namespace PrintSettingValues;
+
+constexpr int32_t kMaxSide = PrintInfo::kMaxSheetGridSide;
+
+constexpr IntSetting kIntSettings[] = {
+    {kBookletBinding, &PrintInfo::bookletBinding, 0, Range::kChoice, 0, 3},
+    {kBookletSubset, &PrintInfo::bookletSubset, 0, Range::kChoice, 0, 2},
+    {kPageOrder, &PrintInfo::pageOrder, 0, Range::kChoice, 0, 3},
+    {kSheetCols, &PrintInfo::sheetCols, 2, Range::kClamped, 1, kMaxSide},
+    {kSheetRows, &PrintInfo::sheetRows, 1, Range::kClamped, 1, kMaxSide},
+    {kPageSizeType, &PrintInfo::pageSizeType, PrintInfo::kSizePanel, Range::kChoice,
+     PrintInfo::kSizePanel, PrintInfo::kBookletPanel},
+};
+
+constexpr BoolSetting kBoolSettings[] = {
+    {kTileOnlyLargePage, &PrintInfo::tileOnlyLargePage, false},
+    {kPrintBorder, &PrintInfo::printBorder, false},
+    {kSizeByPdf, &PrintInfo::sizeByPdf, false},
+};
+
+} // namespace
+
+void ReadPrintInfo(PrintInfo& info)
+{
+  info.customScale = 1.0f;
+  info.orientation = 1;
+  Read(info, kIntSettings);
+  Read(info, kBoolSettings);
+}
+
+void SavePrintInfo(const PrintInfo& info)
+{
+  Write(info, kIntSettings);
+  Write(info, kBoolSettings);
+}
+
+bool UseSuiteStyle()
+{
+  return true;
+}
+
+} // namespace PrintPrivate

@@ -1,0 +1,173 @@
+// The change signal: each engine operation reaches an observer of the
+// document once, with exactly the flags that describe it.
+#include "Notification/YSDocChanges.h"
+#include "common/TestEnv.h"
+#include "engine/Fixtures.h"
+
+#include <folvane/folvane.h>
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace tessarin::test;
+
+namespace {
+
+std::string folder()
+{
+  const std::string dir = processTempRoot() + "/doc-changes";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Three pages with one optional-content group, shown.
+std::string layeredPdf()
+{
+  const std::string path = folder() + "/layers.pdf";
+  if (std::filesystem::exists(path))
+    return path;
+  makePdf(path, 3);
+  DDDoc pd = openDoc(path);
+  DabDoc dab = DDDocGetDabDoc(pd);
+  addLayer(dab, DabDocGetRoot(dab));
+  DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(pd);
+  return path;
+}
+
+void withPage(DDDoc doc, int32_t number, const std::function<void(DDPage)>& body)
+{
+  DDPage page = DDDocAcquirePage(doc, number);
+  body(page);
+  DDPageRelease(page);
+}
+
+struct Seen {
+  uint32_t flags;
+  int32_t first;
+  int32_t last;
+  bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* os)
+{
+  *os << "{0x" << std::hex << s.flags << std::dec << ", " << s.first << ", " << s.last << "}";
+}
+
+class DocChanges : public testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    const std::string tmp = processTempRoot() + "/doc-changes-tmp";
+    std::filesystem::create_directories(tmp);
+    const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
+    ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
+  }
+  static void TearDownTestSuite() { CoreLibFin(); }
+
+  // What an observer of doc sees while body runs.
+  std::vector<Seen> watch(DDDoc doc, const std::function<void()>& body)
+  {
+    std::vector<Seen> seen;
+    YSDocChangeSubscription subscription = YSDocChanges::observe(doc, [&](const YSDocChange& c) {
+      seen.push_back({c.flags, c.firstPage, c.lastPage});
+    });
+    body();
+    return seen;
+  }
+};
+
+TEST_F(DocChanges, EachEngineOperationIsReportedOnceWithItsFlags)
+{
+  const _t_DUFixedRect box{0, 100 << 16, 100 << 16, 0};
+  struct Case {
+    const char* name;
+    std::function<void(DDDoc)> operation;
+    std::vector<Seen> expected;
+  };
+  const Case cases[] = {
+      {"insert",
+       [&](DDDoc d) { DDPageRelease(DDDocCreatePage(d, 0, &box)); },
+       {{kYSDocPagesInserted, 1, 1}}},
+      {"delete",
+       [](DDDoc d) { DDDocDeletePages(d, 1, 2, nullptr, nullptr); },
+       {{kYSDocPagesWillDelete, 1, 2}, {kYSDocPagesDeleted, 1, 2}}},
+      {"move", [](DDDoc d) { DDDocMovePage(d, 2, 0); }, {{kYSDocPagesMoved, 0, 2}}},
+      {"rotate",
+       [](DDDoc d) { withPage(d, 1, [](DDPage p) { DDPageSetRotate(p, 90); }); },
+       {{kYSDocPageBoxes, 1, 1}}},
+      {"crop",
+       [&](DDDoc d) { withPage(d, 2, [&](DDPage p) { DDPageSetCropBox(p, &box); }); },
+       {{kYSDocPageBoxes, 2, 2}}},
+      {"annotation add",
+       [&](DDDoc d) {
+         withPage(d, 0, [&](DDPage p) { DDPageCreateAnnot(p, DUAtomFromString("Square"), &box); });
+       },
+       {{kYSDocAnnots, 0, 0}}},
+      {"layer change",
+       [](DDDoc d) {
+         DabObj* groups = DDDocGetOCGs(d);
+         const DUBool hidden[] = {0};
+         DDOCContextSetOCGStates(DDDocGetOCContext(d), groups, hidden);
+         DUfree(groups);
+       },
+       {{kYSDocLayers, -1, -1}}},
+      {"save",
+       [](DDDoc d) { DDDocSave(d, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr); },
+       {{kYSDocWillSave, -1, -1}, {kYSDocDidSave, -1, -1}}},
+      {"close",
+       [](DDDoc d) { DDDocClose(d); },
+       {{kYSDocWillClose, -1, -1}, {kYSDocDidClose, -1, -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder() + "/" + c.name + ".pdf";
+    std::filesystem::copy_file(layeredPdf(), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    DDDoc doc = openDoc(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(watch(doc, [&] { c.operation(doc); }), c.expected);
+    if (std::string(c.name) != "close")
+      DDDocClose(doc);
+  }
+}
+
+TEST_F(DocChanges, ObserversSeeTheirDocumentOrEveryOneAndStopWhenTheSubscriptionEnds)
+{
+  DDDoc a = openDoc(layeredPdf());
+  DDDoc b = openDoc(makePdf(folder() + "/other.pdf", 2));
+  int ofA = 0;
+  int ofAny = 0;
+  YSDocChangeSubscription watchA = YSDocChanges::observe(a, [&](const YSDocChange&) { ++ofA; });
+  YSDocChangeSubscription watchAny =
+      YSDocChanges::observe(nullptr, [&](const YSDocChange&) { ++ofAny; });
+
+  withPage(b, 0, [](DDPage p) { DDPageSetRotate(p, 180); });
+  EXPECT_EQ(ofA, 0) << "another document's change";
+  EXPECT_EQ(ofAny, 1);
+
+  // An observer that ends its own subscription while called.
+  YSDocChangeSubscription once;
+  int onceCalls = 0;
+  once = YSDocChanges::observe(a, [&](const YSDocChange&) {
+    ++onceCalls;
+    once.reset();
+  });
+  withPage(a, 0, [](DDPage p) { DDPageSetRotate(p, 90); });
+  withPage(a, 0, [](DDPage p) { DDPageSetRotate(p, 180); });
+  EXPECT_EQ(onceCalls, 1);
+  EXPECT_EQ(ofA, 2);
+
+  YSDocChangeSubscription moved = std::move(watchA);
+  moved.reset();
+  withPage(a, 0, [](DDPage p) { DDPageSetRotate(p, 0); });
+  EXPECT_EQ(ofA, 2) << "ended subscription";
+  EXPECT_EQ(ofAny, 4);
+  DDDocClose(a);
+  DDDocClose(b);
+}
+
+} // namespace
