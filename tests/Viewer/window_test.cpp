@@ -79,7 +79,8 @@ TEST(WindowBasics, TitleVisibilityCloseAndQuit)
   EXPECT_EQ(DVWindowIsVisible(handle), 0);
   EXPECT_EQ(DVWindowIsVisible(nullptr), 0);
 
-  static int quits = 0;
+  static int quits;
+  quits = 0;
   DVWindowSetQuitProc([] { ++quits; });
   DVWindowShow(handle);
   EXPECT_EQ(DVWindowUserClose(handle, 1), 1);
