@@ -20,7 +20,8 @@
 #include <QTemporaryDir>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the address sanitizer's run-time; its header is not installed with GCC.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <gtest/gtest.h>
