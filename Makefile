@@ -4,6 +4,9 @@ BUILD_BENCH ?= build-bench
 BUILD_CHECK ?= build-check
 JOBS ?= $(shell nproc)
 FILE ?=
+# Suites run shuffled; the seed is fixed so that a run can be repeated
+# (make test GTEST_SEED=0 picks a new one each run).
+GTEST_SEED ?= 4242
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_NOHASHDIR := 1
 
@@ -24,7 +27,7 @@ run: build
 	$(BUILD)/bin/tessarin $(if $(FILE),"$(FILE)",$(wildcard resources/samples/*.pdf))
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(GTEST_SEED) ctest --output-on-failure -j $(JOBS) -LE slow
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # in its own build folder; any finding fails its test program. Leaks are not
@@ -32,7 +35,7 @@ test: build
 check: deps
 	@cmake -S . -B $(BUILD_CHECK) -G Ninja -Wno-dev -DTESSARIN_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD_CHECK) -j $(JOBS)
-	cd $(BUILD_CHECK) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 \
+	cd $(BUILD_CHECK) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(GTEST_SEED) \
 	  ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE slow
