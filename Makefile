@@ -4,9 +4,9 @@ BUILD_BENCH ?= build-bench
 BUILD_CHECK ?= build-check
 JOBS ?= $(shell nproc)
 FILE ?=
-# Suites run shuffled; the seed is fixed so that a run can be repeated
-# (make test GTEST_SEED=0 picks a new one each run).
-GTEST_SEED ?= 4242
+# Suites run shuffled with a new seed each run (printed); GTEST_SEED=N
+# repeats the order of an earlier run.
+GTEST_SEED ?= 0
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_NOHASHDIR := 1
 

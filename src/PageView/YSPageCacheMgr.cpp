@@ -32,6 +32,9 @@ YSPageCacheMgr::DropWatcher& dropWatcher()
 
 void YSPageCacheMgr::setDropWatcher(DropWatcher watcher)
 {
+  // The shared cache observes changes from its first use on: a watcher
+  // must see the drops even before any page was drawn.
+  shared();
   dropWatcher() = std::move(watcher);
 }
 

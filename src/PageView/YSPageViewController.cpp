@@ -18,6 +18,9 @@ YSPageViewController::YSPageViewController(YSLayoutPrefs* prefs, QObject* parent
 YSPageViewController::~YSPageViewController()
 {
   willClose();
+  // The filter would see the root's last events while it is half destroyed.
+  if (root_)
+    root_->removeEventFilter(this);
   delete root_.data();
 }
 
