@@ -249,6 +249,9 @@ bool YuIsReplyOfAnnot(DDAnnot annot, DDAnnot candidate, int32_t deep)
     return false;
   const DabObj target = DDAnnotGetDabObj(annot);
   DabObj dict = DDAnnotGetDabObj(candidate);
+  // Through a cycle an annotation would answer itself.
+  if (DabObjEqual(dict, target))
+    return false;
   std::vector<DabObj> passed{dict};
   for (;;) {
     const DabObj next = entry(dict, "IRT");

@@ -181,7 +181,11 @@ public:
   void showRuler(bool) override {}
   void delayUseDestInfo(const _t_DVDestInfo& info) override { delayed.push_back(info); }
   void cancelUseDestInfo() override {}
-  void invalidateRect(const DVRect*) override {}
+  void invalidateRect(const DVRect* rect) override
+  {
+    invalidated.push_back(rect ? *rect : DVRect{});
+    invalidatedOnPage.push_back(layout.logical);
+  }
   void invalidateViewRect(const _t_DURealRect*) override {}
   void invalidateSelection(const DVRect*) override {}
   void display() override { ++displays; }
@@ -233,6 +237,8 @@ public:
   }
   void setHoverAnnot(DDAnnot annot) override { hovers.push_back(annot); }
 
+  std::vector<DVRect> invalidated;
+  std::vector<int64_t> invalidatedOnPage;
   bool hasFocus = false;
   DDAnnot focus{};
   std::vector<DDAnnot> hovers;
