@@ -1,5 +1,6 @@
 #include "AppInit/AppInit.h"
 
+#include "AppInit/AppDocHelpers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "CommandUI/InitCommandUI.h"
@@ -372,6 +373,7 @@ void AppInstallDocumentProcs()
     DVDocPerformAction(DVDocFromImpl(doc), action);
   };
   YSSetDocProcs(docProcs);
+  AppInstallDocumentHelpers();
   YSPageLabels::setLogicalPageNumbersProc(
       [] { return YSAVPrefs::shared().bUseLogicalPageNumber != 0; });
 }
