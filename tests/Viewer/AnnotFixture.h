@@ -73,8 +73,8 @@ inline DDDoc openAnnotDoc(const std::string& path, const std::vector<AnnotPage>&
   }
   w.set(pagesObj,
         "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
-  w.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pagesObj) + " 0 R " + catalogExtra +
-                     " >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pagesObj) + " 0 R " +
+                     resolve(catalogExtra, 0) + " >>");
   tessarin::test::writeFileBytes(path, w.finish(catalog));
   return tessarin::test::openDoc(path);
 }
