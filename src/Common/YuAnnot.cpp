@@ -156,8 +156,8 @@ DDAnnot YuGetReplyToAnnot(DDAnnot annot, int16_t toRoot)
 
 DDAnnot YuGetPopupParentPopup(DDAnnot popup, int32_t toRoot)
 {
-  const DDAnnot target = toRoot ? YuGetPopupParent(popup, 1)
-                                : YuGetReplyToAnnot(YuGetPopupParent(popup, 0), 0);
+  const DDAnnot target =
+      toRoot ? YuGetPopupParent(popup, 1) : YuGetReplyToAnnot(YuGetPopupParent(popup, 0), 0);
   return nPDAnnotIsValid(target) ? YuGetAnnotPopup(target) : YuNullAnnot();
 }
 

@@ -47,22 +47,20 @@ typedef _t_DVAnnotHandler* DVAnnotHandler;
 
 typedef DUBool (*oldDVAnnotDoClickProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view,
                                         int16_t x, int16_t y, int16_t flags, int16_t clicks);
-typedef DUBool (*oldDVAnnotAdjustCursorProc)(DVAnnotHandler handler, DDAnnot annot,
-                                             DVPageView view, int16_t x, int16_t y);
+typedef DUBool (*oldDVAnnotAdjustCursorProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view,
+                                             int16_t x, int16_t y);
 typedef DUBool (*oldDVAnnotPtInAnnotViewBBoxProc)(DVAnnotHandler handler, DVPageView view,
                                                   DDAnnot annot, int16_t x, int16_t y);
 typedef void (*oldDVAnnotGetAnnotViewBBoxProc)(DVAnnotHandler handler, DVPageView view,
                                                DDAnnot annot, oldDVRect* rect);
-typedef void (*DVAnnotNotifySelectionProc)(DVAnnotHandler handler, DDAnnot annot,
-                                           DVPageView view);
+typedef void (*DVAnnotNotifySelectionProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view);
 typedef void (*DVAnnotDrawProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view);
 typedef DUAtom (*DVAnnotGetTypeProc)(DVAnnotHandler handler);
 typedef void (*DVAnnotDoPropertiesProc)(DVAnnotHandler handler, DDAnnot annot, DVDoc doc);
 typedef DUBool (*oldDVAnnotDoKeyDownProc)(DVAnnotHandler handler, DDAnnot annot, uint16_t key,
                                           int16_t flags);
 typedef int32_t (*DVAnnotGetLayerProc)(DVAnnotHandler handler, DDAnnot annot);
-typedef void (*DVAnnotCursorEnterExitProc)(DVAnnotHandler handler, DDAnnot annot,
-                                           DVPageView view);
+typedef void (*DVAnnotCursorEnterExitProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view);
 typedef DDAnnot (*DVAnnotCopyProc)(DVAnnotHandler handler, DVDoc fromDoc, DDAnnot annot,
                                    DVDoc toDoc);
 typedef DUBool (*DVAnnotCanPerformOpProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view,
@@ -75,19 +73,18 @@ typedef void (*DVAnnotDrawInRectProc)(DVAnnotHandler handler, DDAnnot annot, DVP
                                       const DVRect* updateRect);
 typedef DUBool (*DVAnnotDoClickProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view,
                                      int32_t x, int32_t y, int32_t flags, int32_t clicks);
-typedef DUBool (*DVAnnotAdjustCursorProc)(DVAnnotHandler handler, DDAnnot annot,
-                                          DVPageView view, int32_t x, int32_t y);
+typedef DUBool (*DVAnnotAdjustCursorProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view,
+                                          int32_t x, int32_t y);
 typedef DUBool (*DVAnnotPtInAnnotViewBBoxProc)(DVAnnotHandler handler, DVPageView view,
                                                DDAnnot annot, int32_t x, int32_t y);
-typedef void (*DVAnnotGetAnnotViewBBoxProc)(DVAnnotHandler handler, DVPageView view,
-                                            DDAnnot annot, DVRect* rect);
-typedef void (*DVAnnotDoPropertiesExProc)(DVAnnotHandler handler, DDAnnot annot,
-                                          DVPageView view);
+typedef void (*DVAnnotGetAnnotViewBBoxProc)(DVAnnotHandler handler, DVPageView view, DDAnnot annot,
+                                            DVRect* rect);
+typedef void (*DVAnnotDoPropertiesExProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view);
 typedef int32_t (*DVAnnotGetLayerExProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view);
 typedef DUBool (*DVAnnotDoClickExProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view,
                                        const _t_DVAnnotClickParams* params);
-typedef DUBool (*DVAnnotAdjustCursorExProc)(DVAnnotHandler handler, DDAnnot annot,
-                                            DVPageView view, const _t_DVAnnotCursorParams* params);
+typedef DUBool (*DVAnnotAdjustCursorExProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view,
+                                            const _t_DVAnnotCursorParams* params);
 typedef void (*DVAnnotGetTooltipProc)(DVAnnotHandler handler, DDAnnot annot, DVPageView view);
 
 // A zeroed record with the slots the handler serves; empty slots are not

@@ -197,8 +197,8 @@ DUBool DVPageViewGetSortAnnots(DVPageView view, int32_t page, std::vector<DDAnno
   return !annots->empty();
 }
 
-DUBool DVPageViewEnumAnnot(DVPageView view, DUBool forward, DDAnnot start,
-                           const int32_t* startPage, DVPageViewEnumAnnotProc proc, DDAnnot* found)
+DUBool DVPageViewEnumAnnot(DVPageView view, DUBool forward, DDAnnot start, const int32_t* startPage,
+                           DVPageViewEnumAnnotProc proc, DDAnnot* found)
 {
   DDDoc pd = pdDocOf(view);
   if (!view || !startPage || !found || !pd)

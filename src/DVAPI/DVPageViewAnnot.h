@@ -23,8 +23,8 @@ typedef DUBool (*DVPageViewEnumAnnotProc)(DVPageView view, DDAnnot annot);
 // Walks the tab order from the start annotation across the pages, wrapping,
 // until the procedure answers false for a valid annotation, which is
 // stored; false when none.
-DUBool DVPageViewEnumAnnot(DVPageView view, DUBool forward, DDAnnot start,
-                           const int32_t* startPage, DVPageViewEnumAnnotProc proc, DDAnnot* found);
+DUBool DVPageViewEnumAnnot(DVPageView view, DUBool forward, DDAnnot start, const int32_t* startPage,
+                           DVPageViewEnumAnnotProc proc, DDAnnot* found);
 
 // The annotation's device rectangle as the layout sees it; no handler is
 // asked.

@@ -120,9 +120,8 @@ std::vector<YSAnnotRect> withRects(DVPageView view, const std::vector<DDAnnot>& 
   for (const DDAnnot& annot : list) {
     DVRect d{};
     DVPageViewCalcAnnotRectRZ(view, annot, &d);
-    rects.push_back(
-        {annot, _t_DUFixedRect{toFixed(d.left), toFixed(d.top), toFixed(d.right),
-                               toFixed(d.bottom)}});
+    rects.push_back({annot, _t_DUFixedRect{toFixed(d.left), toFixed(d.top), toFixed(d.right),
+                                           toFixed(d.bottom)}});
   }
   return rects;
 }

@@ -272,8 +272,8 @@ int16_t YuAVDocCheckPerm(DVDoc doc, int32_t object, int32_t operation)
   DDDoc pd = DVDocToImpl(doc)->pdDoc();
   HFT digSig = digSigTable();
   if (pd && digSig && digSig[kDigSigCertLevelEntry])
-    mask &= ~clearedByCertification(
-        reinterpret_cast<CertLevelProc>(digSig[kDigSigCertLevelEntry])(pd));
+    mask &=
+        ~clearedByCertification(reinterpret_cast<CertLevelProc>(digSig[kDigSigCertLevelEntry])(pd));
   if (pd && YuSignatureInDoc(pd, 1))
     mask &= ~(kEdit | kAssemble);
   const std::optional<uint32_t> bits = bitsFor(object, operation);

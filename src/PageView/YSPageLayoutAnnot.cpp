@@ -127,14 +127,14 @@ void YSPageLayout::transformRectRZ(uint32_t flags, _t_DUFixedRect* rect,
     RealMatrixToFixedMatrix(&m, matrix);
 }
 
-void YSPageLayout::deviceRectToPageRZ(uint32_t flags, int32_t xHot, int32_t yHot,
-                                      const DVRect& d, _t_DUFixedRect* rect) const
+void YSPageLayout::deviceRectToPageRZ(uint32_t flags, int32_t xHot, int32_t yHot, const DVRect& d,
+                                      _t_DUFixedRect* rect) const
 {
   if (!rect)
     return;
   const YSPageInfo* pi = info(logicalPage);
-  const double s = ((flags & DD_ANNOT_NO_ZOOM) ? dpi() / 72.0 : (pi ? pi->zoom : 1.0)) *
-                   scaleFactor();
+  const double s =
+      ((flags & DD_ANNOT_NO_ZOOM) ? dpi() / 72.0 : (pi ? pi->zoom : 1.0)) * scaleFactor();
   if (s <= 0)
     return;
   const double w = (d.right - d.left - 1) / s;

@@ -67,8 +67,8 @@ inline DDDoc openAnnotDoc(const std::string& path, const std::vector<AnnotPage>&
       refs += std::to_string(annotNums[k]) + " 0 R ";
     }
     w.set(pageNums[p], "<< /Type /Page /Parent " + std::to_string(pagesObj) +
-                           " 0 R /MediaBox [0 0 612 792] /Annots [" + refs + "] " +
-                           pages[p].extra + " >>");
+                           " 0 R /MediaBox [0 0 612 792] /Annots [" + refs + "] " + pages[p].extra +
+                           " >>");
     kids += std::to_string(pageNums[p]) + " 0 R ";
   }
   w.set(pagesObj,
@@ -93,9 +93,9 @@ inline DDAnnot annotAt(DDDoc doc, int32_t page, int32_t index)
 inline std::string deviceAnnot(const char* subtype, int left, int top, int width, int height,
                                const std::string& extra = "")
 {
-  return "<< /Type /Annot /Subtype /" + std::string(subtype) + " /Rect [" +
-         std::to_string(left) + " " + std::to_string(792 - top - height) + " " +
-         std::to_string(left + width) + " " + std::to_string(792 - top) + "] " + extra + " >>";
+  return "<< /Type /Annot /Subtype /" + std::string(subtype) + " /Rect [" + std::to_string(left) +
+         " " + std::to_string(792 - top - height) + " " + std::to_string(left + width) + " " +
+         std::to_string(792 - top) + "] " + extra + " >>";
 }
 
 inline std::string rectAnnot(const char* subtype, int l, int b, int r, int t,

@@ -159,8 +159,9 @@ TEST_F(AnnotHandlers, AnOlderFormRecordIsCopiedUpToItsEnd)
 TEST_F(AnnotHandlers, CopyAndPropertiesGoThroughTheHandlerOfTheSubtype)
 {
   QTemporaryDir dir;
-  DDDoc pd = openAnnotDoc(dir.filePath("a.pdf").toStdString(),
-                          {{{rectAnnot("Text", 10, 10, 30, 30), rectAnnot("Popup", 40, 40, 90, 90)}}});
+  DDDoc pd =
+      openAnnotDoc(dir.filePath("a.pdf").toStdString(),
+                   {{{rectAnnot("Text", 10, 10, 30, 30), rectAnnot("Popup", 40, 40, 90, 90)}}});
   ASSERT_NE(pd, nullptr);
   FakeDocModel model;
   DVDoc doc = model.make(QStringLiteral("/a.pdf"), pd);

@@ -59,19 +59,18 @@ TEST(DocPermissions, TheDocumentsStateClearsWhatItForbids)
   OutsideTable digSig(gDigSigHFT);
   digSig.set(51, reinterpret_cast<void*>(&certLevel));
   const PermCase cases[] = {
-      {false, 0, "", 2, 16, 1},  {true, 0, "", 2, 16, 0},   {true, 0, "", 1, 11, 1},
-      {true, 0, "", 6, 21, 1},   {true, 0, "", 6, 4, 0},    {false, 2, "", 6, 4, 0},
-      {false, 2, "", 7, 12, 1},  {false, 3, "", 6, 4, 1},   {false, 3, "", 7, 12, 1},
-      {false, 3, "", 2, 13, 0},  {false, 1, "", 7, 12, 0},  {false, 1, "", 1, 11, 1},
-      {false, 0, "3", 2, 13, 0}, {false, 0, "3", 1, 5, 1},  {false, 0, "1", 2, 13, 1},
-      {false, 0, "", 1, 12, 0},  {false, 0, "", 10, 1, 0},  {false, 0, "", 1, 8, 1},
+      {false, 0, "", 2, 16, 1},  {true, 0, "", 2, 16, 0},  {true, 0, "", 1, 11, 1},
+      {true, 0, "", 6, 21, 1},   {true, 0, "", 6, 4, 0},   {false, 2, "", 6, 4, 0},
+      {false, 2, "", 7, 12, 1},  {false, 3, "", 6, 4, 1},  {false, 3, "", 7, 12, 1},
+      {false, 3, "", 2, 13, 0},  {false, 1, "", 7, 12, 0}, {false, 1, "", 1, 11, 1},
+      {false, 0, "3", 2, 13, 0}, {false, 0, "3", 1, 5, 1}, {false, 0, "1", 2, 13, 1},
+      {false, 0, "", 1, 12, 0},  {false, 0, "", 10, 1, 0}, {false, 0, "", 1, 8, 1},
   };
   int n = 0;
   for (const PermCase& c : cases) {
     const std::string catalog =
         *c.sigFlags ? std::string("/AcroForm << /SigFlags ") + c.sigFlags + " >>" : "";
-    DDDoc pd = openAnnotDoc(dir.filePath(QString("p%1.pdf").arg(n++)).toStdString(), {{}},
-                            catalog);
+    DDDoc pd = openAnnotDoc(dir.filePath(QString("p%1.pdf").arg(n++)).toStdString(), {{}}, catalog);
     ASSERT_NE(pd, nullptr);
     DVDoc doc = model.make(QStringLiteral("/p.pdf"), pd);
     model.doc(doc).readOnly = c.readOnly;
@@ -134,8 +133,8 @@ protected:
     };
     const std::string tree = "/Names << /JavaScript << /Names [(a) {X0} (b) {X2} (b2) {X3} "
                              "(b3) {X7}] /Kids [{X4}] >> >>";
-    DDDoc pd = openAnnotDoc(dir.filePath(QString("s%1.pdf").arg(count++)).toStdString(), {{}},
-                            tree, others);
+    DDDoc pd = openAnnotDoc(dir.filePath(QString("s%1.pdf").arg(count++)).toStdString(), {{}}, tree,
+                            others);
     EXPECT_NE(pd, nullptr);
     model.make(QStringLiteral("/s.pdf"), pd);
     return pd;
@@ -150,9 +149,9 @@ protected:
 TEST_F(DocScripts, EachScriptRunsInsideItsOwnOpenEvent)
 {
   YuRunDocumentJavaScript(open());
-  const std::vector<std::string> expected = {
-      "begin Doc Open", "run first()", "end", "begin Doc Open", "run second()", "end",
-      "begin Doc Open", "run third()", "end"};
+  const std::vector<std::string> expected = {"begin Doc Open", "run first()",  "end",
+                                             "begin Doc Open", "run second()", "end",
+                                             "begin Doc Open", "run third()",  "end"};
   EXPECT_EQ(gScriptCalls, expected);
 }
 
@@ -189,8 +188,8 @@ TEST(PageVisibleSize, TrimKeepsTheSizeCentredOnTheCropBox)
     p.content = "20 30 80 30 re f";
   }
   pages[1].rotate = 90;
-  DDDoc pd = tessarin::test::openDoc(
-      tessarin::test::makePdf(dir.filePath("t.pdf").toStdString(), pages));
+  DDDoc pd =
+      tessarin::test::openDoc(tessarin::test::makePdf(dir.filePath("t.pdf").toStdString(), pages));
   ASSERT_NE(pd, nullptr);
   float w = 0, h = 0;
   YuGetPageVisibleSize(pd, 0, 0, &w, &h);

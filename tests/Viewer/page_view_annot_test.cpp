@@ -74,8 +74,7 @@ protected:
   DDDoc open(const std::vector<AnnotPage>& pages, const std::string& catalog = "",
              const std::vector<std::string>& others = {})
   {
-    const std::string path =
-        dir.filePath(QString("d%1.pdf").arg(opened.size())).toStdString();
+    const std::string path = dir.filePath(QString("d%1.pdf").arg(opened.size())).toStdString();
     DDDoc pd = openAnnotDoc(path, pages, catalog, others);
     EXPECT_NE(pd, nullptr);
     opened.push_back(pd);
@@ -123,13 +122,12 @@ TEST_F(PageViewAnnots, DrawingOrderIsFocusOpenPopupsThenLayersHighestFirst)
   for (auto* h : {&square, &circle, &line})
     DVAppRegisterAnnotHandler(h);
 
-  DDDoc pd = open({{{rectAnnot("Square", 0, 0, 10, 10), rectAnnot("Circle", 0, 0, 10, 10),
-                     rectAnnot("Popup", 0, 0, 10, 10, "/Open true"),
-                     rectAnnot("Line", 0, 0, 10, 10), rectAnnot("Text", 0, 0, 10, 10, "/IRT {1}"),
-                     rectAnnot("Popup", 0, 0, 10, 10), rectAnnot("Ink", 0, 0, 10, 10),
-                     rectAnnot("FreeText", 0, 0, 10, 10, "/F 2")}},
-                   {{rectAnnot("Popup", 0, 0, 10, 10, "/Open true"),
-                     rectAnnot("Popup", 0, 0, 10, 10)}}});
+  DDDoc pd =
+      open({{{rectAnnot("Square", 0, 0, 10, 10), rectAnnot("Circle", 0, 0, 10, 10),
+              rectAnnot("Popup", 0, 0, 10, 10, "/Open true"), rectAnnot("Line", 0, 0, 10, 10),
+              rectAnnot("Text", 0, 0, 10, 10, "/IRT {1}"), rectAnnot("Popup", 0, 0, 10, 10),
+              rectAnnot("Ink", 0, 0, 10, 10), rectAnnot("FreeText", 0, 0, 10, 10, "/F 2")}},
+            {{rectAnnot("Popup", 0, 0, 10, 10, "/Open true"), rectAnnot("Popup", 0, 0, 10, 10)}}});
   view.hasFocus = true;
   view.focus = annotAt(pd, 0, 6);
   std::vector<DDAnnot> sorted;
@@ -166,9 +164,9 @@ TEST_F(PageViewAnnots, TabOrderFollowsThePagesTabsEntry)
     bool rightBinding;
     std::vector<int> order;
   } cases[] = {
-      {"", false, {0, 1, 2, 3, 4, 5}},          {"/Tabs /A", false, {0, 1, 2, 3, 4, 5}},
-      {"/Tabs /R", false, {4, 0, 1, 2, 3, 5}},  {"/Tabs /R", true, {0, 4, 1, 3, 2, 5}},
-      {"/Tabs /W", false, {1, 3, 2, 4, 0, 5}},  {"/Tabs /C", false, {5, 4, 1, 2, 3, 0}},
+      {"", false, {0, 1, 2, 3, 4, 5}},         {"/Tabs /A", false, {0, 1, 2, 3, 4, 5}},
+      {"/Tabs /R", false, {4, 0, 1, 2, 3, 5}}, {"/Tabs /R", true, {0, 4, 1, 3, 2, 5}},
+      {"/Tabs /W", false, {1, 3, 2, 4, 0, 5}}, {"/Tabs /C", false, {5, 4, 1, 2, 3, 0}},
       {"/Tabs /S", false, {4, 5, 0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
@@ -181,9 +179,10 @@ TEST_F(PageViewAnnots, TabOrderFollowsThePagesTabsEntry)
 TEST_F(PageViewAnnots, RowsAreTenPixelsHighAtEveryZoom)
 {
   // Tops 9 and 10 pixels apart at 100 %; 18 and 20 at 200 %.
-  DDDoc pd = open({{{deviceAnnot("Square", 300, 100, 20, 20), deviceAnnot("Square", 100, 109, 20, 20),
-                     deviceAnnot("Square", 50, 119, 20, 20)},
-                    "/Tabs /R"}});
+  DDDoc pd =
+      open({{{deviceAnnot("Square", 300, 100, 20, 20), deviceAnnot("Square", 100, 109, 20, 20),
+              deviceAnnot("Square", 50, 119, 20, 20)},
+             "/Tabs /R"}});
   EXPECT_EQ(tabOrder(pd, 0), (std::vector<int>{1, 0, 2}));
   view.layout.zoom = 2;
   EXPECT_EQ(tabOrder(pd, 0), (std::vector<int>{1, 0, 2}));
@@ -210,7 +209,8 @@ TEST_F(PageViewAnnots, TheTabWalkWrapsAcrossPagesBothWays)
   ASSERT_TRUE(DVPageViewEnumAnnot(view.handle(), 1, circle, &startPage, takeAny, &found));
   EXPECT_TRUE(DDAnnotEqual(found, annotAt(pd, 0, 4)));
   startPage = 0;
-  ASSERT_TRUE(DVPageViewEnumAnnot(view.handle(), 0, annotAt(pd, 0, 4), &startPage, takeAny, &found));
+  ASSERT_TRUE(
+      DVPageViewEnumAnnot(view.handle(), 0, annotAt(pd, 0, 4), &startPage, takeAny, &found));
   EXPECT_TRUE(DDAnnotEqual(found, circle));
   EXPECT_EQ(startPage, 0);
 
@@ -233,16 +233,16 @@ TEST_F(PageViewAnnots, OneAnnotationAloneFindsNoOther)
   DDAnnot found{};
   const int32_t startPage = 0;
   for (DUBool forward : {0, 1})
-    EXPECT_FALSE(
-        DVPageViewEnumAnnot(view.handle(), forward, annotAt(pd, 0, 0), &startPage, takeAny, &found));
+    EXPECT_FALSE(DVPageViewEnumAnnot(view.handle(), forward, annotAt(pd, 0, 0), &startPage, takeAny,
+                                     &found));
   // Without a start annotation the walk finds it.
   EXPECT_TRUE(DVPageViewEnumAnnot(view.handle(), 1, DDAnnot{}, &startPage, takeAny, &found));
 }
 
 TEST_F(PageViewAnnots, AStampIsHitUpToEightPixelsOutside)
 {
-  DDDoc pd = open({{{deviceAnnot("Stamp", 100, 100, 40, 40), deviceAnnot("Square", 300, 100, 40, 40)},
-                    ""}});
+  DDDoc pd = open(
+      {{{deviceAnnot("Stamp", 100, 100, 40, 40), deviceAnnot("Square", 300, 100, 40, 40)}, ""}});
   DDAnnot hit{};
   EXPECT_TRUE(DVPageViewIsAnnotAtPoint(view.handle(), 92, 120, &hit));
   EXPECT_TRUE(DDAnnotEqual(hit, annotAt(pd, 0, 0)));
@@ -273,15 +273,15 @@ TEST_F(PageViewAnnots, OlderFormHandlersGetSixteenBitCoordinates)
   current.PtInAnnotViewBBox = newHit;
   DVAppRegisterAnnotHandler(&current);
   EXPECT_TRUE(DVPageViewIsAnnotAtPoint(view.handle(), 70500, 100, &hit));
-  EXPECT_EQ(gHitPoints, (std::vector<std::pair<int32_t, int32_t>>{{70500 - 65536, 100},
-                                                                  {70500, 100}}));
+  EXPECT_EQ(gHitPoints,
+            (std::vector<std::pair<int32_t, int32_t>>{{70500 - 65536, 100}, {70500, 100}}));
   EXPECT_TRUE(DDAnnotEqual(hit, annotAt(pd, 0, 0)));
 }
 
 TEST_F(PageViewAnnots, ATypedHitStopsAtAnotherAnnotationOnTopUnlessAskedBelow)
 {
-  DDDoc pd = open({{{deviceAnnot("Link", 100, 100, 40, 40), deviceAnnot("Text", 110, 110, 20, 20)},
-                    ""}});
+  DDDoc pd =
+      open({{{deviceAnnot("Link", 100, 100, 40, 40), deviceAnnot("Text", 110, 110, 20, 20)}, ""}});
   const DUAtom link = DUAtomFromString("Link");
   DDAnnot hit{};
   EXPECT_FALSE(DVPageViewIsAnnotOfTypeAtPoint(view.handle(), 120, 120, link, 0, &hit));
