@@ -27,6 +27,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -378,6 +379,73 @@ void YuCenterWindow(DVDoc doc)
   QRect frame = window->geometry();
   frame.moveCenter(area.center());
   window->setGeometry(keptInside(frame, area));
+}
+
+QString YuGetPDTextSelectString(DVDoc doc, DDTextSelect selection)
+{
+  DDDoc pd = doc ? DVDocToImpl(doc)->pdDoc() : nullptr;
+  if (!pd || !selection)
+    return QString();
+  QString text;
+  DDWordFinder finder = nullptr;
+  int32_t page = -1;
+  CallInEngineFrame([&] {
+    finder = DDDocCreateWordFinderUCS(pd, 0, 0, nullptr);
+    page = DDTextSelectGetPage(selection);
+    DDWord* words = nullptr;
+    int32_t n = 0;
+    DDWordFinderAcquireVisibleWordList(finder, page, nullptr, &words, nullptr, nullptr, &n);
+    for (int32_t r = 0; r < DDTextSelectGetRangeCount(selection); ++r) {
+      _t_DDTextRange range{};
+      DDTextSelectGetRange(selection, r, &range);
+      const int32_t last = std::min(range.end, n);
+      if (range.start > last || range.start == n)
+        continue;
+      for (int32_t i = std::max(range.start, 0); i <= last && i < n; ++i) {
+        DDWord word = DDWordFinderGetNthWord(finder, i);
+        if (!word)
+          break;
+        const int32_t length = DDWordGetLength(word);
+        // Offsets come from the selection: held to the word's length.
+        int32_t s = i == range.start ? std::clamp(range.ofsStart, 0, length) : 0;
+        int32_t e =
+            i == range.end && range.ofsEnd != 255 ? std::clamp(range.ofsEnd, 0, length) : length;
+        if (s >= e)
+          continue;
+        const uint16_t attr = DDWordGetAttr(word);
+        std::vector<char> units(size_t(length) * 2 + 2, 0);
+        if (s == 0 && e == length) {
+          DDWordGetStringExcludeSoftHyphen(word, units.data(), int32_t(units.size()));
+          const int32_t kept = DDWordGetLengthExcludeSoftHyphen(word) / 2;
+          for (int32_t c = 0; c < kept; ++c)
+            text += QChar(char16_t((uint8_t(units[2 * c]) << 8) | uint8_t(units[2 * c + 1])));
+        } else {
+          DDWordGetString(word, units.data(), int32_t(units.size()));
+          std::vector<uint8_t> types(size_t(length) * 2 + 2, 0);
+          DDWordGetCharacterTypes(word, types.data(), int32_t(types.size()));
+          for (int32_t c = s; c < e; ++c) {
+            if ((attr & DD_WORD_HAS_IGNORABLE) && (types[2 * c] & DD_CHAR_TYPE_IGNORE))
+              continue;
+            text += QChar(char16_t((uint8_t(units[2 * c]) << 8) | uint8_t(units[2 * c + 1])));
+          }
+        }
+        if (e == length) {
+          if (attr & DD_WORD_LAST_OF_LINE)
+            text += QStringLiteral("\r\n");
+          else if (attr & DD_WORD_SPACE_AFTER)
+            text += QLatin1Char(' ');
+        }
+      }
+    }
+  });
+  if (finder) {
+    CallInEngineFrame([&] {
+      if (page >= 0)
+        DDWordFinderReleaseWordList(finder, page);
+      DDWordFinderDestroy(finder);
+    });
+  }
+  return text;
 }
 
 int16_t YuPDDocDeletePages(DDDoc doc, int32_t first, int32_t last)

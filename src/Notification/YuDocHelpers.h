@@ -6,6 +6,8 @@
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
+#include <QString>
+
 #include <cstdint>
 
 // The viewer-side part of a permission request: the document's state
@@ -30,6 +32,11 @@ void YuRunDocumentJavaScript(DDDoc doc);
 // screen.
 void YuFitFrameToPageView(DVDoc doc);
 void YuCenterWindow(DVDoc doc);
+
+// The text of a text selection: whole words without soft hyphens, parts
+// of words by their character offsets (255: the word's end, others held
+// to the word), separated as the words are on the page.
+QString YuGetPDTextSelectString(DVDoc doc, DDTextSelect selection);
 
 // Deletes the pages; an engine error is shown and answers false.
 int16_t YuPDDocDeletePages(DDDoc doc, int32_t first, int32_t last);

@@ -8,11 +8,15 @@
 #include <folvane/folvane.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace viewer_test {
 
 struct AnnotPage {
+  AnnotPage(std::vector<std::string> list = {}, std::string more = {})
+      : annots(std::move(list)), extra(std::move(more))
+  {}
   std::vector<std::string> annots;
   std::string extra; // more page entries, e.g. "/Tabs /R"
 };

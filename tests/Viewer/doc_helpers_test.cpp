@@ -204,6 +204,37 @@ TEST(PageVisibleSize, TrimKeepsTheSizeCentredOnTheCropBox)
   DDDocClose(pd);
 }
 
+TEST(TextSelectString, PartsOfWordsByOffsetsHeldToTheWord)
+{
+  QTemporaryDir dir;
+  FakeDocModel model;
+  DDDoc pd = tessarin::test::openDoc(
+      tessarin::test::makePdf(dir.filePath("w.pdf").toStdString(), 1)); // "Page 1"
+  ASSERT_NE(pd, nullptr);
+  DVDoc doc = model.make(QStringLiteral("/w.pdf"), pd);
+  DDPage page = DDDocAcquirePage(pd, 0);
+  struct Case {
+    _t_DDTextRange range;
+    const char* starts;
+  } cases[] = {
+      {{0, 1, 0, 255}, "Page 1"},
+      {{0, 1, 1, 200}, "age 1"}, // an end offset past the word ends with it
+      {{0, 0, 1, 3}, "ag"},
+      {{0, 1, 99, 1}, "1"}, // a start offset past the word takes nothing of it
+      {{1, 0, 0, 0}, ""},   // first after last
+      {{5, 9, 0, 0}, ""},   // past the word count
+  };
+  for (const Case& c : cases) {
+    DDTextSelect selection = DDTextSelectCreateRanges(page, &c.range, 1);
+    const QString text = YuGetPDTextSelectString(doc, selection);
+    EXPECT_TRUE(text.trimmed() == QString::fromLatin1(c.starts) ||
+                (*c.starts && text.startsWith(QString::fromLatin1(c.starts))))
+        << c.range.start << "-" << c.range.end << ": " << text.toStdString();
+    DDTextSelectDestroy(selection);
+  }
+  DDPageRelease(page);
+}
+
 TEST(FitTypes, ZoomTypesNameTheirDestinationFit)
 {
   const std::pair<int32_t, const char*> cases[] = {{0, "XYZ"},  {1, "Fit"},  {2, "FitH"},
