@@ -345,17 +345,30 @@ int32_t DVPageViewGetSelectedAnnotPageNum(DVPageView view)
   return -1;
 }
 
-DUBool DVPageViewIsAnnotAtPoint(DVPageView view, int32_t x, int32_t y, DDAnnot* annot)
+namespace {
+
+// The working page's shown annotations, topmost first, with the out
+// annotation first set to the null object; false without a layout.
+bool workingPageAnnots(DVPageView view, DDAnnot* annot, std::vector<DDAnnot>* sorted)
 {
   if (annot)
     *annot = YuNullAnnot();
   DVPageLayoutImpl* layout = layoutOf(view);
   if (!layout)
-    return 0;
+    return false;
+  DVPageViewGetSortAnnots(view, static_cast<int32_t>(layout->getLogicalPageNum()), sorted);
+  return true;
+}
+
+} // namespace
+
+DUBool DVPageViewIsAnnotAtPoint(DVPageView view, int32_t x, int32_t y, DDAnnot* annot)
+{
   // An authoring selection's annotations are tried first once authoring
   // selections exist.
   std::vector<DDAnnot> sorted;
-  DVPageViewGetSortAnnots(view, static_cast<int32_t>(layout->getLogicalPageNum()), &sorted);
+  if (!workingPageAnnots(view, annot, &sorted))
+    return 0;
   for (const DDAnnot& candidate : sorted) {
     if (annotHoldsPoint(view, candidate, x, y)) {
       if (annot)
@@ -369,13 +382,9 @@ DUBool DVPageViewIsAnnotAtPoint(DVPageView view, int32_t x, int32_t y, DDAnnot* 
 DUBool DVPageViewIsAnnotOfTypeAtPoint(DVPageView view, int32_t x, int32_t y, DUAtom subtype,
                                       DUBool belowOthers, DDAnnot* annot)
 {
-  if (annot)
-    *annot = YuNullAnnot();
-  DVPageLayoutImpl* layout = layoutOf(view);
-  if (!layout)
-    return 0;
   std::vector<DDAnnot> sorted;
-  DVPageViewGetSortAnnots(view, static_cast<int32_t>(layout->getLogicalPageNum()), &sorted);
+  if (!workingPageAnnots(view, annot, &sorted))
+    return 0;
   for (const DDAnnot& candidate : sorted) {
     if (!annotHoldsPoint(view, candidate, x, y))
       continue;

@@ -1,6 +1,7 @@
 #include "DVAPI/DVPageViewTabOrder.h"
 
 #include "Common/EngineFrame.h"
+#include "Common/FixedConv.h"
 #include "Common/YuDocEngine.h"
 #include "DVAPI/DVPageViewAnnot.h"
 #include "DVAPI/DVPageViewNav.h"
@@ -35,16 +36,6 @@ DabObj entry(DabObj dict, const char* key)
 bool isName(DabObj obj, const char* name)
 {
   return DabObjGetType(obj) == DAB_T_NAME && DabNameValue(obj) == DUAtomFromString(name);
-}
-
-// A pixel coordinate in 16.16, saturated.
-DUFixed toFixed(int32_t n)
-{
-  if (n >= 32768)
-    return 0x7FFFFFFF;
-  if (n < -32767)
-    return static_cast<DUFixed>(0x80000000u);
-  return static_cast<DUFixed>(n * 65536);
 }
 
 bool contains(const std::vector<DDAnnot>& list, DDAnnot annot)
@@ -120,8 +111,8 @@ std::vector<YSAnnotRect> withRects(DVPageView view, const std::vector<DDAnnot>& 
   for (const DDAnnot& annot : list) {
     DVRect d{};
     DVPageViewCalcAnnotRectRZ(view, annot, &d);
-    rects.push_back({annot, _t_DUFixedRect{toFixed(d.left), toFixed(d.top), toFixed(d.right),
-                                           toFixed(d.bottom)}});
+    rects.push_back({annot, _t_DUFixedRect{FixedFromPixels(d.left), FixedFromPixels(d.top),
+                                           FixedFromPixels(d.right), FixedFromPixels(d.bottom)}});
   }
   return rects;
 }

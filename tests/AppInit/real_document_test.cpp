@@ -74,6 +74,20 @@ protected:
                : nullptr;
   }
 
+  // Starts the served tables and loads the action probe, whose handler
+  // records the actions it performs.
+  void loadActionProbe(ActionProbeGetStateProc* state, ActionProbeResetProc* reset)
+  {
+    YSGlobalData::destroySharedForTesting();
+    HFTInit();
+    void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("ActionProbe"));
+    ASSERT_NE(handle, nullptr);
+    *state = reinterpret_cast<ActionProbeGetStateProc>(::dlsym(handle, "ActionProbeGetState"));
+    *reset = reinterpret_cast<ActionProbeResetProc>(::dlsym(handle, "ActionProbeReset"));
+    ::dlclose(handle);
+    ASSERT_TRUE(*state && *reset);
+  }
+
   QTemporaryDir dir;
 
 private:
@@ -85,14 +99,9 @@ private:
 
 TEST_F(RealDocumentTest, OpenActionRunsItsChainOnceEachThroughAPlugInHandler)
 {
-  YSGlobalData::destroySharedForTesting();
-  HFTInit();
-  void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("ActionProbe"));
-  ASSERT_NE(handle, nullptr);
-  auto state = reinterpret_cast<ActionProbeGetStateProc>(::dlsym(handle, "ActionProbeGetState"));
-  auto reset = reinterpret_cast<ActionProbeResetProc>(::dlsym(handle, "ActionProbeReset"));
-  ::dlclose(handle);
-  ASSERT_TRUE(state && reset);
+  ActionProbeGetStateProc state = nullptr;
+  ActionProbeResetProc reset = nullptr;
+  ASSERT_NO_FATAL_FAILURE(loadActionProbe(&state, &reset));
   ASSERT_TRUE(state()->tablesFound);
   EXPECT_FALSE(state()->registeredSecond);
   reset();
@@ -133,14 +142,9 @@ private:
 
 TEST_F(RealDocumentTest, AFullScreenDocumentOpensWithItsNonFullScreenPanelAndOneOpenAction)
 {
-  YSGlobalData::destroySharedForTesting();
-  HFTInit();
-  void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("ActionProbe"));
-  ASSERT_NE(handle, nullptr);
-  auto state = reinterpret_cast<ActionProbeGetStateProc>(::dlsym(handle, "ActionProbeGetState"));
-  auto reset = reinterpret_cast<ActionProbeResetProc>(::dlsym(handle, "ActionProbeReset"));
-  ::dlclose(handle);
-  ASSERT_TRUE(state && reset);
+  ActionProbeGetStateProc state = nullptr;
+  ActionProbeResetProc reset = nullptr;
+  ASSERT_NO_FATAL_FAILURE(loadActionProbe(&state, &reset));
   reset();
   QStringList shown;
   YSInstallPanelHostFactory([&shown] { return new RecordingPanelHost(&shown); });
