@@ -39,6 +39,8 @@ void invalidateIn(DVDoc doc, DDAnnot annot)
 {
   for (int64_t i = 0; i < DVDocGetNumPageViews(doc); ++i) {
     DVPageView view = DVDocGetNthPageView(doc, i);
+    if (!view)
+      continue;
     int32_t page = DVPageViewGetVisibleAnnotPage(view, annot);
     if (page < 0)
       page = DVPageViewGetPreparedAnnotPage(view, annot);
