@@ -4,9 +4,12 @@
 #include "AnnotFixture.h"
 #include "DocApiFakes.h"
 #include "FakePageView.h"
+#include "FakeSelectionHost.h"
 
 #include "Common/YuAnnot.h"
 #include "DVAPI/DVDocViewHost.h"
+#include "DVAPI/DVPageViewAnnot.h"
+#include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YuAnnotView.h"
 
 #include <folvane/dab.h>
@@ -139,6 +142,35 @@ TEST_F(AnnotHelpers, ClosingAPopupKeepsTheModifiedStateEitherWay)
   YuClosePopupAnnot(a[3]);
   EXPECT_FALSE(YuIsPopupAnnotInitOpen(a[3]));
   EXPECT_NE(DDDocGetFlags(pd) & DD_DOC_MODIFIED, 0u);
+}
+
+TEST_F(AnnotHelpers, TheSelectedPopupAndTheRepliesItAnswers)
+{
+  FakeSelectionHost host;
+  model.registry.push_back(doc);
+  FakePageView view;
+  view.document = doc;
+  view.layout.pages = 2;
+  EXPECT_EQ(DVPageViewGetSelectedAnnotPageNum(view.handle()), -1);
+
+  // The pop-up of reply 2, which answers note 0 (whose pop-up is 1).
+  struct {
+    DDAnnot annot;
+    int32_t zero;
+  } selected{a[3], 0};
+  DVDocSetSelection(doc, DUAtomFromString("Annotation"), &selected, 1);
+  EXPECT_TRUE(YuAVDocIsPopupSelected(doc, a[3]));
+  EXPECT_FALSE(YuAVDocIsPopupSelected(doc, a[1]));
+  EXPECT_TRUE(YuIsPopupSelected(a[3]));
+  EXPECT_TRUE(YuIsPopupAnyDirectReplySelected(doc, a[1]));
+  EXPECT_FALSE(YuIsPopupAnyDirectReplySelected(doc, a[3]));
+  EXPECT_EQ(DVPageViewGetSelectedAnnotPageNum(view.handle()), 0);
+
+  // Closing the selected pop-up clears the selection.
+  YuClosePopupAnnot(a[3]);
+  EXPECT_EQ(host.clears, 1);
+  EXPECT_FALSE(YuIsPopupSelected(a[3]));
+  EXPECT_EQ(DVPageViewGetSelectedAnnotPageNum(view.handle()), -1);
 }
 
 class TwoViews final : public DVDocViewHost {
