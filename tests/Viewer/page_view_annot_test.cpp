@@ -3,6 +3,7 @@
 #include "AnnotFixture.h"
 #include "DocApiFakes.h"
 #include "FakePageView.h"
+#include "ViewerTestSupport.h"
 
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVPageViewAnnot.h"
@@ -288,6 +289,43 @@ TEST_F(PageViewAnnots, ATypedHitStopsAtAnotherAnnotationOnTopUnlessAskedBelow)
   EXPECT_TRUE(DVPageViewIsAnnotOfTypeAtPoint(view.handle(), 120, 120, link, 1, &hit));
   EXPECT_TRUE(DDAnnotEqual(hit, annotAt(pd, 0, 0)));
   EXPECT_TRUE(DVPageViewIsAnnotOfTypeAtPoint(view.handle(), 105, 105, link, 0, &hit));
+}
+
+TEST_F(PageViewAnnots, TheOlderRectangleIsNarrowedToSixteenBits)
+{
+  DDDoc pd = open({{{rectAnnot("Square", 350, 782, 360, 792)}, ""}});
+  view.layout.zoom = 200;
+  oldDVRect old{};
+  oldDVPageViewGetAnnotRect(view.handle(), annotAt(pd, 0, 0), &old);
+  EXPECT_EQ(old.left, int16_t(70000 - 65536));
+  EXPECT_EQ(old.right, int16_t(72000 - 65536));
+  EXPECT_EQ(old.bottom, 2000);
+}
+
+TEST_F(PageViewAnnots, EntriesWithoutEffectSaySoOrAnswerTheirFixedValue)
+{
+  ScriptedAlerts alerts;
+  const DVPageView v = view.handle();
+  DVPageViewSetVisibleInks(v, 0, nullptr);
+  DVPageViewSetInkPreview(v, 0, nullptr);
+  EXPECT_EQ(DVPageViewGetNumVisibleInks(v), 0);
+  DVPageViewGetVisibleInks(v, nullptr);
+  DVPageViewStartReadingThread(v, nullptr);
+  EXPECT_EQ(DVPageViewIsBeadAtPoint(v, 1, 2, nullptr), 0);
+  DVPageViewDrawAnnotSequence(v, DDAnnot{}, nullptr);
+  const char* names[] = {"SetVisibleInks",   "SetInkPreview",      "GetNumVisibleInks",
+                         "GetVisibleInks",   "StartReadingThread", "IsBeadAtPoint",
+                         "DrawAnnotSequence"};
+  ASSERT_EQ(alerts.shown.size(), std::size(names));
+  for (size_t i = 0; i < std::size(names); ++i)
+    EXPECT_EQ(alerts.shown[i].message,
+              QString("This API is not implemented yet!(AVPageView%1)").arg(names[i]));
+
+  EXPECT_EQ(DVPageViewGetThreadIndex(v), -1);
+  EXPECT_EQ(DVPageViewGetActiveBead(v), nullptr);
+  EXPECT_EQ(DVPageViewAcquireMachinePort(v), nullptr);
+  DVPageViewReleaseMachinePort(v, nullptr);
+  EXPECT_EQ(alerts.shown.size(), std::size(names));
 }
 
 TEST_F(PageViewAnnots, PagesThatHoldAnAnnotation)
