@@ -1,12 +1,12 @@
 #include "AppInit/AppInit.h"
 
+#include "AppInit/AppDocHelpers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "CommandUI/InitCommandUI.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
 #include "Common/YSPageLabels.h"
-#include "DVAPI/FrameBridge.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertShortcutSink.h"
 #include "DVAPI/DVApp.h"
@@ -16,6 +16,7 @@
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/FrameBridge.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSAppearance.h"
 #include "Dialog/YSDialogInstall.h"
@@ -372,6 +373,7 @@ void AppInstallDocumentProcs()
     DVDocPerformAction(DVDocFromImpl(doc), action);
   };
   YSSetDocProcs(docProcs);
+  AppInstallDocumentHelpers();
   YSPageLabels::setLogicalPageNumbersProc(
       [] { return YSAVPrefs::shared().bUseLogicalPageNumber != 0; });
 }

@@ -95,3 +95,12 @@ DUFixed FixedRectHeight(const _t_DUFixedRect* r)
 {
   return wrappingDifference(r->top, r->bottom);
 }
+
+DUFixed FixedFromPixels(int64_t n)
+{
+  if (n >= 32768)
+    return 0x7FFFFFFF;
+  if (n < -32767)
+    return static_cast<DUFixed>(0x80000000u);
+  return static_cast<DUFixed>(n * 65536);
+}

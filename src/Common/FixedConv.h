@@ -5,6 +5,8 @@
 
 #include <folvane/types.h>
 
+#include <cstdint>
+
 struct _t_DURealPoint {
   float x;
   float y;
@@ -28,5 +30,7 @@ void FixedMatrixToRealMatrix(const _t_DUFixedMatrix* in, _t_DURealMatrix* out);
 void RealMatrixToFixedMatrix(const _t_DURealMatrix* in, _t_DUFixedMatrix* out);
 void ASFixedMatrixIdentity(_t_DUFixedMatrix* m);
 // Plain differences, not normalised.
+// A pixel count as 16.16, saturating at the ends of the range.
+DUFixed FixedFromPixels(int64_t n);
 DUFixed FixedRectWidth(const _t_DUFixedRect* r);
 DUFixed FixedRectHeight(const _t_DUFixedRect* r);

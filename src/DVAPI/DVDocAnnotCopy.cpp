@@ -1,5 +1,6 @@
 #include "DVAPI/DVDocAnnotCopy.h"
 
+#include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocImpl.h"
 #include "PDF/NoThrow.h"
@@ -8,14 +9,32 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+namespace {
+
+bool mayCopy(DVDoc fromDoc, DDAnnot annot, DVDoc toDoc)
+{
+  return fromDoc && toDoc && nPDAnnotIsValid(annot) &&
+         (nPDDocGetPermissions(DVDocToImpl(toDoc)->pdDoc()) & 8) != 0;
+}
+
+} // namespace
+
+DDAnnot DVDocCopyAnnot(DVDoc fromDoc, DDAnnot annot, DVDoc toDoc)
+{
+  if (!mayCopy(fromDoc, annot, toDoc))
+    return DDAnnotFromDabObj(DabNewNull());
+  DVAnnotHandler handler = DVAnnotGetHandler(annot);
+  if (!handler || !handler->Copy)
+    return DDAnnotFromDabObj(DabNewNull());
+  return handler->Copy(handler, fromDoc, annot, toDoc);
+}
+
 DDAnnot DVDocCopyAnnotCommon(DVDoc fromDoc, DDAnnot annot, DVDoc toDoc)
 {
   const DDAnnot none = DDAnnotFromDabObj(DabNewNull());
-  if (!fromDoc || !toDoc || !nPDAnnotIsValid(annot))
+  if (!mayCopy(fromDoc, annot, toDoc))
     return none;
   DDDoc toPD = DVDocToImpl(toDoc)->pdDoc();
-  if ((nPDDocGetPermissions(toPD) & 8) == 0)
-    return none;
   const DabObj source = DDAnnotGetDabObj(annot);
   const DabObj copy = DabNewDict(toPD, DabObjIsIndirect(source), 12);
   auto copyKey = [&](const char* key, bool always) {

@@ -10,3 +10,6 @@
 // the additional actions; the null object without both documents, a valid
 // annotation or the destination's edit permission.
 DDAnnot DVDocCopyAnnotCommon(DVDoc fromDoc, DDAnnot annot, DVDoc toDoc);
+// The copy that the handler of the annotation's subtype makes with its Copy
+// procedure, under the same conditions; the null object without one.
+DDAnnot DVDocCopyAnnot(DVDoc fromDoc, DDAnnot annot, DVDoc toDoc);

@@ -1,5 +1,7 @@
 #include "DVAPI/DVPageViewDest.h"
 
+#include "Common/FixedConv.h"
+#include "Common/YuDocEngine.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
@@ -24,35 +26,6 @@ bool is(DUAtom atom, const char* name)
   return atom == DUAtomFromString(name);
 }
 
-// The destination fit type of a zoom type.
-DUAtom fitTypeOfZoomType(int32_t zoomType)
-{
-  switch (zoomType) {
-  case 1:
-    return DUAtomFromString("Fit");
-  case 2:
-  case 5:
-  case 6:
-    return DUAtomFromString("FitH");
-  case 3:
-    return DUAtomFromString("FitV");
-  case 4:
-    return DUAtomFromString("FitB");
-  default:
-    return DUAtomFromString("XYZ");
-  }
-}
-
-// A pixel count as 16.16, saturating.
-DUFixed fixedOfPixels(int64_t n)
-{
-  if (n >= 32768)
-    return 0x7FFFFFFF;
-  if (n < -32767)
-    return static_cast<DUFixed>(0x80000000u);
-  return static_cast<DUFixed>(n * 65536);
-}
-
 DUFixed magnitude(DUFixed f)
 {
   if (f == static_cast<DUFixed>(0x80000000u))
@@ -71,9 +44,11 @@ DUFixed fitRectZoom(const DVRect& aperture, const _t_DUFixedRect& dest)
   DUFixed s = 0;
   const bool hasX = fw != 0, hasY = fh != 0;
   const DUFixed sx =
-      hasX ? DUFixedDiv(fixedOfPixels(int64_t{aperture.right} - aperture.left), magnitude(fw)) : 0;
+      hasX ? DUFixedDiv(FixedFromPixels(int64_t{aperture.right} - aperture.left), magnitude(fw))
+           : 0;
   const DUFixed sy =
-      hasY ? DUFixedDiv(fixedOfPixels(int64_t{aperture.bottom} - aperture.top), magnitude(fh)) : 0;
+      hasY ? DUFixedDiv(FixedFromPixels(int64_t{aperture.bottom} - aperture.top), magnitude(fh))
+           : 0;
   if (hasX && hasY)
     s = sx < sy ? sx : sy;
   else if (hasX)
@@ -181,7 +156,8 @@ void DVPageViewGetDestInfo(DVPageView view, _t_DVDestInfo* info)
 {
   if (!view || !info)
     return;
-  _t_DVDestInfo* made = DVPageViewToDestInfo(view, fitTypeOfZoomType(DVPageViewGetZoomType(view)));
+  _t_DVDestInfo* made =
+      DVPageViewToDestInfo(view, YuZoomTypeToFitType(DVPageViewGetZoomType(view)));
   if (!made)
     return;
   std::memcpy(info, made, sizeof *info);

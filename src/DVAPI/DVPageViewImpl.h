@@ -113,6 +113,14 @@ public:
                                   _t_DUFixedRect* rect) const = 0;
   virtual void appearanceGetAVMatrix(uint32_t flags, DabObj appearance, const _t_DUFixedRect& rect,
                                      _t_DUFixedMatrix* matrix) const = 0;
+
+  // The annotation's rectangle through the logical page's conversion, and
+  // in the NoZoom and NoRotate forms where its flags (or being a pop-up)
+  // ask for them; no handler is asked.
+  virtual void getAnnotRect(DDAnnot annot, DVRect* rect) const = 0;
+  virtual void getAnnotRectRZ(DDAnnot annot, DVRect* rect) const = 0;
+  // Moves the annotation so that its device rectangle starts at (x, y).
+  virtual void setAnnotLocation(DDAnnot annot, int32_t x, int32_t y) = 0;
 };
 
 class DVPageViewImpl {
@@ -192,6 +200,13 @@ public:
 
   virtual bool isDoingFullScreen() const = 0;
   virtual void scrollToNextPage(bool backward) = 0;
+
+  // The annotation that takes keys; false when none. A page view without
+  // keyboard focus handling has none.
+  virtual bool getFocusAnnot(DDAnnot*) const { return false; }
+  // The annotation under the mouse, whose area the page view highlights;
+  // the null object clears it.
+  virtual void setHoverAnnot(DDAnnot) {}
 };
 
 inline DVPageViewImpl* DVPageViewToImpl(DVPageView view)

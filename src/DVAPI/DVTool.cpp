@@ -4,24 +4,18 @@
 #include "DVAPI/DVToolDocHost.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YSGlobalData.h"
+#include "DVAPI/YSKeptRecords.h"
 #include "PDF/NoThrow.h"
 
 #include <folvane/du.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
 YSPtrArray* tools()
 {
   return YSGlobalData::shared().avToolMgr();
-}
-
-_t_DVTool* toolAt(std::size_t index)
-{
-  return static_cast<_t_DVTool*>(tools()->pointerAtIndex(index));
 }
 
 // How many bytes of a caller's record may be read: the declared size, held
@@ -42,46 +36,19 @@ _t_DVTool* toolNamed(const char* name)
 
 void DVAppRegisterTool(const _t_DVTool* tool)
 {
-  if (!tool)
-    return;
   // An older, shorter record is never read past its end.
-  _t_DVTool copy{};
-  std::memcpy(&copy, tool, readableSize(tool));
-  if (!copy.GetType)
-    return;
-  const DUAtom type = copy.GetType(const_cast<_t_DVTool*>(tool));
-  if (type == DU_ATOM_NULL)
-    return;
-  if (_t_DVTool* kept = DVAppGetToolByName(type)) {
-    std::memcpy(kept, &copy, sizeof copy);
-    return;
-  }
-  auto* kept = static_cast<_t_DVTool*>(std::calloc(1, sizeof(_t_DVTool)));
-  if (!kept)
-    return;
-  std::memcpy(kept, &copy, sizeof copy);
-  tools()->addPointer(kept);
+  if (tool)
+    YSKeepRecord(tools(), tool, readableSize(tool));
 }
 
 _t_DVTool* DVAppGetToolByName(DUAtom type)
 {
-  for (std::size_t i = 0; i < tools()->count(); ++i) {
-    _t_DVTool* tool = toolAt(i);
-    if (tool && tool->GetType && tool->GetType(tool) == type)
-      return tool;
-  }
-  return nullptr;
+  return YSKeptRecordOfType<_t_DVTool>(tools(), type);
 }
 
 void DVAppEnumTools(DVToolEnumProc proc, void* clientData)
 {
-  if (!proc)
-    return;
-  for (std::size_t i = 0; i < tools()->count(); ++i) {
-    _t_DVTool* tool = toolAt(i);
-    if (tool && !proc(tool, clientData))
-      return;
-  }
+  YSEnumKeptRecords<_t_DVTool>(tools(), proc, clientData);
 }
 
 _t_DVTool* DVAppGetDefaultTool()

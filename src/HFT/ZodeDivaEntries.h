@@ -30,9 +30,9 @@
   B(22, DVAppGetToolByName) \
   B(23, DVAppEnumTools) \
   P(24, oldDVAppRegisterTool) \
-  P(25, DVAppGetAnnotHandlerByName) \
-  P(26, DVAppEnumAnnotHandlers) \
-  P(27, oldDVAppRegisterAnnotHandler) \
+  B(25, DVAppGetAnnotHandlerByName) \
+  B(26, DVAppEnumAnnotHandlers) \
+  B(27, oldDVAppRegisterAnnotHandler) \
   B(28, DVAppGetActionHandlerByType) \
   B(29, DVAppEnumActionHandlers) \
   B(30, DVAppRegisterActionHandler) \
@@ -145,15 +145,15 @@
   B(138, DVAppUnregisterForPageViewClicks) \
   P(139, oldDVAppRegisterForPageViewAdjustCursor) \
   B(140, DVAppUnregisterForPageViewAdjustCursor) \
-  P(141, oldDVPageViewIsAnnotAtPoint) \
-  P(142, oldDVPageViewGetAnnotRect) \
-  P(143, oldDVPageViewSetAnnotLocation) \
-  P(144, DVPageViewStartReadingThread) \
-  P(145, DVPageViewGetThreadIndex) \
-  P(146, DVPageViewGetActiveBead) \
-  P(147, oldDVPageViewIsBeadAtPoint) \
-  P(148, DVPageViewAcquireMachinePort) \
-  P(149, DVPageViewReleaseMachinePort) \
+  B(141, oldDVPageViewIsAnnotAtPoint) \
+  B(142, oldDVPageViewGetAnnotRect) \
+  B(143, oldDVPageViewSetAnnotLocation) \
+  B(144, DVPageViewStartReadingThread) \
+  B(145, DVPageViewGetThreadIndex) \
+  B(146, DVPageViewGetActiveBead) \
+  B(147, oldDVPageViewIsBeadAtPoint) \
+  B(148, DVPageViewAcquireMachinePort) \
+  B(149, DVPageViewReleaseMachinePort) \
   B(150, DVPageViewGetPageToDevMatrix) \
   B(151, DVPageViewGetDevToPageMatrix) \
   P(152, oldDVPageViewPointToDevice) \
@@ -227,7 +227,7 @@
   B(220, DVPageViewGetLastVisiblePageNum) \
   B(221, DVPageViewPageNumIsVisible) \
   B(222, DVPageViewSetPageNum) \
-  P(223, DVPageViewGetSelectedAnnotPageNum) \
+  B(223, DVPageViewGetSelectedAnnotPageNum) \
   P(224, DVDocSendAuxData) \
   B(225, DVHasAuxDataHandler) \
   B(226, DVRegisterAuxDataHandler) \
@@ -254,7 +254,7 @@
   B(247, DVDocIsExternal) \
   B(248, DVPageViewUseThisDestination) \
   B(249, DVAuthOpen) \
-  P(250, DVDocCopyAnnot) \
+  B(250, DVDocCopyAnnot) \
   B(251, DVDocCopyAnnotCommon) \
   B(252, DVDocCopyAction) \
   B(253, DVDocCopyActionCommon) \
@@ -264,7 +264,7 @@
   B(257, DVPageViewUseDestInfo) \
   B(258, DVDestInfoDestroy) \
   P(259, DVDocDoCopyAs) \
-  P(260, oldDVPageViewDrawAnnotSequence) \
+  B(260, oldDVPageViewDrawAnnotSequence) \
   B(261, DVDocDoPrint) \
   B(262, DVDocDoSaveAsWithParams) \
   P(263, DVAnnotHandlerGetInfo) \
@@ -272,7 +272,7 @@
   P(265, oldDVPageViewDoPopupMenu) \
   B(266, DVPageViewTransformRectRZ) \
   B(267, DVPageViewAppearanceGetDVMatrix) \
-  P(268, DVPageViewGetVisibleAnnotPage) \
+  B(268, DVPageViewGetVisibleAnnotPage) \
   B(269, DVPageViewInvertQuad) \
   B(270, DVSysAllocTimeStringFromTimeRec) \
   B(271, DVAppHandlePlatformEvent) \
@@ -360,7 +360,7 @@
   P(353, oldDVPageViewDragRectSnapped) \
   P(354, oldDVRectHandleHitTest) \
   P(355, oldDVPageViewDrawRectOutlineWithHandles) \
-  P(356, oldDVPageViewIsAnnotOfTypeAtPoint) \
+  B(356, oldDVPageViewIsAnnotOfTypeAtPoint) \
   B(357, DVWindowCenter) \
   B(358, DVDocFromDDDoc) \
   P(359, oldDVPageViewSnapRect) \
@@ -416,13 +416,13 @@
   B(409, DVPageViewInvertRect) \
   B(410, DVPageViewDrawRectOutline) \
   B(411, DVPageViewDrawRect) \
-  P(412, DVPageViewGetAnnotRect) \
+  B(412, DVPageViewGetAnnotRect) \
   B(413, DVPageViewRectToDevice) \
   B(414, DVPageViewDeviceRectToPage) \
   B(415, DVPageViewDrawDabObj) \
   B(416, DVPageViewInsetRect) \
   B(417, DVPageViewDrawDabObjEx) \
-  P(418, DVPageViewDrawAnnotSequence) \
+  B(418, DVPageViewDrawAnnotSequence) \
   B(419, DVPageViewGetGrayRect) \
   B(420, DVPageViewGhostRectOutline) \
   B(421, DVRectHandleHitTest) \
@@ -431,8 +431,8 @@
   B(424, DVPageViewGetMousePosition) \
   B(425, DVPageViewDragOutNewRect) \
   B(426, DVPageViewDragRect) \
-  P(427, DVPageViewIsAnnotAtPoint) \
-  P(428, DVPageViewIsBeadAtPoint) \
+  B(427, DVPageViewIsAnnotAtPoint) \
+  B(428, DVPageViewIsBeadAtPoint) \
   B(429, DVPageViewDevicePointToPage) \
   P(430, DVPageViewTrackText) \
   P(431, DVPageViewPointInText) \
@@ -445,9 +445,9 @@
   B(438, DVPageViewSnapRect) \
   B(439, DVPageViewInvertRectOutline) \
   B(440, DVPageViewPointToDevice) \
-  P(441, DVPageViewIsAnnotOfTypeAtPoint) \
-  P(442, DVPageViewSetAnnotLocation) \
-  P(443, DVAppRegisterAnnotHandler) \
+  B(441, DVPageViewIsAnnotOfTypeAtPoint) \
+  B(442, DVPageViewSetAnnotLocation) \
+  B(443, DVAppRegisterAnnotHandler) \
   B(444, DVAppRegisterTool) \
   B(445, DVWindowNew) \
   B(446, DVWindowNewFromPlatformThing) \
@@ -496,10 +496,10 @@
   B(490, DVAppOpenDialog) \
   B(491, DVAppSaveDialog) \
   B(492, DVAppChooseFolderDialog) \
-  P(493, DVPageViewSetVisibleInks) \
-  P(494, DVPageViewSetInkPreview) \
-  P(495, DVPageViewGetNumVisibleInks) \
-  P(496, DVPageViewGetVisibleInks) \
+  B(493, DVPageViewSetVisibleInks) \
+  B(494, DVPageViewSetInkPreview) \
+  B(495, DVPageViewGetNumVisibleInks) \
+  B(496, DVPageViewGetVisibleInks) \
   B(497, DVPageViewGetPixelInformationAtPoint) \
   B(498, DVUndoNew) \
   B(499, DVUndoSetData) \
@@ -559,7 +559,7 @@
   B(553, DVDocGetNumWindows) \
   B(554, DVDocGetNthWindow) \
   B(555, DVPageViewGetDVWindow) \
-  P(556, DVDocDoAnnotProperties) \
+  B(556, DVDocDoAnnotProperties) \
   B(557, DVDocOpenAnotherFile) \
   B(558, DVAppRegisterForPageViewSysKeyDown) \
   B(559, DVAppUnregisterForPageViewSysKeyDown) \
@@ -613,7 +613,7 @@
   B(1044, DVDocIsTemp) \
   B(1045, DVDocSaveToFile) \
   B(1046, DVDocSaveToFileSilent) \
-  P(1047, DVPageViewGetAnnotRectRZ) \
+  B(1047, DVPageViewGetAnnotRectRZ) \
   B(1048, DVWindowAddMap) \
   B(1049, DVWindowRemoveMap) \
   B(1050, DVSysBeginThread) \
@@ -716,7 +716,7 @@
   B(1149, DVPageViewRemoveAssistantView) \
   B(1150, DVPageViewDrawAssistantView) \
   B(1151, DVPageViewSetCompositionPosition) \
-  P(1152, DVPageViewGetPreparedAnnotPage) \
+  B(1152, DVPageViewGetPreparedAnnotPage) \
   B(1153, DVPageViewGetFirstPreparedPageNum) \
   B(1154, DVPageViewGetLastPreparedPageNum) \
   B(1155, DVPageViewPageNumIsPrepared) \

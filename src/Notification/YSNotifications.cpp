@@ -1,8 +1,10 @@
 #include "Notification/YSNotifications.h"
 
 #include "Common/EngineFrame.h"
+#include "Common/YuAnnot.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/YuAnnotView.h"
 #include "DocInfo/TimeConv.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoXMP.h"
@@ -14,10 +16,48 @@
 #include "xmp/YDocInfoMapping.h"
 
 #include <folvane/dd.h>
+#include <folvane/du.h>
 #include <folvane/hft.h>
 #include <folvane/notify.h>
 
 namespace {
+
+// An engine error while redrawing stays inside the notification.
+void redraw(DDAnnot annot)
+{
+  CallInEngineFrame([&] { YuInvalidateAnnot(annot); });
+}
+
+void PageDidAddAnnotNotify(DDPage, DDAnnot annot, DUErrorCode, void*)
+{
+  redraw(annot);
+}
+
+// The pop-up steps come with the note pop-ups; the redraws are here.
+void AnnotDidChangeNotify(DDAnnot annot, DUAtom key, DUErrorCode error, void*)
+{
+  if (error != 0)
+    return;
+  redraw(annot);
+  DUAtom subtype = DU_ATOM_NULL;
+  CallInEngineFrame([&] { subtype = DDAnnotGetSubtype(annot); });
+  if (subtype == DUAtomFromString("Popup") && key == DUAtomFromString("Open"))
+    redraw(YuGetPopupParent(annot, 1));
+}
+
+// Before the rectangle moves, its old place is redrawn.
+void PDAnnotWillChangeNotify(DDAnnot annot, DUAtom key, void*)
+{
+  if (key == DUAtomFromString("Rect"))
+    redraw(annot);
+}
+
+void PDPageWillRemoveAnnotNotify(DDPage page, int32_t index, void*)
+{
+  DDAnnot annot{};
+  if (CallInEngineFrame([&] { annot = DDPageGetAnnot(page, index); }))
+    redraw(annot);
+}
 
 void AVDocDidOpenNotify(DVDoc doc, int32_t error, void*)
 {
@@ -99,6 +139,10 @@ void RegisterNotifications()
   if (registered)
     return;
   registered = true;
+  registerProc(NTF_DDPageDidAddAnnot, &PageDidAddAnnotNotify);
+  registerProc(NTF_DDAnnotDidChange, &AnnotDidChangeNotify);
+  registerProc(NTF_DDAnnotWillChange, &PDAnnotWillChangeNotify);
+  registerProc(NTF_DDPageWillRemoveAnnot, &PDPageWillRemoveAnnotNotify);
   registerProc(NTF_DVDocDidOpen, &AVDocDidOpenNotify);
   registerProc(NTF_DVDocDidClose, &AVDocDidCloseNotify);
   // Kept for the process.

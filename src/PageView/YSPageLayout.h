@@ -150,6 +150,22 @@ public:
   QRectF adjustScroll(const QRectF& proposed);
   void scrollToRect(const DVRect* rect, bool favorLeft, bool favorTop, int32_t margin);
   void scrollToAnnot(DDAnnot annot);
+
+  // Annotation geometry on the logical page. Annotations flagged NoZoom (8)
+  // keep their 100 % size and NoRotate (16) ones stay upright, both about
+  // their top-left page corner; pop-ups always count as both.
+  void getAnnotRect(DDAnnot annot, DVRect* rect) const;
+  void getAnnotRectRZ(DDAnnot annot, DVRect* rect) const;
+  void transformRectRZ(uint32_t flags, _t_DURealRect* rect, _t_DURealMatrix* matrix) const;
+  void transformRectRZ(uint32_t flags, _t_DUFixedRect* rect, _t_DUFixedMatrix* matrix) const;
+  // The page rectangle at which an annotation with those flags shows at
+  // the device rectangle, whose top-left corner is the hot point.
+  void deviceRectToPageRZ(uint32_t flags, int32_t xHot, int32_t yHot, const DVRect& devRect,
+                          _t_DUFixedRect* rect) const;
+  // Moves the annotation so that its device rectangle starts at (x, y).
+  void setAnnotLocation(DDAnnot annot, int32_t x, int32_t y);
+  // The matrix that keeps a NoRotate appearance upright in its box.
+  void appearanceGetAVMatrix(uint32_t flags, DabObj appearance, _t_DUFixedMatrix* matrix) const;
   bool isScrollToPageEnd(bool top) const;
   bool scrollToPageEnd(bool top);
 

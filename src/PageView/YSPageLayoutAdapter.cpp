@@ -287,31 +287,44 @@ void YSPageLayoutAdapter::getPageToDevScaling(float* xScale, float* yScale) cons
     l_->getPageToDevScaling(xScale, yScale);
 }
 
-void YSPageLayoutAdapter::transformRectRZ(uint32_t, _t_DURealRect* rect,
+void YSPageLayoutAdapter::transformRectRZ(uint32_t flags, _t_DURealRect* rect,
                                           _t_DURealMatrix* matrix) const
 {
-  if (!l_)
-    return;
-  _t_DURealMatrix m{};
-  l_->getPageToDevRealMatrix(&m, l_->getLogicalPageNum());
-  if (rect) {
-    const _t_DURealRect in = *rect;
-    DURealMatrixTransformRect(rect, &m, &in);
-  }
-  if (matrix)
-    *matrix = m;
+  if (l_)
+    l_->transformRectRZ(flags, rect, matrix);
 }
 
-void YSPageLayoutAdapter::deviceRectToPageRZ(uint32_t, int32_t, int32_t, const DVRect& devRect,
-                                             _t_DUFixedRect* rect) const
+void YSPageLayoutAdapter::deviceRectToPageRZ(uint32_t flags, int32_t xHot, int32_t yHot,
+                                             const DVRect& devRect, _t_DUFixedRect* rect) const
 {
-  if (l_ && rect)
-    l_->deviceRectToPage(devRect, rect, static_cast<int32_t>(l_->getLogicalPageNum()));
+  if (l_)
+    l_->deviceRectToPageRZ(flags, xHot, yHot, devRect, rect);
 }
 
-void YSPageLayoutAdapter::appearanceGetAVMatrix(uint32_t, DabObj, const _t_DUFixedRect&,
+void YSPageLayoutAdapter::appearanceGetAVMatrix(uint32_t flags, DabObj appearance,
+                                                const _t_DUFixedRect&,
                                                 _t_DUFixedMatrix* matrix) const
 {
-  if (matrix)
+  if (l_)
+    l_->appearanceGetAVMatrix(flags, appearance, matrix);
+  else if (matrix)
     *matrix = _t_DUFixedMatrix{0x10000, 0, 0, 0x10000, 0, 0};
+}
+
+void YSPageLayoutAdapter::getAnnotRect(DDAnnot annot, DVRect* rect) const
+{
+  if (l_)
+    l_->getAnnotRect(annot, rect);
+}
+
+void YSPageLayoutAdapter::getAnnotRectRZ(DDAnnot annot, DVRect* rect) const
+{
+  if (l_)
+    l_->getAnnotRectRZ(annot, rect);
+}
+
+void YSPageLayoutAdapter::setAnnotLocation(DDAnnot annot, int32_t x, int32_t y)
+{
+  if (l_)
+    l_->setAnnotLocation(annot, x, y);
 }

@@ -68,13 +68,14 @@ public:
   void getPagetoViewRealMatrix(_t_DURealMatrix* m, int64_t page) const override;
   void getPageToDevScaling(float* xScale, float* yScale) const override;
 
-  // Only the plain forms so far: the NoZoom and NoRotate forms come with
-  // annotation hit testing.
   void transformRectRZ(uint32_t flags, _t_DURealRect* rect, _t_DURealMatrix* matrix) const override;
   void deviceRectToPageRZ(uint32_t flags, int32_t xHot, int32_t yHot, const DVRect& devRect,
                           _t_DUFixedRect* rect) const override;
   void appearanceGetAVMatrix(uint32_t flags, DabObj appearance, const _t_DUFixedRect& rect,
                              _t_DUFixedMatrix* matrix) const override;
+  void getAnnotRect(DDAnnot annot, DVRect* rect) const override;
+  void getAnnotRectRZ(DDAnnot annot, DVRect* rect) const override;
+  void setAnnotLocation(DDAnnot annot, int32_t x, int32_t y) override;
 
 private:
   YSPageLayout* l_;

@@ -45,6 +45,8 @@ public:
 
   static YSPageView* fromHandle(DVPageView view);
   DVPageView handle() { return DVPageViewFromImpl(this); }
+  // Through the annotation's handler when it has a rectangle procedure.
+  bool getAnnotRectRZ(DDAnnot annot, DVRect* rect) override;
 
   // Life cycle.
   void viewDidLoad(YSPageViewDoc* doc, YSContentViewController* controller);

@@ -15,6 +15,7 @@
 #include "HFT/HFTInit.h"
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
+#include "UIDocView/PanelHostProtocol.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
@@ -26,7 +27,9 @@
 #include <folvane/du.h>
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,20 @@ protected:
                : nullptr;
   }
 
+  // Starts the served tables and loads the action probe, whose handler
+  // records the actions it performs.
+  void loadActionProbe(ActionProbeGetStateProc* state, ActionProbeResetProc* reset)
+  {
+    YSGlobalData::destroySharedForTesting();
+    HFTInit();
+    void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("ActionProbe"));
+    ASSERT_NE(handle, nullptr);
+    *state = reinterpret_cast<ActionProbeGetStateProc>(::dlsym(handle, "ActionProbeGetState"));
+    *reset = reinterpret_cast<ActionProbeResetProc>(::dlsym(handle, "ActionProbeReset"));
+    ::dlclose(handle);
+    ASSERT_TRUE(*state && *reset);
+  }
+
   QTemporaryDir dir;
 
 private:
@@ -82,14 +99,9 @@ private:
 
 TEST_F(RealDocumentTest, OpenActionRunsItsChainOnceEachThroughAPlugInHandler)
 {
-  YSGlobalData::destroySharedForTesting();
-  HFTInit();
-  void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("ActionProbe"));
-  ASSERT_NE(handle, nullptr);
-  auto state = reinterpret_cast<ActionProbeGetStateProc>(::dlsym(handle, "ActionProbeGetState"));
-  auto reset = reinterpret_cast<ActionProbeResetProc>(::dlsym(handle, "ActionProbeReset"));
-  ::dlclose(handle);
-  ASSERT_TRUE(state && reset);
+  ActionProbeGetStateProc state = nullptr;
+  ActionProbeResetProc reset = nullptr;
+  ASSERT_NO_FATAL_FAILURE(loadActionProbe(&state, &reset));
   ASSERT_TRUE(state()->tablesFound);
   EXPECT_FALSE(state()->registeredSecond);
   reset();
@@ -111,6 +123,42 @@ TEST_F(RealDocumentTest, OpenActionRunsItsChainOnceEachThroughAPlugInHandler)
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "D", "C"}));
   EXPECT_EQ(state()->docs[0], doc->dvDoc());
 
+  UnloadPlugins();
+  HFTUnInit();
+  YSGlobalData::destroySharedForTesting();
+}
+
+class RecordingPanelHost final : public PanelHostProtocol {
+public:
+  explicit RecordingPanelHost(QStringList* shown) : shown_(shown) {}
+  void showPanelWithName(const QString& name) override { shown_->append(name); }
+
+protected:
+  QWidget* loadView() override { return new QWidget; }
+
+private:
+  QStringList* shown_;
+};
+
+TEST_F(RealDocumentTest, AFullScreenDocumentOpensWithItsNonFullScreenPanelAndOneOpenAction)
+{
+  ActionProbeGetStateProc state = nullptr;
+  ActionProbeResetProc reset = nullptr;
+  ASSERT_NO_FATAL_FAILURE(loadActionProbe(&state, &reset));
+  reset();
+  QStringList shown;
+  YSInstallPanelHostFactory([&shown] { return new RecordingPanelHost(&shown); });
+
+  tessarin::test::makePdf(dir.filePath("full.pdf").toStdString(), {tessarin::test::PageSpec{}},
+                          "/PageMode /FullScreen /ViewerPreferences << /NonFullScreenPageMode "
+                          "/UseThumbs >> /OpenAction << /S /Named /N /A >>");
+  YSDoc* doc = openFile("full.pdf");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(shown.contains(QStringLiteral("Thumbnail"))) << shown.join(',').toStdString();
+  EXPECT_EQ(state()->performed, 1);
+
+  YSDocumentController::shared().closeAll();
+  YSInstallPanelHostFactory({});
   UnloadPlugins();
   HFTUnInit();
   YSGlobalData::destroySharedForTesting();

@@ -6,6 +6,8 @@
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVPageViewImpl.h"
 
+#include <folvane/dd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -136,6 +138,19 @@ public:
   void appearanceGetAVMatrix(uint32_t, DabObj, const _t_DUFixedRect&,
                              _t_DUFixedMatrix*) const override
   {}
+  // Annotation rectangles: the page rectangle mapped as by pointToDevice.
+  void getAnnotRect(DDAnnot annot, DVRect* r) const override
+  {
+    _t_DUFixedRect f{};
+    DDAnnotGetRect(annot, &f);
+    *r = DVRect{static_cast<int32_t>(std::floor(f.left / 65536.0 * zoom)),
+                static_cast<int32_t>(std::floor((pageHeight - f.top / 65536.0) * zoom)),
+                static_cast<int32_t>(std::ceil(f.right / 65536.0 * zoom)),
+                static_cast<int32_t>(std::ceil((pageHeight - f.bottom / 65536.0) * zoom))};
+  }
+  void getAnnotRectRZ(DDAnnot annot, DVRect* r) const override { getAnnotRect(annot, r); }
+  void setAnnotLocation(DDAnnot, int32_t x, int32_t y) override { located.push_back({x, y}); }
+  std::vector<std::pair<int32_t, int32_t>> located;
 };
 
 class FakePageView final : public DVPageViewImpl {
@@ -166,7 +181,11 @@ public:
   void showRuler(bool) override {}
   void delayUseDestInfo(const _t_DVDestInfo& info) override { delayed.push_back(info); }
   void cancelUseDestInfo() override {}
-  void invalidateRect(const DVRect*) override {}
+  void invalidateRect(const DVRect* rect) override
+  {
+    invalidated.push_back(rect ? *rect : DVRect{});
+    invalidatedOnPage.push_back(layout.logical);
+  }
   void invalidateViewRect(const _t_DURealRect*) override {}
   void invalidateSelection(const DVRect*) override {}
   void display() override { ++displays; }
@@ -209,6 +228,20 @@ public:
   void setMarkedTextPosition(const QPointF*) override {}
   bool isDoingFullScreen() const override { return fullScreen; }
   void scrollToNextPage(bool backward) override { nextPageScrolls.push_back(backward); }
+  bool getFocusAnnot(DDAnnot* annot) const override
+  {
+    if (!hasFocus)
+      return false;
+    *annot = focus;
+    return true;
+  }
+  void setHoverAnnot(DDAnnot annot) override { hovers.push_back(annot); }
+
+  std::vector<DVRect> invalidated;
+  std::vector<int64_t> invalidatedOnPage;
+  bool hasFocus = false;
+  DDAnnot focus{};
+  std::vector<DDAnnot> hovers;
 };
 
 } // namespace viewer_test

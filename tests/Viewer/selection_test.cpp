@@ -3,6 +3,7 @@
 #include "DVAPI/DVSelectionServer.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YSGlobalData.h"
+#include "FakeSelectionHost.h"
 #include "ToolTestSupport.h"
 
 #include <folvane/du.h>
@@ -56,44 +57,13 @@ struct GeneralData {
   void* data;
 };
 
-class FakeSelectionHost final : public DVSelectionDocHost {
+// A "General" selection's selection is the data it wraps.
+class GeneralSelectionHost final : public FakeSelectionHost {
 public:
-  FakeSelectionHost() { previous_ = DVInstallSelectionDocHost(this); }
-  ~FakeSelectionHost() override { DVInstallSelectionDocHost(previous_); }
-  DUAtom selectionType(DVDoc) const override { return type; }
-  void* selectionData(DVDoc) const override { return data; }
   void* selection(DVDoc) const override
   {
     return type == atom("General") ? static_cast<GeneralData*>(data)->data : data;
   }
-  DUBool setSelection(DVDoc, DUAtom t, void* d, DUBool) override
-  {
-    type = t;
-    data = d;
-    return true;
-  }
-  DUBool addToSelection(DVDoc, DUAtom, void*, DUBool) override { return true; }
-  DUBool removeFromSelection(DVDoc, DUAtom, void*, DUBool) override { return true; }
-  DUBool clearSelection(DVDoc, DUBool) override
-  {
-    ++clears;
-    type = DU_ATOM_NULL;
-    data = nullptr;
-    return true;
-  }
-  DUBool deleteSelection(DVDoc) override { return false; }
-  void copySelection(DVDoc) override {}
-  void enumSelection(DVDoc, void*, void*) override {}
-  void doSelectionProperties(DVDoc) override {}
-  void showSelection(DVDoc) override {}
-  void enumPageRanges(DVDoc, void*, void*) override {}
-
-  DUAtom type = DU_ATOM_NULL;
-  void* data = nullptr;
-  int clears = 0;
-
-private:
-  DVSelectionDocHost* previous_;
 };
 
 DUBool keyDownA(DVDoc, void*, uint16_t key, int16_t)
@@ -141,7 +111,7 @@ protected:
   }
   void TearDown() override { YSGlobalData::destroySharedForTesting(); }
 
-  FakeSelectionHost host;
+  GeneralSelectionHost host;
   DVDoc doc = fakeDoc(1);
 };
 

@@ -1,0 +1,19 @@
+#include "AppInit/AppDocHelpers.h"
+
+#include "DVAPI/DVDocPerm.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
+#include "Notification/YuDocHelpers.h"
+
+void AppInstallDocumentHelpers()
+{
+  DVSetDocPermCheck([](DVDoc doc, int32_t object, int32_t operation) -> DUBool {
+    return YuAVDocCheckPerm(doc, object, operation);
+  });
+  YSDocProcs procs = YSGetDocProcs();
+  procs.initSetViewMode = [](YSDoc* doc) { YuInitSetViewMode(DVDocFromImpl(doc)); };
+  procs.runDocumentScripts = &YuRunDocumentJavaScript;
+  procs.fitFrameToPageView = [](YSDoc* doc) { YuFitFrameToPageView(DVDocFromImpl(doc)); };
+  procs.centerWindow = [](YSDoc* doc) { YuCenterWindow(DVDocFromImpl(doc)); };
+  YSSetDocProcs(procs);
+}

@@ -1,0 +1,114 @@
+#include "Common/YuDocEngine.h"
+
+#include "Common/EngineFrame.h"
+#include "Common/FixedConv.h"
+#include "PDF/NoThrow.h"
+
+#include <folvane/dab.h>
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+DabObj viewerPreference(DDDoc doc, const char* key)
+{
+  const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc));
+  const DabObj prefs = DabDictGet(root, DUAtomFromString("ViewerPreferences"));
+  return DabDictGet(prefs, DUAtomFromString(key));
+}
+
+bool nameIs(DabObj obj, const char* name)
+{
+  return DabObjGetType(obj) == DAB_T_NAME && DabNameValue(obj) == DUAtomFromString(name);
+}
+
+bool cryptHandlerIs(DDDoc doc, const char* name)
+{
+  bool is = false;
+  CallInEngineFrame([&] { is = DDDocGetCryptHandler(doc) == DUAtomFromString(name); });
+  return is;
+}
+
+} // namespace
+
+bool YuIsDocRightBinding(DDDoc doc)
+{
+  bool right = false;
+  CallInEngineFrame([&] { right = nameIs(viewerPreference(doc, "Direction"), "R2L"); });
+  return right;
+}
+
+bool YuIsDocRMSEncrypted(DDDoc doc)
+{
+  return cryptHandlerIs(doc, "MicrosoftIRMServices");
+}
+
+bool YuIsSecureDoc(DDDoc)
+{
+  return false;
+}
+
+void YuGetPageVisibleSize(DDDoc doc, int32_t pageNum, int16_t trim, float* width, float* height)
+{
+  if (!width || !height)
+    return;
+  DDPage page = nullptr;
+  CallInEngineFrame([&] {
+    page = DDDocAcquirePage(doc, pageNum);
+    const int16_t rotation = DDPageGetRotate(page);
+    _t_DUFixedRect box{};
+    DDPageGetBBox(page, &box);
+    DUFixed w = box.right - box.left;
+    DUFixed h = box.top - box.bottom;
+    if (trim) {
+      _t_DUFixedRect crop{};
+      DDPageGetCropBox(page, &crop);
+      const DUFixed left = box.left - crop.left, right = crop.right - box.right;
+      const DUFixed top = crop.top - box.top, bottom = box.bottom - crop.bottom;
+      w = (crop.right - crop.left) - 2 * std::min(left, right);
+      h = (crop.top - crop.bottom) - 2 * std::min(top, bottom);
+    }
+    if (rotation != 0 && rotation != 180)
+      std::swap(w, h);
+    *width = DUFixedToFloat(w);
+    *height = DUFixedToFloat(h);
+  });
+  if (page)
+    nPDPageRelease(page);
+}
+
+DUAtom YuZoomTypeToFitType(int32_t zoomType)
+{
+  switch (zoomType) {
+  case 1:
+    return DUAtomFromString("Fit");
+  case 2:
+  case 5:
+  case 6:
+    return DUAtomFromString("FitH");
+  case 3:
+    return DUAtomFromString("FitV");
+  case 4:
+    return DUAtomFromString("FitB");
+  default:
+    return DUAtomFromString("XYZ");
+  }
+}
+
+int32_t GetPDDocNonFullScreenMode(DDDoc doc)
+{
+  int32_t mode = 1;
+  CallInEngineFrame([&] {
+    const DabObj value = viewerPreference(doc, "NonFullScreenPageMode");
+    if (nameIs(value, "UseAttachments"))
+      mode = 7;
+    else if (nameIs(value, "UseThumbs"))
+      mode = 2;
+    else if (nameIs(value, "UseOutlines"))
+      mode = 3;
+  });
+  return mode;
+}
