@@ -1,11 +1,12 @@
 // The password security dialog: how it opens on a record, how the level
 // and the components depend on each other, and OK with its checks, the
 // scripted confirmation prompts, the record it writes and the password
-// store.
+// store; the labels that grey out with their controls.
 #include "DialogTestSupport.h"
 
 #include "Common/LocalizedString.h"
 #include "DVAPI/YSDocPassword.h"
+#include "Dialog/YSDisabledTextField.h"
 #include "Dialog/YSPrivacyPasswordDlg.h"
 #include "Dialog/YSSecurityDlg.h"
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
@@ -13,9 +14,11 @@
 
 #include <folvane/types.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPalette>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -389,6 +392,24 @@ TEST_F(SecurityDlgTest, SecureFieldsKeepTheirTextFromInputMethods)
                             pressKey(&d, Qt::Key_Escape);
                           }});
   dlg.runModal();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DisabledTextField, TakesTheColourOfItsState)
+{
+  YSDisabledTextField label(QStringLiteral("Printing allowed:"));
+  const QPalette system = QApplication::palette(&label);
+  label.setEnabled(false);
+  EXPECT_FALSE(label.isEnabled());
+  EXPECT_EQ(label.palette().color(QPalette::Active, QPalette::WindowText),
+            system.color(QPalette::Disabled, QPalette::WindowText));
+  label.setEnabled(true);
+  EXPECT_TRUE(label.isEnabled());
+  EXPECT_EQ(label.palette().color(QPalette::Disabled, QPalette::WindowText),
+            system.color(QPalette::Active, QPalette::WindowText));
 }
 
 } // namespace
