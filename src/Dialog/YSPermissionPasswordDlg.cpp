@@ -1,19 +1,9 @@
 #include "Dialog/YSPermissionPasswordDlg.h"
 
 #include "Common/LocalizedString.h"
-#include "DVAPI/DVWindow.h"
-#include "DVAPI/ModalRunner.h"
-#include "Dialog/YSDialogKeys.h"
-#include "Dialog/YSDialogPlacement.h"
-#include "KeyboardNavigation/KeyboardNavigationButton.h"
-#include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
-#include "KeyboardNavigation/KeyboardNavigationWindow.h"
 
 #include <folvane/types.h>
 
-#include <QEvent>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -31,19 +21,8 @@ bool has(uint32_t bits, uint32_t wanted)
 
 } // namespace
 
-YSPermissionPasswordDlg::YSPermissionPasswordDlg() = default;
-
-YSPermissionPasswordDlg::~YSPermissionPasswordDlg()
-{
-  if (mWindow) {
-    mWindow->removeEventFilter(this);
-    mField->setText(QString());
-  }
-  // A password is not left behind in freed memory.
-  if (!strPassword.isEmpty())
-    strPassword.fill(QChar(0));
-  setWindow(nullptr);
-}
+YSPermissionPasswordDlg::YSPermissionPasswordDlg() : YSConfirmPasswordDlg("YSPermissionPasswordDlg")
+{}
 
 std::array<const char*, 4> YSPermissionPasswordDlg::summaryKeys(const _t_StdSecurityDataV7& data)
 {
@@ -79,14 +58,8 @@ std::array<const char*, 4> YSPermissionPasswordDlg::summaryKeys(const _t_StdSecu
   return {change, print, copy, accessible};
 }
 
-bool YSPermissionPasswordDlg::loadWindow()
+void YSPermissionPasswordDlg::addLabels(QVBoxLayout* column)
 {
-  if (mWindow)
-    return true;
-  mWindow = std::make_unique<KeyboardNavigationWindow>();
-  mWindow->setObjectName(QStringLiteral("YSPermissionPasswordDlg"));
-  mWindow->setWindowTitle(localized("title_password"));
-
   mStaticChange = new QLabel;
   mStaticPrint = new QLabel;
   mStaticCopy = new QLabel;
@@ -97,34 +70,6 @@ bool YSPermissionPasswordDlg::loadWindow()
     line->setWordWrap(true);
     summary->addWidget(line);
   }
-
-  mField = new KeyboardNavigationSecureTextField;
-  mField->setObjectName(QStringLiteral("strPassword"));
-  mField->setFixedWidth(300);
-  mField->setText(strPassword);
-  connect(mField, &QLineEdit::textChanged, this,
-          [this](const QString& text) { strPassword = text; });
-  auto* entry = new QFormLayout;
-  entry->addRow(localized("label_enter_password"), mField);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(15);
-  buttons->addStretch(1);
-  mCancelButton = new KeyboardNavigationButton(localized("generic_cancel"));
-  mOkButton = new KeyboardNavigationButton(localized("generic_ok"));
-  buttons->addWidget(mCancelButton);
-  buttons->addWidget(mOkButton);
-  connect(mOkButton, &QAbstractButton::clicked, this, &YSPermissionPasswordDlg::okButtonClicked);
-  connect(mCancelButton, &QAbstractButton::clicked, this,
-          &YSPermissionPasswordDlg::cancelButtonClicked);
-
-  auto* column = new QVBoxLayout(mWindow.get());
-  column->setContentsMargins(20, 20, 20, 20);
-  column->setSpacing(15);
-  column->addLayout(summary);
-  column->addLayout(entry);
-  column->addLayout(buttons);
-
   if (mData) {
     const auto keys = summaryKeys(*mData);
     mStaticChange->setText(localized(keys[0]));
@@ -132,53 +77,5 @@ bool YSPermissionPasswordDlg::loadWindow()
     mStaticCopy->setText(localized(keys[2]));
     mStaticAccessible->setText(localized(keys[3]));
   }
-
-  setWindow(mWindow.get());
-  mWindow->installEventFilter(this);
-  windowDidLoad();
-  return true;
-}
-
-int64_t YSPermissionPasswordDlg::runModal()
-{
-  if (!loadWindow())
-    return 0;
-  mField->setFocus();
-  mWindow->adjustSize();
-  YSCenterWindow(mWindow.get());
-  DVWindowUpdateAppearance(DVWindowFromQWidget(mWindow.get()));
-  ModalRunner::current().run(*mWindow);
-  return retModal;
-}
-
-QString YSPermissionPasswordDlg::getPassword() const
-{
-  return strPassword.normalized(QString::NormalizationForm_KC);
-}
-
-void YSPermissionPasswordDlg::okButtonClicked()
-{
-  retModal = 1;
-  mWindow->close();
-}
-
-void YSPermissionPasswordDlg::cancelButtonClicked()
-{
-  retModal = 0;
-  mWindow->close();
-}
-
-void YSPermissionPasswordDlg::windowWillClose()
-{
-  mWindow->done(static_cast<int>(retModal));
-}
-
-bool YSPermissionPasswordDlg::eventFilter(QObject* watched, QEvent* event)
-{
-  if (watched == mWindow.get()) {
-    if (const auto answer = YSDialogFilterPanelEvent(event, mWindow.get(), mOkButton, mCancelButton,
-                                                     [this] { windowWillClose(); }))
-      return *answer;
-  }
-  return KeyboardNavigationWindowController::eventFilter(watched, event);
+  column->addLayout(summary);
 }

@@ -1,18 +1,26 @@
 // The document API over documents opened on the real open path: the open
-// action runs through a plug-in's action handler, and the view definition
-// reaches a real page view.
+// action runs through a plug-in's action handler, the view definition
+// reaches a real page view, and password security set in the dialog is
+// written by a save and asked for by the next open.
 #include "ActionProbe/ActionProbeState.h"
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
 #include "AppInit/AppLaunchRequest.h"
+#include "DVAPI/DVCrypt.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/YSGlobalData.h"
+#include "Dialog/YSSecurityDialogs.h"
+#include "Dialog/YSSecurityDlg.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "HFT/HFTInit.h"
+#include "KeyboardNavigation/KeyboardNavigationComboBox.h"
+#include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
+#include "ModalScript.h"
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
 #include "UIDocView/PanelHostProtocol.h"
@@ -26,9 +34,13 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -199,3 +211,100 @@ TEST_F(RealDocumentTest, ViewDefinitionReachesThePageView)
 }
 
 } // namespace
+
+namespace {
+
+void choose(KeyboardNavigationComboBox* combo, int index)
+{
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
+void typeInto(QLineEdit* field, const char* text)
+{
+  field->setFocus();
+  QTest::keyClicks(field, QLatin1String(text));
+}
+
+// Types the password into the prompt named and presses OK.
+viewer_test::ScriptedModalRunner::Step answer(const char* dialog, const char* password)
+{
+  return {QLatin1String(dialog), [password](QDialog& d) {
+            typeInto(d.findChild<QLineEdit*>(), password);
+            QTest::keyClick(&d, Qt::Key_Return);
+          }};
+}
+
+} // namespace
+
+TEST_F(RealDocumentTest, PasswordSecuritySetInTheDialogIsSavedAndAskedForOnOpening)
+{
+  YSGlobalData::destroySharedForTesting();
+  HFTInit();
+  struct Restore {
+    DVSecurityDialogs* previous = DVInstallSecurityDialogs(&YSSecurityDialogs::shared());
+    ~Restore()
+    {
+      YSDocumentController::shared().closeAll();
+      DVInstallSecurityDialogs(previous);
+      HFTUnInit();
+      YSGlobalData::destroySharedForTesting();
+    }
+  } restore;
+  const std::string path = dir.filePath("secured.pdf").toStdString();
+  tessarin::test::makePdf(path, 2);
+  YSDoc* doc = openFile("secured.pdf");
+  ASSERT_NE(doc, nullptr);
+  const DDDoc pdDoc = DVDocGetDDDoc(doc->dvDoc());
+  {
+    viewer_test::ScriptedModalRunner runner;
+    runner.steps.push_back(
+        {QStringLiteral("YSSecurityDlg"), [](QDialog& d) {
+           auto combo = [&](const char* name) {
+             return d.findChild<KeyboardNavigationComboBox*>(QLatin1String(name));
+           };
+           auto check = [&](const char* name) {
+             return d.findChild<QCheckBox*>(QLatin1String(name));
+           };
+           auto field = [&](const char* name) {
+             return d.findChild<KeyboardNavigationSecureTextField*>(QLatin1String(name));
+           };
+           choose(combo("comboCompatibility"), 3);
+           check("checkOpenPassword")->click();
+           typeInto(field("editOpenPassword"), "user-pw");
+           check("checkPermissionPassword")->click();
+           typeInto(field("editPermissionPassword"), "owner-pw");
+           choose(combo("comboPrintAllowed"), 1);
+           choose(combo("comboChangeAllowed"), 2);
+           if (check("checkEnableCopy")->isChecked())
+             check("checkEnableCopy")->click();
+           if (!check("checkEnableTextAccess")->isChecked())
+             check("checkEnableTextAccess")->click();
+           QTest::keyClick(&d, Qt::Key_Return);
+         }});
+    runner.steps.push_back(answer("YSPrivacyPasswordDlg", "user-pw"));
+    runner.steps.push_back(answer("YSPermissionPasswordDlg", "owner-pw"));
+    EXPECT_EQ(DDDocSaveAsProc(pdDoc, DUAtomFromString("Standard")), 1);
+  }
+  ASSERT_TRUE(doc->save());
+  YSDocumentController::shared().closeAll();
+
+  QProcess qpdf;
+  qpdf.start(QStringLiteral("qpdf"),
+             {QStringLiteral("--show-encryption"), QStringLiteral("--password=user-pw"),
+              QString::fromStdString(path)});
+  ASSERT_TRUE(qpdf.waitForFinished(30000));
+  const QString shown = QString::fromUtf8(qpdf.readAllStandardOutput());
+  EXPECT_TRUE(shown.contains(QStringLiteral("R = 4"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("P = -3132"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("AESv2"))) << shown.toStdString();
+
+  {
+    viewer_test::ScriptedModalRunner runner;
+    runner.steps.push_back(answer("YSPasswordDlg", "owner-pw"));
+    YSDoc* again = openFile("secured.pdf");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(runner.ran, 1) << "no password prompt";
+    EXPECT_EQ(DDDocGetPermissions(DVDocGetDDDoc(again->dvDoc())), DD_PERM_ALL);
+  }
+}

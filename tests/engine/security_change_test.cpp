@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct Dialogs {
   std::vector<_t_StdSecurityDataV7> seen;
   std::vector<bool> displayedNull;
   int prompts = 0;
+  // Applied last to an accepted record.
+  std::function<void(_t_StdSecurityDataV7&)> adjust;
 };
 Dialogs* gDialogs = nullptr;
 
@@ -40,6 +43,8 @@ DUBool doStdSecurity(DDDoc, void* data)
     std::strcpy(rec->permissionPassword, "owner");
   }
   rec->permissions = gDialogs->permissions;
+  if (gDialogs->adjust)
+    gDialogs->adjust(*rec);
   return 1;
 }
 
@@ -238,6 +243,63 @@ TEST(SecurityChange, PermissionsOnlyChangeKeepsTheOwnerPassword)
   EXPECT_FALSE(DDDocGetPermissions(doc) & DD_PERM_COPY);
   EXPECT_EQ(DDDocAuthorize(doc, 0, const_cast<char*>("owner")), -1);
   DDDocClose(doc);
+}
+
+} // namespace
+
+namespace {
+
+// Every level the security dialog offers, as MuPDF writes it: 128-bit RC4
+// with revision 3, 256-bit AES with revision 6, the metadata always
+// encrypted; encrypting only attachments is refused when saving.
+TEST(SecurityChange, EachDialogLevelIsWrittenAsMuPdfCan)
+{
+  struct Case {
+    int32_t keyLength, revision, method;
+    bool attachmentsOnly;
+    int32_t savedRevision, savedMethod;
+  } cases[] = {
+      {5, 2, DD_CRYPT_METHOD_RC4, false, 2, DD_CRYPT_METHOD_RC4},
+      {16, 3, DD_CRYPT_METHOD_RC4, false, 3, DD_CRYPT_METHOD_RC4},
+      {16, 4, DD_CRYPT_METHOD_RC4, false, 3, DD_CRYPT_METHOD_RC4},
+      {16, 4, DD_CRYPT_METHOD_AES128, false, 4, DD_CRYPT_METHOD_AES128},
+      {32, 5, DD_CRYPT_METHOD_AES256, false, 6, DD_CRYPT_METHOD_AES256},
+      {32, 6, DD_CRYPT_METHOD_AES256, false, 6, DD_CRYPT_METHOD_AES256},
+      {16, 4, DD_CRYPT_METHOD_AES128, true, 0, 0},
+  };
+  const std::string dir = makeScratchFolder("sec-levels");
+  FakeViewer viewer;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.revision);
+    const std::string path = makePdf(dir + "/level" + std::to_string(n++) + ".pdf", 1);
+    viewer.dialogs.adjust = [&](_t_StdSecurityDataV7& rec) {
+      rec.keyLength = c.keyLength;
+      rec.revision = c.revision;
+      rec.cryptMethod = c.method;
+      rec.encryptMetadata = 0;
+      rec.attachmentsOnly = c.attachmentsOnly;
+    };
+    DDDoc doc = openDoc(path);
+    ASSERT_EQ(DDDocSaveAsProc(doc, standard()), 1);
+    if (c.attachmentsOnly) {
+      EXPECT_EQ(
+          raisedCode([&] { DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr); }),
+          DU_ERR_SECURITY_UNSUPPORTED);
+      DDDocClose(doc);
+      continue;
+    }
+    DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+    DDDocClose(doc);
+    doc = openDoc(path, true, authorizeWith, const_cast<char*>("owner"));
+    const auto* saved = static_cast<const _t_StdSecurityDataV7*>(DDDocGetSecurityData(doc));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->revision, c.savedRevision);
+    EXPECT_EQ(saved->cryptMethod, c.savedMethod);
+    EXPECT_TRUE(saved->encryptMetadata);
+    EXPECT_EQ(DDDocGetPermissions(doc), DD_PERM_ALL);
+    DDDocClose(doc);
+  }
 }
 
 } // namespace
