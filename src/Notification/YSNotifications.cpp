@@ -1,9 +1,9 @@
 #include "Notification/YSNotifications.h"
 
 #include "Common/EngineFrame.h"
+#include "Common/TimeConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
-#include "DocInfo/TimeConv.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoXMP.h"
 #include "DocInfo/YEngineDocAccess.h"

@@ -2,24 +2,13 @@
 // action runs through a plug-in's action handler, and the view definition
 // reaches a real page view.
 #include "ActionProbe/ActionProbeState.h"
-#include "AppDelegate.h"
-#include "AppInit/AppInit.h"
-#include "AppInit/AppLaunchRequest.h"
 #include "DVAPI/DVDocView.h"
-#include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/YSGlobalData.h"
-#include "Document/YSDoc.h"
-#include "Document/YSDocProcs.h"
-#include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "HFT/HFTInit.h"
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
-#include "UIDocView/YSDocViewController.h"
-#include "UIDocView/YSDocViewHost.h"
-#include "UIFrame/YSFrameController.h"
-#include "UIFrame/YSFrameMgr.h"
-#include "UIFrame/YSTabContentFactory.h"
+#include "RealDocumentFixture.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -37,48 +26,7 @@
 
 namespace {
 
-class RealDocumentTest : public testing::Test {
-protected:
-  void SetUp() override
-  {
-    savedProcs_ = YSGetDocProcs();
-    YSDocumentController::install();
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
-    previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
-    AppInstallDocumentProcs();
-    frame_ = YSFrameController::create();
-    frame_->showWindow();
-  }
-  void TearDown() override
-  {
-    YSDocumentController::shared().closeAll();
-    for (YSFrameController* window : YSFrameMgr::shared().windows())
-      delete window->window();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    YSInstallDocViewControllerFactory({});
-    YSDocumentController::uninstall();
-    DVInstallDocViewHost(previousHost_);
-    YSSetDocProcs(savedProcs_);
-  }
-  YSDoc* openFile(const char* name)
-  {
-    delegate_.handleLaunchRequest(AppLaunchRequest::fromArguments({name}, dir.path()));
-    QCoreApplication::processEvents();
-    return YSDocumentController::shared().numDocs() == 1
-               ? YSDocumentController::shared().document(0)
-               : nullptr;
-  }
-
-  QTemporaryDir dir;
-
-private:
-  YSDocProcs savedProcs_;
-  DVDocViewHost* previousHost_ = nullptr;
-  YSFrameController* frame_ = nullptr;
-  AppDelegate delegate_;
-};
+using RealDocumentTest = RealDocumentFixture;
 
 TEST_F(RealDocumentTest, OpenActionRunsItsChainOnceEachThroughAPlugInHandler)
 {
