@@ -195,7 +195,11 @@ TEST(Renderer, PaintNeverRendersItQueuesAndStartsTheTimer)
 
 TEST(Renderer, TheDeviceRecordCarriesTheDisplaySettings)
 {
-  const uint16_t saved = YSDVPrefs::shared().bSmoothThinLine;
+  // Put back however the test ends.
+  struct Restore {
+    uint16_t saved = YSDVPrefs::shared().bSmoothThinLine;
+    ~Restore() { YSDVPrefs::shared().bSmoothThinLine = saved; }
+  } restore;
   for (uint16_t smooth : {uint16_t(0), uint16_t(1)}) {
     YSDVPrefs::shared().bSmoothThinLine = smooth;
     Rig rig(uniformPages(1));
@@ -208,7 +212,6 @@ TEST(Renderer, TheDeviceRecordCarriesTheDisplaySettings)
     EXPECT_EQ(dev.size, 92);
     EXPECT_EQ(dev.rowBytes, 4 * dev.width);
   }
-  YSDVPrefs::shared().bSmoothThinLine = saved;
 }
 
 TEST(Renderer, TimerAndBudgetsFollowSmoothOperations)
