@@ -17,6 +17,7 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/FrameBridge.h"
+#include "DVAPI/MenuSeparatorTail.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSAppearance.h"
 #include "Dialog/YSDialogInstall.h"
@@ -25,6 +26,8 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
 #include "Menu/DVMenuPopUp.h"
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
@@ -141,6 +144,17 @@ void initCommandUI()
   DVPageViewSetMenuPopUpProc([](void* menu, int16_t x, int16_t y, DUBool flag, int32_t item) {
     return static_cast<void*>(DVMenuDoPopUp(static_cast<_t_DVMenu>(menu), x, y, flag, item));
   });
+  const DVMenuSeamProcs menus{
+      [](void* menu) { return DVMenuGetNumMenuItems(static_cast<_t_DVMenu>(menu)); },
+      [](void* menu, int32_t index) -> void* {
+        return DVMenuAcquireMenuItemByIndex(static_cast<_t_DVMenu>(menu), index);
+      },
+      [](void* item, DUText title) {
+        DVMenuItemGetTitleAsDUText(static_cast<_t_DVMenuItem>(item), title);
+      },
+      [](void* item) { DVMenuItemRemove(static_cast<_t_DVMenuItem>(item)); },
+      [](void* item) { DVMenuItemRelease(static_cast<_t_DVMenuItem>(item)); }};
+  DVInstallMenuSeam(&menus);
   installFrameBridge();
   installKeyEquivalentFilter();
   InitCommandUI();

@@ -1,8 +1,9 @@
 #include "DVAPI/DVSysCursor.h"
 
+#include "DVAPI/DVImageResources.h"
+
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -119,20 +120,6 @@ QString imageFolder()
   return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessarin/images");
 }
 
-// A cursor from the named image, or null when there is none.
-std::unique_ptr<QCursor> LoadCursor(const char* name, int x, int y)
-{
-  const QString base = imageFolder() + QLatin1Char('/') + QString::fromLatin1(name);
-  QPixmap pixmap;
-  // A double-resolution image is preferred where the screen wants one.
-  if (QFile::exists(base + QStringLiteral("@2x.png")) &&
-      pixmap.load(base + QStringLiteral("@2x.png")))
-    pixmap.setDevicePixelRatio(2.0);
-  else if (!pixmap.load(base + QStringLiteral(".png")))
-    return nullptr;
-  return std::make_unique<QCursor>(pixmap, x, y);
-}
-
 QCursor* imageCursor(int32_t number, const ImageCursor& image)
 {
   // Kept per number, even where two numbers share an image.
@@ -205,4 +192,9 @@ void DVSysSetCursorApplyProc(DVCursorApplyProc proc)
 void DVSysSetCursorImageFolder(const QString& folder)
 {
   gImageFolder = folder;
+}
+
+QString DVSysCursorImageFolder()
+{
+  return imageFolder();
 }

@@ -28,3 +28,5 @@ void DVSysSetCursorApplyProc(DVCursorApplyProc proc);
 // The folder of the cursor images ("<name>.png"); empty restores the
 // program's own images folder.
 void DVSysSetCursorImageFolder(const QString& folder);
+// The folder the cursor images are read from.
+QString DVSysCursorImageFolder();

@@ -3,7 +3,7 @@
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "Common/YSDocStrings.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVRoutedCalls.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVTool.h"

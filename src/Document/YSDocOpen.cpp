@@ -7,7 +7,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "Common/YSDocStrings.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"

@@ -14,6 +14,7 @@
 #include "DVAPI/DVAppPageViewProcs.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVCommand.h"
+#include "DVAPI/DVCompat.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVDocAction.h"

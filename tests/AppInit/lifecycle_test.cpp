@@ -6,10 +6,13 @@
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "Dialog/YSPasswordPrompt.h"
+#include "Document/YSDocumentController.h"
+#include "Fixtures.h"
 #include "HFT/HFTEntryDef.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "UIFrame/YSFrameController.h"
+#include "UITabbar/YSTabButton.h"
 #include "UpdateProbe/UpdateProbeState.h"
 #include "ViewerTestSupport.h"
 #include "common/TestEnv.h"
@@ -18,6 +21,7 @@
 #include <folvane/hft.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -62,6 +66,7 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   QTemporaryDir plugins;
   const QString updateProbe = viewer_test::InstallTestPlugin(plugins.path(), "UpdateProbe");
   const QString menuProbe = viewer_test::InstallTestPlugin(plugins.path(), "MenuProbe");
+  const QString compatProbe = viewer_test::InstallTestPlugin(plugins.path(), "CompatProbe");
   AppSetPluginsFolder(plugins.path());
   AppSetEngineProcs(&engineInit, &engineFin);
   AppSetStepObserver([](const char* step) { gSteps.append(QString::fromLatin1(step)); });
@@ -110,10 +115,37 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   frame->window()->show();
   QApplication::setActiveWindow(frame->window());
   QTest::keyClick(frame->window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-  auto menuProbeRuns = reinterpret_cast<int (*)()>(
-      viewer_test::MappedPluginSymbol(menuProbe, "MenuProbeRunCount"));
+  auto menuProbeRuns =
+      reinterpret_cast<int (*)()>(viewer_test::MappedPluginSymbol(menuProbe, "MenuProbeRunCount"));
   ASSERT_TRUE(menuProbeRuns) << "the plug-in host loads the menu probe";
   EXPECT_EQ(menuProbeRuns(), 1);
+
+  // A plug-in of the older interface opens a document through the older
+  // entry with its own title, and registers a selection server through the
+  // older entry that only tells the user it is not implemented.
+  {
+    auto open = reinterpret_cast<void* (*)(DUPathName, DUFileSys)>(
+        viewer_test::MappedPluginSymbol(compatProbe, "CompatProbeOpen"));
+    auto registerServer = reinterpret_cast<DUBool (*)()>(
+        viewer_test::MappedPluginSymbol(compatProbe, "CompatProbeRegisterServer"));
+    ASSERT_TRUE(open && registerServer) << "the plug-in host loads the older plug-in";
+    QTemporaryDir files;
+    const std::string file = files.filePath("plain.pdf").toStdString();
+    tessarin::test::makePdf(file, 1);
+    DUFileSys fileSys = DUGetDefaultFileSys();
+    DUPathName path = DUPathFromPlatformPath(file.c_str());
+    EXPECT_NE(open(path, fileSys), nullptr);
+    DUFileSysReleasePath(fileSys, path);
+    QCoreApplication::processEvents();
+    QStringList titles;
+    for (const YSTabButton* tab : frame->window()->findChildren<YSTabButton*>())
+      titles.append(tab->title());
+    EXPECT_TRUE(titles.contains(QStringLiteral("Caf\u00e9"))) << titles.join(',').toStdString();
+    viewer_test::ScriptedAlerts alerts;
+    EXPECT_EQ(registerServer(), 1);
+    EXPECT_EQ(alerts.shown.size(), 1u);
+    YSDocumentController::shared().closeAll();
+  }
 
   AppDelegate delegate;
   delegate.applicationDidFinishLaunching();

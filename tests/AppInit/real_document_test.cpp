@@ -9,7 +9,6 @@
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
-#include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/YSGlobalData.h"
 #include "Dialog/YSSecurityDialogs.h"
 #include "Dialog/YSSecurityDlg.h"
@@ -23,6 +22,7 @@
 #include "ModalScript.h"
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
+#include "RealDocumentFixture.h"
 #include "UIDocView/PanelHostProtocol.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
@@ -52,40 +52,8 @@
 
 namespace {
 
-class RealDocumentTest : public testing::Test {
+class RealDocumentTest : public RealDocumentFixture {
 protected:
-  void SetUp() override
-  {
-    savedProcs_ = YSGetDocProcs();
-    YSDocumentController::install();
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
-    previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
-    AppInstallDocumentProcs();
-    frame_ = YSFrameController::create();
-    frame_->showWindow();
-  }
-  void TearDown() override
-  {
-    YSDocumentController::shared().closeAll();
-    for (YSFrameController* window : YSFrameMgr::shared().windows())
-      delete window->window();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    YSInstallDocViewControllerFactory({});
-    YSDocumentController::uninstall();
-    DVInstallDocViewHost(previousHost_);
-    YSSetDocProcs(savedProcs_);
-  }
-  YSDoc* openFile(const char* name)
-  {
-    delegate_.handleLaunchRequest(AppLaunchRequest::fromArguments({name}, dir.path()));
-    QCoreApplication::processEvents();
-    return YSDocumentController::shared().numDocs() == 1
-               ? YSDocumentController::shared().document(0)
-               : nullptr;
-  }
-
   // Starts the served tables and loads the action probe, whose handler
   // records the actions it performs.
   void loadActionProbe(ActionProbeGetStateProc* state, ActionProbeResetProc* reset)
@@ -99,14 +67,6 @@ protected:
     ::dlclose(handle);
     ASSERT_TRUE(*state && *reset);
   }
-
-  QTemporaryDir dir;
-
-private:
-  YSDocProcs savedProcs_;
-  DVDocViewHost* previousHost_ = nullptr;
-  YSFrameController* frame_ = nullptr;
-  AppDelegate delegate_;
 };
 
 TEST_F(RealDocumentTest, OpenActionRunsItsChainOnceEachThroughAPlugInHandler)

@@ -4,6 +4,7 @@
 #include "PageViewFakes.h"
 
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/RipDeviceInfo.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
@@ -108,18 +109,8 @@ protected:
     m.b = -m.b;
     m.d = -m.d;
     m.v = float(size.height()) - m.v;
-    _t_RipDeviceInfo dev{};
-    dev.size = DD_RIP_DEVICE_INFO_SIZE;
-    dev.format = DD_RIP_FORMAT_RGBA;
-    dev.width = size.width();
-    dev.height = size.height();
-    dev.rowBytes = int32_t(image.bytesPerLine());
-    dev.antialiasText = DVAppGetPreference(48) ? 1 : 0;
-    dev.antialiasGraphics = DVAppGetPreference(83) ? 1 : 0;
-    dev.antialiasImages = DVAppGetPreference(96) ? 1 : 0;
-    dev.greekText = DVAppGetPreference(10) ? 1 : 0;
-    dev.greekThreshold = int32_t(DVAppGetPreference(11));
-    dev.hideLargeImages = DVAppGetPreference(9) == 0 ? 1 : 0;
+    _t_RipDeviceInfo dev;
+    FillRipDeviceinfo(&dev, size.width(), size.height(), int32_t(image.bytesPerLine() / 4));
     DDPage page = DDDocAcquirePage(l.pdDoc(), int32_t(pageNum));
     if (interval) {
       void* h = DDPageDrawBeginRGBA(page, &m, 0, nullptr, 0, &dev, image.bits(), nullptr, nullptr,

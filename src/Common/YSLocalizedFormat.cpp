@@ -1,4 +1,4 @@
-#include "Common/YSDocStrings.h"
+#include "Common/YSLocalizedFormat.h"
 
 #include "Common/LocalizedString.h"
 
