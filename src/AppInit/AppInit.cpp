@@ -6,7 +6,6 @@
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
 #include "Common/YSPageLabels.h"
-#include "DVAPI/FrameBridge.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertShortcutSink.h"
 #include "DVAPI/DVApp.h"
@@ -16,9 +15,12 @@
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/FrameBridge.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSAppearance.h"
+#include "DVAPI/YSDocPassword.h"
 #include "Dialog/YSDialogInstall.h"
+#include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
@@ -29,6 +31,7 @@
 #include "Notification/YSNotifications.h"
 #include "Plugin/PluginHost.h"
 #include "ToolBar/DVToolButton.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameProcs.h"
@@ -77,6 +80,9 @@ void installDialogs()
 void installDocumentModel()
 {
   YSDocumentController::install();
+  YSDocPresenter::install();
+  // Passwords the prompt's authorisation accepts are kept for the document.
+  YSSetPasswordStoreProc(&OVDocAddPassword);
   YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
     return new YSDocViewController(doc);
   });

@@ -10,10 +10,10 @@
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/IdleProc.h"
+#include "Document/YSPageSource.h"
+#include "Document/YSPageViewDoc.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageLayout.h"
-#include "PageView/YSPageSource.h"
-#include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRenderClock.h"
 
 #include <folvane/dd.h>

@@ -15,6 +15,7 @@
 #include "HFT/HFTInit.h"
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
@@ -43,6 +44,7 @@ protected:
   {
     savedProcs_ = YSGetDocProcs();
     YSDocumentController::install();
+    YSDocPresenter::install();
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
       return new YSDocViewController(doc);
     });
@@ -58,6 +60,7 @@ protected:
       delete window->window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     YSInstallDocViewControllerFactory({});
+    YSDocPresenter::uninstall();
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
     YSSetDocProcs(savedProcs_);

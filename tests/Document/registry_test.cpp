@@ -48,7 +48,7 @@ TEST_F(Registry, LookupsAnswerTheFirstMatchOrNothing)
   EXPECT_EQ(registry.cloudDocumentWith(CloudItemURL(QStringLiteral("clouddrive-dropbox://x/y"))),
             nullptr);
   EXPECT_EQ(registry.documentAt(1), b->dvDoc());
-  EXPECT_EQ(registry.currentDocument(), b->dvDoc()) << "the last opened tab is selected";
+  EXPECT_EQ(registry.currentDocument(), nullptr) << "no window shows a document";
 
   registry.addWithDoc(a);
   EXPECT_EQ(registry.numDocs(), 2) << "a document is listed once";

@@ -4,10 +4,10 @@
 #include "PageViewFakes.h"
 
 #include "DVAPI/DVPrefs.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
-#include "PageView/YSPageViewDoc.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"
 
