@@ -51,7 +51,9 @@ YSDoc::~YSDoc()
   undos_.reset();
   setWordFinder(nullptr);
   setPdDoc(nullptr);
-  windows_.reset();
+  // The views go last; while they do, the document answers as one without
+  // windows.
+  windows_ = std::make_unique<YSDocWindows>();
 }
 
 YSDoc* YSDoc::fromDVDoc(DVDoc doc)
