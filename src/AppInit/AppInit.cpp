@@ -20,7 +20,9 @@
 #include "DVAPI/MenuSeparatorTail.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSAppearance.h"
+#include "DVAPI/YSDocPassword.h"
 #include "Dialog/YSDialogInstall.h"
+#include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
@@ -33,6 +35,7 @@
 #include "Notification/YSNotifications.h"
 #include "Plugin/PluginHost.h"
 #include "ToolBar/DVToolButton.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameProcs.h"
@@ -81,6 +84,9 @@ void installDialogs()
 void installDocumentModel()
 {
   YSDocumentController::install();
+  YSDocPresenter::install();
+  // Passwords the prompt's authorisation accepts are kept for the document.
+  YSSetPasswordStoreProc(&OVDocAddPassword);
   YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
     return new YSDocViewController(doc);
   });

@@ -9,10 +9,10 @@
 #include "Common/LocalizedString.h"
 #include "DVAPI/IdleProc.h"
 #include "DVAPI/RipDeviceInfo.h"
+#include "Document/YSPageSource.h"
+#include "Document/YSPageViewDoc.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageLayout.h"
-#include "PageView/YSPageSource.h"
-#include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRenderClock.h"
 
 #include <folvane/dd.h>

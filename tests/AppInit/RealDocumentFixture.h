@@ -9,6 +9,7 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
@@ -26,6 +27,7 @@ protected:
   {
     savedProcs_ = YSGetDocProcs();
     YSDocumentController::install();
+    YSDocPresenter::install();
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
       return new YSDocViewController(doc);
     });
@@ -41,6 +43,7 @@ protected:
       delete window->window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     YSInstallDocViewControllerFactory({});
+    YSDocPresenter::uninstall();
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
     YSSetDocProcs(savedProcs_);

@@ -1,10 +1,10 @@
 // Refreshing the page views of every open document after a setting changed.
 #include "DVAPI/DVDocView.h"
-#include "Document/PageViewRefresh.h"
 #include "Fixtures.h"
 #include "PageView/YSPageView.h"
 #include "PaintWatcher.h"
 #include "RealDocumentFixture.h"
+#include "UIDocView/PageViewRefresh.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -24,6 +24,7 @@
 #include "ProbeLoading.h"
 #include "RealDocumentFixture.h"
 #include "UIDocView/PanelHostProtocol.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"

@@ -5,10 +5,10 @@
 
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/RipDeviceInfo.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
-#include "PageView/YSPageViewDoc.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "UIFrame/YSFrameDocument.h"
+#include "Document/YSFrameDocument.h"
 
 namespace {
 YSFrameDocumentRegistry* gRegistry = nullptr;

@@ -19,7 +19,7 @@ public:
   // The viewer handle that tools, selections and notifications see.
   virtual DVDoc dvDoc() const = 0;
   virtual DDDoc pdDoc() const = 0;
-  // The pages to lay out; by default the engine document's.
+  // The pages to lay out; null lays out the engine document's.
   virtual std::unique_ptr<YSPageSource> makePageSource();
 
   // The view took the keyboard focus.

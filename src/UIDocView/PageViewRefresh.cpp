@@ -1,4 +1,4 @@
-#include "Document/PageViewRefresh.h"
+#include "UIDocView/PageViewRefresh.h"
 
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocView.h"

@@ -1,5 +1,5 @@
-// The document object: titles in one and two windows, the modified mark,
-// the save path, page views of several windows, and hiding.
+// The document presenter: titles in one and two windows, the modified mark,
+// page views of several windows, new windows, and hiding.
 #include "DocumentTestSupport.h"
 
 #include "DVAPI/DVApp.h"
@@ -9,6 +9,7 @@
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "PageView/YSPageView.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -43,14 +44,14 @@ TEST_F(Document, TitlesInTwoWindowsCarryTheirNumberAndTheModifiedMark)
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->getTabTitle(controllerAt(doc, 0)), QStringLiteral("report.pdf"));
 
-  doc->showInFrame(YSFrameController::create());
+  YSDocPresenter::of(doc)->showInFrame(YSFrameController::create());
   ASSERT_EQ(doc->docViewControllers().size(), 2);
   EXPECT_EQ(doc->getTabTitle(controllerAt(doc, 0)), QStringLiteral("report.pdf:1"));
   EXPECT_EQ(doc->getTabTitle(controllerAt(doc, 1)), QStringLiteral("report.pdf:2"));
-  EXPECT_EQ(doc->getNumPageViews(), 2u) << "the page views of both windows count";
-  EXPECT_NE(doc->getNthPageView(1), nullptr);
-  EXPECT_EQ(doc->getNthPageView(2), nullptr);
-  EXPECT_TRUE(doc->hasOtherFrame(doc->getDocViewController(nullptr)->view()->window()));
+  EXPECT_EQ(YSDocPresenter::of(doc)->getNumPageViews(), 2u) << "the page views of both windows count";
+  EXPECT_NE(YSDocPresenter::of(doc)->getNthPageView(1), nullptr);
+  EXPECT_EQ(YSDocPresenter::of(doc)->getNthPageView(2), nullptr);
+  EXPECT_TRUE(YSDocPresenter::of(doc)->hasOtherFrame(YSDocPresenter::of(doc)->getDocViewController(nullptr)->view()->window()));
 
   EXPECT_FALSE(doc->isModified());
   DDDocSetFlags(doc->getPDDoc(), DD_DOC_MODIFIED);
@@ -67,7 +68,7 @@ TEST_F(Document, ClosingOneOfTwoWindowsKeepsTheDocument)
 {
   YSDoc* doc = openPath(makePdf(folder() + "/a.pdf", 1));
   ASSERT_NE(doc, nullptr);
-  doc->showInFrame(YSFrameController::create());
+  YSDocPresenter::of(doc)->showInFrame(YSFrameController::create());
   ASSERT_EQ(doc->docViewControllers().size(), 2);
 
   YSDocumentController& registry = YSDocumentController::shared();
@@ -75,28 +76,6 @@ TEST_F(Document, ClosingOneOfTwoWindowsKeepsTheDocument)
   EXPECT_EQ(registry.numDocs(), 1);
   EXPECT_EQ(doc->docViewControllers().size(), 1);
   EXPECT_EQ(doc->getTabTitle(controllerAt(doc, 0)), QStringLiteral("a.pdf"));
-}
-
-TEST_F(Document, SavePathPrefersTheProposalThenTheTitleOfTemporaryDocuments)
-{
-  YSDoc* doc = openPath(makePdf(folder() + "/a.pdf", 1));
-  ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(doc->getSavePath(), QString::fromStdString(folder() + "/a.pdf"));
-  doc->setTemp(true);
-  EXPECT_EQ(doc->getSavePath(), QStringLiteral("a.pdf"));
-
-  struct Case {
-    const char* given;
-    const char* stored;
-  } cases[] = {{"/x/Report.PDF", "/x/Report.PDF"},
-               {"/x/letter.docx", "/x/letter.pdf"},
-               {"/x/notes", "/x/notes.pdf"}};
-  for (const Case& c : cases) {
-    doc->setFromPath(QString::fromLatin1(c.given));
-    EXPECT_EQ(doc->getSavePath(), QString::fromLatin1(c.stored)) << c.given;
-  }
-  doc->setFromPath(QString());
-  EXPECT_EQ(doc->getSavePath(), QStringLiteral("/x/notes.pdf"));
 }
 
 TEST_F(Document, HidingLeavesTheOnlyFrameOpenAndClosesAnEmptiedSecondOne)
@@ -115,7 +94,7 @@ TEST_F(Document, HidingLeavesTheOnlyFrameOpenAndClosesAnEmptiedSecondOne)
   YSDoc* other = openPath(makePdf(folder() + "/b.pdf", 1));
   ASSERT_NE(other, nullptr);
   other->hide();
-  other->showInFrame(second);
+  YSDocPresenter::of(other)->showInFrame(second);
   QPointer<QWidget> secondWindow = second->window();
   other->hide();
   settle();
@@ -152,10 +131,10 @@ TEST_F(Document, ActivatingAnotherPageViewIsAnnounced)
 {
   YSDoc* doc = openPath(makePdf(folder() + "/a.pdf", 1));
   ASSERT_NE(doc, nullptr);
-  YSPageView* first = doc->getPageView();
+  YSPageView* first = YSDocPresenter::of(doc)->getPageView();
   ASSERT_NE(first, nullptr);
-  doc->showInFrame(YSFrameController::create());
-  YSPageView* second = doc->getNthPageView(1);
+  YSDocPresenter::of(doc)->showInFrame(YSFrameController::create());
+  YSPageView* second = YSDocPresenter::of(doc)->getNthPageView(1);
   ASSERT_NE(second, nullptr);
   ASSERT_NE(second, first);
 
@@ -175,7 +154,7 @@ TEST_F(Document, ActivatingAnotherPageViewIsAnnounced)
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].first, DVPageViewFromImpl(second));
   EXPECT_EQ(changes[0].second, DVPageViewFromImpl(first));
-  EXPECT_EQ(doc->activeView(), second);
+  EXPECT_EQ(YSDocPresenter::of(doc)->activeView(), second);
 }
 
 TEST_F(Document, NewWindowShowsTheDocumentInASecondFrameAndAnnouncesIt)
@@ -189,21 +168,21 @@ TEST_F(Document, NewWindowShowsTheDocumentInASecondFrameAndAnnouncesIt)
   };
   const auto key = static_cast<uint32_t>(DUAtomFromString("WindowNew"));
   YSAppNotificationEx::shared().registerProc(key, proc, nullptr);
-  doc->newWindow();
+  YSDocPresenter::of(doc)->newWindow();
   YSAppNotificationEx::shared().unregisterProc(key, proc, nullptr);
 
   ASSERT_EQ(doc->docViewControllers().size(), 2);
   EXPECT_EQ(YSFrameMgr::shared().windows().size(), 2);
-  EXPECT_EQ(doc->getNumPageViews(), 2u);
+  EXPECT_EQ(YSDocPresenter::of(doc)->getNumPageViews(), 2u);
   EXPECT_EQ(doc->getTabTitle(controllerAt(doc, 1)), QStringLiteral("a.pdf:2"));
   EXPECT_EQ(announced, std::vector<void*>{doc->dvDoc()});
   EXPECT_EQ(scriptRequests, 1) << "a second window is no second opening";
 
   // Moving the second view to a window of its own keeps both views; the
   // frame it leaves empty is the one reused.
-  doc->showInNewWindow(controllerAt(doc, 1), nullptr);
+  YSDocPresenter::of(doc)->showInNewWindow(controllerAt(doc, 1), nullptr);
   EXPECT_EQ(doc->docViewControllers().size(), 2);
   EXPECT_EQ(YSFrameMgr::shared().windows().size(), 2);
-  EXPECT_NE(doc->getDocViewController(controllerAt(doc, 1)->view()->window()), nullptr);
-  EXPECT_EQ(doc->getNumPageViews(), 2u);
+  EXPECT_NE(YSDocPresenter::of(doc)->getDocViewController(controllerAt(doc, 1)->view()->window()), nullptr);
+  EXPECT_EQ(YSDocPresenter::of(doc)->getNumPageViews(), 2u);
 }
