@@ -6,6 +6,7 @@
 #include "BenchPdf.h"
 #include "Print/PSContext.h"
 
+#include <folvane/ddsheet.h>
 #include <folvane/folvane.h>
 
 #include <mupdf/fitz.h>

@@ -4,9 +4,10 @@
 #include "Print/PrintSessionInfo.h"
 #include "Print/PrintText.h"
 
-#include <folvane/dd.h>
+#include <folvane/ddsheet.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -44,7 +45,7 @@ bool PDFContext::StartDocument(const QString& path, const PrintSessionInfo* info
     pageWidth_ = static_cast<float>(info->imageableWidth);
     pageHeight_ = static_cast<float>(info->imageableHeight);
   }
-  const QByteArray file = QFile::encodeName(path);
+  const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
   DDSheetWriter w = nullptr;
   if (!CallInEngineFrame([&] { w = DDSheetWriterOpen(file.constData()); }))
     return false;

@@ -320,81 +320,80 @@ bool PrintContext::FinishTempPSFile()
 
 void PrintContext::CGContextSaveGState()
 {
-  if (CGContextImpl* t = target())
-    t->CGContextSaveGState();
+  forward(&CGContextImpl::CGContextSaveGState);
 }
+
 void PrintContext::CGContextRestoreGState()
 {
-  if (CGContextImpl* t = target())
-    t->CGContextRestoreGState();
+  forward(&CGContextImpl::CGContextRestoreGState);
 }
+
 void PrintContext::CGContextSetStrokeColorWithColor(const PrintColor& color)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextSetStrokeColorWithColor(color);
+  forward(&CGContextImpl::CGContextSetStrokeColorWithColor, color);
 }
+
 void PrintContext::CGContextSetFillColorWithColor(const PrintColor& color)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextSetFillColorWithColor(color);
+  forward(&CGContextImpl::CGContextSetFillColorWithColor, color);
 }
+
 void PrintContext::CGContextSetLineWidth(double width)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextSetLineWidth(width);
+  forward(&CGContextImpl::CGContextSetLineWidth, width);
 }
+
 void PrintContext::CGContextBeginPath()
 {
-  if (CGContextImpl* t = target())
-    t->CGContextBeginPath();
+  forward(&CGContextImpl::CGContextBeginPath);
 }
+
 void PrintContext::CGContextStrokePath()
 {
-  if (CGContextImpl* t = target())
-    t->CGContextStrokePath();
+  forward(&CGContextImpl::CGContextStrokePath);
 }
+
 void PrintContext::CGContextClipToRect(const QRectF& r)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextClipToRect(r);
+  forward(&CGContextImpl::CGContextClipToRect, r);
 }
+
 void PrintContext::CGContextResetClip()
 {
-  if (CGContextImpl* t = target())
-    t->CGContextResetClip();
+  forward(&CGContextImpl::CGContextResetClip);
 }
+
 void PrintContext::CGContextAddRect(const QRectF& r)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextAddRect(r);
+  forward(&CGContextImpl::CGContextAddRect, r);
 }
+
 void PrintContext::CGContextMoveToPoint(double x, double y)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextMoveToPoint(x, y);
+  forward(&CGContextImpl::CGContextMoveToPoint, x, y);
 }
+
 void PrintContext::CGContextAddLineToPoint(double x, double y)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextAddLineToPoint(x, y);
+  forward(&CGContextImpl::CGContextAddLineToPoint, x, y);
 }
+
 void PrintContext::CGContextAddLines(const QPointF* points, size_t count)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextAddLines(points, count);
+  forward(&CGContextImpl::CGContextAddLines, points, count);
 }
+
 void PrintContext::CGContextFillRect(const QRectF& r)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextFillRect(r);
+  forward(&CGContextImpl::CGContextFillRect, r);
 }
+
 void PrintContext::CGContextDrawImage(const QRectF& r, const QImage& image)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextDrawImage(r, image);
+  forward(&CGContextImpl::CGContextDrawImage, r, image);
 }
+
 void PrintContext::CGContextDrawText(const QRectF& r, const QString& text, const QFont& font)
 {
-  if (CGContextImpl* t = target())
-    t->CGContextDrawText(r, text, font);
+  forward(&CGContextImpl::CGContextDrawText, r, text, font);
 }

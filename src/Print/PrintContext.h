@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class PDFContext;
 class PSContext;
@@ -115,6 +116,13 @@ public:
 private:
   PrintContext() = default;
   CGContextImpl* target() const;
+  // Drawing goes to the page context, else to the PostScript generator;
+  // without either it is ignored.
+  template <class... P, class... A> void forward(void (CGContextImpl::*op)(P...), A&&... args)
+  {
+    if (CGContextImpl* t = target())
+      (t->*op)(std::forward<A>(args)...);
+  }
   bool isProtected(const QString& path) const;
   bool submitPrinterFile();
   void closeTempPSFile();

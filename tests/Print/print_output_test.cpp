@@ -8,8 +8,10 @@
 #include "EngineTestEnv.h"
 #include "Fixtures.h"
 
+#include <folvane/ddsheet.h>
 #include <folvane/folvane.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -325,4 +327,37 @@ TEST(PrintOutputTest, APrinterGetsOnePdfWithTheJobOptions)
   EXPECT_EQ(o.media, QStringLiteral("Letter"));
   EXPECT_EQ(o.orientation, 1);
   EXPECT_FALSE(QFile::exists(jobs[0].first)) << "the private file goes after the job";
+}
+
+TEST(PrintOutputTest, TheSheetWriterReplacesItsTargetOnlyWhenClosed)
+{
+  Source src;
+  const std::string target = src.folder + "/target.pdf";
+  writeFileBytes(target, "old");
+  auto leftovers = [&] {
+    int n = 0;
+    for (const QString& name : QDir(QString::fromStdString(src.folder)).entryList(QDir::Files))
+      n += name.startsWith(u'.') ? 1 : 0;
+    return n;
+  };
+  const float device[6] = {1, 0, 0, 1, 0, 0};
+  const _t_DDPrintParams p = placement(72.0 / kDpi, 0, 0);
+  for (const bool close : {false, true}) {
+    DDSheetWriter w = DDSheetWriterOpen(target.c_str());
+    DDSheetWriterBeginSheet(w, 612, 792, device);
+    DDSheetWriterPlacePage(w, src.page, &p);
+    EXPECT_EQ(raisedCode([&] { DDSheetWriterEndSheet(nullptr); }), DU_ERR_BAD_PARAMETER);
+    if (close) {
+      DDSheetWriterClose(w); // ends the open sheet
+    } else {
+      DDSheetWriterAbort(w);
+    }
+    EXPECT_EQ(readFileBytes(target) == "old", !close);
+    EXPECT_EQ(leftovers(), 0);
+  }
+  DDDoc written = openDoc(target);
+  EXPECT_EQ(DDDocGetNumPages(written), 1);
+  DDDocClose(written);
+  EXPECT_NE(raisedCode([] { DDSheetWriterOpen("/nonexistent-folder/x.pdf"); }), 0);
+  EXPECT_EQ(raisedCode([] { DDSheetWriterOpen("relative.pdf"); }), DU_ERR_BAD_PARAMETER);
 }

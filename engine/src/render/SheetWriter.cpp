@@ -8,7 +8,7 @@
 #include "du/Paths.h"
 #include "render/DisplayListCache.h"
 
-#include <folvane/dd.h>
+#include <folvane/ddsheet.h>
 #include <folvane/du.h>
 #include <folvane/errors.h>
 
@@ -87,7 +87,8 @@ extern "C" {
 
 DDSheetWriter DDSheetWriterOpen(const char* path)
 {
-  if (!path || !*path)
+  // Absolute: the temporary file goes into the target's folder.
+  if (!path || path[0] != '/')
     DURaise(DU_ERR_BAD_PARAMETER);
   fz_context* ctx = core::threadContext();
   auto* w = new _t_DDSheetWriter;
@@ -326,8 +327,21 @@ void DDSheetWriterEndSheet(DDSheetWriter w)
 
 void DDSheetWriterClose(DDSheetWriter w)
 {
-  checked(w, false);
+  if (!w || !w->writer)
+    DURaise(DU_ERR_BAD_PARAMETER);
   fz_context* ctx = core::threadContext();
+  if (w->dev) {
+    const DUErrorCode ended = core::muCatch(ctx, [&](fz_context* c) {
+      for (; w->clips > 0; --w->clips)
+        fz_pop_clip(c, w->dev);
+      fz_end_page(c, w->writer);
+    });
+    w->dev = nullptr;
+    if (ended) {
+      dispose(w);
+      DURaise(ended);
+    }
+  }
   fz_document_writer* writer = w->writer;
   const DUErrorCode code =
       core::muCatch(ctx, [&](fz_context* c) { fz_close_document_writer(c, writer); });
