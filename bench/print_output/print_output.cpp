@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -54,8 +55,10 @@ long peakKb()
   return -1;
 }
 
+// Freed memory goes back first, so that a job's growth shows.
 void resetPeak()
 {
+  malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -87,7 +90,8 @@ void writeSheets(const std::string& path, int pages)
 void writeRaw(const std::string& path, int pages)
 {
   fz_context* ctx = gFixture.ctx;
-  fz_document_writer* w = fz_new_pdf_writer(ctx, path.c_str(), "compress,garbage");
+  // The sheet writer's options: compressed, equal objects merged.
+  fz_document_writer* w = fz_new_pdf_writer(ctx, path.c_str(), "compress,garbage=4");
   for (int i = 0; i < pages; ++i) {
     fz_page* page = fz_load_page(ctx, gFixture.rawDoc, i);
     fz_device* dev = fz_begin_page(ctx, w, fz_bound_page(ctx, page));
@@ -196,9 +200,9 @@ void BM_RawPostScriptBands(benchmark::State& state)
   }
 }
 
+BENCHMARK(BM_SheetWriterPeak)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetWriter)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPdfWriter)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SheetWriterPeak)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostScriptSheets)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPostScriptBands)->Iterations(3)->Unit(benchmark::kMillisecond);
 
