@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -80,9 +81,13 @@ TEST(PSContextTest, RunLengthBlocksHoldAtMost128BytesAndTwoEqualBytesRepeat)
   Bytes distinct(129);
   for (size_t i = 0; i < distinct.size(); ++i)
     distinct[i] = static_cast<uint8_t>(i);
-  Bytes expectDistinct{0x7F};
-  expectDistinct.insert(expectDistinct.end(), distinct.begin(), distinct.begin() + 128);
-  expectDistinct.insert(expectDistinct.end(), {0x00, 128, 0x80});
+  // 0x7F and the first 128 bytes, then 0x00 and the last byte, then the end.
+  Bytes expectDistinct(1 + 128 + 3);
+  expectDistinct[0] = 0x7F;
+  std::copy(distinct.begin(), distinct.begin() + 128, expectDistinct.begin() + 1);
+  expectDistinct[129] = 0x00;
+  expectDistinct[130] = 128;
+  expectDistinct[131] = 0x80;
   const std::pair<Bytes, Bytes> cases[] = {
       {Bytes(130, 7), {0x81, 7, 0xFF, 7, 0x80}},
       {distinct, expectDistinct},
