@@ -116,6 +116,15 @@ std::optional<QString> YSPrefStore::getString(const QString& key) const
   return std::nullopt;
 }
 
+std::optional<QJsonArray> YSPrefStore::getArray(const QString& key) const
+{
+  ensureLoaded();
+  const QJsonValue v = values_.value(key);
+  if (v.isArray())
+    return v.toArray();
+  return std::nullopt;
+}
+
 std::optional<QColor> YSPrefStore::getColor(const QString& key) const
 {
   ensureLoaded();
@@ -165,6 +174,13 @@ void YSPrefStore::setDouble(const QString& key, double value)
 }
 
 void YSPrefStore::setString(const QString& key, const QString& value)
+{
+  ensureLoaded();
+  values_.insert(key, value);
+  changed();
+}
+
+void YSPrefStore::setArray(const QString& key, const QJsonArray& value)
 {
   ensureLoaded();
   values_.insert(key, value);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,8 @@ public:
   std::optional<QString> getString(const QString& key) const;
   // A colour entry that holds a valid colour.
   std::optional<QColor> getColor(const QString& key) const;
+  // A list of records kept as a JSON array.
+  std::optional<QJsonArray> getArray(const QString& key) const;
   bool contains(const QString& key) const;
   QStringList keys() const;
 
@@ -36,6 +39,7 @@ public:
   void setDouble(const QString& key, double value);
   void setString(const QString& key, const QString& value);
   void setColor(const QString& key, const QColor& value);
+  void setArray(const QString& key, const QJsonArray& value);
   void remove(const QString& key);
   // Every key that begins with prefix.
   void removeWithPrefix(const QString& prefix);
