@@ -107,8 +107,9 @@ QJsonObject YRecentItem::encode() const
   record.insert(kURL, url_);
   record.insert(kName, name_);
   record.insert(kAccessTime, accessTime_.toUTC().toString(Qt::ISODateWithMs));
-  if (size_)
-    record.insert(kSize, *size_);
+  // An absent size is written as null, so that it reads back absent; a
+  // missing key reads as 0.
+  record.insert(kSize, size_ ? QJsonValue(*size_) : QJsonValue(QJsonValue::Null));
   if (info_)
     record.insert(kInfo, *info_);
   record.insert(kIndex, qint64(index_));
@@ -137,7 +138,8 @@ YRecentItemPtr YRecentItem::decode(const QJsonObject& record)
     item->accessTime_ = QDateTime::currentDateTime();
   else
     item->accessTime_ = item->accessTime_.toLocalTime();
-  item->size_ = integer(kSize, 0);
+  if (!record.value(kSize).isNull())
+    item->size_ = integer(kSize, 0);
   if (const QJsonValue info = record.value(kInfo); info.isObject())
     item->info_ = info.toObject();
   item->index_ = integer(kIndex, 0);
