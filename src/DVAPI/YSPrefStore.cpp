@@ -69,7 +69,10 @@ void YSPrefStore::changed()
   // Like the platform's defaults, reach disk soon without a write per key.
   if (!flushPending_ && QCoreApplication::instance()) {
     flushPending_ = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+    // A store that went before the next turn is not written.
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, alive = std::weak_ptr<int>(alive_)] {
+      if (alive.expired())
+        return;
       flushPending_ = false;
       synchronize();
     });

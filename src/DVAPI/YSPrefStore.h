@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class YSPrefStore {
@@ -59,4 +60,5 @@ private:
   mutable QJsonObject values_;
   bool dirty_ = false;
   bool flushPending_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

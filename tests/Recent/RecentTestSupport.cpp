@@ -36,7 +36,8 @@ void RecentTest::SetUp()
   });
   clouds = std::make_unique<CloudDriveManager>();
   clouds->setupDropBoxWithAppKey(QStringLiteral("key"));
-  store = std::make_unique<YSPrefStore>(dir.filePath(QStringLiteral("store.json")));
+  static int stores = 0;
+  store = std::make_unique<YSPrefStore>(QStringLiteral("recent-test-%1.json").arg(++stores));
   manager = makeManager(maximum_);
   manager->registerChangedListener(&listener);
 }
