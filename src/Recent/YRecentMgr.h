@@ -78,6 +78,8 @@ public:
   int64_t getPinnedCountByType(int64_t type) const;
   void setPinnedCount(int64_t count, int64_t type);
   int64_t maxCount() const { return maxCount_; }
+  // The cloud manager whose providers and accounts the entries refer to.
+  CloudDriveManager& clouds() const { return clouds_; }
 
   // Not owned; a listener unregisters itself before it goes.
   void registerChangedListener(YRecentMgrChangedListener* listener);

@@ -334,7 +334,7 @@ QString YRecentItemsViewController::toolTipForEntry(const YRecentItem& entry) co
   if (entry.isLocal())
     return YRecentDisplayPath(entry);
   const CloudDriveClientPtr client =
-      CloudDriveManager::sharedInstance().getAuthorizedClientWithURL(entry.cloudURL());
+      manager_.clouds().getAuthorizedClientWithURL(entry.cloudURL());
   QString text;
   for (const CloudDrivePathItem& item : entry.cloudParentPath().value_or(QList<CloudDrivePathItem>())) {
     if (item.name().isEmpty())
