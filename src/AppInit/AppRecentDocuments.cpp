@@ -74,6 +74,12 @@ private:
   }
 };
 
+RecentSource& source()
+{
+  static RecentSource served;
+  return served;
+}
+
 } // namespace
 
 void AppInstallRecentDocuments(YRecentMgr* manager)
@@ -93,8 +99,7 @@ void AppInstallRecentDocuments(YRecentMgr* manager)
   };
   YSSetDocProcs(procs);
 
-  static RecentSource source;
-  AppInstallRecentSource(&source);
+  AppInstallRecentSource(&source());
 
   YRecentOpenProcs open;
   open.openFolder = [](const QString& folder) { YSDocCommands::open(folder); };
@@ -108,4 +113,16 @@ void AppSaveRecentDocuments()
 {
   if (gManager)
     gManager->save();
+}
+
+void AppUninstallRecentDocuments()
+{
+  if (AppCurrentRecentSource() == &source())
+    AppInstallRecentSource(nullptr);
+  YSDocProcs procs = YSGetDocProcs();
+  procs.addRecentFile = nullptr;
+  procs.addRecentCloudFile = nullptr;
+  YSSetDocProcs(procs);
+  YSetRecentOpenProcs({});
+  gManager = nullptr;
 }

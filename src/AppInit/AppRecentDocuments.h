@@ -9,3 +9,5 @@ class YRecentMgr;
 void AppInstallRecentDocuments(YRecentMgr* manager = nullptr);
 // Saves the installed manager's lists.
 void AppSaveRecentDocuments();
+// Takes the installed manager out of the application again.
+void AppUninstallRecentDocuments();
