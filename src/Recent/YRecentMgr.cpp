@@ -33,6 +33,15 @@ void didSaveProc(DDDoc pdDoc, DUErrorCode, void* clientData)
   static_cast<YRecentMgr*>(clientData)->onPDDocDidSave(pdDoc);
 }
 
+YRecentItemPtr findURL(const QList<YRecentItemPtr>& entries, const QString& url)
+{
+  for (const YRecentItemPtr& entry : entries) {
+    if (entry->url() == url)
+      return entry;
+  }
+  return nullptr;
+}
+
 QJsonArray encodeList(const QList<YRecentItemPtr>& items)
 {
   QJsonArray array;
@@ -221,13 +230,7 @@ void YRecentMgr::addRecent(const YRecentItemPtr& item)
     return;
   // The entry of the same URL in the item's own list, so that one whose
   // path has gone or whose provider is not set up is still replaced.
-  YRecentItemPtr existing;
-  for (const YRecentItemPtr& entry : std::as_const(list->items)) {
-    if (entry->url() == item->url()) {
-      existing = entry;
-      break;
-    }
-  }
+  const YRecentItemPtr existing = findURL(list->items, item->url());
   if (list->pinnedCount >= maxCount_ && !existing)
     return;
 
@@ -288,20 +291,12 @@ YRecentItemPtr YRecentMgr::removeRecentByPathURL(const QString& url)
 
 YRecentItemPtr YRecentMgr::getRecentByPathURL(const QString& url) const
 {
-  for (const YRecentItemPtr& entry : getRecentsByType(typeFromURL(url, &clouds_))) {
-    if (entry->url() == url)
-      return entry;
-  }
-  return nullptr;
+  return findURL(getRecentsByType(typeFromURL(url, &clouds_)), url);
 }
 
 YRecentItemPtr YRecentMgr::getMutableRecentByPathURL(const QString& url) const
 {
-  for (const YRecentItemPtr& entry : getMutableRecentsByType(typeFromURL(url, &clouds_))) {
-    if (entry->url() == url)
-      return entry;
-  }
-  return nullptr;
+  return findURL(getMutableRecentsByType(typeFromURL(url, &clouds_)), url);
 }
 
 void YRecentMgr::clearRecents(int64_t type)

@@ -115,7 +115,7 @@ public:
     const int row = index.row();
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     painter->save();
-    if (!owner_->rowViewForRow(row).drawRect(*painter, option.rect, selected, table))
+    if (!owner_->rowViewForRow(row, false).drawRect(*painter, option.rect, selected, table))
       QStyledItemDelegate::paint(painter, option, QModelIndex());
     const QRect cell = option.rect.adjusted(8, 0, -8, 0);
     const auto color = [&](const QVariant& v) { return v.value<QColor>(); };
@@ -346,7 +346,7 @@ QString YRecentItemsViewController::toolTipForEntry(const YRecentItem& entry) co
   return text;
 }
 
-YTableRowViewWithColor YRecentItemsViewController::rowViewForRow(int row) const
+YTableRowViewWithColor YRecentItemsViewController::rowViewForRow(int row, bool withToolTip) const
 {
   YTableRowViewWithColor view;
   view.setSeperatorColor(YSColors::startTableSeperatorColor());
@@ -357,7 +357,7 @@ YTableRowViewWithColor YRecentItemsViewController::rowViewForRow(int row) const
   view.setHighlightBackgroundColor(YSColors::startTableHighlightColor());
   if (row == hoveredRow_)
     view.setNormalBackgroudColor(YSColors::startTableMouseHoverColor());
-  if (const YRecentItemPtr entry = entryAtRow(row))
+  if (const YRecentItemPtr entry = entryAtRow(row); entry && withToolTip)
     view.setToolTip(toolTipForEntry(*entry));
   return view;
 }

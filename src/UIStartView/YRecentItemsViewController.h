@@ -62,7 +62,8 @@ public:
   void reloadData();
   // The entry a row shows; null for the header row or beyond the list.
   YRecentItemPtr entryAtRow(int row) const;
-  YTableRowViewWithColor rowViewForRow(int row) const;
+  // withToolTip false: the colours only, as painting needs them.
+  YTableRowViewWithColor rowViewForRow(int row, bool withToolTip = true) const;
   bool pinVisibleAtRow(int row) const;
 
   void tableViewOnMouseMovedToRow(YMouseTrackingTableView* table, int row, int previousRow,

@@ -12,6 +12,7 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
+#include "RealDocumentFixture.h"
 #include "HFT/HFTInit.h"
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
@@ -37,48 +38,7 @@
 
 namespace {
 
-class RealDocumentTest : public testing::Test {
-protected:
-  void SetUp() override
-  {
-    savedProcs_ = YSGetDocProcs();
-    YSDocumentController::install();
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
-    previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
-    AppInstallDocumentProcs();
-    frame_ = YSFrameController::create();
-    frame_->showWindow();
-  }
-  void TearDown() override
-  {
-    YSDocumentController::shared().closeAll();
-    for (YSFrameController* window : YSFrameMgr::shared().windows())
-      delete window->window();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    YSInstallDocViewControllerFactory({});
-    YSDocumentController::uninstall();
-    DVInstallDocViewHost(previousHost_);
-    YSSetDocProcs(savedProcs_);
-  }
-  YSDoc* openFile(const char* name)
-  {
-    delegate_.handleLaunchRequest(AppLaunchRequest::fromArguments({name}, dir.path()));
-    QCoreApplication::processEvents();
-    return YSDocumentController::shared().numDocs() == 1
-               ? YSDocumentController::shared().document(0)
-               : nullptr;
-  }
-
-  QTemporaryDir dir;
-
-private:
-  YSDocProcs savedProcs_;
-  DVDocViewHost* previousHost_ = nullptr;
-  YSFrameController* frame_ = nullptr;
-  AppDelegate delegate_;
-};
+class RealDocumentTest : public app_test::RealDocumentFixture {};
 
 TEST_F(RealDocumentTest, OpenActionRunsItsChainOnceEachThroughAPlugInHandler)
 {

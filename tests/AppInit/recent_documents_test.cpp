@@ -11,6 +11,7 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
+#include "RealDocumentFixture.h"
 #include "Recent/YRecentMgr.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
@@ -38,31 +39,12 @@ public:
   int fileNotices = 0;
 };
 
-class RecentDocuments : public testing::Test {
+class RecentDocuments : public app_test::RealDocumentFixture {
 protected:
-  void SetUp() override
-  {
-    savedProcs_ = YSGetDocProcs();
-    YSDocumentController::install();
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
-    previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
-    AppInstallDocumentProcs();
-    frame_ = YSFrameController::create();
-    frame_->showWindow();
-  }
   void TearDown() override
   {
-    YSDocumentController::shared().closeAll();
-    for (YSFrameController* window : YSFrameMgr::shared().windows())
-      delete window->window();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AppUninstallRecentDocuments();
-    YSInstallDocViewControllerFactory({});
-    YSDocumentController::uninstall();
-    DVInstallDocViewHost(previousHost_);
-    YSSetDocProcs(savedProcs_);
+    RealDocumentFixture::TearDown();
     YSPrefStore::application().removeWithPrefix(QStringLiteral("recent_"));
   }
   // A manager over the application's store, as start-up makes it.
@@ -74,22 +56,6 @@ protected:
     AppInstallRecentDocuments(manager.get());
     return manager;
   }
-  YSDoc* openFile(const QString& path)
-  {
-    delegate_.handleLaunchRequest(AppLaunchRequest::fromArguments({path}, dir.path()));
-    QCoreApplication::processEvents();
-    return YSDocumentController::shared().numDocs() == 1
-               ? YSDocumentController::shared().document(0)
-               : nullptr;
-  }
-
-  QTemporaryDir dir;
-  AppDelegate delegate_;
-
-private:
-  YSDocProcs savedProcs_;
-  DVDocViewHost* previousHost_ = nullptr;
-  YSFrameController* frame_ = nullptr;
 };
 
 TEST_F(RecentDocuments, AnOpenedDocumentIsListedFirstAtTheNextStart)
