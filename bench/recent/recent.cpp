@@ -81,7 +81,10 @@ void BM_RawParse(benchmark::State& state)
     benchmark::DoNotOptimize(document.object().size());
   }
 }
-BENCHMARK(BM_RawParse)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawParse)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Load(benchmark::State& state)
 {
@@ -91,7 +94,10 @@ void BM_Load(benchmark::State& state)
     benchmark::DoNotOptimize(setup().manager->recentFileCount());
   }
 }
-BENCHMARK(BM_Load)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Load)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_AddRecentFull(benchmark::State& state)
 {
@@ -110,7 +116,10 @@ void BM_AddRecentFull(benchmark::State& state)
     next = (next + 1) % items.size();
   }
 }
-BENCHMARK(BM_AddRecentFull)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddRecentFull)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_StandardTableReload(benchmark::State& state)
 {
@@ -137,7 +146,10 @@ void BM_StandardTableReload(benchmark::State& state)
     benchmark::DoNotOptimize(table.viewport()->grab().cacheKey());
   }
 }
-BENCHMARK(BM_StandardTableReload)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StandardTableReload)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RecentTableReload(benchmark::State& state)
 {
@@ -151,7 +163,10 @@ void BM_RecentTableReload(benchmark::State& state)
     benchmark::DoNotOptimize(controller.tableView()->viewport()->grab().cacheKey());
   }
 }
-BENCHMARK(BM_RecentTableReload)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecentTableReload)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 class RecentRatios : public benchmark::ConsoleReporter {
 public:

@@ -47,11 +47,11 @@ int64_t typeFromURL(const QString& url, const CloudDriveManager* clouds)
   return CloudItemURL(url).isCloudIn(cloudsOr(clouds)) ? int64_t(kRecentTypeFile) : int64_t(-1);
 }
 
-YRecentItemPtr YRecentItem::itemWithPathURL(const QString& url, int64_t type, const QString& name,
-                                            std::optional<qint64> size,
-                                            const QDateTime& accessTime,
-                                            std::optional<QList<CloudDrivePathItem>> cloudParentPath,
-                                            const CloudDriveManager* clouds)
+YRecentItemPtr
+YRecentItem::itemWithPathURL(const QString& url, int64_t type, const QString& name,
+                             std::optional<qint64> size, const QDateTime& accessTime,
+                             std::optional<QList<CloudDrivePathItem>> cloudParentPath,
+                             const CloudDriveManager* clouds)
 {
   if (type == -1)
     type = typeFromURL(url, clouds);

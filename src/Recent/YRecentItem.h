@@ -34,13 +34,12 @@ int64_t typeFromURL(const QString& url, const CloudDriveManager* clouds = nullpt
 class YRecentItem {
 public:
   // Null when type is -1 and typeFromURL answers -1 as well.
-  static YRecentItemPtr itemWithPathURL(const QString& url, int64_t type = -1,
-                                        const QString& name = QString(),
-                                        std::optional<qint64> size = std::nullopt,
-                                        const QDateTime& accessTime = QDateTime(),
-                                        std::optional<QList<CloudDrivePathItem>> cloudParentPath =
-                                            std::nullopt,
-                                        const CloudDriveManager* clouds = nullptr);
+  static YRecentItemPtr
+  itemWithPathURL(const QString& url, int64_t type = -1, const QString& name = QString(),
+                  std::optional<qint64> size = std::nullopt,
+                  const QDateTime& accessTime = QDateTime(),
+                  std::optional<QList<CloudDrivePathItem>> cloudParentPath = std::nullopt,
+                  const CloudDriveManager* clouds = nullptr);
 
   const QString& url() const { return url_; }
   QString localPath() const { return YRecentPathFromURL(url_); }

@@ -75,8 +75,8 @@ QRectF YCustomButtonCell::imageRectForBounds(const QRectF& bounds) const
 QRectF YCustomButtonCell::titleRectForBounds(const QRectF& bounds) const
 {
   const QRectF r = baseTitleRectForBounds(bounds);
-  const double top = edgeInsets_.top(), left = edgeInsets_.left(),
-               bottom = edgeInsets_.bottom(), right = edgeInsets_.right(), s = imageTitleSpace_;
+  const double top = edgeInsets_.top(), left = edgeInsets_.left(), bottom = edgeInsets_.bottom(),
+               right = edgeInsets_.right(), s = imageTitleSpace_;
   switch (imagePosition_) {
   case ImagePosition::Left:
   case ImagePosition::Leading:

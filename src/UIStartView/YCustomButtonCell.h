@@ -11,8 +11,17 @@
 class YCustomButtonCell : public YButtonCellWithColor {
   Q_OBJECT
 public:
-  enum class ImagePosition { NoImage, ImageOnly, Left, Right, Below, Above, Leading, Trailing,
-                             Overlaps };
+  enum class ImagePosition {
+    NoImage,
+    ImageOnly,
+    Left,
+    Right,
+    Below,
+    Above,
+    Leading,
+    Trailing,
+    Overlaps
+  };
 
   explicit YCustomButtonCell(QWidget* parent = nullptr);
 

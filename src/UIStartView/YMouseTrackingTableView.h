@@ -18,8 +18,8 @@ public:
   virtual ~YMouseTrackingTableViewDelegate() = default;
   // Rows are -1 when the pointer is over none; location is in the
   // viewport's coordinates.
-  virtual void tableViewOnMouseMovedToRow(YMouseTrackingTableView* table, int row,
-                                          int previousRow, const QPoint& location) = 0;
+  virtual void tableViewOnMouseMovedToRow(YMouseTrackingTableView* table, int row, int previousRow,
+                                          const QPoint& location) = 0;
 };
 
 class YMouseTrackingTableView : public QTableView {

@@ -45,7 +45,8 @@ QIcon YRecentImage(const QString& name)
   auto it = images.find(name);
   if (it == images.end()) {
     const QString file = QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/../share/tessarin/images/") + name + QStringLiteral(".png");
+                         QStringLiteral("/../share/tessarin/images/") + name +
+                         QStringLiteral(".png");
     it = images.insert(name, QFileInfo::exists(file) ? QIcon(file) : QIcon());
   }
   return *it;

@@ -27,10 +27,10 @@ bool gOpening = false;
 
 YRecentItemsViewController::DelayProc& delayProc()
 {
-  static YRecentItemsViewController::DelayProc proc =
-      [](int ms, QObject* context, std::function<void()> call) {
-        QTimer::singleShot(ms, context, std::move(call));
-      };
+  static YRecentItemsViewController::DelayProc proc = [](int ms, QObject* context,
+                                                         std::function<void()> call) {
+    QTimer::singleShot(ms, context, std::move(call));
+  };
   return proc;
 }
 
@@ -132,9 +132,9 @@ public:
       QRect text = cell;
       text.setBottom(cell.center().y());
       painter->setPen(color(index.data(Qt::ForegroundRole)));
-      painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                        option.fontMetrics.elidedText(index.data().toString(), Qt::ElideMiddle,
-                                                      text.width()));
+      painter->drawText(
+          text, Qt::AlignLeft | Qt::AlignBottom,
+          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideMiddle, text.width()));
       text.moveTop(cell.center().y() + 2);
       painter->setPen(color(owner_->cellData(row, SizeColumn, Qt::ForegroundRole)));
       painter->drawText(text, Qt::AlignLeft | Qt::AlignTop,
@@ -333,10 +333,10 @@ QString YRecentItemsViewController::toolTipForEntry(const YRecentItem& entry) co
 {
   if (entry.isLocal())
     return YRecentDisplayPath(entry);
-  const CloudDriveClientPtr client =
-      manager_.clouds().getAuthorizedClientWithURL(entry.cloudURL());
+  const CloudDriveClientPtr client = manager_.clouds().getAuthorizedClientWithURL(entry.cloudURL());
   QString text;
-  for (const CloudDrivePathItem& item : entry.cloudParentPath().value_or(QList<CloudDrivePathItem>())) {
+  for (const CloudDrivePathItem& item :
+       entry.cloudParentPath().value_or(QList<CloudDrivePathItem>())) {
     if (item.name().isEmpty())
       text = (client ? entryNameProc()(*client) : QString()) + QLatin1Char('\n');
     else
@@ -395,8 +395,7 @@ void YRecentItemsViewController::showFloatingDeleteBtnAtRow(int row)
   button->adjustSize();
   const QRect rowRect(0, tableView_->rowViewportPosition(row), tableView_->viewport()->width(),
                       tableView_->rowHeight(row));
-  button->move(rowRect.right() - 20 - button->width(),
-               rowRect.center().y() - button->height() / 2);
+  button->move(rowRect.right() - 20 - button->width(), rowRect.center().y() - button->height() / 2);
   button->show();
   button->raise();
 }

@@ -9,8 +9,8 @@
 
 YTabItemController::YTabItemController(YTabHeaderControl* tabHeaderControl, const QString& name,
                                        QWidget* parent)
-    : QWidget(parent), tabButton_(new YButtonCellWithColor(this)),
-      tabSelectedHintView_(nullptr), name_(name), tabHeaderControl_(tabHeaderControl)
+    : QWidget(parent), tabButton_(new YButtonCellWithColor(this)), tabSelectedHintView_(nullptr),
+      name_(name), tabHeaderControl_(tabHeaderControl)
 {
   auto* hint = new YViewWithBackgroundColor(this);
   hint->setBackgroundColor(YSColors::startRecentTabHeaderDisabledFontColor());

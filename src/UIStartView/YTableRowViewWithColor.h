@@ -33,8 +33,7 @@ public:
   bool drawSeparatorInRect(QPainter& painter, const QRect& rowRect, const QWidget* context) const;
   // The row: background, the selection when selected, then the separator.
   // False when no colour is set and the row is left to the style.
-  bool drawRect(QPainter& painter, const QRect& rect, bool selected,
-                const QWidget* context) const;
+  bool drawRect(QPainter& painter, const QRect& rect, bool selected, const QWidget* context) const;
 
 private:
   std::optional<YSNamedColor> normal_;

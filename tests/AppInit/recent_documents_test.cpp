@@ -88,8 +88,7 @@ TEST_F(RecentDocuments, AnOpenedDocumentIsListedFirstAtTheNextStart)
   // Opening the first row opens that file.
   menu.actions()[0]->trigger();
   ASSERT_EQ(YSDocumentController::shared().numDocs(), 1);
-  EXPECT_EQ(QFileInfo(YSDocumentController::shared().document(0)->getFilePath()),
-            QFileInfo(path));
+  EXPECT_EQ(QFileInfo(YSDocumentController::shared().document(0)->getFilePath()), QFileInfo(path));
 }
 
 TEST_F(RecentDocuments, ASaveRefreshesTheSizeOfItsEntryOnce)

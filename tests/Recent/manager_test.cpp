@@ -56,8 +56,15 @@ TEST_F(RecentRules, OrderDuplicatesAndLimitsFollowTheRules)
     return names;
   }();
   const Case cases[] = {
-      {"maximum 0 adds nothing", 0, [](RecentRules& t) { t.addEach({"a", "b"}); }, {}, 0},
-      {"maximum 0 still moves an existing entry to the front", 2,
+      {"maximum 0 adds nothing",
+       0,
+       [](RecentRules& t) {
+         t.addEach({"a", "b"});
+       },
+       {},
+       0},
+      {"maximum 0 still moves an existing entry to the front",
+       2,
        [](RecentRules& t) {
          t.addEach({"a", "b"});
          t.changeMaximum(0);
@@ -65,7 +72,8 @@ TEST_F(RecentRules, OrderDuplicatesAndLimitsFollowTheRules)
          EXPECT_EQ(t.entry("a")->index(), 0);
          EXPECT_EQ(t.entry("b")->index(), 1);
        },
-       {"a", "b"}, 0},
+       {"a", "b"},
+       0},
       {"the 51st entry pushes out the oldest", 50, [&](RecentRules& t) { t.addEach(fiftyOne); },
        [&] {
          QStringList names = fiftyOne.mid(1);
@@ -73,9 +81,15 @@ TEST_F(RecentRules, OrderDuplicatesAndLimitsFollowTheRules)
          return names;
        }(),
        50},
-      {"re-adding the most recent changes nothing", 10,
-       [](RecentRules& t) { t.addEach({"a", "b", "b"}); }, {"b", "a"}, 2},
-      {"re-adding a pinned entry puts it first, pinned, rank 0", 10,
+      {"re-adding the most recent changes nothing",
+       10,
+       [](RecentRules& t) {
+         t.addEach({"a", "b", "b"});
+       },
+       {"b", "a"},
+       2},
+      {"re-adding a pinned entry puts it first, pinned, rank 0",
+       10,
        [](RecentRules& t) {
          t.addEach({"a", "b", "c"});
          t.manager->toggleRecentPin(t.entry("b"));
@@ -84,8 +98,10 @@ TEST_F(RecentRules, OrderDuplicatesAndLimitsFollowTheRules)
          EXPECT_EQ(t.entry("a")->index(), 0);
          EXPECT_EQ(t.entry("c")->index(), 1);
        },
-       {"a*", "b*", "c"}, 3},
-      {"as many pinned as the maximum refuses new entries", 2,
+       {"a*", "b*", "c"},
+       3},
+      {"as many pinned as the maximum refuses new entries",
+       2,
        [](RecentRules& t) {
          t.addEach({"a", "b"});
          t.manager->toggleRecentPin(t.entry("a"));
@@ -94,8 +110,10 @@ TEST_F(RecentRules, OrderDuplicatesAndLimitsFollowTheRules)
          t.add("c");
          EXPECT_TRUE(t.listener.heard.isEmpty());
        },
-       {"b*", "a*"}, 2},
-      {"clearing 5 of 8 keeps the 3 hidden; raising the maximum shows them", 5,
+       {"b*", "a*"},
+       2},
+      {"clearing 5 of 8 keeps the 3 hidden; raising the maximum shows them",
+       5,
        [](RecentRules& t) {
          t.addEach({"a", "b", "c", "d", "e", "f", "g", "h"});
          t.manager->clearRecents(kRecentTypeFile);
@@ -103,24 +121,30 @@ TEST_F(RecentRules, OrderDuplicatesAndLimitsFollowTheRules)
          EXPECT_TRUE(t.manager->recentFiles().isEmpty());
          t.changeMaximum(10);
        },
-       {"c", "b", "a"}, 3},
-      {"pinning beyond the shown part brings the entry into view", 2,
+       {"c", "b", "a"},
+       3},
+      {"pinning beyond the shown part brings the entry into view",
+       2,
        [](RecentRules& t) {
          t.addEach({"a", "b", "c"});
          t.manager->toggleRecentPin(t.entry("a"));
          EXPECT_EQ(t.shown(*t.manager), (QStringList{"a*", "c"}));
        },
-       {"a*", "c", "b"}, 2},
-      {"unpinning puts the entry back by its rank", 10,
+       {"a*", "c", "b"},
+       2},
+      {"unpinning puts the entry back by its rank",
+       10,
        [](RecentRules& t) {
          t.addEach({"a", "b", "c"});
          t.manager->toggleRecentPin(t.entry("a"));
          t.manager->toggleRecentPin(t.entry("a"));
        },
-       {"c", "b", "a"}, 3},
+       {"c", "b", "a"},
+       3},
       // The pinned entry stands shown at the head with a rank beyond the
       // shown count: re-adding it must not let a hidden entry into view.
-      {"re-adding a shown pinned entry of high rank shows nothing more", 2,
+      {"re-adding a shown pinned entry of high rank shows nothing more",
+       2,
        [](RecentRules& t) {
          t.addEach({"h", "x"});
          t.manager->toggleRecentPin(t.entry("x"));
@@ -131,7 +155,8 @@ TEST_F(RecentRules, OrderDuplicatesAndLimitsFollowTheRules)
          t.add("x");
          EXPECT_EQ(t.shown(*t.manager), (QStringList{"x*"}));
        },
-       {"x*", "y", "h"}, 1},
+       {"x*", "y", "h"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,9 +209,8 @@ TEST_F(RecentRules, SigningOutRemovesOnlyThatAccountsFiles)
   clouds->addAuthorizedClient(std::make_shared<FakeClient>(QString(kCloudDriveTypeDropbox), "bob"));
 
   // Reported on a provider's thread: the list changes on the main thread.
-  std::thread provider([&] {
-    clouds->removeAuthorizedClientWithType(QString(kCloudDriveTypeDropbox), "alice");
-  });
+  std::thread provider(
+      [&] { clouds->removeAuthorizedClientWithType(QString(kCloudDriveTypeDropbox), "alice"); });
   provider.join();
   EXPECT_EQ(manager->getMutableRecentCountByType(kRecentTypeFile), 3);
   QCoreApplication::processEvents();
@@ -237,7 +261,8 @@ TEST_F(RecentStore, ListsReadBackWithEveryFieldAndBothCounts)
   }
   EXPECT_EQ(next->recentFileCount(), 2);
   EXPECT_EQ(next->recentFilePinnedCount(), 1);
-  EXPECT_EQ(next->recentFiles().first()->accessTime(), manager->recentFiles().first()->accessTime());
+  EXPECT_EQ(next->recentFiles().first()->accessTime(),
+            manager->recentFiles().first()->accessTime());
 }
 
 TEST_F(RecentStore, StoredValuesAreHeldToTheLimits)
@@ -293,8 +318,8 @@ TEST_F(RecentStore, TypeFromURLTellsFilesFoldersCloudItemsAndNothing)
   EXPECT_EQ(typeFromURL(YRecentURLFromPath(dir.filePath("none")), clouds.get()), -1);
   EXPECT_EQ(typeFromURL(cloudURL("alice", "a.pdf"), clouds.get()), 0);
   EXPECT_EQ(typeFromURL(cloudURL("alice", "a.pdf", "clouddrive-google"), clouds.get()), -1);
-  EXPECT_EQ(YRecentItem::itemWithPathURL(cloudURL("alice", "a b.pdf"), -1, QString(),
-                                         std::nullopt, QDateTime(), std::nullopt, clouds.get())
+  EXPECT_EQ(YRecentItem::itemWithPathURL(cloudURL("alice", "a b.pdf"), -1, QString(), std::nullopt,
+                                         QDateTime(), std::nullopt, clouds.get())
                 ->name(),
             "a b.pdf");
 }

@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QListView>
 #include <QLocale>
-#include <QTimer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -28,11 +28,10 @@ public:
   void SetUp() override
   {
     RecentTest::SetUp();
-    YRecentItemsViewController::setDelayProc(
-        [this](int ms, QObject*, std::function<void()> call) {
-          delays.append(ms);
-          pending.append(std::move(call));
-        });
+    YRecentItemsViewController::setDelayProc([this](int ms, QObject*, std::function<void()> call) {
+      delays.append(ms);
+      pending.append(std::move(call));
+    });
     YRecentOpenProcs procs;
     procs.openFolder = [this](const QString& folder) { opened.append("folder " + folder); };
     procs.openDocument = [this](const YRecentItemPtr& entry) {
@@ -44,10 +43,10 @@ public:
   void TearDown() override
   {
     YSetRecentOpenProcs({});
-    YRecentItemsViewController::setDelayProc([](int ms, QObject* context,
-                                                std::function<void()> call) {
-      QTimer::singleShot(ms, context, std::move(call));
-    });
+    YRecentItemsViewController::setDelayProc(
+        [](int ms, QObject* context, std::function<void()> call) {
+          QTimer::singleShot(ms, context, std::move(call));
+        });
     RecentTest::TearDown();
   }
   void runPending()
@@ -70,13 +69,14 @@ public:
   }
   void click(YRecentItemsViewController& table, int row, int column = 1)
   {
-    QTest::mouseClick(table.tableView()->viewport(), Qt::LeftButton, {}, rowPoint(table, row, column));
+    QTest::mouseClick(table.tableView()->viewport(), Qt::LeftButton, {},
+                      rowPoint(table, row, column));
   }
   void hover(YRecentItemsViewController& table, int row)
   {
     QMouseEvent move(QEvent::MouseMove, rowPoint(table, row),
-                     table.tableView()->viewport()->mapToGlobal(rowPoint(table, row)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+                     table.tableView()->viewport()->mapToGlobal(rowPoint(table, row)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(table.tableView()->viewport(), &move);
   }
   static QString cell(YRecentItemsViewController& table, int row, int column,

@@ -114,8 +114,8 @@ TEST(CustomButton, ZeroInsetsLayOutLikeAPlainButton)
   custom.setText(plain.text());
   EXPECT_EQ(custom.sizeHint(), plain.sizeHint());
   const QRectF bounds(0, 0, 120, 30);
-  for (auto position : {YCustomButtonCell::ImagePosition::Left,
-                        YCustomButtonCell::ImagePosition::Below}) {
+  for (auto position :
+       {YCustomButtonCell::ImagePosition::Left, YCustomButtonCell::ImagePosition::Below}) {
     custom.setImagePosition(position);
     EXPECT_EQ(custom.titleRectForBounds(bounds), custom.baseTitleRectForBounds(bounds));
     EXPECT_EQ(custom.imageRectForBounds(bounds), custom.baseImageRectForBounds(bounds));

@@ -134,7 +134,8 @@ TEST_F(PrefStoreTest, ADamagedFileReadsAsAnEmptyStore)
 // and the write does not reach the freed store.
 TEST_F(PrefStoreTest, AStoreThatWentBeforeItsDeferredWriteIsLeftAlone)
 {
-  const QString name = QStringLiteral("short-lived-%1.json").arg(QCoreApplication::applicationPid());
+  const QString name =
+      QStringLiteral("short-lived-%1.json").arg(QCoreApplication::applicationPid());
   auto store = std::make_unique<YSPrefStore>(name);
   const QString path = store->filePath();
   store->setInt(QStringLiteral("k"), 1);
