@@ -1,6 +1,7 @@
 #include "AppInit/AppInit.h"
 
 #include "AppInit/AppDocHelpers.h"
+#include "AppInit/AppRecentDocuments.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "CommandUI/InitCommandUI.h"
@@ -98,8 +99,12 @@ void installDocumentModel()
   AppInstallDocumentProcs();
 }
 
+void loadRecentLists()
+{
+  AppInstallRecentDocuments();
+}
+
 // Steps whose owners have not landed yet: each keeps its place in the order.
-void loadRecentLists() {}
 void setupCloudDrive() {}
 void initBuildinTool() {}
 void initBuildinAction() {}
@@ -118,7 +123,10 @@ void createImageFloatingMgr() {}
 void destroyTextFloatingMgr() {}
 void destroyImageFloatingMgr() {}
 void destroyToolTip() {}
-void saveRecentLists() {}
+void saveRecentLists()
+{
+  AppSaveRecentDocuments();
+}
 void clearAuthoringCopyData() {}
 
 // The frame bridge's procedures, filled in one place.

@@ -50,7 +50,7 @@ protected:
   }
   // Opens name (relative to dir) as the launch arguments would; answers the
   // newest open document, or null when the count did not grow.
-  YSDoc* openFile(const char* name)
+  YSDoc* openFile(const QString& name)
   {
     const int64_t before = YSDocumentController::shared().numDocs();
     delegate_.handleLaunchRequest(AppLaunchRequest::fromArguments({name}, dir.path()));
@@ -60,10 +60,15 @@ protected:
   }
 
   QTemporaryDir dir;
+  AppDelegate delegate_;
 
 private:
   YSDocProcs savedProcs_;
   DVDocViewHost* previousHost_ = nullptr;
   YSFrameController* frame_ = nullptr;
-  AppDelegate delegate_;
 };
+
+// The name the recent-documents tests use.
+namespace app_test {
+using ::RealDocumentFixture;
+}
