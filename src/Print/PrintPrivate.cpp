@@ -2,7 +2,7 @@
 
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
-#include "Common/YSDocStrings.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/YuFileDialog.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintSettingKeys.h"

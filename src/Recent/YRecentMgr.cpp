@@ -4,7 +4,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "Common/AlertShortcuts.h"
-#include "Common/YSDocStrings.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocOpen.h"
