@@ -30,15 +30,16 @@ std::string infoOf(DDDoc doc, const char* key)
   return bytes;
 }
 
-// The number after the prefix of a counted title, or -1.
-int counterOf(const QString& title, const QString& prefix)
+// The counters run for the whole process, so earlier tests may have
+// counted: the first title carries some number from 1 on, the second the next.
+void ExpectCountedInTurn(const QString& first, const QString& second, const QString& prefix)
 {
   bool ok = false;
-  const int number = title.startsWith(prefix) ? title.mid(prefix.size()).toInt(&ok) : -1;
-  return ok ? number : -1;
+  const int number = first.startsWith(prefix) ? first.mid(prefix.size()).toInt(&ok) : 0;
+  EXPECT_TRUE(ok && number >= 1) << first.toStdString();
+  EXPECT_EQ(second, prefix + QString::number(number + 1));
 }
 
-// The counters run for the whole process, so earlier tests may have counted.
 TEST(NewDocument, BlankA4PagesAreNumberedUntitledInTurn)
 {
   viewer_test::FakeDocModel model;
@@ -46,9 +47,8 @@ TEST(NewDocument, BlankA4PagesAreNumberedUntitledInTurn)
   DVDoc first = YSDocCommands::newDocument();
   DVDoc second = YSDocCommands::newDocument();
   ASSERT_TRUE(first && second);
-  const int number = counterOf(model.doc(first).title(), QStringLiteral("Untitled "));
-  EXPECT_GE(number, 1) << model.doc(first).title().toStdString();
-  EXPECT_EQ(model.doc(second).title(), QStringLiteral("Untitled %1").arg(number + 1));
+  ExpectCountedInTurn(model.doc(first).title(), model.doc(second).title(),
+                      QStringLiteral("Untitled "));
   EXPECT_EQ(model.numDocs(), 2);
 
   viewer_test::FakeDocument& doc = model.doc(first);
@@ -87,9 +87,8 @@ TEST(NewDocument, TheOpenLimitHoldsForPagesAndPortfolios)
   DVDoc first = YSDocCommands::newPortfolio();
   DVDoc second = YSDocCommands::newPortfolio();
   ASSERT_TRUE(first && second);
-  const int number = counterOf(model.doc(first).title(), QStringLiteral("Portfolio "));
-  EXPECT_GE(number, 1) << model.doc(first).title().toStdString();
-  EXPECT_EQ(model.doc(second).title(), QStringLiteral("Portfolio %1").arg(number + 1));
+  ExpectCountedInTurn(model.doc(first).title(), model.doc(second).title(),
+                      QStringLiteral("Portfolio "));
   EXPECT_TRUE(model.doc(first).isTemp());
 
   EXPECT_FALSE(YSDocCommands::newDocument());
