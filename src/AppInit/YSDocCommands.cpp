@@ -292,6 +292,12 @@ bool YSDocCommands::hasConvertFile()
   return outsideTable(gConvertFileHFT, "RARA:ConvertFile") != nullptr;
 }
 
+void YSDocCommands::forgetOutsideTables()
+{
+  gScanToPDFHFT = nullptr;
+  gConvertFileHFT = nullptr;
+}
+
 void YSDocCommands::setPortfolioMaker(PortfolioMaker maker)
 {
   gPortfolioMaker = maker;

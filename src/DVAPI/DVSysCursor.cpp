@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -120,11 +121,15 @@ QString imageFolder()
   return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessarin/images");
 }
 
+// Kept per number, even where two numbers share an image.
+std::map<int32_t, std::unique_ptr<QCursor>> gImageCursors;
+// Cursors loaded from an earlier image folder: handed out already, so they
+// stay valid for the process.
+std::vector<std::unique_ptr<QCursor>> gRetiredCursors;
+
 QCursor* imageCursor(int32_t number, const ImageCursor& image)
 {
-  // Kept per number, even where two numbers share an image.
-  static std::map<int32_t, std::unique_ptr<QCursor>> cursors;
-  auto& slot = cursors[number];
+  auto& slot = gImageCursors[number];
   if (!slot)
     slot = LoadCursor(image.name, image.x, image.y);
   return slot.get();
@@ -192,6 +197,11 @@ void DVSysSetCursorApplyProc(DVCursorApplyProc proc)
 void DVSysSetCursorImageFolder(const QString& folder)
 {
   gImageFolder = folder;
+  // Images come from the new folder from now on.
+  for (auto& [number, cursor] : gImageCursors)
+    if (cursor)
+      gRetiredCursors.push_back(std::move(cursor));
+  gImageCursors.clear();
 }
 
 QString DVSysCursorImageFolder()

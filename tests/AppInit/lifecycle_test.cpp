@@ -36,7 +36,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,8 +46,6 @@ namespace {
 
 QStringList gSteps;
 int gEngineFins = 0;
-// Update checks made by earlier start-ups of this process.
-int gUpdateChecksBefore = 0;
 
 int32_t engineInit(const char* resources, const char* reserved, const char* temp)
 {
@@ -58,10 +58,9 @@ void engineFin()
   ++gEngineFins;
 }
 
-TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
+// The start-up runs once a process, so it runs in a fresh process of its own.
+void startUpAndShutDown()
 {
-  gSteps.clear();
-  gEngineFins = 0;
   // The plug-ins of this start-up: the Update stand-in and the menu probe.
   QTemporaryDir plugins;
   const QString updateProbe = viewer_test::InstallTestPlugin(plugins.path(), "UpdateProbe");
@@ -156,12 +155,8 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
       viewer_test::MappedPluginSymbol(updateProbe, "UpdateProbeGetState"));
   ASSERT_TRUE(updateState) << "the plug-in host loads the bundle";
   EXPECT_EQ(updateState()->loads, 1);
-  // Once a process: a later start-up in this process does not check again.
-  EXPECT_EQ(updateState()->calls, gUpdateChecksBefore == 0 ? 1 : 0);
-  gUpdateChecksBefore += updateState()->calls;
-  if (updateState()->calls) {
-    EXPECT_EQ(updateState()->lastArgument, 0);
-  }
+  EXPECT_EQ(updateState()->calls, 1);
+  EXPECT_EQ(updateState()->lastArgument, 0);
 
   gSteps.clear();
   delegate.applicationWillTerminate();
@@ -186,6 +181,21 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   AppSetStepObserver({});
   AppSetEngineProcs(nullptr, nullptr);
   AppSetPluginsFolder(QString());
+}
+
+TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
+{
+  // A fork of this process would carry its start-up and its threads along:
+  // the child starts the program afresh and runs only this test.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        startUpAndShutDown();
+        std::exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Sets an environment variable for its lifetime.

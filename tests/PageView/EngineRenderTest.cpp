@@ -9,6 +9,7 @@
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
+#include "PageView/YSRenderClock.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"
 
@@ -33,6 +34,25 @@ public:
 
 private:
   DDDoc doc_;
+};
+
+// The engine's renderer, given all the time it wants. The engine cuts a page
+// into bands by the time it measures, and a band seam may move an edge's
+// coverage by a level; unhurried, it bands the page as the one-call
+// reference below does, however busy the machine is.
+class UnhurriedEngine final : public YSPageRenderEngine {
+public:
+  void* begin(DDPage page, const _t_DURealMatrix* m, int32_t flags,
+              const _t_DUFixedRect* updateRect, bool hasUpdateRect, const _t_RipDeviceInfo* dev,
+              void* pixels) override
+  {
+    return engine()->begin(page, m, flags, updateRect, hasUpdateRect, dev, pixels);
+  }
+  int16_t interval(void* handle, int32_t) override { return engine()->interval(handle, 100000); }
+  _t_DDDrawError* end(void* handle, int16_t lastStatus) override
+  {
+    return engine()->end(handle, lastStatus);
+  }
 };
 
 class EngineRender : public testing::Test {
@@ -62,6 +82,7 @@ protected:
   {
     view = std::make_unique<ScaledView>(&prefs_);
     view->scale = scale;
+    view->setRenderEngine(&engine_);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->resize(800, 900);
@@ -153,6 +174,7 @@ protected:
   }
 
   FakePrefs prefs_;
+  UnhurriedEngine engine_;
 };
 
 const char* kContent = "0.9 0.2 0.2 rg 20 20 120 80 re f 0 0 1 RG 2 w 10 10 m 280 190 l S "
