@@ -1,6 +1,7 @@
 #include "AppInit/AppInit.h"
 
 #include "AppInit/AppDocHelpers.h"
+#include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "CommandUI/InitCommandUI.h"
@@ -374,6 +375,7 @@ void AppInstallDocumentProcs()
   };
   YSSetDocProcs(docProcs);
   AppInstallDocumentHelpers();
+  AppInstallViewerHandlers();
   YSPageLabels::setLogicalPageNumbersProc(
       [] { return YSAVPrefs::shared().bUseLogicalPageNumber != 0; });
 }
