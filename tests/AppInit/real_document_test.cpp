@@ -6,6 +6,8 @@
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
 #include "AppInit/AppLaunchRequest.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVConversion.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
@@ -37,6 +39,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,6 +49,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -235,8 +240,6 @@ viewer_test::ScriptedModalRunner::Step answer(const char* dialog, const char* pa
           }};
 }
 
-} // namespace
-
 TEST_F(RealDocumentTest, PasswordSecuritySetInTheDialogIsSavedAndAskedForOnOpening)
 {
   YSGlobalData::destroySharedForTesting();
@@ -308,3 +311,86 @@ TEST_F(RealDocumentTest, PasswordSecuritySetInTheDialogIsSavedAndAskedForOnOpeni
     EXPECT_EQ(DDDocGetPermissions(DVDocGetDDDoc(again->dvDoc())), DD_PERM_ALL);
   }
 }
+
+// A to-PDF handler that answers the document of the path its client data
+// names, and a from-PDF handler whose settings dialog counts its runs.
+uint16_t openNamedPdf(DUCab, uint32_t, DUPathName, DUFileSys, DDDoc* out, void*, void* data)
+{
+  DUPathName path = ASPathNameFromString(*static_cast<QString*>(data));
+  *out = DDDocOpen(path, DUGetDefaultFileSys(), nullptr, 0);
+  DUFileSysReleasePath(nullptr, path);
+  return 1;
+}
+
+DUCab countingSettings(const char*, void*)
+{
+  return DUCabNew();
+}
+
+void runSettings(DUCab settings, void* data)
+{
+  if (settings)
+    ++*static_cast<int*>(data);
+}
+
+TEST_F(RealDocumentTest, AFileOfAnotherFormatOpensConvertedThroughItsHandler)
+{
+  YSGlobalData::destroySharedForTesting();
+  tessarin::test::makePdf(dir.filePath("converted.pdf").toStdString(), 3);
+  QFile text(dir.filePath("notes.txt"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("plain text");
+  text.close();
+  QString convertedPath = dir.filePath("converted.pdf");
+  const _t_DVConversionFileFilter txt[] = {{"TXT"}};
+  _t_DVConversionToPDFHandler handler{};
+  handler.common.size = sizeof handler;
+  std::strcpy(handler.common.uniqueID, "com.test.text");
+  handler.common.fileFilters = txt;
+  handler.common.numFileFilters = 1;
+  handler.common.Convert = reinterpret_cast<void*>(&openNamedPdf);
+  handler.common.clientData = &convertedPath;
+  DVAppRegisterToPDFHandler(&handler);
+
+  YSDoc* doc = openFile("notes.txt");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(DDDocGetNumPages(doc->pdDoc()), 3);
+  YSDocumentController::shared().closeAll();
+  YSGlobalData::destroySharedForTesting();
+}
+
+TEST_F(RealDocumentTest, SaveAsListsFromPdfHandlersWithTheirSettingsDialogs)
+{
+  YSGlobalData::destroySharedForTesting();
+  int settingsRuns = 0;
+  const _t_DVConversionFileFilter rtf[] = {{"rtf"}};
+  _t_DVConversionFromPDFHandler withDialog{};
+  withDialog.common.size = sizeof withDialog;
+  withDialog.common.title = ASTextFromString(QStringLiteral("Rich Text"));
+  std::strcpy(withDialog.common.uniqueID, "com.test.rtf");
+  withDialog.common.fileFilters = rtf;
+  withDialog.common.numFileFilters = 1;
+  withDialog.common.priority = 5;
+  withDialog.common.GetDefaultSettings = countingSettings;
+  withDialog.common.ShowSettingsDialog = runSettings;
+  withDialog.common.clientData = &settingsRuns;
+  _t_DVConversionFromPDFHandler plain{};
+  plain.common.size = sizeof plain;
+  std::strcpy(plain.common.uniqueID, "com.test.plain");
+  DVAppRegisterFromPDFHandler(&plain);
+  DVAppRegisterFromPDFHandler(&withDialog);
+
+  const std::vector<YSConversionFilter> filters = YSGetDocProcs().conversionFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.rtf"));
+  EXPECT_EQ(filters[0].description, QStringLiteral("Rich Text"));
+  EXPECT_EQ(filters[0].extensions, QStringList{QStringLiteral("rtf")});
+  ASSERT_TRUE(filters[0].showSettings);
+  EXPECT_FALSE(filters[1].showSettings);
+  filters[0].showSettings();
+  EXPECT_EQ(settingsRuns, 1);
+  YSGlobalData::destroySharedForTesting();
+  DUTextDestroy(withDialog.common.title);
+}
+
+} // namespace
