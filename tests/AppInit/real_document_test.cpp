@@ -3,15 +3,20 @@
 // reaches a real page view, and password security set in the dialog is
 // written by a save and asked for by the next open.
 #include "ActionProbe/ActionProbeState.h"
+#include "AnnotFixture.h"
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
 #include "AppInit/AppLaunchRequest.h"
 #include "Common/StringConv.h"
+#include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVConversion.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVDocViewHost.h"
+#include "DVAPI/DVPageViewAnnot.h"
+#include "DVAPI/DVPageViewCoords.h"
+#include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/YSGlobalData.h"
 #include "Dialog/YSSecurityDialogs.h"
 #include "Dialog/YSSecurityDlg.h"
@@ -23,6 +28,7 @@
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
 #include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
 #include "ModalScript.h"
+#include "PageView/YSAnnotHandlerHook.h"
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
 #include "UIDocView/PanelHostProtocol.h"
@@ -36,6 +42,7 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -62,6 +69,7 @@ protected:
   void SetUp() override
   {
     savedProcs_ = YSGetDocProcs();
+    savedAnnotHook_ = YSCurrentAnnotHandlerHook();
     YSDocumentController::install();
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
       return new YSDocViewController(doc);
@@ -81,6 +89,7 @@ protected:
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
     YSSetDocProcs(savedProcs_);
+    YSInstallAnnotHandlerHook(savedAnnotHook_);
   }
   YSDoc* openFile(const char* name)
   {
@@ -109,6 +118,7 @@ protected:
 
 private:
   YSDocProcs savedProcs_;
+  YSAnnotHandlerHook* savedAnnotHook_ = nullptr;
   DVDocViewHost* previousHost_ = nullptr;
   YSFrameController* frame_ = nullptr;
   AppDelegate delegate_;
@@ -391,6 +401,64 @@ TEST_F(RealDocumentTest, SaveAsListsFromPdfHandlersWithTheirSettingsDialogs)
   EXPECT_EQ(settingsRuns, 1);
   YSGlobalData::destroySharedForTesting();
   DUTextDestroy(withDialog.common.title);
+}
+
+// Clicks that reach the square annotations' handler.
+int gSquareClicks = 0;
+
+DUAtom squareType(DVAnnotHandler)
+{
+  return DUAtomFromString("Square");
+}
+
+DUBool countClick(DVAnnotHandler, DDAnnot, DVPageView, const _t_DVAnnotClickParams* params)
+{
+  if (params->size == sizeof *params)
+    ++gSquareClicks;
+  return 1;
+}
+
+TEST_F(RealDocumentTest, AClickOnAnAnnotationOfAPageViewReachesItsHandler)
+{
+  YSGlobalData::destroySharedForTesting();
+  gSquareClicks = 0;
+  DDDoc written =
+      viewer_test::openAnnotDoc(dir.filePath("square.pdf").toStdString(),
+                                {{{viewer_test::rectAnnot("Square", 100, 600, 300, 700)}, ""}});
+  ASSERT_NE(written, nullptr);
+  DDDocClose(written);
+  _t_DVAnnotHandler handler{};
+  handler.size = sizeof handler;
+  handler.GetType = squareType;
+  handler.DoClickEx = countClick;
+  DVAppRegisterAnnotHandler(&handler);
+
+  YSDoc* doc = openFile("square.pdf");
+  ASSERT_NE(doc, nullptr);
+  DVPageView view = DVDocGetPageView(doc->dvDoc());
+  ASSERT_NE(view, nullptr);
+  auto* widget = dynamic_cast<QAbstractScrollArea*>(DVPageViewToImpl(view));
+  ASSERT_NE(widget, nullptr);
+  widget->resize(800, 1000);
+  QCoreApplication::processEvents();
+
+  // The middle of the square, through device and view space to the widget.
+  DDPage page = DDDocAcquirePage(doc->pdDoc(), 0);
+  const DDAnnot square = DDPageGetAnnot(page, 0);
+  DDPageRelease(page);
+  DVRect rect{};
+  DVPageViewGetAnnotRect(view, square, &rect);
+  float vx = 0;
+  float vy = 0;
+  DVPageViewDevicePointToView(view, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, &vx,
+                              &vy);
+  const QPoint inside = widget->viewport()->mapFromGlobal(
+      DVPageViewToImpl(view)->viewPointToScreen(QPointF(vx, vy)).toPoint());
+  QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+  EXPECT_EQ(gSquareClicks, 1);
+
+  YSDocumentController::shared().closeAll();
+  YSGlobalData::destroySharedForTesting();
 }
 
 } // namespace
