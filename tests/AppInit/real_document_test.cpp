@@ -365,7 +365,10 @@ TEST_F(RealDocumentTest, AFileOfAnotherFormatOpensConvertedThroughItsHandler)
   YSDoc* doc = openFile("notes.txt");
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(DDDocGetNumPages(doc->pdDoc()), 3);
+  // A converted document is unsaved work; closing it here asks nothing.
+  DDDocClearFlags(doc->pdDoc(), DD_DOC_MODIFIED);
   YSDocumentController::shared().closeAll();
+  EXPECT_EQ(YSDocumentController::shared().numDocs(), 0);
   YSGlobalData::destroySharedForTesting();
 }
 
