@@ -2,16 +2,20 @@
 
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
+#include "Common/YuTempPath.h"
 #include "DVAPI/DVAnnotDispatch.h"
 #include "DVAPI/DVConversion.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
+#include "PDF/DUOwned.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSAnnotHandlerHook.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
 #include <folvane/du.h>
+
+#include <QFile>
 
 #include <cstring>
 #include <vector>
@@ -68,23 +72,38 @@ std::vector<YSConversionFilter> fromPDFFilters()
   return filters;
 }
 
-// Exports the document through the from-PDF handler at that 1-based
-// position; the handler's answer 1 means it wrote the file.
+// Exports a copy of the document, with its unsaved changes, through the
+// from-PDF handler at that 1-based position; the handler's answer 1 means
+// it wrote the file.
 bool exportThrough(YSDoc* doc, const QString& path, int position)
 {
+  constexpr uint32_t kExportFlags = 5;
   DVConversionFromPDFHandler handler = DVGetFromPDFHandler(position - 1);
   if (!handler || !doc || !doc->pdDoc())
     return false;
-  DUPathName target = ASPathNameFromString(path);
-  if (!target)
+  const QString copyPath = YuGetTempFilePath(QString());
+  if (copyPath.isEmpty())
     return false;
+  const DUOwnedPath copyName(ASPathNameFromString(copyPath));
+  const DUOwnedPath target(ASPathNameFromString(path));
   uint16_t result = 0;
-  CallInEngineFrame([&] {
-    result =
-        DVConversionConvertFromPDFWithHandler(handler, DVConversionGetFromPDFSetting(handler), 0,
-                                              doc->pdDoc(), target, DUGetDefaultFileSys(), nullptr);
-  });
-  DUFileSysReleasePath(nullptr, target);
+  DDDoc copy = nullptr;
+  if (copyName && target)
+    CallInEngineFrame([&] {
+      _t_DDDocCopyParams params{};
+      params.size = sizeof params;
+      params.newPath = copyName.get();
+      params.fileSys = DUGetDefaultFileSys();
+      params.saveChanges = 1;
+      DDDocCopyToFile(doc->pdDoc(), &params);
+      copy = DDDocOpen(copyName.get(), DUGetDefaultFileSys(), nullptr, 1);
+      result = DVConversionConvertFromPDFWithHandler(
+          handler, DVConversionGetFromPDFSetting(handler), kExportFlags, copy, target.get(),
+          DUGetDefaultFileSys(), nullptr);
+    });
+  if (copy)
+    CallInEngineFrame([&] { DDDocClose(copy); });
+  QFile::remove(copyPath);
   return result == 1;
 }
 

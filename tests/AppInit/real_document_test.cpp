@@ -337,6 +337,21 @@ DUCab countingSettings(const char*, void*)
   return DUCabNew();
 }
 
+// What the export handler was given: its flags and the pages of the
+// document it converted.
+struct ExportSeen {
+  uint32_t flags = 0;
+  int32_t pages = 0;
+  DDDoc doc = nullptr;
+};
+ExportSeen gExport;
+
+uint16_t recordExport(DUCab, uint32_t flags, DDDoc doc, DUPathName, DUFileSys, void*, void*)
+{
+  gExport = {flags, DDDocGetNumPages(doc), doc};
+  return 1;
+}
+
 void runSettings(DUCab settings, void* data)
 {
   if (settings)
@@ -386,6 +401,7 @@ TEST_F(RealDocumentTest, SaveAsListsFromPdfHandlersWithTheirSettingsDialogs)
   withDialog.common.priority = 5;
   withDialog.common.GetDefaultSettings = countingSettings;
   withDialog.common.ShowSettingsDialog = runSettings;
+  withDialog.common.Convert = reinterpret_cast<void*>(&recordExport);
   withDialog.common.clientData = &settingsRuns;
   _t_DVConversionFromPDFHandler plain{};
   plain.common.size = sizeof plain;
@@ -402,6 +418,20 @@ TEST_F(RealDocumentTest, SaveAsListsFromPdfHandlersWithTheirSettingsDialogs)
   EXPECT_FALSE(filters[1].showSettings);
   filters[0].showSettings();
   EXPECT_EQ(settingsRuns, 1);
+
+  // Exporting converts a copy of the document, unsaved changes and all.
+  tessarin::test::makePdf(dir.filePath("two.pdf").toStdString(), 2);
+  YSDoc* doc = openFile("two.pdf");
+  ASSERT_NE(doc, nullptr);
+  DDDocDeletePages(doc->pdDoc(), 1, 1, nullptr, nullptr);
+  gExport = {};
+  EXPECT_FALSE(YSGetDocProcs().saveAsOther(doc, dir.filePath("two.rtf"), 2, false));
+  EXPECT_TRUE(YSGetDocProcs().saveAsOther(doc, dir.filePath("two.rtf"), 1, false));
+  EXPECT_EQ(gExport.flags, 5u);
+  EXPECT_EQ(gExport.pages, 1);
+  EXPECT_NE(gExport.doc, doc->pdDoc());
+  DDDocClearFlags(doc->pdDoc(), DD_DOC_MODIFIED);
+  YSDocumentController::shared().closeAll();
   YSGlobalData::destroySharedForTesting();
   DUTextDestroy(withDialog.common.title);
 }
