@@ -8,6 +8,7 @@
 #include "AppInit/AppInit.h"
 #include "AppInit/AppLaunchRequest.h"
 #include "Common/StringConv.h"
+#include "ConversionProbe/ConversionProbeState.h"
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVConversion.h"
 #include "DVAPI/DVCrypt.h"
@@ -322,14 +323,15 @@ TEST_F(RealDocumentTest, PasswordSecuritySetInTheDialogIsSavedAndAskedForOnOpeni
   }
 }
 
-// A to-PDF handler that answers the document of the path its client data
-// names, and a from-PDF handler whose settings dialog counts its runs.
-uint16_t openNamedPdf(DUCab, uint32_t, DUPathName, DUFileSys, DDDoc* out, void*, void* data)
+// The file the conversion probe's to-PDF handler answers.
+QString gConvertedPath;
+
+DDDoc openConverted()
 {
-  DUPathName path = ASPathNameFromString(*static_cast<QString*>(data));
-  *out = DDDocOpen(path, DUGetDefaultFileSys(), nullptr, 0);
+  DUPathName path = ASPathNameFromString(gConvertedPath);
+  DDDoc doc = DDDocOpen(path, DUGetDefaultFileSys(), nullptr, 0);
   DUFileSysReleasePath(nullptr, path);
-  return 1;
+  return doc;
 }
 
 DUCab countingSettings(const char*, void*)
@@ -358,32 +360,49 @@ void runSettings(DUCab settings, void* data)
     ++*static_cast<int*>(data);
 }
 
-TEST_F(RealDocumentTest, AFileOfAnotherFormatOpensConvertedThroughItsHandler)
+// Through a plug-in's handlers: a text file opens converted in a tab, and
+// Save As offers the plug-in's export with its settings dialog.
+TEST_F(RealDocumentTest, APlugInsHandlersConvertATextFileAndOfferTheirSettings)
 {
   YSGlobalData::destroySharedForTesting();
+  HFTInit();
+  void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("ConversionProbe"));
+  ASSERT_NE(handle, nullptr);
+  auto state =
+      reinterpret_cast<ConversionProbeGetStateProc>(::dlsym(handle, "ConversionProbeGetState"));
+  auto setOpener =
+      reinterpret_cast<ConversionProbeSetOpenerProc>(::dlsym(handle, "ConversionProbeSetOpener"));
+  ::dlclose(handle);
+  ASSERT_TRUE(state && setOpener);
+  ASSERT_TRUE(state()->tablesFound);
+
   tessarin::test::makePdf(dir.filePath("converted.pdf").toStdString(), 3);
+  gConvertedPath = dir.filePath("converted.pdf");
+  setOpener(&openConverted);
   QFile text(dir.filePath("notes.txt"));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write("plain text");
   text.close();
-  QString convertedPath = dir.filePath("converted.pdf");
-  const _t_DVConversionFileFilter txt[] = {{"TXT"}};
-  _t_DVConversionToPDFHandler handler{};
-  handler.common.size = sizeof handler;
-  std::strcpy(handler.common.uniqueID, "com.test.text");
-  handler.common.fileFilters = txt;
-  handler.common.numFileFilters = 1;
-  handler.common.Convert = reinterpret_cast<void*>(&openNamedPdf);
-  handler.common.clientData = &convertedPath;
-  DVAppRegisterToPDFHandler(&handler);
 
   YSDoc* doc = openFile("notes.txt");
   ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(state()->conversions, 1);
   EXPECT_EQ(DDDocGetNumPages(doc->pdDoc()), 3);
+
+  const std::vector<YSConversionFilter> filters = YSGetDocProcs().conversionFilters();
+  ASSERT_EQ(filters.size(), 1u);
+  EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.probe.export"));
+  ASSERT_TRUE(filters[0].showSettings);
+  filters[0].showSettings();
+  EXPECT_EQ(state()->settingsRuns, 1);
+
   // A converted document is unsaved work; closing it here asks nothing.
   DDDocClearFlags(doc->pdDoc(), DD_DOC_MODIFIED);
   YSDocumentController::shared().closeAll();
   EXPECT_EQ(YSDocumentController::shared().numDocs(), 0);
+  setOpener(nullptr);
+  UnloadPlugins();
+  HFTUnInit();
   YSGlobalData::destroySharedForTesting();
 }
 
