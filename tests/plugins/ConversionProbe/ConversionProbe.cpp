@@ -2,6 +2,7 @@
 // "ZodeDiva", by number.
 #include "ConversionProbeState.h"
 #include "DVAPI/DVConversion.h"
+#include "PluginTables.h"
 #include "ProbeMain.h"
 
 #include <cstring>
@@ -11,11 +12,6 @@ namespace {
 ConversionProbeState gState{};
 ConversionProbeOpener gOpener = nullptr;
 HFT gViewer = nullptr;
-
-template <class Proc> Proc entry(HFT table, uint32_t n)
-{
-  return reinterpret_cast<Proc>(table[n]);
-}
 
 uint16_t convertText(DUCab, uint32_t, DUPathName, DUFileSys, DDDoc* out, void*, void*)
 {
@@ -46,7 +42,7 @@ DUBool importReplaceAndRegister()
   toPDF.common.fileFilters = kText;
   toPDF.common.numFileFilters = 1;
   toPDF.common.Convert = reinterpret_cast<void*>(&convertText);
-  entry<void (*)(const _t_DVConversionToPDFHandler*)>(gViewer, 296)(&toPDF);
+  test_plugin::entry<void (*)(const _t_DVConversionToPDFHandler*)>(gViewer, 296)(&toPDF);
 
   _t_DVConversionFromPDFHandler fromPDF{};
   fromPDF.common.size = sizeof fromPDF;
@@ -56,7 +52,7 @@ DUBool importReplaceAndRegister()
   fromPDF.common.GetDefaultSettings = noSettings;
   fromPDF.common.ShowSettingsDialog = showSettings;
   fromPDF.common.clientData = &gState;
-  entry<void (*)(const _t_DVConversionFromPDFHandler*)>(gViewer, 297)(&fromPDF);
+  test_plugin::entry<void (*)(const _t_DVConversionFromPDFHandler*)>(gViewer, 297)(&fromPDF);
   return 1;
 }
 
