@@ -2,6 +2,7 @@
 
 #include "AppInit/AppDocHelpers.h"
 #include "AppInit/AppRecentDocuments.h"
+#include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "CommandUI/InitCommandUI.h"
@@ -402,6 +403,7 @@ void AppInstallDocumentProcs()
   };
   YSSetDocProcs(docProcs);
   AppInstallDocumentHelpers();
+  AppInstallViewerHandlers();
   YSPageLabels::setLogicalPageNumbersProc(
       [] { return YSAVPrefs::shared().bUseLogicalPageNumber != 0; });
 }

@@ -209,9 +209,9 @@
   B(202, DVWindowIsKey) \
   B(203, DVWindowBecomeKey) \
   B(204, DVWindowResignKey) \
-  P(205, DVGrafSelectCreate) \
-  P(206, DVGrafSelectDestroy) \
-  P(207, DVGrafSelectGetBoundingRect) \
+  B(205, DVGrafSelectCreate) \
+  B(206, DVGrafSelectDestroy) \
+  B(207, DVGrafSelectGetBoundingRect) \
   B(208, DVCryptDoStdSecurity) \
   B(209, DlgCryptGetPassword) \
   B(210, DVDocDoSave) \
@@ -267,8 +267,8 @@
   B(260, oldDVPageViewDrawAnnotSequence) \
   B(261, DVDocDoPrint) \
   B(262, DVDocDoSaveAsWithParams) \
-  P(263, DVAnnotHandlerGetInfo) \
-  P(264, DVAnnotHandlerDeleteInfo) \
+  B(263, DVAnnotHandlerGetInfo) \
+  B(264, DVAnnotHandlerDeleteInfo) \
   B(265, oldDVPageViewDoPopupMenu) \
   B(266, DVPageViewTransformRectRZ) \
   B(267, DVPageViewAppearanceGetDVMatrix) \
@@ -300,13 +300,13 @@
   B(293, oldDVWindowSetMinMaxSize) \
   B(294, DVAppRegisterForPageViewKeyDown) \
   B(295, DVAppUnregisterForPageViewKeyDown) \
-  P(296, DVAppRegisterToPDFHandler) \
-  P(297, DVAppRegisterFromPDFHandler) \
-  P(298, DVConversionEnumToPDFConverters) \
-  P(299, DVConversionEnumFromPDFConverters) \
-  P(300, DVConversionConvertToPDFWithHandler) \
-  P(301, DVConversionConvertFromPDFWithHandler) \
-  P(302, DVConversionConvertToPDF) \
+  B(296, DVAppRegisterToPDFHandler) \
+  B(297, DVAppRegisterFromPDFHandler) \
+  B(298, DVConversionEnumToPDFConverters) \
+  B(299, DVConversionEnumFromPDFConverters) \
+  B(300, DVConversionConvertToPDFWithHandler) \
+  B(301, DVConversionConvertFromPDFWithHandler) \
+  B(302, DVConversionConvertToPDF) \
   B(303, DVCommandNew) \
   B(304, DVCommandDestroy) \
   B(305, DVCommandGetName) \
@@ -461,9 +461,9 @@
   B(454, DVSysGetIconFromFilename) \
   B(455, DVSysGetIconFromMimeType) \
   B(456, DVSysGetIconFromTypeAndCreator) \
-  P(457, DVConversionConvertStreamToPDFWithHandler) \
-  P(458, DVConversionConvertStreamFromPDFWithHandler) \
-  P(459, DVConversionConvertStreamFromStructNodeWithHandler) \
+  B(457, DVConversionConvertStreamToPDFWithHandler) \
+  B(458, DVConversionConvertStreamFromPDFWithHandler) \
+  B(459, DVConversionConvertStreamFromStructNodeWithHandler) \
   B(461, DVMenuDoPopUp) \
   B(462, DVDocGetNumPageViews) \
   B(463, DVDocGetNthPageView) \
@@ -584,8 +584,8 @@
   B(1015, DVActionHandlerGetObject) \
   B(1016, DVDocAddToSelection) \
   B(1017, DVDocRemoveFromSelection) \
-  P(1018, DVConversionGetFromPDFSetting) \
-  P(1019, DVConversionGetToPDFSetting) \
+  B(1018, DVConversionGetFromPDFSetting) \
+  B(1019, DVConversionGetToPDFSetting) \
   B(1020, DVDocSetTemp) \
   B(1021, DVDocSetTempState) \
   B(1022, DVDocSetFromPathName) \
@@ -627,9 +627,9 @@
   B(1058, DVDocPopUndo) \
   B(1059, DVPageViewDrawPageToWindow) \
   B(1060, DVDocGetSavePathName) \
-  P(1061, DVDropGetFormat) \
-  P(1062, DVAppRegisterDropHandler) \
-  P(1063, DVAppGetDropHandlerByType) \
+  B(1061, DVDropGetFormat) \
+  B(1062, DVAppRegisterDropHandler) \
+  B(1063, DVAppGetDropHandlerByType) \
   B(1064, DVAppGetTitle) \
   P(1065, DVDocEnumNavigationPanel) \
   P(1066, DVDocDisablePropertyLock) \
@@ -689,9 +689,9 @@
   B(1122, DVPageViewGetPageRect) \
   P(1123, DVDocOpenPopupAnnot) \
   P(1124, DVDocAnnotPopupOpen) \
-  P(1125, DVAppRegDMSHandler) \
-  P(1126, DVAppUnregDMSHandler) \
-  P(1127, DVAppUpDataToDMS) \
+  B(1125, DVAppRegDMSHandler) \
+  B(1126, DVAppUnregDMSHandler) \
+  B(1127, DVAppUpDataToDMS) \
   B(1128, DVAppRegisterNotificationEx) \
   B(1129, DVAppUnregisterNotificationEx) \
   B(1130, DVAppNotificationEx) \

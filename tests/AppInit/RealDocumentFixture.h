@@ -9,6 +9,7 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
+#include "PageView/YSAnnotHandlerHook.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
@@ -26,6 +27,7 @@ protected:
   void SetUp() override
   {
     savedProcs_ = YSGetDocProcs();
+    savedAnnotHook_ = YSCurrentAnnotHandlerHook();
     YSDocumentController::install();
     YSDocPresenter::install();
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
@@ -47,6 +49,7 @@ protected:
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
     YSSetDocProcs(savedProcs_);
+    YSInstallAnnotHandlerHook(savedAnnotHook_);
   }
   // Opens name (relative to dir) as the launch arguments would; answers the
   // newest open document, or null when the count did not grow.
@@ -64,6 +67,7 @@ protected:
 
 private:
   YSDocProcs savedProcs_;
+  YSAnnotHandlerHook* savedAnnotHook_ = nullptr;
   DVDocViewHost* previousHost_ = nullptr;
   YSFrameController* frame_ = nullptr;
 };

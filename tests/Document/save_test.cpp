@@ -354,7 +354,7 @@ TEST_F(Saving, ExportAnswersWhatTheConversionDidAndKeepsTheDocument)
   QString exportedTo;
   procs.conversionFilters = [] {
     return std::vector<YSConversionFilter>{
-        {QStringLiteral("com.test.text"), QStringLiteral("Text"), {QStringLiteral("txt")}}};
+        {QStringLiteral("com.test.text"), QStringLiteral("Text"), {QStringLiteral("txt")}, {}}};
   };
   procs.saveAsOther = [&](YSDoc*, const QString& target, int position, bool) {
     exportedTo = target;
