@@ -25,6 +25,7 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
+#include "JavaScript/JSInit.h"
 #include "Menu/DVMenuPopUp.h"
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
@@ -98,7 +99,10 @@ void initBuildinAnnot() {}
 void initBuildinSelection() {}
 void initBuildinPanel() {}
 void initToPDFAHandler() {}
-void initBuildinJS() {}
+void initBuildinJS()
+{
+  InitBuildinJS();
+}
 void registerNotifications()
 {
   RegisterNotifications();
