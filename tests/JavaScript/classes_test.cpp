@@ -1,4 +1,6 @@
 // The PlugIn class and the placeholder classes in the real engine.
+#include "DVAPI/YSGlobalData.h"
+#include "HFT/HFTInit.h"
 #include "JavaScript/JSInit.h"
 #include "Plugin/DVExtension.h"
 #include "ProbeLoading.h"
@@ -56,6 +58,9 @@ TEST_F(ScriptClasses, PlaceholderMembersSucceedWithoutAResult)
 
 TEST_F(ScriptClasses, APlugInObjectDescribesALoadedPlugIn)
 {
+  // The probe needs the viewer's table to load.
+  YSGlobalData::destroySharedForTesting();
+  HFTInit();
   QTemporaryDir dir;
   void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("probe"));
   ASSERT_NE(handle, nullptr);
@@ -76,6 +81,8 @@ TEST_F(ScriptClasses, APlugInObjectDescribesALoadedPlugIn)
   // The engine going finalizes the object, which releases the record.
   EScriptRuntime::shared().reset();
   UnloadPlugins();
+  HFTUnInit();
+  YSGlobalData::destroySharedForTesting();
 }
 
 } // namespace

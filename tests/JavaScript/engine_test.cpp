@@ -154,7 +154,7 @@ TEST_F(ScriptEngine, AnEngineErrorBecomesAnExceptionTheScriptCatches)
 TEST_F(ScriptEngine, AReportedErrorIsCutTo8191Bytes)
 {
   EXPECT_EQ(run("try { probe.reportLong() } catch (e) { e.message.length + ' ' + "
-                "e.message.substring(0, 9) }"),
+                "e.message.substring(0, 8) }"),
             "8191 The path");
 }
 
