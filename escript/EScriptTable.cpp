@@ -62,13 +62,23 @@ DUBool createClass(const char* name, int32_t privateSize)
   return 1;
 }
 
-DUBool addMethod(const char* className, const ESMethodRec* rec)
+// The class a member record goes to and the member's name, when both are
+// known and the record is whole.
+template <class Rec>
+EScriptClass* memberTarget(const char* className, const Rec* rec, const char** name)
 {
   EScriptClass* cls = className ? rt().findClass(std::string(className)) : nullptr;
-  if (!cls || !rec || rec->size < sizeof(ESMethodRec) || !rt().imports().atomGetString)
-    return 0;
-  const char* name = rt().imports().atomGetString(rec->name);
-  if (!name)
+  if (!cls || !rec || rec->size < sizeof(Rec) || !rt().imports().atomGetString)
+    return nullptr;
+  *name = rt().imports().atomGetString(rec->name);
+  return *name ? cls : nullptr;
+}
+
+DUBool addMethod(const char* className, const ESMethodRec* rec)
+{
+  const char* name = nullptr;
+  EScriptClass* cls = memberTarget(className, rec, &name);
+  if (!cls)
     return 0;
   cls->methods.push_back(*rec);
   cls->methodNames.emplace_back(name);
@@ -77,11 +87,9 @@ DUBool addMethod(const char* className, const ESMethodRec* rec)
 
 DUBool addProperty(const char* className, const ESPropertyRec* rec)
 {
-  EScriptClass* cls = className ? rt().findClass(std::string(className)) : nullptr;
-  if (!cls || !rec || rec->size < sizeof(ESPropertyRec) || !rt().imports().atomGetString)
-    return 0;
-  const char* name = rt().imports().atomGetString(rec->name);
-  if (!name)
+  const char* name = nullptr;
+  EScriptClass* cls = memberTarget(className, rec, &name);
+  if (!cls)
     return 0;
   ESPropertyRec copy = *rec;
   if (copy.readOnly)

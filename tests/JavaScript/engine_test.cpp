@@ -204,6 +204,8 @@ TEST_F(ScriptEngine, ScriptsSeeOnlyTheLanguageAndTheRegisteredClasses)
             "undefined,undefined,undefined,undefined,undefined,undefined,undefined,undefined,"
             "undefined");
   EXPECT_EQ(run("typeof JSON + typeof Math + typeof probe"), "objectobjectobject");
+  // No module loading: nothing reads a file.
+  EXPECT_EQ(run("import('/etc/hostname')"), "error");
 }
 
 TEST_F(ScriptEngine, ScriptsAreDisabledWhenThePreferenceSaysSo)
@@ -213,6 +215,15 @@ TEST_F(ScriptEngine, ScriptsAreDisabledWhenThePreferenceSaysSo)
   EXPECT_TRUE(es->scriptsDisabled(nullptr));
   DVAppRemovePref("JSPrefs");
   EXPECT_EQ(es->printQuery(nullptr, 13), 0);
+}
+
+TEST_F(ScriptEngine, AnObjectAnswersItsClass)
+{
+  ESValue probe = 0, plain = 0;
+  ASSERT_TRUE(es->runScript(nullptr, "probe", &probe));
+  EXPECT_EQ(es->objectClass(nullptr, probe), DUAtomFromString("Probe"));
+  ASSERT_TRUE(es->runScript(nullptr, "({})", &plain));
+  EXPECT_EQ(es->objectClass(nullptr, plain), DU_ATOM_NULL);
 }
 
 TEST_F(ScriptEngine, ValuesConvertBothWays)
