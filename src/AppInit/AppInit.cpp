@@ -30,6 +30,7 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
+#include "JavaScript/JSInit.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "Menu/DVMenuPopUp.h"
@@ -113,7 +114,10 @@ void initBuildinAnnot() {}
 void initBuildinSelection() {}
 void initBuildinPanel() {}
 void initToPDFAHandler() {}
-void initBuildinJS() {}
+void initBuildinJS()
+{
+  InitBuildinJS();
+}
 void registerNotifications()
 {
   RegisterNotifications();

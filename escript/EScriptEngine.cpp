@@ -1,0 +1,198 @@
+#include "EScriptEngine.h"
+
+#include "EScriptObject.h"
+#include "EScriptRuntime.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Member functions hold the bridge and the hidden key in their closures;
+// the functions read nothing that a script can replace.
+const char kHelpers[] = R"((function (b) {
+  var k = Symbol();
+  var define = Object.defineProperty;
+  var create = Object.create;
+  return {
+    property: function (p, name, c, i, readOnly) {
+      var d = { enumerable: true, configurable: false,
+                get: function () { return b.g(this, this[k], c, i); } };
+      if (!readOnly)
+        d.set = function (v) { b.s(this, this[k], c, i, v); };
+      define(p, name, d);
+    },
+    method: function (p, name, c, i) {
+      define(p, name, { enumerable: false, configurable: false, writable: false,
+                        value: function () { return b.m(this, this[k], c, i, arguments); } });
+    },
+    make: function (p, a) {
+      var o = create(p);
+      define(o, k, { value: a });
+      return o;
+    },
+    anchor: function (o) {
+      return (o !== null && typeof o === "object") ? o[k] : undefined;
+    }
+  };
+}))";
+
+// Globals the engine may add beyond the language's own objects.
+const char kStripGlobals[] =
+    "(function (g) { ['print', 'gc', 'console', 'Qt', 'qsTr', 'qsTranslate', 'qsTrId',"
+    " 'QT_TR_NOOP', 'QT_TRANSLATE_NOOP', 'QT_TRID_NOOP', 'XMLHttpRequest'].forEach("
+    "function (n) { delete g[n]; }); })(this)";
+
+QString exceptionText(const std::exception& e)
+{
+  const char* what = e.what();
+  return what && *what ? QString::fromUtf8(what) : QStringLiteral("native error");
+}
+
+} // namespace
+
+QJSValue EScriptBridge::g(const QJSValue& self, const QJSValue& anchor, int cls, int index)
+{
+  return engine_->callMember(EScriptEngine::Member::Getter, self, anchor, cls, index, QJSValue());
+}
+
+void EScriptBridge::s(const QJSValue& self, const QJSValue& anchor, int cls, int index,
+                      const QJSValue& value)
+{
+  engine_->callMember(EScriptEngine::Member::Setter, self, anchor, cls, index, value);
+}
+
+QJSValue EScriptBridge::m(const QJSValue& self, const QJSValue& anchor, int cls, int index,
+                          const QJSValue& args)
+{
+  return engine_->callMember(EScriptEngine::Member::Method, self, anchor, cls, index, args);
+}
+
+EScriptEngine::EScriptEngine(DDDoc doc)
+    : doc_(doc), js_(std::make_unique<QJSEngine>()), bridge_(this)
+{
+  QJSEngine::setObjectOwnership(&bridge_, QJSEngine::CppOwnership);
+  js_->evaluate(QString::fromLatin1(kStripGlobals));
+  helpers_ = js_->evaluate(QString::fromLatin1(kHelpers)).call({js_->newQObject(&bridge_)});
+  for (const EScriptGlobal& global : EScriptRuntime::shared().globals())
+    installGlobal(global);
+}
+
+EScriptEngine::~EScriptEngine()
+{
+  prototypes_.clear();
+  helpers_ = QJSValue();
+  // Collected objects run their finalize procedures while this engine is
+  // still whole.
+  js_.reset();
+}
+
+QJSValue EScriptEngine::prototypeOf(const EScriptClass& cls)
+{
+  if (prototypes_.size() <= size_t(cls.index))
+    prototypes_.resize(size_t(cls.index) + 1);
+  Prototype& p = prototypes_[size_t(cls.index)];
+  if (p.object.isUndefined())
+    p.object = js_->newObject();
+  // Members registered since the last object of the class was made.
+  QJSValue property = helpers_.property(QStringLiteral("property"));
+  for (; p.properties < cls.properties.size(); ++p.properties) {
+    const ESPropertyRec& rec = cls.properties[p.properties];
+    property.call({p.object, QString::fromStdString(cls.propertyNames[p.properties]), cls.index,
+                   int(p.properties), rec.readOnly != 0 || !rec.setter});
+  }
+  QJSValue method = helpers_.property(QStringLiteral("method"));
+  for (; p.methods < cls.methods.size(); ++p.methods)
+    method.call(
+        {p.object, QString::fromStdString(cls.methodNames[p.methods]), cls.index, int(p.methods)});
+  return p.object;
+}
+
+QJSValue EScriptEngine::newObject(const EScriptClass& cls,
+                                  const std::shared_ptr<EScriptObject>& native)
+{
+  QJSValue anchor = js_->newQObject(new EScriptAnchor(native));
+  return helpers_.property(QStringLiteral("make")).call({prototypeOf(cls), anchor});
+}
+
+std::shared_ptr<EScriptObject> EScriptEngine::nativeOf(const QJSValue& object)
+{
+  if (!object.isObject())
+    return nullptr;
+  const QJSValue anchor = helpers_.property(QStringLiteral("anchor")).call({object});
+  auto* a = dynamic_cast<EScriptAnchor*>(anchor.toQObject());
+  return a ? a->object : nullptr;
+}
+
+void EScriptEngine::installGlobal(const EScriptGlobal& global)
+{
+  auto native = std::make_shared<EScriptObject>(global.cls, global.bytes.data());
+  js_->globalObject().setProperty(global.name, newObject(*global.cls, native));
+}
+
+ESValue EScriptEngine::push(const QJSValue& value, std::shared_ptr<EScriptObject> native)
+{
+  return EScriptRuntime::shared().values().push(value, this, std::move(native));
+}
+
+QJSValue EScriptEngine::valueOf(ESValue handle)
+{
+  const EScriptValues::Slot* slot = EScriptRuntime::shared().values().find(handle);
+  if (!slot || (slot->owner && slot->owner != this))
+    return QJSValue();
+  return slot->value;
+}
+
+void EScriptEngine::raise(const QString& message)
+{
+  js_->throwError(QJSValue::GenericError, message);
+}
+
+QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, const QJSValue& anchor,
+                                   int cls, int index, const QJSValue& argument)
+{
+  EScriptRuntime& runtime = EScriptRuntime::shared();
+  if (cls < 0 || size_t(cls) >= runtime.classes().size())
+    return QJSValue();
+  const EScriptClass& c = runtime.classes()[size_t(cls)];
+  auto* a = dynamic_cast<EScriptAnchor*>(anchor.toQObject());
+  // A member of one class never reads another class's private data.
+  if (!a || !a->object || a->object->cls != &c)
+    return QJSValue();
+  const size_t i = size_t(index);
+  if (kind == Member::Method ? i >= c.methods.size() : i >= c.properties.size())
+    return QJSValue();
+
+  runtime.enterCall(this);
+  const ESValue object = push(self, a->object);
+  ESValue result = 0;
+  DUBool ok = 0;
+  try {
+    if (kind == Member::Method) {
+      const ESMethodProc proc = c.methods[i].proc;
+      const int argc = argument.property(QStringLiteral("length")).toInt();
+      std::vector<ESValue> argv(size_t(std::max(argc, 0)));
+      for (int n = 0; n < argc; ++n)
+        argv[size_t(n)] = push(argument.property(quint32(n)));
+      ok = proc ? proc(context(), object, argc, argv.data(), &result) : 1;
+    } else if (kind == Member::Getter) {
+      const ESGetterProc proc = c.properties[i].getter;
+      ok = proc ? proc(context(), object, int64_t(c.properties[i].name), &result) : 0;
+    } else {
+      const ESSetterProc proc = c.properties[i].setter;
+      ESValue value = push(argument);
+      ok = proc ? proc(context(), object, int64_t(c.properties[i].name), &value) : 0;
+    }
+  } catch (const std::exception& e) {
+    ok = 0;
+    raise(exceptionText(e));
+  } catch (...) {
+    ok = 0;
+    raise(QStringLiteral("native error"));
+  }
+  QJSValue out = ok ? valueOf(result) : QJSValue();
+  runtime.leaveCall();
+  return out;
+}

@@ -1,0 +1,80 @@
+// One script engine: Qt's JavaScript engine for one engine document (or for
+// none), the prototypes of the registered classes in it, and the bridge
+// through which their members reach the native procedures.
+#pragma once
+
+#include "JavaScript/ESHFT.h"
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class EScriptEngine;
+struct EScriptClass;
+struct EScriptGlobal;
+struct EScriptObject;
+
+// The one object the member functions of every prototype call. Scripts
+// never see it: the functions hold it in their closures.
+class EScriptBridge final : public QObject {
+  Q_OBJECT
+public:
+  explicit EScriptBridge(EScriptEngine* engine) : engine_(engine) {}
+
+  Q_INVOKABLE QJSValue g(const QJSValue& self, const QJSValue& anchor, int cls, int index);
+  Q_INVOKABLE void s(const QJSValue& self, const QJSValue& anchor, int cls, int index,
+                     const QJSValue& value);
+  Q_INVOKABLE QJSValue m(const QJSValue& self, const QJSValue& anchor, int cls, int index,
+                         const QJSValue& args);
+
+private:
+  EScriptEngine* engine_;
+};
+
+class EScriptEngine {
+public:
+  explicit EScriptEngine(DDDoc doc);
+  ~EScriptEngine();
+  EScriptEngine(const EScriptEngine&) = delete;
+  EScriptEngine& operator=(const EScriptEngine&) = delete;
+
+  DDDoc doc() const { return doc_; }
+  QJSEngine& js() { return *js_; }
+  ESContext context() { return reinterpret_cast<ESContext>(this); }
+
+  // A new object of the class holding `native`.
+  QJSValue newObject(const EScriptClass& cls, const std::shared_ptr<EScriptObject>& native);
+  // The native side of an object of a registered class, else null.
+  std::shared_ptr<EScriptObject> nativeOf(const QJSValue& object);
+  void installGlobal(const EScriptGlobal& global);
+
+  // A value made into a handle of the current call.
+  ESValue push(const QJSValue& value, std::shared_ptr<EScriptObject> native = {});
+  // A handle's value as this engine can use it: objects of another engine
+  // read as undefined.
+  QJSValue valueOf(ESValue handle);
+  // A script exception, thrown when the native call returns.
+  void raise(const QString& message);
+
+  enum class Member { Getter, Setter, Method };
+  QJSValue callMember(Member kind, const QJSValue& self, const QJSValue& anchor, int cls, int index,
+                      const QJSValue& argument);
+
+private:
+  QJSValue prototypeOf(const EScriptClass& cls);
+
+  struct Prototype {
+    QJSValue object;
+    size_t properties = 0;
+    size_t methods = 0;
+  };
+
+  DDDoc doc_;
+  std::unique_ptr<QJSEngine> js_;
+  EScriptBridge bridge_;
+  QJSValue helpers_;
+  std::vector<Prototype> prototypes_;
+};

@@ -1,0 +1,41 @@
+// What every script class shares: registration through the script engine's
+// table, the privilege check, named arguments and script error reports.
+#pragma once
+
+#include "JavaScript/ESHFT.h"
+
+#include <cstdint>
+#include <string>
+
+// The table the script engine plug-in serves, typed; null without it.
+const ESHFTView* JSEngine();
+
+void JSCreateClass(const char* name, int32_t privateSize);
+// No setter: registered read-only.
+void JSAddProperty(const char* className, const char* name, ESGetterProc getter,
+                   ESSetterProc setter);
+void JSAddMethod(const char* className, const char* name, uint32_t argCount, ESMethodProc proc);
+
+// A member that does nothing and succeeds, as getter, setter or method.
+DUBool JSDoNothingProperty(ESContext cx, ESObject object, int64_t id, ESValue* value);
+DUBool JSDoNothingMethod(ESContext cx, ESObject object, int32_t argc, ESValue* argv,
+                         ESValue* result);
+
+// Whether the running script's event is one of the (type, name) pairs of
+// the list (count strings, two per pair). Refused with no active document,
+// no running script, or an event without type or name.
+DUBool EventCheck(const char* const* list, int32_t count);
+
+// Reads the named arguments from the last name to the first: a present
+// value (above zero) is stored, a missing one in front of a present one is
+// stored as 0; answers one more than the index of the last present name,
+// or -1 when the engine cannot read the object.
+int32_t GetArgument(ESContext cx, ESObject args, const char* const* names, int32_t n,
+                    ESValue* values);
+
+// Raises a script exception with the localised text of the key formatted
+// with the further arguments, cut to 8191 bytes.
+void ReportErrNumber(ESContext cx, int32_t type, const char* key, ...);
+
+// The localised text of the key; empty when the key has none.
+std::string& GetLocalizedString(const char* key, std::string& out);

@@ -1,0 +1,262 @@
+// The script engine over Qt's JavaScript engine: a registered class's
+// getter, setter and methods from scripts, native errors as exceptions the
+// script catches, named arguments, the runaway-script watchdog and what a
+// script can reach.
+#include "JavaScript/JSCommon.h"
+#include "ScriptTestSupport.h"
+
+#include <folvane/errors.h>
+
+#include <QElapsedTimer>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using script_test::RealEngine;
+
+struct ProbeRecord {
+  int32_t getArgumentCount = 0;
+  ESValue values[3] = {};
+  int finalized = 0;
+};
+ProbeRecord gProbe;
+
+const ESHFTView* es()
+{
+  return JSEngine();
+}
+
+int32_t* valueSlot(ESContext cx, ESObject object)
+{
+  return static_cast<int32_t*>(es()->getPrivate(cx, object));
+}
+
+DUBool getValue(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  *value = es()->intValue(*valueSlot(cx, object));
+  return 1;
+}
+
+DUBool setValue(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  return es()->valueToInt(cx, *value, valueSlot(cx, object));
+}
+
+DUBool add(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* result)
+{
+  double sum = 0;
+  for (int32_t i = 0; i < argc; ++i) {
+    double d = 0;
+    if (!es()->valueToNumber(cx, argv[i], &d))
+      return 0;
+    sum += d;
+  }
+  *result = es()->numberValue(cx, sum);
+  return 1;
+}
+
+// An engine call outside any frame: its raise reaches the bridge.
+DUBool failInEngine(ESContext, ESObject, int32_t, ESValue*, ESValue*)
+{
+  DURaise(DU_ERR_BAD_PARAMETER);
+}
+
+DUBool reportLong(ESContext cx, ESObject, int32_t, ESValue*, ESValue*)
+{
+  const std::string path(9000, 'x');
+  ReportErrNumber(cx, 10, "IDS_JS_EXPORTDATAOBJECT_DIPATH", path.c_str());
+  return 0;
+}
+
+DUBool readArguments(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
+{
+  static const char* const names[] = {"a", "b", "c"};
+  gProbe.values[0] = gProbe.values[1] = gProbe.values[2] = -7;
+  gProbe.getArgumentCount = argc == 1 ? GetArgument(cx, argv[0], names, 3, gProbe.values) : -2;
+  return 1;
+}
+
+DUBool countFinalize(ESContext, ESObject)
+{
+  ++gProbe.finalized;
+  return 1;
+}
+
+DUBool makeFinalized(ESContext cx, ESObject, int32_t, ESValue*, ESValue* result)
+{
+  static int marker;
+  *result = es()->createObject(cx, DUAtomFromString("Finalized"), nullptr, 0, &marker);
+  return 1;
+}
+
+class ScriptEngine : public RealEngine {
+protected:
+  void SetUp() override
+  {
+    RealEngine::SetUp();
+    gProbe = ProbeRecord{};
+    JSCreateClass("Probe", 4);
+    JSAddProperty("Probe", "value", &getValue, &setValue);
+    JSAddProperty("Probe", "fixed", &getValue, nullptr);
+    JSAddMethod("Probe", "add", 2, &add);
+    JSAddMethod("Probe", "failInEngine", 0, &failInEngine);
+    JSAddMethod("Probe", "reportLong", 0, &reportLong);
+    JSAddMethod("Probe", "readArguments", 1, &readArguments);
+    JSAddMethod("Probe", "makeFinalized", 0, &makeFinalized);
+    JSAddMethod("Probe", "nothing", 0, nullptr);
+    ESClassRec rec{};
+    rec.size = sizeof rec;
+    rec.name = DUAtomFromString("Finalized");
+    rec.finalize = &countFinalize;
+    rec.flag44 = 1;
+    es->createClassWithFinalize(&rec);
+    // A named global object in every engine, as start-up makes them.
+    const int32_t initial = 5;
+    es->createObject(es->globalContext(nullptr), DUAtomFromString("Probe"), "probe",
+                     es->globalObject(), &initial);
+  }
+};
+
+TEST_F(ScriptEngine, GetterSetterAndMethodsWorkFromAScript)
+{
+  EXPECT_EQ(run("probe.value"), "5");
+  EXPECT_EQ(run("probe.value = 12; probe.add(probe.value, 0.5, 2)"), "14.5");
+  // Read-only: no setter, the assignment is ignored.
+  EXPECT_EQ(run("probe.fixed = 99; probe.fixed"), "12");
+  EXPECT_EQ(run("'use strict'; try { probe.fixed = 1; 'set' } catch (e) { e.name }"), "TypeError");
+  // A method without a procedure exists and does nothing.
+  EXPECT_EQ(run("typeof probe.nothing + ' ' + probe.nothing()"), "function undefined");
+  // Each document has an engine of its own with the same globals.
+  auto* doc = reinterpret_cast<DDDoc>(0x1000);
+  EXPECT_EQ(run("probe.value", doc), "5");
+  // A failing native read gives no value and no exception.
+  EXPECT_EQ(run("probe.add('x')"), "undefined");
+}
+
+TEST_F(ScriptEngine, AMemberOfOneClassNeverReadsAnotherClassesObject)
+{
+  EXPECT_EQ(run("var fake = Object.create(Object.getPrototypeOf(probe));"
+                "var d = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(probe), 'value');"
+                "[fake.value, d.get.call({}), d.get.call(probe.makeFinalized())].join()"),
+            ",,");
+}
+
+TEST_F(ScriptEngine, AnEngineErrorBecomesAnExceptionTheScriptCatches)
+{
+  EXPECT_EQ(run("try { probe.failInEngine(); 'went on' } catch (e) { 'caught' }"), "caught");
+  EXPECT_EQ(run("probe.failInEngine()"), "error");
+  // The next script runs as usual.
+  EXPECT_EQ(run("probe.add(40, 2)"), "42");
+}
+
+TEST_F(ScriptEngine, AReportedErrorIsCutTo8191Bytes)
+{
+  EXPECT_EQ(run("try { probe.reportLong() } catch (e) { e.message.length + ' ' + "
+                "e.message.substring(0, 8) }"),
+            "8191 The path");
+}
+
+TEST_F(ScriptEngine, NamedArgumentsStoreZeroForAMissingOneInFront)
+{
+  run("probe.readArguments({b: 1})");
+  EXPECT_EQ(gProbe.getArgumentCount, 2);
+  EXPECT_EQ(gProbe.values[0], 0);
+  EXPECT_GT(gProbe.values[1], 0);
+  EXPECT_EQ(gProbe.values[2], -7); // behind every present one: not stored
+  run("probe.readArguments({})");
+  EXPECT_EQ(gProbe.getArgumentCount, 0);
+  run("probe.readArguments({a: 'x', c: null})");
+  EXPECT_EQ(gProbe.getArgumentCount, 3);
+  EXPECT_EQ(gProbe.values[1], 0);
+}
+
+TEST_F(ScriptEngine, AnObjectWithAFinalizeProcedureIsFinalizedOnceWhenCollected)
+{
+  run("probe.makeFinalized(); 0");
+  run("0"); // the previous run's handles end
+  EScriptRuntime::shared().engineFor(nullptr)->js().collectGarbage();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(gProbe.finalized, 1);
+  // Objects still alive when their engine goes are finalized then.
+  run("var kept = probe.makeFinalized(); 0");
+  EScriptRuntime::shared().reset();
+  EXPECT_EQ(gProbe.finalized, 2);
+}
+
+TEST_F(ScriptEngine, ARunawayScriptIsInterruptedAndTheNextOneRuns)
+{
+  DVAppSetPrefInt("JSPrefs", "TimeoutSeconds", 1);
+  auto* doc = reinterpret_cast<DDDoc>(0x2000);
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_EQ(run("while (true) {}", doc), "error");
+  EXPECT_LT(timer.elapsed(), 4000);
+  EXPECT_EQ(run("6 * 7", doc), "42");
+  DVAppRemovePref("JSPrefs");
+}
+
+TEST_F(ScriptEngine, ScriptsSeeOnlyTheLanguageAndTheRegisteredClasses)
+{
+  EXPECT_EQ(run("['Qt', 'console', 'print', 'gc', 'XMLHttpRequest', 'require', 'qsTr',"
+                " 'Worker', 'process'].map(function (n) { return typeof this[n]; }, this).join()"),
+            "undefined,undefined,undefined,undefined,undefined,undefined,undefined,undefined,"
+            "undefined");
+  EXPECT_EQ(run("typeof JSON + typeof Math + typeof probe"), "objectobjectobject");
+  // No module loading: nothing reads a file.
+  EXPECT_EQ(run("import('/etc/hostname')"), "error");
+}
+
+TEST_F(ScriptEngine, ScriptsAreDisabledWhenThePreferenceSaysSo)
+{
+  EXPECT_FALSE(es->scriptsDisabled(nullptr));
+  DVAppSetPrefBool("JSPrefs", "EnableJS", 0);
+  EXPECT_TRUE(es->scriptsDisabled(nullptr));
+  DVAppRemovePref("JSPrefs");
+  EXPECT_EQ(es->printQuery(nullptr, 13), 0);
+}
+
+TEST_F(ScriptEngine, AnObjectAnswersItsClass)
+{
+  ESValue probe = 0, plain = 0;
+  ASSERT_TRUE(es->runScript(nullptr, "probe", &probe));
+  EXPECT_EQ(es->objectClass(nullptr, probe), DUAtomFromString("Probe"));
+  ASSERT_TRUE(es->runScript(nullptr, "({})", &plain));
+  EXPECT_EQ(es->objectClass(nullptr, plain), DU_ATOM_NULL);
+}
+
+TEST_F(ScriptEngine, ValuesConvertBothWays)
+{
+  ESValue result = 0;
+  ASSERT_TRUE(es->runScript(nullptr, "[1, 'two', null, undefined, {k: 3}]", &result));
+  ESObject array = es->valueToObject(nullptr, result);
+  ASSERT_TRUE(es->isArray(nullptr, array));
+  int32_t n = 0;
+  ASSERT_TRUE(es->arrayLength(nullptr, array, &n));
+  ASSERT_EQ(n, 5);
+  ESValue e[5] = {};
+  for (int32_t i = 0; i < n; ++i)
+    ASSERT_TRUE(es->arrayElement(nullptr, array, i, &e[i]));
+  EXPECT_TRUE(es->typeTest(e[0], kESTypeNumber));
+  EXPECT_TRUE(es->typeTest(e[1], kESTypeString));
+  EXPECT_TRUE(es->typeTest(e[2], kESTypeNull));
+  EXPECT_TRUE(es->typeTest(e[3], kESTypeUndefined));
+  EXPECT_TRUE(es->typeTest(e[4], kESTypeObject));
+  ESValue k = 0;
+  ASSERT_TRUE(es->namedProperty(nullptr, e[4], "k", &k));
+  int32_t three = 0;
+  EXPECT_TRUE(es->valueToInt(nullptr, k, &three));
+  EXPECT_EQ(three, 3);
+  EXPECT_FALSE(es->valueToInt(nullptr, e[1], &three));
+  EXPECT_FALSE(es->namedProperty(nullptr, e[0], "k", &k));
+  EXPECT_EQ(es->emptyValue(nullptr), 0);
+  EXPECT_TRUE(es->typeTest(0, kESTypeNull));
+
+  // A handle kept past its run reads as no value.
+  ASSERT_TRUE(es->runScript(nullptr, "'later'", &result));
+  EXPECT_EQ(es->valueToObject(nullptr, array), 0);
+  EXPECT_EQ(es->valueToText(nullptr, e[1]), nullptr);
+}
+
+} // namespace
