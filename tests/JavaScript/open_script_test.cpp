@@ -16,6 +16,7 @@
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSInit.h"
 #include "Plugin/PluginHost.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
@@ -58,6 +59,7 @@ protected:
     gRecorded.clear();
     savedProcs_ = YSGetDocProcs();
     YSDocumentController::install();
+    YSDocPresenter::install();
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
       return new YSDocViewController(doc);
     });
@@ -92,6 +94,7 @@ protected:
     HFTUnInit();
     YSGlobalData::destroySharedForTesting();
     YSInstallDocViewControllerFactory({});
+    YSDocPresenter::uninstall();
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
     YSSetDocProcs(savedProcs_);
