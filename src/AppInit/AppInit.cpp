@@ -28,6 +28,7 @@
 #include "Menu/DVMenuPopUp.h"
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
+#include "PageView/YSPageViewNotify.h"
 #include "Plugin/PluginHost.h"
 #include "ToolBar/DVToolButton.h"
 #include "UIDocView/YSDocViewController.h"
@@ -87,6 +88,8 @@ void installDocumentModel()
   YSSetFrameProcs(procs);
   DVInstallDocViewHost(&YSDocViewHost::shared());
   AppInstallDocumentProcs();
+  // Plug-ins register page-view procedures while they load.
+  YSPageViewNotify::shared();
 }
 
 // Steps whose owners have not landed yet: each keeps its place in the order.
