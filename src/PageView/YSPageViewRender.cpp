@@ -4,6 +4,7 @@
 // image during a smooth operation. Complete sharp images go to the shared
 // page-image cache.
 #include "PageView/YSPageView.h"
+#include "PageView/YSRipDevice.h"
 
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
@@ -33,17 +34,9 @@ constexpr int64_t kMaxPagePixels = 8388608;
 constexpr double kBlurrySide = 2000.0;
 constexpr double kTimerInterval = 0.1;
 
-void flipForRows(_t_DURealMatrix* m, int height)
-{
-  m->b = -m->b;
-  m->d = -m->d;
-  m->v = static_cast<float>(height) - m->v;
-}
-
 } // namespace
 
-// The engine's device record for a bitmap, from the viewer preferences.
-static _t_RipDeviceInfo FillRipDeviceinfo(int width, int height, int rowWidth)
+_t_RipDeviceInfo FillRipDeviceinfo(int width, int height, int rowWidth)
 {
   _t_RipDeviceInfo d{};
   d.size = DD_RIP_DEVICE_INFO_SIZE;
