@@ -41,6 +41,8 @@ public:
     if (view_->doc_)
       view_->doc_->pushViewHistory(view_);
   }
+  void performPageAction() override { view_->performPageAction(); }
+  void checkVisiblePage() override { view_->checkVisiblePage(); }
 
 private:
   YSPageView* view_;
@@ -118,6 +120,7 @@ void YSPageView::willClose()
   if (closed_)
     return;
   closed_ = true;
+  uninitPageNumber();
   setCursorAnnot(DDAnnot{});
   setHoverAnnot(DDAnnot{});
   setFocusAnnot(DDAnnot{});

@@ -48,6 +48,19 @@ public:
   // Through the annotation's handler when it has a rectangle procedure.
   bool getAnnotRectRZ(DDAnnot annot, DVRect* rect) override;
 
+  // Page actions: the close action of the page left and the open action of
+  // the page entered, each followed by its annotation operation. An open
+  // action that changes the page again runs after the one before it
+  // returns, and a chain of such changes stops after kMaxPageActionChain.
+  void performPageAction();
+  // The first page's open action once the document is shown.
+  void initPageNumber();
+  // The close action of the page whose open action ran last.
+  void uninitPageNumber();
+  // Annotation operations for pages that entered or left the visible range.
+  void checkVisiblePage();
+  static constexpr int kMaxPageActionChain = 16;
+
   // Life cycle.
   void viewDidLoad(YSPageViewDoc* doc, YSContentViewController* controller);
   void willClose();
@@ -382,6 +395,9 @@ private:
   bool syncingBars_ = false;
   YSDocChangeSubscription changes_;
   bool closed_ = false;
+  bool inPageAction_ = false;
+  bool pageActionPending_ = false;
+  void runPageAction();
   bool inDrawTimer_ = false;
   bool bExporting_ = false;
   bool bFullScreen_ = false;

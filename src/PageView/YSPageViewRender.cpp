@@ -4,7 +4,6 @@
 // image during a smooth operation. Complete sharp images go to the shared
 // page-image cache.
 #include "PageView/YSPageView.h"
-#include "PageView/YSRipDevice.h"
 
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
@@ -16,6 +15,7 @@
 #include "PageView/YSPageSource.h"
 #include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRenderClock.h"
+#include "PageView/YSRipDevice.h"
 
 #include <folvane/dd.h>
 #include <folvane/errors.h>
