@@ -5,7 +5,8 @@
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVOutsideTables.h"
-#include "DVAPI/DVPageViewImpl.h"
+#include "PageView/YSPageView.h"
+#include "PageView/YSPageViewDoc.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -53,7 +54,8 @@ DDAction readPageAction(DDDoc pdDoc, int32_t page, bool open)
 
 } // namespace
 
-void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open)
+void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open,
+                  const std::function<DDDoc()>& shownPdDoc)
 {
   if (!doc || !pdDoc)
     return;
@@ -74,7 +76,8 @@ void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open)
     reinterpret_cast<BeginEventProc>(scripts[kBeginEventEntry])(pdDoc, &event);
   DVDocPerformAction(doc, action);
   // The action may have replaced the document shown.
-  if (HFT scripts = gESHFT; scripts && scripts[kEndEventEntry] && DVDocGetDDDoc(doc) == pdDoc)
+  const DDDoc shown = shownPdDoc ? shownPdDoc() : DVDocGetDDDoc(doc);
+  if (HFT scripts = gESHFT; scripts && scripts[kEndEventEntry] && shown == pdDoc)
     reinterpret_cast<EndEventProc>(scripts[kEndEventEntry])(pdDoc);
   DUTextDestroy(event.type);
   DUTextDestroy(event.name);
@@ -82,8 +85,8 @@ void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open)
 
 void PagePerformAnnotOp(DVPageView view, int32_t page, int16_t op)
 {
-  DVPageViewImpl* impl = DVPageViewToImpl(view);
-  DDDoc pdDoc = impl ? DVDocGetDDDoc(impl->doc()) : nullptr;
+  YSPageView* pageView = YSPageView::fromHandle(view);
+  DDDoc pdDoc = pageView && pageView->getDoc() ? pageView->getDoc()->pdDoc() : nullptr;
   if (!pdDoc)
     return;
   DDPage pdPage = nullptr;

@@ -6,6 +6,7 @@
 #include <folvane/types.h>
 
 #include <cstdint>
+#include <functional>
 
 // Annotation operations sent by the page view.
 enum : int16_t {
@@ -15,8 +16,11 @@ enum : int16_t {
   kAnnotOpPageInvisible = 9,
 };
 
-// Runs the page's open or close action inside a "Page" script event.
-void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open);
+// Runs the page's open or close action inside a "Page" script event. The
+// event ends only when the document still shows pdDoc afterwards, as
+// shownPdDoc answers (the viewer document's engine document by default).
+void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open,
+                  const std::function<DDDoc()>& shownPdDoc = {});
 // The operation to every annotation of the page.
 void PagePerformAnnotOp(DVPageView view, int32_t page, int16_t op);
 // Through the annotation's handler; a performed operation is followed by

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -398,6 +399,8 @@ private:
   bool inPageAction_ = false;
   bool pageActionPending_ = false;
   void runPageAction();
+  // The engine document the view shows at the time of the call.
+  std::function<DDDoc()> shownPdDoc() const;
   bool inDrawTimer_ = false;
   bool bExporting_ = false;
   bool bFullScreen_ = false;

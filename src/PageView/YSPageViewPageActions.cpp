@@ -2,9 +2,9 @@
 // changes, run from the layout's change reports.
 #include "PageView/YSPageView.h"
 
-#include "DVAPI/DVDocOpen.h"
 #include "PageView/YSPageActions.h"
 #include "PageView/YSPageLayout.h"
+#include "PageView/YSPageViewDoc.h"
 
 #include <algorithm>
 
@@ -26,22 +26,27 @@ void YSPageView::performPageAction()
   inPageAction_ = false;
 }
 
+std::function<DDDoc()> YSPageView::shownPdDoc() const
+{
+  return [this] { return doc_ ? doc_->pdDoc() : nullptr; };
+}
+
 void YSPageView::runPageAction()
 {
   YSPageLayout* layout = pageLayout_.get();
   if (!layout || layout->prevPage == layout->currentPage)
     return;
   const DVDoc viewerDoc = doc();
-  const DDDoc pdDoc = viewerDoc ? DVDocGetDDDoc(viewerDoc) : nullptr;
+  const DDDoc pdDoc = doc_ ? doc_->pdDoc() : nullptr;
   const DVPageView view = handle();
   if (layout->prevPage >= 0) {
     const int32_t left = int32_t(layout->prevPage);
-    DoPageAction(viewerDoc, pdDoc, left, false);
+    DoPageAction(viewerDoc, pdDoc, left, false, shownPdDoc());
     PagePerformAnnotOp(view, left, kAnnotOpPageClosed);
   }
   const int32_t entered = int32_t(layout->currentPage);
   layout->prevPage = entered;
-  DoPageAction(viewerDoc, pdDoc, entered, true);
+  DoPageAction(viewerDoc, pdDoc, entered, true, shownPdDoc());
   PagePerformAnnotOp(view, entered, kAnnotOpPageOpened);
 }
 
@@ -56,9 +61,8 @@ void YSPageView::uninitPageNumber()
   YSPageLayout* layout = pageLayout_.get();
   if (!layout || layout->prevPage < 0)
     return;
-  const DVDoc viewerDoc = doc();
-  DoPageAction(viewerDoc, viewerDoc ? DVDocGetDDDoc(viewerDoc) : nullptr, int32_t(layout->prevPage),
-               false);
+  DoPageAction(doc(), doc_ ? doc_->pdDoc() : nullptr, int32_t(layout->prevPage), false,
+               shownPdDoc());
 }
 
 void YSPageView::checkVisiblePage()
