@@ -1,0 +1,199 @@
+// Annotations drawn over rendered pages: a handler's own drawing, a stamp
+// without a handler drawn from its appearance, hidden annotations left
+// out, and the page drawn synchronously into a caller's bitmap with one
+// annotation excluded.
+#include "PageViewFakes.h"
+#include "Viewer/DocApiFakes.h"
+
+#include "DVAPI/DVAnnotHandler.h"
+#include "DVAPI/DVPageViewDraw.h"
+#include "PageView/YSPageCacheMgr.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageView.h"
+#include "PageView/YSPageViewDoc.h"
+#include "common/TestEnv.h"
+#include "engine/Fixtures.h"
+
+#include <folvane/folvane.h>
+
+#include <QApplication>
+#include <QPainter>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace tessarin::test;
+
+namespace {
+
+class DrawDoc : public YSPageViewDoc {
+public:
+  explicit DrawDoc(DDDoc doc) : doc_(doc) { viewerDoc_.pd = doc; }
+  // The viewer layer's queries read the engine document through it.
+  DVDoc dvDoc() const override { return DVDocFromImpl(&viewerDoc_); }
+  DDDoc pdDoc() const override { return doc_; }
+
+private:
+  DDDoc doc_;
+  mutable viewer_test::FakeDocument viewerDoc_;
+};
+
+DUAtom boxType(DVAnnotHandler)
+{
+  return DUAtomFromString("TestRedBox");
+}
+
+// Fills the clip red.
+void drawBox(DVAnnotHandler, DDAnnot, DVPageView view, const DVRect* clip)
+{
+  _t_DDColorValue red{1, 0, {FloatToDUFixed(1), 0, 0, 0}};
+  DVPageViewSetColor(view, &red);
+  DVPageViewDrawRect(view, clip);
+}
+
+class AnnotDraw : public testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    const std::string tmp = processTempRoot() + "/annot-draw-tmp";
+    std::filesystem::create_directories(tmp);
+    const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
+    ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
+    _t_DVAnnotHandler handler{};
+    handler.size = sizeof handler;
+    handler.GetType = &boxType;
+    handler.DrawInRectEx = &drawBox;
+    DVAppRegisterAnnotHandler(&handler);
+  }
+
+  void SetUp() override
+  {
+    YSPageCacheMgr::shared().clear();
+    // Two pages of 200 x 200 points: on each a red box handled by its
+    // handler at (20, 120)-(80, 180), a blue stamp drawn from its
+    // appearance at (120, 120)-(180, 180), and a hidden stamp at
+    // (20, 20)-(80, 80).
+    PdfWriter w;
+    const int catalog = w.reserve(), pages = w.reserve();
+    auto ref = [](int n) { return std::to_string(n) + " 0 R "; };
+    const int ap =
+        w.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 1 rg 0 0 10 10 re f");
+    std::string kids;
+    for (int i = 0; i < 2; ++i) {
+      const int box = w.add("<< /Type /Annot /Subtype /TestRedBox /Rect [20 120 80 180] >>");
+      const int stamp = w.add("<< /Type /Annot /Subtype /Stamp /Rect [120 120 180 180] /AP << /N " +
+                              ref(ap) + ">> >>");
+      const int hidden =
+          w.add("<< /Type /Annot /Subtype /Stamp /F 2 /Rect [20 20 80 80] /AP << /N " + ref(ap) +
+                ">> >>");
+      kids +=
+          ref(w.add("<< /Type /Page /Parent " + ref(pages) + "/MediaBox [0 0 200 200] /Annots [" +
+                    ref(box) + ref(stamp) + ref(hidden) + "] >>"));
+    }
+    w.set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count 2 >>");
+    w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + ">>");
+    const std::string dir = processTempRoot() + "/annot-draw";
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/annots.pdf";
+    writeFileBytes(path, w.finish(catalog));
+    pdDoc_ = openDoc(path);
+    ASSERT_NE(pdDoc_, nullptr);
+    doc_ = std::make_unique<DrawDoc>(pdDoc_);
+    view_ = std::make_unique<ScaledView>(&prefs_);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->resize(400, 600);
+    view_->show();
+    view_->viewDidLoad(doc_.get(), nullptr);
+    YSPageLayout& l = *view_->getPageLayout();
+    l.layoutMode = 2;
+    l.zoomType = 0;
+    l.zoom = 1.0;
+    l.calcLayout();
+    l.recalcVisiblePage();
+    QApplication::processEvents();
+  }
+  void TearDown() override
+  {
+    view_.reset();
+    doc_.reset();
+    DDDocClose(pdDoc_);
+    YSPageCacheMgr::shared().clear();
+  }
+
+  // The screen as painted once the renderer has finished every page.
+  QImage screen()
+  {
+    const QRectF area = visibleArea();
+    auto paint = [&] {
+      QImage out(area.size().toSize(), QImage::Format_RGBA8888_Premultiplied);
+      QPainter p(&out);
+      p.translate(-area.topLeft());
+      view_->drawRect(p, area);
+      return out;
+    };
+    paint();
+    for (int i = 0; i < 2000 && !view_->dirtyPages().empty(); ++i)
+      view_->drawTimerMethod();
+    return paint();
+  }
+  QRectF visibleArea()
+  {
+    YSPageLayout& l = *view_->getPageLayout();
+    return l.getPageGrayRect(0) | l.getPageGrayRect(1);
+  }
+  // The colour at a page point (y up) of a page, in an image of the area.
+  static QColor at(const QImage& image, const QRectF& area, const YSPageLayout& l, int page,
+                   double x, double y)
+  {
+    const QRectF r = l.getPageRect(page);
+    const QPointF p(r.left() + x - area.left(), r.top() + (200 - y) - area.top());
+    return image.pixelColor(p.toPoint());
+  }
+  DDAnnot annot(int page, int index)
+  {
+    DDPage p = DDDocAcquirePage(pdDoc_, page);
+    const DDAnnot a = DDPageGetAnnot(p, index);
+    DDPageRelease(p);
+    return a;
+  }
+
+  FakePrefs prefs_;
+  DDDoc pdDoc_ = nullptr;
+  std::unique_ptr<DrawDoc> doc_;
+  std::unique_ptr<ScaledView> view_;
+};
+
+} // namespace
+
+TEST_F(AnnotDraw, HandlersDrawThemselvesStampsComeFromTheirAppearanceHiddenOnesNot)
+{
+  const QImage shot = screen();
+  const QRectF area = visibleArea();
+  const YSPageLayout& l = *view_->getPageLayout();
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_EQ(at(shot, area, l, page, 50, 150), QColor(Qt::red)) << page;
+    EXPECT_EQ(at(shot, area, l, page, 150, 150), QColor(Qt::blue)) << page;
+    EXPECT_EQ(at(shot, area, l, page, 50, 50), QColor(Qt::white)) << page;
+  }
+}
+
+TEST_F(AnnotDraw, DrawingToACallersBitmapMatchesTheScreenWithoutTheExcludedAnnotation)
+{
+  const QImage shot = screen();
+  const QRectF area = visibleArea();
+  YSPageLayout& l = *view_->getPageLayout();
+  DVRect dev{};
+  l.setLogicalPageNum(0);
+  l.viewRectToDevice(area, &dev);
+  QImage mine(shot.size(), QImage::Format_RGBA8888_Premultiplied);
+  mine.fill(Qt::black);
+  // The page number passed is not used: every page in the rectangle is drawn.
+  DVPageViewDrawPageToWindow(view_->handle(), nullptr, &mine, &dev, annot(1, 0));
+  EXPECT_EQ(at(mine, area, l, 0, 50, 150), QColor(Qt::red));
+  EXPECT_EQ(at(mine, area, l, 1, 50, 150), QColor(Qt::white));
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_EQ(at(mine, area, l, page, 150, 150), QColor(Qt::blue)) << page;
+    EXPECT_EQ(at(mine, area, l, page, 100, 100), at(shot, area, l, page, 100, 100)) << page;
+  }
+}
