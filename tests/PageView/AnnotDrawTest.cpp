@@ -7,6 +7,7 @@
 
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVPageViewDraw.h"
+#include "PageView/YSAnnotDrawHelpers.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
@@ -71,13 +72,17 @@ protected:
     YSPageCacheMgr::shared().clear();
     // Two pages of 200 x 200 points: on each a red box handled by its
     // handler at (20, 120)-(80, 180), a blue stamp drawn from its
-    // appearance at (120, 120)-(180, 180), and a hidden stamp at
-    // (20, 20)-(80, 80).
+    // appearance at (120, 120)-(180, 180), a hidden stamp at
+    // (20, 20)-(80, 80) and a stamp whose appearance box has no area at
+    // (120, 20)-(180, 80).
     PdfWriter w;
     const int catalog = w.reserve(), pages = w.reserve();
     auto ref = [](int n) { return std::to_string(n) + " 0 R "; };
     const int ap =
         w.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 1 rg 0 0 10 10 re f");
+    // Damaged files carry appearances whose box has no area.
+    const int flat =
+        w.addStream("/Type /XObject /Subtype /Form /BBox [0 0 0 0]", "0 0 1 rg 0 0 10 10 re f");
     std::string kids;
     for (int i = 0; i < 2; ++i) {
       const int box = w.add("<< /Type /Annot /Subtype /TestRedBox /Rect [20 120 80 180] >>");
@@ -88,7 +93,10 @@ protected:
                 ">> >>");
       kids +=
           ref(w.add("<< /Type /Page /Parent " + ref(pages) + "/MediaBox [0 0 200 200] /Annots [" +
-                    ref(box) + ref(stamp) + ref(hidden) + "] >>"));
+                    ref(box) + ref(stamp) + ref(hidden) +
+                    ref(w.add("<< /Type /Annot /Subtype /Stamp /Rect [120 20 180 80] /AP << /N " +
+                              ref(flat) + ">> >>")) +
+                    "] >>"));
     }
     w.set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count 2 >>");
     w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + ">>");
@@ -175,6 +183,7 @@ TEST_F(AnnotDraw, HandlersDrawThemselvesStampsComeFromTheirAppearanceHiddenOnesN
     EXPECT_EQ(at(shot, area, l, page, 50, 150), QColor(Qt::red)) << page;
     EXPECT_EQ(at(shot, area, l, page, 150, 150), QColor(Qt::blue)) << page;
     EXPECT_EQ(at(shot, area, l, page, 50, 50), QColor(Qt::white)) << page;
+    EXPECT_EQ(at(shot, area, l, page, 150, 50), QColor(Qt::white)) << page;
   }
 }
 
@@ -196,4 +205,39 @@ TEST_F(AnnotDraw, DrawingToACallersBitmapMatchesTheScreenWithoutTheExcludedAnnot
     EXPECT_EQ(at(mine, area, l, page, 150, 150), QColor(Qt::blue)) << page;
     EXPECT_EQ(at(mine, area, l, page, 100, 100), at(shot, area, l, page, 100, 100)) << page;
   }
+}
+
+TEST_F(AnnotDraw, FormContentSizeCountsSharedResourcesOnceAndSurvivesDeepNesting)
+{
+  // Two forms share one resource dictionary holding a third form; a chain
+  // of 20000 nested forms hangs under the first.
+  PdfWriter w;
+  const int catalog = w.reserve(), pages = w.reserve(), page = w.reserve();
+  auto ref = [](int n) { return std::to_string(n) + " 0 R "; };
+  int chain = w.addStream("/Subtype /Form /BBox [0 0 1 1]", "x");
+  for (int i = 0; i < 20000; ++i)
+    chain = w.addStream(
+        "/Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /C " + ref(chain) + ">> >>", "x");
+  const int inner = w.addStream("/Subtype /Form /BBox [0 0 1 1]", "1234");
+  const int shared = w.add("<< /XObject << /I " + ref(inner) + ">> >>");
+  const int a = w.addStream("/Subtype /Form /BBox [0 0 1 1] /Resources " + ref(shared), "12");
+  const int b = w.addStream("/Subtype /Form /BBox [0 0 1 1] /Resources " + ref(shared), "123");
+  const int deep = w.addStream(
+      "/Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /C " + ref(chain) + ">> >>", "");
+  w.set(page, "<< /Type /Page /Parent " + ref(pages) +
+                  "/MediaBox [0 0 10 10] /Resources << /XObject << /A " + ref(a) + "/B " + ref(b) +
+                  "/D " + ref(deep) + ">> >> >>");
+  w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + ">>");
+  const std::string path = processTempRoot() + "/annot-draw/forms.pdf";
+  writeFileBytes(path, w.finish(catalog));
+  DDDoc forms = openDoc(path);
+  ASSERT_NE(forms, nullptr);
+  DDPage p = DDDocAcquirePage(forms, 0);
+  YSXObjectSize size;
+  CalcXObjectContentSize(DDPageGetDabObj(p), &size);
+  // a 2, b 3, the shared inner form 4 once, deep 0, the chain 20001 x 1.
+  EXPECT_EQ(size.size, 2 + 3 + 4 + 0 + 20001);
+  DDPageRelease(p);
+  DDDocClose(forms);
 }
