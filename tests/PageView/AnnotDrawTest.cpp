@@ -3,7 +3,6 @@
 // out, and the page drawn synchronously into a caller's bitmap with one
 // annotation excluded.
 #include "PageViewFakes.h"
-#include "Viewer/DocApiFakes.h"
 
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVPageViewDraw.h"
@@ -27,17 +26,7 @@ using namespace tessarin::test;
 
 namespace {
 
-class DrawDoc : public YSPageViewDoc {
-public:
-  explicit DrawDoc(DDDoc doc) : doc_(doc) { viewerDoc_.pd = doc; }
-  // The viewer layer's queries read the engine document through it.
-  DVDoc dvDoc() const override { return DVDocFromImpl(&viewerDoc_); }
-  DDDoc pdDoc() const override { return doc_; }
-
-private:
-  DDDoc doc_;
-  mutable viewer_test::FakeDocument viewerDoc_;
-};
+using DrawDoc = EngineViewDoc;
 
 DUAtom boxType(DVAnnotHandler)
 {

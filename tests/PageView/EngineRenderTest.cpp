@@ -24,15 +24,7 @@ using namespace tessarin::test;
 
 namespace {
 
-class EngineDoc : public YSPageViewDoc {
-public:
-  explicit EngineDoc(DDDoc doc) : doc_(doc) {}
-  DVDoc dvDoc() const override { return reinterpret_cast<DVDoc>(const_cast<EngineDoc*>(this)); }
-  DDDoc pdDoc() const override { return doc_; }
-
-private:
-  DDDoc doc_;
-};
+using EngineDoc = EngineViewDoc;
 
 class EngineRender : public testing::Test {
 protected:

@@ -29,15 +29,7 @@ namespace {
 std::vector<std::string> gLog;
 YSPageView* gView = nullptr;
 
-class ActionDoc : public YSPageViewDoc {
-public:
-  explicit ActionDoc(DDDoc doc) : doc_(doc) {}
-  DVDoc dvDoc() const override { return reinterpret_cast<DVDoc>(const_cast<ActionDoc*>(this)); }
-  DDDoc pdDoc() const override { return doc_; }
-
-private:
-  DDDoc doc_;
-};
+using ActionDoc = EngineViewDoc;
 
 std::string textOf(DabObj dict, const char* key)
 {
