@@ -28,6 +28,27 @@ namespace {
 
 using DrawDoc = EngineViewDoc;
 
+DUAtom layeredType(DVAnnotHandler)
+{
+  return DUAtomFromString("TestLayered");
+}
+
+int32_t layerOf(DVAnnotHandler, DDAnnot annot)
+{
+  return DabIntegerValue(DabDictGet(DDAnnotGetDabObj(annot), DUAtomFromString("L")));
+}
+
+// Fills the clip with the colour named by /NM.
+void drawNamed(DVAnnotHandler, DDAnnot annot, DVPageView view, const DVRect* clip)
+{
+  const QColor c(
+      DabStringValue(DabDictGet(DDAnnotGetDabObj(annot), DUAtomFromString("NM")), nullptr));
+  _t_DDColorValue colour{
+      1, 0, {FloatToDUFixed(c.redF()), FloatToDUFixed(c.greenF()), FloatToDUFixed(c.blueF()), 0}};
+  DVPageViewSetColor(view, &colour);
+  DVPageViewDrawRect(view, clip);
+}
+
 DUAtom boxType(DVAnnotHandler)
 {
   return DUAtomFromString("TestRedBox");
@@ -54,6 +75,12 @@ protected:
     handler.GetType = &boxType;
     handler.DrawInRectEx = &drawBox;
     DVAppRegisterAnnotHandler(&handler);
+    _t_DVAnnotHandler layered{};
+    layered.size = sizeof layered;
+    layered.GetType = &layeredType;
+    layered.GetLayer = &layerOf;
+    layered.DrawInRectEx = &drawNamed;
+    DVAppRegisterAnnotHandler(&layered);
   }
 
   void SetUp() override
@@ -93,6 +120,15 @@ protected:
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/annots.pdf";
     writeFileBytes(path, w.finish(catalog));
+    openView(path);
+  }
+  void openView(const std::string& path)
+  {
+    if (pdDoc_) {
+      view_.reset();
+      doc_.reset();
+      DDDocClose(pdDoc_);
+    }
     pdDoc_ = openDoc(path);
     ASSERT_NE(pdDoc_, nullptr);
     doc_ = std::make_unique<DrawDoc>(pdDoc_);
@@ -229,4 +265,47 @@ TEST_F(AnnotDraw, FormContentSizeCountsSharedResourcesOnceAndSurvivesDeepNesting
   EXPECT_EQ(size.size, 2 + 3 + 4 + 0 + 20001);
   DDPageRelease(p);
   DDDocClose(forms);
+}
+
+TEST_F(AnnotDraw, LayersDrawBottomUpWithAnOpenPopupAboveThem)
+{
+  // Three overlapping annotations at layers 2, 0, 1 in page order, and an
+  // open pop-up (black appearance) over part of them.
+  PdfWriter w;
+  const int catalog = w.reserve(), pages = w.reserve(), page = w.reserve();
+  auto ref = [](int n) { return std::to_string(n) + " 0 R "; };
+  auto layered = [&](int layer, const char* colour) {
+    return w.add("<< /Type /Annot /Subtype /TestLayered /L " + std::to_string(layer) + " /NM (" +
+                 colour + ") /Rect [20 20 100 100] >>");
+  };
+  const int top = layered(2, "blue"), bottom = layered(0, "red"), middle = layered(1, "green");
+  const int black =
+      w.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 g 0 0 10 10 re f");
+  const int popup = w.add("<< /Type /Annot /Subtype /Popup /Open true /Parent " + ref(bottom) +
+                          "/Rect [60 60 140 140] /AP << /N " + ref(black) + ">> >>");
+  w.set(page, "<< /Type /Page /Parent " + ref(pages) + "/MediaBox [0 0 200 200] /Annots [" +
+                  ref(top) + ref(bottom) + ref(middle) + ref(popup) + "] >>");
+  w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + ">>");
+  const std::string path = processTempRoot() + "/annot-draw/layers.pdf";
+  writeFileBytes(path, w.finish(catalog));
+  openView(path);
+  const YSPageLayout& l = *view_->getPageLayout();
+  const QRectF area = l.getPageGrayRect(0);
+  QImage shot(area.size().toSize(), QImage::Format_RGBA8888_Premultiplied);
+  {
+    QPainter p(&shot);
+    p.translate(-area.topLeft());
+    view_->drawRect(p, area);
+  }
+  for (int i = 0; i < 2000 && !view_->dirtyPages().empty(); ++i)
+    view_->drawTimerMethod();
+  {
+    QPainter p(&shot);
+    p.translate(-area.topLeft());
+    view_->drawRect(p, area);
+  }
+  EXPECT_EQ(at(shot, area, l, 0, 40, 40), QColor(Qt::blue));
+  EXPECT_EQ(at(shot, area, l, 0, 80, 80), QColor(Qt::black));
+  EXPECT_EQ(at(shot, area, l, 0, 120, 120), QColor(Qt::black));
 }
