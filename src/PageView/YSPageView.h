@@ -201,6 +201,14 @@ public:
   void setCursorAnnot(DDAnnot annot);
   void setHoverAnnot(DDAnnot annot) { hoverAnnot = annot; }
   void setFocusAnnot(DDAnnot annot) { focusAnnot = annot; }
+  bool getFocusAnnot(DDAnnot* annot) const override
+  {
+    if (focusAnnot.a == 0 && focusAnnot.b == 0)
+      return false;
+    if (annot)
+      *annot = focusAnnot;
+    return true;
+  }
 
   // DVPageViewImpl.
   DVPageLayoutImpl* pageLayout() const override;

@@ -267,7 +267,7 @@ TEST_F(AnnotDraw, FormContentSizeCountsSharedResourcesOnceAndSurvivesDeepNesting
   DDDocClose(forms);
 }
 
-TEST_F(AnnotDraw, LayersDrawBottomUpWithAnOpenPopupAboveThem)
+TEST_F(AnnotDraw, LayersDrawBottomUpWithAnOpenPopupAboveThemAndTheFocusAnnotationLast)
 {
   // Three overlapping annotations at layers 2, 0, 1 in page order, and an
   // open pop-up (black appearance) over part of them.
@@ -307,5 +307,21 @@ TEST_F(AnnotDraw, LayersDrawBottomUpWithAnOpenPopupAboveThem)
   }
   EXPECT_EQ(at(shot, area, l, 0, 40, 40), QColor(Qt::blue));
   EXPECT_EQ(at(shot, area, l, 0, 80, 80), QColor(Qt::black));
+  EXPECT_EQ(at(shot, area, l, 0, 120, 120), QColor(Qt::black));
+
+  // The focus annotation comes last, over the pop-up too.
+  DDPage p = DDDocAcquirePage(pdDoc_, 0);
+  view_->setFocusAnnot(DDPageGetAnnot(p, 1));
+  DDPageRelease(p);
+  shot.fill(Qt::transparent);
+  {
+    DVRect dev{};
+    YSPageLayout& layout = *view_->getPageLayout();
+    layout.setLogicalPageNum(0);
+    layout.viewRectToDevice(area, &dev);
+    DVPageViewDrawPageToWindow(view_->handle(), nullptr, &shot, &dev, DDAnnot{});
+  }
+  EXPECT_EQ(at(shot, area, l, 0, 40, 40), QColor(Qt::red));
+  EXPECT_EQ(at(shot, area, l, 0, 80, 80), QColor(Qt::red));
   EXPECT_EQ(at(shot, area, l, 0, 120, 120), QColor(Qt::black));
 }
