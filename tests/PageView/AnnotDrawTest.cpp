@@ -11,6 +11,7 @@
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 #include "PageView/YSPageViewDoc.h"
+#include "PageView/YSRenderClock.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"
 
@@ -61,6 +62,26 @@ void drawBox(DVAnnotHandler, DDAnnot, DVPageView view, const DVRect* clip)
   DVPageViewSetColor(view, &red);
   DVPageViewDrawRect(view, clip);
 }
+
+// The engine's renderer, counting the renders it begins.
+class CountingEngine : public YSPageRenderEngine {
+public:
+  void* begin(DDPage page, const _t_DURealMatrix* m, int32_t flags, const _t_DUFixedRect* update,
+              bool hasUpdate, const _t_RipDeviceInfo* dev, void* pixels) override
+  {
+    ++begins;
+    return engine()->begin(page, m, flags, update, hasUpdate, dev, pixels);
+  }
+  int16_t interval(void* handle, int32_t budgetMs) override
+  {
+    return engine()->interval(handle, budgetMs);
+  }
+  _t_DDDrawError* end(void* handle, int16_t lastStatus) override
+  {
+    return engine()->end(handle, lastStatus);
+  }
+  int begins = 0;
+};
 
 class AnnotDraw : public testing::Test {
 protected:
@@ -222,8 +243,23 @@ TEST_F(AnnotDraw, DrawingToACallersBitmapMatchesTheScreenWithoutTheExcludedAnnot
   l.viewRectToDevice(area, &dev);
   QImage mine(shot.size(), QImage::Format_RGBA8888_Premultiplied);
   mine.fill(Qt::black);
-  // The page number passed is not used: every page in the rectangle is drawn.
+  // The page number passed is not used: every page in the rectangle is
+  // drawn; pages in the shared cache are copied, not rendered again.
+  CountingEngine counting;
+  view_->setRenderEngine(&counting);
   DVPageViewDrawPageToWindow(view_->handle(), nullptr, &mine, &dev, annot(1, 0));
+  EXPECT_EQ(counting.begins, 0);
+  // Without cached images both pages are rendered before the call returns.
+  YSPageCacheMgr::shared().clear();
+  QImage rendered(shot.size(), QImage::Format_RGBA8888_Premultiplied);
+  rendered.fill(Qt::black);
+  DVPageViewDrawPageToWindow(view_->handle(), nullptr, &rendered, &dev, DDAnnot{});
+  view_->setRenderEngine(nullptr);
+  EXPECT_EQ(counting.begins, 2);
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_EQ(at(rendered, area, l, page, 100, 100), QColor(Qt::white)) << page;
+    EXPECT_EQ(at(rendered, area, l, page, 50, 150), QColor(Qt::red)) << page;
+  }
   EXPECT_EQ(at(mine, area, l, 0, 50, 150), QColor(Qt::red));
   EXPECT_EQ(at(mine, area, l, 1, 50, 150), QColor(Qt::white));
   for (int page = 0; page < 2; ++page) {
