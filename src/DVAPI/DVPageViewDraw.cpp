@@ -141,21 +141,6 @@ void DVPageViewDrawDabObjEx(DVPageView view, DabObj obj, const DVRect* rect,
     v->drawCosObj(obj, *rect, matrix);
 }
 
-void oldDVPageViewDrawDabObj(DVPageView view, DabObj obj, const oldDVRect* rect)
-{
-  oldDVPageViewDrawDabObjEx(view, obj, rect, nullptr);
-}
-
-void oldDVPageViewDrawDabObjEx(DVPageView view, DabObj obj, const oldDVRect* rect,
-                               const _t_DUFixedMatrix* matrix)
-{
-  if (!rect)
-    return;
-  DVRect wide{};
-  OldDevRectToNew(rect, &wide);
-  DVPageViewDrawDabObjEx(view, obj, &wide, matrix);
-}
-
 void DVPageViewDrawPageToWindow(DVPageView view, void*, void* context, const DVRect* updateRect,
                                 DDAnnot annotExclude)
 {

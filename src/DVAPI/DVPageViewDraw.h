@@ -77,10 +77,6 @@ void DVPageViewDrawPolygonOutline(DVPageView view, const int32_t* x, const int32
 void DVPageViewDrawDabObj(DVPageView view, DabObj obj, const DVRect* rect);
 void DVPageViewDrawDabObjEx(DVPageView view, DabObj obj, const DVRect* rect,
                             const _t_DUFixedMatrix* matrix);
-// Older forms of the served table, with 16-bit rectangles.
-void oldDVPageViewDrawDabObj(DVPageView view, DabObj obj, const oldDVRect* rect);
-void oldDVPageViewDrawDabObjEx(DVPageView view, DabObj obj, const oldDVRect* rect,
-                               const _t_DUFixedMatrix* matrix);
 void DVPageViewDrawPageToWindow(DVPageView view, void* unused, void* context,
                                 const DVRect* updateRect, DDAnnot annotExclude);
 void DVPageViewDrawLock(DVPageView view);

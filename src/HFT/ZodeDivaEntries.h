@@ -233,7 +233,7 @@
   B(226, DVRegisterAuxDataHandler) \
   B(227, DVUnregisterAuxDataHandler) \
   P(228, oldDVDocPrintPagesWithParams) \
-  B(229, oldDVPageViewDrawDabObj) \
+  P(229, oldDVPageViewDrawDabObj) \
   B(230, DVDocSetDead) \
   B(231, DVToolButtonSetExternal) \
   B(232, DVAppIsIdle) \
@@ -259,7 +259,7 @@
   B(252, DVDocCopyAction) \
   B(253, DVDocCopyActionCommon) \
   B(254, DVDocCopyAdditionalActions) \
-  B(255, oldDVPageViewDrawDabObjEx) \
+  P(255, oldDVPageViewDrawDabObjEx) \
   B(256, DVPageViewToDestInfo) \
   B(257, DVPageViewUseDestInfo) \
   B(258, DVDestInfoDestroy) \
