@@ -7,6 +7,9 @@ FILE ?=
 # Suites run shuffled with a new seed each run (printed); GTEST_SEED=N
 # repeats the order of an earlier run.
 GTEST_SEED ?= 0
+# GTEST_REPEAT=N runs each suite N times in one process, to catch tests that
+# depend on what an earlier test left behind.
+GTEST_REPEAT ?= 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_NOHASHDIR := 1
 
@@ -27,7 +30,7 @@ run: build
 	$(BUILD)/bin/tessarin $(if $(FILE),"$(FILE)",$(wildcard resources/samples/*.pdf))
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(GTEST_SEED) ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(GTEST_SEED) GTEST_REPEAT=$(GTEST_REPEAT) ctest --output-on-failure -j $(JOBS) -LE slow
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # in its own build folder; any finding fails its test program. Leaks are not
@@ -35,7 +38,7 @@ test: build
 check: deps
 	@cmake -S . -B $(BUILD_CHECK) -G Ninja -Wno-dev -DTESSARIN_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD_CHECK) -j $(JOBS)
-	cd $(BUILD_CHECK) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(GTEST_SEED) \
+	cd $(BUILD_CHECK) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(GTEST_SEED) GTEST_REPEAT=$(GTEST_REPEAT) \
 	  ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE slow

@@ -2,12 +2,12 @@
 // boxes that are already known (pure geometry), and from a real engine
 // document, where the boxes are read without loading page content.
 #include "BenchPdf.h"
+#include "Document/YSPageSource.h"
 #include "PageView/YSEnginePageSource.h"
 #include "PageView/YSLayoutPrefs.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageLayoutSink.h"
 #include "PageView/YSPageLayoutView.h"
-#include "PageView/YSPageSource.h"
 
 #include <folvane/folvane.h>
 

@@ -7,10 +7,10 @@
 // call over 16 ms.
 #include "BenchPdf.h"
 
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
-#include "PageView/YSPageViewDoc.h"
 
 #include <folvane/folvane.h>
 

@@ -60,3 +60,18 @@ function(tessarin_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# tessarin_link_check(<library>...)
+# For each library, a program that links every object of it and only the
+# libraries it lists: a call into a library it does not list fails this
+# link, whatever order the program's own link puts the libraries in.
+function(tessarin_link_check)
+  set(_main ${CMAKE_BINARY_DIR}/link_check/main.cpp)
+  file(CONFIGURE OUTPUT ${_main} CONTENT "int main() { return 0; }\n")
+  foreach(_lib ${ARGN})
+    add_executable(${_lib}_link_check ${_main})
+    target_link_libraries(${_lib}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_lib}>")
+    set_target_properties(${_lib}_link_check PROPERTIES AUTOMOC OFF
+                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)
+  endforeach()
+endfunction()

@@ -44,6 +44,10 @@ def gen_stubs(decls, out_dir):
         "// Weak stand-ins for every exported engine function; the real",
         "// definitions in engine/src override them at link time.",
         "#include \"folvane/folvane.h\"",
+    ]
+    # Headers kept out of the umbrella declare functions too.
+    lines += [f"#include \"folvane/{h}\"" for h in sorted({h for h, _, _ in decls})]
+    lines += [
         "#pragma GCC diagnostic ignored \"-Wunused-parameter\"",
         "",
         "extern \"C\" {",

@@ -1,6 +1,8 @@
 #include "AppInit/AppInit.h"
 
 #include "AppInit/AppDocHelpers.h"
+#include "AppInit/AppRecentDocuments.h"
+#include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "CommandUI/InitCommandUI.h"
@@ -17,20 +19,26 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/FrameBridge.h"
+#include "DVAPI/MenuSeparatorTail.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSAppearance.h"
+#include "DVAPI/YSDocPassword.h"
 #include "Dialog/YSDialogInstall.h"
+#include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
 #include "Menu/DVMenuPopUp.h"
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
 #include "PageView/YSPageViewNotify.h"
 #include "Plugin/PluginHost.h"
 #include "ToolBar/DVToolButton.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameProcs.h"
@@ -79,6 +87,9 @@ void installDialogs()
 void installDocumentModel()
 {
   YSDocumentController::install();
+  YSDocPresenter::install();
+  // Passwords the prompt's authorisation accepts are kept for the document.
+  YSSetPasswordStoreProc(&OVDocAddPassword);
   YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
     return new YSDocViewController(doc);
   });
@@ -92,8 +103,12 @@ void installDocumentModel()
   YSPageViewNotify::shared();
 }
 
+void loadRecentLists()
+{
+  AppInstallRecentDocuments();
+}
+
 // Steps whose owners have not landed yet: each keeps its place in the order.
-void loadRecentLists() {}
 void setupCloudDrive() {}
 void initBuildinTool() {}
 void initBuildinAction() {}
@@ -112,7 +127,10 @@ void createImageFloatingMgr() {}
 void destroyTextFloatingMgr() {}
 void destroyImageFloatingMgr() {}
 void destroyToolTip() {}
-void saveRecentLists() {}
+void saveRecentLists()
+{
+  AppSaveRecentDocuments();
+}
 void clearAuthoringCopyData() {}
 
 // The frame bridge's procedures, filled in one place.
@@ -144,6 +162,17 @@ void initCommandUI()
   DVPageViewSetMenuPopUpProc([](void* menu, int16_t x, int16_t y, DUBool flag, int32_t item) {
     return static_cast<void*>(DVMenuDoPopUp(static_cast<_t_DVMenu>(menu), x, y, flag, item));
   });
+  const DVMenuSeamProcs menus{
+      [](void* menu) { return DVMenuGetNumMenuItems(static_cast<_t_DVMenu>(menu)); },
+      [](void* menu, int32_t index) -> void* {
+        return DVMenuAcquireMenuItemByIndex(static_cast<_t_DVMenu>(menu), index);
+      },
+      [](void* item, DUText title) {
+        DVMenuItemGetTitleAsDUText(static_cast<_t_DVMenuItem>(item), title);
+      },
+      [](void* item) { DVMenuItemRemove(static_cast<_t_DVMenuItem>(item)); },
+      [](void* item) { DVMenuItemRelease(static_cast<_t_DVMenuItem>(item)); }};
+  DVInstallMenuSeam(&menus);
   installFrameBridge();
   installKeyEquivalentFilter();
   InitCommandUI();
@@ -377,6 +406,7 @@ void AppInstallDocumentProcs()
   };
   YSSetDocProcs(docProcs);
   AppInstallDocumentHelpers();
+  AppInstallViewerHandlers();
   YSPageLabels::setLogicalPageNumbersProc(
       [] { return YSAVPrefs::shared().bUseLogicalPageNumber != 0; });
 }

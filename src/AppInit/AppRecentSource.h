@@ -30,6 +30,8 @@ public:
   virtual bool checkRecentItemExists(const AppRecentItem& item) = 0;
   virtual void removeRecent(const AppRecentItem& item) = 0;
   virtual bool isCloud(const CloudItemURL& url) const = 0;
+  // Clear Recent, after the user confirmed: the shown files go.
+  virtual void clearRecents() = 0;
 };
 
 // Not owned; null uninstalls. Answers the previous one.

@@ -6,12 +6,14 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/DVDMSHandler.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/YuFileDialog.h"
 #include "DVAPI/YuUserContext.h"
 #include "Document/YSDoc.h"
+#include "PDF/DUOwned.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -136,10 +138,12 @@ void openChosen(DUFileSys fileSys, DUPathName* paths, uint16_t count)
 {
   bool skipping = false;
   for (uint16_t i = 0; i < count; ++i) {
-    // Document-management files would lend their name as the temporary
-    // title; no such handler is built in, so ordinary files get none.
-    if (!skipping && !DVDocOpenFromFile(paths[i], fileSys, nullptr) && !DVDocBelowOpenLimit(false))
-      skipping = true;
+    // A document-management file lends its name as the temporary title.
+    if (!skipping) {
+      const DUOwnedText title(GetTempNameOfDMSFile(DUGetDefaultFileSys(), paths[i]));
+      if (!DVDocOpenFromFile(paths[i], fileSys, title.get()) && !DVDocBelowOpenLimit(false))
+        skipping = true;
+    }
     DUFileSysReleasePath(fileSys, paths[i]);
   }
   DUfree(paths);
@@ -290,6 +294,12 @@ bool YSDocCommands::hasScanToPDF()
 bool YSDocCommands::hasConvertFile()
 {
   return outsideTable(gConvertFileHFT, "RARA:ConvertFile") != nullptr;
+}
+
+void YSDocCommands::forgetOutsideTables()
+{
+  gScanToPDFHFT = nullptr;
+  gConvertFileHFT = nullptr;
 }
 
 void YSDocCommands::setPortfolioMaker(PortfolioMaker maker)

@@ -34,6 +34,9 @@ public:
   // Whether the outside table behind a command is served now.
   static bool hasScanToPDF();
   static bool hasConvertFile();
+  // The outside tables are kept once found; for tests that serve and
+  // withdraw them, this forgets them so that the next use looks again.
+  static void forgetOutsideTables();
 
   // Installed by the portfolio model: an empty portfolio's engine
   // document, or null.

@@ -2,6 +2,8 @@
 
 #include <QRectF>
 
+#include <algorithm>
+
 void OldDevRectToNew(const oldDVRect* oldRect, DVRect* newRect)
 {
   newRect->left = oldRect->left;
@@ -10,12 +12,17 @@ void OldDevRectToNew(const oldDVRect* oldRect, DVRect* newRect)
   newRect->bottom = oldRect->bottom;
 }
 
+int16_t NarrowDevCoord(int32_t value)
+{
+  return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
 void NewDevRectToOld(const DVRect* newRect, oldDVRect* oldRect)
 {
-  oldRect->left = static_cast<int16_t>(newRect->left);
-  oldRect->top = static_cast<int16_t>(newRect->top);
-  oldRect->right = static_cast<int16_t>(newRect->right);
-  oldRect->bottom = static_cast<int16_t>(newRect->bottom);
+  oldRect->left = NarrowDevCoord(newRect->left);
+  oldRect->top = NarrowDevCoord(newRect->top);
+  oldRect->right = NarrowDevCoord(newRect->right);
+  oldRect->bottom = NarrowDevCoord(newRect->bottom);
 }
 
 QRectF NSRectFromASRealRect(const _t_DURealRect& rect)

@@ -36,7 +36,9 @@ static_assert(sizeof(oldDVRect) == 8 && offsetof(oldDVRect, bottom) == 6);
 
 // Widens each field with its sign.
 void OldDevRectToNew(const oldDVRect* oldRect, DVRect* newRect);
-// Keeps the low 16 bits of each field.
+// Held to the 16-bit range: a far point stays on its side instead of
+// wrapping to the other one.
+int16_t NarrowDevCoord(int32_t value);
 void NewDevRectToOld(const DVRect* newRect, oldDVRect* oldRect);
 // Origin (left, top), size (right - left, bottom - top): flipped view space.
 QRectF NSRectFromASRealRect(const _t_DURealRect& rect);

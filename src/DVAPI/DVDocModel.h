@@ -21,6 +21,13 @@ public:
   // when addRecent is set and it has a path) and answered; else null.
   virtual DVDoc activateDocumentWithPdDoc(DDDoc pdDoc, bool addRecent) = 0;
 
+  // The open route of a file: the open document of that file, shown and
+  // recorded in the recent files, else (below the open limit) a new one,
+  // registered once; null when nothing opened. By default the steps below,
+  // one after the other.
+  virtual DVDoc openDocument(DUPathName path, DUFileSys fileSys, DUText tempTitle,
+                             _t_DVDocOpenParams* params, const char* paramString);
+
   // A new document for the file, not yet in the registry; null when opening
   // failed (the model has shown why). Reads neither params nor paramString.
   // Without authProc the model asks for passwords itself.

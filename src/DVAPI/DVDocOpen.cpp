@@ -48,18 +48,9 @@ bool DVDocBelowOpenLimit(bool alert)
 DVDoc DVDocOpenFromFileWithParamString(DUPathName path, DUFileSys fileSys, DUText tempTitle,
                                        _t_DVDocOpenParams* params, const char* paramString)
 {
-  const QString file = pathString(path, fileSys);
   DVDocModel* model = DVCurrentDocModel();
-  if (file.isEmpty() || !model)
-    return nullptr;
-  if (DVDoc open = model->activateDocumentWithPath(file, true))
-    return open;
-  if (!DVDocBelowOpenLimit(true))
-    return nullptr;
-  DVDoc doc = model->openFromFile(path, fileSys, tempTitle, params, paramString, nullptr, nullptr);
-  if (doc)
-    model->addWithDoc(doc);
-  return doc;
+  return path && model ? model->openDocument(path, fileSys, tempTitle, params, paramString)
+                       : nullptr;
 }
 
 DVDoc DVDocOpenFromFileWithParams(DUPathName path, DUFileSys fileSys, DUText tempTitle,

@@ -207,6 +207,11 @@ public:
   // The annotation under the mouse, whose area the page view highlights;
   // the null object clears it.
   virtual void setHoverAnnot(DDAnnot) {}
+  // The page view's own key handling for the focus annotation (moving the
+  // focus between annotations); answers whether it used the key.
+  virtual bool filterKeyDownForFocusAnnot(uint16_t, int16_t) { return false; }
+  // Whether the note pop-up of that pop-up annotation is open in this view.
+  virtual bool hasPopupController(DDAnnot) const { return false; }
 };
 
 inline DVPageViewImpl* DVPageViewToImpl(DVPageView view)

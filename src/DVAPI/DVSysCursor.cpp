@@ -1,8 +1,9 @@
 #include "DVAPI/DVSysCursor.h"
 
+#include "DVAPI/DVImageResources.h"
+
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -119,25 +121,15 @@ QString imageFolder()
   return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessarin/images");
 }
 
-// A cursor from the named image, or null when there is none.
-std::unique_ptr<QCursor> LoadCursor(const char* name, int x, int y)
-{
-  const QString base = imageFolder() + QLatin1Char('/') + QString::fromLatin1(name);
-  QPixmap pixmap;
-  // A double-resolution image is preferred where the screen wants one.
-  if (QFile::exists(base + QStringLiteral("@2x.png")) &&
-      pixmap.load(base + QStringLiteral("@2x.png")))
-    pixmap.setDevicePixelRatio(2.0);
-  else if (!pixmap.load(base + QStringLiteral(".png")))
-    return nullptr;
-  return std::make_unique<QCursor>(pixmap, x, y);
-}
+// Kept per number, even where two numbers share an image.
+std::map<int32_t, std::unique_ptr<QCursor>> gImageCursors;
+// Cursors loaded from an earlier image folder: handed out already, so they
+// stay valid for the process.
+std::vector<std::unique_ptr<QCursor>> gRetiredCursors;
 
 QCursor* imageCursor(int32_t number, const ImageCursor& image)
 {
-  // Kept per number, even where two numbers share an image.
-  static std::map<int32_t, std::unique_ptr<QCursor>> cursors;
-  auto& slot = cursors[number];
+  auto& slot = gImageCursors[number];
   if (!slot)
     slot = LoadCursor(image.name, image.x, image.y);
   return slot.get();
@@ -205,4 +197,14 @@ void DVSysSetCursorApplyProc(DVCursorApplyProc proc)
 void DVSysSetCursorImageFolder(const QString& folder)
 {
   gImageFolder = folder;
+  // Images come from the new folder from now on.
+  for (auto& [number, cursor] : gImageCursors)
+    if (cursor)
+      gRetiredCursors.push_back(std::move(cursor));
+  gImageCursors.clear();
+}
+
+QString DVSysCursorImageFolder()
+{
+  return imageFolder();
 }

@@ -26,5 +26,8 @@ DVCursor DVSysGetCursor();
 using DVCursorApplyProc = void (*)(const QCursor& cursor);
 void DVSysSetCursorApplyProc(DVCursorApplyProc proc);
 // The folder of the cursor images ("<name>.png"); empty restores the
-// program's own images folder.
+// program's own images folder. Image cursors load again from the new
+// folder; those handed out before stay valid.
 void DVSysSetCursorImageFolder(const QString& folder);
+// The folder the cursor images are read from.
+QString DVSysCursorImageFolder();

@@ -69,7 +69,10 @@ void YSPrefStore::changed()
   // Like the platform's defaults, reach disk soon without a write per key.
   if (!flushPending_ && QCoreApplication::instance()) {
     flushPending_ = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+    // A store that went before the next turn is not written.
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, alive = std::weak_ptr<int>(alive_)] {
+      if (alive.expired())
+        return;
       flushPending_ = false;
       synchronize();
     });
@@ -113,6 +116,15 @@ std::optional<QString> YSPrefStore::getString(const QString& key) const
   const QJsonValue v = values_.value(key);
   if (v.isString())
     return v.toString();
+  return std::nullopt;
+}
+
+std::optional<QJsonArray> YSPrefStore::getArray(const QString& key) const
+{
+  ensureLoaded();
+  const QJsonValue v = values_.value(key);
+  if (v.isArray())
+    return v.toArray();
   return std::nullopt;
 }
 
@@ -165,6 +177,13 @@ void YSPrefStore::setDouble(const QString& key, double value)
 }
 
 void YSPrefStore::setString(const QString& key, const QString& value)
+{
+  ensureLoaded();
+  values_.insert(key, value);
+  changed();
+}
+
+void YSPrefStore::setArray(const QString& key, const QJsonArray& value)
 {
   ensureLoaded();
   values_.insert(key, value);

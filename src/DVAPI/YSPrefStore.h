@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QColor>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class YSPrefStore {
@@ -28,6 +30,8 @@ public:
   std::optional<QString> getString(const QString& key) const;
   // A colour entry that holds a valid colour.
   std::optional<QColor> getColor(const QString& key) const;
+  // A list of records kept as a JSON array.
+  std::optional<QJsonArray> getArray(const QString& key) const;
   bool contains(const QString& key) const;
   QStringList keys() const;
 
@@ -36,6 +40,7 @@ public:
   void setDouble(const QString& key, double value);
   void setString(const QString& key, const QString& value);
   void setColor(const QString& key, const QColor& value);
+  void setArray(const QString& key, const QJsonArray& value);
   void remove(const QString& key);
   // Every key that begins with prefix.
   void removeWithPrefix(const QString& prefix);
@@ -55,4 +60,5 @@ private:
   mutable QJsonObject values_;
   bool dirty_ = false;
   bool flushPending_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -2,7 +2,7 @@
 
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
-#include "DocInfo/TimeConv.h"
+#include "Common/TimeConv.h"
 #include "DocInfo/YDocAccess.h"
 #include "DocInfo/YuDocInfo.h"
 #include "xmp/YAdditionalData.h"

@@ -1,27 +1,35 @@
 #include "DocInfo/YDocPropDocument.h"
 
-#include "DVAPI/DVPageViewImpl.h"
-#include "Document/YSCloudDrive.h"
-#include "Document/YSDoc.h"
-#include "PageView/YSPageView.h"
+#include "DVAPI/DVDocView.h"
+
+#include <QString>
+
+namespace {
+YDocPropDocumentProcs& procs()
+{
+  static YDocPropDocumentProcs current;
+  return current;
+}
+} // namespace
+
+void YDocPropSetDocumentProcs(const YDocPropDocumentProcs& value)
+{
+  procs() = value;
+}
 
 DVPageView YDocPropPageViewOf(DVDoc doc)
 {
-  YSDoc* document = YSDoc::fromDVDoc(doc);
-  YSPageView* view = document ? document->getPageView() : nullptr;
-  return view ? DVPageViewFromImpl(view) : nullptr;
+  return DVDocGetPageView(doc);
 }
 
 CloudItemURL YDocPropCloudURL(DVDoc doc)
 {
-  YSDoc* document = YSDoc::fromDVDoc(doc);
-  return document && document->isCloudDrive() ? document->cloudURL() : CloudItemURL();
+  return doc && procs().cloudURL ? procs().cloudURL(doc) : CloudItemURL();
 }
 
 QString YDocPropCloudName(const CloudItemURL& item)
 {
-  YSCloudDrive* drive = YSGetCloudDrive();
-  return drive ? drive->driveName(item) : QString();
+  return procs().cloudName ? procs().cloudName(item) : QString();
 }
 
 bool YDocPropInPackage(DVDoc)

@@ -1,5 +1,6 @@
 // What the document-properties dialog asks of the document model beyond
-// the viewer API: the document's page view and its cloud item.
+// the viewer API: the document's page view and its cloud item. The model
+// answers the cloud questions through the procedures it installs.
 #pragma once
 
 #include <folvane/notify.h>
@@ -7,7 +8,16 @@
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 
+#include <functional>
+
 class QString;
+
+struct YDocPropDocumentProcs {
+  std::function<CloudItemURL(DVDoc)> cloudURL;
+  std::function<QString(const CloudItemURL&)> cloudName;
+};
+// Missing procedures answer an empty URL and "".
+void YDocPropSetDocumentProcs(const YDocPropDocumentProcs& procs);
 
 // The document's active page view, or null.
 DVPageView YDocPropPageViewOf(DVDoc doc);

@@ -5,31 +5,14 @@
 #include "Common/StringConv.h"
 #include "Common/YSPageLabels.h"
 #include "Common/YuPDAction.h"
-#include "DVAPI/TabMode.h"
-#include "DVAPI/YuErrorMessage.h"
-#include "DVAPI/DVApp.h"
-#include "DVAPI/DVDestInfo.h"
-#include "DVAPI/DVPageViewDest.h"
-#include "DVAPI/DVPageViewImpl.h"
-#include "DVAPI/DVPageViewNav.h"
-#include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
-#include "DVAPI/TabMode.h"
-#include "DVAPI/YSAppNotificationEx.h"
-#include "DVAPI/YuErrorMessage.h"
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSDocProcs.h"
+#include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/NoThrow.h"
-#include "PageView/YSContentViewController.h"
-#include "PageView/YSPageView.h"
-#include "UIFrame/DocViewControllerProtocol.h"
-#include "UIFrame/YSFrameController.h"
-#include "UIFrame/YSFrameMgr.h"
-#include "UIFrame/YSFrameViewController.h"
-#include "UIFrame/YSTabContentFactory.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -38,51 +21,14 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
-#include <limits>
-
-namespace {
-
-// The frame window that shows a controller's view, or null.
-QWidget* windowOf(DocViewControllerProtocol* controller)
-{
-  if (!controller || !controller->isViewLoaded())
-    return nullptr;
-  QWidget* window = controller->view()->window();
-  return YSFrameController::controllerOfWindow(window) ? window : nullptr;
-}
-
-YSFrameController* frameOf(DocViewControllerProtocol* controller)
-{
-  QWidget* window = windowOf(controller);
-  return window ? YSFrameController::controllerOfWindow(window) : nullptr;
-}
-
-// Position in the window order, front-most first.
-qsizetype orderedIndex(QWidget* window)
-{
-  const QList<YSFrameController*> frames = YSFrameMgr::shared().windows();
-  for (qsizetype i = 0; i < frames.size(); ++i) {
-    if (frames.at(i) && frames.at(i)->window() == window)
-      return i;
-  }
-  return std::numeric_limits<qsizetype>::max();
-}
-
-bool isDescendantOf(const QWidget* widget, const QWidget* ancestor)
-{
-  return widget && ancestor && (widget == ancestor || ancestor->isAncestorOf(widget));
-}
-
-} // namespace
 
 QWidget* YSDoc::activeAppWindow()
 {
-  YSFrameController* frame = YSFrameMgr::shared().activeFrame();
-  return frame ? frame->window() : nullptr;
+  const YSDocWindowProcs& procs = YSGetDocWindowProcs();
+  return procs.activeAppWindow ? procs.activeAppWindow() : nullptr;
 }
 
 bool YSDoc::windowIsFullScreen(QWidget* window)
@@ -90,7 +36,14 @@ bool YSDoc::windowIsFullScreen(QWidget* window)
   return window && DVWindowDoingFullScreen(DVWindowFromQWidget(window)) != 0;
 }
 
-YSDoc::YSDoc() : undos_(std::make_unique<YSDocUndoList>()) {}
+YSDoc::YSDoc() : undos_(std::make_unique<YSDocUndoList>())
+{
+  const YSDocWindowProcs& procs = YSGetDocWindowProcs();
+  if (procs.makeWindows)
+    windows_ = procs.makeWindows(this);
+  if (!windows_)
+    windows_ = std::make_unique<YSDocWindows>();
+}
 
 YSDoc::~YSDoc()
 {
@@ -98,9 +51,9 @@ YSDoc::~YSDoc()
   undos_.reset();
   setWordFinder(nullptr);
   setPdDoc(nullptr);
-  for (DocViewControllerProtocol* controller : docViewControllers_)
-    delete controller;
-  docViewControllers_.clear();
+  // The views go last; while they do, the document answers as one without
+  // windows.
+  windows_ = std::make_unique<YSDocWindows>();
 }
 
 YSDoc* YSDoc::fromDVDoc(DVDoc doc)
@@ -285,15 +238,15 @@ QString YSDoc::getTabTitle() const
 
 QString YSDoc::getTabTitle(DocViewControllerProtocol* controller) const
 {
-  const auto it = std::find(docViewControllers_.begin(), docViewControllers_.end(), controller);
-  if (!controller || docViewControllers_.size() < 2 || it == docViewControllers_.end())
+  const int index = windows_->indexOfDocViewController(controller);
+  if (!controller || windows_->numDocViewControllers() < 2 || index < 0)
     return getTabTitle();
   if (fileTitle_.isEmpty())
     const_cast<YSDoc*>(this)->updateDocumentTitle();
   QString title = fileTitle_;
   if (isSecured())
     title += securedSuffix();
-  title += QStringLiteral(":%1").arg(it - docViewControllers_.begin() + 1);
+  title += QStringLiteral(":%1").arg(index + 1);
   if (modified() || bBlankDoc_)
     title += QStringLiteral(" *");
   return title;
@@ -309,18 +262,7 @@ void YSDoc::updateTitle()
       base += securedSuffix();
     mark = modified() || bBlankDoc_;
   }
-  const size_t count = docViewControllers_.size();
-  for (size_t i = 0; i < count; ++i) {
-    YSFrameController* frame = frameOf(docViewControllers_[i]);
-    if (!frame || !frame->frameViewController())
-      continue;
-    QString title = base;
-    if (count > 1)
-      title += QStringLiteral(":%1").arg(i + 1);
-    if (mark)
-      title += QStringLiteral(" *");
-    frame->frameViewController()->updateTabTitleWithDoc(this, title);
-  }
+  windows_->updateTabTitles(base, mark);
 }
 
 // ---- state ----
@@ -331,8 +273,7 @@ bool YSDoc::modified() const
     return false;
   if (nPDDocGetFlags(pdDoc_) & DD_DOC_MODIFIED)
     return true;
-  DocViewControllerProtocol* controller = activeDocViewController();
-  YSDoc* shown = controller ? fromFrameDocument(controller->getActiveDoc()) : nullptr;
+  YSDoc* shown = fromFrameDocument(windows_->shownDocument());
   return shown && shown != this ? shown->isModified() : false;
 }
 
@@ -376,288 +317,62 @@ void YSDoc::setShowLineWeights(bool show)
   invalidatePageViews();
 }
 
-// ---- view controllers, windows, page views ----
+// ---- the window side ----
 
 DocViewControllerProtocol* YSDoc::createDocViewController()
 {
-  DocViewControllerProtocol* controller = YSMakeDocViewController(this);
-  if (controller)
-    docViewControllers_.push_back(controller);
-  return controller;
+  return windows_->createDocViewController();
 }
 
 QList<YSViewController*> YSDoc::docViewControllers() const
 {
-  QList<YSViewController*> list;
-  for (DocViewControllerProtocol* controller : docViewControllers_)
-    list.append(controller);
-  return list;
-}
-
-DocViewControllerProtocol* YSDoc::activeDocViewController() const
-{
-  if (docViewControllers_.empty())
-    return nullptr;
-  if (docViewControllers_.size() == 1)
-    return docViewControllers_.front();
-  DocViewControllerProtocol* best = nullptr;
-  qsizetype bestIndex = std::numeric_limits<qsizetype>::max();
-  for (DocViewControllerProtocol* controller : docViewControllers_) {
-    QWidget* window = windowOf(controller);
-    if (!window || !window->isVisible())
-      continue;
-    const qsizetype index = orderedIndex(window);
-    if (!best || index < bestIndex) {
-      best = controller;
-      bestIndex = index;
-    }
-  }
-  return best ? best : docViewControllers_.front();
-}
-
-DocViewControllerProtocol* YSDoc::getDocViewController(QWidget* window) const
-{
-  if (!window)
-    return activeDocViewController();
-  for (DocViewControllerProtocol* controller : docViewControllers_) {
-    if (windowOf(controller) == window)
-      return controller;
-  }
-  return nullptr;
-}
-
-QWidget* YSDoc::activeFrameWindow() const
-{
-  return windowOf(activeDocViewController());
-}
-
-YSFrameController* YSDoc::activeFrameController() const
-{
-  return frameOf(activeDocViewController());
+  return windows_->docViewControllers();
 }
 
 bool YSDoc::hasFrameWindow() const
 {
-  return std::any_of(docViewControllers_.begin(), docViewControllers_.end(),
-                     [](DocViewControllerProtocol* c) { return windowOf(c) != nullptr; });
+  return windows_->hasFrameWindow();
 }
 
-bool YSDoc::hasOtherFrame(QWidget* window) const
+QWidget* YSDoc::frameWindow() const
 {
-  if (!window)
-    return hasFrameWindow();
-  return std::any_of(docViewControllers_.begin(), docViewControllers_.end(),
-                     [window](DocViewControllerProtocol* c) {
-                       QWidget* own = windowOf(c);
-                       return own && own != window;
-                     });
-}
-
-YSContentViewController* YSDoc::contentViewControllerOf(DocViewControllerProtocol* controller) const
-{
-  if (!controller)
-    return nullptr;
-  // The document view hosts the page area; its page views know their pane
-  // controller.
-  for (YSPageView* view : controller->view()->findChildren<YSPageView*>()) {
-    if (view->contentViewController())
-      return view->contentViewController();
-  }
-  return nullptr;
-}
-
-YSPageView* YSDoc::getPageView()
-{
-  DocViewControllerProtocol* controller = activeDocViewController();
-  if (!controller)
-    return activeView_;
-  if (activeView_ && isDescendantOf(activeView_, controller->view()))
-    return activeView_;
-  YSContentViewController* content = contentViewControllerOf(controller);
-  activeView_ = content ? content->pageView() : nullptr;
-  return activeView_;
-}
-
-YSPageView* YSDoc::getPageView(QWidget* window)
-{
-  if (!window)
-    return getPageView();
-  DocViewControllerProtocol* controller = getDocViewController(window);
-  if (!controller)
-    return nullptr;
-  if (activeView_ && isDescendantOf(activeView_, controller->view()))
-    return activeView_;
-  YSContentViewController* content = contentViewControllerOf(controller);
-  return content ? content->pageView() : nullptr;
-}
-
-uint64_t YSDoc::getNumPageViews() const
-{
-  uint64_t count = 0;
-  for (DocViewControllerProtocol* controller : docViewControllers_) {
-    if (YSContentViewController* content = contentViewControllerOf(controller))
-      count += static_cast<uint64_t>(std::max(content->getNumPageViews(), 0));
-  }
-  return count;
-}
-
-YSPageView* YSDoc::getNthPageView(uint64_t index) const
-{
-  uint64_t before = 0;
-  for (DocViewControllerProtocol* controller : docViewControllers_) {
-    YSContentViewController* content = contentViewControllerOf(controller);
-    if (!content)
-      continue;
-    const auto count = static_cast<uint64_t>(std::max(content->getNumPageViews(), 0));
-    if (index < before + count)
-      return content->getNthPageView(static_cast<int32_t>(index - before));
-    before += count;
-  }
-  return nullptr;
-}
-
-YSPageView* YSDoc::activeView() const
-{
-  return activeView_;
+  return windows_->frameWindow();
 }
 
 void YSDoc::onActivateView(YSPageView* view)
 {
-  YSPageView* previous = activeView_;
-  activeView_ = view;
-  if (view && previous && view != previous)
-    Notify_DVDocActivePageViewDidChange(dvDoc(), DVPageViewFromImpl(view),
-                                        DVPageViewFromImpl(previous));
+  windows_->onActivateView(view);
 }
 
 void YSDoc::invalidatePageViews()
 {
-  for (DocViewControllerProtocol* controller : docViewControllers_) {
-    if (YSContentViewController* content = contentViewControllerOf(controller))
-      content->invalidatePageViews();
-  }
+  windows_->invalidatePageViews();
 }
-
-void YSDoc::removeTabOf(DocViewControllerProtocol* controller)
-{
-  YSFrameController* frame = frameOf(controller);
-  if (!frame || !frame->frameViewController())
-    return;
-  // The frame finds the tab through the document's controllers: offer it
-  // just this one.
-  std::vector<DocViewControllerProtocol*> all;
-  all.swap(docViewControllers_);
-  docViewControllers_ = {controller};
-  frame->frameViewController()->hideWithDoc(this);
-  docViewControllers_.swap(all);
-}
-
-// ---- new windows ----
-
-YSFrameController* YSDoc::showInNewFrame(QWidget* oldWindow, DocViewControllerProtocol* controller)
-{
-  YSFrameController* frame = YSFrameMgr::shared().createFrame();
-  if (!frame)
-    return nullptr;
-  QWidget* window = frame->window();
-  const bool oldFullScreen = windowIsFullScreen(oldWindow);
-  if (oldWindow && !oldFullScreen) {
-    // The frame manager's corner, the old window's size.
-    const QRect own = window->geometry();
-    window->setGeometry(QRect(own.topLeft(), oldWindow->size()));
-  }
-  lockFullScreen(true);
-  showInFrame(frame, controller);
-  lockFullScreen(false);
-  if (oldFullScreen)
-    DVWindowBeginFullScreen(DVWindowFromQWidget(window));
-  return frame;
-}
-
-void YSDoc::newWindow()
-{
-  QWidget* oldWindow = activeFrameWindow();
-  YSPageView* current = getPageView();
-  _t_DVDestInfo dest{};
-  dest.size = sizeof dest;
-  int16_t layoutMode = 0;
-  bool rulers = false;
-  if (current) {
-    const DVPageView view = DVPageViewFromImpl(current);
-    layoutMode = DVPageViewGetLayoutMode(view);
-    DVPageViewGetDestInfo(view, &dest);
-    rulers = current->contentViewController() && current->contentViewController()->rulersVisible();
-  }
-  YSFrameController* frame = showInNewFrame(oldWindow, nullptr);
-  YSPageView* added = frame ? getPageView(frame->window()) : nullptr;
-  if (added && current) {
-    const bool wasLocked = lockViewHistory(true);
-    const DVPageView view = DVPageViewFromImpl(added);
-    DVPageViewBeginOperation(view);
-    DVPageViewSetLayoutMode(view, layoutMode);
-    if (added->contentViewController())
-      added->contentViewController()->setRulersVisible(rulers);
-    DVPageViewUseDestInfo(view, &dest);
-    DVPageViewEndOperation(view);
-    added->setFocus(Qt::OtherFocusReason);
-    lockViewHistory(wasLocked);
-  }
-  DVDestInfoDestroy(&dest);
-  if (!frame)
-    return;
-  updateTitle();
-  DVAppNotificationEx(DUAtomFromString("WindowNew"), 0, dvDoc());
-}
-
-void YSDoc::showInNewWindow(DocViewControllerProtocol* controller, QWidget* oldWindow)
-{
-  if (std::find(docViewControllers_.begin(), docViewControllers_.end(), controller) ==
-      docViewControllers_.end()) {
-    newWindow();
-    return;
-  }
-  // Out of its old tab first: a controller shows in one tab at a time.
-  removeTabOf(controller);
-  if (showInNewFrame(oldWindow ? oldWindow : activeFrameWindow(), controller))
-    DVAppNotificationEx(DUAtomFromString("WindowNew"), 0, dvDoc());
-}
-
-// ---- showing ----
 
 void YSDoc::show()
 {
-  YSFrameController* frame = activeFrameController();
-  if (!frame) {
-    frame = YSFrameMgr::shared().activeFrame();
-    if (!frame || (!IsTabMode() && frame->numDocs() > 0))
-      frame = YSFrameMgr::shared().createFrame();
-  }
-  if (frame)
-    showInFrame(frame);
+  windows_->show();
 }
 
-void YSDoc::showInFrame(YSFrameController* frame, DocViewControllerProtocol* controller)
+void YSDoc::hide()
 {
-  if (!frame || !frame->frameViewController())
-    return;
-  QWidget* fullScreenWindow = nullptr;
-  if (!bFullScreenLocked_) {
-    QWidget* active = activeAppWindow();
-    if (windowIsFullScreen(active))
-      fullScreenWindow = active;
-  }
-  DVWindowUpdateAppearance(DVWindowFromQWidget(frame->window()));
-  frame->showWindow();
-  frame->frameViewController()->showWithDoc(this, controller);
-  requestDocumentScripts();
-  if (fullScreenWindow && YSGetDocProcs().fullScreen)
-    YSGetDocProcs().fullScreen(this, fullScreenWindow);
+  windows_->hide();
+}
+
+void YSDoc::activate()
+{
+  windows_->activate();
+}
+
+void YSDoc::deactivate()
+{
+  windows_->deactivate();
 }
 
 void YSDoc::requestDocumentScripts()
 {
   // Once per opening: a second request would run the scripts again.
-  if (scriptsRequested_ || !pdDoc_ || docViewControllers_.empty())
+  if (scriptsRequested_ || !pdDoc_ || windows_->numDocViewControllers() == 0)
     return;
   scriptsRequested_ = true;
   if (YSGetDocProcs().runDocumentScripts)
@@ -678,39 +393,6 @@ void YSDoc::performOpenAction()
     return;
   YuPerformDocOpenAction(pdDoc_,
                          [this](DDAction action) { YSGetDocProcs().performAction(this, action); });
-}
-
-void YSDoc::hide()
-{
-  std::vector<DocViewControllerProtocol*> controllers;
-  controllers.swap(docViewControllers_);
-  for (DocViewControllerProtocol* controller : controllers) {
-    YSFrameController* frame = frameOf(controller);
-    if (!frame || !frame->frameViewController())
-      continue;
-    removeTabOf(controller);
-    if (frame->frameViewController()->numDocs() == 0 && YSFrameMgr::shared().windows().size() >= 2)
-      frame->window()->close();
-  }
-  for (DocViewControllerProtocol* controller : controllers)
-    delete controller;
-  activeView_ = nullptr;
-}
-
-void YSDoc::activate()
-{
-  Notify_DVDocDidActivate(dvDoc());
-  if (bFullScreenLocked_)
-    return;
-  QWidget* active = activeAppWindow();
-  if (windowIsFullScreen(active) && YSGetDocProcs().fullScreen)
-    YSGetDocProcs().fullScreen(this, active);
-}
-
-void YSDoc::deactivate()
-{
-  DVDocClearSelection(dvDoc(), 1);
-  Notify_DVDocDidDeactivate(dvDoc());
 }
 
 bool YSDoc::restoreView()

@@ -1,15 +1,15 @@
 // The open-document object: one per open document and the viewer layer's
 // document handle. It owns the engine document and what the application
-// keeps per document (paths, titles, flags, the view controllers through
-// which frame windows show it, its active page view), and carries the class
-// operations that open documents.
+// keeps per document (paths, titles, flags, undo list), saves and closes
+// it, and carries the class operations that open documents. Its windows
+// are the presenter's (YSDocWindows).
 #pragma once
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "DVAPI/DVDocImpl.h"
-#include "PageView/YSPageViewDoc.h"
-#include "UIFrame/YSFrameDocument.h"
+#include "Document/YSFrameDocument.h"
+#include "Document/YSPageViewDoc.h"
 
 #include <folvane/dd.h>
 #include <folvane/types.h>
@@ -27,9 +27,8 @@
 
 class QFileSystemWatcher;
 class YSDocUndoList;
+class YSDocWindows;
 class YSPageLabels;
-class YSContentViewController;
-class YSFrameController;
 class YSPageView;
 
 // The catalog's viewer preferences that the document model reads.
@@ -120,43 +119,26 @@ public:
   YSDocUndoList* undoList() override { return undos_.get(); }
   YSPageViewDoc* pageViewDoc() override { return this; }
 
-  // View controllers, windows and page views.
+  // The window side: view controllers, frames, tabs and page views (see
+  // YSDocWindows); a document without one has no views.
+  YSDocWindows* windows() const { return windows_.get(); }
   DocViewControllerProtocol* createDocViewController() override;
   QList<YSViewController*> docViewControllers() const override;
-  // The controller of the front-most visible window, else the first.
-  DocViewControllerProtocol* activeDocViewController() const;
-  // Null window: the active controller.
-  DocViewControllerProtocol* getDocViewController(QWidget* window) const;
-  QWidget* activeFrameWindow() const;
-  YSFrameController* activeFrameController() const;
-  QWidget* frameWindow() const override { return activeFrameWindow(); }
-  YSFrameController* frameController() const { return activeFrameController(); }
   bool hasFrameWindow() const override;
-  bool hasOtherFrame(QWidget* window) const;
-  YSPageView* getPageView();
-  YSPageView* getPageView(QWidget* window);
-  uint64_t getNumPageViews() const;
-  YSPageView* getNthPageView(uint64_t index) const;
-  YSPageView* activeView() const;
+  QWidget* frameWindow() const override;
   void onActivateView(YSPageView* view) override;
   void invalidatePageViews();
-  // Another frame window on the document, at the same place of it.
-  void newWindow();
-  // Moves one of the document's view controllers into a new frame window
-  // (oldWindow null: the active one); another controller opens a new one.
-  void showInNewWindow(DocViewControllerProtocol* controller, QWidget* oldWindow);
-
-  // Showing.
   // The application's active frame window, and whether a window is in
   // full screen.
   static QWidget* activeAppWindow();
   static bool windowIsFullScreen(QWidget* window);
   void show() override;
-  void showInFrame(YSFrameController* frame, DocViewControllerProtocol* controller = nullptr);
   void hide();
   void activate() override;
   void deactivate() override;
   bool restoreView();
+  // Document scripts run once per opening, however often it is shown.
+  void requestDocumentScripts();
 
   // Closing (YSDocClose.cpp): the save prompt unless noSave, then every
   // view goes and the engine document closes. False when the user
@@ -206,7 +188,6 @@ public:
   // known password or null; otherwise the user is asked, three times at
   // most.
   static DUBool DefaultPDAuthProcEx(DDDoc doc, void* clientData);
-  static YSDoc* openDocument(const QUrl& url);
   static YSDoc* openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle = nullptr,
                              DDAuthProcEx authProc = nullptr, void* authClientData = nullptr,
                              const CloudItemURL& cloudURL = CloudItemURL(),
@@ -227,13 +208,6 @@ public:
 
 private:
   void watchFile();
-  YSContentViewController* contentViewControllerOf(DocViewControllerProtocol* controller) const;
-  bool hasFrameViewController(DocViewControllerProtocol* controller) const;
-  void requestDocumentScripts();
-  // Removes the tab that shows that controller.
-  void removeTabOf(DocViewControllerProtocol* controller);
-  // A new frame sized like the old window; shows the document in it.
-  YSFrameController* showInNewFrame(QWidget* oldWindow, DocViewControllerProtocol* controller);
   void performOpenAction();
   // After the document is shown by an open: view mode and open action,
   // window placement, titles, last view and focus. Answers whether a last
@@ -269,11 +243,10 @@ private:
   bool bSaving_ = false;
   // Document scripts run once per opening, however often it is shown.
   bool scriptsRequested_ = false;
-  QPointer<YSPageView> activeView_;
-  std::vector<DocViewControllerProtocol*> docViewControllers_;
   std::vector<int32_t> errorList_;
   _t_SViewerPrefs viewerPrefs_;
   QFileSystemWatcher* presenter_ = nullptr;
   std::unique_ptr<YSDocUndoList> undos_;
   std::unique_ptr<YSPageLabels> pageLabels_;
+  std::unique_ptr<YSDocWindows> windows_;
 };

@@ -3,23 +3,19 @@
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "Common/YSDocStrings.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVRoutedCalls.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVTool.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
+#include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
-#include "PageView/YSPageView.h"
-#include "UIFrame/DocViewControllerProtocol.h"
 
 #include <folvane/du.h>
 #include <folvane/notify.h>
 
 #include <QFileSystemWatcher>
-#include <QWidget>
-
-#include <algorithm>
 
 namespace {
 
@@ -75,20 +71,14 @@ bool YSDoc::saveModified(bool noAsk)
 
 bool YSDoc::closeDocViewController(DocViewControllerProtocol* controller)
 {
-  const auto it = std::find(docViewControllers_.begin(), docViewControllers_.end(), controller);
-  if (it == docViewControllers_.end())
+  if (windows_->indexOfDocViewController(controller) < 0)
     return false;
-  if (docViewControllers_.size() == 1)
+  if (windows_->numDocViewControllers() == 1)
     return close(false);
   const YSDocProcs& procs = YSGetDocProcs();
   if (procs.saveLastView && !(procs.isInPackage && procs.isInPackage(this)))
     procs.saveLastView(this);
-  removeTabOf(controller);
-  docViewControllers_.erase(
-      std::find(docViewControllers_.begin(), docViewControllers_.end(), controller));
-  if (activeView_ && controller->view()->isAncestorOf(activeView_))
-    activeView_ = nullptr;
-  delete controller;
+  windows_->removeDocViewController(controller);
   updateTitle();
   return true;
 }

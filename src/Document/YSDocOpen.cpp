@@ -7,7 +7,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "Common/YSDocStrings.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
@@ -17,12 +17,9 @@
 #include "DVAPI/YSDocPassword.h"
 #include "DVAPI/YuErrorMessage.h"
 #include "Document/YSDocProcs.h"
+#include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
 #include "PDF/NoThrow.h"
-#include "PageView/YSPageView.h"
-#include "UIFrame/YSFrameController.h"
-#include "UIFrame/YSFrameMgr.h"
-#include "UIFrame/YSFrameViewController.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -55,12 +52,6 @@ void placeWindow(YSDoc* doc, bool frameWasFullScreen, int32_t pageMode)
     procs.fitFrameToPageView(doc);
   if (doc->viewerPrefs().bCenterWindow && procs.centerWindow)
     procs.centerWindow(doc);
-}
-
-void focusPageView(YSDoc* doc)
-{
-  if (YSPageView* view = doc->getPageView())
-    view->setFocus(Qt::OtherFocusReason);
 }
 
 void addRecent(const QString& path)
@@ -128,19 +119,6 @@ DUBool YSDoc::DefaultPDAuthProcEx(DDDoc doc, void* clientData)
   }
   // Up to three prompts through the viewer's password request.
   return DVAuthOpen(doc, clientData);
-}
-
-YSDoc* YSDoc::openDocument(const QUrl& url)
-{
-  if (!CheckDocCount(true))
-    return nullptr;
-  const QString path = url.isLocalFile() ? url.toLocalFile() : url.path();
-  DUPathName pathName = ASPathNameFromString(path);
-  if (!pathName)
-    return nullptr;
-  YSDoc* doc = openFromFile(pathName, DUGetDefaultFileSys());
-  nASFileSysReleasePath(nullptr, pathName);
-  return doc;
 }
 
 YSDoc* YSDoc::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,
@@ -288,13 +266,13 @@ bool YSDoc::afterShowing(bool frameWasFullScreen, int32_t* pageMode)
   placeWindow(this, frameWasFullScreen, *pageMode);
   updateTitle();
   const bool restored = restoreView();
-  focusPageView(this);
+  windows_->focusPageView();
   return restored;
 }
 
 DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys fileSys, DUBool* cancel)
 {
-  if (docViewControllers_.size() <= 1) {
+  if (windows_->numDocViewControllers() <= 1) {
     ExamineDocClose(this);
     if (!noSaveOldFile && !saveModified(false)) {
       if (cancel)
@@ -310,12 +288,9 @@ DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys file
     return nullptr;
   if (replacement == this)
     return dvDoc();
-  YSFrameController* frame = frameController();
-  if (!frame || !frame->frameViewController())
-    return replacement->dvDoc();
-
   const bool frameWasFullScreen = windowIsFullScreen(activeAppWindow());
-  frame->frameViewController()->changeDoc(this, replacement);
+  if (!windows_->replaceIn(replacement))
+    return replacement->dvDoc();
   replacement->requestDocumentScripts();
 
   int32_t pageMode = 0;

@@ -26,6 +26,9 @@ struct YSConversionFilter {
   QString description;
   // Without the dot; the first is proposed.
   QStringList extensions;
+  // Runs the handler's settings dialog; empty when it has none, which
+  // leaves Save As's Settings button disabled.
+  std::function<void()> showSettings;
 };
 
 struct YSDocProcs {

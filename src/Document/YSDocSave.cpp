@@ -7,6 +7,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/DVDMSHandler.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YuErrorMessage.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -98,10 +100,19 @@ bool samePath(const QString& a, const QString& b)
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool isDMSProposal(const QString& proposal)
+{
+  if (!QFileInfo::exists(proposal))
+    return false;
+  const DUOwnedPath path(ASPathNameFromString(proposal));
+  return path && IsDMSFile(DUGetDefaultFileSys(), path.get());
+}
+
 // The Save As filter records: PDF first, then the conversion filters.
 class FilterList {
 public:
   FilterList(const std::vector<YSConversionFilter>& conversions, bool withPdf)
+      : conversions_(conversions), firstConversion_(withPdf ? 1 : 0)
   {
     if (withPdf)
       add(LocalizedString::Lookup(QStringLiteral("file_filter_pdf")), {QStringLiteral("pdf")});
@@ -121,6 +132,14 @@ public:
   FilterList& operator=(const FilterList&) = delete;
 
   _t_DVFileFilterRec** data() { return pointers_.data(); }
+  // The conversion filter a record of the list stands for, or null (PDF).
+  const YSConversionFilter* conversionOf(const _t_DVFileFilterRec* record) const
+  {
+    for (size_t i = 0; i < records_.size(); ++i)
+      if (&records_[i] == record && i >= firstConversion_)
+        return &conversions_[i - firstConversion_];
+    return nullptr;
+  }
   uint16_t size() const { return static_cast<uint16_t>(pointers_.size()); }
 
 private:
@@ -143,6 +162,8 @@ private:
   std::vector<std::vector<_t_DVFileDescRec>> descs_;
   std::vector<_t_DVFileFilterRec> records_;
   std::vector<_t_DVFileFilterRec*> pointers_;
+  const std::vector<YSConversionFilter>& conversions_;
+  size_t firstConversion_;
 };
 
 } // namespace
@@ -280,7 +301,8 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
         ASTextFromString(LocalizedString::Lookup(QStringLiteral("ids_save_as"))));
     const DUOwnedText fileName(ASTextFromString(QFileInfo(proposal).fileName()));
     DUOwnedPath initialPath;
-    if (!QFileInfo(proposal).isRelative())
+    // A document-management file's folder is no place to offer.
+    if (!QFileInfo(proposal).isRelative() && !isDMSProposal(proposal))
       initialPath.reset(ASPathNameFromString(QFileInfo(proposal).path()));
     _t_DVOpenSaveDialogParams params{};
     params.size = sizeof params;
@@ -292,6 +314,21 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
     }
     params.fileFilters = filters.data();
     params.numFileFilters = filters.size();
+    // The Settings button serves the conversions whose handler has a dialog.
+    if (std::any_of(conversions.begin(), conversions.end(),
+                    [](const YSConversionFilter& f) { return bool(f.showSettings); })) {
+      params.flags |= kDVOpenSaveShowSettings;
+      params.settingsProcData = &filters;
+      params.settingsComputeEnabledProc = [](_t_DVFileFilterRec* record, void* data) -> DUBool {
+        const YSConversionFilter* f = static_cast<FilterList*>(data)->conversionOf(record);
+        return f && f->showSettings;
+      };
+      params.settingsProc = [](_t_DVFileFilterRec* record, void* data) {
+        const YSConversionFilter* f = static_cast<FilterList*>(data)->conversionOf(record);
+        if (f && f->showSettings)
+          f->showSettings();
+      };
+    }
     int16_t filterIndex = static_cast<int16_t>(position);
     DUFileSys chosenFileSys = nullptr;
     DUPathName chosen = nullptr;

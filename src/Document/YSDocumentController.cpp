@@ -1,18 +1,19 @@
 #include "Document/YSDocumentController.h"
 
 #include "Common/CanonicalPath.h"
+#include "Common/StringConv.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/YSDocPassword.h"
-#include "Dialog/YSPasswordPrompt.h"
+#include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YEngineDocAccess.h"
+#include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
+#include "Document/YSDocWindows.h"
 #include "Notification/YSDocChanges.h"
-#include "UIFrame/DocViewControllerProtocol.h"
-#include "UIFrame/YSFrameController.h"
-#include "UIFrame/YSFrameMgr.h"
+#include "PDF/NoThrow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,7 +66,6 @@ void YSDocumentController::install()
   DVInstallDocModel(&controller);
   YSInstallFrameDocumentRegistry(&controller);
   observeDocuments();
-  YSSetPasswordStoreProc(&OVDocAddPassword);
   DVSetAuthPasswordStoreProc(&OVDocAddPassword);
   // Document properties read what the viewer shows of an engine document.
   YEngineDocAccess::setViewerLookup([](DDDoc pdDoc, QString* filePath, bool* readOnly) {
@@ -78,6 +78,17 @@ void YSDocumentController::install()
       *readOnly = doc->isReadOnly();
     return true;
   });
+  // The properties dialog shows a cloud document's item and drive.
+  YDocPropDocumentProcs props;
+  props.cloudURL = [](DVDoc dvDoc) {
+    const YSDoc* doc = YSDoc::fromDVDoc(dvDoc);
+    return doc && doc->isCloudDrive() ? doc->cloudURL() : CloudItemURL();
+  };
+  props.cloudName = [](const CloudItemURL& item) {
+    YSCloudDrive* drive = YSGetCloudDrive();
+    return drive ? drive->driveName(item) : QString();
+  };
+  YDocPropSetDocumentProcs(props);
 }
 
 void YSDocumentController::uninstall()
@@ -89,9 +100,9 @@ void YSDocumentController::uninstall()
     DVInstallDocModel(nullptr);
   if (YSCurrentFrameDocumentRegistry() == &controller)
     YSInstallFrameDocumentRegistry(nullptr);
-  YSSetPasswordStoreProc(nullptr);
   DVSetAuthPasswordStoreProc(nullptr);
   YEngineDocAccess::setViewerLookup({});
+  YDocPropSetDocumentProcs({});
 }
 
 // ---- lookups ----
@@ -143,14 +154,14 @@ YSDoc* YSDocumentController::cloudDocumentWith(const CloudItemURL& url) const
 
 YSDoc* YSDocumentController::currentDoc() const
 {
-  YSFrameController* frame = YSFrameMgr::shared().activeFrame();
-  return frame ? YSDoc::fromFrameDocument(frame->getCurrentDocument()) : nullptr;
+  const YSDocWindowProcs& procs = YSGetDocWindowProcs();
+  return procs.currentDocument ? YSDoc::fromFrameDocument(procs.currentDocument()) : nullptr;
 }
 
 YSDoc* YSDocumentController::getDocument() const
 {
-  YSFrameController* frame = YSFrameMgr::shared().activeFrame();
-  return frame ? YSDoc::fromFrameDocument(frame->getDocument()) : nullptr;
+  const YSDocWindowProcs& procs = YSGetDocWindowProcs();
+  return procs.frontDocument ? YSDoc::fromFrameDocument(procs.frontDocument()) : nullptr;
 }
 
 // ---- the list ----
@@ -170,14 +181,37 @@ void YSDocumentController::removeWithDoc(YSDoc* doc)
 
 YSDoc* YSDocumentController::openDocumentWithContentsOf(const QUrl& url)
 {
-  if (YSDoc* open = documentWith(url)) {
+  // The path is converted here, at the edge, once.
+  DUPathName path = ASPathNameFromString(pathOfUrl(url));
+  if (!path)
+    return nullptr;
+  YSDoc* doc = openDocumentAt(path, DUGetDefaultFileSys());
+  nASFileSysReleasePath(nullptr, path);
+  return doc;
+}
+
+YSDoc* YSDocumentController::openDocumentAt(DUPathName path, DUFileSys fileSys, DUText tempTitle,
+                                            DDAuthProcEx authProc, void* authClientData)
+{
+  const QString file = path ? NSStringFromASPath(fileSys, path) : QString();
+  if (file.isEmpty())
+    return nullptr;
+  if (YSDoc* open = documentBy(file)) {
     open->show();
-    addRecent(pathOfUrl(url), true);
+    addRecent(file, true);
     return open;
   }
-  YSDoc* doc = YSDoc::openDocument(url);
-  addWithDoc(doc);
-  return doc;
+  if (!YSDoc::CheckDocCount(true))
+    return nullptr;
+  // Registered by the open itself, unless the caller locked showing.
+  return YSDoc::openFromFile(path, fileSys, tempTitle, authProc, authClientData);
+}
+
+DVDoc YSDocumentController::openDocument(DUPathName path, DUFileSys fileSys, DUText tempTitle,
+                                         _t_DVDocOpenParams*, const char*)
+{
+  YSDoc* doc = openDocumentAt(path, fileSys, tempTitle);
+  return doc ? doc->dvDoc() : nullptr;
 }
 
 DVDoc YSDocumentController::activateDocumentWithPath(const QString& path, bool addRecentFile)
@@ -253,8 +287,14 @@ bool YSDocumentController::closeWithDocViewController(YSDoc* doc,
 
 void YSDocumentController::closeWithDocViewController(DocViewControllerProtocol* controller)
 {
-  if (controller)
-    closeWithDocViewController(YSDoc::fromFrameDocument(controller->getDoc()), controller);
+  if (!controller)
+    return;
+  for (YSDoc* doc : documents_) {
+    if (doc->windows()->indexOfDocViewController(controller) >= 0) {
+      closeWithDocViewController(doc, controller);
+      return;
+    }
+  }
 }
 
 bool YSDocumentController::closeDocument()

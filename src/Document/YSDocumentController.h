@@ -6,7 +6,7 @@
 #include "DVAPI/DVDocModel.h"
 #include "DVAPI/DVDocumentRegistry.h"
 #include "Document/YSDoc.h"
-#include "UIFrame/YSFrameDocument.h"
+#include "Document/YSFrameDocument.h"
 
 #include <QList>
 
@@ -54,6 +54,11 @@ public:
   // Shows the open document of the file (recording it in the recent
   // lists) or opens it.
   YSDoc* openDocumentWithContentsOf(const QUrl& url) override;
+  // The one open route of a file, whatever asked: the open document of
+  // that file is shown and recorded in the recent files; otherwise the
+  // limit is checked and the new document registered once.
+  YSDoc* openDocumentAt(DUPathName path, DUFileSys fileSys, DUText tempTitle = nullptr,
+                        DDAuthProcEx authProc = nullptr, void* authClientData = nullptr);
 
   // False when the document refused to close; the list is then unchanged.
   bool closeWithDocument(YSDoc* doc, bool noSave = false);
@@ -71,6 +76,8 @@ public:
   DVDoc hostingPackageOf(DVDoc) const override { return nullptr; }
 
   // DVDocModel.
+  DVDoc openDocument(DUPathName path, DUFileSys fileSys, DUText tempTitle,
+                     _t_DVDocOpenParams* params, const char* paramString) override;
   DVDoc activateDocumentWithPath(const QString& path, bool addRecent) override;
   DVDoc activateDocumentWithPdDoc(DDDoc pdDoc, bool addRecent) override;
   DVDoc openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,

@@ -29,7 +29,7 @@
   B(21, DVAppSetActiveTool) \
   B(22, DVAppGetToolByName) \
   B(23, DVAppEnumTools) \
-  P(24, oldDVAppRegisterTool) \
+  B(24, oldDVAppRegisterTool) \
   B(25, DVAppGetAnnotHandlerByName) \
   B(26, DVAppEnumAnnotHandlers) \
   B(27, oldDVAppRegisterAnnotHandler) \
@@ -48,10 +48,10 @@
   B(40, DVAppUnregisterIdleProc) \
   B(41, DVAppRegisterNotification) \
   B(42, DVAppUnregisterNotification) \
-  P(43, oldDVDocOpenFromFile) \
-  P(44, oldDVDocOpenFromFileWithParams) \
-  P(45, oldDVDocOpenFromDDDoc) \
-  P(46, oldDVDocOpenFromDDDocWithParams) \
+  B(43, oldDVDocOpenFromFile) \
+  B(44, oldDVDocOpenFromFileWithParams) \
+  B(45, oldDVDocOpenFromDDDoc) \
+  B(46, oldDVDocOpenFromDDDocWithParams) \
   B(47, DVDocClose) \
   B(48, DVDocGetDDDoc) \
   B(49, DVDocGetPageView) \
@@ -70,8 +70,8 @@
   B(62, DVDocEnumSelection) \
   B(63, DVDocDoSelectionProperties) \
   B(64, DVDocShowSelection) \
-  P(65, oldDVDocGetSelectionServerByType) \
-  P(66, oldDVDocRegisterSelectionServer) \
+  B(65, oldDVDocGetSelectionServerByType) \
+  B(66, oldDVDocRegisterSelectionServer) \
   B(67, DVDocPerformAction) \
   B(68, DVMenubarShow) \
   B(69, DVMenubarHide) \
@@ -112,7 +112,7 @@
   B(105, DVMenuItemExecute) \
   B(106, DVMenuItemGetParentMenu) \
   B(107, DVPageViewGetDVDoc) \
-  P(108, oldDVPageViewGetAperture) \
+  B(108, oldDVPageViewGetAperture) \
   B(109, DVPageViewGetPage) \
   B(110, DVPageViewGetZoom) \
   B(111, DVPageViewGetZoomType) \
@@ -123,27 +123,27 @@
   B(116, DVPageViewEndOperation) \
   B(117, DVPageViewGoTo) \
   B(118, DVPageViewZoomTo) \
-  P(119, oldDVPageViewScrollTo) \
-  P(120, oldDVPageViewScrollToRect) \
+  B(119, oldDVPageViewScrollTo) \
+  B(120, oldDVPageViewScrollToRect) \
   B(121, DVPageViewReadPageUp) \
   B(122, DVPageViewReadPageDown) \
   B(123, DVPageViewGoBack) \
   B(124, DVPageViewGoForward) \
   B(125, DVPageViewToViewDest) \
-  P(126, oldDVPageViewInvalidateRect) \
+  B(126, oldDVPageViewInvalidateRect) \
   B(127, DVPageViewDrawNow) \
-  P(128, oldDVPageViewInvertRect) \
-  P(129, oldDVPageViewInvertRectOutline) \
-  P(130, oldDVPageViewDrawRectOutline) \
-  P(131, oldDVPageViewDrawRect) \
-  P(132, oldDVPageViewGetMousePosition) \
-  P(133, oldDVPageViewDragOutNewRect) \
-  P(134, oldDVPageViewDragRect) \
-  P(135, oldDVAppRegisterForPageViewDrawing) \
+  B(128, oldDVPageViewInvertRect) \
+  B(129, oldDVPageViewInvertRectOutline) \
+  B(130, oldDVPageViewDrawRectOutline) \
+  B(131, oldDVPageViewDrawRect) \
+  B(132, oldDVPageViewGetMousePosition) \
+  B(133, oldDVPageViewDragOutNewRect) \
+  B(134, oldDVPageViewDragRect) \
+  B(135, oldDVAppRegisterForPageViewDrawing) \
   B(136, DVAppUnregisterForPageViewDrawing) \
-  P(137, oldDVAppRegisterForPageViewClicks) \
+  B(137, oldDVAppRegisterForPageViewClicks) \
   B(138, DVAppUnregisterForPageViewClicks) \
-  P(139, oldDVAppRegisterForPageViewAdjustCursor) \
+  B(139, oldDVAppRegisterForPageViewAdjustCursor) \
   B(140, DVAppUnregisterForPageViewAdjustCursor) \
   B(141, oldDVPageViewIsAnnotAtPoint) \
   B(142, oldDVPageViewGetAnnotRect) \
@@ -156,10 +156,10 @@
   B(149, DVPageViewReleaseMachinePort) \
   B(150, DVPageViewGetPageToDevMatrix) \
   B(151, DVPageViewGetDevToPageMatrix) \
-  P(152, oldDVPageViewPointToDevice) \
-  P(153, oldDVPageViewDevicePointToPage) \
-  P(154, oldDVPageViewRectToDevice) \
-  P(155, oldDVPageViewDeviceRectToPage) \
+  B(152, oldDVPageViewPointToDevice) \
+  B(153, oldDVPageViewDevicePointToPage) \
+  B(154, oldDVPageViewRectToDevice) \
+  B(155, oldDVPageViewDeviceRectToPage) \
   B(156, DVSysGetModifiers) \
   B(157, DVSysMouseIsStillDown) \
   B(158, DVSysBeep) \
@@ -186,8 +186,8 @@
   B(179, DVToolButtonIsMarked) \
   B(180, DVToolGetType) \
   B(181, DVToolIsPersistent) \
-  P(182, oldDVWindowNew) \
-  P(183, oldDVWindowNewFromPlatformThing) \
+  B(182, oldDVWindowNew) \
+  B(183, oldDVWindowNewFromPlatformThing) \
   B(184, DVWindowDestroy) \
   B(185, DVWindowUserClose) \
   B(186, DVWindowMaximize) \
@@ -197,21 +197,21 @@
   B(190, DVWindowGetPlatformThing) \
   B(191, DVWindowGetOwnerData) \
   B(192, DVWindowSetOwnerData) \
-  P(193, oldDVWindowGetTitle) \
-  P(194, oldDVWindowSetTitle) \
-  P(195, oldDVWindowGetFrame) \
-  P(196, oldDVWindowSetFrame) \
-  P(197, oldDVWindowGetInterior) \
+  B(193, oldDVWindowGetTitle) \
+  B(194, oldDVWindowSetTitle) \
+  B(195, oldDVWindowGetFrame) \
+  B(196, oldDVWindowSetFrame) \
+  B(197, oldDVWindowGetInterior) \
   B(198, DVWindowBringToFront) \
-  P(199, oldDVWindowInvalidateRect) \
+  B(199, oldDVWindowInvalidateRect) \
   B(200, DVWindowDrawNow) \
   B(201, DVWindowSetWantsKey) \
   B(202, DVWindowIsKey) \
   B(203, DVWindowBecomeKey) \
   B(204, DVWindowResignKey) \
-  P(205, DVGrafSelectCreate) \
-  P(206, DVGrafSelectDestroy) \
-  P(207, DVGrafSelectGetBoundingRect) \
+  B(205, DVGrafSelectCreate) \
+  B(206, DVGrafSelectDestroy) \
+  B(207, DVGrafSelectGetBoundingRect) \
   B(208, DVCryptDoStdSecurity) \
   B(209, DlgCryptGetPassword) \
   B(210, DVDocDoSave) \
@@ -232,15 +232,15 @@
   B(225, DVHasAuxDataHandler) \
   B(226, DVRegisterAuxDataHandler) \
   B(227, DVUnregisterAuxDataHandler) \
-  P(228, oldDVDocPrintPagesWithParams) \
-  P(229, oldDVPageViewDrawDabObj) \
+  B(228, oldDVDocPrintPagesWithParams) \
+  B(229, oldDVPageViewDrawDabObj) \
   B(230, DVDocSetDead) \
   B(231, DVToolButtonSetExternal) \
   B(232, DVAppIsIdle) \
-  P(233, oldDVDocOpenFromDUFileWithParams) \
+  B(233, oldDVDocOpenFromDUFileWithParams) \
   B(234, DVPageViewGetNextView) \
-  P(235, oldDVDocGetViewDef) \
-  P(236, oldDVDocSetViewDef) \
+  B(235, oldDVDocGetViewDef) \
+  B(236, oldDVDocSetViewDef) \
   B(237, DVWindowHandlePlatformEvent) \
   B(238, DVWindowGetCursorAtPoint) \
   P(239, DVDocDoActionPropsDialog) \
@@ -250,7 +250,7 @@
   B(243, DVDocDoSaveAs) \
   B(244, DVPageViewSetLayoutMode) \
   B(245, DVPageViewGetLayoutMode) \
-  P(246, oldDVPageViewInsetRect) \
+  B(246, oldDVPageViewInsetRect) \
   B(247, DVDocIsExternal) \
   B(248, DVPageViewUseThisDestination) \
   B(249, DVAuthOpen) \
@@ -259,7 +259,7 @@
   B(252, DVDocCopyAction) \
   B(253, DVDocCopyActionCommon) \
   B(254, DVDocCopyAdditionalActions) \
-  P(255, oldDVPageViewDrawDabObjEx) \
+  B(255, oldDVPageViewDrawDabObjEx) \
   B(256, DVPageViewToDestInfo) \
   B(257, DVPageViewUseDestInfo) \
   B(258, DVDestInfoDestroy) \
@@ -267,9 +267,9 @@
   B(260, oldDVPageViewDrawAnnotSequence) \
   B(261, DVDocDoPrint) \
   B(262, DVDocDoSaveAsWithParams) \
-  P(263, DVAnnotHandlerGetInfo) \
-  P(264, DVAnnotHandlerDeleteInfo) \
-  P(265, oldDVPageViewDoPopupMenu) \
+  B(263, DVAnnotHandlerGetInfo) \
+  B(264, DVAnnotHandlerDeleteInfo) \
+  B(265, oldDVPageViewDoPopupMenu) \
   B(266, DVPageViewTransformRectRZ) \
   B(267, DVPageViewAppearanceGetDVMatrix) \
   B(268, DVPageViewGetVisibleAnnotPage) \
@@ -286,7 +286,7 @@
   B(279, DVToolButtonGetMenu) \
   B(280, DVToolButtonSetIcon) \
   B(281, DVToolButtonGetIcon) \
-  P(282, oldDVPageViewDeviceRectToPageRZ) \
+  B(282, oldDVPageViewDeviceRectToPageRZ) \
   B(283, DVDocAlert) \
   B(284, DVDocAlertNote) \
   B(285, DVDocAlertConfirm) \
@@ -294,19 +294,19 @@
   B(287, DVMenubarAddHiddenMenu) \
   B(288, DVMenuIsHiddenOnMenubar) \
   B(289, DVAppOpenHelpFile) \
-  P(290, oldDVPageViewGetGrayRect) \
+  B(290, oldDVPageViewGetGrayRect) \
   B(291, DVDocSelectionEnumPageRanges) \
-  P(292, oldDVWindowGetMinMaxSize) \
-  P(293, oldDVWindowSetMinMaxSize) \
+  B(292, oldDVWindowGetMinMaxSize) \
+  B(293, oldDVWindowSetMinMaxSize) \
   B(294, DVAppRegisterForPageViewKeyDown) \
   B(295, DVAppUnregisterForPageViewKeyDown) \
-  P(296, DVAppRegisterToPDFHandler) \
-  P(297, DVAppRegisterFromPDFHandler) \
-  P(298, DVConversionEnumToPDFConverters) \
-  P(299, DVConversionEnumFromPDFConverters) \
-  P(300, DVConversionConvertToPDFWithHandler) \
-  P(301, DVConversionConvertFromPDFWithHandler) \
-  P(302, DVConversionConvertToPDF) \
+  B(296, DVAppRegisterToPDFHandler) \
+  B(297, DVAppRegisterFromPDFHandler) \
+  B(298, DVConversionEnumToPDFConverters) \
+  B(299, DVConversionEnumFromPDFConverters) \
+  B(300, DVConversionConvertToPDFWithHandler) \
+  B(301, DVConversionConvertFromPDFWithHandler) \
+  B(302, DVConversionConvertToPDF) \
   B(303, DVCommandNew) \
   B(304, DVCommandDestroy) \
   B(305, DVCommandGetName) \
@@ -336,9 +336,9 @@
   B(329, DVAppFindGlobalCommandByName) \
   B(330, DVAppUnregisterGlobalCommand) \
   B(331, DVCommandExecute) \
-  P(332, oldDVAppOpenDialog) \
-  P(333, oldDVAppSaveDialog) \
-  P(334, oldDVAppChooseFolderDialog) \
+  B(332, oldDVAppOpenDialog) \
+  B(333, oldDVAppSaveDialog) \
+  B(334, oldDVAppChooseFolderDialog) \
   B(335, DVAcquireSpecialFolderPathName) \
   B(336, DVAcquireSpecialFilePathName) \
   P(337, DVPageViewGetFocusAnnot) \
@@ -351,19 +351,19 @@
   B(344, DVIdentitySetText) \
   P(345, DVPageViewFocusAnnotPerformOp) \
   P(346, DVPageViewFilterKeyDownForFocusAnnot) \
-  P(347, oldDVPageViewGhostRectOutline) \
+  B(347, oldDVPageViewGhostRectOutline) \
   B(348, DVToolBarNew) \
   B(349, oldDVAppRegisterToolBarPosition) \
-  P(350, oldDVPageViewSnapPoint) \
-  P(351, oldDVPageViewGetMousePositionSnapped) \
-  P(352, oldDVPageViewDragOutNewRectSnapped) \
-  P(353, oldDVPageViewDragRectSnapped) \
-  P(354, oldDVRectHandleHitTest) \
-  P(355, oldDVPageViewDrawRectOutlineWithHandles) \
+  B(350, oldDVPageViewSnapPoint) \
+  B(351, oldDVPageViewGetMousePositionSnapped) \
+  B(352, oldDVPageViewDragOutNewRectSnapped) \
+  B(353, oldDVPageViewDragRectSnapped) \
+  B(354, oldDVRectHandleHitTest) \
+  B(355, oldDVPageViewDrawRectOutlineWithHandles) \
   B(356, oldDVPageViewIsAnnotOfTypeAtPoint) \
   B(357, DVWindowCenter) \
   B(358, DVDocFromDDDoc) \
-  P(359, oldDVPageViewSnapRect) \
+  B(359, oldDVPageViewSnapRect) \
   B(360, DVAppGetReportProc) \
   B(361, DVDocIsDead) \
   B(362, DVAppGetPrefBool) \
@@ -461,9 +461,9 @@
   B(454, DVSysGetIconFromFilename) \
   B(455, DVSysGetIconFromMimeType) \
   B(456, DVSysGetIconFromTypeAndCreator) \
-  P(457, DVConversionConvertStreamToPDFWithHandler) \
-  P(458, DVConversionConvertStreamFromPDFWithHandler) \
-  P(459, DVConversionConvertStreamFromStructNodeWithHandler) \
+  B(457, DVConversionConvertStreamToPDFWithHandler) \
+  B(458, DVConversionConvertStreamFromPDFWithHandler) \
+  B(459, DVConversionConvertStreamFromStructNodeWithHandler) \
   B(461, DVMenuDoPopUp) \
   B(462, DVDocGetNumPageViews) \
   B(463, DVDocGetNthPageView) \
@@ -584,8 +584,8 @@
   B(1015, DVActionHandlerGetObject) \
   B(1016, DVDocAddToSelection) \
   B(1017, DVDocRemoveFromSelection) \
-  P(1018, DVConversionGetFromPDFSetting) \
-  P(1019, DVConversionGetToPDFSetting) \
+  B(1018, DVConversionGetFromPDFSetting) \
+  B(1019, DVConversionGetToPDFSetting) \
   B(1020, DVDocSetTemp) \
   B(1021, DVDocSetTempState) \
   B(1022, DVDocSetFromPathName) \
@@ -627,9 +627,9 @@
   B(1058, DVDocPopUndo) \
   B(1059, DVPageViewDrawPageToWindow) \
   B(1060, DVDocGetSavePathName) \
-  P(1061, DVDropGetFormat) \
-  P(1062, DVAppRegisterDropHandler) \
-  P(1063, DVAppGetDropHandlerByType) \
+  B(1061, DVDropGetFormat) \
+  B(1062, DVAppRegisterDropHandler) \
+  B(1063, DVAppGetDropHandlerByType) \
   B(1064, DVAppGetTitle) \
   P(1065, DVDocEnumNavigationPanel) \
   P(1066, DVDocDisablePropertyLock) \
@@ -689,9 +689,9 @@
   B(1122, DVPageViewGetPageRect) \
   P(1123, DVDocOpenPopupAnnot) \
   P(1124, DVDocAnnotPopupOpen) \
-  P(1125, DVAppRegDMSHandler) \
-  P(1126, DVAppUnregDMSHandler) \
-  P(1127, DVAppUpDataToDMS) \
+  B(1125, DVAppRegDMSHandler) \
+  B(1126, DVAppUnregDMSHandler) \
+  B(1127, DVAppUpDataToDMS) \
   B(1128, DVAppRegisterNotificationEx) \
   B(1129, DVAppUnregisterNotificationEx) \
   B(1130, DVAppNotificationEx) \

@@ -1,11 +1,11 @@
 #include "Notification/YSNotifications.h"
 
 #include "Common/EngineFrame.h"
+#include "Common/TimeConv.h"
 #include "Common/YuAnnot.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/YuAnnotView.h"
-#include "DocInfo/TimeConv.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoXMP.h"
 #include "DocInfo/YEngineDocAccess.h"

@@ -7,13 +7,13 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVTool.h"
+#include "Document/YSPageViewDoc.h"
 #include "KeyboardNavigation/KeyboardNavigationRootPageView.h"
 #include "PageView/YSContentSplitView.h"
 #include "PageView/YSLayoutDefaults.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 #include "PageView/YSPageViewController.h"
-#include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRulerUnits.h"
 
 #include <folvane/du.h>

@@ -1,7 +1,7 @@
 // Page boxes of an engine document, read through the no-throw wrappers.
 #pragma once
 
-#include "PageView/YSPageSource.h"
+#include "Document/YSPageSource.h"
 
 class YSEnginePageSource : public YSPageSource {
 public:

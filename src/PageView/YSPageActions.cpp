@@ -5,8 +5,8 @@
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVOutsideTables.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageView.h"
-#include "PageView/YSPageViewDoc.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>

@@ -2,10 +2,10 @@
 
 #include "Common/FixedConv.h"
 #include "Common/RealMatrix.h"
+#include "Document/YSPageSource.h"
 #include "PageView/YSLayoutPrefs.h"
 #include "PageView/YSPageLayoutSink.h"
 #include "PageView/YSPageLayoutView.h"
-#include "PageView/YSPageSource.h"
 
 #include <folvane/du.h>
 

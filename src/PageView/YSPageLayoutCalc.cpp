@@ -1,11 +1,11 @@
 // Placement of the pages for each layout mode and the fit zooms.
 #include "PageView/YSPageLayout.h"
 
+#include "Document/YSPageSource.h"
 #include "PageView/YSBackingConversion.h"
 #include "PageView/YSLayoutPrefs.h"
 #include "PageView/YSLayoutTypes.h"
 #include "PageView/YSPageLayoutView.h"
-#include "PageView/YSPageSource.h"
 
 #include <folvane/du.h>
 

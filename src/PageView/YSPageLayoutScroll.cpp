@@ -2,10 +2,10 @@
 // scrolling.
 #include "PageView/YSPageLayout.h"
 
+#include "Document/YSPageSource.h"
 #include "PageView/YSLayoutTypes.h"
 #include "PageView/YSPageLayoutSink.h"
 #include "PageView/YSPageLayoutView.h"
-#include "PageView/YSPageSource.h"
 
 #include <algorithm>
 #include <climits>

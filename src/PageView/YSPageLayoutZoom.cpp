@@ -2,12 +2,12 @@
 // user's place.
 #include "PageView/YSPageLayout.h"
 
+#include "Document/YSPageSource.h"
 #include "PageView/YSLayoutDefaults.h"
 #include "PageView/YSLayoutPrefs.h"
 #include "PageView/YSLayoutTypes.h"
 #include "PageView/YSPageLayoutSink.h"
 #include "PageView/YSPageLayoutView.h"
-#include "PageView/YSPageSource.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,13 +7,14 @@
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPrefNumbers.h"
+#include "Document/YSPageSource.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSAssistantView.h"
+#include "PageView/YSEnginePageSource.h"
 #include "PageView/YSGuideView.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageLayoutSink.h"
 #include "PageView/YSPageScroller.h"
-#include "PageView/YSPageSource.h"
-#include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRenderClock.h"
 #include "PageView/YSSelectionView.h"
 #include "PageView/YSTrackView.h"
@@ -82,7 +83,10 @@ void YSPageView::viewDidLoad(YSPageViewDoc* doc, YSContentViewController* contro
   doc_ = doc;
   contentViewController_ = controller;
   if (doc_) {
-    pageLayout_->initLayout(doc_->makePageSource(), this);
+    std::unique_ptr<YSPageSource> source = doc_->makePageSource();
+    if (!source)
+      source = std::make_unique<YSEnginePageSource>(doc_->pdDoc());
+    pageLayout_->initLayout(std::move(source), this);
     changes_ = YSDocChanges::observe(doc_->pdDoc(),
                                      [this](const YSDocChange& change) { observeChanges(change); });
   }

@@ -8,11 +8,12 @@
 #include "Common/YuAnnot.h"
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVPageViewAnnot.h"
+#include "DVAPI/RipDeviceInfo.h"
+#include "Document/YSPageSource.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSAnnotDrawHelpers.h"
 #include "PageView/YSCurrentPainter.h"
 #include "PageView/YSPageLayout.h"
-#include "PageView/YSPageSource.h"
-#include "PageView/YSPageViewDoc.h"
 #include "PageView/YSPageViewProcs.h"
 #include "PageView/YSRenderClock.h"
 #include "PageView/YSRipDevice.h"
@@ -306,8 +307,8 @@ void YSPageView::drawCosObj(DabObj obj, const DVRect& rect, const _t_DUFixedMatr
       const _t_DURealRect u = transformRect(pageToObj, realRect(areaPage));
       const _t_DUFixedRect update{FloatToDUFixed(u.left), FloatToDUFixed(u.top),
                                   FloatToDUFixed(u.right), FloatToDUFixed(u.bottom)};
-      const _t_RipDeviceInfo dev =
-          FillRipDeviceinfo(target->width(), target->height(), int(target->bytesPerLine() / 4));
+      _t_RipDeviceInfo dev;
+      FillRipDeviceinfo(&dev, target->width(), target->height(), int(target->bytesPerLine() / 4));
       DDDrawDabObjToMemoryRGBA(obj, &objToDev, &update, &dev, target->bits(), 0);
     }
   }
@@ -376,8 +377,8 @@ void YSPageView::cachePage(void* displayContext, const DVRect& updateRect, DDAnn
         layout->getTrans(page, backing, &q, &update, 1, &m);
         YSPageSource* source = layout->source();
         DDPage pdPage = source ? source->acquirePage(page) : nullptr;
-        const _t_RipDeviceInfo dev =
-            FillRipDeviceinfo(work.width(), work.height(), int(work.bytesPerLine() / 4));
+        _t_RipDeviceInfo dev;
+        FillRipDeviceinfo(&dev, work.width(), work.height(), int(work.bytesPerLine() / 4));
         const int32_t flags = (doc_ && !doc_->isShowLineWeights()) ? DD_DRAW_HIDE_LINE_WEIGHTS : 0;
         void* handle =
             pdPage ? renderEngine_->begin(pdPage, &m, flags, &update, true, &dev, work.bits())

@@ -2,9 +2,9 @@
 // changes, run from the layout's change reports.
 #include "PageView/YSPageView.h"
 
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageActions.h"
 #include "PageView/YSPageLayout.h"
-#include "PageView/YSPageViewDoc.h"
 
 #include <algorithm>
 

@@ -7,13 +7,12 @@
 
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
-#include "DVAPI/DVPrefNumbers.h"
-#include "DVAPI/DVPrefs.h"
 #include "DVAPI/IdleProc.h"
+#include "DVAPI/RipDeviceInfo.h"
+#include "Document/YSPageSource.h"
+#include "Document/YSPageViewDoc.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageLayout.h"
-#include "PageView/YSPageSource.h"
-#include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRenderClock.h"
 #include "PageView/YSRipDevice.h"
 
@@ -35,25 +34,6 @@ constexpr double kBlurrySide = 2000.0;
 constexpr double kTimerInterval = 0.1;
 
 } // namespace
-
-_t_RipDeviceInfo FillRipDeviceinfo(int width, int height, int rowWidth)
-{
-  _t_RipDeviceInfo d{};
-  d.size = DD_RIP_DEVICE_INFO_SIZE;
-  d.format = DD_RIP_FORMAT_RGBA;
-  d.width = width;
-  d.height = height;
-  d.rowBytes = 4 * rowWidth;
-  d.antialiasText = DVAppGetPreference(kDVPrefAntialiasText) ? 1 : 0;
-  d.antialiasGraphics = DVAppGetPreference(kDVPrefAntialiasGraphics) ? 1 : 0;
-  d.antialiasImages = DVAppGetPreference(kDVPrefAntialiasImages) ? 1 : 0;
-  d.greekText = DVAppGetPreference(kDVPrefGreekText) ? 1 : 0;
-  d.greekThreshold = static_cast<int32_t>(DVAppGetPreference(kDVPrefGreekLevel));
-  d.hideLargeImages = DVAppGetPreference(kDVPrefShowLargeImages) == 0 ? 1 : 0;
-  d.bitsPerComponent = 8;
-  d.bitsPerPixel = 32;
-  return d;
-}
 
 void YSPageView::setRenderClock(YSRenderClock* clock)
 {
@@ -452,8 +432,8 @@ void* YSPageView::beginRender(YSPageDrawData& entry)
   YSPageSource* source = layout->source();
   DDPage page = source ? source->acquirePage(entry.pageNum) : nullptr;
   QImage& bitmap = *ripContext_;
-  const _t_RipDeviceInfo dev =
-      FillRipDeviceinfo(bitmap.width(), bitmap.height(), int(bitmap.bytesPerLine() / 4));
+  _t_RipDeviceInfo dev;
+  FillRipDeviceinfo(&dev, bitmap.width(), bitmap.height(), int(bitmap.bytesPerLine() / 4));
   int32_t flags = (doc_ && !doc_->isShowLineWeights()) ? DD_DRAW_HIDE_LINE_WEIGHTS : 0;
   _t_DURealMatrix m;
   _t_DUFixedRect update{0, 0, 0, 0};

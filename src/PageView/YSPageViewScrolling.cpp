@@ -5,9 +5,9 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSAutoScrollSpeed.h"
 #include "PageView/YSPageLayout.h"
-#include "PageView/YSPageViewDoc.h"
 
 #include <QTimer>
 

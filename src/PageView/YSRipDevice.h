@@ -1,11 +1,8 @@
-// Engine bitmaps of the page view: the device record of an RGBA bitmap and
-// the flip that the engine's bottom-up row order needs.
+// The flip that the engine's bottom-up row order needs in the page view's
+// bitmaps.
 #pragma once
 
 #include <folvane/types.h>
-
-// From the viewer preferences (antialiasing, greeking, large images).
-_t_RipDeviceInfo FillRipDeviceinfo(int width, int height, int rowWidth);
 
 inline void flipForRows(_t_DURealMatrix* m, int height)
 {

@@ -2,9 +2,9 @@
 
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionServer.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
-#include "PageView/YSPageViewDoc.h"
 
 #include <folvane/errors.h>
 

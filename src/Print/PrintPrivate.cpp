@@ -1,8 +1,16 @@
 #include "Print/PrintPrivate.h"
 
+#include "Common/EngineFrame.h"
+#include "Common/StringConv.h"
+#include "Common/YSLocalizedFormat.h"
+#include "DVAPI/YuFileDialog.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintSettingKeys.h"
 #include "Print/PrintSettingValues.h"
+
+#include <folvane/du.h>
+
+#include <QFileInfo>
 
 namespace PrintPrivate {
 
@@ -48,6 +56,25 @@ void SavePrintInfo(const PrintInfo& info)
 bool UseSuiteStyle()
 {
   return true;
+}
+
+bool PrintToFile(const PrintInfo& info, DOCINFO& docInfo, const std::string& proposedPath,
+                 bool allowPostScript)
+{
+  if (!info.printToFile)
+    return false;
+  const QString base = QFileInfo(QString::fromStdString(proposedPath)).completeBaseName();
+  const QString name =
+      base + u'_' + YSLocalizedFormat("print_filename_append", {}) + QStringLiteral(".pdf");
+  DUPathName chosen = nullptr;
+  const DUBool ok = YuSaveFileDialog(allowPostScript ? QStringLiteral("pdf|pdf|ps|ps")
+                                                     : QStringLiteral("pdf|pdf"),
+                                     QString(), name, &chosen, 0);
+  if (!ok || !chosen)
+    return false;
+  docInfo.output = NSStringFromASPath(nullptr, chosen).toStdString();
+  CallInEngineFrame([&] { DUFileSysReleasePath(nullptr, chosen); });
+  return !docInfo.output.empty();
 }
 
 } // namespace PrintPrivate

@@ -1,9 +1,9 @@
 #include "UIDocView/YSDocBodyController.h"
 
+#include "Document/YSFrameDocument.h"
 #include "PageView/YSContentViewController.h"
 #include "UIDocView/PanelHostProtocol.h"
 #include "UIDocView/YSSplitView.h"
-#include "UIFrame/YSFrameDocument.h"
 #include "UIUtil/YSColor.h"
 #include "UIUtil/YSLayout.h"
 

@@ -3,15 +3,16 @@
 #include "DVAPI/DVDocImpl.h"
 #include "Document/YSDoc.h"
 #include "PageView/YSPageView.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 
 #include <QString>
 
 namespace {
 
-YSDoc* docOf(DVDoc doc)
+YSDocPresenter* docOf(DVDoc doc)
 {
-  return doc ? dynamic_cast<YSDoc*>(DVDocToImpl(doc)) : nullptr;
+  return doc ? YSDocPresenter::of(dynamic_cast<YSDoc*>(DVDocToImpl(doc))) : nullptr;
 }
 
 DVPageView handleOf(YSPageView* view)
@@ -29,25 +30,25 @@ YSDocViewHost& YSDocViewHost::shared()
 
 DVPageView YSDocViewHost::pageView(DVDoc doc) const
 {
-  YSDoc* d = docOf(doc);
+  YSDocPresenter* d = docOf(doc);
   return d ? handleOf(d->getPageView()) : nullptr;
 }
 
 int64_t YSDocViewHost::numPageViews(DVDoc doc) const
 {
-  YSDoc* d = docOf(doc);
+  YSDocPresenter* d = docOf(doc);
   return d ? static_cast<int64_t>(d->getNumPageViews()) : 0;
 }
 
 DVPageView YSDocViewHost::nthPageView(DVDoc doc, int64_t index) const
 {
-  YSDoc* d = docOf(doc);
+  YSDocPresenter* d = docOf(doc);
   return d && index >= 0 ? handleOf(d->getNthPageView(static_cast<uint64_t>(index))) : nullptr;
 }
 
 void YSDocViewHost::hideAllNavigationPanels(DVDoc doc)
 {
-  if (YSDoc* d = docOf(doc)) {
+  if (YSDocPresenter* d = docOf(doc)) {
     if (DocViewControllerProtocol* controller = d->activeDocViewController())
       controller->hidePanels();
   }
@@ -55,7 +56,7 @@ void YSDocViewHost::hideAllNavigationPanels(DVDoc doc)
 
 void YSDocViewHost::showNavigationPanel(DVDoc doc, const char* name)
 {
-  YSDoc* d = docOf(doc);
+  YSDocPresenter* d = docOf(doc);
   if (!d || !name)
     return;
   if (DocViewControllerProtocol* controller = d->activeDocViewController())

@@ -3,7 +3,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/YSStackView.h"
 #include "DVAPI/FrameBridge.h"
-#include "UIFrame/YSFrameDocument.h"
+#include "Document/YSFrameDocument.h"
 #include "UITabbar/YSNavigateButton.h"
 #include "UITabbar/YSNewButton.h"
 #include "UITabbar/YSSecureButton.h"

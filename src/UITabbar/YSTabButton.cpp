@@ -1,8 +1,7 @@
 #include "UITabbar/YSTabButton.h"
 
 #include "Common/LocalizedString.h"
-#include "UIFrame/DocViewControllerProtocol.h"
-#include "UIFrame/YSFrameDocument.h"
+#include "Document/YSFrameDocument.h"
 #include "UITabbar/YSCloseButton.h"
 #include "UITabbar/YSSecureButton.h"
 #include "UITabbar/YSTabBar.h"

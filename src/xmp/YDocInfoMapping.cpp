@@ -1,6 +1,6 @@
 #include "xmp/YDocInfoMapping.h"
 
-#include "DocInfo/TimeConv.h"
+#include "Common/TimeConv.h"
 #include "DocInfo/YDocInfoXMP.h"
 
 #include <QDateTime>

@@ -25,6 +25,7 @@ public:
   {
     return url.isCloud(QStringLiteral("clouddrive-onedrive"));
   }
+  void clearRecents() override { items.clear(); }
 
   QList<AppRecentItem> items, checked, removed;
 

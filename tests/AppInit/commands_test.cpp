@@ -30,15 +30,25 @@ std::string infoOf(DDDoc doc, const char* key)
   return bytes;
 }
 
-TEST(NewDocument, BlankA4PagesAreNumberedUntitledOneTwo)
+// The counters run for the whole process, so earlier tests may have
+// counted: the first title carries some number from 1 on, the second the next.
+void ExpectCountedInTurn(const QString& first, const QString& second, const QString& prefix)
+{
+  bool ok = false;
+  const int number = first.startsWith(prefix) ? first.mid(prefix.size()).toInt(&ok) : 0;
+  EXPECT_TRUE(ok && number >= 1) << first.toStdString();
+  EXPECT_EQ(second, prefix + QString::number(number + 1));
+}
+
+TEST(NewDocument, BlankA4PagesAreNumberedUntitledInTurn)
 {
   viewer_test::FakeDocModel model;
   viewer_test::ScriptedAlerts alerts;
   DVDoc first = YSDocCommands::newDocument();
   DVDoc second = YSDocCommands::newDocument();
   ASSERT_TRUE(first && second);
-  EXPECT_EQ(model.doc(first).title(), QStringLiteral("Untitled 1"));
-  EXPECT_EQ(model.doc(second).title(), QStringLiteral("Untitled 2"));
+  ExpectCountedInTurn(model.doc(first).title(), model.doc(second).title(),
+                      QStringLiteral("Untitled "));
   EXPECT_EQ(model.numDocs(), 2);
 
   viewer_test::FakeDocument& doc = model.doc(first);
@@ -70,17 +80,20 @@ TEST(NewDocument, TheOpenLimitHoldsForPagesAndPortfolios)
 {
   viewer_test::FakeDocModel model;
   viewer_test::ScriptedAlerts alerts;
+  gPortfolioCalls = 0;
   YSDocCommands::setPortfolioMaker(&makePortfolio);
-  for (int i = 0; i < 49; ++i)
+  for (int i = 0; i < 48; ++i)
     model.registry.push_back(model.make());
-  DVDoc portfolio = YSDocCommands::newPortfolio();
-  ASSERT_TRUE(portfolio);
-  EXPECT_EQ(model.doc(portfolio).title(), QStringLiteral("Portfolio 1"));
-  EXPECT_TRUE(model.doc(portfolio).isTemp());
+  DVDoc first = YSDocCommands::newPortfolio();
+  DVDoc second = YSDocCommands::newPortfolio();
+  ASSERT_TRUE(first && second);
+  ExpectCountedInTurn(model.doc(first).title(), model.doc(second).title(),
+                      QStringLiteral("Portfolio "));
+  EXPECT_TRUE(model.doc(first).isTemp());
 
   EXPECT_FALSE(YSDocCommands::newDocument());
   EXPECT_FALSE(YSDocCommands::newPortfolio());
-  EXPECT_EQ(gPortfolioCalls, 1) << "nothing is made past the limit";
+  EXPECT_EQ(gPortfolioCalls, 2) << "nothing is made past the limit";
   ASSERT_EQ(alerts.shown.size(), 2u);
   for (const DVAlertRequest& alert : alerts.shown)
     EXPECT_EQ(alert.message,
@@ -144,6 +157,24 @@ TEST(OpenCommand, ChosenFilesOpenUntilTheLimit)
   DVSetFilePanelFactories(nullptr, nullptr);
 }
 
+// Serves an outside table for its lifetime; afterwards the commands look
+// for it again.
+class ServedTable {
+public:
+  ServedTable(const char* name, HFTServerProvideHFTProc provide)
+      : server_(HFTServerNew(name, provide, nullptr, nullptr))
+  {}
+  ~ServedTable()
+  {
+    HFTServerDestroy(server_);
+    YSDocCommands::forgetOutsideTables();
+  }
+  explicit operator bool() const { return server_ != nullptr; }
+
+private:
+  HFTServer server_;
+};
+
 int gScanMode = 0, gScanCalls = 0;
 
 void scanEntry(int32_t mode, int32_t reserved)
@@ -167,6 +198,7 @@ HFT provideScan(HFTServer server, uint32_t version, void*)
 
 TEST(OutsideCommands, EnabledOnlyWhileTheirTableIsServed)
 {
+  gScanMode = gScanCalls = 0;
   AppDelegate delegate;
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocument")));
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doOpenDocument")));
@@ -174,14 +206,17 @@ TEST(OutsideCommands, EnabledOnlyWhileTheirTableIsServed)
   delegate.doNewDocumentFromScanner(); // nothing without the table
   EXPECT_EQ(gScanCalls, 0);
 
-  HFTServer server = HFTServerNew("AcroSDK:ScanToPDF", provideScan, nullptr, nullptr);
-  ASSERT_TRUE(server);
-  EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromScanner")));
-  delegate.doNewDocumentFromScanner();
-  EXPECT_EQ(gScanMode, 11);
-  YSDocCommands::scanSetting();
-  EXPECT_EQ(gScanMode, 1);
-  EXPECT_EQ(gScanCalls, 2);
+  {
+    ServedTable served("AcroSDK:ScanToPDF", provideScan);
+    ASSERT_TRUE(served);
+    EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromScanner")));
+    delegate.doNewDocumentFromScanner();
+    EXPECT_EQ(gScanMode, 11);
+    YSDocCommands::scanSetting();
+    EXPECT_EQ(gScanMode, 1);
+    EXPECT_EQ(gScanCalls, 2);
+  }
+  EXPECT_FALSE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromScanner")));
 }
 
 std::string gClipboardFile;
@@ -214,6 +249,7 @@ TEST(OutsideCommands, ClipboardDocumentsOpenChangedUnderTheirFileName)
 {
   viewer_test::FakeDocModel model;
   QTemporaryDir dir;
+  gWebPageCalls = 0;
   gClipboardFile = tessarin::test::makePdf(dir.filePath("Clipboard 3.pdf").toStdString(), 1);
   {
     AppDelegate before;
@@ -222,8 +258,8 @@ TEST(OutsideCommands, ClipboardDocumentsOpenChangedUnderTheirFileName)
     before.doNewDocumentFromClipboard(); // nothing without the table
     EXPECT_EQ(model.numDocs(), 0);
   }
-  HFTServer server = HFTServerNew("RARA:ConvertFile", provideConvert, nullptr, nullptr);
-  ASSERT_TRUE(server);
+  ServedTable served("RARA:ConvertFile", provideConvert);
+  ASSERT_TRUE(served);
   AppDelegate delegate;
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromClipboard")));
   EXPECT_TRUE(delegate.validateMenuItem(QStringLiteral("doNewDocumentFromWebPage")));

@@ -5,6 +5,7 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
@@ -27,6 +28,7 @@ protected:
   void SetUp() override
   {
     YSDocumentController::install();
+    YSDocPresenter::install();
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
       return new YSDocViewController(doc);
     });
@@ -38,6 +40,7 @@ protected:
       delete frame->window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     YSInstallDocViewControllerFactory({});
+    YSDocPresenter::uninstall();
     YSDocumentController::uninstall();
   }
 

@@ -6,10 +6,13 @@
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "Dialog/YSPasswordPrompt.h"
+#include "Document/YSDocumentController.h"
+#include "Fixtures.h"
 #include "HFT/HFTEntryDef.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "UIFrame/YSFrameController.h"
+#include "UITabbar/YSTabButton.h"
 #include "UpdateProbe/UpdateProbeState.h"
 #include "ViewerTestSupport.h"
 #include "common/TestEnv.h"
@@ -18,6 +21,7 @@
 #include <folvane/hft.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,7 +36,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,8 +46,6 @@ namespace {
 
 QStringList gSteps;
 int gEngineFins = 0;
-// Update checks made by earlier start-ups of this process.
-int gUpdateChecksBefore = 0;
 
 int32_t engineInit(const char* resources, const char* reserved, const char* temp)
 {
@@ -54,14 +58,14 @@ void engineFin()
   ++gEngineFins;
 }
 
-TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
+// The start-up runs once a process, so it runs in a fresh process of its own.
+void startUpAndShutDown()
 {
-  gSteps.clear();
-  gEngineFins = 0;
   // The plug-ins of this start-up: the Update stand-in and the menu probe.
   QTemporaryDir plugins;
   const QString updateProbe = viewer_test::InstallTestPlugin(plugins.path(), "UpdateProbe");
   const QString menuProbe = viewer_test::InstallTestPlugin(plugins.path(), "MenuProbe");
+  const QString compatProbe = viewer_test::InstallTestPlugin(plugins.path(), "CompatProbe");
   AppSetPluginsFolder(plugins.path());
   AppSetEngineProcs(&engineInit, &engineFin);
   AppSetStepObserver([](const char* step) { gSteps.append(QString::fromLatin1(step)); });
@@ -110,10 +114,37 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   frame->window()->show();
   QApplication::setActiveWindow(frame->window());
   QTest::keyClick(frame->window(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-  auto menuProbeRuns = reinterpret_cast<int (*)()>(
-      viewer_test::MappedPluginSymbol(menuProbe, "MenuProbeRunCount"));
+  auto menuProbeRuns =
+      reinterpret_cast<int (*)()>(viewer_test::MappedPluginSymbol(menuProbe, "MenuProbeRunCount"));
   ASSERT_TRUE(menuProbeRuns) << "the plug-in host loads the menu probe";
   EXPECT_EQ(menuProbeRuns(), 1);
+
+  // A plug-in of the older interface opens a document through the older
+  // entry with its own title, and registers a selection server through the
+  // older entry that only tells the user it is not implemented.
+  {
+    auto open = reinterpret_cast<void* (*)(DUPathName, DUFileSys)>(
+        viewer_test::MappedPluginSymbol(compatProbe, "CompatProbeOpen"));
+    auto registerServer = reinterpret_cast<DUBool (*)()>(
+        viewer_test::MappedPluginSymbol(compatProbe, "CompatProbeRegisterServer"));
+    ASSERT_TRUE(open && registerServer) << "the plug-in host loads the older plug-in";
+    QTemporaryDir files;
+    const std::string file = files.filePath("plain.pdf").toStdString();
+    tessarin::test::makePdf(file, 1);
+    DUFileSys fileSys = DUGetDefaultFileSys();
+    DUPathName path = DUPathFromPlatformPath(file.c_str());
+    EXPECT_NE(open(path, fileSys), nullptr);
+    DUFileSysReleasePath(fileSys, path);
+    QCoreApplication::processEvents();
+    QStringList titles;
+    for (const YSTabButton* tab : frame->window()->findChildren<YSTabButton*>())
+      titles.append(tab->title());
+    EXPECT_TRUE(titles.contains(QStringLiteral("Caf\u00e9"))) << titles.join(',').toStdString();
+    viewer_test::ScriptedAlerts alerts;
+    EXPECT_EQ(registerServer(), 1);
+    EXPECT_EQ(alerts.shown.size(), 1u);
+    YSDocumentController::shared().closeAll();
+  }
 
   AppDelegate delegate;
   delegate.applicationDidFinishLaunching();
@@ -124,12 +155,8 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
       viewer_test::MappedPluginSymbol(updateProbe, "UpdateProbeGetState"));
   ASSERT_TRUE(updateState) << "the plug-in host loads the bundle";
   EXPECT_EQ(updateState()->loads, 1);
-  // Once a process: a later start-up in this process does not check again.
-  EXPECT_EQ(updateState()->calls, gUpdateChecksBefore == 0 ? 1 : 0);
-  gUpdateChecksBefore += updateState()->calls;
-  if (updateState()->calls) {
-    EXPECT_EQ(updateState()->lastArgument, 0);
-  }
+  EXPECT_EQ(updateState()->calls, 1);
+  EXPECT_EQ(updateState()->lastArgument, 0);
 
   gSteps.clear();
   delegate.applicationWillTerminate();
@@ -154,6 +181,21 @@ TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
   AppSetStepObserver({});
   AppSetEngineProcs(nullptr, nullptr);
   AppSetPluginsFolder(QString());
+}
+
+TEST(AppLifecycle, StartsAndEndsInOrderAndChecksForUpdatesOnce)
+{
+  // A fork of this process would carry its start-up and its threads along:
+  // the child starts the program afresh and runs only this test.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        startUpAndShutDown();
+        std::exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Sets an environment variable for its lifetime.

@@ -3,13 +3,20 @@
 // reaches a real page view, and password security set in the dialog is
 // written by a save and asked for by the next open.
 #include "ActionProbe/ActionProbeState.h"
+#include "AnnotFixture.h"
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
 #include "AppInit/AppLaunchRequest.h"
+#include "Common/StringConv.h"
+#include "ConversionProbe/ConversionProbeState.h"
+#include "DVAPI/DVAnnotHandler.h"
+#include "DVAPI/DVConversion.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
-#include "DVAPI/DVDocViewHost.h"
+#include "DVAPI/DVPageViewAnnot.h"
+#include "DVAPI/DVPageViewCoords.h"
+#include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/YSGlobalData.h"
 #include "Dialog/YSSecurityDialogs.h"
 #include "Dialog/YSSecurityDlg.h"
@@ -21,9 +28,12 @@
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
 #include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
 #include "ModalScript.h"
+#include "PageView/YSAnnotHandlerHook.h"
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
+#include "RealDocumentFixture.h"
 #include "UIDocView/PanelHostProtocol.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
@@ -34,9 +44,11 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,45 +59,15 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
 namespace {
 
-class RealDocumentTest : public testing::Test {
+class RealDocumentTest : public RealDocumentFixture {
 protected:
-  void SetUp() override
-  {
-    savedProcs_ = YSGetDocProcs();
-    YSDocumentController::install();
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
-    previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
-    AppInstallDocumentProcs();
-    frame_ = YSFrameController::create();
-    frame_->showWindow();
-  }
-  void TearDown() override
-  {
-    YSDocumentController::shared().closeAll();
-    for (YSFrameController* window : YSFrameMgr::shared().windows())
-      delete window->window();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    YSInstallDocViewControllerFactory({});
-    YSDocumentController::uninstall();
-    DVInstallDocViewHost(previousHost_);
-    YSSetDocProcs(savedProcs_);
-  }
-  YSDoc* openFile(const char* name)
-  {
-    delegate_.handleLaunchRequest(AppLaunchRequest::fromArguments({name}, dir.path()));
-    QCoreApplication::processEvents();
-    return YSDocumentController::shared().numDocs() == 1
-               ? YSDocumentController::shared().document(0)
-               : nullptr;
-  }
-
   // Starts the served tables and loads the action probe, whose handler
   // records the actions it performs.
   void loadActionProbe(ActionProbeGetStateProc* state, ActionProbeResetProc* reset)
@@ -99,14 +81,6 @@ protected:
     ::dlclose(handle);
     ASSERT_TRUE(*state && *reset);
   }
-
-  QTemporaryDir dir;
-
-private:
-  YSDocProcs savedProcs_;
-  DVDocViewHost* previousHost_ = nullptr;
-  YSFrameController* frame_ = nullptr;
-  AppDelegate delegate_;
 };
 
 TEST_F(RealDocumentTest, OpenActionRunsItsChainOnceEachThroughAPlugInHandler)
@@ -235,8 +209,6 @@ viewer_test::ScriptedModalRunner::Step answer(const char* dialog, const char* pa
           }};
 }
 
-} // namespace
-
 TEST_F(RealDocumentTest, PasswordSecuritySetInTheDialogIsSavedAndAskedForOnOpening)
 {
   YSGlobalData::destroySharedForTesting();
@@ -308,3 +280,195 @@ TEST_F(RealDocumentTest, PasswordSecuritySetInTheDialogIsSavedAndAskedForOnOpeni
     EXPECT_EQ(DDDocGetPermissions(DVDocGetDDDoc(again->dvDoc())), DD_PERM_ALL);
   }
 }
+
+// The file the conversion probe's to-PDF handler answers.
+QString gConvertedPath;
+
+DDDoc openConverted()
+{
+  DUPathName path = ASPathNameFromString(gConvertedPath);
+  DDDoc doc = DDDocOpen(path, DUGetDefaultFileSys(), nullptr, 0);
+  DUFileSysReleasePath(nullptr, path);
+  return doc;
+}
+
+DUCab countingSettings(const char*, void*)
+{
+  return DUCabNew();
+}
+
+// What the export handler was given: its flags and the pages of the
+// document it converted.
+struct ExportSeen {
+  uint32_t flags = 0;
+  int32_t pages = 0;
+  DDDoc doc = nullptr;
+};
+ExportSeen gExport;
+
+uint16_t recordExport(DUCab, uint32_t flags, DDDoc doc, DUPathName, DUFileSys, void*, void*)
+{
+  gExport = {flags, DDDocGetNumPages(doc), doc};
+  return 1;
+}
+
+void runSettings(DUCab settings, void* data)
+{
+  if (settings)
+    ++*static_cast<int*>(data);
+}
+
+// Through a plug-in's handlers: a text file opens converted in a tab, and
+// Save As offers the plug-in's export with its settings dialog.
+TEST_F(RealDocumentTest, APlugInsHandlersConvertATextFileAndOfferTheirSettings)
+{
+  YSGlobalData::destroySharedForTesting();
+  HFTInit();
+  void* handle = probe_test::LoadProbePlugin(dir, QStringLiteral("ConversionProbe"));
+  ASSERT_NE(handle, nullptr);
+  auto state =
+      reinterpret_cast<ConversionProbeGetStateProc>(::dlsym(handle, "ConversionProbeGetState"));
+  auto setOpener =
+      reinterpret_cast<ConversionProbeSetOpenerProc>(::dlsym(handle, "ConversionProbeSetOpener"));
+  ::dlclose(handle);
+  ASSERT_TRUE(state && setOpener);
+  ASSERT_TRUE(state()->tablesFound);
+
+  tessarin::test::makePdf(dir.filePath("converted.pdf").toStdString(), 3);
+  gConvertedPath = dir.filePath("converted.pdf");
+  setOpener(&openConverted);
+  QFile text(dir.filePath("notes.txt"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("plain text");
+  text.close();
+
+  YSDoc* doc = openFile("notes.txt");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(state()->conversions, 1);
+  EXPECT_EQ(DDDocGetNumPages(doc->pdDoc()), 3);
+
+  const std::vector<YSConversionFilter> filters = YSGetDocProcs().conversionFilters();
+  ASSERT_EQ(filters.size(), 1u);
+  EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.probe.export"));
+  ASSERT_TRUE(filters[0].showSettings);
+  filters[0].showSettings();
+  EXPECT_EQ(state()->settingsRuns, 1);
+
+  // A converted document is unsaved work; closing it here asks nothing.
+  DDDocClearFlags(doc->pdDoc(), DD_DOC_MODIFIED);
+  YSDocumentController::shared().closeAll();
+  EXPECT_EQ(YSDocumentController::shared().numDocs(), 0);
+  setOpener(nullptr);
+  UnloadPlugins();
+  HFTUnInit();
+  YSGlobalData::destroySharedForTesting();
+}
+
+TEST_F(RealDocumentTest, SaveAsListsFromPdfHandlersWithTheirSettingsDialogs)
+{
+  YSGlobalData::destroySharedForTesting();
+  int settingsRuns = 0;
+  const _t_DVConversionFileFilter rtf[] = {{"rtf"}};
+  _t_DVConversionFromPDFHandler withDialog{};
+  withDialog.common.size = sizeof withDialog;
+  withDialog.common.title = ASTextFromString(QStringLiteral("Rich Text"));
+  std::strcpy(withDialog.common.uniqueID, "com.test.rtf");
+  withDialog.common.fileFilters = rtf;
+  withDialog.common.numFileFilters = 1;
+  withDialog.common.priority = 5;
+  withDialog.common.GetDefaultSettings = countingSettings;
+  withDialog.common.ShowSettingsDialog = runSettings;
+  withDialog.common.Convert = reinterpret_cast<void*>(&recordExport);
+  withDialog.common.clientData = &settingsRuns;
+  _t_DVConversionFromPDFHandler plain{};
+  plain.common.size = sizeof plain;
+  std::strcpy(plain.common.uniqueID, "com.test.plain");
+  DVAppRegisterFromPDFHandler(&plain);
+  DVAppRegisterFromPDFHandler(&withDialog);
+
+  const std::vector<YSConversionFilter> filters = YSGetDocProcs().conversionFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.rtf"));
+  EXPECT_EQ(filters[0].description, QStringLiteral("Rich Text"));
+  EXPECT_EQ(filters[0].extensions, QStringList{QStringLiteral("rtf")});
+  ASSERT_TRUE(filters[0].showSettings);
+  EXPECT_FALSE(filters[1].showSettings);
+  filters[0].showSettings();
+  EXPECT_EQ(settingsRuns, 1);
+
+  // Exporting converts a copy of the document, unsaved changes and all.
+  tessarin::test::makePdf(dir.filePath("two.pdf").toStdString(), 2);
+  YSDoc* doc = openFile("two.pdf");
+  ASSERT_NE(doc, nullptr);
+  DDDocDeletePages(doc->pdDoc(), 1, 1, nullptr, nullptr);
+  gExport = {};
+  EXPECT_FALSE(YSGetDocProcs().saveAsOther(doc, dir.filePath("two.rtf"), 2, false));
+  EXPECT_TRUE(YSGetDocProcs().saveAsOther(doc, dir.filePath("two.rtf"), 1, false));
+  EXPECT_EQ(gExport.flags, 5u);
+  EXPECT_EQ(gExport.pages, 1);
+  EXPECT_NE(gExport.doc, doc->pdDoc());
+  DDDocClearFlags(doc->pdDoc(), DD_DOC_MODIFIED);
+  YSDocumentController::shared().closeAll();
+  YSGlobalData::destroySharedForTesting();
+  DUTextDestroy(withDialog.common.title);
+}
+
+// Clicks that reach the square annotations' handler.
+int gSquareClicks = 0;
+
+DUAtom squareType(DVAnnotHandler)
+{
+  return DUAtomFromString("Square");
+}
+
+DUBool countClick(DVAnnotHandler, DDAnnot, DVPageView, const _t_DVAnnotClickParams* params)
+{
+  if (params->size == sizeof *params)
+    ++gSquareClicks;
+  return 1;
+}
+
+TEST_F(RealDocumentTest, AClickOnAnAnnotationOfAPageViewReachesItsHandler)
+{
+  YSGlobalData::destroySharedForTesting();
+  gSquareClicks = 0;
+  DDDoc written =
+      viewer_test::openAnnotDoc(dir.filePath("square.pdf").toStdString(),
+                                {{{viewer_test::rectAnnot("Square", 100, 600, 300, 700)}, ""}});
+  ASSERT_NE(written, nullptr);
+  DDDocClose(written);
+  _t_DVAnnotHandler handler{};
+  handler.size = sizeof handler;
+  handler.GetType = squareType;
+  handler.DoClickEx = countClick;
+  DVAppRegisterAnnotHandler(&handler);
+
+  YSDoc* doc = openFile("square.pdf");
+  ASSERT_NE(doc, nullptr);
+  DVPageView view = DVDocGetPageView(doc->dvDoc());
+  ASSERT_NE(view, nullptr);
+  auto* widget = dynamic_cast<QAbstractScrollArea*>(DVPageViewToImpl(view));
+  ASSERT_NE(widget, nullptr);
+  widget->resize(800, 1000);
+  QCoreApplication::processEvents();
+
+  // The middle of the square, through device and view space to the widget.
+  DDPage page = DDDocAcquirePage(doc->pdDoc(), 0);
+  const DDAnnot square = DDPageGetAnnot(page, 0);
+  DDPageRelease(page);
+  DVRect rect{};
+  DVPageViewGetAnnotRect(view, square, &rect);
+  float vx = 0;
+  float vy = 0;
+  DVPageViewDevicePointToView(view, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, &vx,
+                              &vy);
+  const QPoint inside = widget->viewport()->mapFromGlobal(
+      DVPageViewToImpl(view)->viewPointToScreen(QPointF(vx, vy)).toPoint());
+  QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+  EXPECT_EQ(gSquareClicks, 1);
+
+  YSDocumentController::shared().closeAll();
+  YSGlobalData::destroySharedForTesting();
+}
+
+} // namespace

@@ -78,9 +78,17 @@ TEST(DeviceRects, OldAndNewForms)
   const DVRect wide{70000, -5, -70000, 32767};
   oldDVRect old;
   NewDevRectToOld(&wide, &old);
-  EXPECT_EQ(old.left, int16_t(70000 - 65536));
+  // Held to the range, never wrapped to the other side.
+  EXPECT_EQ(old.left, 32767);
   EXPECT_EQ(old.top, -5);
-  EXPECT_EQ(old.right, int16_t(-70000 + 65536));
+  EXPECT_EQ(old.right, -32768);
+  const DVRect justOver{40000, -32769, 32768, -40000};
+  oldDVRect held;
+  NewDevRectToOld(&justOver, &held);
+  EXPECT_EQ(held.left, 32767);
+  EXPECT_EQ(held.top, -32768);
+  EXPECT_EQ(held.right, 32767);
+  EXPECT_EQ(held.bottom, -32768);
   DVRect widened;
   OldDevRectToNew(&old, &widened);
   EXPECT_EQ(widened.top, -5);

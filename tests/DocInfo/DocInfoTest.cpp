@@ -66,7 +66,8 @@ TEST_F(DocInfoModel, DatesShowAsWrittenOrInLocalTime)
     ScopedTimeZone tz("NPT-5:45");
     EXPECT_EQ(YDocInfo::getDocDataString(doc, 'M', true).toStdString(), "2020-01-02 03:04:05");
   }
-  EXPECT_TRUE(YDocInfo::getDocDataString(odd, 'C', true).isEmpty());
+  // A date may stop after the year.
+  EXPECT_EQ(YDocInfo::getDocDataString(odd, 'C', true).toStdString(), "2020-01-01 00:00:00");
   EXPECT_EQ(YDocInfo::getDocDataString(odd, 'M', false).toStdString(), "2020-01-02 10:00");
 }
 

@@ -4,6 +4,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
 #include "DocInfo/YDocAdditionalDataDialog.h"
@@ -20,7 +21,9 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTEntryDef.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
+#include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
 #include "UIFrame/YSFrameProcs.h"
@@ -100,6 +103,8 @@ protected:
   void SetUp() override
   {
     YSDocumentController::install();
+    YSDocPresenter::install();
+    previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
       return new YSDocViewController(doc);
     });
@@ -121,6 +126,8 @@ protected:
     QCoreApplication::processEvents();
     YSSetFrameProcs(savedProcs_);
     YSInstallDocViewControllerFactory({});
+    DVInstallDocViewHost(previousHost_);
+    YSDocPresenter::uninstall();
     YSDocumentController::uninstall();
   }
 
@@ -164,6 +171,7 @@ protected:
   ScriptedModalRunner runner;
   YSFrameController* frame_ = nullptr;
   YSFrameProcs savedProcs_;
+  DVDocViewHost* previousHost_ = nullptr;
 };
 
 // Sets a numbered preference for the scope.

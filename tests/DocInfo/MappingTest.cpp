@@ -1,6 +1,6 @@
 // The description record read from and written into the XMP tree, the
 // reconciliation with the Info side, custom properties, PDF/A and dates.
-#include "DocInfo/TimeConv.h"
+#include "Common/TimeConv.h"
 #include "DocInfo/YDocInfoXMP.h"
 #include "DocInfoTestEnv.h"
 #include "xmp/YAdditionalData.h"
@@ -182,7 +182,10 @@ TEST(XmpMapping, TimeTextsParseByFixedPlaces)
   EXPECT_FALSE(ASTimeFromString(QStringLiteral("2020-01-02"), &record));
   ASSERT_EQ(ASTimeFromPDFTime(QStringLiteral("D:20200102030405+05'30'"), &record), 1);
   EXPECT_EQ(record.gmtOffset, 11);
-  EXPECT_EQ(ASTimeFromPDFTime(QStringLiteral("D:2020010203"), &record), 0);
+  // A date may stop after any part.
+  ASSERT_EQ(ASTimeFromPDFTime(QStringLiteral("D:2020010203"), &record), 1);
+  EXPECT_EQ(record.hour, 3);
+  EXPECT_EQ(record.minute, 0);
 
   EXPECT_FALSE(IsTimeStringLater(QStringLiteral("2020-01-01 00:00:00"), QString()));
   EXPECT_TRUE(IsTimeStringLater(QString(), QStringLiteral("2020-01-01 00:00:00")));

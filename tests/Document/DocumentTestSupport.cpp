@@ -5,48 +5,15 @@
 #include "DVAPI/DVDocOpen.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
-#include "PageView/YSContentViewController.h"
-#include "PageView/YSPageViewDoc.h"
-#include "UIFrame/DocViewControllerProtocol.h"
-#include "UIFrame/YSFrameController.h"
-#include "UIFrame/YSFrameMgr.h"
-#include "UIFrame/YSTabContentFactory.h"
+#include "Fixtures.h"
 
 #include <folvane/folvane.h>
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QVBoxLayout>
-#include <QWidget>
-
-#include <memory>
 
 namespace document_test {
 
 namespace {
-
-// The document tab's content: the page area of the document, as the
-// document view will host it.
-class PageAreaController final : public DocViewControllerProtocol {
-public:
-  explicit PageAreaController(YSFrameDocument* doc) : doc_(doc) {}
-  YSFrameDocument* getDoc() const override { return doc_; }
-
-protected:
-  QWidget* loadView() override
-  {
-    auto* container = new QWidget;
-    auto* layout = new QVBoxLayout(container);
-    layout->setContentsMargins(0, 0, 0, 0);
-    content_ = std::make_unique<YSContentViewController>(dynamic_cast<YSPageViewDoc*>(doc_));
-    layout->addWidget(content_->view());
-    return container;
-  }
-
-private:
-  YSFrameDocument* doc_;
-  std::unique_ptr<YSContentViewController> content_;
-};
 
 DocumentTest* gCurrent = nullptr;
 
@@ -93,6 +60,16 @@ int16_t ScriptedAlerts::alert(int32_t, const char* message, const char*, const c
   return answer;
 }
 
+void editFile(const std::string& path, const std::function<void(DDDoc, DabDoc, DabObj)>& edit)
+{
+  DDDoc pd = tessarin::test::openDoc(path);
+  ASSERT_NE(pd, nullptr);
+  DabDoc dab = DDDocGetDabDoc(pd);
+  edit(pd, dab, DabDocGetRoot(dab));
+  DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(pd);
+}
+
 void DocumentTest::didOpenSeen(DVDoc doc, int32_t error)
 {
   didOpen.push_back({doc, error});
@@ -102,9 +79,7 @@ void DocumentTest::SetUp()
 {
   gCurrent = this;
   YSDocumentController::install();
-  YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-    return new PageAreaController(doc);
-  });
+  installWindowSide();
   DVAppRegisterNotification(NTF_DVDocDidOpen, 0, reinterpret_cast<void*>(&recordDidOpen), nullptr);
   procs.performAction = [this](YSDoc* doc, DDAction action) { actions.emplace_back(doc, action); };
   procs.runDocumentScripts = [this](DDDoc) { ++scriptRequests; };
@@ -119,12 +94,11 @@ void DocumentTest::TearDown()
   // Unsaved changes of a test are dropped without a prompt.
   for (YSDoc* doc : YSDocumentController::shared().documents())
     doc->close(true);
-  for (YSFrameController* frame : YSFrameMgr::shared().windows())
-    delete frame->window();
+  removeWindows();
   settle();
   DVAppUnregisterNotification(NTF_DVDocDidOpen, 0, reinterpret_cast<void*>(&recordDidOpen),
                               nullptr);
-  YSInstallDocViewControllerFactory({});
+  removeWindowSide();
   YSDocumentController::uninstall();
   gCurrent = nullptr;
 }

@@ -1,5 +1,5 @@
-// Shared set-up of the document model's tests: the registry installed, tab
-// contents that host a real page area, the outside procedures recorded, the
+// Shared set-up of the document model's tests: the registry installed, the
+// suite's window side, the outside procedures recorded, the
 // did-open notifications and alerts collected, and everything closed after
 // each test.
 #pragma once
@@ -7,6 +7,7 @@
 #include "DialogTestSupport.h"
 #include "Document/YSDocProcs.h"
 
+#include <folvane/dab.h>
 #include <folvane/notify.h>
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +44,16 @@ public:
 private:
   AlertSink* previous_;
 };
+
+// The suite's window side: the document suite has none, the presenter's
+// suite shows documents in frame windows whose tabs host a real page area.
+void installWindowSide();
+// Deletes the frame windows a test left.
+void removeWindows();
+void removeWindowSide();
+
+// Edits a fixture through the engine's object layer and writes it back.
+void editFile(const std::string& path, const std::function<void(DDDoc, DabDoc, DabObj)>& edit);
 
 struct DidOpen {
   DVDoc doc;

@@ -1,6 +1,6 @@
-// Opening documents end to end through the viewer API: plain, encrypted
-// (password answered, prompt cancelled), not PDF (conversion), damaged,
-// the open limit, one file under two spellings, and the open action.
+// Opening documents end to end through the viewer API, without windows:
+// encrypted (password answered, prompt cancelled), not PDF (conversion),
+// damaged, the open limit and one file under two spellings.
 #include "DocumentTestSupport.h"
 
 #include "Common/StringConv.h"
@@ -10,19 +10,11 @@
 #include "Fixtures.h"
 #include "HFT/HFTInit.h"
 #include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
-#include "PageView/YSPageView.h"
-#include "UIFrame/YSClientViewController.h"
-#include "UIFrame/YSFrameController.h"
-#include "UIFrame/YSFrameViewController.h"
-#include "UIFrame/YSTabContentFactory.h"
-#include "UITabbar/YSTabBar.h"
-#include "UITabbar/YSTabButton.h"
 
 #include <folvane/folvane.h>
 
 #include <QDialog>
 #include <QFile>
-#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,20 +43,6 @@ DialogRunner::Step cancelPrompt()
   return {"YSPasswordDlg", [](QDialog& d) { dialog_test::pressKey(&d, Qt::Key_Escape); }};
 }
 
-// The document tabs of the document's frame, after its start tab.
-QStringList tabTitles(YSDoc* doc)
-{
-  QStringList titles;
-  YSFrameController* frame = doc->frameController();
-  if (!frame)
-    return titles;
-  for (YSTabButton* button :
-       frame->frameViewController()->clientViewController()->tabBar()->tabButtons())
-    titles.append(button->label()->text());
-  titles.removeAll(QStringLiteral("Start"));
-  return titles;
-}
-
 using PasswordEntry = const char* (*)(DDDoc);
 
 // The password as plug-ins read it: "QuorelView" entry 14.
@@ -85,27 +63,6 @@ struct ServedTables {
 };
 
 } // namespace
-
-TEST_F(Opening, PlainFileIsRegisteredShownAndAnnounced)
-{
-  const std::string path = makePdf(folder() + "/plain.pdf", 3);
-  YSDoc* doc = openPath(path);
-  ASSERT_NE(doc, nullptr);
-
-  EXPECT_EQ(YSDocumentController::shared().numDocs(), 1);
-  EXPECT_EQ(doc->getTitle(), QStringLiteral("plain.pdf"));
-  EXPECT_EQ(tabTitles(doc), QStringList{QStringLiteral("plain.pdf")});
-  EXPECT_FALSE(doc->isTemp());
-  ASSERT_NE(doc->getPageView(), nullptr) << "the tab hosts the document's page area";
-  EXPECT_EQ(doc->getNumPageViews(), 1u);
-  EXPECT_EQ(YSDocumentController::shared().currentDoc(), doc);
-  ASSERT_EQ(didOpen.size(), 1u);
-  EXPECT_EQ(didOpen[0].doc, doc->dvDoc());
-  EXPECT_EQ(didOpen[0].error, 0);
-  EXPECT_EQ(recents, QStringList{QString::fromStdString(path)});
-  EXPECT_EQ(scriptRequests, 1);
-  EXPECT_TRUE(notes.notes.isEmpty());
-}
 
 TEST_F(Opening, EncryptedFileOpensWithThePasswordWhichLastsUntilClose)
 {
@@ -196,7 +153,7 @@ TEST_F(Opening, FileThatIsNotPdfGoesThroughTheConversionHandlers)
   EXPECT_EQ(doc->getTitle(), QStringLiteral("notes.pdf"));
   EXPECT_EQ(doc->getSavePath(), QStringLiteral("notes.pdf"));
   EXPECT_TRUE(doc->isModified());
-  EXPECT_EQ(tabTitles(doc), QStringList{QStringLiteral("notes.pdf *")});
+  EXPECT_EQ(doc->getTabTitle(), QStringLiteral("notes.pdf *"));
   EXPECT_TRUE(recents.isEmpty()) << "a converted document is no recent file";
   EXPECT_TRUE(notes.notes.isEmpty());
   ASSERT_EQ(didOpen.size(), 2u);
@@ -230,8 +187,6 @@ TEST_F(Opening, UnconvertibleAndDamagedFilesAreReported)
 
 TEST_F(Opening, FiftyDocumentsAtMost)
 {
-  // Plain tab contents keep fifty tabs light.
-  YSInstallDocViewControllerFactory({});
   const std::string first = makePdf(folder() + "/doc-0.pdf", 1);
   const std::string bytes = tessarin::test::readFileBytes(first);
   for (int i = 1; i <= 51; ++i)
@@ -267,80 +222,4 @@ TEST_F(Opening, OneFileUnderTwoSpellingsIsOneDocument)
   EXPECT_EQ(YSDocumentController::shared().documentWith(
                 QUrl::fromLocalFile(QString::fromStdString(link))),
             doc);
-}
-
-TEST_F(Opening, OpenActionAndScriptsRunOncePerOpeningAlsoInFullScreenMode)
-{
-  const std::string path =
-      makePdf(folder() + "/show.pdf", {{}, {}},
-              "/PageMode /FullScreen /OpenAction << /S /URI /URI (https://example.invalid/) >>");
-  YSDoc* doc = openPath(path);
-  ASSERT_NE(doc, nullptr);
-  ASSERT_EQ(actions.size(), 1u);
-  EXPECT_EQ(actions[0].first, doc);
-  EXPECT_EQ(fullScreenRequests, 1) << "page mode full screen, nothing restored";
-  EXPECT_EQ(scriptRequests, 1);
-
-  // Showing it again, or in another frame, runs nothing twice.
-  doc->show();
-  doc->showInFrame(YSFrameController::create());
-  EXPECT_EQ(actions.size(), 1u);
-  EXPECT_EQ(scriptRequests, 1);
-}
-
-TEST_F(Opening, ReplacingADocumentTakesOverItsTabUnlessTheSavePromptIsCancelled)
-{
-  YSDoc* old = openPath(makePdf(folder() + "/old.pdf", 1));
-  ASSERT_NE(old, nullptr);
-  const std::string next = makePdf(folder() + "/next.pdf", 2);
-  DDDocSetFlags(old->getPDDoc(), DD_DOC_MODIFIED);
-  // The save prompt: Cancel, then Don't Save.
-  alerts.buttons = {3, 2};
-
-  DUPathName name = ASPathNameFromString(QString::fromStdString(next));
-  DUBool cancel = 0;
-  EXPECT_EQ(DVDocOpenAnotherFileWithRaiseWhenSaveCancel(old->dvDoc(), name, 0,
-                                                        DUGetDefaultFileSys(), &cancel),
-            nullptr);
-  EXPECT_EQ(cancel, 1);
-  EXPECT_EQ(YSDocumentController::shared().documents(), QList<YSDoc*>{old});
-
-  didOpen.clear();
-  YSFrameController* frame = old->frameController();
-  YSDoc* replacement = YSDoc::fromDVDoc(DVDocOpenAnotherFileWithRaiseWhenSaveCancel(
-      old->dvDoc(), name, 0, DUGetDefaultFileSys(), &cancel));
-  DUFileSysReleasePath(nullptr, name);
-  ASSERT_NE(replacement, nullptr);
-  EXPECT_EQ(YSDocumentController::shared().documents(), QList<YSDoc*>{replacement});
-  EXPECT_EQ(replacement->frameController(), frame);
-  EXPECT_EQ(tabTitles(replacement), QStringList{QStringLiteral("next.pdf")});
-  ASSERT_EQ(didOpen.size(), 1u);
-  EXPECT_EQ(didOpen[0].doc, replacement->dvDoc());
-  EXPECT_EQ(scriptRequests, 2) << "once for each opening";
-}
-
-TEST_F(Opening, ViewerPreferencesTitleFitAndCentreTheWindow)
-{
-  QStringList placed;
-  procs.fitFrameToPageView = [&](YSDoc*) { placed.append(QStringLiteral("fit")); };
-  procs.centerWindow = [&](YSDoc*) { placed.append(QStringLiteral("centre")); };
-  YSSetDocProcs(procs);
-  const std::string path =
-      makePdf(folder() + "/prefs.pdf", {{}},
-              "/ViewerPreferences << /DisplayDocTitle true /FitWindow true /CenterWindow true "
-              "/NonFullScreenPageMode /UseThumbs >>",
-              "/Title (Annual Report)");
-  YSDoc* doc = openPath(path);
-  ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(placed, (QStringList{QStringLiteral("fit"), QStringLiteral("centre")}));
-  EXPECT_EQ(doc->viewerPrefs().nonFullScreenMode, 2);
-  EXPECT_EQ(doc->getTitle(), QStringLiteral("Annual Report"));
-  EXPECT_EQ(tabTitles(doc), QStringList{QStringLiteral("Annual Report")});
-
-  // Without the preferences the file name stays and nothing is placed.
-  placed.clear();
-  YSDoc* plain = openPath(makePdf(folder() + "/plain.pdf", {{}}, "", "/Title (Ignored)"));
-  ASSERT_NE(plain, nullptr);
-  EXPECT_TRUE(placed.isEmpty());
-  EXPECT_EQ(plain->getTitle(), QStringLiteral("plain.pdf"));
 }

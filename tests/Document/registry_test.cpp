@@ -20,6 +20,9 @@ using tessarin::test::makePdf;
 namespace {
 
 class Registry : public DocumentTest {
+public:
+  YSDoc* openPathForTest(const std::string& path) { return openPath(path); }
+
 protected:
   YSDoc* openNamed(const std::string& name) { return openPath(makePdf(folder() + "/" + name, 1)); }
 };
@@ -48,7 +51,7 @@ TEST_F(Registry, LookupsAnswerTheFirstMatchOrNothing)
   EXPECT_EQ(registry.cloudDocumentWith(CloudItemURL(QStringLiteral("clouddrive-dropbox://x/y"))),
             nullptr);
   EXPECT_EQ(registry.documentAt(1), b->dvDoc());
-  EXPECT_EQ(registry.currentDocument(), b->dvDoc()) << "the last opened tab is selected";
+  EXPECT_EQ(registry.currentDocument(), nullptr) << "no window shows a document";
 
   registry.addWithDoc(a);
   EXPECT_EQ(registry.numDocs(), 2) << "a document is listed once";
@@ -124,4 +127,40 @@ TEST_F(Registry, ACloudDocumentKeepsItsUrlAndFolderPathAsGiven)
       nullptr);
   EXPECT_EQ(recentUrl, url.toString());
   EXPECT_EQ(recentParents, parents);
+}
+
+TEST_F(Registry, BothOpenRoutesRegisterOnceAndRecordTheFileAlike)
+{
+  // Each route first opens the file, then meets it open; the other route
+  // finds the same document.
+  using Open = YSDoc* (*)(Registry*, const std::string&);
+  const struct {
+    const char* name;
+    Open open;
+  } routes[] = {
+      {"viewer API", [](Registry* t, const std::string& path) { return t->openPathForTest(path); }},
+      {"url",
+       [](Registry*, const std::string& path) {
+         return YSDocumentController::shared().openDocumentWithContentsOf(
+             QUrl::fromLocalFile(QString::fromStdString(path)));
+       }},
+  };
+  for (const auto& route : routes) {
+    std::vector<std::pair<QString, bool>> recorded;
+    procs.addRecentFile = [&](const QString& path, bool addFolder) {
+      recorded.emplace_back(path, addFolder);
+    };
+    YSSetDocProcs(procs);
+    const std::string path = makePdf(folder() + "/" + route.name + ".pdf", 1);
+    const QString file = QString::fromStdString(path);
+    YSDoc* doc = route.open(this, path);
+    ASSERT_NE(doc, nullptr) << route.name;
+    EXPECT_EQ(route.open(this, path), doc) << route.name;
+    for (const auto& other : routes)
+      EXPECT_EQ(other.open(this, path), doc) << route.name << " then " << other.name;
+    EXPECT_EQ(YSDocumentController::shared().documents().count(doc), 1) << route.name;
+    const std::vector<std::pair<QString, bool>> expected(4, {file, true});
+    EXPECT_EQ(recorded, expected) << route.name << ": opened, then met open three times";
+    ASSERT_TRUE(YSDocumentController::shared().closeWithDocument(doc, true));
+  }
 }

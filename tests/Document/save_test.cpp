@@ -1,6 +1,6 @@
 // Saving and closing: full and revision saves, Save As, the close prompt's
-// three answers, undo records across a save, the notices of opened
-// documents, and which files a close may delete.
+// three answers, undo records across a save, and which files a close may
+// delete.
 #include "DocumentTestSupport.h"
 
 #include "Common/StringConv.h"
@@ -17,9 +17,6 @@
 #include "History/YSDocUndoList.h"
 #include "Notification/YSDocNotices.h"
 #include "Notification/YSNotifications.h"
-#include "PageView/YSPageCacheMgr.h"
-#include "PageView/YSPageLayout.h"
-#include "PageView/YSPageView.h"
 
 #include <folvane/folvane.h>
 
@@ -41,17 +38,6 @@ using tessarin::test::openDoc;
 using tessarin::test::readFileBytes;
 
 namespace {
-
-// Edits a fixture through the engine's object layer and writes it back.
-void editFile(const std::string& path, const std::function<void(DDDoc, DabDoc, DabObj)>& edit)
-{
-  DDDoc pd = openDoc(path);
-  ASSERT_NE(pd, nullptr);
-  DabDoc dab = DDDocGetDabDoc(pd);
-  edit(pd, dab, DabDocGetRoot(dab));
-  DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
-  DDDocClose(pd);
-}
 
 void makeSigned(const std::string& path)
 {
@@ -302,55 +288,6 @@ TEST_F(Saving, UndoRecordsSurviveASaveUnlessTheyRefuse)
   EXPECT_EQ(doc->undoList()->count(), 0);
 }
 
-TEST_F(Saving, OpenedDocumentsShowTheirReaderRightsAndPdfaNotices)
-{
-  const std::string rights = makePdf(folder() + "/rights.pdf", 1);
-  editFile(rights, [](DDDoc, DabDoc dab, DabObj root) {
-    DabObj perms = DabNewDict(dab, 0, 1);
-    DabDictPut(perms, DUAtomFromString("UR3"), DabNewDict(dab, 0, 0));
-    DabDictPut(root, DUAtomFromString("Perms"), perms);
-  });
-  const std::string other = makePdf(folder() + "/otherperms.pdf", 1);
-  editFile(other, [](DDDoc, DabDoc dab, DabObj root) {
-    DabObj perms = DabNewDict(dab, 0, 1);
-    DabDictPut(perms, DUAtomFromString("DocMDP"), DabNewDict(dab, 0, 0));
-    DabDictPut(root, DUAtomFromString("Perms"), perms);
-  });
-  const std::string pdfa = makePdf(folder() + "/pdfa.pdf", 1);
-  editFile(pdfa, [](DDDoc pd, DabDoc, DabObj) {
-    DUText packet = ASTextFromString(
-        QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-                       "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
-                       "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"2\" "
-                       "pdfaid:conformance=\"B\"/></rdf:RDF></x:xmpmeta>"));
-    DDDocSetXAPMetadata(pd, packet);
-    DUTextDestroy(packet);
-  });
-
-  YSDoc* withRights = openPath(rights);
-  YSDoc* withOther = openPath(other);
-  YSDoc* withPdfa = openPath(pdfa);
-  ASSERT_TRUE(withRights && withOther && withPdfa);
-  EXPECT_EQ(YSDocNoticeTexts(withRights->dvDoc()),
-            QStringList{QStringLiteral("This document grants extra rights to readers.")});
-  EXPECT_TRUE(YSDocNoticeTexts(withOther->dvDoc()).isEmpty());
-  EXPECT_EQ(YSDocNoticeTexts(withPdfa->dvDoc()),
-            QStringList{QStringLiteral("This document claims conformance with PDF/A-2b.")});
-  EXPECT_FALSE(withPdfa->isModified());
-
-  // Confirming the button removes the rights; with nothing else in Perms,
-  // Perms goes too.
-  withRights->show();
-  alerts.confirms = {true};
-  ReaderExtendedNotifyExecute(nullptr);
-  EXPECT_TRUE(YSDocNoticeTexts(withRights->dvDoc()).isEmpty());
-
-  const DVDoc pdfaHandle = withPdfa->dvDoc();
-  withPdfa->close(true);
-  EXPECT_TRUE(YSDocNoticeTexts(pdfaHandle).isEmpty());
-  EXPECT_EQ(FindPDFANotice(pdfaHandle), nullptr);
-}
-
 TEST(PdfaNotice, LevelsOfTheIdentification)
 {
   const auto packet = [](const QString& description) {
@@ -417,7 +354,7 @@ TEST_F(Saving, ExportAnswersWhatTheConversionDidAndKeepsTheDocument)
   QString exportedTo;
   procs.conversionFilters = [] {
     return std::vector<YSConversionFilter>{
-        {QStringLiteral("com.test.text"), QStringLiteral("Text"), {QStringLiteral("txt")}}};
+        {QStringLiteral("com.test.text"), QStringLiteral("Text"), {QStringLiteral("txt")}, {}}};
   };
   procs.saveAsOther = [&](YSDoc*, const QString& target, int position, bool) {
     exportedTo = target;
@@ -453,49 +390,6 @@ TEST_F(Saving, AFileMovedBehindTheApplicationSaysSoAndAsksWhere)
       "The file was moved or deleted since it was opened. Choose where to save it.")));
   EXPECT_EQ(doc->getFilePath(), gChosenPath);
   EXPECT_FALSE(doc->isFilePathChanged());
-}
-
-TEST_F(Saving, ShowingOrHidingALayerDropsTheDocumentsCachedImages)
-{
-  const std::string path = makePdf(folder() + "/layers.pdf", 1);
-  editFile(path, [](DDDoc, DabDoc dab, DabObj root) { tessarin::test::addLayer(dab, root); });
-  YSDoc* doc = openPath(path);
-  ASSERT_NE(doc, nullptr);
-  std::vector<DDDoc> dropped;
-  YSPageCacheMgr::setDropWatcher([&](DDDoc pd) { dropped.push_back(pd); });
-
-  DabObj* groups = DDDocGetOCGs(doc->getPDDoc());
-  ASSERT_NE(groups, nullptr);
-  const DUBool hidden[] = {0};
-  DDOCContextSetOCGStates(DDDocGetOCContext(doc->getPDDoc()), groups, hidden);
-  DUfree(groups);
-  YSPageCacheMgr::setDropWatcher({});
-  EXPECT_EQ(dropped, std::vector<DDDoc>{doc->getPDDoc()});
-}
-
-TEST_F(Saving, PageChangesRelayOutThePageViewsAndDropCachedImages)
-{
-  YSDoc* doc = openPath(makePdf(folder() + "/pages.pdf", 3));
-  ASSERT_NE(doc, nullptr);
-  YSPageView* view = doc->getNthPageView(0);
-  ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->getPageLayout()->numPages(), 3);
-  std::vector<DDDoc> dropped;
-  YSPageCacheMgr::setDropWatcher([&](DDDoc pd) { dropped.push_back(pd); });
-
-  DDDocDeletePages(doc->getPDDoc(), 1, 1, nullptr, nullptr);
-  EXPECT_EQ(view->getPageLayout()->numPages(), 2);
-  EXPECT_FALSE(dropped.empty());
-  EXPECT_EQ(dropped.front(), doc->getPDDoc());
-
-  // The page-image cache preference: turning it off empties the cache.
-  dropped.clear();
-  DVAppSetPreference(22, 1);
-  EXPECT_TRUE(dropped.empty());
-  DVAppSetPreference(22, 0);
-  EXPECT_EQ(dropped, std::vector<DDDoc>{nullptr});
-  DVAppSetPreference(22, 1);
-  YSPageCacheMgr::setDropWatcher({});
 }
 
 TEST_F(Saving, AfterASaveTheNewerInfoReachesTheXmpAndTheDocumentStaysSaved)
@@ -550,4 +444,26 @@ TEST_F(Saving, SaveToFileMovesATemporaryDocumentToTheCallersPath)
   EXPECT_EQ(recents, QStringList{target});
   EXPECT_FALSE(doc->isTemp());
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(user))) << "not ours to delete";
+}
+
+TEST_F(Saving, SavePathPrefersTheProposalThenTheTitleOfTemporaryDocuments)
+{
+  YSDoc* doc = openPath(makePdf(folder() + "/a.pdf", 1));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->getSavePath(), QString::fromStdString(folder() + "/a.pdf"));
+  doc->setTemp(true);
+  EXPECT_EQ(doc->getSavePath(), QStringLiteral("a.pdf"));
+
+  struct Case {
+    const char* given;
+    const char* stored;
+  } cases[] = {{"/x/Report.PDF", "/x/Report.PDF"},
+               {"/x/letter.docx", "/x/letter.pdf"},
+               {"/x/notes", "/x/notes.pdf"}};
+  for (const Case& c : cases) {
+    doc->setFromPath(QString::fromLatin1(c.given));
+    EXPECT_EQ(doc->getSavePath(), QString::fromLatin1(c.stored)) << c.given;
+  }
+  doc->setFromPath(QString());
+  EXPECT_EQ(doc->getSavePath(), QStringLiteral("/x/notes.pdf"));
 }

@@ -6,11 +6,11 @@
 
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVPageViewDraw.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSAnnotDrawHelpers.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
-#include "PageView/YSPageViewDoc.h"
 #include "PageView/YSRenderClock.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"

@@ -4,10 +4,12 @@
 #include "PageViewFakes.h"
 
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/RipDeviceInfo.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
-#include "PageView/YSPageViewDoc.h"
+#include "PageView/YSRenderClock.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"
 
@@ -25,6 +27,25 @@ using namespace tessarin::test;
 namespace {
 
 using EngineDoc = EngineViewDoc;
+
+// The engine's renderer, given all the time it wants. The engine cuts a page
+// into bands by the time it measures, and a band seam may move an edge's
+// coverage by a level; unhurried, it bands the page as the one-call
+// reference below does, however busy the machine is.
+class UnhurriedEngine final : public YSPageRenderEngine {
+public:
+  void* begin(DDPage page, const _t_DURealMatrix* m, int32_t flags,
+              const _t_DUFixedRect* updateRect, bool hasUpdateRect, const _t_RipDeviceInfo* dev,
+              void* pixels) override
+  {
+    return engine()->begin(page, m, flags, updateRect, hasUpdateRect, dev, pixels);
+  }
+  int16_t interval(void* handle, int32_t) override { return engine()->interval(handle, 100000); }
+  _t_DDDrawError* end(void* handle, int16_t lastStatus) override
+  {
+    return engine()->end(handle, lastStatus);
+  }
+};
 
 class EngineRender : public testing::Test {
 protected:
@@ -53,6 +74,7 @@ protected:
   {
     view = std::make_unique<ScaledView>(&prefs_);
     view->scale = scale;
+    view->setRenderEngine(&engine_);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->resize(800, 900);
@@ -100,18 +122,8 @@ protected:
     m.b = -m.b;
     m.d = -m.d;
     m.v = float(size.height()) - m.v;
-    _t_RipDeviceInfo dev{};
-    dev.size = DD_RIP_DEVICE_INFO_SIZE;
-    dev.format = DD_RIP_FORMAT_RGBA;
-    dev.width = size.width();
-    dev.height = size.height();
-    dev.rowBytes = int32_t(image.bytesPerLine());
-    dev.antialiasText = DVAppGetPreference(48) ? 1 : 0;
-    dev.antialiasGraphics = DVAppGetPreference(83) ? 1 : 0;
-    dev.antialiasImages = DVAppGetPreference(96) ? 1 : 0;
-    dev.greekText = DVAppGetPreference(10) ? 1 : 0;
-    dev.greekThreshold = int32_t(DVAppGetPreference(11));
-    dev.hideLargeImages = DVAppGetPreference(9) == 0 ? 1 : 0;
+    _t_RipDeviceInfo dev;
+    FillRipDeviceinfo(&dev, size.width(), size.height(), int32_t(image.bytesPerLine() / 4));
     DDPage page = DDDocAcquirePage(l.pdDoc(), int32_t(pageNum));
     if (interval) {
       void* h = DDPageDrawBeginRGBA(page, &m, 0, nullptr, 0, &dev, image.bits(), nullptr, nullptr,
@@ -154,6 +166,7 @@ protected:
   }
 
   FakePrefs prefs_;
+  UnhurriedEngine engine_;
 };
 
 const char* kContent = "0.9 0.2 0.2 rg 20 20 120 80 re f 0 0 1 RG 2 w 10 10 m 280 190 l S "

@@ -2,11 +2,11 @@
 // scrolling page view and a sink that records what is reported, in order.
 #pragma once
 
+#include "Document/YSPageSource.h"
 #include "PageView/YSLayoutPrefs.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageLayoutSink.h"
 #include "PageView/YSPageLayoutView.h"
-#include "PageView/YSPageSource.h"
 
 #include <map>
 #include <string>

@@ -6,9 +6,9 @@
 #include "DVAPI/DVActionHandler.h"
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVOutsideTables.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
-#include "PageView/YSPageViewDoc.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"
 

@@ -4,6 +4,7 @@
 #include "PageViewFakes.h"
 
 #include "Common/AlertSink.h"
+#include "DVAPI/YSDVPrefs.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSRenderClock.h"
@@ -34,12 +35,13 @@ public:
     QSize size;
     int32_t flags;
     bool hasUpdate;
+    _t_RipDeviceInfo dev;
   };
   explicit FakeEngine(FakeClock& clock) : clock_(clock) {}
   void* begin(DDPage, const _t_DURealMatrix*, int32_t flags, const _t_DUFixedRect*,
               bool hasUpdateRect, const _t_RipDeviceInfo* dev, void* pixels) override
   {
-    begins.push_back({QSize(dev->width, dev->height), flags, hasUpdateRect});
+    begins.push_back({QSize(dev->width, dev->height), flags, hasUpdateRect, *dev});
     // Mark the bitmap so published images can be told apart.
     auto* p = static_cast<uint32_t*>(pixels);
     p[0] = 0xff0000ffu;
@@ -189,6 +191,27 @@ TEST(Renderer, PaintNeverRendersItQueuesAndStartsTheTimer)
   EXPECT_TRUE(rig.view->dirtyPages().empty());
   const QPointF topLeft = rig.layout().getPageRect(0).topLeft() - rig.view->clientRect().topLeft();
   EXPECT_EQ(QColor(after.pixel(topLeft.toPoint())), QColor(Qt::red));
+}
+
+TEST(Renderer, TheDeviceRecordCarriesTheDisplaySettings)
+{
+  // Put back however the test ends.
+  struct Restore {
+    uint16_t saved = YSDVPrefs::shared().bSmoothThinLine;
+    ~Restore() { YSDVPrefs::shared().bSmoothThinLine = saved; }
+  } restore;
+  for (uint16_t smooth : {uint16_t(0), uint16_t(1)}) {
+    YSDVPrefs::shared().bSmoothThinLine = smooth;
+    Rig rig(uniformPages(1));
+    rig.layOut(1, 0.5);
+    rig.paint();
+    rig.drain();
+    ASSERT_FALSE(rig.engine.begins.empty());
+    const _t_RipDeviceInfo& dev = rig.engine.begins.front().dev;
+    EXPECT_EQ(dev.smoothThinLines, smooth);
+    EXPECT_EQ(dev.size, 92);
+    EXPECT_EQ(dev.rowBytes, 4 * dev.width);
+  }
 }
 
 TEST(Renderer, TimerAndBudgetsFollowSmoothOperations)

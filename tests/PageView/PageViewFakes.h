@@ -7,10 +7,10 @@
 #include "DVAPI/DVSysInput.h"
 #include "DVAPI/DVTool.h"
 #include "DVAPI/DVToolDocHost.h"
+#include "Document/YSPageViewDoc.h"
 #include "LayoutFakes.h"
 #include "PageView/YSAnnotHandlerHook.h"
 #include "PageView/YSPageView.h"
-#include "PageView/YSPageViewDoc.h"
 #include "PageView/YSPageViewProcs.h"
 #include "Viewer/DocApiFakes.h"
 

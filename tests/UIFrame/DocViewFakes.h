@@ -2,8 +2,8 @@
 // host that records what the body asks of it.
 #pragma once
 
-#include "PageView/YSPageSource.h"
-#include "PageView/YSPageViewDoc.h"
+#include "Document/YSPageSource.h"
+#include "Document/YSPageViewDoc.h"
 #include "UIDocView/PanelHostProtocol.h"
 
 #include <folvane/du.h>

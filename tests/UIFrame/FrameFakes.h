@@ -3,9 +3,9 @@
 // the limit of 50 open documents.
 #pragma once
 
+#include "Document/YSFrameDocument.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSClientViewController.h"
-#include "UIFrame/YSFrameDocument.h"
 #include "UIFrame/YSTabContentFactory.h"
 
 #include <folvane/dd.h>

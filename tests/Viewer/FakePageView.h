@@ -199,7 +199,11 @@ public:
   void insetRect(const DVRect&, bool) override {}
   void drawCosObj(DabObj, const DVRect&, const _t_DUFixedMatrix*) override {}
   void cachePage(void*, const DVRect&, DDAnnot) override {}
-  void getMousePosition(int32_t*, int32_t*) const override {}
+  void getMousePosition(int32_t* x, int32_t* y) const override
+  {
+    *x = mouse.first;
+    *y = mouse.second;
+  }
   void getMousePositionSnapped(int32_t*, int32_t*, int16_t) const override {}
   void snapPoint(int32_t*, int32_t*, int16_t) const override {}
   void snapPoint(_t_DUFixedPoint*, int16_t) const override {}
@@ -236,12 +240,22 @@ public:
     return true;
   }
   void setHoverAnnot(DDAnnot annot) override { hovers.push_back(annot); }
+  bool filterKeyDownForFocusAnnot(uint16_t key, int16_t) override
+  {
+    filteredKeys.push_back(key);
+    return filterUsesKeys;
+  }
+  bool hasPopupController(DDAnnot) const override { return popupOpen; }
 
   std::vector<DVRect> invalidated;
   std::vector<int64_t> invalidatedOnPage;
   bool hasFocus = false;
   DDAnnot focus{};
   std::vector<DDAnnot> hovers;
+  std::pair<int32_t, int32_t> mouse{0, 0};
+  std::vector<uint16_t> filteredKeys;
+  bool filterUsesKeys = false;
+  bool popupOpen = false;
 };
 
 } // namespace viewer_test

@@ -291,14 +291,14 @@ TEST_F(PageViewAnnots, ATypedHitStopsAtAnotherAnnotationOnTopUnlessAskedBelow)
   EXPECT_TRUE(DVPageViewIsAnnotOfTypeAtPoint(view.handle(), 105, 105, link, 0, &hit));
 }
 
-TEST_F(PageViewAnnots, TheOlderRectangleIsNarrowedToSixteenBits)
+TEST_F(PageViewAnnots, TheOlderRectangleIsHeldToSixteenBits)
 {
   DDDoc pd = open({{{rectAnnot("Square", 350, 782, 360, 792)}, ""}});
   view.layout.zoom = 200;
   oldDVRect old{};
   oldDVPageViewGetAnnotRect(view.handle(), annotAt(pd, 0, 0), &old);
-  EXPECT_EQ(old.left, int16_t(70000 - 65536));
-  EXPECT_EQ(old.right, int16_t(72000 - 65536));
+  EXPECT_EQ(old.left, 32767);
+  EXPECT_EQ(old.right, 32767);
   EXPECT_EQ(old.bottom, 2000);
 }
 

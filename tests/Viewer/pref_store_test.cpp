@@ -5,6 +5,7 @@
 #include <folvane/du.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +128,20 @@ TEST_F(PrefStoreTest, ADamagedFileReadsAsAnEmptyStore)
   store.reload();
   EXPECT_TRUE(store.keys().isEmpty());
   EXPECT_EQ(DVAppGetPrefInt(nullptr, "X", 11), 11);
+}
+
+// A store made and dropped before its deferred write runs is not written,
+// and the write does not reach the freed store.
+TEST_F(PrefStoreTest, AStoreThatWentBeforeItsDeferredWriteIsLeftAlone)
+{
+  const QString name =
+      QStringLiteral("short-lived-%1.json").arg(QCoreApplication::applicationPid());
+  auto store = std::make_unique<YSPrefStore>(name);
+  const QString path = store->filePath();
+  store->setInt(QStringLiteral("k"), 1);
+  store.reset();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace

@@ -14,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
 #include <set>
+#include <span>
+#include <string>
+#include <vector>
 
 using namespace viewer_test;
 
@@ -151,6 +155,69 @@ TEST_F(ServedTables, PlaceholdersNameThemselves)
   EXPECT_EQ(served, interfaceNamed) << "each of them is served";
   std::cout << held << " entries hold placeholders\n";
   RecordProperty("placeholders", int(held));
+}
+
+// Who builds each entry that still holds a placeholder. An owner removes its
+// lines as it binds them; a bound entry left here, or a placeholder without
+// exactly one owner, fails.
+TEST_F(ServedTables, EachPlaceholderHasOneOwner)
+{
+  struct Owner {
+    const char* table;
+    const char* owner;
+    std::vector<std::pair<uint32_t, uint32_t>> entries;
+  };
+  const Owner owners[] = {
+      // clang-format off
+      {"ZodeDiva", "S10", {{1004, 1008}, {1011, 1014}, {1023, 1023}, {1028, 1043}, {1051, 1052}, {1065, 1066}, {1069, 1069}, {1091, 1091}, {1114, 1114}}},
+      {"ZodeDiva", "P6", {{215, 218}, {430, 431}, {561, 561}, {1082, 1089}, {1092, 1092}, {1094, 1094}, {1113, 1113}}},
+      {"ZodeDiva", "P7", {{337, 340}, {345, 346}, {1090, 1090}}},
+      {"ZodeDiva", "N1", {{1098, 1098}}},
+      {"ZodeDiva", "N4", {{1054, 1054}}},
+      {"ZodeDiva", "N5", {{1123, 1124}, {1156, 1156}}},
+      {"ZodeDiva", "N6", {{1106, 1107}, {1110, 1111}}},
+      {"ZodeDiva", "N7", {{1095, 1096}, {1101, 1101}}},
+      {"ZodeDiva", "N8", {{1056, 1056}}},
+      {"ZodeDiva", "X2", {{1109, 1109}}},
+      {"ZodeDiva", "portfolio", {{1102, 1105}, {1121, 1121}}},
+      {"ZodeDiva", "S7", {{211, 212}, {224, 224}, {239, 239}, {259, 259}, {509, 510}, {543, 543}, {545, 545}, {551, 551}}},
+      {"QuorelView", "P5", {{16, 22}}},
+      {"QuorelView", "G6", {{23, 23}}},
+      {"QuorelView", "P9", {{27, 28}}},
+      {"QuorelView", "C5", {{52, 74}, {77, 78}}},
+      {"QuorelView", "N6", {{79, 79}}},
+      {"QuorelView", "portfolio", {{26, 26}, {51, 51}}},
+      // clang-format on
+  };
+  const std::pair<const char*, std::span<const HFTEntryDef>> tables[] = {
+      {"ZodeDiva", HFTZodeDivaEntries()},
+      {"QuorelView", HFTQuorelViewEntries()},
+      {"Win", HFTWinEntries()}};
+  for (const auto& [table, entries] : tables) {
+    std::map<uint32_t, std::vector<std::string>> ownersOf;
+    for (const Owner& owner : owners) {
+      if (std::string(owner.table) != table)
+        continue;
+      for (const auto& [first, last] : owner.entries) {
+        for (uint32_t n = first; n <= last; ++n)
+          ownersOf[n].push_back(owner.owner);
+      }
+    }
+    for (const HFTEntryDef& def : entries) {
+      const auto found = ownersOf.find(def.entry);
+      if (def.placeholder) {
+        ASSERT_NE(found, ownersOf.end()) << table << " " << def.entry << " " << def.name;
+        EXPECT_EQ(found->second.size(), 1u) << table << " " << def.entry;
+      } else {
+        EXPECT_EQ(found, ownersOf.end()) << table << " " << def.entry << " " << def.name
+                                         << " is bound, yet listed for " << found->second.front();
+      }
+      if (found != ownersOf.end())
+        ownersOf.erase(found);
+    }
+    EXPECT_TRUE(ownersOf.empty()) << table << ": an owner lists an empty entry, "
+                                  << (ownersOf.empty() ? 0 : ownersOf.begin()->first);
+  }
 }
 
 int16_t gReplacementSaves = 0;

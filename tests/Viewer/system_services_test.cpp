@@ -69,6 +69,13 @@ TEST(Cursors, StandardNumbersMapToShapesOrCachedImages)
   // Numbers that share an image keep a cursor each.
   EXPECT_NE(DVSysGetStandardCursor(1008), nullptr);
   EXPECT_NE(DVSysGetStandardCursor(1008), DVSysGetStandardCursor(1204));
+
+  // Another folder: its own images, and the cursors handed out stay usable.
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  DVSysSetCursorImageFolder(other.path());
+  EXPECT_EQ(DVSysGetStandardCursor(1003), nullptr);
+  EXPECT_EQ(Q(zoom)->hotSpot(), QPoint(13, 11));
   DVSysSetCursorImageFolder(QString());
 }
 

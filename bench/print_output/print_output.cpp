@@ -1,0 +1,256 @@
+// A print job's sheets: 300 text-and-image pages through the sheet writer
+// against MuPDF's PDF writer running the same pages (targets: 1.3x time,
+// 1.2x size), the peak memory of 30 and 300 sheets, and PostScript sheets
+// at 300 dpi through the generator against the engine's band call alone
+// (target: 1.1x).
+#include "BenchPdf.h"
+#include "Print/PSContext.h"
+
+#include <folvane/ddsheet.h>
+#include <folvane/folvane.h>
+
+#include <mupdf/fitz.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 300;
+constexpr int kPsPages = 4;
+constexpr int kPsDpi = 300;
+
+struct Fixture {
+  std::string folder;
+  std::string docPath;
+  DDDoc doc = nullptr;
+  std::vector<DDPage> pages;
+  fz_context* ctx = nullptr;
+  fz_document* rawDoc = nullptr;
+};
+Fixture gFixture;
+
+long fileSize(const std::string& path)
+{
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// Peak resident memory in kB since the last reset.
+long peakKb()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// Freed memory goes back first, so that a job's growth shows.
+void resetPeak()
+{
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+_t_DDPrintParams sheetParams(float scale)
+{
+  _t_DDPrintParams p{};
+  p.size = DD_PRINT_PARAMS_SIZE;
+  p.matrix[0] = p.matrix[3] = scale;
+  p.flags = DD_DRAW_PRINT;
+  p.paperWidth = static_cast<int32_t>(kPageWidth * scale);
+  p.paperHeight = static_cast<int32_t>(kPageHeight * scale);
+  p.xRes = p.yRes = static_cast<int32_t>(72 * scale);
+  p.psLevel = 2;
+  return p;
+}
+
+void writeSheets(const std::string& path, int pages)
+{
+  const _t_DDPrintParams p = sheetParams(1);
+  DDSheetWriter w = DDSheetWriterOpen(path.c_str());
+  for (int i = 0; i < pages; ++i) {
+    DDSheetWriterBeginSheet(w, kPageWidth, kPageHeight, nullptr);
+    DDSheetWriterPlacePage(w, gFixture.pages[static_cast<size_t>(i)], &p);
+    DDSheetWriterEndSheet(w);
+  }
+  DDSheetWriterClose(w);
+}
+
+void writeRaw(const std::string& path, int pages)
+{
+  fz_context* ctx = gFixture.ctx;
+  // The sheet writer's options: compressed, equal objects merged.
+  fz_document_writer* w = fz_new_pdf_writer(ctx, path.c_str(), "compress,garbage=4");
+  for (int i = 0; i < pages; ++i) {
+    fz_page* page = fz_load_page(ctx, gFixture.rawDoc, i);
+    fz_device* dev = fz_begin_page(ctx, w, fz_bound_page(ctx, page));
+    fz_run_page(ctx, page, dev, fz_identity, nullptr);
+    fz_end_page(ctx, w);
+    fz_drop_page(ctx, page);
+  }
+  fz_close_document_writer(ctx, w);
+  fz_drop_document_writer(ctx, w);
+}
+
+void setUp()
+{
+  char tmpl[] = "/tmp/tessarin-bench-XXXXXX";
+  gFixture.folder = mkdtemp(tmpl);
+  if (CoreLibInitMac("", nullptr, (gFixture.folder + "/engine").c_str()) > 0) {
+    std::fprintf(stderr, "engine init failed\n");
+    std::exit(1);
+  }
+  std::vector<std::string> contents;
+  for (int i = 0; i < kPages; ++i)
+    contents.push_back(pageContent(i, 60, 40));
+  gFixture.docPath = gFixture.folder + "/pages.pdf";
+  std::ofstream(gFixture.docPath, std::ios::binary) << buildPdf(contents);
+  DUPathName p = DUPathFromPlatformPath(gFixture.docPath.c_str());
+  gFixture.doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
+  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+  for (int i = 0; i < kPages; ++i)
+    gFixture.pages.push_back(DDDocAcquirePage(gFixture.doc, i));
+  gFixture.ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  fz_register_document_handlers(gFixture.ctx);
+  gFixture.rawDoc = fz_open_document(gFixture.ctx, gFixture.docPath.c_str());
+}
+
+void tearDown()
+{
+  fz_drop_document(gFixture.ctx, gFixture.rawDoc);
+  fz_drop_context(gFixture.ctx);
+  for (DDPage page : gFixture.pages)
+    DDPageRelease(page);
+  DDDocClose(gFixture.doc);
+  CoreLibFin();
+  std::remove(gFixture.docPath.c_str());
+}
+
+void BM_SheetWriter(benchmark::State& state)
+{
+  const std::string path = gFixture.folder + "/sheets.pdf";
+  for (auto _ : state)
+    writeSheets(path, kPages);
+  state.counters["bytes"] = static_cast<double>(fileSize(path));
+}
+
+void BM_RawPdfWriter(benchmark::State& state)
+{
+  const std::string path = gFixture.folder + "/raw.pdf";
+  for (auto _ : state)
+    writeRaw(path, kPages);
+  state.counters["bytes"] = static_cast<double>(fileSize(path));
+}
+
+// Peak memory above the start of a job of range(0) sheets.
+void BM_SheetWriterPeak(benchmark::State& state)
+{
+  const std::string path = gFixture.folder + "/peak.pdf";
+  long growth = 0;
+  for (auto _ : state) {
+    resetPeak();
+    const long before = peakKb();
+    writeSheets(path, static_cast<int>(state.range(0)));
+    growth = peakKb() - before;
+  }
+  state.counters["peak_growth_kb"] = static_cast<double>(growth);
+}
+
+void BM_PostScriptSheets(benchmark::State& state)
+{
+  const _t_DDPrintParams base = sheetParams(kPsDpi / 72.0f);
+  for (auto _ : state) {
+    FILE* f = std::fopen((gFixture.folder + "/sheets.ps").c_str(), "w");
+    PSContext ps;
+    ps.StartDocument(f, nullptr, kPsDpi);
+    for (int i = 0; i < kPsPages; ++i) {
+      ps.StartPage();
+      _t_DDPrintParams p = base;
+      p.output = f;
+      DDPagePrintContentsWithParams(gFixture.pages[static_cast<size_t>(i)], &p);
+      ps.EndPage();
+    }
+    ps.EndDocument();
+    std::fclose(f);
+  }
+}
+
+void BM_RawPostScriptBands(benchmark::State& state)
+{
+  const _t_DDPrintParams base = sheetParams(kPsDpi / 72.0f);
+  for (auto _ : state) {
+    FILE* f = std::fopen((gFixture.folder + "/raw.ps").c_str(), "w");
+    for (int i = 0; i < kPsPages; ++i) {
+      _t_DDPrintParams p = base;
+      p.output = f;
+      DDPagePrintContentsWithParams(gFixture.pages[static_cast<size_t>(i)], &p);
+    }
+    std::fclose(f);
+  }
+}
+
+BENCHMARK(BM_SheetWriterPeak)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetWriter)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPdfWriter)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostScriptSheets)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPostScriptBands)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) {
+        times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const auto& [name, counter] : run.counters)
+          counters_[run.benchmark_name() + "." + name] = counter.value;
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void printRatios()
+  {
+    auto ratio = [&](const std::string& a, const std::string& b, auto& table) {
+      return table.count(a) && table.count(b) && table[b] > 0 ? table[a] / table[b] : 0.0;
+    };
+    std::printf("sheet writer / raw PDF writer: time %.3fx (target 1.3x), size %.3fx "
+                "(target 1.2x)\n",
+                ratio("BM_SheetWriter/iterations:3", "BM_RawPdfWriter/iterations:3", times_),
+                ratio("BM_SheetWriter/iterations:3.bytes", "BM_RawPdfWriter/iterations:3.bytes",
+                      counters_));
+    std::printf("peak memory growth: 30 sheets %.0f kB, 300 sheets %.0f kB\n",
+                counters_["BM_SheetWriterPeak/30/iterations:1.peak_growth_kb"],
+                counters_["BM_SheetWriterPeak/300/iterations:1.peak_growth_kb"]);
+    std::printf(
+        "PostScript generator / raw bands: %.3fx (target 1.1x)\n",
+        ratio("BM_PostScriptSheets/iterations:3", "BM_RawPostScriptBands/iterations:3", times_));
+  }
+
+private:
+  std::map<std::string, double> times_;
+  std::map<std::string, double> counters_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  setUp();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios();
+  tearDown();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,128 @@
+#include "AppInit/AppViewerHandlers.h"
+
+#include "Common/EngineFrame.h"
+#include "Common/StringConv.h"
+#include "Common/YuTempPath.h"
+#include "DVAPI/DVAnnotDispatch.h"
+#include "DVAPI/DVConversion.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
+#include "PDF/DUOwned.h"
+#include "PDF/NoThrow.h"
+#include "PageView/YSAnnotHandlerHook.h"
+
+#include <folvane/dab.h>
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <QFile>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class AnnotHandlerHook final : public YSAnnotHandlerHook {
+public:
+  bool doClick(DVPageView view, int32_t x, int32_t y, int32_t flags, int32_t clicks) override
+  {
+    return DVAnnotDoClick(view, x, y, flags, clicks);
+  }
+  bool doRightClick(DVPageView view, int32_t x, int32_t y, int32_t flags, int32_t clicks) override
+  {
+    return DVAnnotDoRightClick(view, x, y, flags, clicks);
+  }
+  bool adjustCursor(DVPageView view, int32_t x, int32_t y, DDAnnot* annot) override
+  {
+    return DVAnnotAdjustCursorAt(view, x, y, annot);
+  }
+  bool isValid(DDAnnot annot) override
+  {
+    return DabObjGetType(DDAnnotGetDabObj(annot)) == DAB_T_DICT;
+  }
+  void cursorExit(DDAnnot annot, DVPageView view) override { DVAnnotCursorExit(annot, view); }
+  void cursorEnter(DDAnnot annot, DVPageView view) override { DVAnnotCursorEnter(annot, view); }
+};
+
+// Save As's entries for the from-PDF handlers, in list order.
+std::vector<YSConversionFilter> fromPDFFilters()
+{
+  std::vector<YSConversionFilter> filters;
+  DVConversionEnumFromPDFConverters(
+      [](DVConversionFromPDFHandler handler, void* data) -> DUBool {
+        const _t_DVConversionHandlerCommon& common = handler->common;
+        YSConversionFilter filter;
+        filter.uniqueID = QString::fromUtf8(
+            common.uniqueID, qsizetype(strnlen(common.uniqueID, kDVConversionIDLength)));
+        filter.description = common.title ? NSStringFromASText(common.title) : QString();
+        for (uint16_t i = 0; common.fileFilters && i < common.numFileFilters; ++i) {
+          const char* extension = common.fileFilters[i].extension;
+          filter.extensions << QString::fromUtf8(
+              extension, qsizetype(strnlen(extension, sizeof common.fileFilters[i].extension)));
+        }
+        if (common.ShowSettingsDialog)
+          filter.showSettings = [handler] {
+            handler->common.ShowSettingsDialog(DVConversionGetFromPDFSetting(handler),
+                                               handler->common.clientData);
+          };
+        static_cast<std::vector<YSConversionFilter>*>(data)->push_back(std::move(filter));
+        return 1;
+      },
+      &filters);
+  return filters;
+}
+
+// Exports a copy of the document, with its unsaved changes, through the
+// from-PDF handler at that 1-based position; the handler's answer 1 means
+// it wrote the file.
+bool exportThrough(YSDoc* doc, const QString& path, int position)
+{
+  constexpr uint32_t kExportFlags = 5;
+  DVConversionFromPDFHandler handler = DVGetFromPDFHandler(position - 1);
+  if (!handler || !doc || !doc->pdDoc())
+    return false;
+  const QString copyPath = YuGetTempFilePath(QString());
+  if (copyPath.isEmpty())
+    return false;
+  const DUOwnedPath copyName(ASPathNameFromString(copyPath));
+  const DUOwnedPath target(ASPathNameFromString(path));
+  uint16_t result = 0;
+  DDDoc copy = nullptr;
+  if (copyName && target)
+    CallInEngineFrame([&] {
+      _t_DDDocCopyParams params{};
+      params.size = sizeof params;
+      params.newPath = copyName.get();
+      params.fileSys = DUGetDefaultFileSys();
+      params.saveChanges = 1;
+      DDDocCopyToFile(doc->pdDoc(), &params);
+      copy = DDDocOpen(copyName.get(), DUGetDefaultFileSys(), nullptr, 1);
+      result = DVConversionConvertFromPDFWithHandler(
+          handler, DVConversionGetFromPDFSetting(handler), kExportFlags, copy, target.get(),
+          DUGetDefaultFileSys(), nullptr);
+    });
+  if (copy)
+    CallInEngineFrame([&] { DDDocClose(copy); });
+  QFile::remove(copyPath);
+  return result == 1;
+}
+
+} // namespace
+
+void AppInstallViewerHandlers()
+{
+  static AnnotHandlerHook hook;
+  YSInstallAnnotHandlerHook(&hook);
+
+  YSDocProcs procs = YSGetDocProcs();
+  procs.convertToPDF = [](uint32_t flags, DUPathName path, DUFileSys fileSys, DDDoc* out,
+                          const _t_StatusMonitorProcs* monitor) -> int32_t {
+    return DVConversionConvertToPDF(flags, path, fileSys, out,
+                                    const_cast<_t_StatusMonitorProcs*>(monitor));
+  };
+  procs.conversionFilters = &fromPDFFilters;
+  procs.saveAsOther = [](YSDoc* doc, const QString& path, int position, bool) {
+    return exportThrough(doc, path, position);
+  };
+  YSSetDocProcs(procs);
+}

@@ -1,0 +1,40 @@
+#include "DVAPI/DVImageResources.h"
+
+#include "Common/RectHitTest.h"
+#include "DVAPI/DVSysCursor.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+QImage LoadImage(const char* name, const char* type)
+{
+  if (!name || !type)
+    return QImage();
+  // The resources sit at <folder of the program>/../share/tessarin.
+  const QString path = QCoreApplication::applicationDirPath() +
+                       QStringLiteral("/../share/tessarin/") + QString::fromUtf8(name) +
+                       QLatin1Char('.') + QString::fromUtf8(type);
+  return QImage(path);
+}
+
+std::unique_ptr<QCursor> LoadCursor(const char* name, int x, int y)
+{
+  const QString base = DVSysCursorImageFolder() + QLatin1Char('/') + QString::fromLatin1(name);
+  QPixmap pixmap;
+  // A double-resolution image is preferred where the screen wants one.
+  if (QFile::exists(base + QStringLiteral("@2x.png")) &&
+      pixmap.load(base + QStringLiteral("@2x.png")))
+    pixmap.setDevicePixelRatio(2.0);
+  else if (!pixmap.load(base + QStringLiteral(".png")))
+    return nullptr;
+  return std::make_unique<QCursor>(pixmap, x, y);
+}
+
+void SetCursor(int32_t zone)
+{
+  DVSysSetCursor(DVSysGetStandardCursor(GetCursorId(zone)));
+}

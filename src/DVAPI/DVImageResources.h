@@ -1,0 +1,17 @@
+// Images and cursors read from the program's resources.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class QCursor;
+class QImage;
+
+// "<resources>/<name>.<type>" beside the program; a null image when there
+// is none.
+QImage LoadImage(const char* name, const char* type);
+// A cursor from the named cursor image with its hot spot, or null when there
+// is no such image.
+std::unique_ptr<QCursor> LoadCursor(const char* name, int x, int y);
+// Sets the standard cursor of a hit zone of a rectangle.
+void SetCursor(int32_t zone);

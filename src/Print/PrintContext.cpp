@@ -1,0 +1,399 @@
+#include "Print/PrintContext.h"
+
+#include "Common/EngineFrame.h"
+#include "Common/StringConv.h"
+#include "Common/YuTempPath.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocOpen.h"
+#include "Print/PDFContext.h"
+#include "Print/PSContext.h"
+#include "Print/PrintContextDevice.h"
+#include "Print/PrintJobSubmitter.h"
+#include "Print/PrintSessionInfo.h"
+#include "Print/PrinterSource.h"
+
+#include <folvane/dd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool hasExtension(const QString& path, const char* ext)
+{
+  return !path.isEmpty() &&
+         QFileInfo(path).suffix().compare(QLatin1String(ext), Qt::CaseInsensitive) == 0;
+}
+
+QString canonical(const QString& path)
+{
+  const QString c = QFileInfo(path).canonicalFilePath();
+  return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
+
+// The files of the documents open in the viewer.
+bool isOpenDocumentFile(const QString& path)
+{
+  struct Search {
+    QString path;
+    bool found = false;
+  } search{path};
+  DVAppEnumDocs(
+      [](DVDoc doc, void* data) -> DUBool {
+        auto* s = static_cast<Search*>(data);
+        DDDoc dd = DVDocGetDDDoc(doc);
+        DUFile file = nullptr;
+        CallInEngineFrame([&] { file = dd ? DDDocGetFile(dd) : nullptr; });
+        s->found = file && canonical(NSStringFromASFile(file)) == s->path;
+        return !s->found;
+      },
+      &search);
+  return search.found;
+}
+
+// Removes a private temporary file and the fresh folder made for it.
+void removeTemp(QString& path)
+{
+  if (path.isEmpty())
+    return;
+  QFile::remove(path);
+  QDir().rmdir(QFileInfo(path).absolutePath());
+  path.clear();
+}
+
+} // namespace
+
+std::unique_ptr<PrintContext> PrintContext::Create(PrintSessionInfo* info,
+                                                   std::unique_ptr<PrinterSource> source,
+                                                   std::unique_ptr<PrintJobSubmitter> submitter)
+{
+  std::unique_ptr<PrintContext> c(new PrintContext);
+  if (!info) {
+    c->ownedInfo_ = std::make_unique<PrintSessionInfo>();
+    info = c->ownedInfo_.get();
+  }
+  c->info_ = info;
+  c->device_ = std::make_unique<PrintContextDevice>(std::move(source));
+  c->submitter_ = submitter ? std::move(submitter) : std::make_unique<CupsJobSubmitter>();
+  c->setting_.Initialize(info, c->device_.get());
+  c->openFileCheck_ = isOpenDocumentFile;
+  return c;
+}
+
+PrintContext::~PrintContext()
+{
+  if (pdfContext_)
+    pdfContext_->Abort();
+  closeTempPSFile();
+  removeTemp(tempPSFilePath_);
+  removeTemp(printerFilePath_);
+}
+
+int32_t PrintContext::CurPrinterCapsPPI()
+{
+  if (printAsImageDPI_ > 0)
+    return printAsImageDPI_;
+  if (setting_.mCurrentPPI() <= 0) {
+    const PMPrinter def = device_->DefaultPrinter();
+    if (setting_.CurPMPrinter())
+      setting_.OnSetCurPrinter();
+    else if (def)
+      setting_.SetCurPrinterByID(device_->PrinterID(def));
+    if (setting_.mCurrentPPI() <= 0)
+      setting_.setMCurrentPPI(300);
+  }
+  return setting_.mCurrentPPI();
+}
+
+float PrintContext::PageFormatGetWidth()
+{
+  return static_cast<float>(CurPrinterCapsPPI() * info_->imageableWidth / 72.0);
+}
+
+float PrintContext::PageFormatGetHeight()
+{
+  return static_cast<float>(CurPrinterCapsPPI() * info_->imageableHeight / 72.0);
+}
+
+bool PrintContext::IsPrintToPDFFile() const
+{
+  return hasExtension(printToFile_, "pdf");
+}
+
+bool PrintContext::IsPrintToPSFile() const
+{
+  return PrintMode() == 1;
+}
+
+int32_t PrintContext::PrintMode() const
+{
+  return setting_.CurPrinterPsLevel() >= 2 && hasExtension(printToFile_, "ps") ? 1 : 0;
+}
+
+bool PrintContext::isProtected(const QString& path) const
+{
+  const QString c = canonical(path);
+  return (!curDocumentPath_.isEmpty() && c == canonical(curDocumentPath_)) ||
+         (openFileCheck_ && openFileCheck_(c));
+}
+
+bool PrintContext::StartDocument(DDDoc doc, const QString& documentPath, const QString& jobName)
+{
+  if (documentBegin_)
+    return false;
+  curDocument_ = doc;
+  curDocumentPath_ = documentPath;
+  dpi_ = CurPrinterCapsPPI();
+  if (!jobName.isEmpty())
+    info_->jobName = jobName;
+  if (IsPrintToPDFFile()) {
+    if (isProtected(printToFile_))
+      return false;
+    pdfContext_ = std::make_unique<PDFContext>();
+    documentBegin_ = pdfContext_->StartDocument(printToFile_, info_, dpi_);
+  } else if (PrintMode() == 1) {
+    if (isProtected(printToFile_))
+      return false;
+    documentBegin_ = PrepareTempPSFile();
+    if (documentBegin_) {
+      psContext_ = std::make_unique<PSContext>();
+      psContext_->StartDocument(tempPSFile_, info_, dpi_);
+    }
+  } else {
+    if (!setting_.CurPMPrinter())
+      return false;
+    removeTemp(printerFilePath_);
+    printerFilePath_ = YuGetTempFilePath(QStringLiteral("print.pdf"));
+    if (printerFilePath_.isEmpty())
+      return false;
+    pdfContext_ = std::make_unique<PDFContext>();
+    documentBegin_ = pdfContext_->StartDocument(printerFilePath_, info_, dpi_);
+  }
+  return documentBegin_;
+}
+
+bool PrintContext::StartPage()
+{
+  if (!documentBegin_ || pageBegin_)
+    return false;
+  if (pdfContext_)
+    pageBegin_ = pdfContext_->StartPage();
+  else if (psContext_)
+    pageBegin_ = psContext_->StartPage();
+  return pageBegin_;
+}
+
+bool PrintContext::EndPage()
+{
+  if (!pageBegin_)
+    return true;
+  if (pdfContext_)
+    pdfContext_->EndPage();
+  else if (psContext_)
+    psContext_->EndPage();
+  pageBegin_ = false;
+  return true;
+}
+
+bool PrintContext::EndDocument()
+{
+  if (!documentBegin_)
+    return true;
+  EndPage();
+  documentBegin_ = false;
+  bool ok = true;
+  if (pdfContext_) {
+    ok = pdfContext_->EndDocument();
+    if (!printerFilePath_.isEmpty()) {
+      ok = ok && submitPrinterFile();
+      removeTemp(printerFilePath_);
+    }
+  } else if (psContext_) {
+    psContext_->EndDocument();
+    ok = psContext_->ok() && FinishTempPSFile();
+  }
+  return ok;
+}
+
+bool PrintContext::submitPrinterFile()
+{
+  PrintJobOptions o;
+  o.printerId = setting_.CurPrinterID();
+  o.jobName = info_->jobName;
+  o.copies = info_->copies;
+  o.collate = info_->collate;
+  o.duplex = info_->duplex;
+  o.resolution = dpi_;
+  o.media = info_->paperName;
+  o.orientation = info_->orientation;
+  return submitter_->Submit(printerFilePath_, o);
+}
+
+CGContextImpl* PrintContext::CurrentPageContext() const
+{
+  return pdfContext_ && pageBegin_ ? pdfContext_->CurrentPageContext() : nullptr;
+}
+
+CGContextImpl* PrintContext::target() const
+{
+  if (CGContextImpl* page = CurrentPageContext())
+    return page;
+  return psContext_.get();
+}
+
+bool PrintContext::PrintPage(DDPage page, const _t_DDPrintParams& p)
+{
+  if (!pageBegin_)
+    return false;
+  if (pdfContext_)
+    return pdfContext_->PlacePage(page, p);
+  _t_DDPrintParams ps = p;
+  ps.output = tempPSFile_;
+  return CallInEngineFrame([&] { DDPagePrintContentsWithParams(page, &ps); });
+}
+
+QString PrintContext::TempPSFilePath()
+{
+  if (tempPSFilePath_.isEmpty())
+    tempPSFilePath_ = YuGetTempFilePath(QStringLiteral("test.ps"));
+  return tempPSFilePath_;
+}
+
+bool PrintContext::PrepareTempPSFile()
+{
+  closeTempPSFile();
+  // The file was made for us (exclusively, 0600) in a private folder: open
+  // that very file, never a link put in its place.
+  const QByteArray path = QFile::encodeName(TempPSFilePath());
+  if (path.isEmpty())
+    return false;
+  const int fd = ::open(path.constData(), O_RDWR | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  tempPSFile_ = ::fdopen(fd, "w+");
+  if (!tempPSFile_)
+    ::close(fd);
+  return tempPSFile_ != nullptr;
+}
+
+void PrintContext::closeTempPSFile()
+{
+  if (tempPSFile_)
+    std::fclose(tempPSFile_);
+  tempPSFile_ = nullptr;
+}
+
+bool PrintContext::FinishTempPSFile()
+{
+  if (!tempPSFile_)
+    return true;
+  bool ok = std::fseek(tempPSFile_, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(tempPSFile_) : -1;
+  ok = std::fclose(tempPSFile_) == 0 && ok;
+  tempPSFile_ = nullptr;
+  if (!ok || size < 0)
+    return false;
+  if (size == 0)
+    return true;
+  if (isProtected(printToFile_))
+    return false;
+  // Written beside the output file and renamed over it: a failure leaves
+  // the old file as it was.
+  QFile in(tempPSFilePath_);
+  QSaveFile out(printToFile_);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    return false;
+  char buf[65536];
+  qint64 n;
+  while ((n = in.read(buf, sizeof buf)) > 0)
+    if (out.write(buf, n) != n) {
+      out.cancelWriting();
+      break;
+    }
+  return n == 0 && out.commit();
+}
+
+void PrintContext::CGContextSaveGState()
+{
+  forward(&CGContextImpl::CGContextSaveGState);
+}
+
+void PrintContext::CGContextRestoreGState()
+{
+  forward(&CGContextImpl::CGContextRestoreGState);
+}
+
+void PrintContext::CGContextSetStrokeColorWithColor(const PrintColor& color)
+{
+  forward(&CGContextImpl::CGContextSetStrokeColorWithColor, color);
+}
+
+void PrintContext::CGContextSetFillColorWithColor(const PrintColor& color)
+{
+  forward(&CGContextImpl::CGContextSetFillColorWithColor, color);
+}
+
+void PrintContext::CGContextSetLineWidth(double width)
+{
+  forward(&CGContextImpl::CGContextSetLineWidth, width);
+}
+
+void PrintContext::CGContextBeginPath()
+{
+  forward(&CGContextImpl::CGContextBeginPath);
+}
+
+void PrintContext::CGContextStrokePath()
+{
+  forward(&CGContextImpl::CGContextStrokePath);
+}
+
+void PrintContext::CGContextClipToRect(const QRectF& r)
+{
+  forward(&CGContextImpl::CGContextClipToRect, r);
+}
+
+void PrintContext::CGContextResetClip()
+{
+  forward(&CGContextImpl::CGContextResetClip);
+}
+
+void PrintContext::CGContextAddRect(const QRectF& r)
+{
+  forward(&CGContextImpl::CGContextAddRect, r);
+}
+
+void PrintContext::CGContextMoveToPoint(double x, double y)
+{
+  forward(&CGContextImpl::CGContextMoveToPoint, x, y);
+}
+
+void PrintContext::CGContextAddLineToPoint(double x, double y)
+{
+  forward(&CGContextImpl::CGContextAddLineToPoint, x, y);
+}
+
+void PrintContext::CGContextAddLines(const QPointF* points, size_t count)
+{
+  forward(&CGContextImpl::CGContextAddLines, points, count);
+}
+
+void PrintContext::CGContextFillRect(const QRectF& r)
+{
+  forward(&CGContextImpl::CGContextFillRect, r);
+}
+
+void PrintContext::CGContextDrawImage(const QRectF& r, const QImage& image)
+{
+  forward(&CGContextImpl::CGContextDrawImage, r, image);
+}
+
+void PrintContext::CGContextDrawText(const QRectF& r, const QString& text, const QFont& font)
+{
+  forward(&CGContextImpl::CGContextDrawText, r, text, font);
+}

@@ -1,0 +1,78 @@
+// Documents opened on the real open path into a shown frame window, for the
+// suites that need real documents and page views.
+#pragma once
+
+#include "AppDelegate.h"
+#include "AppInit/AppInit.h"
+#include "AppInit/AppLaunchRequest.h"
+#include "DVAPI/DVDocViewHost.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
+#include "Document/YSDocumentController.h"
+#include "PageView/YSAnnotHandlerHook.h"
+#include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocViewController.h"
+#include "UIDocView/YSDocViewHost.h"
+#include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameMgr.h"
+#include "UIFrame/YSTabContentFactory.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class RealDocumentFixture : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    savedProcs_ = YSGetDocProcs();
+    savedAnnotHook_ = YSCurrentAnnotHandlerHook();
+    YSDocumentController::install();
+    YSDocPresenter::install();
+    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+      return new YSDocViewController(doc);
+    });
+    previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
+    AppInstallDocumentProcs();
+    frame_ = YSFrameController::create();
+    frame_->showWindow();
+  }
+  void TearDown() override
+  {
+    YSDocumentController::shared().closeAll();
+    for (YSFrameController* window : YSFrameMgr::shared().windows())
+      delete window->window();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    YSInstallDocViewControllerFactory({});
+    YSDocPresenter::uninstall();
+    YSDocumentController::uninstall();
+    DVInstallDocViewHost(previousHost_);
+    YSSetDocProcs(savedProcs_);
+    YSInstallAnnotHandlerHook(savedAnnotHook_);
+  }
+  // Opens name (relative to dir) as the launch arguments would; answers the
+  // newest open document, or null when the count did not grow.
+  YSDoc* openFile(const QString& name)
+  {
+    const int64_t before = YSDocumentController::shared().numDocs();
+    delegate_.handleLaunchRequest(AppLaunchRequest::fromArguments({name}, dir.path()));
+    QCoreApplication::processEvents();
+    const int64_t after = YSDocumentController::shared().numDocs();
+    return after == before + 1 ? YSDocumentController::shared().document(after - 1) : nullptr;
+  }
+
+  QTemporaryDir dir;
+  AppDelegate delegate_;
+
+private:
+  YSDocProcs savedProcs_;
+  YSAnnotHandlerHook* savedAnnotHook_ = nullptr;
+  DVDocViewHost* previousHost_ = nullptr;
+  YSFrameController* frame_ = nullptr;
+};
+
+// The name the recent-documents tests use.
+namespace app_test {
+using ::RealDocumentFixture;
+}

@@ -1,0 +1,261 @@
+// Opening and saving as the windows see it: the tab and page area of an
+// opened document, the open action and scripts once per opening, a
+// replacement taking over its tab, window placement from the viewer
+// preferences, the notices of a shown document, and page views and cached
+// images following engine changes.
+#include "DocumentTestSupport.h"
+
+#include "Common/StringConv.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVPrefs.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "Fixtures.h"
+#include "Notification/YSDocNotices.h"
+#include "Notification/YSNotifications.h"
+#include "PageView/YSPageCacheMgr.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageView.h"
+#include "UIDocView/YSDocPresenter.h"
+#include "UIFrame/YSClientViewController.h"
+#include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameViewController.h"
+#include "UITabbar/YSTabBar.h"
+#include "UITabbar/YSTabButton.h"
+
+#include <folvane/folvane.h>
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace document_test;
+using tessarin::test::makePdf;
+
+namespace {
+
+// The document tabs of the document's frame, after its start tab.
+QStringList tabTitles(YSDoc* doc)
+{
+  QStringList titles;
+  YSFrameController* frame = YSDocPresenter::of(doc)->frameController();
+  if (!frame)
+    return titles;
+  for (YSTabButton* button :
+       frame->frameViewController()->clientViewController()->tabBar()->tabButtons())
+    titles.append(button->label()->text());
+  titles.removeAll(QStringLiteral("Start"));
+  return titles;
+}
+
+class OpeningInWindows : public DocumentTest {};
+
+class SavingInWindows : public DocumentTest {
+protected:
+  void SetUp() override
+  {
+    DocumentTest::SetUp();
+    RegisterNotifications();
+  }
+};
+
+} // namespace
+
+TEST_F(OpeningInWindows, PlainFileIsRegisteredShownAndAnnounced)
+{
+  const std::string path = makePdf(folder() + "/plain.pdf", 3);
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+
+  EXPECT_EQ(YSDocumentController::shared().numDocs(), 1);
+  EXPECT_EQ(doc->getTitle(), QStringLiteral("plain.pdf"));
+  EXPECT_EQ(tabTitles(doc), QStringList{QStringLiteral("plain.pdf")});
+  EXPECT_FALSE(doc->isTemp());
+  ASSERT_NE(YSDocPresenter::of(doc)->getPageView(), nullptr) << "the tab hosts the document's page area";
+  EXPECT_EQ(YSDocPresenter::of(doc)->getNumPageViews(), 1u);
+  EXPECT_EQ(YSDocumentController::shared().currentDoc(), doc);
+  ASSERT_EQ(didOpen.size(), 1u);
+  EXPECT_EQ(didOpen[0].doc, doc->dvDoc());
+  EXPECT_EQ(didOpen[0].error, 0);
+  EXPECT_EQ(recents, QStringList{QString::fromStdString(path)});
+  EXPECT_EQ(scriptRequests, 1);
+  EXPECT_TRUE(notes.notes.isEmpty());
+}
+
+TEST_F(OpeningInWindows, TheLastOpenedTabIsTheCurrentDocument)
+{
+  YSDoc* a = openPath(makePdf(folder() + "/a.pdf", 1));
+  YSDoc* b = openPath(makePdf(folder() + "/b.pdf", 1));
+  ASSERT_TRUE(a && b);
+  YSDocumentController& registry = YSDocumentController::shared();
+  EXPECT_EQ(registry.currentDocument(), b->dvDoc()) << "the last opened tab is selected";
+  EXPECT_EQ(registry.getDocument(), b);
+}
+
+TEST_F(OpeningInWindows, OpenActionAndScriptsRunOncePerOpeningAlsoInFullScreenMode)
+{
+  const std::string path =
+      makePdf(folder() + "/show.pdf", {{}, {}},
+              "/PageMode /FullScreen /OpenAction << /S /URI /URI (https://example.invalid/) >>");
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].first, doc);
+  EXPECT_EQ(fullScreenRequests, 1) << "page mode full screen, nothing restored";
+  EXPECT_EQ(scriptRequests, 1);
+
+  // Showing it again, or in another frame, runs nothing twice.
+  doc->show();
+  YSDocPresenter::of(doc)->showInFrame(YSFrameController::create());
+  EXPECT_EQ(actions.size(), 1u);
+  EXPECT_EQ(scriptRequests, 1);
+}
+
+TEST_F(OpeningInWindows, ReplacingADocumentTakesOverItsTabUnlessTheSavePromptIsCancelled)
+{
+  YSDoc* old = openPath(makePdf(folder() + "/old.pdf", 1));
+  ASSERT_NE(old, nullptr);
+  const std::string next = makePdf(folder() + "/next.pdf", 2);
+  DDDocSetFlags(old->getPDDoc(), DD_DOC_MODIFIED);
+  // The save prompt: Cancel, then Don't Save.
+  alerts.buttons = {3, 2};
+
+  DUPathName name = ASPathNameFromString(QString::fromStdString(next));
+  DUBool cancel = 0;
+  EXPECT_EQ(DVDocOpenAnotherFileWithRaiseWhenSaveCancel(old->dvDoc(), name, 0,
+                                                        DUGetDefaultFileSys(), &cancel),
+            nullptr);
+  EXPECT_EQ(cancel, 1);
+  EXPECT_EQ(YSDocumentController::shared().documents(), QList<YSDoc*>{old});
+
+  didOpen.clear();
+  YSFrameController* frame = YSDocPresenter::of(old)->frameController();
+  YSDoc* replacement = YSDoc::fromDVDoc(DVDocOpenAnotherFileWithRaiseWhenSaveCancel(
+      old->dvDoc(), name, 0, DUGetDefaultFileSys(), &cancel));
+  DUFileSysReleasePath(nullptr, name);
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(YSDocumentController::shared().documents(), QList<YSDoc*>{replacement});
+  EXPECT_EQ(YSDocPresenter::of(replacement)->frameController(), frame);
+  EXPECT_EQ(tabTitles(replacement), QStringList{QStringLiteral("next.pdf")});
+  ASSERT_EQ(didOpen.size(), 1u);
+  EXPECT_EQ(didOpen[0].doc, replacement->dvDoc());
+  EXPECT_EQ(scriptRequests, 2) << "once for each opening";
+}
+
+TEST_F(OpeningInWindows, ViewerPreferencesTitleFitAndCentreTheWindow)
+{
+  QStringList placed;
+  procs.fitFrameToPageView = [&](YSDoc*) { placed.append(QStringLiteral("fit")); };
+  procs.centerWindow = [&](YSDoc*) { placed.append(QStringLiteral("centre")); };
+  YSSetDocProcs(procs);
+  const std::string path =
+      makePdf(folder() + "/prefs.pdf", {{}},
+              "/ViewerPreferences << /DisplayDocTitle true /FitWindow true /CenterWindow true "
+              "/NonFullScreenPageMode /UseThumbs >>",
+              "/Title (Annual Report)");
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(placed, (QStringList{QStringLiteral("fit"), QStringLiteral("centre")}));
+  EXPECT_EQ(doc->viewerPrefs().nonFullScreenMode, 2);
+  EXPECT_EQ(doc->getTitle(), QStringLiteral("Annual Report"));
+  EXPECT_EQ(tabTitles(doc), QStringList{QStringLiteral("Annual Report")});
+
+  // Without the preferences the file name stays and nothing is placed.
+  placed.clear();
+  YSDoc* plain = openPath(makePdf(folder() + "/plain.pdf", {{}}, "", "/Title (Ignored)"));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(placed.isEmpty());
+  EXPECT_EQ(plain->getTitle(), QStringLiteral("plain.pdf"));
+}
+
+TEST_F(SavingInWindows, OpenedDocumentsShowTheirReaderRightsAndPdfaNotices)
+{
+  const std::string rights = makePdf(folder() + "/rights.pdf", 1);
+  editFile(rights, [](DDDoc, DabDoc dab, DabObj root) {
+    DabObj perms = DabNewDict(dab, 0, 1);
+    DabDictPut(perms, DUAtomFromString("UR3"), DabNewDict(dab, 0, 0));
+    DabDictPut(root, DUAtomFromString("Perms"), perms);
+  });
+  const std::string other = makePdf(folder() + "/otherperms.pdf", 1);
+  editFile(other, [](DDDoc, DabDoc dab, DabObj root) {
+    DabObj perms = DabNewDict(dab, 0, 1);
+    DabDictPut(perms, DUAtomFromString("DocMDP"), DabNewDict(dab, 0, 0));
+    DabDictPut(root, DUAtomFromString("Perms"), perms);
+  });
+  const std::string pdfa = makePdf(folder() + "/pdfa.pdf", 1);
+  editFile(pdfa, [](DDDoc pd, DabDoc, DabObj) {
+    DUText packet = ASTextFromString(
+        QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                       "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+                       "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"2\" "
+                       "pdfaid:conformance=\"B\"/></rdf:RDF></x:xmpmeta>"));
+    DDDocSetXAPMetadata(pd, packet);
+    DUTextDestroy(packet);
+  });
+
+  YSDoc* withRights = openPath(rights);
+  YSDoc* withOther = openPath(other);
+  YSDoc* withPdfa = openPath(pdfa);
+  ASSERT_TRUE(withRights && withOther && withPdfa);
+  EXPECT_EQ(YSDocNoticeTexts(withRights->dvDoc()),
+            QStringList{QStringLiteral("This document grants extra rights to readers.")});
+  EXPECT_TRUE(YSDocNoticeTexts(withOther->dvDoc()).isEmpty());
+  EXPECT_EQ(YSDocNoticeTexts(withPdfa->dvDoc()),
+            QStringList{QStringLiteral("This document claims conformance with PDF/A-2b.")});
+  EXPECT_FALSE(withPdfa->isModified());
+
+  // Confirming the button removes the rights; with nothing else in Perms,
+  // Perms goes too.
+  withRights->show();
+  alerts.confirms = {true};
+  ReaderExtendedNotifyExecute(nullptr);
+  EXPECT_TRUE(YSDocNoticeTexts(withRights->dvDoc()).isEmpty());
+
+  const DVDoc pdfaHandle = withPdfa->dvDoc();
+  withPdfa->close(true);
+  EXPECT_TRUE(YSDocNoticeTexts(pdfaHandle).isEmpty());
+  EXPECT_EQ(FindPDFANotice(pdfaHandle), nullptr);
+}
+
+TEST_F(SavingInWindows, ShowingOrHidingALayerDropsTheDocumentsCachedImages)
+{
+  const std::string path = makePdf(folder() + "/layers.pdf", 1);
+  editFile(path, [](DDDoc, DabDoc dab, DabObj root) { tessarin::test::addLayer(dab, root); });
+  YSDoc* doc = openPath(path);
+  ASSERT_NE(doc, nullptr);
+  std::vector<DDDoc> dropped;
+  YSPageCacheMgr::setDropWatcher([&](DDDoc pd) { dropped.push_back(pd); });
+
+  DabObj* groups = DDDocGetOCGs(doc->getPDDoc());
+  ASSERT_NE(groups, nullptr);
+  const DUBool hidden[] = {0};
+  DDOCContextSetOCGStates(DDDocGetOCContext(doc->getPDDoc()), groups, hidden);
+  DUfree(groups);
+  YSPageCacheMgr::setDropWatcher({});
+  EXPECT_EQ(dropped, std::vector<DDDoc>{doc->getPDDoc()});
+}
+
+TEST_F(SavingInWindows, PageChangesRelayOutThePageViewsAndDropCachedImages)
+{
+  YSDoc* doc = openPath(makePdf(folder() + "/pages.pdf", 3));
+  ASSERT_NE(doc, nullptr);
+  YSPageView* view = YSDocPresenter::of(doc)->getNthPageView(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->getPageLayout()->numPages(), 3);
+  std::vector<DDDoc> dropped;
+  YSPageCacheMgr::setDropWatcher([&](DDDoc pd) { dropped.push_back(pd); });
+
+  DDDocDeletePages(doc->getPDDoc(), 1, 1, nullptr, nullptr);
+  EXPECT_EQ(view->getPageLayout()->numPages(), 2);
+  EXPECT_FALSE(dropped.empty());
+  EXPECT_EQ(dropped.front(), doc->getPDDoc());
+
+  // The page-image cache preference: turning it off empties the cache.
+  dropped.clear();
+  DVAppSetPreference(22, 1);
+  EXPECT_TRUE(dropped.empty());
+  DVAppSetPreference(22, 0);
+  EXPECT_EQ(dropped, std::vector<DDDoc>{nullptr});
+  DVAppSetPreference(22, 1);
+  YSPageCacheMgr::setDropWatcher({});
+}
