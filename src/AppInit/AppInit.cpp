@@ -36,6 +36,7 @@
 #include "Menu/DVMenuPopUp.h"
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
+#include "PageView/YSPageViewNotify.h"
 #include "Plugin/PluginHost.h"
 #include "ToolBar/DVToolButton.h"
 #include "UIDocView/YSDocPresenter.h"
@@ -99,6 +100,8 @@ void installDocumentModel()
   YSSetFrameProcs(procs);
   DVInstallDocViewHost(&YSDocViewHost::shared());
   AppInstallDocumentProcs();
+  // Plug-ins register page-view procedures while they load.
+  YSPageViewNotify::shared();
 }
 
 void loadRecentLists()

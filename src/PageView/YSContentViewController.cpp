@@ -227,6 +227,7 @@ void YSContentViewController::setSplit(uint64_t type)
     if (!pane) {
       pane = newPane();
       pane->pageView()->viewDidLoad(doc_, this);
+      pane->pageView()->initPageNumber();
     }
   };
   if (use01)

@@ -42,6 +42,8 @@ public:
     if (view_->doc_)
       view_->doc_->pushViewHistory(view_);
   }
+  void performPageAction() override { view_->performPageAction(); }
+  void checkVisiblePage() override { view_->checkVisiblePage(); }
 
 private:
   YSPageView* view_;
@@ -122,6 +124,7 @@ void YSPageView::willClose()
   if (closed_)
     return;
   closed_ = true;
+  uninitPageNumber();
   setCursorAnnot(DDAnnot{});
   setHoverAnnot(DDAnnot{});
   setFocusAnnot(DDAnnot{});
@@ -370,23 +373,12 @@ void YSPageView::getMousePositionSnapped(int32_t* x, int32_t* y, int16_t) const
   getMousePosition(x, y);
 }
 
-// Until the page organiser, object drawing, the synchronous page drawing,
-// the grid snapping and the input-method view are built, their entries say
-// so rather than answer as if the work were done.
+// Until the page organiser, the grid snapping and the input-method view are built, their entries
+// say so rather than answer as if the work were done.
 int32_t YSPageView::getSelectedPages(int32_t*, int32_t)
 {
   DVNotImplemented("DVPageViewGetSelectedPages");
   return 0;
-}
-
-void YSPageView::drawCosObj(DabObj, const DVRect&, const _t_DUFixedMatrix*)
-{
-  DVNotImplemented("DVPageViewDrawDabObj");
-}
-
-void YSPageView::cachePage(void*, const DVRect&, DDAnnot)
-{
-  DVNotImplemented("DVPageViewDrawPageToWindow");
 }
 
 void YSPageView::snapPoint(int32_t*, int32_t*, int16_t) const

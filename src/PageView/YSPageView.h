@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -47,6 +48,19 @@ public:
   DVPageView handle() { return DVPageViewFromImpl(this); }
   // Through the annotation's handler when it has a rectangle procedure.
   bool getAnnotRectRZ(DDAnnot annot, DVRect* rect) override;
+
+  // Page actions: the close action of the page left and the open action of
+  // the page entered, each followed by its annotation operation. An open
+  // action that changes the page again runs after the one before it
+  // returns, and a chain of such changes stops after kMaxPageActionChain.
+  void performPageAction();
+  // The first page's open action once the document is shown.
+  void initPageNumber();
+  // The close action of the page whose open action ran last.
+  void uninitPageNumber();
+  // Annotation operations for pages that entered or left the visible range.
+  void checkVisiblePage();
+  static constexpr int kMaxPageActionChain = 16;
 
   // Life cycle.
   void viewDidLoad(YSPageViewDoc* doc, YSContentViewController* controller);
@@ -187,6 +201,14 @@ public:
   void setCursorAnnot(DDAnnot annot);
   void setHoverAnnot(DDAnnot annot) { hoverAnnot = annot; }
   void setFocusAnnot(DDAnnot annot) { focusAnnot = annot; }
+  bool getFocusAnnot(DDAnnot* annot) const override
+  {
+    if (focusAnnot.a == 0 && focusAnnot.b == 0)
+      return false;
+    if (annot)
+      *annot = focusAnnot;
+    return true;
+  }
 
   // DVPageViewImpl.
   DVPageLayoutImpl* pageLayout() const override;
@@ -200,8 +222,11 @@ public:
   void showRuler(bool show) override { setRulersVisible(show); }
   void delayUseDestInfo(const _t_DVDestInfo& info) override;
   void cancelUseDestInfo() override;
-  // Not built yet: each shows its "not implemented yet" note.
+  // A form XObject fitted into a device rectangle of the logical page, into
+  // the bitmap being drawn or the current painter.
   void drawCosObj(DabObj obj, const DVRect& rect, const _t_DUFixedMatrix* matrix) override;
+  // Draws the visible pages in the rectangle into the caller's bitmap (a
+  // QImage), synchronously; annotExclude is left out.
   void cachePage(void* displayContext, const DVRect& updateRect, DDAnnot annotExclude) override;
   void getMousePosition(int32_t* x, int32_t* y) const override;
   void getMousePositionSnapped(int32_t* x, int32_t* y, int16_t) const override;
@@ -312,14 +337,20 @@ protected:
   virtual void drawRect(QPainter& painter, const QRectF& dirty);
   // One page: dirty is inside the page's slot rectangle.
   void drawRect(QPainter& painter, int64_t page, const QRectF& dirty);
-  // Overlays after a page (procedures, grid, guides, hover link).
-  virtual void drawPageAux(QPainter&, int64_t, const QRectF&) {}
-  // The annotation pass: the page's annotations top-most first, and one
-  // drawn into the current tile bitmap. The annotation features fill these
-  // in; without them the pass has nothing to draw.
-  virtual std::vector<DDAnnot> getSortAnnots(int64_t) { return {}; }
-  virtual bool hasVisibleAnnots(int64_t page) { return !getSortAnnots(page).empty(); }
-  virtual void drawAnnot(YSPageDrawData&, DDAnnot) {}
+  // Overlays after a page: the registered drawing procedures, grid,
+  // guides and the hover link.
+  virtual void drawPageAux(QPainter& painter, int64_t page, const QRectF& dirty);
+  virtual void drawGrid(QPainter&, int64_t) {}
+  virtual void drawGuides(QPainter&, int64_t) {}
+  virtual void drawHoverLink(QPainter&, int64_t) {}
+  // The annotation pass: the page's shown annotations top-most first, and
+  // one drawn into the current tile bitmap.
+  virtual std::vector<DDAnnot> getSortAnnots(int64_t page);
+  virtual bool hasVisibleAnnots(int64_t page);
+  virtual void drawAnnot(YSPageDrawData& entry, DDAnnot annot);
+  // One annotation into the current painter, clipped to a view rectangle.
+  void drawAnnot(DDAnnot annot, int64_t page, const QRectF& dirty);
+  void drawNoHandlerAnnot(DDAnnot annot);
 
   bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -373,6 +404,11 @@ private:
   bool syncingBars_ = false;
   YSDocChangeSubscription changes_;
   bool closed_ = false;
+  bool inPageAction_ = false;
+  bool pageActionPending_ = false;
+  void runPageAction();
+  // The engine document the view shows at the time of the call.
+  std::function<DDDoc()> shownPdDoc() const;
   bool inDrawTimer_ = false;
   bool bExporting_ = false;
   bool bFullScreen_ = false;
@@ -406,6 +442,12 @@ private:
   void* drawingHandle_ = nullptr;
   YSBitmap ripContext_;
   std::vector<DDAnnot> arrayCacheAnnot_;
+  // The caller's bitmap while cachePage draws into it.
+  QImage* cachingContext_ = nullptr;
+  // The first draw entry the annotation's handler serves; false without one.
+  bool drawWithHandler(DDAnnot annot, const DVRect& clip);
+  // The annotation's device rectangle grown by its note area.
+  DVRect annotDrawRect(DDAnnot annot);
   std::set<int64_t> failedPages_;
   std::vector<std::unique_ptr<YSPageDrawCache>> drawCaches_;
   std::vector<QRectF> blurryRects_;

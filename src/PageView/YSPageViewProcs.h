@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct DVRect;
+
 class YSPageViewProcs {
 public:
   virtual ~YSPageViewProcs() = default;
@@ -18,6 +20,11 @@ public:
   virtual bool doRightClick(DVPageView view, int32_t x, int32_t y, int16_t flags,
                             int16_t clickNo) = 0;
   virtual bool doAdjustCursor(DVPageView view, int32_t x, int32_t y) = 0;
+  // Key code 0 is no key command: nothing runs.
+  virtual bool doKeyDown(DVPageView, uint16_t, int16_t) { return false; }
+  virtual bool doSysKeyDown(DVPageView, uint16_t) { return false; }
+  // Every drawing procedure, with the device rectangle of the page drawn.
+  virtual void doDraw(DVPageView, const DVRect*) {}
   virtual void doAddContextMenu(DUAtom menuType, void* menu, void* menuData) = 0;
 
   // Viewer menus: a new empty menu by name, the page's context menu for a

@@ -14,6 +14,7 @@
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSRenderClock.h"
+#include "PageView/YSRipDevice.h"
 
 #include <folvane/dd.h>
 #include <folvane/errors.h>
@@ -31,13 +32,6 @@ namespace {
 constexpr int64_t kMaxPagePixels = 8388608;
 constexpr double kBlurrySide = 2000.0;
 constexpr double kTimerInterval = 0.1;
-
-void flipForRows(_t_DURealMatrix* m, int height)
-{
-  m->b = -m->b;
-  m->d = -m->d;
-  m->v = static_cast<float>(height) - m->v;
-}
 
 } // namespace
 

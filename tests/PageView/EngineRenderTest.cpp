@@ -26,15 +26,7 @@ using namespace tessarin::test;
 
 namespace {
 
-class EngineDoc : public YSPageViewDoc {
-public:
-  explicit EngineDoc(DDDoc doc) : doc_(doc) {}
-  DVDoc dvDoc() const override { return reinterpret_cast<DVDoc>(const_cast<EngineDoc*>(this)); }
-  DDDoc pdDoc() const override { return doc_; }
-
-private:
-  DDDoc doc_;
-};
+using EngineDoc = EngineViewDoc;
 
 // The engine's renderer, given all the time it wants. The engine cuts a page
 // into bands by the time it measures, and a band seam may move an edge's

@@ -61,7 +61,7 @@ template <int N> DUAtom typeOf(_t_DVTool*)
 
 DVDoc FakeDoc::dvDoc() const
 {
-  return reinterpret_cast<DVDoc>(const_cast<FakeDoc*>(this));
+  return DVDocFromImpl(&viewerDoc_);
 }
 
 std::unique_ptr<YSPageSource> FakeDoc::makePageSource()

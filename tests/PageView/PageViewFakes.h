@@ -12,6 +12,7 @@
 #include "PageView/YSAnnotHandlerHook.h"
 #include "PageView/YSPageView.h"
 #include "PageView/YSPageViewProcs.h"
+#include "Viewer/DocApiFakes.h"
 
 #include <QMouseEvent>
 #include <QWidget>
@@ -25,6 +26,19 @@ namespace tessarin::test {
 
 // Every recorded call, in order: "procs click 1", "tool click", ...
 extern std::vector<std::string> gEvents;
+
+// A page-view document over an engine document; the viewer layer reads
+// the engine document through its viewer document.
+class EngineViewDoc : public YSPageViewDoc {
+public:
+  explicit EngineViewDoc(DDDoc doc) : doc_(doc) { viewerDoc_.pd = doc; }
+  DVDoc dvDoc() const override { return DVDocFromImpl(&viewerDoc_); }
+  DDDoc pdDoc() const override { return doc_; }
+
+private:
+  DDDoc doc_;
+  mutable viewer_test::FakeDocument viewerDoc_;
+};
 
 class FakeDoc : public YSPageViewDoc {
 public:
@@ -40,6 +54,8 @@ public:
 
 private:
   std::vector<FakePage> pages_;
+  // Without an engine document.
+  mutable viewer_test::FakeDocument viewerDoc_;
 };
 
 class FakeInput : public DVInputState {

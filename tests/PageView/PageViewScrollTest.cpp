@@ -269,10 +269,6 @@ TEST(PageViewPlaceholders, EntriesNotBuiltYetShowTheirNote)
     const char* entry;
     std::function<void()> call;
   } cases[] = {
-      {"DVPageViewDrawDabObj", [&] { DVPageViewDrawDabObj(view, obj, &rect); }},
-      {"DVPageViewDrawDabObj", [&] { DVPageViewDrawDabObjEx(view, obj, &rect, nullptr); }},
-      {"DVPageViewDrawPageToWindow",
-       [&] { DVPageViewDrawPageToWindow(view, nullptr, nullptr, &rect, DDAnnot{}); }},
       {"DVPageViewSnapPoint", [&] { DVPageViewSnapPoint(view, &x, &y, 0); }},
       {"DVPageViewSnapPointEx", [&] { DVPageViewSnapPointEx(view, &point, 0); }},
       {"DVPageViewSetCompositionPosition", [&] { DVPageViewSetCompositionPosition(view, &at); }},
