@@ -1,34 +1,22 @@
 // End to end: the script engine plug-in loaded from a plug-ins folder, the
 // classes registered at start-up, and documents opened on the real open
 // path whose document-level scripts run in the Doc/Open event.
-#include "AppDelegate.h"
-#include "AppInit/AppInit.h"
-#include "AppInit/AppLaunchRequest.h"
 #include "DVAPI/DVAppPrefs.h"
-#include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVOutsideTables.h"
 #include "DVAPI/YSGlobalData.h"
 #include "Document/YSDoc.h"
-#include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "HFT/HFTInit.h"
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSInit.h"
 #include "Plugin/PluginHost.h"
-#include "UIDocView/YSDocPresenter.h"
-#include "UIDocView/YSDocViewController.h"
-#include "UIDocView/YSDocViewHost.h"
-#include "UIFrame/YSFrameController.h"
-#include "UIFrame/YSFrameMgr.h"
-#include "UIFrame/YSTabContentFactory.h"
+#include "RealDocumentFixture.h"
 
 #include <folvane/du.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -52,22 +40,12 @@ DUBool record(ESContext, ESObject, int32_t, ESValue*, ESValue*)
   return 1;
 }
 
-class OpenScripts : public testing::Test {
+class OpenScripts : public RealDocumentFixture {
 protected:
   void SetUp() override
   {
     gRecorded.clear();
-    savedProcs_ = YSGetDocProcs();
-    YSDocumentController::install();
-    YSDocPresenter::install();
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
-    previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
-    AppInstallDocumentProcs();
-    frame_ = YSFrameController::create();
-    frame_->showWindow();
-
+    RealDocumentFixture::SetUp();
     YSGlobalData::destroySharedForTesting();
     HFTInit();
     const QString bundle = dir.filePath(QStringLiteral("plug_ins/EScript.ynokplugin"));
@@ -86,41 +64,23 @@ protected:
   }
   void TearDown() override
   {
+    // The documents close while the script engine is still loaded.
     YSDocumentController::shared().closeAll();
-    for (YSFrameController* window : YSFrameMgr::shared().windows())
-      delete window->window();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UnloadPlugins();
     HFTUnInit();
     YSGlobalData::destroySharedForTesting();
-    YSInstallDocViewControllerFactory({});
-    YSDocPresenter::uninstall();
-    YSDocumentController::uninstall();
-    DVInstallDocViewHost(previousHost_);
-    YSSetDocProcs(savedProcs_);
+    RealDocumentFixture::TearDown();
     DVAppRemovePref("JSPrefs");
   }
 
+  // Opens a one-page document whose document-level script is script.
   YSDoc* open(const char* name, const std::string& script)
   {
     tessarin::test::makePdf(dir.filePath(name).toStdString(), {tessarin::test::PageSpec{}},
                             "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS (" +
                                 script + ") >>] >> >>");
-    const int before = YSDocumentController::shared().numDocs();
-    delegate_.handleLaunchRequest(AppLaunchRequest::fromArguments({name}, dir.path()));
-    QCoreApplication::processEvents();
-    return YSDocumentController::shared().numDocs() == before + 1
-               ? YSDocumentController::shared().document(before)
-               : nullptr;
+    return openFile(QString::fromUtf8(name));
   }
-
-  QTemporaryDir dir;
-
-private:
-  YSDocProcs savedProcs_;
-  DVDocViewHost* previousHost_ = nullptr;
-  YSFrameController* frame_ = nullptr;
-  AppDelegate delegate_;
 };
 
 TEST_F(OpenScripts, ADocumentScriptCallsARegisteredClassInTheOpenEvent)
