@@ -55,4 +55,10 @@ DUErrorCode errnoToCode(int err)
   }
 }
 
+void raiseErrno(int err)
+{
+  const DUErrorCode code = errnoToCode(err);
+  DURaise(code ? code : DU_ERR_FILE);
+}
+
 } // namespace folvane::core

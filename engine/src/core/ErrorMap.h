@@ -14,5 +14,7 @@ enum class MuPhase { Parsing, Other };
 DUErrorCode mapMuPdfError(fz_context* ctx, MuPhase phase);
 // Maps an errno value (ENOENT -> 0x400A0011, EACCES -> 0x400D0005, ...).
 DUErrorCode errnoToCode(int err);
+// Raises the errno's code (a file error where it has none).
+[[noreturn]] void raiseErrno(int err);
 
 } // namespace folvane::core

@@ -16,12 +16,6 @@
 namespace folvane::dd {
 namespace {
 
-void raiseErrno(int err)
-{
-  const DUErrorCode code = core::errnoToCode(err);
-  DURaise(code ? code : DU_ERR_FILE);
-}
-
 bool hasPdfHeader(int fd)
 {
   char head[1024];
@@ -31,7 +25,7 @@ bool hasPdfHeader(int fd)
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      raiseErrno(errno);
+      core::raiseErrno(errno);
     if (n == 0)
       break;
     got += n;
@@ -58,9 +52,9 @@ void fileIdentity(const std::string& path, dev_t* dev, ino_t* ino)
 {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    raiseErrno(errno);
+    core::raiseErrno(errno);
   if (S_ISDIR(st.st_mode))
-    raiseErrno(EISDIR);
+    core::raiseErrno(EISDIR);
   *dev = st.st_dev;
   *ino = st.st_ino;
 }
@@ -71,12 +65,12 @@ OpenedFile openPdfFile(const std::string& path)
   OpenedFile out;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
-    raiseErrno(errno);
+    core::raiseErrno(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
-    raiseErrno(err);
+    core::raiseErrno(err);
   }
   try {
     if (!hasPdfHeader(fd))
@@ -89,7 +83,7 @@ OpenedFile openPdfFile(const std::string& path)
   if (!fp) {
     const int err = errno;
     ::close(fd);
-    raiseErrno(err);
+    core::raiseErrno(err);
   }
   fz_stream* stm = nullptr;
   pdf_document* pdf = nullptr;

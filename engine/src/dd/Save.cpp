@@ -40,12 +40,6 @@ struct SaveRequest {
   void* cancelData = nullptr;
 };
 
-void raiseErrno(int err)
-{
-  const DUErrorCode code = core::errnoToCode(err);
-  DURaise(code ? code : DU_ERR_FILE);
-}
-
 // A new empty file next to the target (O_EXCL, 0600), kept open: the
 // descriptor is written through and tells the file made from one put in its
 // place. Removed unless released (every failure path).
@@ -57,7 +51,7 @@ public:
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
     if (fd_ < 0) {
       path_.clear();
-      raiseErrno(errno);
+      core::raiseErrno(errno);
     }
   }
   ~TempFile()
@@ -84,7 +78,7 @@ void writeAll(int fd, const char* data, size_t len)
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      raiseErrno(errno);
+      core::raiseErrno(errno);
     data += n;
     len -= static_cast<size_t>(n);
   }
@@ -102,7 +96,7 @@ void copyOpenedFile(FILE* from, const TempFile& dest)
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      raiseErrno(errno);
+      core::raiseErrno(errno);
     if (n == 0)
       break;
     writeAll(dest.fd(), buf, static_cast<size_t>(n));
@@ -223,7 +217,7 @@ void commit(TempFile& temp, const std::string& target, bool sameFile)
   }
   const int fd = ::open(temp.path().c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0)
-    raiseErrno(errno);
+    core::raiseErrno(errno);
   struct stat now {
   }, made{};
   if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_nlink != 1 ||
@@ -236,9 +230,9 @@ void commit(TempFile& temp, const std::string& target, bool sameFile)
   const int err = errno;
   ::close(fd);
   if (!ok)
-    raiseErrno(err);
+    core::raiseErrno(err);
   if (::rename(temp.path().c_str(), target.c_str()) != 0)
-    raiseErrno(errno);
+    core::raiseErrno(errno);
   temp.release();
   const int dir = ::open(du::parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -316,7 +310,7 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode))
-      raiseErrno(EISDIR);
+      core::raiseErrno(EISDIR);
     _t_DDDocRec* other = docForFile(st.st_dev, st.st_ino);
     if (other && other != &doc)
       DURaise(DU_ERR_FILE_IN_USE_BY_DOC);

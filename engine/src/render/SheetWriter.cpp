@@ -36,12 +36,6 @@ namespace {
 // the writer merges equal objects, streams included (level 4), on close.
 constexpr const char* kWriterOptions = "compress,garbage=4";
 
-void raiseErrno(int err)
-{
-  const DUErrorCode code = core::errnoToCode(err);
-  DURaise(code ? code : DU_ERR_FILE);
-}
-
 DDSheetWriter checked(DDSheetWriter w, bool sheetOpen)
 {
   if (!w || !w->writer || (sheetOpen != (w->dev != nullptr)))
@@ -99,7 +93,7 @@ DDSheetWriter DDSheetWriterOpen(const char* path)
     const int err = errno;
     w->temp.clear();
     delete w;
-    raiseErrno(err);
+    core::raiseErrno(err);
   }
   ::close(fd);
   const char* temp = w->temp.c_str();
@@ -372,7 +366,7 @@ void DDSheetWriterClose(DDSheetWriter w)
   if (code)
     DURaise(code);
   if (err)
-    raiseErrno(err);
+    core::raiseErrno(err);
 }
 
 void DDSheetWriterAbort(DDSheetWriter w)
