@@ -89,6 +89,17 @@ void moveBy(const Target& t, DVAuthHandler h, _t_DVAuthObj* obj, int32_t dx, int
   h->MoveObj(t.doc, obj->annot, t.node->getPageNum(), &rect, 0);
 }
 
+// Align and size measure against the current object: without one nothing
+// happens; with one the undo group opens.
+bool beginWithReference(Target* t, DVRect* reference)
+{
+  if (!findTarget(t) || !t->node->getCurObj())
+    return false;
+  *reference = rectOf(t->view, t->node->getCurObj());
+  DVAuthBeginUndo(t->doc);
+  return true;
+}
+
 int32_t half(int32_t a, int32_t b)
 {
   return (a + b) / 2;
@@ -109,10 +120,9 @@ void DVAuthAlignExecute(void* clientData)
 {
   const intptr_t variant = variantOf(clientData);
   Target t;
-  if (!findTarget(&t) || !t.node->getCurObj())
+  DVRect r{};
+  if (!beginWithReference(&t, &r))
     return;
-  const DVRect r = rectOf(t.view, t.node->getCurObj());
-  DVAuthBeginUndo(t.doc);
   const Titles titles = titlesOf(kAlignTitles, variant);
   for (int32_t i = 0; titles.undo && i < t.node->getAnnotCount(); ++i) {
     _t_DVAuthObj* obj = t.node->getNthObj(i);
@@ -225,12 +235,11 @@ void DVAuthSizeExecute(void* clientData)
 {
   const intptr_t variant = variantOf(clientData);
   Target t;
-  if (!findTarget(&t) || !t.node->getCurObj())
+  DVRect r{};
+  if (!beginWithReference(&t, &r))
     return;
-  const DVRect r = rectOf(t.view, t.node->getCurObj());
   const int32_t w = r.right - r.left;
   const int32_t hgt = r.bottom - r.top;
-  DVAuthBeginUndo(t.doc);
   const Titles titles = titlesOf(kSizeTitles, variant);
   for (int32_t i = 0; titles.undo && i < t.node->getAnnotCount(); ++i) {
     _t_DVAuthObj* obj = t.node->getNthObj(i);
