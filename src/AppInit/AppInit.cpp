@@ -13,6 +13,7 @@
 #include "DVAPI/DVAlertShortcutSink.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVAuthHandler.h"
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocViewHost.h"
@@ -22,6 +23,7 @@
 #include "DVAPI/MenuSeparatorTail.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSAppearance.h"
+#include "DVAPI/YSAuthSelect.h"
 #include "DVAPI/YSDocPassword.h"
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
@@ -30,6 +32,7 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
+#include "History/DVUndo.h"
 #include "JavaScript/JSInit.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
@@ -100,6 +103,7 @@ void installDocumentModel()
   YSSetFrameProcs(procs);
   DVInstallDocViewHost(&YSDocViewHost::shared());
   AppInstallDocumentProcs();
+  DVAuthInstallUndoHooks({&DVDocBeginUndoOperation, &DVDocEndUndoOperation});
   // Plug-ins register page-view procedures while they load.
   YSPageViewNotify::shared();
 }
@@ -135,7 +139,10 @@ void saveRecentLists()
 {
   AppSaveRecentDocuments();
 }
-void clearAuthoringCopyData() {}
+void clearAuthoringCopyData()
+{
+  DVAuthClearCopyData();
+}
 
 // The frame bridge's procedures, filled in one place.
 void installFrameBridge()

@@ -18,6 +18,18 @@ public:
   virtual DVPageView nthPageView(DVDoc doc, int64_t index) const = 0;
   virtual void hideAllNavigationPanels(DVDoc doc) = 0;
   virtual void showNavigationPanel(DVDoc doc, const char* name) = 0;
+
+  // Panels of the active document view; neutral while no view is loaded.
+  virtual void setNavigationPanelShown(DVDoc, const char*, bool) {}
+  virtual bool isNavigationPanelVisible(DVDoc, const char*) const { return false; }
+  virtual void clearNavigationPanels(DVDoc) {}
+  virtual void clearNavigationPanel(DVDoc, const char*) {}
+  // The panel view, when the active view's panel host is loaded.
+  virtual void* navigationPanelView(DVDoc, const char*) const { return nullptr; }
+  // Calls proc (panel view, visible in that view, clientData) for each
+  // loaded document view that has the panel, until it answers false.
+  using PanelVisit = bool (*)(void* view, bool visible, void* clientData);
+  virtual void visitNavigationPanels(DVDoc, const char*, PanelVisit, void*) {}
 };
 
 // Not owned; null uninstalls. Answers the previous one.

@@ -4,6 +4,7 @@
 #include "Common/YuAnnot.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAnnotHandler.h"
+#include "DVAPI/DVAuthSelect.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewTabOrder.h"
@@ -43,15 +44,16 @@ bool focusOf(DVPageView view, DDAnnot* focus)
 }
 
 // Shown: valid, visible in the optional-content state, neither Hidden nor
-// NoView, and no reply (replies show in their note's pop-up). Authoring
-// handlers that claim hidden annotations come with authoring.
-bool isShown(DDOCContext context, DDAnnot annot)
+// NoView, and no reply (replies show in their note's pop-up). An authoring
+// handler that claims an annotation shows it whatever the first two say.
+bool isShown(DVDoc doc, DDOCContext context, DDAnnot annot)
 {
   if (!DDAnnotIsValid(annot))
     return false;
-  if (context && !DDOCContextXObjectIsVisible(context, DDAnnotGetDabObj(annot)))
-    return false;
-  if (DDAnnotGetFlags(annot) & (DD_ANNOT_HIDDEN | DD_ANNOT_NO_VIEW))
+  const bool visible =
+      (!context || DDOCContextXObjectIsVisible(context, DDAnnotGetDabObj(annot))) &&
+      !(DDAnnotGetFlags(annot) & (DD_ANNOT_HIDDEN | DD_ANNOT_NO_VIEW));
+  if (!visible && !DVAppGetAuthHandlerFromAnnot(doc, annot, 1))
     return false;
   return !YuIsReplyAnnot(annot);
 }
@@ -73,6 +75,7 @@ template <class Visit> bool forShown(DVPageView view, int32_t pageNum, Visit&& v
   DDDoc pd = pdDocOf(view);
   if (!pd)
     return false;
+  DVDoc doc = DVPageViewToImpl(view)->doc();
   DDPage page = nullptr;
   const bool ok = CallInEngineFrame([&] {
     page = DDDocAcquirePage(pd, pageNum);
@@ -80,7 +83,7 @@ template <class Visit> bool forShown(DVPageView view, int32_t pageNum, Visit&& v
     const int32_t count = DDPageGetNumAnnots(page);
     for (int32_t i = 0; i < count; ++i) {
       const DDAnnot annot = DDPageGetAnnot(page, i);
-      if (isShown(context, annot) && !visit(annot))
+      if (isShown(doc, context, annot) && !visit(annot))
         break;
     }
   });
@@ -364,12 +367,23 @@ bool workingPageAnnots(DVPageView view, DDAnnot* annot, std::vector<DDAnnot>* so
 
 DUBool DVPageViewIsAnnotAtPoint(DVPageView view, int32_t x, int32_t y, DDAnnot* annot)
 {
-  // An authoring selection's annotations are tried first once authoring
-  // selections exist.
   std::vector<DDAnnot> sorted;
   if (!workingPageAnnots(view, annot, &sorted))
     return 0;
-  for (const DDAnnot& candidate : sorted) {
+  // The authoring selection's objects on the working page come first, in
+  // selection order.
+  std::vector<DDAnnot> order;
+  DVPageViewImpl* impl = DVPageViewToImpl(view);
+  const auto working = static_cast<int32_t>(layoutOf(view)->getLogicalPageNum());
+  for (DVAuthSelect node = DVAuthDocSelection(impl ? impl->doc() : nullptr); node;
+       node = DVAuthSelectGetNext(node)) {
+    if (DVAuthSelectGetPageNo(node) != working)
+      continue;
+    for (int32_t i = 0; i < DVAuthSelectGetNumAnnot(node); ++i)
+      order.push_back(DVAuthSelectGetNthObj(node, i)->annot);
+  }
+  order.insert(order.end(), sorted.begin(), sorted.end());
+  for (const DDAnnot& candidate : order) {
     if (annotHoldsPoint(view, candidate, x, y)) {
       if (annot)
         *annot = candidate;

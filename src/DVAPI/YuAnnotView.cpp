@@ -2,6 +2,7 @@
 
 #include "Common/EngineFrame.h"
 #include "Common/YuAnnot.h"
+#include "DVAPI/DVAuthSelect.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewAnnot.h"
@@ -84,11 +85,15 @@ bool YuIsPopupAnyDirectReplySelected(DVDoc doc, DDAnnot popup)
   return nPDAnnotEqual(YuGetPopupParentPopup(selected, 0), popup);
 }
 
-bool YuIsAnnotInSelection(DDAnnot)
+bool YuIsAnnotInSelection(DDAnnot annot)
 {
-  // Authoring selections come with the authoring handlers; until one can
-  // be made no annotation is in one.
-  return false;
+  bool found = false;
+  CallInEngineFrame([&] {
+    DVAuthSelect chain = DVAuthDocSelection(viewerDocOf(annot));
+    for (DVAuthSelect node = chain; node && !found; node = DVAuthSelectGetNext(node))
+      found = DVAuthSelectGetAuthObj(node, annot) != nullptr;
+  });
+  return found;
 }
 
 void YuInvalidateAnnot(DDAnnot annot)

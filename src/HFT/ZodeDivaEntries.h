@@ -570,17 +570,17 @@
   B(1001, DVCryptAlert) \
   B(1002, DVToolButtonSetFlyoutIcon) \
   B(1003, DVToolButtonGetFlyoutIcon) \
-  P(1004, DVAppRegisterNavigationPanel) \
-  P(1005, DVDocGetPanel) \
-  P(1006, DVDocShowNavigationPanel) \
-  P(1007, DVAppShowOrganizerPanel) \
-  P(1008, DVAppRegisterOrganizerPanel) \
+  B(1004, DVAppRegisterNavigationPanel) \
+  B(1005, DVDocGetPanel) \
+  B(1006, DVDocShowNavigationPanel) \
+  B(1007, DVAppShowOrganizerPanel) \
+  B(1008, DVAppRegisterOrganizerPanel) \
   B(1009, DVAppRegisterPrefsType) \
   B(1010, DVAppRegisterPrefsPage) \
-  P(1011, DVAppRegisterPropertyHandler) \
-  P(1012, DVDocGetDVProperty) \
-  P(1013, DVDocShowProperty) \
-  P(1014, DVDocDisableProperty) \
+  B(1011, DVAppRegisterPropertyHandler) \
+  B(1012, DVDocGetDVProperty) \
+  B(1013, DVDocShowProperty) \
+  B(1014, DVDocDisableProperty) \
   B(1015, DVActionHandlerGetObject) \
   B(1016, DVDocAddToSelection) \
   B(1017, DVDocRemoveFromSelection) \
@@ -589,27 +589,27 @@
   B(1020, DVDocSetTemp) \
   B(1021, DVDocSetTempState) \
   B(1022, DVDocSetFromPathName) \
-  P(1023, DVDocGetOrganizerPanel) \
+  B(1023, DVDocGetOrganizerPanel) \
   B(1024, DVAlertWithUnicode) \
   B(1025, DVDocAlertWithUnicode) \
   B(1026, DVAlertNoteWithUnicode) \
   B(1027, DVToolButtonSetHelpTextWithUnicode) \
-  P(1028, DVAppRegisterAuthHandler) \
-  P(1029, DVAppGetAuthHandlerByType) \
-  P(1030, DVAuthSelectCreateFromAnnot) \
-  P(1031, DVAuthSelectCreateFromRect) \
-  P(1032, DVAuthSelectDestroy) \
-  P(1033, DVAuthSelectGetNumAnnot) \
-  P(1034, DVAuthSelectGetNthObj) \
-  P(1035, DVAuthSelectGetDVRect) \
-  P(1036, DVAuthSelectGetType) \
-  P(1037, DVAuthSelectGetPageNo) \
-  P(1038, DVAuthSelectSetNext) \
-  P(1039, DVAuthSelectGetNext) \
-  P(1040, DVAuthSelectAddSelect) \
-  P(1041, DVAuthSelectGetDoc) \
-  P(1042, DVAuthSelectSetCurObj) \
-  P(1043, DVAuthSelectGetCurObj) \
+  B(1028, DVAppRegisterAuthHandler) \
+  B(1029, DVAppGetAuthHandlerByType) \
+  B(1030, DVAuthSelectCreateFromAnnot) \
+  B(1031, DVAuthSelectCreateFromRect) \
+  B(1032, DVAuthSelectDestroy) \
+  B(1033, DVAuthSelectGetNumAnnot) \
+  B(1034, DVAuthSelectGetNthObj) \
+  B(1035, DVAuthSelectGetDVRect) \
+  B(1036, DVAuthSelectGetType) \
+  B(1037, DVAuthSelectGetPageNo) \
+  B(1038, DVAuthSelectSetNext) \
+  B(1039, DVAuthSelectGetNext) \
+  B(1040, DVAuthSelectAddSelect) \
+  B(1041, DVAuthSelectGetDoc) \
+  B(1042, DVAuthSelectSetCurObj) \
+  B(1043, DVAuthSelectGetCurObj) \
   B(1044, DVDocIsTemp) \
   B(1045, DVDocSaveToFile) \
   B(1046, DVDocSaveToFileSilent) \
@@ -617,8 +617,8 @@
   B(1048, DVWindowAddMap) \
   B(1049, DVWindowRemoveMap) \
   B(1050, DVSysBeginThread) \
-  P(1051, DVDocLockProperty) \
-  P(1052, DVAuthSelectIsLocked) \
+  B(1051, DVDocLockProperty) \
+  B(1052, DVAuthSelectIsLocked) \
   B(1053, DVCryptDisplayStdSecurity) \
   P(1054, DVDocSelectBookmark) \
   B(1055, DVPageViewTransformRectRZEx) \
@@ -631,11 +631,11 @@
   B(1062, DVAppRegisterDropHandler) \
   B(1063, DVAppGetDropHandlerByType) \
   B(1064, DVAppGetTitle) \
-  P(1065, DVDocEnumNavigationPanel) \
-  P(1066, DVDocDisablePropertyLock) \
+  B(1065, DVDocEnumNavigationPanel) \
+  B(1066, DVDocDisablePropertyLock) \
   B(1067, DVPageViewDragRectAcross) \
   B(1068, DVPageViewSnapRectAcross) \
-  P(1069, DVAuthSelectAddSelectEx) \
+  B(1069, DVAuthSelectAddSelectEx) \
   B(1070, DVAppShowHelp) \
   B(1071, DVAlertConfirmWithUnicode) \
   B(1072, DVAppSetPrefBool) \
@@ -657,7 +657,7 @@
   P(1088, DVDocIsCaretShown) \
   P(1089, DVPageViewGetCaretIndex) \
   P(1090, DVPageViewIsWebLinkAtPoint) \
-  P(1091, DVDocIsPanelVisible) \
+  B(1091, DVDocIsPanelVisible) \
   P(1092, DVPageViewPointInPageText) \
   B(1093, DVCryptShowDocumentProperty) \
   P(1094, DVPageViewGetTextPosFromPoint) \
@@ -680,7 +680,7 @@
   P(1111, DVSaveDDDocWithEmbedPath) \
   B(1112, DVFreeEmbedFilePath) \
   P(1113, DVPageViewHitText) \
-  P(1114, DVDocSetPropertyCurPage) \
+  B(1114, DVDocSetPropertyCurPage) \
   B(1115, DVMenuUpdate) \
   B(1116, DVPageViewGetRealPageToDevMatrix) \
   B(1117, DVDocIsInNavigatorView) \

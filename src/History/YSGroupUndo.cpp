@@ -12,15 +12,31 @@ bool YSGroupUndo::canRedo()
   return std::all_of(mItems.begin(), mItems.end(), [](const YSUndoRef& u) { return u->canRedo(); });
 }
 
-// Newest first, stopping at the first failure.
+// Newest first. A failure puts the items already undone back, so the
+// document is never left half undone.
 bool YSGroupUndo::undo()
 {
-  return std::all_of(mItems.rbegin(), mItems.rend(), [](const YSUndoRef& u) { return u->undo(); });
+  for (std::size_t i = mItems.size(); i-- > 0;) {
+    if (mItems[i]->undo())
+      continue;
+    for (std::size_t j = i + 1; j < mItems.size(); ++j)
+      mItems[j]->redo();
+    return false;
+  }
+  return true;
 }
 
+// Oldest first; a failure undoes what was redone.
 bool YSGroupUndo::redo()
 {
-  return std::all_of(mItems.begin(), mItems.end(), [](const YSUndoRef& u) { return u->redo(); });
+  for (std::size_t i = 0; i < mItems.size(); ++i) {
+    if (mItems[i]->redo())
+      continue;
+    for (std::size_t j = i; j-- > 0;)
+      mItems[j]->undo();
+    return false;
+  }
+  return true;
 }
 
 QString YSGroupUndo::getUndoTitle()

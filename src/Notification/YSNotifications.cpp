@@ -4,7 +4,10 @@
 #include "Common/TimeConv.h"
 #include "Common/YuAnnot.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVAuthSelect.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVSelectionDoc.h"
+#include "DVAPI/YSAuthSelect.h"
 #include "DVAPI/YuAnnotView.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoXMP.h"
@@ -57,6 +60,33 @@ void PDPageWillRemoveAnnotNotify(DDPage page, int32_t index, void*)
   DDAnnot annot{};
   if (CallInEngineFrame([&] { annot = DDPageGetAnnot(page, index); }))
     redraw(annot);
+}
+
+// The authoring selection names pages by number: it follows page changes.
+YSAuthSelect* authSelectionOf(DDDoc doc, DUErrorCode error)
+{
+  return error == 0 ? DVAuthDocSelection(DVDocFromDDDoc(doc)) : nullptr;
+}
+
+void PDDocDidInsertPagesNotify(DDDoc doc, int32_t insertAfter, DDDoc, int32_t srcFirst,
+                               int32_t srcLast, DUErrorCode error, void*)
+{
+  for (YSAuthSelect* node = authSelectionOf(doc, error); node; node = node->getNext())
+    node->didInsertPages(insertAfter, srcLast - srcFirst + 1);
+}
+
+void PDDocDidMovePagesNotify(DDDoc doc, int32_t moveAfter, int32_t first, int32_t last,
+                             DUErrorCode error, void*)
+{
+  for (YSAuthSelect* node = authSelectionOf(doc, error); node; node = node->getNext())
+    node->didMovePages(moveAfter, first, last);
+}
+
+void PDDocDidDeletePagesNotify(DDDoc doc, int32_t first, int32_t last, DUErrorCode error, void*)
+{
+  YSAuthSelect* head = authSelectionOf(doc, error);
+  if (head && !YSAuthSelectDidDeletePages(head, first, last))
+    DVDocClearSelection(DVDocFromDDDoc(doc), 0);
 }
 
 void AVDocDidOpenNotify(DVDoc doc, int32_t error, void*)
@@ -143,6 +173,9 @@ void RegisterNotifications()
   registerProc(NTF_DDAnnotDidChange, &AnnotDidChangeNotify);
   registerProc(NTF_DDAnnotWillChange, &PDAnnotWillChangeNotify);
   registerProc(NTF_DDPageWillRemoveAnnot, &PDPageWillRemoveAnnotNotify);
+  registerProc(NTF_DDDocDidInsertPages, &PDDocDidInsertPagesNotify);
+  registerProc(NTF_DDDocDidMovePages, &PDDocDidMovePagesNotify);
+  registerProc(NTF_DDDocDidDeletePages, &PDDocDidDeletePagesNotify);
   registerProc(NTF_DVDocDidOpen, &AVDocDidOpenNotify);
   registerProc(NTF_DVDocDidClose, &AVDocDidCloseNotify);
   // Kept for the process.

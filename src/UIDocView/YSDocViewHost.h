@@ -13,4 +13,11 @@ public:
   DVPageView nthPageView(DVDoc doc, int64_t index) const override;
   void hideAllNavigationPanels(DVDoc doc) override;
   void showNavigationPanel(DVDoc doc, const char* name) override;
+  void setNavigationPanelShown(DVDoc doc, const char* name, bool show) override;
+  bool isNavigationPanelVisible(DVDoc doc, const char* name) const override;
+  void clearNavigationPanels(DVDoc doc) override;
+  void clearNavigationPanel(DVDoc doc, const char* name) override;
+  void* navigationPanelView(DVDoc doc, const char* name) const override;
+  void visitNavigationPanels(DVDoc doc, const char* name, PanelVisit visit,
+                             void* clientData) override;
 };

@@ -146,7 +146,7 @@ TEST_F(UndoTest, AFailedUndoSkipsTheEndCallAndDropsTheUndoSide)
   EXPECT_EQ(gCalls, std::vector<std::string>{"release c"});
 }
 
-TEST_F(UndoTest, GroupsUndoNewestFirstAndStopAtTheFirstFailure)
+TEST_F(UndoTest, AGroupFailingMidwayPutsBackWhatItHadDone)
 {
   DVDocBeginUndoOperation(handle());
   for (int i = 0; i < 3; ++i) {
@@ -159,8 +159,27 @@ TEST_F(UndoTest, GroupsUndoNewestFirstAndStopAtTheFirstFailure)
   // Without titles of its own the group takes its oldest record's.
   EXPECT_EQ(list.getUndoTitle(), QStringLiteral("Undo a"));
   EXPECT_EQ(list.undo(1), 0);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"begin 1", "undo c", "end 1", "begin 1", "undo b",
-                                              "release a", "release b", "release c"}));
+  // c was undone before b failed: it is redone, a is never asked.
+  EXPECT_EQ(gCalls,
+            (std::vector<std::string>{"begin 1", "undo c", "end 1", "begin 1", "undo b", "begin 0",
+                                      "redo c", "end 0", "release a", "release b", "release c"}));
+
+  // A redo failing midway undoes what it redid.
+  gCalls.clear();
+  DVDocBeginUndoOperation(handle());
+  for (int i = 3; i < 6; ++i) {
+    changes[i].name = std::string(1, char('a' + i));
+    add(changes[i]);
+  }
+  changes[4].redoSucceeds = false;
+  DVDocEndUndoOperation(handle(), nullptr, nullptr);
+  auto* group = dynamic_cast<YSGroupUndo*>(list.getNthUndoRecord(0));
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(group->undo());
+  gCalls.clear();
+  EXPECT_FALSE(group->redo());
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"begin 0", "redo d", "end 0", "begin 0", "redo e",
+                                              "begin 1", "undo d", "end 1"}));
 }
 
 TEST_F(UndoTest, NestedGroupsMakeOneRecordTitledByTheOuterEnd)
