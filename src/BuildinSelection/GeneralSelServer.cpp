@@ -78,41 +78,39 @@ void GeneralLosingSelection(DVDoc doc, void* data, DUBool highlight)
   ReleaseGeneralSelData(wrapper(data));
 }
 
-// Both wrappers of one kind reach the wrapped server. The added wrapper is
-// spent once the server has seen it; the current one only when the server
-// answered, since on a refusal the document keeps its current selection.
-void* GeneralAddedToSelection(DVDoc doc, void* current, void* added, DUBool highlight)
+// Both wrappers of one kind reach the wrapped server, and its answer comes
+// back in a new wrapper of the kind. The other wrapper is spent once the
+// server has seen it; the current one too, unless a refusal leaves it the
+// document's selection.
+template <class Proc>
+void* combine(DVDoc doc, void* current, void* other, DUBool highlight,
+              Proc _t_DVDocSelectionServer::*slot, bool keepCurrentOnRefusal)
 {
-  if (!current || !added || wrapper(current)->kind != wrapper(added)->kind)
+  if (!current || !other || wrapper(current)->kind != wrapper(other)->kind)
     return nullptr;
   _t_DVDocSelectionServer* server = serverOf(current);
-  if (!server || !server->AddedToSelection)
+  if (!server || !(server->*slot))
     return nullptr;
   const int32_t kind = wrapper(current)->kind;
-  void* combined =
-      server->AddedToSelection(doc, wrapper(current)->data, wrapper(added)->data, highlight);
-  ReleaseGeneralSelData(wrapper(added));
-  if (!combined)
+  void* answer = (server->*slot)(doc, wrapper(current)->data, wrapper(other)->data, highlight);
+  ReleaseGeneralSelData(wrapper(other));
+  if (!answer && keepCurrentOnRefusal)
     return nullptr;
   ReleaseGeneralSelData(wrapper(current));
-  return MakeGeneralSelData(kind, combined);
+  return MakeGeneralSelData(kind, answer);
 }
 
-// Null from the server leaves the document without a selection, so both
-// wrappers are spent whatever it answers.
+// A refusal leaves the document's selection as it was.
+void* GeneralAddedToSelection(DVDoc doc, void* current, void* added, DUBool highlight)
+{
+  return combine(doc, current, added, highlight, &_t_DVDocSelectionServer::AddedToSelection, true);
+}
+
+// Null from the server leaves the document without a selection.
 void* GeneralRemovedFromSelection(DVDoc doc, void* current, void* removed, DUBool highlight)
 {
-  if (!current || !removed || wrapper(current)->kind != wrapper(removed)->kind)
-    return nullptr;
-  _t_DVDocSelectionServer* server = serverOf(current);
-  if (!server || !server->RemovedFromSelection)
-    return nullptr;
-  const int32_t kind = wrapper(current)->kind;
-  void* remaining =
-      server->RemovedFromSelection(doc, wrapper(current)->data, wrapper(removed)->data, highlight);
-  ReleaseGeneralSelData(wrapper(removed));
-  ReleaseGeneralSelData(wrapper(current));
-  return MakeGeneralSelData(kind, remaining);
+  return combine(doc, current, removed, highlight, &_t_DVDocSelectionServer::RemovedFromSelection,
+                 false);
 }
 
 // Without a selection: all text when there is any, else all authoring
