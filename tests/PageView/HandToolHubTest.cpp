@@ -23,7 +23,7 @@ struct BuiltinHand : testing::Test {
     YSGlobalData::destroySharedForTesting();
     InitBuildinTool();
     hosts.tool = DVAppGetToolByName(DUAtomFromString("Hand"));
-    h.layOut(2, 0, 1.0);
+    h.layOut(2, 0, 0.5);
   }
   ~BuiltinHand() override
   {
@@ -41,7 +41,7 @@ TEST_F(BuiltinHand, DragScrollsThePagesAndAPressClearsTheFocusAnnotation)
   ASSERT_NE(hosts.tool, nullptr);
   h.view->setFocusAnnot(DDAnnot{7, 1});
   input.buttons = Qt::LeftButton;
-  const QPointF start = h.pageCentre(1);
+  const QPointF start = h.pageCentre(0);
   const QRectF before = h.view->clientRect();
   h.press(start);
   EXPECT_FALSE(h.view->getFocusAnnot(nullptr));
@@ -55,7 +55,7 @@ TEST_F(BuiltinHand, DragScrollsThePagesAndAPressClearsTheFocusAnnotation)
 
 TEST_F(BuiltinHand, CtrlWheelStepsThroughTheZoomTable)
 {
-  const double expected[] = {1.25, 1.5, 1.25, 1.0, 0.75};
+  const double expected[] = {0.75, 1.0, 0.75, 0.5, 0.25};
   const int deltas[] = {120, 120, -120, -120, -120};
   for (size_t i = 0; i < std::size(deltas); ++i) {
     h.wheel(deltas[i], Qt::ControlModifier);
