@@ -5,6 +5,8 @@
 #include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
+#include "BuildinSelection/BuildinSelection.h"
+#include "BuildinTool/BuildinTool.h"
 #include "CommandUI/InitCommandUI.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
@@ -113,12 +115,21 @@ void loadRecentLists()
   AppInstallRecentDocuments();
 }
 
+// The built-in tools and selection servers register before the plug-ins
+// load, so that a plug-in of the same type replaces them.
+void initBuildinTool()
+{
+  InitBuildinTool();
+}
+void initBuildinSelection()
+{
+  InitBuildinSelection();
+}
+
 // Steps whose owners have not landed yet: each keeps its place in the order.
 void setupCloudDrive() {}
-void initBuildinTool() {}
 void initBuildinAction() {}
 void initBuildinAnnot() {}
-void initBuildinSelection() {}
 void initBuildinPanel() {}
 void initToPDFAHandler() {}
 void initBuildinJS()

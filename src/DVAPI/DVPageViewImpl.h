@@ -212,6 +212,15 @@ public:
   virtual bool filterKeyDownForFocusAnnot(uint16_t, int16_t) { return false; }
   // Whether the note pop-up of that pop-up annotation is open in this view.
   virtual bool hasPopupController(DDAnnot) const { return false; }
+
+  // What the tools ask of the view under the mouse; each answers "nothing
+  // there" until its feature is in place.
+  virtual bool isWebLinkAtPoint(int32_t, int32_t) { return false; }
+  virtual void clearFocusAnnot() {}
+  // True when a guide lies at the device point and its cursor was set.
+  virtual bool guideAdjustCursor(int32_t, int32_t) { return false; }
+  // Zooms while the mouse is dragged up or down from the press point.
+  virtual void zoomDrag(int32_t, int32_t) {}
 };
 
 inline DVPageViewImpl* DVPageViewToImpl(DVPageView view)

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr float kZoomPresets[kDVZoomPresetCount] = {64.0f, 32.0f, 16.0f,  8.0f,    4.0f,
-                                                    2.0f,  1.5f,  1.25f,  1.0f,    0.75f,
-                                                    0.5f,  0.25f, 0.125f, 0.0833f, 0.0625f};
-
 DVPageLayoutImpl* layoutOf(DVPageView view)
 {
   DVPageViewImpl* impl = DVPageViewToImpl(view);
@@ -34,13 +30,6 @@ template <class Move> void navigate(DVPageView view, Move&& move)
 }
 
 } // namespace
-
-DUFixed DVPageViewZoomPreset(int index)
-{
-  if (index < 0 || index >= kDVZoomPresetCount)
-    return 0;
-  return FloatToDUFixed(static_cast<double>(kZoomPresets[index]));
-}
 
 int32_t DVPageViewGetCurPageNo(DVPageView view)
 {
@@ -207,38 +196,6 @@ void DVPageViewZoomTo(DVPageView view, int32_t zoomType, DUFixed scale)
 {
   if (DVPageLayoutImpl* layout = layoutOf(view))
     layout->zoomTo(zoomType, static_cast<double>(DUFixedToFloat(scale)));
-}
-
-DUBool DVPageViewCanZoomIn(DVPageView view)
-{
-  return view && DVPageViewGetZoom(view) < DVPageViewZoomPreset(0);
-}
-
-DUBool DVPageViewCanZoomOut(DVPageView view)
-{
-  return view && DVPageViewGetZoom(view) > DVPageViewZoomPreset(kDVZoomPresetCount - 1);
-}
-
-void DVPageViewZoomIn(DVPageView view)
-{
-  const DUFixed zoom = DVPageViewGetZoom(view);
-  for (int i = kDVZoomPresetCount - 1; i >= 0; --i) {
-    if (DVPageViewZoomPreset(i) > zoom) {
-      DVPageViewZoomTo(view, 0, DVPageViewZoomPreset(i));
-      return;
-    }
-  }
-}
-
-void DVPageViewZoomOut(DVPageView view)
-{
-  const DUFixed zoom = DVPageViewGetZoom(view);
-  for (int i = 0; i < kDVZoomPresetCount; ++i) {
-    if (DVPageViewZoomPreset(i) < zoom) {
-      DVPageViewZoomTo(view, 0, DVPageViewZoomPreset(i));
-      return;
-    }
-  }
 }
 
 void DVPageViewRotateTo(DVPageView view, int16_t rotation)

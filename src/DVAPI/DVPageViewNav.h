@@ -5,16 +5,13 @@
 #pragma once
 
 #include "Common/DeviceGeometry.h"
+#include "DVAPI/DVPageViewZoom.h"
 #include "DVAPI/DVWindowHandle.h"
 
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include <cstdint>
-
-// Preset zoom steps, largest first; compared and applied as 16.16 values.
-inline constexpr int kDVZoomPresetCount = 15;
-DUFixed DVPageViewZoomPreset(int index);
 
 int32_t DVPageViewGetCurPageNo(DVPageView view);
 void DVPageViewSetCurPageNo(DVPageView view, int32_t page);
@@ -46,10 +43,6 @@ void DVPageViewReadPageDown(DVPageView view);
 DUFixed DVPageViewGetZoom(DVPageView view);
 int32_t DVPageViewGetZoomType(DVPageView view);
 void DVPageViewZoomTo(DVPageView view, int32_t zoomType, DUFixed scale);
-DUBool DVPageViewCanZoomIn(DVPageView view);
-DUBool DVPageViewCanZoomOut(DVPageView view);
-void DVPageViewZoomIn(DVPageView view);
-void DVPageViewZoomOut(DVPageView view);
 void DVPageViewRotateTo(DVPageView view, int16_t rotation);
 int16_t DVPageViewGetRotate(DVPageView view);
 

@@ -8,10 +8,23 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+namespace {
+DVSysBeepProc gBeepProc = nullptr;
+} // namespace
 
 void DVSysBeep(int32_t)
 {
-  QApplication::beep();
+  if (gBeepProc)
+    gBeepProc();
+  else
+    QApplication::beep();
+}
+
+DVSysBeepProc DVSysSetBeepProc(DVSysBeepProc proc)
+{
+  return std::exchange(gBeepProc, proc);
 }
 
 char* DVSysAllocTimeStringFromTimeRec(const _t_DUTimeRec* time)

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 void DVSysBeep(int32_t ignored);
+// Where beeps go; null restores the platform's beep. Answers the previous.
+using DVSysBeepProc = void (*)();
+DVSysBeepProc DVSysSetBeepProc(DVSysBeepProc proc);
 // Owned: free with DUfree. "year-month-day hour:minute:second", no leading
 // zeros; null when the allocation fails.
 char* DVSysAllocTimeStringFromTimeRec(const _t_DUTimeRec* time);

@@ -189,7 +189,7 @@ public:
   virtual bool handleImeEvent(QEvent*) { return false; }
   virtual bool webLinkDoClick(QPointF, uint32_t) { return false; }
   virtual bool webLinkAdjustCursor(QPointF) { return false; }
-  virtual bool isWebLinkAtPoint(int32_t, int32_t) { return false; }
+  bool isWebLinkAtPoint(int32_t, int32_t) override { return false; }
   virtual void setWebLinkTooltip(QPointF) {}
   virtual bool guideHitTest(int32_t, int32_t, int32_t*, bool*) { return false; }
   virtual void invalidateSelGuide() {}
@@ -197,7 +197,8 @@ public:
   virtual void mouseDraggedGuides(QPointF) {}
   virtual void mouseUpGuides(QPointF) {}
   virtual void updateRulerPosition(QPointF) {}
-  virtual void clearFocusAnnot();
+  void clearFocusAnnot() override;
+  bool guideAdjustCursor(int32_t x, int32_t y) override;
   void setCursorAnnot(DDAnnot annot);
   void setHoverAnnot(DDAnnot annot) { hoverAnnot = annot; }
   void setFocusAnnot(DDAnnot annot) { focusAnnot = annot; }

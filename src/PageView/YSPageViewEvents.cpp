@@ -449,6 +449,19 @@ void YSPageView::adjustCursor(QPointF point)
     setStandardCursor(DVSysMouseIsStillDown() ? kCursorClosedHand : kCursorOpenHand);
 }
 
+bool YSPageView::guideAdjustCursor(int32_t x, int32_t y)
+{
+  int32_t index = -1;
+  bool horz = false;
+  if (!guideHitTest(x, y, &index, &horz))
+    return false;
+  const YSPageLayout* layout = pageLayout_.get();
+  if (layout && (layout->rotate == 90 || layout->rotate == 270))
+    horz = !horz;
+  setStandardCursor(horz ? kCursorResizeUpDown : kCursorResizeLeftRight);
+  return true;
+}
+
 void YSPageView::setCursorAnnot(DDAnnot annot)
 {
   if (annot.a == cursorAnnot.a && annot.b == cursorAnnot.b)

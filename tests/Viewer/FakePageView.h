@@ -207,7 +207,11 @@ public:
   void getMousePositionSnapped(int32_t*, int32_t*, int16_t) const override {}
   void snapPoint(int32_t*, int32_t*, int16_t) const override {}
   void snapPoint(_t_DUFixedPoint*, int16_t) const override {}
-  void dragOutNewRect(int32_t, int32_t, DVRect*, bool) override {}
+  // The dragged rectangle is `dragged`, or the press point without one.
+  void dragOutNewRect(int32_t x, int32_t y, DVRect* r, bool) override
+  {
+    *r = hasDragged ? dragged : DVRect{x, y, x, y};
+  }
   uint32_t dragOutNewRectSnapped(int32_t, int32_t, DVRect*, DVCursor*, int16_t) override
   {
     return 0;
@@ -246,6 +250,10 @@ public:
     return filterUsesKeys;
   }
   bool hasPopupController(DDAnnot) const override { return popupOpen; }
+  bool isWebLinkAtPoint(int32_t, int32_t) override { return webLink; }
+  void clearFocusAnnot() override { ++focusClears; }
+  bool guideAdjustCursor(int32_t, int32_t) override { return guide; }
+  void zoomDrag(int32_t x, int32_t y) override { zoomDrags.push_back({x, y}); }
 
   std::vector<DVRect> invalidated;
   std::vector<int64_t> invalidatedOnPage;
@@ -256,6 +264,12 @@ public:
   std::vector<uint16_t> filteredKeys;
   bool filterUsesKeys = false;
   bool popupOpen = false;
+  bool webLink = false;
+  bool guide = false;
+  int focusClears = 0;
+  bool hasDragged = false;
+  DVRect dragged{};
+  std::vector<std::pair<int32_t, int32_t>> zoomDrags;
 };
 
 } // namespace viewer_test

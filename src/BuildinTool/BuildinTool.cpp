@@ -1,0 +1,28 @@
+#include "BuildinTool/BuildinTool.h"
+
+#include "BuildinTool/HandTool.h"
+#include "BuildinTool/ZoomTool.h"
+
+namespace {
+
+// Tools that have not landed yet: each keeps its place in the order.
+void RegisterSelectTool() {}
+void RegisterSnapshotTool() {}
+void RegisterSelectEditTool() {}
+void RegisterCropTool() {}
+void RegisterLoupeTool() {}
+
+} // namespace
+
+void InitBuildinTool()
+{
+  RegisterHandTool();
+  RegisterSelectTool();
+  RegisterSnapshotTool();
+  RegisterSelectEditTool();
+  RegisterCropTool();
+  RegisterZoomInTool();
+  RegisterZoomOutTool();
+  RegisterZoomDynamicTool();
+  RegisterLoupeTool();
+}
