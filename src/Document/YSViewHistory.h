@@ -3,7 +3,7 @@
 // view history. Each does nothing, or answers 0, for a null argument.
 #pragma once
 
-#include <folvane/types.h>
+#include <folvane/notify.h>
 
 #include <cstdint>
 

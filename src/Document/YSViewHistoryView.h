@@ -3,7 +3,7 @@
 // page view's class.
 #pragma once
 
-#include <folvane/types.h>
+#include <folvane/notify.h>
 
 #include <QRectF>
 

@@ -2,7 +2,7 @@
 // registry lives in the viewer layer; start-up binds this seam to it.
 #pragma once
 
-#include <folvane/types.h>
+#include <folvane/notify.h>
 
 #include <functional>
 
