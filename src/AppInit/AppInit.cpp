@@ -1,6 +1,7 @@
 #include "AppInit/AppInit.h"
 
 #include "AppInit/AppDocHelpers.h"
+#include "AppInit/AppViewRestore.h"
 #include "AppInit/AppRecentDocuments.h"
 #include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
@@ -429,6 +430,7 @@ void AppInstallDocumentProcs()
   YSSetDocProcs(docProcs);
   AppInstallDocumentHelpers();
   AppInstallViewerHandlers();
+  AppInstallViewRestore();
   YSPageLabels::setLogicalPageNumbersProc(
       [] { return YSAVPrefs::shared().bUseLogicalPageNumber != 0; });
 }

@@ -11,6 +11,7 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
+#include "Document/YSTimerSource.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/NoThrow.h"
 
@@ -47,6 +48,7 @@ YSDoc::YSDoc() : undos_(std::make_unique<YSDocUndoList>())
 
 YSDoc::~YSDoc()
 {
+  stopRecordingViewHistory();
   // Undo records may hold engine objects of the document: they go first.
   undos_.reset();
   setWordFinder(nullptr);
@@ -362,11 +364,13 @@ void YSDoc::hide()
 void YSDoc::activate()
 {
   windows_->activate();
+  startRecordingViewHistory(true);
 }
 
 void YSDoc::deactivate()
 {
   windows_->deactivate();
+  stopRecordingViewHistory();
 }
 
 void YSDoc::requestDocumentScripts()

@@ -10,6 +10,7 @@
 #include "DVAPI/DVDocImpl.h"
 #include "Document/YSFrameDocument.h"
 #include "Document/YSPageViewDoc.h"
+#include "Document/YSViewDest.h"
 
 #include <folvane/dd.h>
 #include <folvane/types.h>
@@ -30,6 +31,8 @@ class YSDocUndoList;
 class YSDocWindows;
 class YSPageLabels;
 class YSPageView;
+class YSTimer;
+class YSViewHistoryView;
 
 // The catalog's viewer preferences that the document model reads.
 struct _t_SViewerPrefs {
@@ -137,6 +140,36 @@ public:
   void activate() override;
   void deactivate() override;
   bool restoreView();
+
+  // View history (YSDocHistory.cpp): at most kMaxViewHistory entries,
+  // oldest first, with the index of the current one (-1 when empty).
+  static constexpr int kMaxViewHistory = 100;
+  // Seconds between samples of the view while the document is active.
+  static constexpr double kViewHistoryPeriod = 2.0;
+  void pushViewHistory(YSViewHistoryView* view) override;
+  void pushViewDest(const YSViewDest& dest);
+  void clearViewHistory();
+  bool canDoPreviousView() const;
+  bool canDoNextView() const;
+  void goToPreviousView(YSViewHistoryView* view) override;
+  void goToNextView(YSViewHistoryView* view) override;
+  // Null view: the document's page view.
+  void goToDestView(YSViewHistoryView* view, const YSViewDest* dest);
+  // Entries of the old path take the new one (Save As).
+  void updateViewHistory(const QString& oldPath, const QString& newPath);
+  // Each answers the previous value, which the caller restores.
+  uint16_t lockViewHistory(uint16_t value);
+  bool lockViewHistory(bool on) override { return lockViewHistory(uint16_t(on ? 1 : 0)) != 0; }
+  uint16_t isViewHistoryLocked() const { return viewHistoryLocked_; }
+  void startRecordingViewHistory(bool fireNow);
+  void stopRecordingViewHistory();
+  void delayRecordingViewHistory() override;
+  void viewHistoryTimerMethod();
+  bool isRecordingViewHistory() const { return viewHistoryTimer_ != nullptr; }
+  const std::vector<YSViewDest>& viewHistory() const { return viewHistorys_; }
+  int64_t viewHistoryIndex() const { return viewHistoryIndex_; }
+  // The page view of the active view controller, or null.
+  YSViewHistoryView* getPageView() const;
   // Document scripts run once per opening, however often it is shown.
   void requestDocumentScripts();
 
@@ -249,4 +282,8 @@ private:
   std::unique_ptr<YSDocUndoList> undos_;
   std::unique_ptr<YSPageLabels> pageLabels_;
   std::unique_ptr<YSDocWindows> windows_;
+  std::vector<YSViewDest> viewHistorys_;
+  int64_t viewHistoryIndex_ = -1;
+  uint16_t viewHistoryLocked_ = 0;
+  std::unique_ptr<YSTimer> viewHistoryTimer_;
 };

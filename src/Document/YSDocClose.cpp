@@ -98,6 +98,7 @@ bool YSDoc::close(bool noSave)
   }
   endEditing(this, 0);
   bClosed_ = true;
+  stopRecordingViewHistory();
   Notify_DVDocWillClose(dvDoc());
   if (procs.saveLastView && !inPackage)
     procs.saveLastView(this);

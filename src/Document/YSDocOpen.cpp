@@ -279,6 +279,11 @@ DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys file
         *cancel = 1;
       return nullptr;
     }
+    // The view is kept while this document still has it: once replaced,
+    // the tab shows the other file.
+    const YSDocProcs& procs = YSGetDocProcs();
+    if (cancel && procs.saveLastView && !(procs.isInPackage && procs.isInPackage(this)))
+      procs.saveLastView(this);
   }
 
   lockShow();

@@ -386,6 +386,7 @@ void YSDoc::adoptSavedPath()
 {
   const QString enginePath = NSStringFromPDDoc(pdDoc_);
   if (enginePath != filePath_) {
+    updateViewHistory(filePath_, enginePath);
     filePath_ = enginePath;
     attachContainerPath_.clear();
   }

@@ -11,6 +11,7 @@
 
 class YSPageSource;
 class YSPageView;
+class YSViewHistoryView;
 
 class YSPageViewDoc {
 public:
@@ -27,9 +28,9 @@ public:
   virtual void delayRecordingViewHistory() {}
   // Answers the previous state.
   virtual bool lockViewHistory(bool) { return false; }
-  virtual void pushViewHistory(YSPageView*) {}
-  virtual void goToPreviousView(YSPageView*) {}
-  virtual void goToNextView(YSPageView*) {}
+  virtual void pushViewHistory(YSViewHistoryView*) {}
+  virtual void goToPreviousView(YSViewHistoryView*) {}
+  virtual void goToNextView(YSViewHistoryView*) {}
   virtual bool isCaretShown() const { return false; }
   virtual void showCaret(bool) {}
   // Rendering pauses while the document saves.

@@ -11,6 +11,7 @@
 #include "KeyboardNavigation/KeyboardNavigationRootPageView.h"
 #include "PageView/YSContentSplitView.h"
 #include "PageView/YSLayoutDefaults.h"
+#include "PageView/YSNavigationBarView.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 #include "PageView/YSPageViewController.h"
@@ -67,6 +68,7 @@ YSContentViewController::YSContentViewController(YSPageViewDoc* doc, YSLayoutPre
                                                  QObject* parent)
     : QObject(parent), doc_(doc), prefs_(prefs)
 {
+  navigationBarFactory_ = [] { return new YSNavigationBarView; };
   root_ = new QWidget;
   root_->setObjectName("YSContentView");
   root_->setAutoFillBackground(true);
@@ -540,6 +542,8 @@ void YSContentViewController::hideNavigationBar()
 
 void YSContentViewController::validateNavigationBar()
 {
-  if (navigationBar_ && navigationBar_->isVisible())
+  if (auto* bar = qobject_cast<YSNavigationBarView*>(navigationBar_.data()))
+    bar->validate();
+  else if (navigationBar_ && navigationBar_->isVisible())
     navigationBar_->update();
 }

@@ -9,6 +9,7 @@
 #include "DVAPI/DVPrefNumbers.h"
 #include "Document/YSPageSource.h"
 #include "Document/YSPageViewDoc.h"
+#include "Document/YSTimerSource.h"
 #include "PageView/YSAssistantView.h"
 #include "PageView/YSEnginePageSource.h"
 #include "PageView/YSGuideView.h"
@@ -133,7 +134,9 @@ void YSPageView::willClose()
   killDelayDrawTimer();
   killTimer(scrollTimer_);
   bHandScrolling = false;
-  killTimer(delayUseDestTimer_);
+  killDelayUseDestTimer();
+  killFullScreenTimer();
+  killDelayHideCursorTimer();
   changes_.reset();
   Notify_DVPageViewWillDestroy(handle());
   // The layout must not call back into a view that is going away.
@@ -325,6 +328,22 @@ void YSPageView::pushViewHistory()
     doc_->pushViewHistory(this);
 }
 
+bool YSPageView::isLayoutValid() const
+{
+  return pageLayout_ && pageLayout_->isLayoutValid();
+}
+
+bool YSPageView::isLayoutOperating() const
+{
+  return pageLayout_ && pageLayout_->isOperating();
+}
+
+void YSPageView::setViewHistoryFlag()
+{
+  if (pageLayout_)
+    pageLayout_->setViewHistoryFlag();
+}
+
 void YSPageView::goToPreviousView()
 {
   if (doc_)
@@ -335,26 +354,6 @@ void YSPageView::goToNextView()
 {
   if (doc_)
     doc_->goToNextView(this);
-}
-
-void YSPageView::delayUseDestInfo(const _t_DVDestInfo& info)
-{
-  // A newer destination replaces one still waiting.
-  killTimer(delayUseDestTimer_);
-  destInfo = info;
-  delayUseDestTimer_ = new QTimer(this);
-  delayUseDestTimer_->setSingleShot(true);
-  connect(delayUseDestTimer_, &QTimer::timeout, this, [this] {
-    const _t_DVDestInfo info = destInfo;
-    killTimer(delayUseDestTimer_);
-    DVPageViewUseDestInfo(handle(), &info);
-  });
-  delayUseDestTimer_->start(20);
-}
-
-void YSPageView::cancelUseDestInfo()
-{
-  killTimer(delayUseDestTimer_);
 }
 
 void YSPageView::getMousePosition(int32_t* x, int32_t* y) const
@@ -443,28 +442,6 @@ void YSPageView::dragRectAcross(int32_t, int32_t, const DVRect& start, DVRect* r
 void YSPageView::clearFocusAnnot()
 {
   setFocusAnnot(DDAnnot{});
-}
-
-void YSPageView::enterFullScreen()
-{
-  bFullScreen_ = true;
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  viewport()->update();
-}
-
-void YSPageView::exitFullScreen()
-{
-  bFullScreen_ = false;
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  viewport()->update();
-}
-
-QColor YSPageView::backgroundColor() const
-{
-  // The theme's page-view background: a plain mid grey.
-  return QColor::fromRgbF(0.5, 0.5, 0.5);
 }
 
 // ---- rulers host ----

@@ -6,6 +6,7 @@
 
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVPageViewImpl.h"
+#include "Document/YSViewHistoryView.h"
 #include "Notification/YSDocChanges.h"
 #include "PageView/YSClickCounter.h"
 #include "PageView/YSPageDrawCache.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 class QTimer;
+class YSTimer;
 class YSAssistantView;
 class YSContentViewController;
 class YSGuideView;
@@ -36,7 +38,10 @@ class YSRenderClock;
 class YSSelectionView;
 class YSTrackView;
 
-class YSPageView : public QAbstractScrollArea, public DVPageViewImpl, public YSPageLayoutView {
+class YSPageView : public QAbstractScrollArea,
+                   public DVPageViewImpl,
+                   public YSPageLayoutView,
+                   public YSViewHistoryView {
   Q_OBJECT
 
 public:
@@ -149,9 +154,48 @@ public:
   bool rulersVisible() const { return rulersVisible_; }
   void setRulersVisible(bool visible);
 
-  // Full screen of the page area.
+  // Full screen of the page area, its timers, the delayed destination and
+  // the page commands (YSPageViewFullScreen.cpp).
   void enterFullScreen();
   void exitFullScreen();
+  // Pages advance every "FullScreenChangeTimeDelay" seconds (1 to 60, else
+  // kFullScreenDefaultDelay) while "FullScreenUseTimer" is on.
+  static constexpr double kFullScreenDefaultDelay = 5.0;
+  void startFullScreenTimer();
+  void killFullScreenTimer();
+  void fullScreenTimerMethod();
+  bool fullScreenTimerActive() const { return fullScreenTimer_ != nullptr; }
+  double fullScreenTimerInterval() const { return fullScreenInterval_; }
+  // The cursor hides this long after the last mouse move in full screen.
+  static constexpr double kHideCursorDelay = 3.0;
+  // Every cursor update: shows the cursor and, in full screen with
+  // "FullScreenCursor" on, hides it again after the delay.
+  void updateFullScreenCursor();
+  void startDelayHideCursorTimer();
+  void killDelayHideCursorTimer();
+  void delayHideCursorTimerMethod();
+  bool cursorHidden() const { return bCursorHidden_; }
+  // A destination applied once the view is laid out; a newer one replaces
+  // one still waiting.
+  static constexpr double kDelayUseDestDelay = 0.02;
+  void startDelayUseDestTimer();
+  void killDelayUseDestTimer();
+  void delayUseDestTimerMethod();
+  bool canZoomIn();
+  bool canZoomOut();
+  void zoomIn();
+  void zoomOut();
+  // The page field's texts and going to a typed page label.
+  QString getPageNumberString();
+  QString getPageLabelString();
+  void gotoPageString(const QString& text);
+  // The page organiser of layout mode 7 fills these in.
+  virtual void showDocumentAssembly(bool) {}
+  virtual void addSelection(int32_t, bool) {}
+  virtual void invalidatePageNumber() {}
+  // Calls the named navigation panel's Activate procedure with that panel
+  // view, or the document's panel of that name.
+  void activatePanel(const char* name, void* panelView, bool activate);
   QColor backgroundColor() const;
 
   // State; plain fields, read and written by the page view's helpers.
@@ -251,6 +295,12 @@ public:
   QPointF viewPointToScreen(QPointF view) const override;
   void setMarkedTextPosition(const QPointF* viewPoint) override;
   bool isDoingFullScreen() const override { return bFullScreen_; }
+
+  // YSViewHistoryView.
+  DVPageView historyPageView() override { return handle(); }
+  bool isLayoutValid() const override;
+  bool isLayoutOperating() const override;
+  void setViewHistoryFlag() override;
 
   // YSPageLayoutView.
   QRectF clientRect() const override;
@@ -417,7 +467,11 @@ private:
   YSClickCounter leftClicks_;
   YSClickCounter rightClicks_;
   QTimer* scrollTimer_ = nullptr;
-  QTimer* delayUseDestTimer_ = nullptr;
+  std::unique_ptr<YSTimer> delayUseDestTimer_;
+  std::unique_ptr<YSTimer> fullScreenTimer_;
+  double fullScreenInterval_ = 0;
+  std::unique_ptr<YSTimer> delayHideCursorTimer_;
+  bool bCursorHidden_ = false;
   YSSelectionView* selectionView_ = nullptr;
   YSTrackView* trackView_ = nullptr;
   YSGuideView* guideView_ = nullptr;

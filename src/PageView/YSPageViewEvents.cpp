@@ -420,6 +420,7 @@ void YSPageView::onRButtonDblClk(QPointF point, int clickCount)
 
 void YSPageView::adjustCursor(QPointF point)
 {
+  updateFullScreenCursor();
   if (inSmoothOperation())
     return;
   YSPageLayout* layout = pageLayout_.get();

@@ -92,7 +92,8 @@ void YSPageView::scrollToNextPage(bool previous)
   const int16_t mode = layout->getMode();
   const int64_t step = mode >= 3 && mode <= 6 ? 2 : 1;
   const int64_t target = layout->currentPage + (previous ? -step : step);
-  if ((target >= 0 && target < layout->numPages()) || !DVAppDoingFullScreen()) {
+  const bool fullScreen = isDoingFullScreen() || DVAppDoingFullScreen();
+  if ((target >= 0 && target < layout->numPages()) || !fullScreen) {
     scrollPage(previous);
     return;
   }

@@ -27,6 +27,11 @@ YSPanelHostFactory& hostFactory()
 
 } // namespace
 
+double PanelHostProtocol::getPanelWidth() const
+{
+  return YSLayout::panelPreferredWidth();
+}
+
 void YSInstallPanelHostFactory(YSPanelHostFactory factory)
 {
   hostFactory() = std::move(factory);

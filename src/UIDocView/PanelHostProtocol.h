@@ -31,6 +31,10 @@ public:
   virtual void clearPanels() {}
   virtual void clearPanelWithName(const QString&) {}
   virtual QString getCurrentPanel() const { return QString(); }
+  // Width of the panel area in points; the empty column answers the
+  // theme's preferred width and keeps its own.
+  virtual double getPanelWidth() const;
+  virtual void setPanelWidth(double) {}
   // The body's split view resized its panes.
   virtual void didResize() {}
   // The bar's button that brings a hidden notice back.

@@ -1,0 +1,80 @@
+#include "AppInit/AppViewRestore.h"
+
+#include "DVAPI/DVWindow.h"
+#include "DVAPI/DVWindowHandle.h"
+#include "DVAPI/YSDVPrefs.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
+#include "Document/YSViewRestore.h"
+#include "Notification/YuDocHelpers.h"
+#include "UIDocView/PanelHostProtocol.h"
+#include "UIDocView/YSDocPresenter.h"
+#include "UIFrame/DocViewControllerProtocol.h"
+
+namespace {
+
+DocViewControllerProtocol* activeController(YSDoc* doc)
+{
+  YSDocPresenter* presenter = doc ? YSDocPresenter::of(doc) : nullptr;
+  return presenter ? presenter->activeDocViewController() : nullptr;
+}
+
+PanelHostProtocol* panelHost(YSDoc* doc)
+{
+  DocViewControllerProtocol* controller = activeController(doc);
+  return controller ? controller->getPanelViewController() : nullptr;
+}
+
+// The last view is kept for documents of their own, never for a
+// portfolio's members, and only while the preference asks for it.
+bool keepsLastView(YSDoc* doc)
+{
+  const YSDocProcs& procs = YSGetDocProcs();
+  return YSDVPrefs::shared().bRestoreWhenReopen != 0 &&
+         !(procs.isInPackage && procs.isInPackage(doc));
+}
+
+} // namespace
+
+void AppInstallViewRestore()
+{
+  YSDocProcs procs = YSGetDocProcs();
+  procs.restoreView = [](YSDoc* doc) {
+    if (!keepsLastView(doc))
+      return false;
+    YuReShowInitPanel(doc->dvDoc());
+    return YSViewRestore::restore(doc);
+  };
+  procs.saveLastView = [](YSDoc* doc) {
+    if (keepsLastView(doc))
+      YSViewRestore::save(doc);
+  };
+  procs.fullScreen = [](YSDoc* doc, QWidget* window) {
+    DocViewControllerProtocol* controller = activeController(doc);
+    if (!controller)
+      return;
+    QWidget* own = controller->getWindow();
+    if (window && window == own)
+      controller->enterFullScreen();
+    else if (own)
+      DVWindowBeginFullScreen(DVWindowFromQWidget(own));
+  };
+  YSSetDocProcs(procs);
+
+  YSViewRestorePanelProcs panels;
+  panels.currentPanel = [](YSDoc* doc) {
+    PanelHostProtocol* host = panelHost(doc);
+    return host ? host->getCurrentPanel() : QString();
+  };
+  panels.panelWidth = [](YSDoc* doc) {
+    PanelHostProtocol* host = panelHost(doc);
+    return host ? host->getPanelWidth() : YSViewRestoreData::kDefaultPanelWidth;
+  };
+  panels.showPanel = [](YSDoc* doc, const QString& name, double width) {
+    if (PanelHostProtocol* host = panelHost(doc)) {
+      host->showPanelWithName(name);
+      host->setPanelWidth(width);
+    }
+  };
+  YSViewRestore::setPanelProcs(panels);
+}
