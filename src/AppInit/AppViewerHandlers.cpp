@@ -5,11 +5,13 @@
 #include "Common/YuTempPath.h"
 #include "DVAPI/DVAnnotDispatch.h"
 #include "DVAPI/DVConversion.h"
+#include "DVAPI/DVPanelRegistry.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "PDF/DUOwned.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSAnnotHandlerHook.h"
+#include "PageView/YSPanelActivation.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -125,4 +127,14 @@ void AppInstallViewerHandlers()
     return exportThrough(doc, path, position);
   };
   YSSetDocProcs(procs);
+
+  // Without a view the document's own panel of that name is activated; a
+  // document without one gets no call.
+  YSSetActivatePanelProc([](DVDoc doc, const char* name, void* view, bool activate) {
+    DUAtom atom = DUAtomFromString(name);
+    if (!view)
+      view = DVDocGetPanel(doc, atom);
+    if (view)
+      DVPanelActivate(atom, view, activate);
+  });
 }
