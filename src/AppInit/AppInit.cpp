@@ -5,6 +5,7 @@
 #include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
+#include "BuildinConversion/PDFAConversion.h"
 #include "CommandUI/InitCommandUI.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
@@ -116,7 +117,10 @@ void initBuildinAction() {}
 void initBuildinAnnot() {}
 void initBuildinSelection() {}
 void initBuildinPanel() {}
-void initToPDFAHandler() {}
+void initToPDFAHandler()
+{
+  InitToPDFAHandler();
+}
 void initBuildinJS()
 {
   InitBuildinJS();
