@@ -46,16 +46,20 @@ void copyXmp(DDDoc destination, DDDoc source, const QString& creator)
   if (!sourceModel)
     return;
   CallInEngineFrame([&] {
-    const QString packet = sourceModel->getXmlScript();
     const std::shared_ptr<YAdditionalData> model = manager.getXmpData(destination);
     int32_t part = 0;
     QString conformance;
     // Without the runtime's PDF/A identification its packet stays.
     if (!model || !model->getPDFAID(&part, conformance))
       return;
-    model->reset();
-    model->setXmpString(packet);
-    model->setPDFA(part, conformance.toUtf8().constData());
+    // A source without a packet leaves the result's own, which is still
+    // brought in line with the Info entries just written: PDF/A asks both
+    // to agree.
+    if (sourceModel->isDocReady()) {
+      model->reset();
+      model->setXmpString(sourceModel->getXmlScript());
+      model->setPDFA(part, conformance.toUtf8().constData());
+    }
     if (!creator.isEmpty())
       model->setCreatorTool(creator);
     manager.saveXmpData(destination, 1, 0);

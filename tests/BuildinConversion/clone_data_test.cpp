@@ -48,45 +48,67 @@ QString baseURIOf(DDDoc doc)
   return NSStringFromCosString(DabDictGet(uri, DUAtomFromString("Base")));
 }
 
-// The result, as the runtime would leave it: its own dates, a /URI of its
-// own and a packet that names PDF/A-2b.
-void makeResult(const std::string& path)
+std::string packetWith(const std::string& descriptions)
 {
-  const std::string packet =
-      "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
-      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
-      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
-      "<rdf:Description rdf:about='' xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/' "
-      "pdfaid:part='2' pdfaid:conformance='B'/></rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+  return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+         "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+         "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" +
+         descriptions + "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+}
+
+// One page with a packet, catalog entries and Info entries.
+void writeWithPacket(const std::string& path, const std::string& packet,
+                     const std::string& catalogExtra, const std::string& info)
+{
   tessarin::test::PdfWriter w;
   const int pages = w.reserve();
   const int page =
       w.add("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 200 200] >>");
   w.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
   const int metadata = w.addStream("/Type /Metadata /Subtype /XML", packet);
-  const int root =
-      w.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R /Metadata " +
-            std::to_string(metadata) + " 0 R /URI << /Base (http://runtime.example/) >> >>");
-  tessarin::test::writeFileBytes(
-      path, w.finish(root, "/Info " + std::to_string(w.add("<< /Producer (Runtime) >>")) + " 0 R"));
+  const int root = w.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R /Metadata " +
+                         std::to_string(metadata) + " 0 R " + catalogExtra + " >>");
+  const int infoObject = w.add("<< " + info + " >>");
+  tessarin::test::writeFileBytes(path,
+                                 w.finish(root, "/Info " + std::to_string(infoObject) + " 0 R"));
+}
+
+// The result, as the runtime would leave it: a /URI of its own and a
+// packet that names PDF/A-2b.
+void makeResult(const std::string& path)
+{
+  writeWithPacket(path,
+                  packetWith("<rdf:Description rdf:about='' "
+                             "xmlns:pdfaid='http://www.aiim.org/pdfa/ns/id/' "
+                             "pdfaid:part='2' pdfaid:conformance='B'/>"),
+                  "/URI << /Base (http://runtime.example/) >>", "/Producer (Runtime)");
 }
 
 TEST(CloneNecessaryData, CopiesInfoDatesBaseURIAndPacketKeepingTheIdentification)
 {
   QTemporaryDir dir;
   const std::string result = dir.filePath(QStringLiteral("result.pdf")).toStdString();
+  const std::string info = "/Title (Quarterly report) /Author (Ann) /Creator (Writer) "
+                           "/CreationDate (D:20230102030405)";
   const struct {
     const char* catalogExtra;
     const char* baseURI;
-  } cases[] = {{"/URI << /Base (http://source.example/) >>", "http://source.example/"},
-               {"", "<none>"}};
+    const char* packet; // null: the source has none
+  } cases[] = {
+      {"/URI << /Base (http://source.example/) >>", "http://source.example/", nullptr},
+      {"", "<none>", nullptr},
+      {"", "<none>",
+       "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+       "xmp:Label='From the source'/>"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.baseURI);
     makeResult(result);
     const std::string sourcePath = dir.filePath(QStringLiteral("source.pdf")).toStdString();
-    makePdf(sourcePath, {PageSpec{}}, c.catalogExtra,
-            "/Title (Quarterly report) /Author (Ann) /Creator (Writer) "
-            "/CreationDate (D:20230102030405)");
+    if (c.packet)
+      writeWithPacket(sourcePath, packetWith(c.packet), c.catalogExtra, info);
+    else
+      makePdf(sourcePath, {PageSpec{}}, c.catalogExtra, info);
     DDDoc source = tessarin::test::openDoc(sourcePath);
     ASSERT_NE(source, nullptr);
     CloneNecessaryData(QString::fromStdString(result), source);
@@ -108,8 +130,11 @@ TEST(CloneNecessaryData, CopiesInfoDatesBaseURIAndPacketKeepingTheIdentification
     EXPECT_TRUE(model->getPDFAID(&part, conformance));
     EXPECT_EQ(part, 2);
     EXPECT_EQ(conformance, QStringLiteral("B"));
-    EXPECT_TRUE(model->getXmlScript().contains(QStringLiteral("Quarterly report")));
-    EXPECT_TRUE(model->getXmlScript().contains(QStringLiteral("Writer")));
+    // The packet agrees with the Info entries.
+    const QString packet = model->getXmlScript();
+    EXPECT_TRUE(packet.contains(QStringLiteral("Quarterly report")));
+    EXPECT_TRUE(packet.contains(QStringLiteral("Writer")));
+    EXPECT_EQ(packet.contains(QStringLiteral("From the source")), c.packet != nullptr);
     YAdditionalDataMgr::sharedInstance().resetXmpData(written);
     DDDocClose(written);
   }
