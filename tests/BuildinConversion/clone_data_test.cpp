@@ -127,7 +127,7 @@ TEST(CloneNecessaryData, CopiesInfoDatesBaseURIAndPacketKeepingTheIdentification
     ASSERT_TRUE(model);
     int32_t part = 0;
     QString conformance;
-    EXPECT_TRUE(model->getPDFAID(&part, conformance));
+    EXPECT_TRUE(model->getPDFAID(&part, conformance)) << model->getXmlScript().toStdString();
     EXPECT_EQ(part, 2);
     EXPECT_EQ(conformance, QStringLiteral("B"));
     // The packet agrees with the Info entries.
