@@ -3,6 +3,7 @@
 // back) against one raw gsapi PDF/A pdfwrite run over the same file, with
 // the peak memory of each; and the added time of one scanned page, which
 // is rendered and recognised.
+#include "BenchMemory.h"
 #include "BenchPdf.h"
 #include "BuildinConversion/PDFAConversion.h"
 #include "Common/LocalizedString.h"
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,22 +40,6 @@ struct Fixture {
   std::string resources; // the program's pdfa/ folder
 };
 Fixture gFixture;
-
-long peakKb()
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::atol(line.c_str() + 6);
-  return -1;
-}
-
-void resetPeak()
-{
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 void writeFile(const std::string& path, const std::string& bytes)
 {
