@@ -15,8 +15,10 @@ PACKAGES=(
   # PDF engine: MuPDF and the static libraries it links against
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libjpeg-dev zlib1g-dev libfreetype-dev libharfbuzz-dev
-  # XMP, printing, OCR layer
-  libxerces-c-dev libcups2-dev libgs-dev ghostscript
+  # XMP, printing, OCR layer (Ghostscript's PDF writer and sRGB profile,
+  # Tesseract with the English data, the interface's only language)
+  libxerces-c-dev libcups2-dev libgs-dev ghostscript libgs-common
+  libtesseract-dev libleptonica-dev tesseract-ocr-eng
   # Update plug-in: package digests and signatures
   libssl-dev
   # tests and benchmarks

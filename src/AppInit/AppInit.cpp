@@ -6,6 +6,7 @@
 #include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
+#include "BuildinConversion/PDFAConversion.h"
 #include "BuildinSelection/BuildinSelection.h"
 #include "BuildinTool/BuildinTool.h"
 #include "CommandUI/InitCommandUI.h"
@@ -132,7 +133,10 @@ void setupCloudDrive() {}
 void initBuildinAction() {}
 void initBuildinAnnot() {}
 void initBuildinPanel() {}
-void initToPDFAHandler() {}
+void initToPDFAHandler()
+{
+  InitToPDFAHandler();
+}
 void initBuildinJS()
 {
   InitBuildinJS();

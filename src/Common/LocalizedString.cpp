@@ -81,6 +81,13 @@ void SetResourceFolder(const QString& folder)
   t.texts.reset();
 }
 
+QString ResourceFolder()
+{
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  return resourceFolder(t.folder);
+}
+
 } // namespace LocalizedString
 
 void LoadString(std::string& text, const char* key)

@@ -12,6 +12,8 @@ QString Lookup(const QString& key);
 // Points the lookup at another resource folder (the one holding strings/);
 // an empty folder restores <program folder>/../share/tessarin.
 void SetResourceFolder(const QString& folder);
+// The folder the lookup reads: the one set, or the program's own resources.
+QString ResourceFolder();
 } // namespace LocalizedString
 
 // Replaces text with the UTF-8 of the key's text.

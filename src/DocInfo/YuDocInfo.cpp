@@ -40,6 +40,13 @@ QString YuGetDocInfoByKey(DDDoc doc, const char* key)
 {
   if (!doc || !key || !YDocAccess::shared().viewerDocument(doc, nullptr, nullptr))
     return QStringLiteral("");
+  return YuGetDocInfoByKeyWithoutCheckingAVDoc(doc, key);
+}
+
+QString YuGetDocInfoByKeyWithoutCheckingAVDoc(DDDoc doc, const char* key)
+{
+  if (!doc || !key)
+    return QStringLiteral("");
   const std::shared_ptr<YAdditionalData> model = YuGetAdditionalDataFromPDDoc(doc);
   if (!model)
     return QStringLiteral("");

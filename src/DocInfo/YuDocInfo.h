@@ -14,6 +14,8 @@ QString YuPDDocGetInfo(DDDoc doc, const char* key);
 // when it has them, any key else from the Info dictionary. "" for a document
 // no viewer document shows, or without an XMP model.
 QString YuGetDocInfoByKey(DDDoc doc, const char* key);
+// The same for any engine document, shown by a viewer document or not.
+QString YuGetDocInfoByKeyWithoutCheckingAVDoc(DDDoc doc, const char* key);
 // Stores the text as a PDF text string, or removes the key for an empty
 // text; an engine error shows its text in a note and stores nothing.
 void YuSetDocInfoByKey(DDDoc doc, const char* key, const QString& text);

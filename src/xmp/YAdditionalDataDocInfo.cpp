@@ -288,9 +288,12 @@ bool YAdditionalData::getPDFAID(int32_t* part, QString& conformance) const
     const bool isConformance = child->key() == QLatin1String("pdfaid:conformance");
     if (!isPart && !isConformance)
       continue;
-    if (child->subItems().empty())
+    // An element holds its value in a text node, an attribute in itself
+    // (the short form PDF writers use).
+    if (child->subItems().empty() && child->value().isEmpty())
       break;
-    const QString value = child->subItems().front()->value();
+    const QString value =
+        child->subItems().empty() ? child->value() : child->subItems().front()->value();
     if (isPart) {
       if (part)
         *part = value.toInt();
