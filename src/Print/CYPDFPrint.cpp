@@ -48,16 +48,15 @@ using ESPrintQueryProc = int32_t (*)(void* none, int32_t what);
 
 constexpr uint32_t kCopyFlag = 0x100000;
 
-void willQuit(void* clientData);
+// A job still there when the application quits goes with it.
+void willQuit(void*)
+{
+  FreePDFPrintInstance();
+}
 
 void* willQuitProc()
 {
   return reinterpret_cast<void*>(&willQuit);
-}
-
-void willQuit(void*)
-{
-  FreePDFPrintInstance();
 }
 
 DUBool copyAuthProc(DDDoc doc, void* data)

@@ -1,5 +1,6 @@
 // Print requests through the bridge and the job, to an in-memory printer
 // whose sheets are read back with the engine's word finder.
+#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVApp.h"
@@ -244,6 +245,12 @@ private:
 
 using Sheets = std::vector<std::string>;
 
+// A note's text, whichever string table is in force.
+QString text(const char* key)
+{
+  return LocalizedString::Lookup(QString::fromLatin1(key));
+}
+
 TEST_F(PrintRequest, ADialogRequestPrintsTheConfirmedPagesOnce)
 {
   DVDoc doc = openPages(3);
@@ -270,7 +277,7 @@ TEST_F(PrintRequest, ADialogRequestPrintsTheConfirmedPagesOnce)
   dialog.edit = [](PrintInfo& info) { info.subset = 2; };
   DVDocDoPrint(other);
   EXPECT_EQ(printer.jobs.size(), 2u);
-  EXPECT_EQ(alerts.shown, std::vector<QString>{QStringLiteral("IDS_PRINT_START_ERR")});
+  EXPECT_EQ(alerts.shown, std::vector<QString>{text("IDS_PRINT_START_ERR")});
   dialog.edit = nullptr;
   willPrint.clear();
   didPrint.erase(didPrint.begin() + 1, didPrint.end());
@@ -288,7 +295,7 @@ TEST_F(PrintRequest, NoPrinterShowsANoteAndPrintsNothing)
   DVDoc doc = openPages(1);
   printerInstalled = false;
   DVDocDoPrint(doc);
-  EXPECT_EQ(alerts.shown, std::vector<QString>{QStringLiteral("IDS_PRINTER_LIST_EMPTY")});
+  EXPECT_EQ(alerts.shown, std::vector<QString>{text("IDS_PRINTER_LIST_EMPTY")});
   EXPECT_EQ(dialog.shown, 0);
   EXPECT_TRUE(willPrint.empty());
 }
@@ -402,7 +409,7 @@ TEST_F(PrintRequest, WithoutPrintPermissionARangeRequestShowsANote)
   DVDoc doc = open(locked);
   _t_DVDocPrintParams params = rangeRecord(-1, -1);
   DVDocPrintPagesWithParams(doc, &params);
-  EXPECT_EQ(alerts.shown, std::vector<QString>{QStringLiteral("IDS_ALERT_PERM_REQUEST")});
+  EXPECT_EQ(alerts.shown, std::vector<QString>{text("IDS_ALERT_PERM_REQUEST")});
   EXPECT_TRUE(printer.jobs.empty());
   EXPECT_TRUE(willPrint.empty());
 }
@@ -574,7 +581,7 @@ TEST_F(PrintRequest, AnOutputThatCannotOpenStillSendsDidPrintAndSaysWhy)
   DVDocDoPrint(doc);
   EXPECT_TRUE(printer.jobs.empty());
   EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
-  EXPECT_EQ(alerts.shown, std::vector<QString>{QStringLiteral("IDS_PRINT_OUTPUT_OPEN_ERR")});
+  EXPECT_EQ(alerts.shown, std::vector<QString>{text("IDS_PRINT_OUTPUT_OPEN_ERR")});
 }
 
 } // namespace
