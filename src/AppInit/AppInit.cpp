@@ -20,6 +20,7 @@
 #include "DVAPI/DVAuthHandler.h"
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPrefs.h"
@@ -45,10 +46,13 @@
 #include "Notification/YSNotifications.h"
 #include "PageView/YSPageViewNotify.h"
 #include "Plugin/PluginHost.h"
+#include "Print/CYPDFPrint.h"
+#include "Print/PrintBridge.h"
 #include "ToolBar/DVToolButton.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
+#include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
 
@@ -92,6 +96,27 @@ void installDialogs()
 // The document model (registry, documents, opening) installs itself into
 // the viewer layer here, before anything can ask to open a file, with the
 // document view that tabs show and the properties dialog frames open.
+// Print requests of the viewer layer, of documents and of the --print
+// launch reach the print bridge.
+void installPrinting()
+{
+  PrintBridgeInstall();
+  YSFrameProcs procs = YSGetFrameProcs();
+  procs.canPrintDocument = [](YSFrameController* frame) {
+    DVDoc doc = frame ? frame->currentDocument() : nullptr;
+    return doc && DVDocPermRequest(doc, DD_PERM_OBJ_DOC, DD_PERM_OPR_PRINT);
+  };
+  procs.printDocument = [](YSFrameController* frame) {
+    DVDoc doc = frame ? frame->currentDocument() : nullptr;
+    if (!doc)
+      return false;
+    const uint64_t before = PrintedJobCount();
+    PrintBridge_Print(doc);
+    return PrintedJobCount() > before;
+  };
+  YSSetFrameProcs(procs);
+}
+
 void installDocumentModel()
 {
   YSDocumentController::install();
@@ -105,6 +130,7 @@ void installDocumentModel()
   YSFrameProcs procs = YSGetFrameProcs();
   procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };
   YSSetFrameProcs(procs);
+  installPrinting();
   DVInstallDocViewHost(&YSDocViewHost::shared());
   AppInstallDocumentProcs();
   DVAuthInstallUndoHooks({&DVDocBeginUndoOperation, &DVDocEndUndoOperation});

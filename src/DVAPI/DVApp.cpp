@@ -4,6 +4,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAlertSink.h"
+#include "DVAPI/DVDocPrint.h"
 #include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/DVFrame.h"
 #include "DVAPI/DVWindow.h"
@@ -227,7 +228,9 @@ DUBool DVAppCanQuit()
 
 DUBool DVAppIsIdle()
 {
-  return 1;
+  // A print job runs on the main thread and lets events through only to
+  // look for its Cancel button.
+  return DVPrintJobRunning() ? 0 : 1;
 }
 
 void DVAppShowHelp() {}

@@ -7,9 +7,12 @@
 
 #include <folvane/errors.h>
 
+#include <algorithm>
+
 namespace {
 
 DVPrintBridge* gBridge = nullptr;
+bool gPrintJobRunning = false;
 
 // Ranges come from plug-ins and scripts; the print job trusts them.
 bool rangesFitDocument(DVDoc doc, const _t_DVDocPrintParams& params)
@@ -21,7 +24,8 @@ bool rangesFitDocument(DVDoc doc, const _t_DVDocPrintParams& params)
   const int32_t pages = nPDDocGetNumPages(DVDocToImpl(doc)->pdDoc());
   for (int16_t i = 0; i < params.numPageRanges; ++i) {
     const _t_DDPageRange& range = params.pageRanges[i];
-    if (range.startPage < 0 || range.startPage > range.endPage || range.endPage >= pages)
+    if (std::min(range.startPage, range.endPage) < 0 ||
+        std::max(range.startPage, range.endPage) >= pages)
       return false;
   }
   return true;
@@ -36,6 +40,16 @@ DVPrintBridge* DVInstallPrintBridge(DVPrintBridge* bridge)
   return previous;
 }
 
+void DVSetPrintJobRunning(bool running)
+{
+  gPrintJobRunning = running;
+}
+
+bool DVPrintJobRunning()
+{
+  return gPrintJobRunning;
+}
+
 void DVDocDoPrint(DVDoc doc)
 {
   if (doc && gBridge)
@@ -48,7 +62,9 @@ void DVDocPrintPagesWithParams(DVDoc doc, const _t_DVDocPrintParams* params)
     return;
   if (!rangesFitDocument(doc, *params))
     DURaise(3);
-  gBridge->printPagesWithParams(doc, params);
+  // The record is the caller's own: the bridge writes the pages it chose
+  // back into it.
+  gBridge->printPagesWithParams(doc, const_cast<_t_DVDocPrintParams*>(params));
 }
 
 void DVDocPrintPages(DVDoc, int32_t, int32_t, int32_t, DUBool, DUBool)

@@ -7,6 +7,7 @@
 
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
+#include "DVAPI/DVDocPrint.h"
 #include "DVAPI/IdleProc.h"
 #include "DVAPI/RipDeviceInfo.h"
 #include "Document/YSPageSource.h"
@@ -185,7 +186,7 @@ void YSPageView::endRender(int16_t status, bool report)
 
 void YSPageView::drawDirtyPages()
 {
-  if (doc_ && doc_->isSaving())
+  if ((doc_ && doc_->isSaving()) || DVPrintJobRunning())
     return;
   if (dirtyPages_.empty()) {
     killDrawTimer();

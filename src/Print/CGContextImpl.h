@@ -39,5 +39,10 @@ public:
   virtual void CGContextFillRect(const QRectF& r) = 0;
   // One image pixel per unit, rows from the top, placed at r's origin.
   virtual void CGContextDrawImage(const QRectF& r, const QImage& image) = 0;
+  // The image stretched over r.
+  virtual void CGContextDrawImageInRect(const QRectF& r, const QImage& image)
+  {
+    CGContextDrawImage(r, image);
+  }
   virtual void CGContextDrawText(const QRectF& r, const QString& text, const QFont& font) = 0;
 };

@@ -237,11 +237,16 @@ void PDFContext::CGContextFillRect(const QRectF& r)
 
 void PDFContext::CGContextDrawImage(const QRectF& r, const QImage& image)
 {
+  CGContextDrawImageInRect(QRectF(r.topLeft(), QSizeF(image.width(), image.height())), image);
+}
+
+void PDFContext::CGContextDrawImageInRect(const QRectF& r, const QImage& image)
+{
   if (!pageOpen_ || image.isNull())
     return;
   const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-  const _t_DURealRect rect{static_cast<float>(r.x()), static_cast<float>(r.y() + rgba.height()),
-                           static_cast<float>(r.x() + rgba.width()), static_cast<float>(r.y())};
+  const _t_DURealRect rect{static_cast<float>(r.x()), static_cast<float>(r.y() + r.height()),
+                           static_cast<float>(r.x() + r.width()), static_cast<float>(r.y())};
   engine([&] {
     DDSheetWriterDrawImage(writer_, rgba.constBits(), rgba.width(), rgba.height(),
                            static_cast<int32_t>(rgba.bytesPerLine()), &rect);

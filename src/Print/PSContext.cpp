@@ -225,6 +225,11 @@ void PSContext::CGContextFillRect(const QRectF& r)
 
 void PSContext::CGContextDrawImage(const QRectF& r, const QImage& image)
 {
+  CGContextDrawImageInRect(QRectF(r.topLeft(), QSizeF(image.width(), image.height())), image);
+}
+
+void PSContext::CGContextDrawImageInRect(const QRectF& r, const QImage& image)
+{
   if (image.isNull())
     return;
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
@@ -244,7 +249,10 @@ void PSContext::CGContextDrawImage(const QRectF& r, const QImage& image)
 
   line("gsave");
   point("translate", r.x(), r.y());
-  line(num(int64_t{w}) + ' ' + num(int64_t{h}) + " scale");
+  if (r.width() == w && r.height() == h)
+    line(num(int64_t{w}) + ' ' + num(int64_t{h}) + " scale");
+  else
+    point("scale", r.width(), r.height());
   line(num(int64_t{w}) + ' ' + num(int64_t{h}) + " 8 [" + num(int64_t{w}) + " 0 0 " +
        num(int64_t{-h}) + " 0 " + num(int64_t{h}) + ']');
   line("currentfile");

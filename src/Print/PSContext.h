@@ -41,6 +41,7 @@ public:
   void CGContextAddLines(const QPointF* points, size_t count) override;
   void CGContextFillRect(const QRectF& r) override;
   void CGContextDrawImage(const QRectF& r, const QImage& image) override;
+  void CGContextDrawImageInRect(const QRectF& r, const QImage& image) override;
   void CGContextDrawText(const QRectF& r, const QString& text, const QFont& font) override;
 
   // With a null destination they answer the capacity to reserve; otherwise

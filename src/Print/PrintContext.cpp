@@ -9,6 +9,7 @@
 #include "Print/PSContext.h"
 #include "Print/PrintContextDevice.h"
 #include "Print/PrintJobSubmitter.h"
+#include "Print/PrintPath.h"
 #include "Print/PrintSessionInfo.h"
 #include "Print/PrinterSource.h"
 
@@ -56,16 +57,6 @@ bool isOpenDocumentFile(const QString& path)
   return search.found;
 }
 
-// Removes a private temporary file and the fresh folder made for it.
-void removeTemp(QString& path)
-{
-  if (path.isEmpty())
-    return;
-  QFile::remove(path);
-  QDir().rmdir(QFileInfo(path).absolutePath());
-  path.clear();
-}
-
 } // namespace
 
 std::unique_ptr<PrintContext> PrintContext::Create(PrintSessionInfo* info,
@@ -90,8 +81,8 @@ PrintContext::~PrintContext()
   if (pdfContext_)
     pdfContext_->Abort();
   closeTempPSFile();
-  removeTemp(tempPSFilePath_);
-  removeTemp(printerFilePath_);
+  RemovePrivateTempFile(tempPSFilePath_);
+  RemovePrivateTempFile(printerFilePath_);
 }
 
 int32_t PrintContext::CurPrinterCapsPPI()
@@ -167,7 +158,7 @@ bool PrintContext::StartDocument(DDDoc doc, const QString& documentPath, const Q
   } else {
     if (!setting_.CurPMPrinter())
       return false;
-    removeTemp(printerFilePath_);
+    RemovePrivateTempFile(printerFilePath_);
     printerFilePath_ = YuGetTempFilePath(QStringLiteral("print.pdf"));
     if (printerFilePath_.isEmpty())
       return false;
@@ -211,7 +202,7 @@ bool PrintContext::EndDocument()
     ok = pdfContext_->EndDocument();
     if (!printerFilePath_.isEmpty()) {
       ok = ok && submitPrinterFile();
-      removeTemp(printerFilePath_);
+      RemovePrivateTempFile(printerFilePath_);
     }
   } else if (psContext_) {
     psContext_->EndDocument();
@@ -391,6 +382,11 @@ void PrintContext::CGContextFillRect(const QRectF& r)
 void PrintContext::CGContextDrawImage(const QRectF& r, const QImage& image)
 {
   forward(&CGContextImpl::CGContextDrawImage, r, image);
+}
+
+void PrintContext::CGContextDrawImageInRect(const QRectF& r, const QImage& image)
+{
+  forward(&CGContextImpl::CGContextDrawImageInRect, r, image);
 }
 
 void PrintContext::CGContextDrawText(const QRectF& r, const QString& text, const QFont& font)

@@ -7,6 +7,18 @@
 #include <algorithm>
 #include <cmath>
 
+bool tagRECT::IntersectWith(const tagRECT& other)
+{
+  const tagRECT r{std::max(left, other.left), std::min(top, other.top),
+                  std::min(right, other.right), std::max(bottom, other.bottom)};
+  if (r.left >= r.right || r.bottom >= r.top) {
+    *this = {};
+    return false;
+  }
+  *this = r;
+  return true;
+}
+
 tagRECT Util_MxRt(const _t_DURealMatrix& m, const _t_DUFixedRect& rect)
 {
   const float left = DUFixedToFloat(rect.left);

@@ -16,6 +16,8 @@ struct tagRECT {
   float top = 0;
   float right = 0;
   float bottom = 0;
+  // Becomes the overlap with other; all zeros and false when there is none.
+  bool IntersectWith(const tagRECT& other);
 };
 
 // The bounding box of the rectangle through the matrix: left and top

@@ -1,5 +1,10 @@
 #include "Print/PrintPath.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
 void PathRenameExtension(std::string& path, const char* extension)
 {
   const size_t slash = path.rfind('/');
@@ -9,4 +14,13 @@ void PathRenameExtension(std::string& path, const char* extension)
     path.erase(dot);
   if (extension)
     path += extension;
+}
+
+void RemovePrivateTempFile(QString& path)
+{
+  if (path.isEmpty())
+    return;
+  QFile::remove(path);
+  QDir().rmdir(QFileInfo(path).absolutePath());
+  path.clear();
 }

@@ -7,3 +7,9 @@
 // stop) by extension, which carries its own full stop; a name without one
 // gets the extension appended. Full stops in folder names are left alone.
 void PathRenameExtension(std::string& path, const char* extension);
+
+class QString;
+
+// Removes a private temporary file and the fresh folder made for it, and
+// clears path.
+void RemovePrivateTempFile(QString& path);

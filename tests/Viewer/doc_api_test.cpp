@@ -239,7 +239,7 @@ public:
   RecordingPrintBridge() : previous_(DVInstallPrintBridge(this)) {}
   ~RecordingPrintBridge() override { DVInstallPrintBridge(previous_); }
   void print(DVDoc) override { ++dialogs; }
-  void printPagesWithParams(DVDoc, const _t_DVDocPrintParams*) override { ++jobs; }
+  void printPagesWithParams(DVDoc, _t_DVDocPrintParams*) override { ++jobs; }
   int dialogs = 0, jobs = 0;
 
 private:
@@ -259,7 +259,8 @@ TEST_F(DocumentApi, PrintRangesAreCheckedBeforeThePrintJob)
       {{{0, 2, 0}, {1, 1, 0}}, 2, true},
       {{{2, 2, 0}}, 1, true},
       {{{-1, 0, 0}}, 1, false},
-      {{{2, 1, 0}}, 1, false},
+      {{{2, 1, 0}}, 1, true}, // printed counting down
+      {{{1, -1, 0}}, 1, false},
       {{{0, 3, 0}}, 1, false},
       {{{0, 0, 0}, {1, 5, 0}}, 2, false},
       {{{0, 0, 0}}, -1, false},

@@ -1,0 +1,489 @@
+#include "Print/CYPDFPrint.h"
+
+#include "Common/EngineFrame.h"
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "Common/YuTempPath.h"
+#include "DVAPI/DVAlert.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocPrint.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVOutsideTables.h"
+#include "DVAPI/DVPageViewCoords.h"
+#include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/YSDVPrefs.h"
+#include "DVAPI/YuErrorMessage.h"
+#include "Print/CCloseDocEvent.h"
+#include "Print/PrintBridge.h"
+#include "Print/PrintContext.h"
+#include "Print/PrintPath.h"
+#include "Print/PrintPrivate.h"
+#include "Print/PrintRanges.h"
+#include "Print/PrintStatusPanelController.h"
+
+#include <folvane/dd.h>
+#include <folvane/du.h>
+#include <folvane/hft.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+bool s_bPrintingStart = false;
+
+namespace {
+
+CYPDFPrint* s_pdfPrint = nullptr;
+uint64_t s_printedJobs = 0;
+
+// The script engine's print bracket around a background copy.
+constexpr uint32_t kESPrintQueryEntry = 43;
+using ESPrintQueryProc = int32_t (*)(void* none, int32_t what);
+
+constexpr uint32_t kCopyFlag = 0x100000;
+
+// A job still there when the application quits goes with it.
+void willQuit(void*)
+{
+  FreePDFPrintInstance();
+}
+
+void* willQuitProc()
+{
+  return reinterpret_cast<void*>(&willQuit);
+}
+
+DUBool copyAuthProc(DDDoc doc, void* data)
+{
+  if (!data)
+    return 0;
+  return (DDDocAuthorize(doc, 1, data) & 1) ? 1 : 0;
+}
+
+} // namespace
+
+CYPDFPrint* GetPDFPrintInstance()
+{
+  if (!s_pdfPrint) {
+    s_pdfPrint = new CYPDFPrint;
+    DVAppRegisterNotification(NTF_AppWillQuit, gExtensionID, willQuitProc(), s_pdfPrint);
+  }
+  return s_pdfPrint;
+}
+
+void FreePDFPrintInstance()
+{
+  if (!s_pdfPrint)
+    return;
+  DVAppUnregisterNotification(NTF_AppWillQuit, gExtensionID, willQuitProc(), s_pdfPrint);
+  delete s_pdfPrint;
+  s_pdfPrint = nullptr;
+}
+
+uint64_t PrintedJobCount()
+{
+  return s_printedJobs;
+}
+
+CYPDFPrint* PDFPrintInstance()
+{
+  return s_pdfPrint;
+}
+
+CYPDFPrint::CYPDFPrint() = default;
+
+CYPDFPrint::~CYPDFPrint()
+{
+  CloseBackgroundCopy();
+}
+
+void CYPDFPrint::Print(DDDoc doc, const PrintInfo& settings, std::shared_ptr<PrintContext> context)
+{
+  if (!doc || !context)
+    return;
+  background_ = YSDVPrefs::shared().bPrintBackground != 0 && !multiFiles_;
+  sourceDoc_ = nullptr;
+  printedDoc_ = doc;
+  if (background_) {
+    const auto query =
+        gESHFT ? reinterpret_cast<ESPrintQueryProc>(gESHFT[kESPrintQueryEntry]) : nullptr;
+    const int32_t kept = query ? query(nullptr, 13) : 0;
+    const bool copied = CopyToTmpFile(doc);
+    if (query)
+      query(nullptr, kept);
+    if (!copied) {
+      printedDoc_ = nullptr;
+      return;
+    }
+  }
+
+  viewRotation_ = 0;
+  viewRect_ = {0, 0, 0, 0};
+  DVDoc viewerDoc = DVDocFromDDDoc(doc);
+  if (DVPageView view = viewerDoc ? DVDocGetPageView(viewerDoc) : nullptr) {
+    viewRotation_ = DVPageViewGetRotate(view);
+    DVRect aperture{};
+    DVPageViewGetAperture(view, &aperture);
+    DVPageViewDeviceRectToPage(view, &aperture, &viewRect_);
+  }
+  settings_ = settings;
+  context_ = context;
+  dialogContext_ = context;
+  deviceNup_ = context->HasDMNup() && context->GetDMNup() == 1 ? 0x800 : 0;
+
+  if (!PrePrint(doc)) {
+    CloseBackgroundCopy();
+    return;
+  }
+  Notify_PDDocWillPrintDoc(doc, 0, 0);
+
+  if (settings_.printToFile) {
+    const int32_t level = context_->CurPrinterPsLevel();
+    QString proposed = filePath_;
+    if (viewerDoc && DVDocToImpl(viewerDoc)->isTemp())
+      proposed = DVDocToImpl(viewerDoc)->title();
+    DOCINFO info;
+    DVAppBeginModal(nullptr);
+    const bool chosen =
+        PrintPrivate::PrintToFile(settings_, info, proposed.toStdString(), level >= 2);
+    DVAppEndModal();
+    if (!chosen) {
+      if (panel_)
+        panel_->Close();
+      stop_ = cancel_ = true;
+      CloseBackgroundCopy();
+      setEnd();
+      return;
+    }
+    context_->SetPrintToFile(QString::fromStdString(info.output));
+  }
+  if (settings_.printAsImage)
+    context_->SetPrintAsImage(settings_.imageDpi);
+
+  const QString path = GetFilePath(printedDoc_);
+  if (context_->StartDocument(printedDoc_, path, QFileInfo(path).fileName())) {
+    ++s_printedJobs;
+    if (panel_)
+      panel_->Show();
+    PrintThread();
+    std::unique_lock<std::mutex> lock(endLock_);
+    endCondition_.wait(lock, [this] { return end_; });
+    return;
+  }
+  PostPrint();
+  printedDoc_ = nullptr;
+  stop_ = cancel_ = true;
+  setEnd();
+  // Listeners pair did-print with will-print; the user learns why nothing
+  // printed.
+  DVAlertNote(
+      LocalizedString::Lookup(QStringLiteral("IDS_PRINT_OUTPUT_OPEN_ERR")).toUtf8().constData());
+}
+
+void CYPDFPrint::PrintWithHandle(DDDoc doc, long, const PrintInfo& settings)
+{
+  if (s_bPrintLock)
+    return;
+  s_bPrintLock = true;
+  PrintInfo record = settings;
+  if (DVDoc viewerDoc = DVDocFromDDDoc(doc)) {
+    if (!PrintBridgeNotifyWillPrint(doc, viewerDoc)) {
+      s_bPrintLock = false;
+      return;
+    }
+    ModfiyPrintData(doc, &record);
+  }
+  std::shared_ptr<PrintContext> context = PrintBridgeMakeContext();
+  if (context)
+    Print(doc, record, context);
+  s_bPrintLock = false;
+}
+
+void CYPDFPrint::CancelPrint()
+{
+  cancel_ = true;
+}
+
+bool CYPDFPrint::PrePrint(DDDoc doc)
+{
+  if (settings_.pageCount == 1) {
+    // Only a list of ranges is read: other range types carry none.
+    int32_t first = 0;
+    if (settings_.rangeType == PrintInfo::kCustomRanges) {
+      if (settings_.ranges.size() != 1)
+        return false;
+      first = settings_.ranges.front().first;
+    } else if (settings_.rangeType == PrintInfo::kCurrentPage ||
+               settings_.rangeType == PrintInfo::kCurrentView) {
+      first = settings_.curPage;
+    }
+    if ((settings_.subset == 2 && first % 2 == 0) || (settings_.subset == 1 && first % 2 != 0)) {
+      DVAlertNote(
+          LocalizedString::Lookup(QStringLiteral("IDS_PRINT_START_ERR")).toUtf8().constData());
+      return false;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(endLock_);
+    stop_ = cancel_ = end_ = false;
+  }
+  filePath_ = GetFilePath(doc);
+  CreatePrintStatus();
+  return true;
+}
+
+std::vector<int64_t> CYPDFPrint::PageList(const PrintInfo& settings)
+{
+  std::vector<int64_t> pages;
+  auto add = [&](int32_t page) {
+    if (PrintDataUtil::IsPageValid(page, settings))
+      pages.push_back(page);
+  };
+  switch (settings.rangeType) {
+  case PrintInfo::kCurrentPage:
+  case PrintInfo::kCurrentView:
+    add(settings.curPage);
+    break;
+  case PrintInfo::kCustomRanges:
+    for (const _t_PageRange& r : settings.ranges) {
+      const int32_t step = r.last < r.first ? -1 : 1;
+      for (int32_t p = r.first;; p += step) {
+        add(p);
+        if (p == r.last)
+          break;
+      }
+    }
+    break;
+  case PrintInfo::kAllPages:
+    for (int32_t p = 0; p < settings.pageCount; ++p)
+      add(p);
+    break;
+  default:
+    break;
+  }
+  if (settings.reverse)
+    std::reverse(pages.begin(), pages.end());
+  return pages;
+}
+
+void CYPDFPrint::PrintThread()
+{
+  static int threadTag;
+  DUExceptionMgrCreate(&threadTag);
+  StartPrint();
+  DUExceptionMgrRelease(&threadTag);
+}
+
+void CYPDFPrint::StartPrint()
+{
+  s_bPrintingStart = false;
+  const std::vector<int64_t> pages = PageList(settings_);
+  DVSetPrintJobRunning(true);
+  CallInEngineFrame([&] {
+    switch (settings_.zoomType) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+      PrintThreadProc_1v1(pages);
+      break;
+    default:
+      // Poster, several pages per sheet and booklets have loops of their
+      // own; other values print nothing.
+      break;
+    }
+  });
+  DVSetPrintJobRunning(false);
+  if (context_)
+    context_->EndDocument();
+  PostPrint();
+}
+
+void CYPDFPrint::PostPrint()
+{
+  if (context_)
+    context_->EndDocument();
+  NotifyDidPrint();
+  if (releaseContext_)
+    context_.reset();
+  CloseBackgroundCopy();
+  printedDoc_ = nullptr;
+  setEnd();
+  if (panel_)
+    panel_->Close();
+}
+
+void CYPDFPrint::setEnd()
+{
+  {
+    std::lock_guard<std::mutex> lock(endLock_);
+    end_ = true;
+  }
+  endCondition_.notify_all();
+}
+
+void CYPDFPrint::NotifyDidPrint()
+{
+  DDDoc doc = background_ ? sourceDoc_ : printedDoc_;
+  DVDoc viewerDoc = DVDocFromDDDoc(doc);
+  if (!viewerDoc)
+    return;
+  if (panel_)
+    panel_->FileDidPrint(viewerDoc);
+  else
+    Notify_DVDocDidPrint(viewerDoc);
+}
+
+bool CYPDFPrint::CopyToTmpFile(DDDoc doc)
+{
+  // A full copy of the document: private (0600, in a 0700 folder) and
+  // removed when the job closes it.
+  QString path = YuGetTempFilePath(QStringLiteral("print.pdf"));
+  if (path.isEmpty())
+    return false;
+  const QByteArray native = QFile::encodeName(path);
+  DUPathName enginePath = DUPathFromPlatformPath(native.constData());
+  bool copied = CallInEngineFrame([&] {
+    const uint32_t flags = DDDocGetFlags(doc);
+    DDDocSetFlags(doc, 1);
+    _t_DDDocCopyParams params{};
+    params.size = sizeof params;
+    params.newPath = enginePath;
+    params.saveChanges = 1;
+    DDDocCopyToFile(doc, &params);
+    DDDocClearFlags(doc, 1);
+    DDDocSetFlags(doc, flags);
+  });
+  if (!copied)
+    YuShowErrorMessage();
+  ::chmod(native.constData(), S_IRUSR | S_IWUSR);
+  DDDoc copy = nullptr;
+  if (copied && QFileInfo::exists(path)) {
+    CallInEngineFrame([&] {
+      char empty[1] = {0};
+      copy = DDDocOpenEx(enginePath, nullptr, copyAuthProc, empty, 1);
+      // The copy lists the same groups in the same order.
+      const int32_t groups = DDDocGetNumOCGs(doc);
+      if (groups > 0 && groups == DDDocGetNumOCGs(copy)) {
+        DabObj* sourceGroups = DDDocGetOCGs(doc);
+        DabObj* copyGroups = DDDocGetOCGs(copy);
+        std::vector<DUBool> states(static_cast<size_t>(groups) + 1, 0);
+        if (sourceGroups && copyGroups) {
+          DDOCContextGetOCGStates(DDDocGetOCContext(doc), sourceGroups, states.data());
+          DDOCContextSetOCGStates(DDDocGetOCContext(copy), copyGroups, states.data());
+        }
+        DUfree(sourceGroups);
+        DUfree(copyGroups);
+      }
+      DDDocSetFlags(copy, DDDocGetFlags(copy) | kCopyFlag);
+    });
+  }
+  DUFileSysReleasePath(nullptr, enginePath);
+  if (!copy) {
+    RemovePrivateTempFile(path);
+    return false;
+  }
+  sourceDoc_ = doc;
+  printedDoc_ = copy;
+  copyPath_ = path;
+  CCloseDocEvent::AddBackPrintFile(doc, copy);
+  return true;
+}
+
+void CYPDFPrint::CloseBackgroundCopy()
+{
+  if (!sourceDoc_ || copyPath_.isEmpty())
+    return;
+  DDDoc copy = printedDoc_;
+  // Ours to close now: the registry would close it again with its source.
+  if (CCloseDocEvent::TakeBackPrintFile(sourceDoc_, copy))
+    CallInEngineFrame([copy] { DDDocClose(copy); });
+  RemovePrivateTempFile(copyPath_);
+  printedDoc_ = sourceDoc_;
+  sourceDoc_ = nullptr;
+}
+
+QString CYPDFPrint::GetFilePath(DDDoc doc) const
+{
+  QString path;
+  CallInEngineFrame([&] {
+    if (DUFile file = DDDocGetFile(doc))
+      path = NSStringFromASFile(file);
+  });
+  return path;
+}
+
+void CYPDFPrint::CreatePrintStatus()
+{
+  if (!multiFiles_)
+    panel_.reset();
+  if (!panel_) {
+    panel_ = PrintStatusPanelController::Create(this, background_);
+    panel_->SetCancelPrinting(&cancel_);
+  }
+}
+
+void CYPDFPrint::InitPrintStatus(int32_t total)
+{
+  if (!panel_)
+    return;
+  QString name = QFileInfo(filePath_).fileName();
+  DVDoc viewerDoc = DVDocFromDDDoc(printedDoc_);
+  if (viewerDoc && DVDocToImpl(viewerDoc)->isTemp())
+    name = DVDocToImpl(viewerDoc)->title();
+  panel_->SetProgress(0, name, 0, total);
+}
+
+void CYPDFPrint::UpdatePrintStatus(int32_t current, const QString& text, int32_t start, int32_t end)
+{
+  if (panel_)
+    panel_->SetProgress(current, text, start, end);
+}
+
+int32_t CYPDFPrint::GetCopys() const
+{
+  const int32_t n = settings_.copies;
+  const int32_t d = dialogContext_ ? dialogContext_->GetDMCopies() : 1;
+  if (n == d || d != 1 || settings_.deviceCollate)
+    return 1;
+  return settings_.collate ? n : 1;
+}
+
+int32_t CYPDFPrint::GetCounts() const
+{
+  const int32_t n = settings_.copies;
+  const int32_t d = dialogContext_ ? dialogContext_->GetDMCopies() : 1;
+  if (n == d || d != 1 || settings_.deviceCollate)
+    return 1;
+  return settings_.collate ? 1 : n;
+}
+
+bool CYPDFPrint::SafeStartPage(PrintContext& context)
+{
+  try {
+    return context.StartPage();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CYPDFPrint::IsCanceled()
+{
+  if (cancel_)
+    return true;
+  if (panel_)
+    panel_->CheckCancel();
+  return cancel_;
+}
+
+DUBool CYPDFPrint::PrintCancelProc(void* job)
+{
+  return job && static_cast<CYPDFPrint*>(job)->cancel_ ? 1 : 0;
+}

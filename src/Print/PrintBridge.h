@@ -1,0 +1,54 @@
+// Where every print request enters: one request at a time, the printer and
+// permission checks, will-print and did-print, then the print job.
+#pragma once
+
+#include <folvane/notify.h>
+#include <folvane/types.h>
+
+#include <functional>
+#include <memory>
+
+class PrintContext;
+class PrinterSource;
+struct PrintInfo;
+struct _t_DVDocPrintParams;
+
+// Set while a request runs: a request meanwhile returns at once.
+extern bool s_bPrintLock;
+
+// The C entry points.
+void PrintBridge_Print(DVDoc doc);
+void PrintBridge_PrintPagesWithParams(DVDoc doc, _t_DVDocPrintParams* params);
+void PrintBridge_PrintPortofioCurrent(DVDoc doc);
+void PrintBridge_PrintPortofioSelected();
+void PrintBridge_PrintPortofioEntire(DVDoc doc);
+
+void Print(DDDoc doc, const PrintInfo* settings);
+void PrintPagesWithParams(DVDoc doc, _t_DVDocPrintParams* params);
+void PrintWithHandle(DDDoc doc, long handle, const PrintInfo& settings);
+bool CheckPrint();
+bool IsPrintListEmpty();
+void ModfiyPrintData(DDDoc doc, PrintInfo* settings);
+
+// Sends will-print, during which a listener may post "cancelAction" for
+// the document; a cancelled request gets its did-print here and answers
+// false.
+bool PrintBridgeNotifyWillPrint(DDDoc doc, DVDoc viewerDoc);
+
+// Where printers, output contexts and several-file printing come from.
+// Null members: the local print server, a context over the shared print
+// information, nothing printed.
+struct PrintBridgeProcs {
+  std::function<std::unique_ptr<PrinterSource>()> printerSource;
+  std::function<std::shared_ptr<PrintContext>()> makeContext;
+  // Bound at start-up to portfolio printing: 1 the selected members, 0
+  // every member of the document (or of every open portfolio).
+  std::function<void(int printType, DVDoc doc)> printPackage;
+};
+// Answers the previous procedures.
+PrintBridgeProcs SetPrintBridgeProcs(PrintBridgeProcs procs);
+// A context for a request without a dialog.
+std::shared_ptr<PrintContext> PrintBridgeMakeContext();
+
+// Puts the bridge behind the viewer's print calls (start-up).
+void PrintBridgeInstall();

@@ -1,0 +1,28 @@
+// What a print request asks of the print settings dialog: run it over a
+// document, then read the confirmed record and output context.
+#pragma once
+
+#include <folvane/types.h>
+
+#include <functional>
+#include <memory>
+
+class PrintContext;
+struct PrintInfo;
+
+class PrintSettingWindow {
+public:
+  virtual ~PrintSettingWindow() = default;
+  // Seeds the dialog with a record instead of the saved settings.
+  virtual void SetPrintData(const PrintInfo& info) = 0;
+  // Modal; 1 when the user chose Print.
+  virtual int RunModal() = 0;
+  virtual const PrintInfo& GetPrintData() const = 0;
+  virtual std::shared_ptr<PrintContext> GetPrintContext() = 0;
+};
+
+// several: 0 one document, else several files.
+using PrintSettingWindowFactory =
+    std::function<std::unique_ptr<PrintSettingWindow>(DDDoc doc, int several)>;
+// Bound at start-up by the dialog; without one a request ends as cancelled.
+void SetPrintSettingWindowFactory(PrintSettingWindowFactory factory);

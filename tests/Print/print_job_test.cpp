@@ -1,0 +1,587 @@
+// Print requests through the bridge and the job, to an in-memory printer
+// whose sheets are read back with the engine's word finder.
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVAlertSink.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocParams.h"
+#include "DVAPI/DVDocPrint.h"
+#include "DVAPI/DVFrame.h"
+#include "DVAPI/YSAppNotificationEx.h"
+#include "DVAPI/YSDVPrefs.h"
+#include "Print/CCloseDocEvent.h"
+#include "Print/CYPDFPrint.h"
+#include "Print/MemoryPrinterSource.h"
+#include "Print/PrintBridge.h"
+#include "Print/PrintContext.h"
+#include "Print/PrintInfo.h"
+#include "Print/PrintJobSubmitter.h"
+#include "Print/PrintSessionInfo.h"
+#include "Print/PrintSettingKeys.h"
+#include "Print/PrintSettingWindow.h"
+#include "Print/PrintStatusPanelController.h"
+
+#include "../Viewer/DocApiFakes.h"
+#include "EngineTestEnv.h"
+#include "Fixtures.h"
+#include "PrintedSheets.h"
+
+#include <folvane/dd.h>
+#include <folvane/folvane.h>
+#include <folvane/hft.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace tessarin::test;
+
+namespace {
+
+struct PrinterLog {
+  std::vector<std::vector<std::string>> jobs;
+  std::vector<int32_t> copies;
+};
+
+class RecordingSubmitter final : public PrintJobSubmitter {
+public:
+  explicit RecordingSubmitter(PrinterLog& log) : log_(log) {}
+  bool Submit(const QString& path, const PrintJobOptions& o) override
+  {
+    log_.jobs.push_back(sheetsOf(path));
+    log_.copies.push_back(o.copies);
+    return true;
+  }
+
+private:
+  PrinterLog& log_;
+};
+
+std::unique_ptr<MemoryPrinterSource> onePrinter(bool any = true)
+{
+  auto source = std::make_unique<MemoryPrinterSource>();
+  if (any) {
+    PrinterRecord p;
+    p.id = p.name = QStringLiteral("Desk");
+    p.isDefault = true;
+    p.resolutions = {72};
+    p.outputResolution = 72;
+    source->printers.push_back(p);
+  }
+  return source;
+}
+
+// The print settings dialog, answering from a script.
+struct DialogScript {
+  int answer = 1;
+  int shown = 0;
+  bool seeded = false;
+  PrintInfo seed;
+  std::function<void(PrintInfo&)> edit;
+  std::function<void()> whileOpen;
+};
+
+class ScriptedSettingWindow final : public PrintSettingWindow {
+public:
+  ScriptedSettingWindow(DialogScript& script, DDDoc doc) : script_(script)
+  {
+    info_.pageCount = DDDocGetNumPages(doc);
+    info_.zoomType = 0;
+  }
+  void SetPrintData(const PrintInfo& info) override
+  {
+    info_ = info;
+    script_.seeded = true;
+    script_.seed = info;
+  }
+  int RunModal() override
+  {
+    ++script_.shown;
+    if (script_.edit)
+      script_.edit(info_);
+    if (script_.whileOpen)
+      script_.whileOpen();
+    return script_.answer;
+  }
+  const PrintInfo& GetPrintData() const override { return info_; }
+  std::shared_ptr<PrintContext> GetPrintContext() override { return PrintBridgeMakeContext(); }
+
+private:
+  DialogScript& script_;
+  PrintInfo info_;
+};
+
+class Alerts final : public DVAlertSink {
+public:
+  Alerts() : previous_(DVInstallAlertSink(this)) {}
+  ~Alerts() override { DVInstallAlertSink(previous_); }
+  int16_t runAlert(DVAlertRequest& request) override
+  {
+    shown.push_back(request.message);
+    return 1;
+  }
+  std::vector<QString> shown;
+
+private:
+  DVAlertSink* previous_;
+};
+
+// A visible frame window, over which the progress panel shows.
+class VisibleFrame final : public DVFrame, public DVFrameList {
+public:
+  VisibleFrame() : previous_(DVInstallFrameList(this))
+  {
+    window_.resize(400, 300);
+    window_.show();
+  }
+  ~VisibleFrame() override { DVInstallFrameList(previous_); }
+  QWidget* window() const override { return const_cast<QWidget*>(&window_); }
+  DVDoc currentDocument() const override { return nullptr; }
+  int32_t numDocs() const override { return 0; }
+  int32_t numTabs() const override { return 0; }
+  DVDoc documentAt(int32_t) const override { return nullptr; }
+  bool isDoingFullScreen() const override { return false; }
+  void togglePDFFullScreen() override {}
+  void syncExitFullScreen() override {}
+  void closeCurrentTab() override {}
+  DVFrame* activeFrame() const override { return const_cast<VisibleFrame*>(this); }
+  std::vector<DVFrame*> frames() const override { return {activeFrame()}; }
+
+private:
+  QWidget window_;
+  DVFrameList* previous_;
+};
+
+class PrintRequest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    DVAppRemovePref(PrintSettingKeys::kSection);
+    PrintBridgeProcs procs;
+    procs.printerSource = [this] { return onePrinter(printerInstalled); };
+    procs.makeContext = [this] {
+      auto context = std::shared_ptr<PrintContext>(PrintContext::Create(
+          nullptr, onePrinter(outputOpens), std::make_unique<RecordingSubmitter>(printer)));
+      context->NSPrintInfo()->copies = deviceCopies;
+      return context;
+    };
+    previousProcs_ = SetPrintBridgeProcs(procs);
+    SetPrintSettingWindowFactory(
+        [this](DDDoc doc, int) { return std::make_unique<ScriptedSettingWindow>(dialog, doc); });
+    previousBridge_ = DVInstallPrintBridge(nullptr);
+    PrintBridgeInstall();
+    DVAppRegisterNotification(NTF_DVDocWillPrint, gExtensionID, willPrintProc(), this);
+    DVAppRegisterNotification(NTF_DVDocDidPrint, gExtensionID, didPrintProc(), this);
+  }
+
+  void TearDown() override
+  {
+    DVAppUnregisterNotification(NTF_DVDocWillPrint, gExtensionID, willPrintProc(), this);
+    DVAppUnregisterNotification(NTF_DVDocDidPrint, gExtensionID, didPrintProc(), this);
+    DVInstallPrintBridge(previousBridge_);
+    SetPrintSettingWindowFactory(nullptr);
+    SetPrintBridgeProcs(previousProcs_);
+    FreePDFPrintInstance();
+    DVAppRemovePref(PrintSettingKeys::kSection);
+    EXPECT_FALSE(s_bPrintLock);
+    EXPECT_FALSE(DVPrintJobRunning());
+  }
+
+  DVDoc open(const std::string& path)
+  {
+    DDDoc pd = openDoc(path);
+    DVDoc doc = model.make(QString::fromStdString(path), pd);
+    model.registry.push_back(doc);
+    return doc;
+  }
+  DVDoc openPages(int pages)
+  {
+    return open(makePdf(folder + "/doc" + std::to_string(++made_) + ".pdf", pages));
+  }
+
+  static void* willPrintProc() { return reinterpret_cast<void*>(&onWillPrint); }
+  static void* didPrintProc() { return reinterpret_cast<void*>(&onDidPrint); }
+  static void onWillPrint(DVDoc doc, void* self)
+  {
+    auto* t = static_cast<PrintRequest*>(self);
+    t->willPrint.push_back(doc);
+    if (t->onWill)
+      t->onWill(doc);
+  }
+  static void onDidPrint(DVDoc doc, void* self)
+  {
+    auto* t = static_cast<PrintRequest*>(self);
+    t->didPrint.push_back(doc);
+    if (t->onDid)
+      t->onDid(doc);
+  }
+
+  const std::string folder = makeScratchFolder("print-job");
+  viewer_test::FakeDocModel model;
+  Alerts alerts;
+  PrinterLog printer;
+  DialogScript dialog;
+  bool printerInstalled = true;
+  bool outputOpens = true;
+  int32_t deviceCopies = 1;
+  std::vector<DVDoc> willPrint, didPrint;
+  std::function<void(DVDoc)> onWill, onDid;
+
+private:
+  PrintBridgeProcs previousProcs_;
+  DVPrintBridge* previousBridge_ = nullptr;
+  int made_ = 0;
+};
+
+using Sheets = std::vector<std::string>;
+
+// A note's text, whichever string table is in force.
+QString text(const char* key)
+{
+  return LocalizedString::Lookup(QString::fromLatin1(key));
+}
+
+TEST_F(PrintRequest, ADialogRequestPrintsTheConfirmedPagesOnce)
+{
+  DVDoc doc = openPages(3);
+  DVDoc other = openPages(1);
+  dialog.whileOpen = [&] {
+    // A second request while the dialog is open does nothing at all.
+    DVDocDoPrint(other);
+    DVDocDoPrint(doc);
+  };
+  DVDocDoPrint(doc);
+  EXPECT_EQ(dialog.shown, 1);
+  EXPECT_FALSE(dialog.seeded);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0], (Sheets{"1", "2", "3"}));
+  EXPECT_EQ(willPrint, std::vector<DVDoc>{doc});
+  EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
+  EXPECT_EQ(PDFPrintInstance(), nullptr) << "a dialog request frees its job";
+
+  // A one-page document printed whole: its record lists no ranges.
+  dialog.whileOpen = nullptr;
+  DVDocDoPrint(other);
+  ASSERT_EQ(printer.jobs.size(), 2u);
+  EXPECT_EQ(printer.jobs[1], Sheets{"1"});
+  dialog.edit = [](PrintInfo& info) { info.subset = 2; };
+  DVDocDoPrint(other);
+  EXPECT_EQ(printer.jobs.size(), 2u);
+  EXPECT_EQ(alerts.shown, std::vector<QString>{text("IDS_PRINT_START_ERR")});
+  dialog.edit = nullptr;
+  willPrint.clear();
+  didPrint.erase(didPrint.begin() + 1, didPrint.end());
+
+  // Cancelled dialog: did-print all the same, nothing printed.
+  dialog.answer = 0;
+  dialog.whileOpen = nullptr;
+  DVDocDoPrint(doc);
+  EXPECT_EQ(printer.jobs.size(), 2u);
+  EXPECT_EQ(didPrint, (std::vector<DVDoc>{doc, doc}));
+}
+
+TEST_F(PrintRequest, NoPrinterShowsANoteAndPrintsNothing)
+{
+  DVDoc doc = openPages(1);
+  printerInstalled = false;
+  DVDocDoPrint(doc);
+  EXPECT_EQ(alerts.shown, std::vector<QString>{text("IDS_PRINTER_LIST_EMPTY")});
+  EXPECT_EQ(dialog.shown, 0);
+  EXPECT_TRUE(willPrint.empty());
+}
+
+TEST_F(PrintRequest, AWillPrintListenerCancelsOnlyItsOwnDocument)
+{
+  DVDoc doc = openPages(2);
+  DVDoc other = openPages(1);
+  const uint32_t atom = DUAtomFromString("cancelAction");
+  DDDoc cancelled = DVDocGetDDDoc(other);
+  onWill = [&](DVDoc) { DVAppNotificationEx(atom, 1, cancelled); };
+  DVDocDoPrint(doc);
+  EXPECT_EQ(dialog.shown, 1) << "a post for another document is ignored";
+  EXPECT_EQ(printer.jobs.size(), 1u);
+
+  cancelled = DVDocGetDDDoc(doc);
+  didPrint.clear();
+  DVDocDoPrint(doc);
+  EXPECT_EQ(dialog.shown, 1);
+  EXPECT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
+  EXPECT_TRUE(YSAppNotificationEx::shared().notifications().empty())
+      << "the listener is gone with its request";
+}
+
+// A page-range record as plug-ins send it.
+_t_DVDocPrintParams rangeRecord(int32_t first, int32_t last, int32_t subset = kDVPrintAllPages)
+{
+  _t_DVDocPrintParams params{};
+  params.size = sizeof params;
+  params.firstPage = first;
+  params.lastPage = last;
+  params.pageSubset = subset;
+  return params;
+}
+
+TEST_F(PrintRequest, PageRangeRequestsWithoutTheDialog)
+{
+  DVDoc doc = openPages(10);
+  const struct {
+    const char* name;
+    int32_t first, last, subset;
+    Sheets sheets;
+    int32_t firstAfter, lastAfter;
+  } cases[] = {
+      {"open ends",
+       -1,
+       -1,
+       kDVPrintAllPages,
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+       -1,
+       -1},
+      {"descending pair swapped", 5, 2, kDVPrintAllPages, {"3", "4", "5", "6"}, 2, 5},
+      {"last lowered to the document", 8, 12, kDVPrintAllPages, {"9", "10"}, 8, 9},
+      {"odd pages", -1, -1, kDVPrintOddPagesOnly, {"1", "3", "5", "7", "9"}, -1, -1},
+      {"even pages", 0, 4, kDVPrintEvenPagesOnly, {"2", "4"}, 0, 4},
+      {"unknown subset code prints all", 0, 1, 7, {"1", "2"}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    printer.jobs.clear();
+    _t_DVDocPrintParams params = rangeRecord(c.first, c.last, c.subset);
+    EXPECT_EQ(raisedCode([&] { DVDocPrintPagesWithParams(doc, &params); }), 0);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0], c.sheets);
+    EXPECT_EQ(params.firstPage, c.firstAfter);
+    EXPECT_EQ(params.lastPage, c.lastAfter);
+  }
+  EXPECT_EQ(dialog.shown, 0);
+
+  // Ranges of the record win over first and last; descending ones count down.
+  printer.jobs.clear();
+  std::vector<_t_DDPageRange> ranges{{6, 4, 0}, {0, 0, 0}};
+  _t_DVDocPrintParams params = rangeRecord(1, 1);
+  params.pageRanges = ranges.data();
+  params.numPageRanges = 2;
+  params.reverse = 1;
+  DVDocPrintPagesWithParams(doc, &params);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0], (Sheets{"1", "5", "6", "7"}));
+
+  // An end below -1 raises 3 before anything changes.
+  printer.jobs.clear();
+  params = rangeRecord(-2, 3);
+  EXPECT_EQ(raisedCode([&] { PrintPagesWithParams(doc, &params); }), 3);
+  EXPECT_EQ(params.firstPage, -2);
+  EXPECT_EQ(params.lastPage, 3);
+  EXPECT_TRUE(printer.jobs.empty());
+}
+
+TEST_F(PrintRequest, AnInteractiveRangeRequestSeedsTheDialog)
+{
+  DVDoc doc = openPages(4);
+  _t_DVDocPrintParams params = rangeRecord(1, 2);
+  params.interactive = 1;
+  params.shrinkToFit = 1;
+  DVDocPrintPagesWithParams(doc, &params);
+  ASSERT_TRUE(dialog.seeded);
+  EXPECT_EQ(dialog.seed.rangeType, PrintInfo::kCustomRanges);
+  EXPECT_EQ(dialog.seed.zoomType, 2);
+  EXPECT_FALSE(dialog.seed.fromPrefs) << "never saved";
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0], (Sheets{"2", "3"}));
+}
+
+TEST_F(PrintRequest, WithoutPrintPermissionARangeRequestShowsANote)
+{
+  const std::string plain = makePdf(folder + "/plain.pdf", 2);
+  const std::string locked = folder + "/locked.pdf";
+  ASSERT_TRUE(encryptWithQpdf(plain, locked, "", "owner", 128, true, {"--print=none"}));
+  DVDoc doc = open(locked);
+  _t_DVDocPrintParams params = rangeRecord(-1, -1);
+  DVDocPrintPagesWithParams(doc, &params);
+  EXPECT_EQ(alerts.shown, std::vector<QString>{text("IDS_ALERT_PERM_REQUEST")});
+  EXPECT_TRUE(printer.jobs.empty());
+  EXPECT_TRUE(willPrint.empty());
+}
+
+TEST_F(PrintRequest, ANonInteractiveRequestCancelledByAListenerLeavesTheLockClear)
+{
+  DVDoc doc = openPages(2);
+  const uint32_t atom = DUAtomFromString("cancelAction");
+  bool cancel = true;
+  onWill = [&](DVDoc d) {
+    if (cancel)
+      DVAppNotificationEx(atom, 1, DVDocGetDDDoc(d));
+  };
+  _t_DVDocPrintParams params = rangeRecord(-1, -1);
+  DVDocPrintPagesWithParams(doc, &params);
+  EXPECT_TRUE(printer.jobs.empty());
+  EXPECT_EQ(didPrint.size(), 1u);
+  cancel = false;
+  DVDocPrintPagesWithParams(doc, &params);
+  EXPECT_EQ(printer.jobs.size(), 1u);
+}
+
+TEST_F(PrintRequest, CopiesByTheJobOrByTheDevice)
+{
+  DVDoc doc = openPages(2);
+  const struct {
+    const char* name;
+    bool collate;
+    int32_t device;
+    Sheets sheets;
+    int32_t submittedCopies;
+  } cases[] = {
+      {"collated", true, 1, {"1", "2", "1", "2", "1", "2"}, 1},
+      {"uncollated", false, 1, {"1", "1", "1", "2", "2", "2"}, 1},
+      {"by the device", true, 3, {"1", "2"}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    printer = {};
+    deviceCopies = c.device;
+    dialog.edit = [&](PrintInfo& info) {
+      info.copies = 3;
+      info.collate = c.collate;
+    };
+    DVDocDoPrint(doc);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0], c.sheets);
+    EXPECT_EQ(printer.copies[0], c.submittedCopies);
+  }
+}
+
+// Posted while the job looks for Cancel before sheet 3, the click itself
+// arrives while that sheet is drawn.
+class ClickDuringSheet3 final : public QObject {
+public:
+  static void onWillPrintDoc(DDDoc, int32_t, int32_t, void* self)
+  {
+    auto* c = static_cast<ClickDuringSheet3*>(self);
+    c->panel = PDFPrintInstance()->mStatusPanel();
+    QObject::connect(c->panel, &PrintStatusPanelController::progressChanged, c,
+                     [c](uint32_t sheetsDone) {
+                       if (sheetsDone == 2)
+                         QCoreApplication::postEvent(c, new QEvent(QEvent::User));
+                     });
+  }
+  static void* proc() { return reinterpret_cast<void*>(&onWillPrintDoc); }
+
+  bool event(QEvent* e) override
+  {
+    if (e->type() != QEvent::User)
+      return QObject::event(e);
+    QPushButton* cancel = panel->btnCancel();
+    const QPointF at = QRectF(cancel->rect()).center();
+    QCoreApplication::postEvent(cancel,
+                                new QMouseEvent(QEvent::MouseButtonPress, at,
+                                                QPointF(cancel->mapToGlobal(at.toPoint())),
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    return true;
+  }
+
+  PrintStatusPanelController* panel = nullptr;
+};
+
+TEST_F(PrintRequest, CancelDuringTheThirdSheetEndsThatSheetAndTheJob)
+{
+  VisibleFrame frame;
+  DVDoc doc = openPages(5);
+  ClickDuringSheet3 click;
+  DVAppRegisterNotification(NTF_DDDocWillPrintDoc, gExtensionID, ClickDuringSheet3::proc(), &click);
+  DVDocDoPrint(doc);
+  DVAppUnregisterNotification(NTF_DDDocWillPrintDoc, gExtensionID, ClickDuringSheet3::proc(),
+                              &click);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0], (Sheets{"1", "2", "3"}));
+  EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
+}
+
+// A page with a word in an optional-content group "Layer" and one outside.
+std::string layeredPdf(const std::string& path)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int pages = w.reserve();
+  const int layer = w.add("<< /Type /OCG /Name (Layer) >>");
+  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int content = w.addStream(
+      "", "/OC /L1 BDC BT /F1 24 Tf 72 700 Td (Hidden) Tj ET EMC BT /F1 24 Tf 72 600 Td (Shown) "
+          "Tj ET");
+  const int page =
+      w.add("<< /Type /Page /Parent " + std::to_string(pages) +
+            " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(font) +
+            " 0 R >> /Properties << /L1 " + std::to_string(layer) + " 0 R >> >> /Contents " +
+            std::to_string(content) + " 0 R >>");
+  w.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) +
+                     " 0 R /OCProperties << /OCGs [" + std::to_string(layer) + " 0 R] /D << /ON [" +
+                     std::to_string(layer) + " 0 R] >> >> >>");
+  writeFileBytes(path, w.finish(catalog));
+  return path;
+}
+
+struct CloseCounter {
+  std::vector<DDDoc> closed;
+  static void onClose(DDDoc doc, void* self)
+  {
+    static_cast<CloseCounter*>(self)->closed.push_back(doc);
+  }
+  static void* proc() { return reinterpret_cast<void*>(&onClose); }
+};
+
+TEST_F(PrintRequest, BackgroundCopyKeepsLayersAndGoesAwayOnce)
+{
+  YSDVPrefs& prefs = YSDVPrefs::shared();
+  const uint16_t before = prefs.bPrintBackground;
+  prefs.bPrintBackground = 1;
+  DVDoc doc = open(layeredPdf(folder + "/layered.pdf"));
+  DDDoc source = DVDocGetDDDoc(doc);
+  DabObj* groups = DDDocGetOCGs(source);
+  const DUBool hidden[2] = {0, 0};
+  DDOCContextSetOCGStates(DDDocGetOCContext(source), groups, hidden);
+  DUfree(groups);
+
+  DDDoc copy = nullptr;
+  QString copyPath;
+  onDid = [&](DVDoc) {
+    copy = PDFPrintInstance()->mPrintedDoc();
+    copyPath = NSStringFromASFile(DDDocGetFile(copy));
+  };
+  CloseCounter closes;
+  DVAppRegisterNotification(NTF_DDDocDidClose, gExtensionID, CloseCounter::proc(), &closes);
+  DVDocDoPrint(doc);
+  prefs.bPrintBackground = before;
+
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0], (Sheets{"Shown"})) << "the hidden layer stays hidden";
+  EXPECT_EQ(didPrint, std::vector<DVDoc>{doc}) << "did-print names the user's document";
+  ASSERT_NE(copy, source);
+  EXPECT_FALSE(copyPath.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(copyPath));
+  EXPECT_TRUE(CCloseDocEvent::s_theEvent.items().empty());
+  EXPECT_EQ(std::count(closes.closed.begin(), closes.closed.end(), copy), 1);
+  DVAppUnregisterNotification(NTF_DDDocDidClose, gExtensionID, CloseCounter::proc(), &closes);
+}
+
+TEST_F(PrintRequest, AnOutputThatCannotOpenStillSendsDidPrintAndSaysWhy)
+{
+  DVDoc doc = openPages(1);
+  outputOpens = false;
+  DVDocDoPrint(doc);
+  EXPECT_TRUE(printer.jobs.empty());
+  EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
+  EXPECT_EQ(alerts.shown, std::vector<QString>{text("IDS_PRINT_OUTPUT_OPEN_ERR")});
+}
+
+} // namespace
