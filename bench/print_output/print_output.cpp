@@ -154,18 +154,22 @@ void BM_RawPdfWriter(benchmark::State& state)
   state.counters["bytes"] = static_cast<double>(fileSize(path));
 }
 
-// Peak memory above the start of a job of range(0) sheets.
+// Peak memory above the start of a job of range(0) sheets: of a first job,
+// which also fills the engine's display-list cache (bounded by its own
+// budget), and of the same job again, which shows the writer alone.
 template <void (*Write)(const std::string&, int)> void peakOf(benchmark::State& state)
 {
   const std::string path = gFixture.folder + "/peak.pdf";
-  long growth = 0;
-  for (auto _ : state) {
-    resetPeak();
-    const long before = peakKb();
-    Write(path, static_cast<int>(state.range(0)));
-    growth = peakKb() - before;
-  }
-  state.counters["peak_growth_kb"] = static_cast<double>(growth);
+  long growth[2] = {0, 0};
+  for (auto _ : state)
+    for (long& g : growth) {
+      resetPeak();
+      const long before = peakKb();
+      Write(path, static_cast<int>(state.range(0)));
+      g = peakKb() - before;
+    }
+  state.counters["first_growth_kb"] = static_cast<double>(growth[0]);
+  state.counters["peak_growth_kb"] = static_cast<double>(growth[1]);
 }
 
 void BM_SheetWriterPeak(benchmark::State& state)
@@ -241,9 +245,10 @@ public:
                 ratio("BM_SheetWriter/iterations:3.bytes", "BM_RawPdfWriter/iterations:3.bytes",
                       counters_));
     for (const char* name : {"BM_SheetWriterPeak", "BM_RawPdfWriterPeak"})
-      std::printf("%s memory growth: 30 sheets %.0f kB, 300 sheets %.0f kB\n", name,
-                  counters_[std::string(name) + "/30/iterations:1.peak_growth_kb"],
-                  counters_[std::string(name) + "/300/iterations:1.peak_growth_kb"]);
+      for (const char* counter : {"first_growth_kb", "peak_growth_kb"})
+        std::printf("%s %s: 30 sheets %.0f kB, 300 sheets %.0f kB\n", name, counter,
+                    counters_[std::string(name) + "/30/iterations:1." + counter],
+                    counters_[std::string(name) + "/300/iterations:1." + counter]);
     std::printf(
         "PostScript generator / raw bands: %.3fx (target 1.1x)\n",
         ratio("BM_PostScriptSheets/iterations:3", "BM_RawPostScriptBands/iterations:3", times_));

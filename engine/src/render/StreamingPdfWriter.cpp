@@ -31,6 +31,17 @@ constexpr int kPagesNum = 2;
 // A scratch object being written whose number is not yet known.
 constexpr int kVisiting = -1;
 
+// Digests remembered by buffer: how many, and for which sizes (below, the
+// digest is cheap; above, keeping the buffer is not).
+constexpr int kRememberedDigests = 8;
+constexpr size_t kRememberedDigestMin = size_t{16} << 10;
+constexpr size_t kRememberedDigestMax = size_t{8} << 20;
+
+struct DataDigest {
+  fz_buffer* data; // kept
+  unsigned char digest[16];
+};
+
 struct Writer {
   fz_document_writer super;
   int fd;
@@ -56,6 +67,8 @@ struct Writer {
   z_stream zip;
   int zipReady;
   fz_buffer* packed;
+  DataDigest dataDigests[kRememberedDigests];
+  int nextDataDigest;
   // A page failed half-written: the file cannot be finished.
   int failed;
 };
@@ -196,7 +209,31 @@ pdf_obj* renumbered(fz_context* ctx, Writer* w, pdf_obj* obj, int depth)
   return copy;
 }
 
-void digestOf(fz_context* ctx, pdf_obj* dict, fz_buffer* data, unsigned char digest[16])
+// The digest of a stream's data. A sheet's image is most often the very
+// buffer of the page's image that an earlier sheet had, so digests of
+// large buffers are remembered by identity, each buffer kept while it is
+// remembered so that its address is not reused.
+void dataDigestOf(fz_context* ctx, Writer* w, fz_buffer* data, unsigned char digest[16])
+{
+  for (const DataDigest& d : w->dataDigests)
+    if (d.data == data) {
+      std::memcpy(digest, d.digest, 16);
+      return;
+    }
+  fz_md5 md5;
+  fz_md5_init(&md5);
+  fz_md5_update(&md5, data->data, data->len);
+  fz_md5_final(&md5, digest);
+  if (data->len < kRememberedDigestMin || data->len > kRememberedDigestMax)
+    return;
+  DataDigest& slot = w->dataDigests[w->nextDataDigest];
+  w->nextDataDigest = (w->nextDataDigest + 1) % kRememberedDigests;
+  fz_drop_buffer(ctx, slot.data);
+  slot.data = fz_keep_buffer(ctx, data);
+  std::memcpy(slot.digest, digest, 16);
+}
+
+void digestOf(fz_context* ctx, Writer* w, pdf_obj* dict, fz_buffer* data, unsigned char digest[16])
 {
   char local[512];
   size_t len = 0;
@@ -208,8 +245,11 @@ void digestOf(fz_context* ctx, pdf_obj* dict, fz_buffer* data, unsigned char dig
     fz_free(ctx, text);
   // The marker keeps a dict from matching a stream's dict with its data.
   fz_md5_update(&md5, reinterpret_cast<const unsigned char*>(data ? "S" : "D"), 1);
-  if (data)
-    fz_md5_update(&md5, data->data, data->len);
+  if (data) {
+    unsigned char dataDigest[16];
+    dataDigestOf(ctx, w, data, dataDigest);
+    fz_md5_update(&md5, dataDigest, 16);
+  }
   fz_md5_final(&md5, digest);
 }
 
@@ -252,7 +292,7 @@ int fileNumber(fz_context* ctx, Writer* w, int num, int depth)
       writeObject(ctx, w, result, copy, data);
     } else {
       unsigned char digest[16];
-      digestOf(ctx, copy, data, digest);
+      digestOf(ctx, w, copy, data, digest);
       result = static_cast<int>(reinterpret_cast<intptr_t>(fz_hash_find(ctx, w->shared, digest)));
       if (!result) {
         result = newObjectNumber(ctx, w);
@@ -407,6 +447,8 @@ void dropWriter(fz_context* ctx, fz_document_writer* wri)
   fz_free(ctx, w->offsets);
   fz_free(ctx, w->pages);
   fz_drop_buffer(ctx, w->packed);
+  for (DataDigest& d : w->dataDigests)
+    fz_drop_buffer(ctx, d.data);
   if (w->zipReady)
     deflateEnd(&w->zip);
   if (w->fd >= 0)
