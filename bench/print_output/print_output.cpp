@@ -1,6 +1,7 @@
 // A print job's sheets: 300 text-and-image pages through the sheet writer
 // against MuPDF's PDF writer running the same pages (targets: 1.3x time,
-// 1.2x size), the peak memory of 30 and 300 sheets, and PostScript sheets
+// 1.2x size), the peak memory of 30 and 300 sheets of each (target: the
+// sheet writer's equal at both), and PostScript sheets
 // at 300 dpi through the generator against the engine's band call alone
 // (target: 1.1x).
 #include "BenchPdf.h"
@@ -153,18 +154,32 @@ void BM_RawPdfWriter(benchmark::State& state)
   state.counters["bytes"] = static_cast<double>(fileSize(path));
 }
 
-// Peak memory above the start of a job of range(0) sheets.
-void BM_SheetWriterPeak(benchmark::State& state)
+// Peak memory above the start of a job of range(0) sheets: of a first job,
+// which also fills the engine's display-list cache (bounded by its own
+// budget), and of the same job again, which shows the writer alone.
+template <void (*Write)(const std::string&, int)> void peakOf(benchmark::State& state)
 {
   const std::string path = gFixture.folder + "/peak.pdf";
-  long growth = 0;
-  for (auto _ : state) {
-    resetPeak();
-    const long before = peakKb();
-    writeSheets(path, static_cast<int>(state.range(0)));
-    growth = peakKb() - before;
-  }
-  state.counters["peak_growth_kb"] = static_cast<double>(growth);
+  long growth[2] = {0, 0};
+  for (auto _ : state)
+    for (long& g : growth) {
+      resetPeak();
+      const long before = peakKb();
+      Write(path, static_cast<int>(state.range(0)));
+      g = peakKb() - before;
+    }
+  state.counters["first_growth_kb"] = static_cast<double>(growth[0]);
+  state.counters["peak_growth_kb"] = static_cast<double>(growth[1]);
+}
+
+void BM_SheetWriterPeak(benchmark::State& state)
+{
+  peakOf<writeSheets>(state);
+}
+
+void BM_RawPdfWriterPeak(benchmark::State& state)
+{
+  peakOf<writeRaw>(state);
 }
 
 void BM_PostScriptSheets(benchmark::State& state)
@@ -201,6 +216,7 @@ void BM_RawPostScriptBands(benchmark::State& state)
 }
 
 BENCHMARK(BM_SheetWriterPeak)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPdfWriterPeak)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetWriter)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPdfWriter)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostScriptSheets)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -228,9 +244,11 @@ public:
                 ratio("BM_SheetWriter/iterations:3", "BM_RawPdfWriter/iterations:3", times_),
                 ratio("BM_SheetWriter/iterations:3.bytes", "BM_RawPdfWriter/iterations:3.bytes",
                       counters_));
-    std::printf("peak memory growth: 30 sheets %.0f kB, 300 sheets %.0f kB\n",
-                counters_["BM_SheetWriterPeak/30/iterations:1.peak_growth_kb"],
-                counters_["BM_SheetWriterPeak/300/iterations:1.peak_growth_kb"]);
+    for (const char* name : {"BM_SheetWriterPeak", "BM_RawPdfWriterPeak"})
+      for (const char* counter : {"first_growth_kb", "peak_growth_kb"})
+        std::printf("%s %s: 30 sheets %.0f kB, 300 sheets %.0f kB\n", name, counter,
+                    counters_[std::string(name) + "/30/iterations:1." + counter],
+                    counters_[std::string(name) + "/300/iterations:1." + counter]);
     std::printf(
         "PostScript generator / raw bands: %.3fx (target 1.1x)\n",
         ratio("BM_PostScriptSheets/iterations:3", "BM_RawPostScriptBands/iterations:3", times_));

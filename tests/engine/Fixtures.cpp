@@ -121,21 +121,27 @@ bool encryptWithQpdf(const std::string& in, const std::string& out, const std::s
     args.push_back(aes ? "--use-aes=y" : "--use-aes=n");
   args.insert(args.end(), restrictions.begin(), restrictions.end());
   args.insert(args.end(), {"--", in, out});
+  const int status = runProgram(args);
+  return status == 0 || status == 3; // 3: warnings only
+}
+
+int runProgram(std::vector<std::string> args)
+{
   std::vector<char*> argv;
   for (std::string& a : args)
     argv.push_back(a.data());
   argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0)
-    return false;
+    return -1;
   if (pid == 0) {
-    ::execvp("qpdf", argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-    return false;
-  return WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3; // 3: warnings only
+    return -1;
+  return WEXITSTATUS(status);
 }
 
 DDDoc openDoc(const std::string& path, bool doRepair, DDAuthProcEx authProc, void* clientData)

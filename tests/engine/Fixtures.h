@@ -49,6 +49,10 @@ bool encryptWithQpdf(const std::string& in, const std::string& out, const std::s
                      const std::string& owner, int bits, bool aes,
                      const std::vector<std::string>& restrictions = {});
 
+// Runs a program found on PATH with a fixed argument list (no shell);
+// answers its exit status, -1 when it did not run to an exit.
+int runProgram(std::vector<std::string> args);
+
 // Adds one optional-content group "Layer", shown, to an open document's
 // catalog (root).
 void addLayer(DabDoc dab, DabObj root);

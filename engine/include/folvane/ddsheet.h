@@ -7,7 +7,7 @@
 
 FOLVANE_BEGIN_DECLS
 
-/* Sheet writer: printed sheets as a vector PDF (MuPDF's PDF writer). The
+/* Sheet writer: printed sheets as a vector PDF (MuPDF's PDF device). The
  * drawing space of a sheet is given at its start: "device" maps it to points
  * with y up from the sheet's lower-left corner. Fonts and images are written
  * once per file however often a page is placed. All calls raise on errors. */

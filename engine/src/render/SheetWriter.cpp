@@ -1,12 +1,13 @@
-// Printed sheets as a vector PDF through MuPDF's PDF writer. Pages are run
-// from the print display lists into the writer's device; one copy of each
-// font and image is kept per file. The file is written beside the target
-// and renamed over it on close, like a full save.
+// Printed sheets as a vector PDF. Pages are run from the print display
+// lists into a PDF device; each sheet goes to the file as it ends, with one
+// copy of each font and image per file. The file is written beside the
+// target and renamed over it on close, like a full save.
 #include "core/Context.h"
 #include "core/ErrorMap.h"
 #include "core/MuTry.h"
 #include "du/Paths.h"
 #include "render/DisplayListCache.h"
+#include "render/StreamingPdfWriter.h"
 
 #include <folvane/ddsheet.h>
 #include <folvane/du.h>
@@ -31,10 +32,6 @@ struct _t_DDSheetWriter {
 };
 
 namespace {
-
-// MuPDF's PDF device writes an image again for every page that shows it;
-// the writer merges equal objects, streams included (level 4), on close.
-constexpr const char* kWriterOptions = "compress,garbage=4";
 
 DDSheetWriter checked(DDSheetWriter w, bool sheetOpen)
 {
@@ -95,11 +92,10 @@ DDSheetWriter DDSheetWriterOpen(const char* path)
     delete w;
     core::raiseErrno(err);
   }
-  ::close(fd);
-  const char* temp = w->temp.c_str();
+  // The writer owns fd from here, even when it fails.
   fz_document_writer* writer = nullptr;
-  const DUErrorCode code = core::muCatch(
-      ctx, [&](fz_context* c) { writer = fz_new_pdf_writer(c, temp, kWriterOptions); });
+  const DUErrorCode code =
+      core::muCatch(ctx, [&](fz_context* c) { writer = render::newStreamingPdfWriter(c, fd); });
   w->writer = writer;
   if (code) {
     dispose(w);
