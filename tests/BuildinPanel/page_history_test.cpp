@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,18 @@ protected:
     record->items.push_back(std::move(item));
     ASSERT_TRUE(AddPageHistory(doc->dvDoc(), record));
     record->release();
+  }
+
+  // Page 0's rotation in a fresh engine document of the saved file (a copy,
+  // since the engine answers an open file with the open document).
+  int16_t savedRotation(const std::string& path, const char* copyName)
+  {
+    const std::string copy = folder() + "/" + copyName;
+    tessarin::test::writeFileBytes(copy, tessarin::test::readFileBytes(path));
+    DDDoc pd = tessarin::test::openDoc(copy);
+    const int16_t r = rotation(pd, 0);
+    DDDocClose(pd);
+    return r;
   }
 
 private:
@@ -266,9 +279,7 @@ TEST_F(PageHistory, UndoneRotationIsWhatASaveKeeps)
   const int32_t first = 0;
   ASSERT_EQ(RotatePages(doc->dvDoc(), &first, 1, 90), 1);
   ASSERT_TRUE(doc->save());
-  DDDoc rotated = tessarin::test::openDoc(path);
-  EXPECT_EQ(rotation(rotated, 0), 270);
-  DDDocClose(rotated);
+  EXPECT_EQ(savedRotation(path, "first.pdf"), 270);
 
   DVDoc dv = doc->dvDoc();
   DVUndo top = DVDocGetTopUndo(dv);
@@ -276,9 +287,7 @@ TEST_F(PageHistory, UndoneRotationIsWhatASaveKeeps)
   EXPECT_STREQ(DVUndoGetType(top), "PageHistory");
   doc->undoList()->undo();
   ASSERT_TRUE(doc->save());
-  DDDoc reopened = tessarin::test::openDoc(path);
-  EXPECT_EQ(rotation(reopened, 0), 180);
-  DDDocClose(reopened);
+  EXPECT_EQ(savedRotation(path, "second.pdf"), 180);
 }
 
 TEST(PageHistoryHandler, FilledOnFirstUse)

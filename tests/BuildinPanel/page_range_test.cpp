@@ -5,7 +5,7 @@
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSPageLabels.h"
-#include "DVAPI/DVSelectionDocHost.h"
+#include "Viewer/FakeSelectionHost.h"
 
 #include <gtest/gtest.h>
 
@@ -104,52 +104,13 @@ TEST_F(PageNumbers, LabelsComeBeforeNumbers)
   EXPECT_EQ(alerts.messages.size(), 1);
 }
 
-// A document selection kept by the test.
-class SelectionHost final : public DVSelectionDocHost {
-public:
-  SelectionHost() : previous_(DVInstallSelectionDocHost(this)) {}
-  ~SelectionHost() override { DVInstallSelectionDocHost(previous_); }
-
-  DUAtom selectionType(DVDoc) const override { return type; }
-  void* selectionData(DVDoc) const override { return data; }
-  void* selection(DVDoc) const override { return data; }
-  DUBool setSelection(DVDoc, DUAtom t, void* d, DUBool) override
-  {
-    type = t;
-    data = d;
-    return true;
-  }
-  DUBool addToSelection(DVDoc, DUAtom, void*, DUBool) override { return false; }
-  DUBool removeFromSelection(DVDoc, DUAtom, void*, DUBool) override { return false; }
-  DUBool clearSelection(DVDoc, DUBool) override
-  {
-    ++clears;
-    type = DU_ATOM_NULL;
-    data = nullptr;
-    return true;
-  }
-  DUBool deleteSelection(DVDoc) override { return false; }
-  void copySelection(DVDoc) override {}
-  void enumSelection(DVDoc, void*, void*) override {}
-  void doSelectionProperties(DVDoc) override {}
-  void showSelection(DVDoc) override {}
-  void enumPageRanges(DVDoc, void*, void*) override {}
-
-  DUAtom type = DU_ATOM_NULL;
-  void* data = nullptr;
-  int clears = 0;
-
-private:
-  DVSelectionDocHost* previous_;
-};
-
 using ThumbSelection = PageTest;
 
 TEST_F(ThumbSelection, OnlyAThumbnailSelectionNamesPages)
 {
   YSDoc* doc = openNumbered(5);
   ASSERT_NE(doc, nullptr);
-  SelectionHost host;
+  viewer_test::FakeSelectionHost host;
   int32_t first = -9, last = -9, count = -9;
 
   EXPECT_EQ(GetThumbSelection(doc->dvDoc()), nullptr);

@@ -107,6 +107,30 @@ _t_DUFixedRect marginBox(const _t_DUFixedRect& media, int16_t rotation, const DU
   return box;
 }
 
+// Changes each listed page of the document in its own frame; the pages
+// that change (step answers an item) go into the record, which becomes an
+// undo record when it lists any. The caller's reference is dropped.
+template <class Step>
+void recordPages(DVDoc doc, const int32_t* list, int32_t count, YSPageMultiHisData* record,
+                 Step step)
+{
+  DDDoc pd = DVDocGetDDDoc(doc);
+  const int32_t pages = pageCount(pd);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t number = list[i];
+    if (number < 0 || number >= pages)
+      continue;
+    CallInEngineFrame([&] {
+      YSAcquiredPage page(pd, number);
+      if (std::unique_ptr<YSPageHisDataItem> item = step(page.get(), number))
+        record->items.push_back(std::move(item));
+    });
+  }
+  if (!record->items.empty())
+    AddPageHistory(doc, record);
+  record->release();
+}
+
 } // namespace
 
 bool ExtractPages(DDDoc source, DDDoc* outDoc, const QString& destPath, int32_t first,
@@ -374,25 +398,14 @@ int16_t RotatePages(DVDoc doc, const int32_t* list, int32_t count, int16_t angle
     return 0;
   if (angle == 0)
     return 1;
-  const int32_t pages = pageCount(pd);
   auto* record = new YSPageHisData_Rotate;
   record->rotate = angle;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t number = list[i];
-    if (number < 0 || number >= pages)
-      continue;
-    CallInEngineFrame([&] {
-      YSAcquiredPage page(pd, number);
-      DDPageSetRotate(page.get(),
-                      static_cast<int16_t>((DDPageGetRotate(page.get()) + angle) % 360));
-      auto item = std::make_unique<YSPageHisDataItem>();
-      item->pageNum = number;
-      record->items.push_back(std::move(item));
-    });
-  }
-  if (!record->items.empty())
-    AddPageHistory(doc, record);
-  record->release();
+  recordPages(doc, list, count, record, [angle](DDPage page, int32_t number) {
+    DDPageSetRotate(page, static_cast<int16_t>((DDPageGetRotate(page) + angle) % 360));
+    auto item = std::make_unique<YSPageHisDataItem>();
+    item->pageNum = number;
+    return item;
+  });
   return 1;
 }
 
@@ -402,39 +415,29 @@ int16_t CropPages(DVDoc doc, const int32_t* list, int32_t count, bool contentBox
   DDDoc pd = DVDocGetDDDoc(doc);
   if (!doc || !list || count < 1 || (!contentBox && !margins) || !pd)
     return 0;
-  const int32_t pages = pageCount(pd);
-  auto* record = new YSPageHisData_Crop;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t number = list[i];
-    if (number < 0 || number >= pages)
-      continue;
-    CallInEngineFrame([&] {
-      YSAcquiredPage page(pd, number);
-      _t_DUFixedRect oldCrop{};
-      DDPageGetCropBox(page.get(), &oldCrop);
-      _t_DUFixedRect newCrop{};
-      if (contentBox) {
-        DDPageGetBBox(page.get(), &newCrop);
-        // A blank page has no content box; cropping it to nothing would
-        // leave a page that can no longer be shown.
-        if (newCrop.right <= newCrop.left || newCrop.top <= newCrop.bottom)
-          return;
-      } else {
-        _t_DUFixedRect media{};
-        DDPageGetMediaBox(page.get(), &media);
-        newCrop = marginBox(media, DDPageGetRotate(page.get()), margins);
-      }
-      DDPageSetCropBox(page.get(), &newCrop);
-      auto item = std::make_unique<YSPageHisDataItem_Crop>();
-      item->pageNum = number;
-      item->oldCrop = oldCrop;
-      item->newCrop = newCrop;
-      record->items.push_back(std::move(item));
-    });
-  }
-  if (!record->items.empty())
-    AddPageHistory(doc, record);
-  record->release();
+  recordPages(doc, list, count, new YSPageHisData_Crop,
+              [&](DDPage page, int32_t number) -> std::unique_ptr<YSPageHisDataItem> {
+                _t_DUFixedRect oldCrop{};
+                DDPageGetCropBox(page, &oldCrop);
+                _t_DUFixedRect newCrop{};
+                if (contentBox) {
+                  DDPageGetBBox(page, &newCrop);
+                  // A blank page has no content box; cropping it to nothing
+                  // would leave a page that can no longer be shown.
+                  if (newCrop.right <= newCrop.left || newCrop.top <= newCrop.bottom)
+                    return nullptr;
+                } else {
+                  _t_DUFixedRect media{};
+                  DDPageGetMediaBox(page, &media);
+                  newCrop = marginBox(media, DDPageGetRotate(page), margins);
+                }
+                DDPageSetCropBox(page, &newCrop);
+                auto item = std::make_unique<YSPageHisDataItem_Crop>();
+                item->pageNum = number;
+                item->oldCrop = oldCrop;
+                item->newCrop = newCrop;
+                return item;
+              });
   return 1;
 }
 
