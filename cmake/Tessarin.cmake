@@ -1,8 +1,17 @@
 # Helpers shared by the application folders and the tests.
 
-# Precompiled Qt headers for a target that uses Qt.
+# Precompiled Qt headers for a target that uses Qt. One target compiles the
+# header once and every other target reuses it: a header per target cost a
+# compile and about 140 MB of disk each.
 function(tessarin_qt_pch target)
-  target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
+  if(NOT TARGET tessarin_pch)
+    set(_src ${CMAKE_BINARY_DIR}/pch/tessarin_pch.cpp)
+    file(CONFIGURE OUTPUT ${_src} CONTENT "// Holds the shared precompiled header.\n")
+    add_library(tessarin_pch OBJECT ${_src})
+    target_link_libraries(tessarin_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+    target_precompile_headers(tessarin_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/qt_pch.h)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM tessarin_pch)
 endfunction()
 
 # tessarin_app_library(<name> [SHARED] SOURCES... [LIBS ...])
