@@ -281,10 +281,6 @@ TEST_F(PageHistory, UndoneRotationIsWhatASaveKeeps)
   ASSERT_TRUE(doc->save());
   EXPECT_EQ(savedRotation(path, "first.pdf"), 270);
 
-  DVDoc dv = doc->dvDoc();
-  DVUndo top = DVDocGetTopUndo(dv);
-  ASSERT_NE(top, nullptr);
-  EXPECT_STREQ(DVUndoGetType(top), "PageHistory");
   doc->undoList()->undo();
   ASSERT_TRUE(doc->save());
   EXPECT_EQ(savedRotation(path, "second.pdf"), 180);

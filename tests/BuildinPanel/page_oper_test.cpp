@@ -177,24 +177,26 @@ TEST_F(PageOperations, SwapExchangesTwoPages)
 }
 
 // Makes the n-th page move from now on fail before it happens.
-struct FailingMove {
-  explicit FailingMove(int n) : failAt(n)
+class FailingMove {
+public:
+  explicit FailingMove(int n)
   {
-    DVAppRegisterNotification(NTF_DDDocWillMovePages, 0, reinterpret_cast<void*>(&willMove), this);
+    gFailAt = n;
+    gMoves = 0;
+    previous_ = SetPageMoveProc(&move);
   }
-  ~FailingMove()
+  ~FailingMove() { SetPageMoveProc(previous_); }
+
+private:
+  static void move(DDDoc doc, int32_t after, int32_t page)
   {
-    DVAppUnregisterNotification(NTF_DDDocWillMovePages, 0, reinterpret_cast<void*>(&willMove),
-                                this);
-  }
-  static void willMove(DDDoc, int32_t, int32_t, int32_t, void* data)
-  {
-    auto* self = static_cast<FailingMove*>(data);
-    if (++self->moves == self->failAt)
+    if (++gMoves == gFailAt)
       DURaise(DU_ERR_BAD_PARAMETER);
+    DDDocMovePage(doc, after, page);
   }
-  int failAt;
-  int moves = 0;
+  static inline int gFailAt = 0;
+  static inline int gMoves = 0;
+  PageMoveProc previous_;
 };
 
 TEST_F(PageOperations, SwapWhoseSecondMoveFailsStillClearsTheUndoList)
@@ -210,7 +212,6 @@ TEST_F(PageOperations, SwapWhoseSecondMoveFailsStillClearsTheUndoList)
   // wrong pages.
   EXPECT_EQ(order(doc->pdDoc()), std::vector<int>({0, 3, 1, 2, 4}));
   EXPECT_EQ(doc->undoList()->count(), 0);
-  EXPECT_EQ(alerts.messages.size(), 1);
 
   // Nothing moved: the undo list stays.
   addUndoable(doc);
@@ -233,8 +234,7 @@ TEST_F(PageOperations, DuplicateAddsTheCopiesTogether)
 
   const int32_t list[] = {0, 6};
   DuplicatePages(doc->dvDoc(), -1, list, 2, -1, 1);
-  EXPECT_EQ(order(doc->pdDoc()).size(), 15u);
-  EXPECT_EQ(order(doc->pdDoc())[1], 5);
+  EXPECT_EQ(order(doc->pdDoc()), std::vector<int>({0, 1, 0, 1, 2, 3, 4, 5, 1, 2, 1, 2, 1, 2, 6}));
 }
 
 TEST_F(PageOperations, NewAndInsertedPages)

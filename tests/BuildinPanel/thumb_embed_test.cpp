@@ -6,6 +6,7 @@
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanelView.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "Viewer/AppFakes.h"
 
 #include <folvane/folvane.h>
 
@@ -170,7 +171,7 @@ TEST_F(EmbeddedThumbs, AWidePageDrawsCentredBetweenWhiteBands)
 {
   std::vector<tessarin::test::PageSpec> pages(1);
   pages[0].width = 200, pages[0].height = 100;
-  pages[0].content = kRed;
+  pages[0].content = "1 0 0 rg 0 0 200 100 re f";
   DDDoc pd = tessarin::test::openDoc(tessarin::test::makePdf(folder() + "/wide.pdf", pages));
   std::vector<uint8_t> pixels(40 * 40 * 3, 0xFF);
   DrawPageToMemory(pixels.data(), 40, 40, pd, 0);
@@ -190,6 +191,11 @@ TEST_F(EmbeddedThumbs, HidingThePanBoxUpdatesEveryOpenDocument)
   YSDoc* one = openPath(numberedFile(1, "one.pdf"));
   YSDoc* two = openPath(numberedFile(1, "two.pdf"));
   ASSERT_TRUE(one && two);
+  // Open documents are those of the frames' tabs.
+  viewer_test::FakeFrame frame;
+  frame.tabs = {one->dvDoc(), two->dvDoc()};
+  viewer_test::FakeFrameList frames;
+  frames.list = {&frame};
   RecordingPanel first, second;
   gPanels[one->dvDoc()] = {&first};
   gPanels[two->dvDoc()] = {&second};

@@ -25,6 +25,8 @@
 
 namespace {
 
+PageMoveProc gMovePage = DDDocMovePage;
+
 struct Run {
   int32_t first;
   int32_t last;
@@ -132,6 +134,13 @@ void recordPages(DVDoc doc, const int32_t* list, int32_t count, YSPageMultiHisDa
 }
 
 } // namespace
+
+PageMoveProc SetPageMoveProc(PageMoveProc proc)
+{
+  const PageMoveProc previous = gMovePage;
+  gMovePage = proc ? proc : DDDocMovePage;
+  return previous;
+}
 
 bool ExtractPages(DDDoc source, DDDoc* outDoc, const QString& destPath, int32_t first,
                   const int32_t* list, int32_t count)
@@ -267,9 +276,9 @@ void SwapPages(DVDoc doc, int32_t a, int32_t b)
   const int32_t hi = std::max(a, b);
   bool moved = false;
   const bool done = CallInEngineFrame([&] {
-    DDDocMovePage(pd, lo, hi);
+    gMovePage(pd, lo, hi);
     moved = hi != lo + 1; // neighbours: the first move changes nothing
-    DDDocMovePage(pd, hi, lo);
+    gMovePage(pd, hi, lo);
     moved = true;
   });
   // Page-numbered undo records would change the wrong pages once any page
@@ -334,13 +343,13 @@ void MovePages(DDDoc doc, int32_t target, const std::vector<int32_t>& pages, boo
     // First every page to the end, behind the ones moved before it...
     for (int32_t k = 0; k < n; ++k) {
       const int32_t page = pages[static_cast<std::size_t>(n - 1 - k)];
-      DDDocMovePage(doc, total - 1 - k, page);
+      gMovePage(doc, total - 1 - k, page);
       if (page < target)
         --target;
     }
     // ...then, in list order, in front of the page at the target.
     for (int32_t i = 0; i < n; ++i)
-      DDDocMovePage(doc, target - 1 + i, total - n + i);
+      gMovePage(doc, target - 1 + i, total - n + i);
   });
   if (!done && showErrors)
     YuShowErrorMessage();
@@ -379,13 +388,13 @@ void DoMove(DVDoc doc, int32_t target, bool after, const int32_t* list, int32_t 
     for (const int32_t* page = split; page != list;) {
       --page;
       if (*page != e)
-        DDDocMovePage(pd, e, *page);
+        gMovePage(pd, e, *page);
       e = std::max(e - 1, -1);
     }
     // Pages behind the point, in order, each after the one moved before.
     e = point;
     for (const int32_t* page = split; page != list + count; ++page)
-      DDDocMovePage(pd, e++, *page);
+      gMovePage(pd, e++, *page);
   });
   if (!done)
     YuShowErrorMessage();

@@ -16,6 +16,11 @@
 // Orientation kinds of IsPageMatchOrientation.
 enum : int32_t { kOrientLandscape = 0, kOrientPortrait = 1, kOrientAll = 2 };
 
+// The engine's page move that the moving operations use; tests replace it
+// to make a move fail. Null restores DDDocMovePage. Answers the previous one.
+using PageMoveProc = void (*)(DDDoc doc, int32_t after, int32_t page);
+PageMoveProc SetPageMoveProc(PageMoveProc proc);
+
 // A new document of the pages, saved to destPath when it is not empty and
 // handed back through outDoc when given (the caller closes it). False on
 // refusal or an engine error (shown).
