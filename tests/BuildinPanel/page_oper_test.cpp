@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using thumbnail_test::PageTest;
 
 namespace {
@@ -38,7 +41,19 @@ TEST_F(PageOperations, ExtractRunsIntoANewDocument)
   const int32_t pages[] = {1, 2, 3, 6};
   DDDoc extracted = nullptr;
   const std::string path = folder() + "/extracted.pdf";
-  ASSERT_TRUE(ExtractPages(doc->pdDoc(), &extracted, QString::fromStdString(path), -1, pages, 4));
+  // One insertion per run: 2-4, then 7.
+  std::vector<std::pair<int32_t, int32_t>> insertions;
+  const auto inserted = [](DDDoc, int32_t, DDDoc, int32_t first, int32_t last, void* data) {
+    static_cast<std::vector<std::pair<int32_t, int32_t>>*>(data)->emplace_back(first, last);
+  };
+  DVAppRegisterNotification(NTF_DDDocWillInsertPages, 0, reinterpret_cast<void*>(+inserted),
+                            &insertions);
+  const bool done =
+      ExtractPages(doc->pdDoc(), &extracted, QString::fromStdString(path), -1, pages, 4);
+  DVAppUnregisterNotification(NTF_DDDocWillInsertPages, 0, reinterpret_cast<void*>(+inserted),
+                              &insertions);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(insertions, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {6, 6}}));
   ASSERT_NE(extracted, nullptr);
   EXPECT_EQ(order(extracted), std::vector<int>({1, 2, 3, 6}));
   DDDocClose(extracted);
