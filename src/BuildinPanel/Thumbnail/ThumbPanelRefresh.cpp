@@ -1,0 +1,85 @@
+#include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
+
+#include "BuildinPanel/Thumbnail/YSThumbnailPanelView.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppPrefs.h"
+
+#include <folvane/du.h>
+
+#include <QObject>
+
+namespace {
+
+void noPanels(DVDoc, DUAtom, int16_t, ThumbPanelEnumProc, void*) {}
+
+ThumbPanelEnumerator gEnumerator = noPanels;
+
+// Panel views are QObjects; one that is not a thumbnail panel is skipped.
+YSThumbnailPanelView* thumbnailPanel(void* panelView)
+{
+  return panelView ? dynamic_cast<YSThumbnailPanelView*>(static_cast<QObject*>(panelView))
+                   : nullptr;
+}
+
+void enumThumbnailPanels(DVDoc doc, ThumbPanelEnumProc proc)
+{
+  if (doc)
+    gEnumerator(doc, DUAtomFromString("Thumbnail"), 0, proc, nullptr);
+}
+
+} // namespace
+
+ThumbPanelEnumerator SetThumbPanelEnumerator(ThumbPanelEnumerator enumerator)
+{
+  const ThumbPanelEnumerator previous = gEnumerator;
+  gEnumerator = enumerator ? enumerator : noPanels;
+  return previous;
+}
+
+int16_t UpdateThumbPanelProc(void* panelView, void*)
+{
+  if (YSThumbnailPanelView* panel = thumbnailPanel(panelView))
+    panel->updatePanel();
+  return 1;
+}
+
+int16_t UpdateThumbPanelWithPageNumberProc(void* panelView, void*)
+{
+  if (YSThumbnailPanelView* panel = thumbnailPanel(panelView))
+    panel->updatePanelWithPageNumber();
+  return 1;
+}
+
+int16_t UpdatePanBox(void* panelView, void*)
+{
+  if (YSThumbnailPanelView* panel = thumbnailPanel(panelView))
+    panel->updateTrackRect();
+  return 1;
+}
+
+void UpdateAllThumbnailPanels(DVDoc doc)
+{
+  enumThumbnailPanels(doc, UpdateThumbPanelProc);
+}
+
+void UpdateAllThumbnailPanelsWithPageNumber(DVDoc doc)
+{
+  enumThumbnailPanels(doc, UpdateThumbPanelWithPageNumberProc);
+}
+
+DUBool UpdateDocPanBox(DVDoc doc)
+{
+  enumThumbnailPanels(doc, UpdatePanBox);
+  return 1;
+}
+
+bool IsShowPanBox()
+{
+  return !DVAppGetPrefBool("Thumbnail", "HidePanBox", false);
+}
+
+void SetShowPanBox(bool show)
+{
+  DVAppSetPrefBool("Thumbnail", "HidePanBox", !show);
+  DVAppEnumDocs([](DVDoc doc, void*) -> DUBool { return UpdateDocPanBox(doc); }, nullptr);
+}

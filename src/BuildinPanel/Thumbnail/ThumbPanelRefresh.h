@@ -1,0 +1,33 @@
+// Asking a document's thumbnail panels to refresh, and the pan box setting.
+#pragma once
+
+#include <folvane/notify.h>
+#include <folvane/types.h>
+
+#include <cstdint>
+
+// The panel enumeration of the viewer layer: for each view of doc, proc
+// with the navigation panel named name (visible ones only with the flag)
+// until proc answers 0. Bound at start-up to the panel registry; until then
+// there are no panels and nothing is called.
+using ThumbPanelEnumProc = int16_t (*)(void* panelView, void* clientData);
+using ThumbPanelEnumerator = void (*)(DVDoc doc, DUAtom name, int16_t visibleOnly,
+                                      ThumbPanelEnumProc proc, void* clientData);
+// Null restores the default. Answers the previous one.
+ThumbPanelEnumerator SetThumbPanelEnumerator(ThumbPanelEnumerator enumerator);
+
+// Per panel; each answers 1 so that the walk goes on.
+int16_t UpdateThumbPanelProc(void* panelView, void* clientData);
+int16_t UpdateThumbPanelWithPageNumberProc(void* panelView, void* clientData);
+int16_t UpdatePanBox(void* panelView, void* clientData);
+
+// Every "Thumbnail" panel of the document, shown or not.
+void UpdateAllThumbnailPanels(DVDoc doc);
+void UpdateAllThumbnailPanelsWithPageNumber(DVDoc doc);
+// Answers 1 so that a document enumeration goes on.
+DUBool UpdateDocPanBox(DVDoc doc);
+
+// Preference "Thumbnail" "HidePanBox"; the pan box is shown by default.
+bool IsShowPanBox();
+// Stores the setting and updates the pan box of every open document.
+void SetShowPanBox(bool show);
