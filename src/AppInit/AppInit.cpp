@@ -7,6 +7,7 @@
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "BuildinConversion/PDFAConversion.h"
+#include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinSelection/BuildinSelection.h"
 #include "BuildinTool/BuildinTool.h"
 #include "CommandUI/InitCommandUI.h"
@@ -14,6 +15,7 @@
 #include "Common/AlertSink.h"
 #include "Common/YSPageLabels.h"
 #include "DVAPI/DVAlertPref.h"
+#include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVAlertShortcutSink.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
@@ -153,12 +155,16 @@ void initBuildinSelection()
 {
   InitBuildinSelection();
 }
+// Page operations refresh the thumbnail panels through the panel registry.
+void initBuildinPanel()
+{
+  SetThumbPanelEnumerator(&DVDocEnumNavigationPanel);
+}
 
 // Steps whose owners have not landed yet: each keeps its place in the order.
 void setupCloudDrive() {}
 void initBuildinAction() {}
 void initBuildinAnnot() {}
-void initBuildinPanel() {}
 void initToPDFAHandler()
 {
   InitToPDFAHandler();

@@ -59,7 +59,7 @@ public:
 
 std::map<DVDoc, std::vector<QObject*>> gPanels;
 
-void enumeratePanels(DVDoc doc, DUAtom name, int16_t, ThumbPanelEnumProc proc, void* data)
+void enumeratePanels(DVDoc doc, DUAtom name, DUBool, ThumbPanelEnumProc proc, void* data)
 {
   if (name != DUAtomFromString("Thumbnail"))
     return;

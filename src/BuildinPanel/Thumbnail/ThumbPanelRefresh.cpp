@@ -10,7 +10,7 @@
 
 namespace {
 
-void noPanels(DVDoc, DUAtom, int16_t, ThumbPanelEnumProc, void*) {}
+void noPanels(DVDoc, DUAtom, DUBool, ThumbPanelEnumProc, void*) {}
 
 ThumbPanelEnumerator gEnumerator = noPanels;
 
@@ -36,21 +36,21 @@ ThumbPanelEnumerator SetThumbPanelEnumerator(ThumbPanelEnumerator enumerator)
   return previous;
 }
 
-int16_t UpdateThumbPanelProc(void* panelView, void*)
+DUBool UpdateThumbPanelProc(void* panelView, void*)
 {
   if (YSThumbnailPanelView* panel = thumbnailPanel(panelView))
     panel->updatePanel();
   return 1;
 }
 
-int16_t UpdateThumbPanelWithPageNumberProc(void* panelView, void*)
+DUBool UpdateThumbPanelWithPageNumberProc(void* panelView, void*)
 {
   if (YSThumbnailPanelView* panel = thumbnailPanel(panelView))
     panel->updatePanelWithPageNumber();
   return 1;
 }
 
-int16_t UpdatePanBox(void* panelView, void*)
+DUBool UpdatePanBox(void* panelView, void*)
 {
   if (YSThumbnailPanelView* panel = thumbnailPanel(panelView))
     panel->updateTrackRect();

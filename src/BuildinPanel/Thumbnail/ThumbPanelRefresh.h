@@ -10,16 +10,16 @@
 // with the navigation panel named name (visible ones only with the flag)
 // until proc answers 0. Bound at start-up to the panel registry; until then
 // there are no panels and nothing is called.
-using ThumbPanelEnumProc = int16_t (*)(void* panelView, void* clientData);
-using ThumbPanelEnumerator = void (*)(DVDoc doc, DUAtom name, int16_t visibleOnly,
+using ThumbPanelEnumProc = DUBool (*)(void* panelView, void* clientData);
+using ThumbPanelEnumerator = void (*)(DVDoc doc, DUAtom name, DUBool visibleOnly,
                                       ThumbPanelEnumProc proc, void* clientData);
 // Null restores the default. Answers the previous one.
 ThumbPanelEnumerator SetThumbPanelEnumerator(ThumbPanelEnumerator enumerator);
 
 // Per panel; each answers 1 so that the walk goes on.
-int16_t UpdateThumbPanelProc(void* panelView, void* clientData);
-int16_t UpdateThumbPanelWithPageNumberProc(void* panelView, void* clientData);
-int16_t UpdatePanBox(void* panelView, void* clientData);
+DUBool UpdateThumbPanelProc(void* panelView, void* clientData);
+DUBool UpdateThumbPanelWithPageNumberProc(void* panelView, void* clientData);
+DUBool UpdatePanBox(void* panelView, void* clientData);
 
 // Every "Thumbnail" panel of the document, shown or not.
 void UpdateAllThumbnailPanels(DVDoc doc);
