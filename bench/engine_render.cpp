@@ -236,16 +236,23 @@ void BM_IntervalSteps(benchmark::State& state)
     DDPageDrawContentsToMemoryExV3(gFixture.heavyPage, &m, 0, nullptr, 0, &d, pixels.data(),
                                    nullptr, nullptr);
     const double ms = msSince(start);
-    if (ms >= 1000 || scale >= 16)
+    if (ms >= 900 || scale >= 16)
       break;
     scale = std::min(16.0, scale * std::max(1.1, std::sqrt(1000 / std::max(ms, 1.0))));
   }
   const _t_RipDeviceInfo d = deviceFor(scale);
   const _t_DURealMatrix m = {scale, 0, 0, scale, 0, 0};
   std::vector<uint8_t> pixels(static_cast<size_t>(d.width) * d.height * 4);
-  double maxStep = 0, maxStepCpu = 0, total = 0;
+  double maxStep = 0, maxStepCpu = 0, total = 0, whole = 0;
   int steps = 0, overBudget = 0;
   for (auto _ : state) {
+    // The whole page in one call at the same scale: what the steps add up
+    // to at best.
+    std::memset(pixels.data(), 0xFF, pixels.size());
+    const auto wholeStart = std::chrono::steady_clock::now();
+    DDPageDrawContentsToMemoryExV3(gFixture.heavyPage, &m, 0, nullptr, 0, &d, pixels.data(),
+                                   nullptr, nullptr);
+    whole += msSince(wholeStart);
     std::memset(pixels.data(), 0xFF, pixels.size());
     void* h = DDPageDrawBeginRGBA(gFixture.heavyPage, &m, 0, nullptr, 0, &d, pixels.data(), nullptr,
                                   nullptr, 0x10000);
@@ -269,6 +276,8 @@ void BM_IntervalSteps(benchmark::State& state)
   state.counters["steps"] = steps;
   state.counters["steps_over_75ms"] = overBudget;
   state.counters["total_ms"] = total / static_cast<double>(state.iterations());
+  state.counters["whole_ms"] = whole / static_cast<double>(state.iterations());
+  state.counters["interval_ratio"] = whole > 0 ? total / whole : 0;
 }
 
 BENCHMARK(BM_Engine)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);

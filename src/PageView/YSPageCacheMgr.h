@@ -58,6 +58,12 @@ public:
   QImage findCache(DDDoc doc, int64_t pageNum, int width, int height, int16_t rotate,
                    bool includeDirty, bool* isValid) const;
 
+  // The pages a view shows, so that eviction keeps what is near some view:
+  // after stale images, the image farthest from every view of its document
+  // goes first (images of documents no view shows before all others).
+  void setViewRange(const void* view, DDDoc doc, int64_t firstPage, int64_t lastPage);
+  void removeView(const void* view);
+
   const std::vector<YSPageCache>& caches() const { return caches_; }
   double size() const { return size_; }
 
@@ -67,6 +73,16 @@ private:
   void drop(DDDoc doc);
   template <class Pred> void removeIf(Pred pred);
   void removeAt(size_t index);
+  // Pages between the image and the nearest view of its document.
+  int64_t distanceFromViews(const YSPageCache& cache) const;
+
+  struct ViewRange {
+    const void* view;
+    DDDoc doc;
+    int64_t first;
+    int64_t last;
+  };
+  std::vector<ViewRange> views_;
 
   double budget_;
   std::vector<YSPageCache> caches_;

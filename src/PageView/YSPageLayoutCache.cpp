@@ -17,7 +17,15 @@ QSize YSPageLayout::pageBitmapSize(int64_t page) const
 
 void YSPageLayout::addCache(int64_t page, const QImage& image)
 {
-  YSPageCacheMgr::shared().addCache(image, pdDoc_, page, getPageRotate(page));
+  // Eviction keeps the images nearest to what each layout shows.
+  YSPageCacheMgr& cache = YSPageCacheMgr::shared();
+  cache.setViewRange(this, pdDoc_, firstVisiblePage, lastVisiblePage);
+  cache.addCache(image, pdDoc_, page, getPageRotate(page));
+}
+
+void YSPageLayout::leaveCache()
+{
+  YSPageCacheMgr::shared().removeView(this);
 }
 
 QImage YSPageLayout::findCache(int64_t page) const
