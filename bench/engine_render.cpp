@@ -6,6 +6,7 @@
 // the raw side recorded beforehand, the same work the engine does;
 // MuPdfDirect/N runs each page's content anew every time.
 #include "BenchPdf.h"
+#include "TimesReporter.h"
 
 #include <folvane/folvane.h>
 
@@ -285,32 +286,18 @@ BENCHMARK(BM_MuPdfList)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MuPdfDirect)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntervalSteps)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+void printRatios(const TimesReporter& times)
+{
+  for (const char* scale : {"100", "200"}) {
+    const double engine = times.time(std::string("BM_Engine/") + scale);
+    const double list = times.time(std::string("BM_MuPdfList/") + scale);
+    const double direct = times.time(std::string("BM_MuPdfDirect/") + scale);
+    if (engine == 0 || list == 0 || direct == 0)
+      continue;
+    std::printf("ratio at %s %%: engine / MuPDF list %.3fx, engine / MuPDF direct %.3fx\n", scale,
+                engine / list, engine / direct);
   }
-  void printRatios() const
-  {
-    for (const char* scale : {"100", "200"}) {
-      const auto engine = times_.find(std::string("BM_Engine/") + scale);
-      const auto list = times_.find(std::string("BM_MuPdfList/") + scale);
-      const auto direct = times_.find(std::string("BM_MuPdfDirect/") + scale);
-      if (engine == times_.end() || list == times_.end() || direct == times_.end())
-        continue;
-      std::printf("ratio at %s %%: engine / MuPDF list %.3fx, engine / MuPDF direct %.3fx\n", scale,
-                  engine->second / list->second, engine->second / direct->second);
-    }
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
+}
 
 } // namespace
 
@@ -318,9 +305,9 @@ int main(int argc, char** argv)
 {
   benchmark::Initialize(&argc, argv);
   setUp();
-  RatioReporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
+  printRatios(reporter);
   tearDown();
   benchmark::Shutdown();
   return 0;

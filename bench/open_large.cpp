@@ -4,6 +4,7 @@
 //
 // Targets: open + first page <= 1.5 x raw MuPDF; all page sizes <= 20 ms.
 #include "BenchPdf.h"
+#include "TimesReporter.h"
 
 #include <folvane/folvane.h>
 
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -218,33 +218,20 @@ BENCHMARK(BM_MuPdfOpenFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnginePageSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MuPdfPageSizes)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void printRatios() const
-  {
-    const auto open = times_.find("BM_EngineOpenFirstPage");
-    const auto rawOpen = times_.find("BM_MuPdfOpenFirstPage");
-    if (open != times_.end() && rawOpen != times_.end())
-      std::printf("open + first page: engine %.2f ms, raw MuPDF %.2f ms, ratio %.2fx (target "
-                  "1.5x)\n",
-                  open->second, rawOpen->second, open->second / rawOpen->second);
-    const auto sizes = times_.find("BM_EnginePageSizes");
-    const auto rawSizes = times_.find("BM_MuPdfPageSizes");
-    if (sizes != times_.end() && rawSizes != times_.end())
-      std::printf("page sizes of %d pages: engine %.2f ms (target 20 ms), raw MuPDF %.2f ms\n",
-                  kNodes * kPerNode, sizes->second, rawSizes->second);
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
+void printRatios(const TimesReporter& times)
+{
+  const double open = times.time("BM_EngineOpenFirstPage");
+  const double rawOpen = times.time("BM_MuPdfOpenFirstPage");
+  if (open > 0 && rawOpen > 0)
+    std::printf("open + first page: engine %.2f ms, raw MuPDF %.2f ms, ratio %.2fx (target "
+                "1.5x)\n",
+                open, rawOpen, open / rawOpen);
+  const double sizes = times.time("BM_EnginePageSizes");
+  const double rawSizes = times.time("BM_MuPdfPageSizes");
+  if (sizes > 0 && rawSizes > 0)
+    std::printf("page sizes of %d pages: engine %.2f ms (target 20 ms), raw MuPDF %.2f ms\n",
+                kNodes * kPerNode, sizes, rawSizes);
+}
 
 } // namespace
 
@@ -259,9 +246,9 @@ int main(int argc, char** argv)
   }
   gPath = gFolder + "/large.pdf";
   std::ofstream(gPath, std::ios::binary) << buildLargePdf();
-  RatioReporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
+  printRatios(reporter);
   CoreLibFin();
   std::remove(gPath.c_str());
   rmdir((gFolder + "/engine").c_str());
