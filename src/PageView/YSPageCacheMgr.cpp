@@ -9,10 +9,22 @@
 #include <cstdlib>
 #include <limits>
 
+namespace {
+
+YSPageCacheMgr* gShared = nullptr;
+
+} // namespace
+
+YSPageCacheMgr* YSPageCacheMgr::sharedIfMade()
+{
+  return gShared;
+}
+
 YSPageCacheMgr& YSPageCacheMgr::shared()
 {
   static YSPageCacheMgr* instance = [] {
     auto* mgr = new YSPageCacheMgr;
+    gShared = mgr;
     // Never ends: the cache lives as long as the process.
     static YSDocChangeSubscription changes = YSDocChanges::observe(
         nullptr, [mgr](const YSDocChange& change) { mgr->observeChanges(change); });

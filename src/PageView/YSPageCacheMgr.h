@@ -30,6 +30,8 @@ public:
 
   // Created on first use, observing every document's changes, and kept.
   static YSPageCacheMgr& shared();
+  // The shared cache when it was made already, else null.
+  static YSPageCacheMgr* sharedIfMade();
   // Tests watch the shared cache's drops through this procedure, called
   // with the document (null: every document) instead of dropping; an empty
   // one restores dropping.

@@ -25,7 +25,10 @@ void YSPageLayout::addCache(int64_t page, const QImage& image)
 
 void YSPageLayout::leaveCache()
 {
-  YSPageCacheMgr::shared().removeView(this);
+  // A layout that never added an image leaves no trace, and must not make
+  // the shared cache (it may be going away at the end of the process).
+  if (YSPageCacheMgr* cache = YSPageCacheMgr::sharedIfMade())
+    cache->removeView(this);
 }
 
 QImage YSPageLayout::findCache(int64_t page) const
