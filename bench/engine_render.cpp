@@ -6,6 +6,7 @@
 // the raw side recorded beforehand, the same work the engine does;
 // MuPdfDirect/N runs each page's content anew every time.
 #include "BenchPdf.h"
+#include "TimesReporter.h"
 
 #include <folvane/folvane.h>
 
@@ -236,16 +237,23 @@ void BM_IntervalSteps(benchmark::State& state)
     DDPageDrawContentsToMemoryExV3(gFixture.heavyPage, &m, 0, nullptr, 0, &d, pixels.data(),
                                    nullptr, nullptr);
     const double ms = msSince(start);
-    if (ms >= 1000 || scale >= 16)
+    if (ms >= 900 || scale >= 16)
       break;
     scale = std::min(16.0, scale * std::max(1.1, std::sqrt(1000 / std::max(ms, 1.0))));
   }
   const _t_RipDeviceInfo d = deviceFor(scale);
   const _t_DURealMatrix m = {scale, 0, 0, scale, 0, 0};
   std::vector<uint8_t> pixels(static_cast<size_t>(d.width) * d.height * 4);
-  double maxStep = 0, maxStepCpu = 0, total = 0;
+  double maxStep = 0, maxStepCpu = 0, total = 0, whole = 0;
   int steps = 0, overBudget = 0;
   for (auto _ : state) {
+    // The whole page in one call at the same scale: what the steps add up
+    // to at best.
+    std::memset(pixels.data(), 0xFF, pixels.size());
+    const auto wholeStart = std::chrono::steady_clock::now();
+    DDPageDrawContentsToMemoryExV3(gFixture.heavyPage, &m, 0, nullptr, 0, &d, pixels.data(),
+                                   nullptr, nullptr);
+    whole += msSince(wholeStart);
     std::memset(pixels.data(), 0xFF, pixels.size());
     void* h = DDPageDrawBeginRGBA(gFixture.heavyPage, &m, 0, nullptr, 0, &d, pixels.data(), nullptr,
                                   nullptr, 0x10000);
@@ -269,6 +277,8 @@ void BM_IntervalSteps(benchmark::State& state)
   state.counters["steps"] = steps;
   state.counters["steps_over_75ms"] = overBudget;
   state.counters["total_ms"] = total / static_cast<double>(state.iterations());
+  state.counters["whole_ms"] = whole / static_cast<double>(state.iterations());
+  state.counters["interval_ratio"] = whole > 0 ? total / whole : 0;
 }
 
 BENCHMARK(BM_Engine)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
@@ -276,32 +286,18 @@ BENCHMARK(BM_MuPdfList)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MuPdfDirect)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntervalSteps)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+void printRatios(const TimesReporter& times)
+{
+  for (const char* scale : {"100", "200"}) {
+    const double engine = times.time(std::string("BM_Engine/") + scale);
+    const double list = times.time(std::string("BM_MuPdfList/") + scale);
+    const double direct = times.time(std::string("BM_MuPdfDirect/") + scale);
+    if (engine == 0 || list == 0 || direct == 0)
+      continue;
+    std::printf("ratio at %s %%: engine / MuPDF list %.3fx, engine / MuPDF direct %.3fx\n", scale,
+                engine / list, engine / direct);
   }
-  void printRatios() const
-  {
-    for (const char* scale : {"100", "200"}) {
-      const auto engine = times_.find(std::string("BM_Engine/") + scale);
-      const auto list = times_.find(std::string("BM_MuPdfList/") + scale);
-      const auto direct = times_.find(std::string("BM_MuPdfDirect/") + scale);
-      if (engine == times_.end() || list == times_.end() || direct == times_.end())
-        continue;
-      std::printf("ratio at %s %%: engine / MuPDF list %.3fx, engine / MuPDF direct %.3fx\n", scale,
-                  engine->second / list->second, engine->second / direct->second);
-    }
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
+}
 
 } // namespace
 
@@ -309,9 +305,9 @@ int main(int argc, char** argv)
 {
   benchmark::Initialize(&argc, argv);
   setUp();
-  RatioReporter reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
+  printRatios(reporter);
   tearDown();
   benchmark::Shutdown();
   return 0;

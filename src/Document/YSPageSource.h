@@ -17,6 +17,19 @@ public:
   virtual void readPageBox(int64_t page, _t_DUFixedRect* cropBox, int16_t* rotate,
                            float* userUnit) = 0;
 
+  // Boxes of pages first..first+count-1 in one go: what readPageBox reads
+  // for each (the engine source reads them in one pass over the page tree).
+  struct PageBox {
+    _t_DUFixedRect cropBox{0, 0x10000, 0x10000, 0};
+    int16_t rotate = 0;
+    float userUnit = 1.0f;
+  };
+  virtual void readPageBoxes(int64_t first, int64_t count, PageBox* out)
+  {
+    for (int64_t i = 0; i < count; ++i)
+      readPageBox(first + i, &out[i].cropBox, &out[i].rotate, &out[i].userUnit);
+  }
+
   // The document laid out; null for sources without an engine document.
   virtual DDDoc document() { return nullptr; }
   // The document's own layout mode, 0 when it names none.

@@ -5,6 +5,7 @@
 #include "PDF/NoThrow.h"
 
 #include <algorithm>
+#include <vector>
 
 int64_t YSEnginePageSource::numPages()
 {
@@ -19,6 +20,23 @@ void YSEnginePageSource::readPageBox(int64_t page, _t_DUFixedRect* cropBox, int1
   *rotate = nPDPageGetRotate(pdPage);
   *userUnit = nPDPageGetUserUnitSize(pdPage);
   nPDPageRelease(pdPage);
+}
+
+void YSEnginePageSource::readPageBoxes(int64_t first, int64_t count, PageBox* out)
+{
+  if (count <= 0)
+    return;
+  std::vector<_t_DDPageGeometry> read(static_cast<size_t>(count));
+  const bool ok = CallInEngineFrame([&] {
+    DDDocGetPageGeometry(doc_, static_cast<int32_t>(first), static_cast<int32_t>(count),
+                         read.data());
+  });
+  if (!ok) {
+    YSPageSource::readPageBoxes(first, count, out);
+    return;
+  }
+  for (size_t i = 0; i < read.size(); ++i)
+    out[i] = PageBox{read[i].cropBox, read[i].rotate, read[i].userUnit};
 }
 
 int16_t YSEnginePageSource::layoutMode()

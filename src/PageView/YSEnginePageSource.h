@@ -11,6 +11,7 @@ public:
   int64_t numPages() override;
   void readPageBox(int64_t page, _t_DUFixedRect* cropBox, int16_t* rotate,
                    float* userUnit) override;
+  void readPageBoxes(int64_t first, int64_t count, PageBox* out) override;
   DDDoc document() override { return doc_; }
   int16_t layoutMode() override;
   bool isRightBinding() override;

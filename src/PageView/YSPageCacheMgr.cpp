@@ -5,13 +5,26 @@
 #include "DVAPI/DVPrefs.h"
 #include "Notification/YSDocChanges.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+
+namespace {
+
+YSPageCacheMgr* gShared = nullptr;
+
+} // namespace
+
+YSPageCacheMgr* YSPageCacheMgr::sharedIfMade()
+{
+  return gShared;
+}
 
 YSPageCacheMgr& YSPageCacheMgr::shared()
 {
   static YSPageCacheMgr* instance = [] {
     auto* mgr = new YSPageCacheMgr;
+    gShared = mgr;
     // Never ends: the cache lives as long as the process.
     static YSDocChangeSubscription changes = YSDocChanges::observe(
         nullptr, [mgr](const YSDocChange& change) { mgr->observeChanges(change); });
@@ -127,15 +140,26 @@ void YSPageCacheMgr::addCache(const QImage& image, DDDoc doc, int64_t pageNum, i
     return;
   clearDirty(doc, pageNum);
   const double cost = GetImageSize(image);
-  // Stale images go first, oldest first; then the oldest of the rest.
+  // Stale images go first, oldest first; then the farthest from the views
+  // (the oldest of equals).
   for (size_t i = 0; size_ + cost > budget_ && i < caches_.size();) {
     if (caches_[i].dirty)
       removeAt(i);
     else
       ++i;
   }
-  while (size_ + cost > budget_ && !caches_.empty())
-    removeAt(0);
+  while (size_ + cost > budget_ && !caches_.empty()) {
+    size_t farthest = 0;
+    int64_t distance = -1;
+    for (size_t i = 0; i < caches_.size(); ++i) {
+      const int64_t d = distanceFromViews(caches_[i]);
+      if (d > distance) {
+        distance = d;
+        farthest = i;
+      }
+    }
+    removeAt(farthest);
+  }
   YSPageCache entry;
   entry.dirty = false;
   entry.rotate = rotate;
@@ -144,6 +168,35 @@ void YSPageCacheMgr::addCache(const QImage& image, DDDoc doc, int64_t pageNum, i
   entry.image = image;
   caches_.push_back(std::move(entry));
   size_ += cost;
+}
+
+void YSPageCacheMgr::setViewRange(const void* view, DDDoc doc, int64_t firstPage, int64_t lastPage)
+{
+  for (ViewRange& v : views_)
+    if (v.view == view) {
+      v = ViewRange{view, doc, firstPage, lastPage};
+      return;
+    }
+  views_.push_back(ViewRange{view, doc, firstPage, lastPage});
+}
+
+void YSPageCacheMgr::removeView(const void* view)
+{
+  std::erase_if(views_, [&](const ViewRange& v) { return v.view == view; });
+}
+
+int64_t YSPageCacheMgr::distanceFromViews(const YSPageCache& cache) const
+{
+  int64_t best = std::numeric_limits<int64_t>::max();
+  for (const ViewRange& v : views_) {
+    if (v.doc != cache.pdDoc)
+      continue;
+    const int64_t d = cache.pageNum < v.first  ? v.first - cache.pageNum
+                      : cache.pageNum > v.last ? cache.pageNum - v.last
+                                               : 0;
+    best = std::min(best, d);
+  }
+  return best;
 }
 
 QImage YSPageCacheMgr::findCache(DDDoc doc, int64_t pageNum, int width, int height,

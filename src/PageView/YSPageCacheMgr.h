@@ -30,6 +30,8 @@ public:
 
   // Created on first use, observing every document's changes, and kept.
   static YSPageCacheMgr& shared();
+  // The shared cache when it was made already, else null.
+  static YSPageCacheMgr* sharedIfMade();
   // Tests watch the shared cache's drops through this procedure, called
   // with the document (null: every document) instead of dropping; an empty
   // one restores dropping.
@@ -58,6 +60,12 @@ public:
   QImage findCache(DDDoc doc, int64_t pageNum, int width, int height, int16_t rotate,
                    bool includeDirty, bool* isValid) const;
 
+  // The pages a view shows, so that eviction keeps what is near some view:
+  // after stale images, the image farthest from every view of its document
+  // goes first (images of documents no view shows before all others).
+  void setViewRange(const void* view, DDDoc doc, int64_t firstPage, int64_t lastPage);
+  void removeView(const void* view);
+
   const std::vector<YSPageCache>& caches() const { return caches_; }
   double size() const { return size_; }
 
@@ -67,6 +75,16 @@ private:
   void drop(DDDoc doc);
   template <class Pred> void removeIf(Pred pred);
   void removeAt(size_t index);
+  // Pages between the image and the nearest view of its document.
+  int64_t distanceFromViews(const YSPageCache& cache) const;
+
+  struct ViewRange {
+    const void* view;
+    DDDoc doc;
+    int64_t first;
+    int64_t last;
+  };
+  std::vector<ViewRange> views_;
 
   double budget_;
   std::vector<YSPageCache> caches_;

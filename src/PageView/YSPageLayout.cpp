@@ -72,6 +72,7 @@ YSPageLayout::YSPageLayout(YSLayoutPrefs* prefs, YSPageLayoutSink* sink)
 
 YSPageLayout::~YSPageLayout()
 {
+  leaveCache();
   pageView_ = nullptr;
   pageInfos.clear();
   setPdPage(nullptr);
@@ -461,25 +462,35 @@ void YSPageLayout::getTrans(int64_t page, const QRectF& tile, const QRectF* view
 
 void YSPageLayout::updatePageBox()
 {
-  for (int64_t i = 0; i < numPages(); ++i) {
-    YSPageInfo& pi = pageInfos[static_cast<size_t>(i)];
-    if (pi.bValid)
+  // Boxes are read in runs of pages not read yet: one pass over the page
+  // tree for a whole document instead of one lookup per page.
+  std::vector<YSPageSource::PageBox> boxes;
+  for (int64_t i = 0; i < numPages();) {
+    if (pageInfos[static_cast<size_t>(i)].bValid) {
+      ++i;
       continue;
-    _t_DUFixedRect crop{0, 0x10000, 0x10000, 0};
-    int16_t pageRotate = 0;
-    float userUnit = 1.0f;
-    source_->readPageBox(i, &crop, &pageRotate, &userUnit);
-    pi.rotate = pageRotate;
-    pi.cropBox = crop;
-    if (pageRotate != 0 && pageRotate != 180) {
-      pi.wCrop = FixedRectHeight(&crop);
-      pi.hCrop = FixedRectWidth(&crop);
-    } else {
-      pi.wCrop = FixedRectWidth(&crop);
-      pi.hCrop = FixedRectHeight(&crop);
     }
-    pi.userUnit = userUnit;
-    pi.bValid = true;
+    int64_t end = i + 1;
+    while (end < numPages() && !pageInfos[static_cast<size_t>(end)].bValid)
+      ++end;
+    boxes.assign(static_cast<size_t>(end - i), YSPageSource::PageBox{});
+    source_->readPageBoxes(i, end - i, boxes.data());
+    for (int64_t p = i; p < end; ++p) {
+      const YSPageSource::PageBox& box = boxes[static_cast<size_t>(p - i)];
+      YSPageInfo& pi = pageInfos[static_cast<size_t>(p)];
+      pi.rotate = box.rotate;
+      pi.cropBox = box.cropBox;
+      if (box.rotate != 0 && box.rotate != 180) {
+        pi.wCrop = FixedRectHeight(&box.cropBox);
+        pi.hCrop = FixedRectWidth(&box.cropBox);
+      } else {
+        pi.wCrop = FixedRectWidth(&box.cropBox);
+        pi.hCrop = FixedRectHeight(&box.cropBox);
+      }
+      pi.userUnit = box.userUnit;
+      pi.bValid = true;
+    }
+    i = end;
   }
 }
 

@@ -17,7 +17,18 @@ QSize YSPageLayout::pageBitmapSize(int64_t page) const
 
 void YSPageLayout::addCache(int64_t page, const QImage& image)
 {
-  YSPageCacheMgr::shared().addCache(image, pdDoc_, page, getPageRotate(page));
+  // Eviction keeps the images nearest to what each layout shows.
+  YSPageCacheMgr& cache = YSPageCacheMgr::shared();
+  cache.setViewRange(this, pdDoc_, firstVisiblePage, lastVisiblePage);
+  cache.addCache(image, pdDoc_, page, getPageRotate(page));
+}
+
+void YSPageLayout::leaveCache()
+{
+  // A layout that never added an image leaves no trace, and must not make
+  // the shared cache (it may be going away at the end of the process).
+  if (YSPageCacheMgr* cache = YSPageCacheMgr::sharedIfMade())
+    cache->removeView(this);
 }
 
 QImage YSPageLayout::findCache(int64_t page) const

@@ -3,6 +3,8 @@
 // forwards.
 #include "PageView/YSPageView.h"
 
+#include "PageView/YSPageRenderer.h"
+
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewDraw.h"
@@ -52,7 +54,8 @@ private:
 
 YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
     : QAbstractScrollArea(parent), prefs_(prefs ? prefs : &YSViewerLayoutPrefs::shared()),
-      clock_(YSRenderClock::system()), renderEngine_(YSPageRenderEngine::engine())
+      clock_(YSRenderClock::system()), renderEngine_(YSPageRenderEngine::engine()),
+      renderer_(&YSPageRenderer::shared())
 {
   sink_ = std::make_unique<Sink>(this);
   pageLayout_ = std::make_unique<YSPageLayout>(prefs_, sink_.get());
@@ -131,6 +134,9 @@ void YSPageView::willClose()
   setFocusAnnot(DDAnnot{});
   cancelDraw();
   killDrawTimer();
+  // The document stays open until its views are gone: the worker must be
+  // done with it first.
+  renderer_->cancel(this);
   killDelayDrawTimer();
   killTimer(scrollTimer_);
   bHandScrolling = false;

@@ -33,6 +33,7 @@ class YSLayoutPrefs;
 class YSPageLayout;
 class YSPageScroller;
 class YSPageRenderEngine;
+class YSPageRenderer;
 class YSPageViewDoc;
 class YSRenderClock;
 class YSSelectionView;
@@ -314,6 +315,9 @@ public:
   // Both borrowed; null restores the system clock / the engine.
   void setRenderClock(YSRenderClock* clock);
   void setRenderEngine(YSPageRenderEngine* engine);
+  // The renderer that builds neighbours' display lists ahead (the shared one
+  // by default).
+  void setPageRenderer(YSPageRenderer* renderer);
   YSRenderClock* renderClock() const { return clock_; }
   void addDirtyRect(int64_t page, const QRectF& dirtyRect, const QImage& pageImage,
                     bool needsDisplay);
@@ -491,6 +495,14 @@ private:
 
   YSRenderClock* clock_;
   YSPageRenderEngine* renderEngine_;
+  // Once the visible pages are drawn, the pages next to them have their
+  // display lists built on the renderer's worker; the generation moves with
+  // the visible range, dropping requests for pages that left it.
+  void prepareNeighbours();
+  YSPageRenderer* renderer_;
+  uint64_t renderGeneration_ = 0;
+  int64_t preparedFirst_ = -1;
+  int64_t preparedLast_ = -1;
   std::vector<std::shared_ptr<YSPageDrawData>> dirtyPages_;
   QTimer* drawTimer_ = nullptr;
   double drawTimerFirstDelay_ = 0;

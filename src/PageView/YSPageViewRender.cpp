@@ -14,6 +14,7 @@
 #include "Document/YSPageViewDoc.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageLayout.h"
+#include "PageView/YSPageRenderer.h"
 #include "PageView/YSRenderClock.h"
 #include "PageView/YSRipDevice.h"
 
@@ -44,6 +45,47 @@ void YSPageView::setRenderClock(YSRenderClock* clock)
 void YSPageView::setRenderEngine(YSPageRenderEngine* engine)
 {
   renderEngine_ = engine ? engine : YSPageRenderEngine::engine();
+}
+
+void YSPageView::setPageRenderer(YSPageRenderer* renderer)
+{
+  if (renderer_ != renderer)
+    renderer_->cancel(this);
+  renderer_ = renderer ? renderer : &YSPageRenderer::shared();
+  preparedFirst_ = preparedLast_ = -1;
+}
+
+void YSPageView::prepareNeighbours()
+{
+  YSPageLayout* layout = pageLayout_.get();
+  if (!layout || !doc_ || closed_)
+    return;
+  const int64_t first = layout->firstVisiblePage, last = layout->lastVisiblePage;
+  if (first == preparedFirst_ && last == preparedLast_)
+    return;
+  preparedFirst_ = first;
+  preparedLast_ = last;
+  renderer_->setGeneration(this, ++renderGeneration_);
+  DDDoc pdDoc = layout->source() ? layout->source()->document() : nullptr;
+  if (!pdDoc)
+    return;
+  const int32_t flags = doc_->isShowLineWeights() ? 0 : DD_DRAW_HIDE_LINE_WEIGHTS;
+  // Ahead in reading order first, then the page before.
+  const std::pair<int64_t, int> wanted[] = {{last + 1, 2}, {last + 2, 1}, {first - 1, 0}};
+  for (const auto& [page, priority] : wanted) {
+    if (page < 0 || page >= layout->numPages() || !layout->findCache(page).isNull())
+      continue;
+    YSPageRenderer::Request request;
+    request.client = this;
+    request.doc = pdDoc;
+    request.page = page;
+    request.scale = scaleFactor();
+    request.rotation = layout->getPageRotate(page);
+    request.priority = priority;
+    request.generation = renderGeneration_;
+    request.flags = flags;
+    renderer_->submit(request);
+  }
 }
 
 void YSPageView::addDirtyRect(int64_t page, const QRectF& dirtyRect, const QImage& pageImage,
@@ -190,6 +232,7 @@ void YSPageView::drawDirtyPages()
     return;
   if (dirtyPages_.empty()) {
     killDrawTimer();
+    prepareNeighbours();
     return;
   }
   const double budget = getDrawDuration();
@@ -286,8 +329,10 @@ void YSPageView::drawDirtyPages()
       dirtyPages_.erase(dirtyPages_.begin());
     }
   }
-  if (dirtyPages_.empty())
+  if (dirtyPages_.empty()) {
     killDrawTimer();
+    prepareNeighbours();
+  }
 }
 
 YSBitmap YSPageView::prepareCacheContext(YSPageDrawData& entry)

@@ -223,6 +223,30 @@ TEST_F(EngineRender, PageImagesMatchTheEnginesRenderAtBackingScales1And2)
   DDDocClose(pdDoc);
 }
 
+TEST_F(EngineRender, ALargeDocumentShowsItsFirstPageSharpReadingOnlyWhatItShows)
+{
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/large.pdf", 3000));
+  ASSERT_NE(pdDoc, nullptr);
+  {
+    EngineDoc doc(pdDoc);
+    std::unique_ptr<ScaledView> view;
+    open(view, doc, 1.0);
+    paint(*view, view->clientRect());
+    drain(*view);
+    YSPageLayout& l = *view->getPageLayout();
+    ASSERT_EQ(l.numPages(), 3000);
+    const YSPageDrawCache* cache = view->findDrawCache(0);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_FALSE(cache->isBlurry);
+    EXPECT_EQ(cache->pageImage, reference(*view, 0)) << "page 1 sharp";
+    view->willClose();
+  }
+  // The layout read every page's box in one pass; beyond that, only the
+  // shown pages and the few built ahead were loaded.
+  EXPECT_LE(DDDocGetPageReadCount(pdDoc), 3000 + 8);
+  DDDocClose(pdDoc);
+}
+
 TEST_F(EngineRender, TilesOfALargePageAddUpToTheEnginesRender)
 {
   // 2900 x 2900 points: over 8,388,608 pixels, so drawn in tiles.

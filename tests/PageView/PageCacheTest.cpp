@@ -103,6 +103,38 @@ TEST(PageCache, EvictionDropsStaleFirstThenOldest)
   EXPECT_DOUBLE_EQ(cache.size(), 3600.0);
 }
 
+TEST(PageCache, EvictionTakesThePageFarthestFromEveryView)
+{
+  YSPageCacheMgr cache(4 * 400.0);
+  const int viewA = 0, viewB = 0;
+  cache.setViewRange(&viewA, docA(), 10, 11);
+  cache.setViewRange(&viewB, docA(), 40, 40);
+  for (int64_t page : {10, 25, 39, 12})
+    cache.addCache(image(10, 10), docA(), page, 0);
+  auto pages = [&] {
+    std::vector<int64_t> out;
+    for (const auto& c : cache.caches())
+      out.push_back(c.pageNum);
+    return out;
+  };
+  // Page 25 is 14 pages from either view; 39 and 12 are next to one.
+  cache.addCache(image(10, 10), docA(), 41, 0);
+  EXPECT_EQ(pages(), (std::vector<int64_t>{10, 39, 12, 41}));
+
+  // Pages of a document no view shows go before any shown one; a stale
+  // image still goes first of all.
+  cache.invalidate(docA(), 10);
+  cache.addCache(image(10, 10), docB(), 0, 0);
+  EXPECT_EQ(pages(), (std::vector<int64_t>{39, 12, 41, 0}));
+  cache.addCache(image(10, 10), docA(), 11, 0);
+  EXPECT_EQ(pages(), (std::vector<int64_t>{39, 12, 41, 11}));
+
+  // A view that went no longer holds its pages.
+  cache.removeView(&viewB);
+  cache.addCache(image(10, 10), docA(), 9, 0);
+  EXPECT_EQ(pages(), (std::vector<int64_t>{39, 12, 11, 9}));
+}
+
 TEST(PageCache, ClearingByDocumentPageAndRange)
 {
   YSPageCacheMgr cache;

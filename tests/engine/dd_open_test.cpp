@@ -110,7 +110,6 @@ TEST(DdOpen, BadInputRaisesDocumentedCodes)
       {"header-only-garbage", "%PDF-1.7\n" + std::string(200, '\x01'), true, DU_ERR_DAMAGED},
       {"truncated-no-repair", good.substr(0, good.find("xref")), false, DU_ERR_NEEDS_FULL_SAVE},
       {"truncated-mid-object", good.substr(0, good.find("/Resources") + 16), true, DU_ERR_DAMAGED},
-      {"cyclic-page-tree", cyclicTree(), true, DU_ERR_DAMAGED},
       {"root-not-dict", "%PDF-1.4\n1 0 obj\n42\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n", true,
        DU_ERR_BAD_ROOT},
   };
@@ -120,6 +119,12 @@ TEST(DdOpen, BadInputRaisesDocumentedCodes)
     writeFileBytes(path, c.bytes);
     EXPECT_EQ(raisedCode([&] { DDDocClose(openDoc(path, c.doRepair)); }), c.code);
   }
+  // Opening reads the count alone: a cycle in the page tree shows when the
+  // pages are read.
+  writeFileBytes(dir + "/cyclic-page-tree.pdf", cyclicTree());
+  DDDoc cyclic = openDoc(dir + "/cyclic-page-tree.pdf");
+  EXPECT_EQ(raisedCode([&] { DDPageRelease(DDDocAcquirePage(cyclic, 1)); }), DU_ERR_DAMAGED);
+  DDDocClose(cyclic);
   EXPECT_EQ(raisedCode([&] { openDoc(dir + "/missing.pdf"); }), DU_ERR_FILE_NOT_FOUND);
   EXPECT_EQ(raisedCode([&] { openDoc(dir); }), DU_ERR_FILE);
 

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace tessarin::test;
 
@@ -73,6 +76,110 @@ TEST(DdPages, BoxesRotationAndUserUnitComeFromThePageObject)
   EXPECT_EQ(raisedCode([&] { DDDocAcquirePage(doc, -1); }), DU_ERR_BAD_PARAMETER);
   for (DDPage p : {p0, p1, p2, p3})
     DDPageRelease(p);
+  DDDocClose(doc);
+}
+
+// A document of `nodes` x `perNode` pages under intermediate nodes that
+// pass down media boxes and rotations; pages override some of them.
+std::string makeTreeDocument(const std::string& path, int nodes, int perNode)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int root = w.reserve();
+  const int content = w.addStream("", "BT /F1 12 Tf 72 700 Td (page) Tj ET");
+  std::string nodeKids;
+  for (int n = 0; n < nodes; ++n) {
+    const int node = w.reserve();
+    nodeKids += std::to_string(node) + " 0 R ";
+    std::string kids;
+    for (int i = 0; i < perNode; ++i) {
+      const int k = n * perNode + i;
+      std::string extra;
+      if (k % 7 == 3)
+        extra += " /MediaBox [0 0 612 1008]";
+      if (k % 11 == 5)
+        extra += " /CropBox [36 36 400 500]";
+      if (k % 13 == 6)
+        extra += " /UserUnit 2 /Rotate 180";
+      kids += std::to_string(w.add("<< /Type /Page /Parent " + std::to_string(node) +
+                                   " 0 R /Contents " + std::to_string(content) + " 0 R" + extra +
+                                   " >>")) +
+              " 0 R ";
+    }
+    const std::string inherited = n % 3 == 0   ? " /MediaBox [0 0 595 842]"
+                                  : n % 3 == 1 ? " /MediaBox [0 0 842 595] /Rotate 90"
+                                               : "";
+    w.set(node, "<< /Type /Pages /Parent " + std::to_string(root) + " 0 R /Kids [" + kids +
+                    "] /Count " + std::to_string(perNode) + inherited + " >>");
+  }
+  w.set(root, "<< /Type /Pages /Kids [" + nodeKids + "] /Count " + std::to_string(nodes * perNode) +
+                  " /MediaBox [0 0 612 792] >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(root) + " 0 R >>");
+  writeFileBytes(path, w.finish(catalog));
+  return path;
+}
+
+TEST(DdPages, LargeDocumentOpensAndCountsWithoutReadingPages)
+{
+  const std::string dir = makeScratchFolder("dd-pages-lazy");
+  DDDoc doc = openDoc(makeTreeDocument(dir + "/large.pdf", 30, 100));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(DDDocGetNumPages(doc), 3000);
+  EXPECT_EQ(DDDocGetPageReadCount(doc), 0) << "opening and counting read no page";
+
+  // One page asked for reads that page: its number, boxes and drawing.
+  DDPage page = DDDocAcquirePage(doc, 2245);
+  EXPECT_EQ(DDPageGetNumber(page), 2245);
+  _t_DUFixedRect r{};
+  DDPageGetCropBox(page, &r);
+  EXPECT_EQ(r.right, fx(842)) << "inherited from its node";
+  _t_RipDeviceInfo dev{};
+  dev.size = DD_RIP_DEVICE_INFO_SIZE;
+  dev.format = DD_RIP_FORMAT_RGBA;
+  dev.width = dev.height = 40;
+  std::vector<uint8_t> pixels(40 * 40 * 4, 0xFF);
+  const _t_DURealMatrix m = {0.05f, 0, 0, 0.05f, 0, 0};
+  DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &dev, pixels.data(), nullptr, nullptr);
+  EXPECT_EQ(DDDocGetPageReadCount(doc), 2) << "the page's dictionary, then the page";
+  DDPageRelease(page);
+
+  // Past the end, as before.
+  EXPECT_EQ(raisedCode([&] { DDDocAcquirePage(doc, 3000); }), DU_ERR_BAD_PARAMETER);
+  DDDocClose(doc);
+}
+
+TEST(DdPages, GeometryPassAnswersWhatThePageCallsAnswer)
+{
+  const std::string dir = makeScratchFolder("dd-pages-geometry");
+  DDDoc doc = openDoc(makeTreeDocument(dir + "/tree.pdf", 6, 20));
+  ASSERT_EQ(DDDocGetNumPages(doc), 120);
+  std::vector<_t_DDPageGeometry> all(120);
+  DDDocGetPageGeometry(doc, 0, 120, all.data());
+  for (int i = 0; i < 120; ++i) {
+    DDPage page = DDDocAcquirePage(doc, i);
+    _t_DUFixedRect crop{};
+    DDPageGetCropBox(page, &crop);
+    EXPECT_EQ(std::tie(all[i].cropBox.left, all[i].cropBox.top, all[i].cropBox.right,
+                       all[i].cropBox.bottom),
+              std::tie(crop.left, crop.top, crop.right, crop.bottom))
+        << "page " << i;
+    EXPECT_EQ(all[i].rotate, DDPageGetRotate(page)) << "page " << i;
+    EXPECT_FLOAT_EQ(all[i].userUnit, DDPageGetUserUnitSize(page)) << "page " << i;
+    DDPageRelease(page);
+  }
+  // Spot checks of the mix: a node's rotation, a page's own box and unit.
+  EXPECT_EQ(all[25].rotate, 90);
+  EXPECT_EQ(all[3].cropBox.top, fx(1008));
+  EXPECT_EQ(all[6].rotate, 180);
+  EXPECT_FLOAT_EQ(all[6].userUnit, 2.0f);
+
+  std::vector<_t_DDPageGeometry> part(3);
+  DDDocGetPageGeometry(doc, 117, 3, part.data());
+  EXPECT_EQ(part[0].cropBox.right, all[117].cropBox.right);
+  for (auto [first, count] : {std::pair{-1, 1}, {118, 3}, {0, -1}})
+    EXPECT_EQ(raisedCode([&] { DDDocGetPageGeometry(doc, first, count, part.data()); }),
+              DU_ERR_BAD_PARAMETER)
+        << first << " + " << count;
   DDDocClose(doc);
 }
 

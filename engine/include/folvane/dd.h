@@ -411,6 +411,26 @@ FOLVANE_API int32_t DDPageGetNumber(DDPage page);
 FOLVANE_API DabObj DDPageGetDabObj(DDPage page);
 /* -1 when not a page of its document. */
 FOLVANE_API int32_t DDPageNumFromDabObj(DabObj pageObj);
+
+/* What a layout needs of one page: the crop box as DDPageGetCropBox, the
+ * rotation as DDPageGetRotate, the user unit as DDPageGetUserUnitSize. */
+typedef struct _t_DDPageGeometry {
+  _t_DUFixedRect cropBox;
+  int16_t rotate;
+  int16_t reserved;
+  float userUnit;
+} _t_DDPageGeometry;
+FOLVANE_STATIC_ASSERT(sizeof(_t_DDPageGeometry) == 24, "_t_DDPageGeometry size");
+FOLVANE_OFFSET_CHECK(_t_DDPageGeometry, rotate, 16);
+FOLVANE_OFFSET_CHECK(_t_DDPageGeometry, userUnit, 20);
+/* Fills out[0..count-1] with pages first..first+count-1 in one pass over the
+ * page tree that reads page dictionaries only (no contents, no resources).
+ * A range outside the page count raises 0x40000002. */
+FOLVANE_API void DDDocGetPageGeometry(DDDoc doc, int32_t first, int32_t count, _t_DDPageGeometry* out);
+/* How many times the engine has read one of the document's page
+ * dictionaries or loaded one of its pages since it opened (diagnostics:
+ * opening and counting read none). */
+FOLVANE_API int64_t DDDocGetPageReadCount(DDDoc doc);
 /* Inherited /MediaBox (US Letter when missing). */
 FOLVANE_API void DDPageGetMediaBox(DDPage page, _t_DUFixedRect* r);
 /* Inherited /CropBox, else the media box, intersected with the media box. */
@@ -485,6 +505,10 @@ FOLVANE_API int32_t DDDrawDabObjToMemoryRGBA(DabObj formXObject, const _t_DUReal
  * hold the smoothing fields takes them from the engine preferences. Engine's
  * choice: lineScale (0x10000 = 1) scales the one-pixel stroke width. */
 FOLVANE_API void* DDPageDrawBeginRGBA(DDPage page, const _t_DURealMatrix* m, int32_t flags, const _t_DUFixedRect* updateRect, DUBool hasUpdateRect, const _t_RipDeviceInfo* dev, void* pixels, void* reserved1, void* reserved2, DUFixed lineScale);
+/* Records the page's display list for draws with these flags, so that a
+ * later Begin finds it ready. Callable from a worker thread with its own
+ * context (DUExceptionMgrCreate); it holds the document's lock meanwhile. */
+FOLVANE_API void DDPagePrepareDrawing(DDPage page, int32_t flags);
 /* DD_DRAW_STATUS_*: 2 more, 3 complete, 1 stopped, 0 error; repeats the last
  * answer after 3, 1 or 0. The pixels always hold whole finished bands. */
 FOLVANE_API int16_t DDPageDrawIntervalRGBA(void* handle, int32_t budgetMs);

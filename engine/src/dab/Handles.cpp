@@ -161,6 +161,25 @@ void clearHandles(_t_DDDocRec& doc)
   m.shadows.clear();
 }
 
+namespace {
+
+// Whether the object is a page. The index is built on the first write when
+// opening left it out: without it every write would drop every page's caches.
+bool isIndexedPage(_t_DDDocRec& doc, int num)
+{
+  auto& m = dd::modelOf(doc);
+  if (!m.pageIndexValid) {
+    try {
+      dd::ensurePageIndex(doc);
+    } catch (const EngineError&) {
+      return false;
+    }
+  }
+  return m.pageNumbers.count(num) != 0;
+}
+
+} // namespace
+
 void noteWrite(_t_DDDocRec& doc, pdf_obj* container)
 {
   dd::markModified(doc);
@@ -169,14 +188,13 @@ void noteWrite(_t_DDDocRec& doc, pdf_obj* container)
   pdf_document* pdf = doc.pdf;
   int parent = 0;
   int annotPage = 0;
-  auto& m = dd::modelOf(doc);
   if (pdf_is_indirect(ctx, container))
     parent = pdf_to_num(ctx, container);
   else
     parent = pdf_obj_parent_num(ctx, container);
   if (parent <= 0)
     return; // a new object not attached anywhere yet
-  if (m.pageIndexValid && m.pageNumbers.count(parent)) {
+  if (isIndexedPage(doc, parent)) {
     dd::pageChanged(doc, parent);
     return;
   }
@@ -187,7 +205,7 @@ void noteWrite(_t_DDDocRec& doc, pdf_obj* container)
       annotPage = pdf_to_num(c, pdf_dict_get(c, obj, PDF_NAME(P)));
     pdf_drop_obj(c, obj);
   });
-  if (code == 0 && annotPage > 0 && m.pageIndexValid && m.pageNumbers.count(annotPage)) {
+  if (code == 0 && annotPage > 0 && isIndexedPage(doc, annotPage)) {
     dd::pageChanged(doc, annotPage);
     return;
   }

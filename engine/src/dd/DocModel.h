@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,10 +62,18 @@ struct _t_DDDocRec::Model {
   // Reference objects by object number (borrowed by callers, kept here).
   std::unordered_map<int, pdf_obj*> refs;
 
-  // Page index: page object numbers in order, and the reverse map.
+  // Page index: page object numbers in order, and the reverse map. Built
+  // only when a caller needs every page; opening reads the count alone.
   bool pageIndexValid = false;
   std::vector<int> pageObjNums;
   std::unordered_map<int, int> pageNumbers;
+  // The root's /Count while the index is not built; -1 unknown.
+  int treeCount = -1;
+  // Moves whenever the index goes stale; numbers remembered by page
+  // records are trusted only within one epoch.
+  uint32_t pageIndexEpoch = 1;
+  // Page dictionaries read one by one or by a walk, and pages loaded.
+  int64_t pageLoads = 0;
 
   // Copy tables by source document (this document is the target).
   std::map<_t_DDDocRec*, CopyTable> copyTables;
@@ -98,6 +107,27 @@ void ensurePageIndex(_t_DDDocRec& doc);
 // Marks the page index stale and drops every loaded page (before and after
 // page-tree edits: MuPDF caches loaded pages by number).
 void invalidatePageIndex(_t_DDDocRec& doc);
+// Marks the page index stale without touching loaded pages (re-binding).
+void forgetPageIndex(_t_DDDocRec& doc);
+// The page count: the index's when built, else the page tree root's /Count
+// (nothing per page). Raises 0x40010005 on a broken tree.
+int pageCount(_t_DDDocRec& doc);
+// The object number of page `number` (0 when it is not an indirect
+// object); raises 0x40000002 outside the count. Reads only the tree nodes
+// on the way to that page while the index is not built.
+int pageObjNumAt(_t_DDDocRec& doc, int number);
+
+// Layout geometry of one page, with inherited attributes applied.
+struct PageGeometry {
+  float media[4]; // x0 y0 x1 y1, US Letter when missing or empty
+  float crop[4];  // crop box clipped to the media box, else the media box
+  int rotate = 0; // normalised to 0, 90, 180, 270
+  float userUnit = 1;
+};
+// One walk of the page tree that reads every page's geometry from the
+// dictionaries (no content, no resources) and builds the index on the way.
+// visit(number, geometry) is called in page order.
+void walkPageGeometry(_t_DDDocRec& doc, const std::function<void(int, const PageGeometry&)>& visit);
 // Marks page records whose page left the tree as deleted.
 void markDeletedPages(_t_DDDocRec& doc);
 // Drops every loaded pdf_page of the document without telling the caches.

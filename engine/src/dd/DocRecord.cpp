@@ -13,6 +13,8 @@
 #include <folvane/notify.h>
 #include <mupdf/pdf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string.h>
 #include <unistd.h>
@@ -41,91 +43,256 @@ _t_DDPageRec& checkedPage(DDPage page)
   return *page;
 }
 
-void ensurePageIndex(_t_DDDocRec& doc)
+namespace {
+
+const float kLetter[4] = {0, 0, 612, 792};
+
+// Inheritable attributes on the way down the tree (borrowed objects).
+struct Inherited {
+  pdf_obj* media;
+  pdf_obj* crop;
+  pdf_obj* rotate;
+};
+
+struct WalkEntry {
+  pdf_obj* node;
+  Inherited inherited;
+};
+
+bool readRect(fz_context* c, pdf_obj* value, float out[4])
+{
+  if (!pdf_is_array(c, value) || pdf_array_len(c, value) < 4)
+    return false;
+  const fz_rect r = pdf_to_rect(c, value);
+  out[0] = r.x0;
+  out[1] = r.y0;
+  out[2] = r.x1;
+  out[3] = r.y1;
+  return true;
+}
+
+bool emptyRect(const float r[4])
+{
+  return !(r[0] < r[2] && r[1] < r[3]);
+}
+
+// The same rules the page calls apply to one page (see Pages.cpp).
+PageGeometry geometryOf(fz_context* c, pdf_obj* page, const Inherited& in)
+{
+  PageGeometry g{};
+  std::memcpy(g.media, kLetter, sizeof g.media);
+  float r[4];
+  if (readRect(c, in.media, r) && !emptyRect(r))
+    std::memcpy(g.media, r, sizeof r);
+  std::memcpy(g.crop, g.media, sizeof g.crop);
+  if (readRect(c, in.crop, r)) {
+    const float x0 = std::max(r[0], g.media[0]), y0 = std::max(r[1], g.media[1]);
+    const float x1 = std::min(r[2], g.media[2]), y1 = std::min(r[3], g.media[3]);
+    const float crop[4] = {x0, y0, x1, y1};
+    if (!emptyRect(crop))
+      std::memcpy(g.crop, crop, sizeof crop);
+  }
+  int rotate = pdf_to_int(c, in.rotate) % 360;
+  if (rotate < 0)
+    rotate += 360;
+  g.rotate = ((rotate + 45) / 90 * 90) % 360;
+  pdf_obj* unit = pdf_dict_get(c, page, PDF_NAME(UserUnit));
+  const float u = pdf_is_number(c, unit) ? pdf_to_real(c, unit) : 1.0f;
+  g.userUnit = u > 0 && std::isfinite(u) ? u : 1.0f;
+  return g;
+}
+
+pdf_obj* ownOr(fz_context* c, pdf_obj* node, pdf_obj* key, pdf_obj* parentValue)
+{
+  pdf_obj* v = pdf_dict_get(c, node, key);
+  return v && !pdf_is_null(c, v) ? v : parentValue;
+}
+
+// Walks the page tree once: page object numbers in order and, when asked,
+// each page's geometry. Plain MuPDF allocations only; the caller frees
+// *numsOut and *geomOut with fz_free.
+void walkTree(fz_context* c, pdf_document* pdf, bool withGeometry, int** numsOut,
+              PageGeometry** geomOut, int* countOut)
+{
+  const int xrefLen = pdf_xref_len(c, pdf);
+  unsigned char* seen = nullptr;
+  WalkEntry* stack = nullptr;
+  int* nums = nullptr;
+  PageGeometry* geom = nullptr;
+  int count = 0;
+  int stackLen = 0, stackCap = 0, numsCap = 0;
+  fz_var(seen);
+  fz_var(stack);
+  fz_var(nums);
+  fz_var(geom);
+  fz_try(c)
+  {
+    seen = static_cast<unsigned char*>(fz_calloc(c, xrefLen + 1, 1));
+    pdf_obj* root = pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Pages");
+    if (pdf_is_dict(c, root)) {
+      stackCap = 16;
+      stack = static_cast<WalkEntry*>(fz_malloc(c, stackCap * sizeof(WalkEntry)));
+      stack[stackLen++] = {root, {nullptr, nullptr, nullptr}};
+    }
+    while (stackLen > 0) {
+      const WalkEntry entry = stack[--stackLen];
+      pdf_obj* node = entry.node;
+      if (!pdf_is_dict(c, node))
+        continue; // missing or broken kid: MuPDF skips it too
+      const int num = pdf_to_num(c, node);
+      pdf_obj* kids = pdf_dict_get(c, node, PDF_NAME(Kids));
+      const Inherited in = {ownOr(c, node, PDF_NAME(MediaBox), entry.inherited.media),
+                            ownOr(c, node, PDF_NAME(CropBox), entry.inherited.crop),
+                            ownOr(c, node, PDF_NAME(Rotate), entry.inherited.rotate)};
+      const bool leaf = pdf_name_eq(c, pdf_dict_get(c, node, PDF_NAME(Type)), PDF_NAME(Page)) ||
+                        !pdf_is_array(c, kids);
+      if (leaf) {
+        if (count == numsCap) {
+          numsCap = numsCap ? numsCap * 2 : 64;
+          nums = static_cast<int*>(fz_realloc(c, nums, numsCap * sizeof(int)));
+          if (withGeometry)
+            geom = static_cast<PageGeometry*>(fz_realloc(c, geom, numsCap * sizeof(PageGeometry)));
+        }
+        if (withGeometry)
+          geom[count] = geometryOf(c, node, in);
+        nums[count++] = num;
+        continue;
+      }
+      if (num > 0 && num <= xrefLen) {
+        if (seen[num])
+          fz_throw(c, FZ_ERROR_SYNTAX, "cycle in page tree");
+        seen[num] = 1;
+      }
+      const int n = pdf_array_len(c, kids);
+      if (stackLen + n > stackCap) {
+        stackCap = (stackLen + n) * 2;
+        stack = static_cast<WalkEntry*>(fz_realloc(c, stack, stackCap * sizeof(WalkEntry)));
+      }
+      for (int i = n - 1; i >= 0; --i)
+        stack[stackLen++] = {pdf_array_get(c, kids, i), in};
+    }
+  }
+  fz_always(c)
+  {
+    fz_free(c, seen);
+    fz_free(c, stack);
+  }
+  fz_catch(c)
+  {
+    fz_free(c, nums);
+    fz_free(c, geom);
+    fz_rethrow(c);
+  }
+  *numsOut = nums;
+  *geomOut = geom;
+  *countOut = count;
+}
+
+// Walks the tree and installs the index; answers the geometry array when
+// asked (fz_malloc'd, the caller frees it).
+PageGeometry* buildIndex(_t_DDDocRec& doc, bool withGeometry)
 {
   auto& m = modelOf(doc);
-  if (m.pageIndexValid)
-    return;
   fz_context* ctx = threadContext();
-  pdf_document* pdf = doc.pdf;
   int* nums = nullptr;
+  PageGeometry* geom = nullptr;
   int count = 0;
-  // The walk keeps plain MuPDF allocations only; it runs inside fz_try.
   const DUErrorCode code = core::muCatch(
-      ctx,
-      [&](fz_context* c) {
-        const int xrefLen = pdf_xref_len(c, pdf);
-        unsigned char* seen = nullptr;
-        pdf_obj** stack = nullptr;
-        int stackLen = 0, stackCap = 0, numsCap = 0;
-        fz_var(seen);
-        fz_var(stack);
-        fz_try(c)
-        {
-          seen = static_cast<unsigned char*>(fz_calloc(c, xrefLen + 1, 1));
-          pdf_obj* root = pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Pages");
-          if (pdf_is_dict(c, root)) {
-            stackCap = 16;
-            stack = static_cast<pdf_obj**>(fz_malloc(c, stackCap * sizeof(pdf_obj*)));
-            stack[stackLen++] = root;
-          }
-          while (stackLen > 0) {
-            pdf_obj* node = stack[--stackLen];
-            if (!pdf_is_dict(c, node))
-              continue; // missing or broken kid: MuPDF skips it too
-            const int num = pdf_to_num(c, node);
-            pdf_obj* kids = pdf_dict_get(c, node, PDF_NAME(Kids));
-            const bool leaf =
-                pdf_name_eq(c, pdf_dict_get(c, node, PDF_NAME(Type)), PDF_NAME(Page)) ||
-                !pdf_is_array(c, kids);
-            if (leaf) {
-              if (count == numsCap) {
-                numsCap = numsCap ? numsCap * 2 : 64;
-                nums = static_cast<int*>(fz_realloc(c, nums, numsCap * sizeof(int)));
-              }
-              nums[count++] = num;
-              continue;
-            }
-            if (num > 0 && num <= xrefLen) {
-              if (seen[num])
-                fz_throw(c, FZ_ERROR_SYNTAX, "cycle in page tree");
-              seen[num] = 1;
-            }
-            const int n = pdf_array_len(c, kids);
-            if (stackLen + n > stackCap) {
-              stackCap = (stackLen + n) * 2;
-              stack = static_cast<pdf_obj**>(fz_realloc(c, stack, stackCap * sizeof(pdf_obj*)));
-            }
-            for (int i = n - 1; i >= 0; --i)
-              stack[stackLen++] = pdf_array_get(c, kids, i);
-          }
-        }
-        fz_always(c)
-        {
-          fz_free(c, seen);
-          fz_free(c, stack);
-        }
-        fz_catch(c)
-        {
-          fz_rethrow(c);
-        }
-      },
+      ctx, [&](fz_context* c) { walkTree(c, doc.pdf, withGeometry, &nums, &geom, &count); },
       core::MuPhase::Parsing);
-  if (code != 0) {
-    fz_free(ctx, nums);
+  if (code != 0)
     DURaise(code == DU_ERR_FILE ? DU_ERR_DAMAGED : code);
-  }
+  m.pageLoads += count;
   try {
     m.pageObjNums.assign(nums, nums + count);
     m.pageNumbers.clear();
+    m.pageNumbers.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
       m.pageNumbers.emplace(nums[i], i);
   } catch (const std::bad_alloc&) {
     fz_free(ctx, nums);
+    fz_free(ctx, geom);
     DURaise(DU_ERR_NO_MEMORY);
   }
   fz_free(ctx, nums);
   m.pageIndexValid = true;
+  m.treeCount = -1;
+  return geom;
+}
+
+} // namespace
+
+void ensurePageIndex(_t_DDDocRec& doc)
+{
+  if (!modelOf(doc).pageIndexValid)
+    buildIndex(doc, false);
+}
+
+void walkPageGeometry(_t_DDDocRec& doc, const std::function<void(int, const PageGeometry&)>& visit)
+{
+  PageGeometry* geom = buildIndex(doc, true);
+  const int count = static_cast<int>(modelOf(doc).pageObjNums.size());
+  struct Free {
+    PageGeometry* p;
+    ~Free() { fz_free(threadContext(), p); }
+  } owner{geom};
+  for (int i = 0; i < count; ++i)
+    visit(i, geom[i]);
+}
+
+int pageCount(_t_DDDocRec& doc)
+{
+  auto& m = modelOf(doc);
+  if (m.pageIndexValid)
+    return static_cast<int>(m.pageObjNums.size());
+  if (m.treeCount >= 0)
+    return m.treeCount;
+  int count = -1;
+  fz_context* ctx = threadContext();
+  core::muCatch(
+      ctx,
+      [&](fz_context* c) {
+        pdf_obj* pages = pdf_dict_getp(c, pdf_trailer(c, doc.pdf), "Root/Pages");
+        pdf_obj* n = pdf_dict_get(c, pages, PDF_NAME(Count));
+        if (pdf_is_dict(c, pages) && pdf_is_int(c, n) &&
+            pdf_is_array(c, pdf_dict_get(c, pages, PDF_NAME(Kids))))
+          count = pdf_to_int(c, n);
+      },
+      core::MuPhase::Parsing);
+  if (count < 0) {
+    // No usable count at the root: the walk decides (and finds broken trees).
+    ensurePageIndex(doc);
+    return static_cast<int>(m.pageObjNums.size());
+  }
+  m.treeCount = count;
+  return count;
+}
+
+int pageObjNumAt(_t_DDDocRec& doc, int number)
+{
+  auto& m = modelOf(doc);
+  if (!m.pageIndexValid) {
+    if (number < 0 || number >= pageCount(doc))
+      DURaise(DU_ERR_BAD_PARAMETER);
+    int num = -1;
+    fz_context* ctx = threadContext();
+    const DUErrorCode code = core::muCatch(
+        ctx,
+        [&](fz_context* c) {
+          pdf_obj* page = pdf_lookup_page_obj(c, doc.pdf, number);
+          num = pdf_is_dict(c, page) ? pdf_to_num(c, page) : -1;
+        },
+        core::MuPhase::Parsing);
+    if (code == 0 && num >= 0) {
+      ++m.pageLoads;
+      return num;
+    }
+    // The counts on the way lie: the walk decides.
+    ensurePageIndex(doc);
+  }
+  if (number < 0 || number >= static_cast<int>(m.pageObjNums.size()))
+    DURaise(DU_ERR_BAD_PARAMETER);
+  return m.pageObjNums[number];
 }
 
 void dropLoadedPages(_t_DDDocRec& doc)
@@ -138,10 +305,18 @@ void dropLoadedPages(_t_DDDocRec& doc)
   }
 }
 
+void forgetPageIndex(_t_DDDocRec& doc)
+{
+  auto& m = modelOf(doc);
+  m.pageIndexValid = false;
+  m.treeCount = -1;
+  ++m.pageIndexEpoch;
+}
+
 void invalidatePageIndex(_t_DDDocRec& doc)
 {
   dropLoadedPages(doc);
-  modelOf(doc).pageIndexValid = false;
+  forgetPageIndex(doc);
 }
 
 void markDeletedPages(_t_DDDocRec& doc)
@@ -170,6 +345,7 @@ pdf_page* loadedPage(_t_DDPageRec& page)
   pdf_document* pdf = doc.pdf;
   pdf_page* loaded = nullptr;
   int loadedNum = 0;
+  ++modelOf(doc).pageLoads;
   muTry(
       ctx,
       [&](fz_context* c) {
@@ -189,8 +365,10 @@ pdf_page* loadedPage(_t_DDPageRec& page)
 int pageNumber(_t_DDPageRec& page)
 {
   _t_DDDocRec& doc = *page.doc;
-  ensurePageIndex(doc);
   auto& m = modelOf(doc);
+  if (!m.pageIndexValid && page.numberEpoch == m.pageIndexEpoch && page.number >= 0)
+    return page.number;
+  ensurePageIndex(doc);
   const auto it = m.pageNumbers.find(page.objNum);
   if (it == m.pageNumbers.end()) {
     page.deleted = true;

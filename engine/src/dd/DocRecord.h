@@ -55,7 +55,11 @@ struct _t_DDPageRec {
   int refCount = 0;
   int objNum = 0;             // the page dictionary's object number (stable)
   pdf_page* loaded = nullptr; // loaded lazily for drawing and text; dropped on change
-  bool deleted = false;       // the page left the document; calls raise 0x400403E8
+  // The number the page had when acquired, valid while the document's page
+  // index epoch is numberEpoch (saves building the whole index).
+  int number = -1;
+  uint32_t numberEpoch = 0;
+  bool deleted = false; // the page left the document; calls raise 0x400403E8
 };
 
 struct _t_DDDocRec {

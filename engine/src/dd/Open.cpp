@@ -61,8 +61,13 @@ void checkStructure(_t_DDDocRec& doc, bool doRepair)
       core::MuPhase::Parsing);
   if (!rootOk)
     DURaise(DU_ERR_BAD_ROOT);
-  // Walking the page tree finds broken trees (and repairs) before callers do.
-  ensurePageIndex(doc);
+  // Only the count is read: pages are read when first asked for, so a
+  // large document opens in the time of its first page. A file MuPDF had to
+  // repair has been read whole already; its tree is walked now, so that
+  // damage the repair could not mend shows at open.
+  pageCount(doc);
+  if (pdf_was_repaired(ctx, pdf))
+    ensurePageIndex(doc);
   if (pdf_was_repaired(ctx, pdf)) {
     if (!doRepair)
       DURaise(DU_ERR_NEEDS_FULL_SAVE);

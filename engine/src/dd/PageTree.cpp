@@ -39,7 +39,7 @@ void updateObjectDropping(fz_context* c, pdf_document* doc, int num, pdf_obj* ob
   fz_catch(c) fz_rethrow(c);
 }
 
-int pageCount(_t_DDDocRec& doc)
+int indexedPageCount(_t_DDDocRec& doc)
 {
   ensurePageIndex(doc);
   return static_cast<int>(modelOf(doc).pageObjNums.size());
@@ -287,10 +287,10 @@ void insertPages(DDDoc dstHandle, int32_t after, DDDoc srcHandle, int32_t first,
   DocPairLock locks = lockDocs(dst, src);
   if (count <= 0)
     return;
-  const int srcCount = pageCount(src);
+  const int srcCount = indexedPageCount(src);
   if (first < 0 || first > srcCount - count)
     DURaise(DU_ERR_BAD_PARAMETER);
-  const int at = insertionIndex(after, pageCount(dst));
+  const int at = insertionIndex(after, indexedPageCount(dst));
   checkReadable(src);
   const int last = first + count - 1;
   notify::post<NTF_DDDocWillInsertPagesProc>(NTF_DDDocWillInsertPages, dstHandle, after, srcHandle,
@@ -318,7 +318,7 @@ DDPage DDDocCreatePage(DDDoc doc, int32_t after, const _t_DUFixedRect* mediaBox)
   if (!mediaBox)
     DURaise(DU_ERR_BAD_PARAMETER);
   DocLock lock = lockDoc(rec);
-  const int at = insertionIndex(after, pageCount(rec));
+  const int at = insertionIndex(after, indexedPageCount(rec));
   const float l = DUFixedToFloat(mediaBox->left), t = DUFixedToFloat(mediaBox->top);
   const float r = DUFixedToFloat(mediaBox->right), b = DUFixedToFloat(mediaBox->bottom);
   const fz_rect box{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
@@ -387,10 +387,10 @@ void DDDocReplacePages(DDDoc dst, int32_t start, DDDoc src, int32_t first, int32
   _t_DDDocRec& d = checkedDoc(dst);
   _t_DDDocRec& s = checkedDoc(src);
   DocPairLock locks = lockDocs(d, s);
-  const int dstCount = pageCount(d);
+  const int dstCount = indexedPageCount(d);
   if (count <= 0)
     return;
-  if (start < 0 || start >= dstCount || first < 0 || first > pageCount(s) - count)
+  if (start < 0 || start >= dstCount || first < 0 || first > indexedPageCount(s) - count)
     DURaise(DU_ERR_BAD_PARAMETER);
   count = std::min(count, dstCount - start);
   checkReadable(s);
@@ -427,7 +427,7 @@ void DDDocDeletePages(DDDoc doc, int32_t first, int32_t last, const _t_ProgressM
   DocLock lock = lockDoc(rec);
   if (first > last)
     return;
-  const int count = pageCount(rec);
+  const int count = indexedPageCount(rec);
   if (first < 0 || last >= count)
     DURaise(DU_ERR_BAD_PARAMETER);
   if (first == 0 && last == count - 1)
@@ -460,7 +460,7 @@ void DDDocMovePage(DDDoc doc, int32_t after, int32_t page)
 {
   _t_DDDocRec& rec = checkedDoc(doc);
   DocLock lock = lockDoc(rec);
-  const int count = pageCount(rec);
+  const int count = indexedPageCount(rec);
   if (page < 0 || page >= count || after < DD_BEFORE_FIRST_PAGE || after >= count)
     DURaise(DU_ERR_BAD_PARAMETER);
   if (after == page)

@@ -170,11 +170,7 @@ namespace folvane::dd {
 
 DDPage acquirePageRecord(_t_DDDocRec& doc, int number)
 {
-  ensurePageIndex(doc);
-  auto& m = modelOf(doc);
-  if (number < 0 || number >= static_cast<int>(m.pageObjNums.size()))
-    DURaise(DU_ERR_BAD_PARAMETER);
-  const int objNum = m.pageObjNums[number];
+  const int objNum = pageObjNumAt(doc, number);
   if (objNum <= 0)
     DURaise(DU_ERR_DAMAGED); // a direct page dictionary has no identity
   auto it = doc.pages.find(objNum);
@@ -192,6 +188,8 @@ DDPage acquirePageRecord(_t_DDDocRec& doc, int number)
       DURaise(DU_ERR_NO_MEMORY);
     }
   }
+  it->second->number = number;
+  it->second->numberEpoch = modelOf(doc).pageIndexEpoch;
   ++it->second->refCount;
   return it->second;
 }
@@ -204,8 +202,7 @@ int32_t DDDocGetNumPages(DDDoc doc)
 {
   _t_DDDocRec& rec = checkedDoc(doc);
   DocLock lock = lockDoc(rec);
-  ensurePageIndex(rec);
-  return static_cast<int32_t>(modelOf(rec).pageObjNums.size());
+  return pageCount(rec);
 }
 
 // Owned: release with DDPageRelease. The same record while any count is held.
@@ -264,11 +261,39 @@ DabObj DDDocGetPageObjByNum(DDDoc doc, int32_t page)
 {
   _t_DDDocRec& rec = checkedDoc(doc);
   DocLock lock = lockDoc(rec);
-  ensurePageIndex(rec);
-  const auto& m = modelOf(rec);
-  if (page < 0 || page >= static_cast<int32_t>(m.pageObjNums.size()) || m.pageObjNums[page] <= 0)
+  const int objNum = pageObjNumAt(rec, page);
+  if (objNum <= 0)
     DURaise(DU_ERR_BAD_PARAMETER);
-  return dab::indirectHandle(rec, m.pageObjNums[page]);
+  return dab::indirectHandle(rec, objNum);
+}
+
+void DDDocGetPageGeometry(DDDoc doc, int32_t first, int32_t count, _t_DDPageGeometry* out)
+{
+  _t_DDDocRec& rec = checkedDoc(doc);
+  if (count < 0 || (count > 0 && !out))
+    DURaise(DU_ERR_BAD_PARAMETER);
+  DocLock lock = lockDoc(rec);
+  if (first < 0 || first > pageCount(rec) - count)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  if (count == 0)
+    return;
+  const int32_t last = first + count - 1;
+  walkPageGeometry(rec, [&](int number, const PageGeometry& g) {
+    if (number < first || number > last)
+      return;
+    const fz_rect crop = {g.crop[0], g.crop[1], g.crop[2], g.crop[3]};
+    out[number - first] = {toFixed(crop), static_cast<int16_t>(g.rotate), 0, g.userUnit};
+  });
+  // The walk may count fewer pages than the root claimed (a broken tree).
+  if (first > pageCount(rec) - count)
+    DURaise(DU_ERR_DAMAGED);
+}
+
+int64_t DDDocGetPageReadCount(DDDoc doc)
+{
+  _t_DDDocRec& rec = checkedDoc(doc);
+  DocLock lock = lockDoc(rec);
+  return modelOf(rec).pageLoads;
 }
 
 // Inherited /MediaBox, US Letter when missing.

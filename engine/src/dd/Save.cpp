@@ -269,7 +269,7 @@ void rebind(_t_DDDocRec& doc, const std::string& target, const char* password)
   doc.pdf = file.pdf;
   m.fp = file.fp;
   doc.epoch = nextEpoch(doc.slot);
-  m.pageIndexValid = false;
+  forgetPageIndex(doc);
   m.path = target;
   if (m.file)
     du::setDocumentFilePath(m.file, target);

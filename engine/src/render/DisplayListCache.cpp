@@ -1,5 +1,8 @@
 #include "render/DisplayListCache.h"
 
+#include "core/Context.h"
+
+#include <folvane/dd.h>
 #include <folvane/prefs.h>
 
 namespace folvane::render {
@@ -85,3 +88,9 @@ AcquiredList acquirePageList(fz_context* ctx, DDPage page, int32_t drawFlags)
 }
 
 } // namespace folvane::render
+
+void DDPagePrepareDrawing(DDPage page, int32_t flags)
+{
+  using namespace folvane;
+  render::acquirePageList(core::threadContext(), page, flags);
+}

@@ -25,6 +25,8 @@ using Clock = std::chrono::steady_clock;
 // Bands cost more where the page is dense; a band starts only when even a
 // band this much dearer than expected still fits the budget.
 constexpr double kBandMargin = 1.5;
+// The smallest share of the budget a further band in the same call uses.
+constexpr double kSmallestBand = 0.125;
 
 struct IntervalRender {
   AcquiredList acquired; // keeps the list after the page or document is gone
@@ -88,12 +90,15 @@ int16_t renderInterval(void* handle, int32_t budgetMs)
   const Clock::time_point start = Clock::now();
   WarningScope warnings(ctx, r.sink);
   const int end = r.placement.area.y1;
-  // A band takes about a quarter of the budget; the clock is read between
-  // bands and a band that might overrun waits for the next call.
+  // Each band replays the whole list, so bands are as tall as the time left
+  // allows: sized from the measured cost of the rows before it, with a
+  // margin for denser rows. A band too small to be worth its replay waits
+  // for the next call.
   for (bool first = true; r.nextRow < end; first = false) {
-    const int rows = std::min(r.planner.rowsFor(budget / 4), end - r.nextRow);
-    const double elapsed = msSince(start);
-    if (!first && elapsed + kBandMargin * r.planner.expectedMs(rows) > budget)
+    const double left = budget - msSince(start);
+    const int rows = std::min(r.planner.rowsFor(left / kBandMargin), end - r.nextRow);
+    if (!first &&
+        (left < budget * kSmallestBand || kBandMargin * r.planner.expectedMs(rows) > left))
       break;
     const Clock::time_point bandStart = Clock::now();
     const DUErrorCode code = rasterRows(ctx, r.acquired.list->list(), r.placement, r.pixmap,

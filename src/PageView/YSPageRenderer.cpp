@@ -1,0 +1,136 @@
+#include "PageView/YSPageRenderer.h"
+
+#include <folvane/dd.h>
+#include <folvane/du.h>
+#include <folvane/errors.h>
+
+#include <algorithm>
+
+namespace {
+
+// Records the page's list into the document's cache; an engine error only
+// means the render that follows records it itself.
+void recordList(const YSPageRenderer::Request& r)
+{
+  DDPage page = nullptr;
+  try {
+    page = DDDocAcquirePage(r.doc, static_cast<int32_t>(r.page));
+    DDPagePrepareDrawing(page, r.flags);
+  } catch (const folvane::EngineError&) {
+  }
+  try {
+    DDPageRelease(page);
+  } catch (const folvane::EngineError&) {
+  }
+}
+
+bool sameWork(const YSPageRenderer::Request& a, const YSPageRenderer::Request& b)
+{
+  return a.client == b.client && a.doc == b.doc && a.page == b.page && a.flags == b.flags;
+}
+
+} // namespace
+
+YSPageRenderer::YSPageRenderer(Work work) : work_(work ? std::move(work) : Work(recordList)) {}
+
+YSPageRenderer::~YSPageRenderer()
+{
+  {
+    std::lock_guard lock(mutex_);
+    queue_.clear();
+  }
+  changed_.notify_all();
+  if (worker_.joinable())
+    worker_.join();
+}
+
+YSPageRenderer& YSPageRenderer::shared()
+{
+  static YSPageRenderer renderer;
+  return renderer;
+}
+
+void YSPageRenderer::dropOlder(const void* client, uint64_t generation)
+{
+  std::erase_if(queue_,
+                [&](const Request& r) { return r.client == client && r.generation < generation; });
+}
+
+void YSPageRenderer::submit(const Request& request)
+{
+  {
+    std::lock_guard lock(mutex_);
+    dropOlder(request.client, request.generation);
+    std::erase_if(queue_, [&](const Request& r) { return sameWork(r, request); });
+    queue_.push_back(request);
+    startWorker();
+  }
+  changed_.notify_all();
+}
+
+void YSPageRenderer::setGeneration(const void* client, uint64_t generation)
+{
+  std::lock_guard lock(mutex_);
+  dropOlder(client, generation);
+}
+
+void YSPageRenderer::cancel(const void* client)
+{
+  std::unique_lock lock(mutex_);
+  std::erase_if(queue_, [&](const Request& r) { return r.client == client; });
+  changed_.wait(lock, [&] { return !running_ || runningClient_ != client; });
+}
+
+void YSPageRenderer::waitIdle()
+{
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return queue_.empty() && !running_; });
+}
+
+size_t YSPageRenderer::queued() const
+{
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+// Called with the mutex held. The worker ends when the queue runs dry, so
+// no thread outlives the work (nor the engine) for long.
+void YSPageRenderer::startWorker()
+{
+  if (workerAlive_)
+    return;
+  if (worker_.joinable())
+    worker_.join(); // ended already: it cleared workerAlive_ last
+  workerAlive_ = true;
+  worker_ = std::thread([this] { run(); });
+}
+
+void YSPageRenderer::run()
+{
+  DUExceptionMgrCreate(nullptr);
+  std::unique_lock lock(mutex_);
+  while (!queue_.empty()) {
+    // Highest priority first; the newest among equals.
+    auto best = queue_.end() - 1;
+    for (auto it = queue_.end(); it != queue_.begin();) {
+      --it;
+      if (it->priority > best->priority)
+        best = it;
+    }
+    const Request request = *best;
+    queue_.erase(best);
+    running_ = true;
+    runningClient_ = request.client;
+    lock.unlock();
+    work_(request);
+    lock.lock();
+    running_ = false;
+    runningClient_ = nullptr;
+    changed_.notify_all();
+  }
+  lock.unlock();
+  DUExceptionMgrRelease(nullptr);
+  lock.lock();
+  workerAlive_ = false;
+  changed_.notify_all();
+}

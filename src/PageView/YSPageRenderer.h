@@ -1,0 +1,74 @@
+// The page renderer shared by every view of pages (page views, thumbnails,
+// loupe, page images, previews): views submit requests, and a worker thread
+// with its own engine context records the pages' display lists ahead, so
+// that the first interval step on the main thread finds its list ready.
+// Each client (a view) numbers its requests with a generation; a newer
+// generation drops the client's older requests not yet started (pages that
+// left the view).
+//
+// A client cancels its requests before its document closes: cancel() waits
+// for a running request of the client, and the document must stay open
+// meanwhile.
+#pragma once
+
+#include <folvane/types.h>
+
+#include <QRectF>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class YSPageRenderer {
+public:
+  struct Request {
+    const void* client = nullptr;
+    DDDoc doc = nullptr;
+    int64_t page = 0;
+    double scale = 1;
+    int16_t rotation = 0;
+    QRectF rect;      // view points; empty: the whole page
+    int priority = 0; // higher first; among equals the newest first
+    uint64_t generation = 0;
+    int32_t flags = 0; // engine draw flags of the render that will follow
+  };
+  // What the worker does for a request; the engine's list recording by
+  // default. Runs on the worker thread, with its engine context.
+  using Work = std::function<void(const Request&)>;
+
+  explicit YSPageRenderer(Work work = {});
+  ~YSPageRenderer();
+  YSPageRenderer(const YSPageRenderer&) = delete;
+  YSPageRenderer& operator=(const YSPageRenderer&) = delete;
+
+  // The process's renderer; its worker runs only while there is work.
+  static YSPageRenderer& shared();
+
+  // Queues a request; requests of the same client with an older generation
+  // are dropped first, and one that repeats a queued request replaces it.
+  void submit(const Request& request);
+  // Drops the client's queued requests older than `generation`.
+  void setGeneration(const void* client, uint64_t generation);
+  // Drops the client's queued requests and waits for its running one.
+  void cancel(const void* client);
+  // Waits until nothing is queued or running (tests).
+  void waitIdle();
+  size_t queued() const;
+
+private:
+  void dropOlder(const void* client, uint64_t generation);
+  void run();
+  void startWorker();
+
+  Work work_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Request> queue_;
+  bool running_ = false;
+  const void* runningClient_ = nullptr;
+  bool workerAlive_ = false;
+  std::thread worker_;
+};

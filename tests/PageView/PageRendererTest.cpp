@@ -1,0 +1,180 @@
+// The shared page renderer: requests dropped by generation, their order,
+// and display lists built on its worker used by the render that follows.
+#include "PageView/YSPageRenderer.h"
+#include "common/TestEnv.h"
+#include "engine/Fixtures.h"
+
+#include <folvane/folvane.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace tessarin::test;
+
+namespace {
+
+// Work that records the pages it ran and holds the first one until opened.
+struct GatedWork {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool open = false;
+  bool firstStarted = false;
+  std::vector<int64_t> ran;
+
+  YSPageRenderer::Work work()
+  {
+    return [this](const YSPageRenderer::Request& r) {
+      std::unique_lock lock(mutex);
+      ran.push_back(r.page);
+      firstStarted = true;
+      cv.notify_all();
+      cv.wait(lock, [&] { return open; });
+    };
+  }
+  void waitFirst()
+  {
+    std::unique_lock lock(mutex);
+    cv.wait(lock, [&] { return firstStarted; });
+  }
+  void release()
+  {
+    std::lock_guard lock(mutex);
+    open = true;
+    cv.notify_all();
+  }
+};
+
+YSPageRenderer::Request request(const void* client, int64_t page, uint64_t generation,
+                                int priority = 0)
+{
+  YSPageRenderer::Request r;
+  r.client = client;
+  r.page = page;
+  r.generation = generation;
+  r.priority = priority;
+  return r;
+}
+
+TEST(PageRenderer, RequestsForPagesThatLeftTheViewAreDropped)
+{
+  GatedWork gate;
+  YSPageRenderer renderer(gate.work());
+  const int view = 0, otherView = 0;
+  renderer.submit(request(&view, 5, 1));
+  gate.waitFirst(); // page 5 runs and holds the worker
+  renderer.submit(request(&view, 6, 1));
+  renderer.submit(request(&view, 7, 1));
+  renderer.submit(request(&otherView, 50, 1));
+  // The view scrolled: its next generation drops 6 and 7, not the other
+  // view's request.
+  renderer.submit(request(&view, 9, 2));
+  EXPECT_EQ(renderer.queued(), 2u);
+  renderer.setGeneration(&otherView, 3);
+  EXPECT_EQ(renderer.queued(), 1u);
+  gate.release();
+  renderer.waitIdle();
+  EXPECT_EQ(gate.ran, (std::vector<int64_t>{5, 9}));
+}
+
+TEST(PageRenderer, HigherPriorityFirstThenTheNewest)
+{
+  GatedWork gate;
+  YSPageRenderer renderer(gate.work());
+  const int view = 0;
+  renderer.submit(request(&view, 0, 1));
+  gate.waitFirst();
+  renderer.submit(request(&view, 1, 1, 0));
+  renderer.submit(request(&view, 2, 1, 2));
+  renderer.submit(request(&view, 3, 1, 0));
+  renderer.submit(request(&view, 4, 1, 2));
+  renderer.submit(request(&view, 1, 1, 0)); // repeated: replaces, no second run
+  gate.release();
+  renderer.waitIdle();
+  EXPECT_EQ(gate.ran, (std::vector<int64_t>{0, 4, 2, 1, 3}));
+}
+
+TEST(PageRenderer, CancelDropsTheClientsRequests)
+{
+  GatedWork gate;
+  YSPageRenderer renderer(gate.work());
+  const int view = 0, otherView = 0;
+  renderer.submit(request(&otherView, 0, 1));
+  gate.waitFirst();
+  renderer.submit(request(&view, 1, 1));
+  renderer.submit(request(&otherView, 2, 1));
+  // The running request is the other view's: cancel does not wait for it.
+  renderer.cancel(&view);
+  EXPECT_EQ(renderer.queued(), 1u);
+  gate.release();
+  renderer.waitIdle();
+  EXPECT_EQ(gate.ran, (std::vector<int64_t>{0, 2}));
+}
+
+class PageRendererEngine : public testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    const std::string tmp = processTempRoot() + "/page-renderer-tmp";
+    std::filesystem::create_directories(tmp);
+    const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
+    ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
+  }
+};
+
+TEST_F(PageRendererEngine, AWorkerBuiltListIsUsedByTheNextStep)
+{
+  const std::string path = processTempRoot() + "/page-renderer.pdf";
+  makePdf(path, 4);
+  DDDoc doc = openDoc(path);
+  ASSERT_NE(doc, nullptr);
+  // Reading every page's box builds the page index: what follows counts
+  // page loads only.
+  std::vector<_t_DDPageGeometry> boxes(4);
+  DDDocGetPageGeometry(doc, 0, 4, boxes.data());
+  const int64_t indexed = DDDocGetPageReadCount(doc);
+
+  YSPageRenderer renderer;
+  const int view = 0;
+  YSPageRenderer::Request r = request(&view, 2, 1);
+  r.doc = doc;
+  renderer.submit(r);
+  renderer.waitIdle();
+  EXPECT_EQ(DDDocGetPageReadCount(doc), indexed + 1) << "the worker loaded page 3 once";
+
+  // The page record the worker used is gone; the render finds the list and
+  // loads nothing.
+  DDPage page = DDDocAcquirePage(doc, 2);
+  _t_RipDeviceInfo dev{};
+  dev.size = DD_RIP_DEVICE_INFO_SIZE;
+  dev.format = DD_RIP_FORMAT_RGBA;
+  dev.width = 61;
+  dev.height = 79;
+  std::vector<uint8_t> pixels(size_t(dev.width) * dev.height * 4, 0xFF);
+  const _t_DURealMatrix m = {0.1f, 0, 0, 0.1f, 0, 0};
+  void* h =
+      DDPageDrawBeginRGBA(page, &m, 0, nullptr, 0, &dev, pixels.data(), nullptr, nullptr, 0x10000);
+  int16_t status = DD_DRAW_STATUS_MORE;
+  while (status == DD_DRAW_STATUS_MORE)
+    status = DDPageDrawIntervalRGBA(h, 1000);
+  DUfree(DDPageDrawEndRGBA(h, status));
+  EXPECT_EQ(status, DD_DRAW_STATUS_DONE);
+  EXPECT_EQ(DDDocGetPageReadCount(doc), indexed + 1);
+  EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v != 0xFF; }))
+      << "the page drew";
+
+  // Without the worker, a page's first render loads it.
+  DDPage other = DDDocAcquirePage(doc, 3);
+  h = DDPageDrawBeginRGBA(other, &m, 0, nullptr, 0, &dev, pixels.data(), nullptr, nullptr, 0x10000);
+  DUfree(DDPageDrawEndRGBA(h, DD_DRAW_STATUS_MORE));
+  EXPECT_EQ(DDDocGetPageReadCount(doc), indexed + 2);
+  DDPageRelease(other);
+  DDPageRelease(page);
+  DDDocClose(doc);
+}
+
+} // namespace
