@@ -107,7 +107,14 @@ void YSPageRenderer::startWorker()
 
 void YSPageRenderer::run()
 {
-  DUExceptionMgrCreate(nullptr);
+  // The thread's own engine context; without an initialised engine the
+  // work runs without one (and recordList's calls fail softly).
+  bool engineContext = false;
+  try {
+    DUExceptionMgrCreate(nullptr);
+    engineContext = true;
+  } catch (const folvane::EngineError&) {
+  }
   std::unique_lock lock(mutex_);
   while (!queue_.empty()) {
     // Highest priority first; the newest among equals.
@@ -129,7 +136,8 @@ void YSPageRenderer::run()
     changed_.notify_all();
   }
   lock.unlock();
-  DUExceptionMgrRelease(nullptr);
+  if (engineContext)
+    DUExceptionMgrRelease(nullptr);
   lock.lock();
   workerAlive_ = false;
   changed_.notify_all();
