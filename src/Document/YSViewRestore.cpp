@@ -30,13 +30,29 @@ int32_t readInt(const QJsonObject& fields, const char* key)
   return fields.value(QLatin1String(key)).toInt(0);
 }
 
+// Atom numbers are handed out per run, so an atom is stored as its name;
+// a number (no name known) is kept as it is.
+QJsonValue atomValue(uint32_t atom)
+{
+  const char* name = DUAtomGetString(DUAtom(atom));
+  return name ? QJsonValue(QString::fromUtf8(name)) : QJsonValue(qint64(int32_t(atom)));
+}
+
+uint32_t readAtom(const QJsonObject& fields, const char* key)
+{
+  const QJsonValue value = fields.value(QLatin1String(key));
+  if (value.isString())
+    return uint32_t(DUAtomFromString(value.toString().toUtf8().constData()));
+  return uint32_t(value.toInt(0));
+}
+
 } // namespace
 
 QJsonObject YSViewRestoreData::archive() const
 {
   QJsonObject fields;
   fields["destInfo.pageNum"] = destInfo.pageNum;
-  fields["destInfo.fitType"] = qint64(int32_t(destInfo.fitType));
+  fields["destInfo.fitType"] = atomValue(uint32_t(destInfo.fitType));
   fields["destInfo.destRect.left"] = destInfo.destRect.left;
   fields["destInfo.destRect.top"] = destInfo.destRect.top;
   fields["destInfo.destRect.right"] = destInfo.destRect.right;
@@ -44,7 +60,7 @@ QJsonObject YSViewRestoreData::archive() const
   fields["destInfo.zoom"] = destInfo.zoom;
   fields["destInfo.rotate"] = rotate;
   fields["destInfo.layoutMode"] = layoutMode;
-  fields["destInfo.panelName"] = qint64(int32_t(panelName));
+  fields["destInfo.panelName"] = atomValue(panelName);
   fields["destInfo.panelWidth"] = panelWidth;
   QJsonObject root;
   root[kRoot] = fields;
@@ -60,7 +76,7 @@ std::optional<YSViewRestoreData> YSViewRestoreData::unarchive(const QJsonObject&
   YSViewRestoreData data;
   data.destInfo = _t_DVDestInfo{};
   data.destInfo.pageNum = readInt(fields, "destInfo.pageNum");
-  data.destInfo.fitType = DUAtom(uint32_t(readInt(fields, "destInfo.fitType")));
+  data.destInfo.fitType = DUAtom(readAtom(fields, "destInfo.fitType"));
   data.destInfo.destRect.left = readInt(fields, "destInfo.destRect.left");
   data.destInfo.destRect.top = readInt(fields, "destInfo.destRect.top");
   data.destInfo.destRect.right = readInt(fields, "destInfo.destRect.right");
@@ -68,7 +84,7 @@ std::optional<YSViewRestoreData> YSViewRestoreData::unarchive(const QJsonObject&
   data.destInfo.zoom = readInt(fields, "destInfo.zoom");
   data.rotate = int16_t(readInt(fields, "destInfo.rotate") & 0xFFFF);
   data.layoutMode = int16_t(readInt(fields, "destInfo.layoutMode") & 0xFFFF);
-  data.panelName = uint32_t(readInt(fields, "destInfo.panelName"));
+  data.panelName = readAtom(fields, "destInfo.panelName");
   data.panelWidth = fields.value(QLatin1String("destInfo.panelWidth")).toDouble(0);
   return data;
 }

@@ -106,6 +106,11 @@ TEST_F(LastView, AReopenedDocumentShowsItsLastPageZoomRotationLayoutAndPanel)
   EXPECT_EQ(YSViewRestore::documentKey(doc->getPDDoc()), QStringLiteral("0AFF"));
   viewAndClose(doc);
   ASSERT_TRUE(YSPrefStore::application().contains(QStringLiteral("0AFF")));
+  // Atom numbers change from run to run: the entry names the panel.
+  EXPECT_TRUE(YSPrefStore::application()
+                  .getString(QStringLiteral("0AFF"))
+                  .value_or(QString())
+                  .contains(QStringLiteral("\"destInfo.panelName\":\"Bookmarks\"")));
 
   doc = openFile(QStringLiteral("view.pdf"));
   ASSERT_NE(doc, nullptr);
