@@ -35,16 +35,7 @@ std::string sourcePdf(const std::string& folder)
   const int catalog = w.reserve();
   const int pages = w.reserve();
   const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  std::string noise;
-  uint32_t s = 7;
-  for (int i = 0; i < 96 * 96 * 3; ++i) {
-    s = s * 1664525u + 1013904223u;
-    noise += static_cast<char>(s >> 24);
-  }
-  const int image =
-      w.addStream("/Type /XObject /Subtype /Image /Width 96 /Height 96 /ColorSpace /DeviceRGB "
-                  "/BitsPerComponent 8",
-                  noise);
+  const int image = w.addNoiseImage(96, 7);
   const int content =
       w.addStream("", "BT /F1 24 Tf 72 700 Td (Alpha) Tj ET BT /F1 24 Tf 400 100 Td (Omega) Tj ET "
                       "q 96 0 0 96 300 400 cm /Im1 Do Q");

@@ -27,6 +27,19 @@ int PdfWriter::addStream(const std::string& dict, const std::string& data)
              "\nendstream");
 }
 
+int PdfWriter::addNoiseImage(int side, uint32_t seed)
+{
+  std::string noise;
+  for (int i = 0; i < side * side * 3; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    noise += static_cast<char>(seed >> 24);
+  }
+  const std::string size = std::to_string(side);
+  return addStream("/Type /XObject /Subtype /Image /Width " + size + " /Height " + size +
+                       " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                   noise);
+}
+
 void PdfWriter::set(int num, const std::string& body)
 {
   bodies_.at(num - 1) = body;

@@ -5,6 +5,7 @@
 
 #include <folvane/folvane.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
   int add(const std::string& body);
   // Adds a stream; `dict` holds the entries without /Length.
   int addStream(const std::string& dict, const std::string& data);
+  // Adds a side × side RGB image of noise from `seed`: no compression hides
+  // it, so a second stored copy shows in the file size.
+  int addNoiseImage(int side, uint32_t seed);
   void set(int num, const std::string& body);
   // The whole file: header, objects, xref table, trailer. `trailerExtra`
   // is added to the trailer dictionary (for example "/Info 5 0 R").

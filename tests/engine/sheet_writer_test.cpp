@@ -30,16 +30,7 @@ std::string sourcePdf(const std::string& folder)
   const int catalog = w.reserve();
   const int pages = w.reserve();
   const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  std::string noise;
-  uint32_t s = 11;
-  for (int i = 0; i < 64 * 64 * 3; ++i) {
-    s = s * 1664525u + 1013904223u;
-    noise += static_cast<char>(s >> 24);
-  }
-  const int image =
-      w.addStream("/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
-                  "/BitsPerComponent 8",
-                  noise);
+  const int image = w.addNoiseImage(64, 11);
   const int content =
       w.addStream("", "q 64 0 0 64 300 400 cm /Im1 Do Q BT /F1 24 Tf 72 700 Td (Alpha) Tj ET");
   const int page =
