@@ -55,6 +55,7 @@
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
+#include "UIPanel/YSPanelViewController.h"
 
 #include <folvane/du.h>
 
@@ -132,6 +133,7 @@ void installDocumentModel()
   YSSetFrameProcs(procs);
   installPrinting();
   DVInstallDocViewHost(&YSDocViewHost::shared());
+  YSInstallPanelViewController();
   AppInstallDocumentProcs();
   DVAuthInstallUndoHooks({&DVDocBeginUndoOperation, &DVDocEndUndoOperation});
   // Plug-ins register page-view procedures while they load.

@@ -1,0 +1,89 @@
+// The sidebar of one document view: a 44-point bar column (notice button,
+// hand and select tools, the panel bar) beside the panel area, which is
+// open while the body's divider stands past the bar.
+#pragma once
+
+#include "UIDocView/PanelHostProtocol.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class KeyboardNavigationMainWindow;
+class KeyboardNavigationRootView;
+class QStackedWidget;
+class QTimer;
+class YSDocBodyController;
+class YSFrameDocument;
+class YSPanelBar;
+class YSPanelButton;
+class YSPanelItemController;
+class YSStackView;
+
+class YSPanelViewController : public PanelHostProtocol {
+  Q_OBJECT
+
+public:
+  YSPanelViewController();
+  ~YSPanelViewController() override;
+
+  void onClose() override;
+  bool isPanelVisibleWithName(const QString& name) const override;
+  void showPanelWithName(const QString& name) override;
+  QWidget* getPanelViewWithName(const QString& name) override;
+  QWidget* findPanelViewWithName(const QString& name) const override;
+  void activatePanel(bool activate) override;
+  void deselectPanelButton() override { hidePanels(); }
+  QString getCurrentPanel() const override;
+  double getPanelWidth() const override;
+  void setPanelWidth(double width) override;
+  void didResize() override;
+  void setNoticeButtonHidden(bool hidden) override;
+  bool isNoticeButtonHidden() const override;
+  bool setPanelButtonImage(const QString& name, const QString& image) override;
+
+  void viewDidAppear();
+  void viewDidDisappear();
+  bool isPanelVisible() const;
+  void hidePanels();
+  YSPanelButton* findPanelButtonWithName(const QString& name) const;
+  void panelButtonAction(YSPanelButton* button);
+  void validateToolbar();
+
+  YSFrameDocument* doc() const;
+  std::optional<double> dividerPosition() const { return dividerPosition_; }
+  YSStackView* tabTop() const { return tabTop_; }
+  YSPanelBar* tabBar() const { return tabBar_; }
+  YSPanelButton* btnNotice() const { return btnNotice_; }
+  QTimer* timer() const { return timer_; }
+
+protected:
+  QWidget* loadView() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  YSDocBodyController* body() const;
+  bool isPortfolio() const;
+  void loadPanels();
+  int indexOfPanel(const QString& name) const;
+  YSPanelItemController* selectedPage() const;
+  void loadPage(int index);
+  void selectPage(int index);
+  void showPanel();
+  void hidePanel();
+  void moveDivider(double position);
+  void rebuildKeyLoop();
+
+  std::optional<double> dividerPosition_;
+  QPointer<KeyboardNavigationMainWindow> windowRef_;
+  KeyboardNavigationRootView* root_ = nullptr;
+  YSStackView* tabTop_ = nullptr;
+  YSPanelBar* tabBar_ = nullptr;
+  QStackedWidget* tabView_ = nullptr;
+  YSPanelButton* btnNotice_ = nullptr;
+  QTimer* timer_ = nullptr;
+  std::vector<std::unique_ptr<YSPanelItemController>> pages_;
+};
+
+// Makes the document bodies build this host.
+void YSInstallPanelViewController();
