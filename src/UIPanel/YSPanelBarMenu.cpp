@@ -54,8 +54,9 @@ YSPanelViewController* activePanelHost()
     return nullptr;
   YSFrameController* frame = YSFrameMgr::shared().activeFrame();
   DocViewControllerProtocol* docView = frame ? frame->getCurrentDocViewController() : nullptr;
-  return docView ? qobject_cast<YSPanelViewController*>(docView->getPanelViewController())
-                 : nullptr;
+  auto* host =
+      docView ? qobject_cast<YSPanelViewController*>(docView->getPanelViewController()) : nullptr;
+  return host && host->tabBar() ? host : nullptr;
 }
 
 _t_DVMenu createPanelBarContextMenu()

@@ -60,14 +60,28 @@ YSPanelViewController::~YSPanelViewController()
   viewDidDisappear();
   if (windowRef_ && root_)
     windowRef_->removeChildItem(root_);
-  if (!isViewLoaded()) {
-    delete tabTop_;
-    delete tabBar_;
-    delete tabView_;
-    delete btnNotice_;
-  }
+  // Views never put into the root view have no parent.
+  for (QWidget* part : {static_cast<QWidget*>(tabTop_), static_cast<QWidget*>(tabBar_),
+                        static_cast<QWidget*>(tabView_), static_cast<QWidget*>(btnNotice_)})
+    if (part && !part->parent())
+      delete part;
   std::printf("YSPanelViewController is being deallocated\n");
   std::fflush(stdout);
+}
+
+YSStackView* YSPanelViewController::tabTop() const
+{
+  return tabTop_;
+}
+
+YSPanelBar* YSPanelViewController::tabBar() const
+{
+  return tabBar_;
+}
+
+YSPanelButton* YSPanelViewController::btnNotice() const
+{
+  return btnNotice_;
 }
 
 YSDocBodyController* YSPanelViewController::body() const
@@ -173,6 +187,8 @@ int YSPanelViewController::indexOfPanel(const QString& name) const
 
 YSPanelItemController* YSPanelViewController::selectedPage() const
 {
+  if (!tabView_)
+    return nullptr;
   const int index = tabView_->currentIndex();
   return index >= 0 && index < static_cast<int>(pages_.size()) ? pages_[index].get() : nullptr;
 }
@@ -210,7 +226,7 @@ void YSPanelViewController::selectPage(int index)
 
 bool YSPanelViewController::isPanelVisible() const
 {
-  return isViewLoaded() && root_->width() > kBarWidth;
+  return isViewLoaded() && root_ && root_->width() > kBarWidth;
 }
 
 bool YSPanelViewController::isPanelVisibleWithName(const QString& name) const
@@ -236,6 +252,8 @@ void YSPanelViewController::panelButtonAction(YSPanelButton* button)
 
 void YSPanelViewController::showPanelWithName(const QString& name)
 {
+  if (!alive())
+    return;
   view();
   const int index = indexOfPanel(name);
   YSPanelButton* button = tabBar_->buttonAt(index);
@@ -252,6 +270,8 @@ void YSPanelViewController::showPanelWithName(const QString& name)
 
 QWidget* YSPanelViewController::getPanelViewWithName(const QString& name)
 {
+  if (!alive())
+    return nullptr;
   view();
   const int index = indexOfPanel(name);
   return index < 0 ? nullptr : pages_[index]->getPanelView();
@@ -265,12 +285,12 @@ QWidget* YSPanelViewController::findPanelViewWithName(const QString& name) const
 
 YSPanelButton* YSPanelViewController::findPanelButtonWithName(const QString& name) const
 {
-  return tabBar_->buttonAt(indexOfPanel(name));
+  return tabBar_ ? tabBar_->buttonAt(indexOfPanel(name)) : nullptr;
 }
 
 QString YSPanelViewController::getCurrentPanel() const
 {
-  YSPanelButton* selected = tabBar_->selectedButton();
+  YSPanelButton* selected = tabBar_ ? tabBar_->selectedButton() : nullptr;
   if (!selected)
     return QString();
   const int index = static_cast<int>(tabBar_->buttons().indexOf(selected));
@@ -329,6 +349,8 @@ void YSPanelViewController::hidePanel()
 
 void YSPanelViewController::hidePanels()
 {
+  if (!alive())
+    return;
   if (YSPanelButton* selected = tabBar_->selectedButton())
     selected->setChecked(false);
   hidePanel();
@@ -336,7 +358,7 @@ void YSPanelViewController::hidePanels()
 
 void YSPanelViewController::didResize()
 {
-  if (!isViewLoaded())
+  if (!isViewLoaded() || !alive())
     return;
   if (isPanelVisible()) {
     const int index = qMax(0, tabView_->currentIndex());
@@ -364,12 +386,13 @@ void YSPanelViewController::activatePanel(bool activate)
 
 void YSPanelViewController::setNoticeButtonHidden(bool hidden)
 {
-  btnNotice_->setHidden(hidden);
+  if (btnNotice_)
+    btnNotice_->setHidden(hidden);
 }
 
 bool YSPanelViewController::isNoticeButtonHidden() const
 {
-  return btnNotice_->isHidden();
+  return !btnNotice_ || btnNotice_->isHidden();
 }
 
 bool YSPanelViewController::setPanelButtonImage(const QString& name, const QString& image)
@@ -386,7 +409,7 @@ void YSPanelViewController::onClose()
   DVDocumentRegistry* registry = DVCurrentDocumentRegistry();
   if (registry && registry->numDocs() == 1) {
     // A host whose view never loaded has no buttons: the stored set stays.
-    const QList<YSPanelButton*> buttons = tabBar_->buttons();
+    const QList<YSPanelButton*> buttons = tabBar_ ? tabBar_->buttons() : QList<YSPanelButton*>();
     if (!buttons.isEmpty()) {
       QStringList visible;
       const QStringList& names = getPanelNames();
@@ -405,6 +428,8 @@ void YSPanelViewController::onClose()
 void YSPanelViewController::viewDidAppear()
 {
   viewDidDisappear();
+  if (!root_)
+    return;
   timer_ = new QTimer(this);
   timer_->setInterval(200);
   connect(timer_, &QTimer::timeout, this, &YSPanelViewController::validateToolbar);
@@ -422,6 +447,8 @@ void YSPanelViewController::viewDidDisappear()
 
 void YSPanelViewController::validateToolbar()
 {
+  if (!alive() || !root_)
+    return;
   // Enable procedures answer for this window's document during the pass.
   YSFrameController* frame = YSFrameController::controllerOfWindow(root_->window());
   if (frame)
@@ -445,6 +472,11 @@ bool YSPanelViewController::eventFilter(QObject* watched, QEvent* event)
       viewDidDisappear();
   }
   return PanelHostProtocol::eventFilter(watched, event);
+}
+
+bool YSPanelViewController::alive() const
+{
+  return tabTop_ && tabBar_ && tabView_;
 }
 
 void YSPanelViewController::rebuildKeyLoop()

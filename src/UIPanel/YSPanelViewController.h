@@ -52,9 +52,9 @@ public:
 
   YSFrameDocument* doc() const;
   std::optional<double> dividerPosition() const { return dividerPosition_; }
-  YSStackView* tabTop() const { return tabTop_; }
-  YSPanelBar* tabBar() const { return tabBar_; }
-  YSPanelButton* btnNotice() const { return btnNotice_; }
+  YSStackView* tabTop() const;
+  YSPanelBar* tabBar() const;
+  YSPanelButton* btnNotice() const;
   QTimer* timer() const { return timer_; }
 
 protected:
@@ -64,6 +64,8 @@ protected:
 private:
   YSDocBodyController* body() const;
   bool isPortfolio() const;
+  // False once the window deleted the host's views.
+  bool alive() const;
   void loadPanels();
   int indexOfPanel(const QString& name) const;
   YSPanelItemController* selectedPage() const;
@@ -76,11 +78,12 @@ private:
 
   std::optional<double> dividerPosition_;
   QPointer<KeyboardNavigationMainWindow> windowRef_;
-  KeyboardNavigationRootView* root_ = nullptr;
-  YSStackView* tabTop_ = nullptr;
-  YSPanelBar* tabBar_ = nullptr;
-  QStackedWidget* tabView_ = nullptr;
-  YSPanelButton* btnNotice_ = nullptr;
+  // The window may delete the views before the host goes.
+  QPointer<KeyboardNavigationRootView> root_;
+  QPointer<YSStackView> tabTop_;
+  QPointer<YSPanelBar> tabBar_;
+  QPointer<QStackedWidget> tabView_;
+  QPointer<YSPanelButton> btnNotice_;
   QTimer* timer_ = nullptr;
   std::vector<std::unique_ptr<YSPanelItemController>> pages_;
 };
