@@ -57,6 +57,7 @@
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
+#include "UIPanel/YSPanelViewController.h"
 
 #include <folvane/du.h>
 
@@ -134,6 +135,7 @@ void installDocumentModel()
   YSSetFrameProcs(procs);
   installPrinting();
   DVInstallDocViewHost(&YSDocViewHost::shared());
+  YSInstallPanelViewController();
   AppInstallDocumentProcs();
   DVAuthInstallUndoHooks({&DVDocBeginUndoOperation, &DVDocEndUndoOperation});
   // Plug-ins register page-view procedures while they load.

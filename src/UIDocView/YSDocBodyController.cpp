@@ -34,6 +34,8 @@ QWidget* YSDocBodyController::loadView()
   split_->setDividerColor(YSColor::splitDividerColor().resolve(nullptr));
 
   sidebar_.reset(YSMakePanelHost());
+  // The host reaches its body, split and page view through its parent.
+  sidebar_->setParent(this);
   YSPageViewDoc* pages = mDoc ? mDoc->pageViewDoc() : nullptr;
   QWidget* contentView = nullptr;
   if (pages) {

@@ -1,0 +1,56 @@
+#include "UIPanel/YSPanelButton.h"
+
+#include "UIUtil/YSColor.h"
+#include "UIUtil/YSLayout.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+
+YSPanelButton::YSPanelButton(const QSizeF& size, QWidget* parent)
+    : QAbstractButton(parent), size_(size.toSize())
+{
+  setCheckable(true);
+  setFixedSize(size_);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+YSPanelButton::~YSPanelButton()
+{
+  std::printf("YSPanelButton is being deallocated\n");
+  std::fflush(stdout);
+}
+
+void YSPanelButton::setImage(const QImage& image)
+{
+  image_ = image;
+  update();
+}
+
+void YSPanelButton::paintEvent(QPaintEvent*)
+{
+  QPainter painter(this);
+  const YSNamedColor& fill = isChecked() ? YSColor::panelBtnSelectedColor()
+                             : bMouseIn  ? YSColor::panelBtnHighlightColor()
+                                         : YSColor::panelBtnColor();
+  painter.fillRect(rect(), fill.resolve(this));
+  if (image_.isNull())
+    return;
+  const QMarginsF& insets = YSLayout::panelBtnEdgeInsets();
+  painter.drawImage(QRectF(rect()).marginsRemoved(insets), image_);
+}
+
+void YSPanelButton::enterEvent(QEnterEvent* event)
+{
+  bMouseIn = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void YSPanelButton::leaveEvent(QEvent* event)
+{
+  bMouseIn = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
