@@ -1,8 +1,8 @@
 #include "AppInit/AppInit.h"
 
 #include "AppInit/AppDocHelpers.h"
-#include "AppInit/AppViewRestore.h"
 #include "AppInit/AppRecentDocuments.h"
+#include "AppInit/AppViewRestore.h"
 #include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
@@ -34,6 +34,7 @@
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
+#include "Document/YSDocHosts.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
@@ -132,6 +133,7 @@ void installDocumentModel()
   YSSetFrameProcs(procs);
   installPrinting();
   DVInstallDocViewHost(&YSDocViewHost::shared());
+  YSDocHosts::install();
   AppInstallDocumentProcs();
   DVAuthInstallUndoHooks({&DVDocBeginUndoOperation, &DVDocEndUndoOperation});
   // Plug-ins register page-view procedures while they load.
