@@ -203,4 +203,19 @@ TEST_F(Keys, LongCompositionKeepsTheCaretVisibleAndShiftsBackWhenShortened)
   EXPECT_FALSE(marked->isVisible());
 }
 
+TEST_F(Keys, ACompositionPositionOutsideThePaneFallsBackToTheDefault)
+{
+  YSMarkedTextView* marked = YSMarkedTextView::shared();
+  const QRectF visible = h.view->clientRect();
+  const QPointF fallback(visible.left() + 20, visible.bottom() - 20);
+  const QPointF inside = visible.center();
+  const QPointF outside = visible.bottomRight() + QPointF(500, 500);
+  h.view->setMarkedTextPosition(&inside);
+  EXPECT_EQ(marked->getInsertionPoint(h.view), inside + QPointF(0, 20));
+  h.view->setMarkedTextPosition(&outside);
+  EXPECT_EQ(marked->getInsertionPoint(h.view), fallback);
+  h.view->setMarkedTextPosition(nullptr);
+  EXPECT_EQ(marked->getInsertionPoint(h.view), fallback);
+}
+
 } // namespace
