@@ -36,6 +36,7 @@
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
+#include "Document/YSDocHosts.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
@@ -136,6 +137,7 @@ void installDocumentModel()
   installPrinting();
   DVInstallDocViewHost(&YSDocViewHost::shared());
   YSInstallPanelViewController();
+  YSDocHosts::install();
   AppInstallDocumentProcs();
   DVAuthInstallUndoHooks({&DVDocBeginUndoOperation, &DVDocEndUndoOperation});
   // Plug-ins register page-view procedures while they load.

@@ -13,6 +13,7 @@
 #include "Document/YSViewDest.h"
 
 #include <folvane/dd.h>
+#include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include <QList>
@@ -33,6 +34,7 @@ class YSPageLabels;
 class YSPageView;
 class YSTimer;
 class YSViewHistoryView;
+struct _t_DVTool;
 
 // The catalog's viewer preferences that the document model reads.
 struct _t_SViewerPrefs {
@@ -173,6 +175,64 @@ public:
   // Document scripts run once per opening, however often it is shown.
   void requestDocumentScripts();
 
+  // Selection (YSDocSelection.cpp): the type atom of the server that owns
+  // it (-1: none) and that server's data; the document routes every
+  // request to the server.
+  DUAtom selType() const { return selType_; }
+  void* selData() const { return selData_; }
+  void setSelType(DUAtom type) { selType_ = type; }
+  void setSelData(void* data) { selData_ = data; }
+  DUAtom getSelectionType() const;
+  // The data, unwrapped from a "General" selection.
+  void* getSelection() const;
+  bool setSelection(DUAtom type, void* data, bool highlight, bool showFloating);
+  bool addToSelection(DUAtom type, void* data, bool highlight);
+  bool removeFromSelection(DUAtom type, void* data, bool highlight, bool notify);
+  bool clearSelection(bool highlight);
+  void notifyAVDocWillClearSelection(DUAtom type, void* data);
+  void notifyAVDocDidSetSelection(DUAtom type, void* data);
+  void gettingSelection(DUAtom type, void* data, bool highlight);
+  void losingSelection(DUAtom type, void* data, bool highlight);
+  void enumSelection(void* proc, void* clientData);
+  void enumPageRanges(void* proc, void* clientData);
+  void doSelectionProperties();
+  void showSelection();
+  void highlightSelection(DVPageView arg);
+  void setAVAuthSelect(void* data);
+  void convertAuthSelToGeneral();
+  // The atom of the panel that holds the keyboard focus, or -1.
+  DUAtom getFocusedPanel() const;
+  // Edit commands (YSDocClipboard.cpp): the focused panel first, else the
+  // selection server.
+  bool canCut() const;
+  void cut();
+  bool canCopy() const;
+  void copy();
+  bool canPaste() const;
+  void paste();
+  bool canDelete() const;
+  void deleteCommand();
+  bool canSelectAll() const;
+  void selectAll();
+  bool canDeselectAll() const;
+  void deselectAll();
+  bool canCutSelection() const;
+  bool cutSelection();
+  bool canCopySelection() const;
+  bool copySelection();
+  bool canDeleteSelection() const;
+  bool deleteSelection();
+  bool canPasteSelection() const;
+  bool pasteSelection();
+  bool canSelectAllSelection() const;
+  void selectAllSelection();
+
+  // Tools: none until the first activation.
+  _t_DVTool* activeTool() const { return activeTool_; }
+  _t_DVTool* lastActiveTool() const { return lastActiveTool_; }
+  void setActiveTool(_t_DVTool* tool) { activeTool_ = tool; }
+  void setLastActiveTool(_t_DVTool* tool) { lastActiveTool_ = tool; }
+
   // Closing (YSDocClose.cpp): the save prompt unless noSave, then every
   // view goes and the engine document closes. False when the user
   // cancelled or the save failed.
@@ -286,4 +346,8 @@ private:
   int64_t viewHistoryIndex_ = -1;
   uint16_t viewHistoryLocked_ = 0;
   std::unique_ptr<YSTimer> viewHistoryTimer_;
+  DUAtom selType_ = DU_ATOM_NULL;
+  void* selData_ = nullptr;
+  _t_DVTool* activeTool_ = nullptr;
+  _t_DVTool* lastActiveTool_ = nullptr;
 };

@@ -80,6 +80,19 @@ struct YSDocProcs {
   std::function<bool(YSDoc*)> isInPackage;
   // Stores the document's last view before it closes. Missing: nothing.
   std::function<void(YSDoc*)> saveLastView;
+  // The panel column's view and the name of the panel it shows, for the
+  // edit commands of a focused panel. Missing: no panel has the focus.
+  std::function<QWidget*(YSDoc*)> panelView;
+  std::function<QString(YSDoc*)> currentPanel;
+  // Tells each page view of the document that the selection changed; the
+  // server is null on losing it or when none is registered. Missing: no
+  // overlay follows the selection.
+  std::function<void(YSDoc*, bool getting, const void* server)> pageViewsSelection;
+  // Revalidates the active frame's tool bar. Missing: nothing.
+  std::function<void()> validateToolBar;
+  // Shows the text floating window for a new text selection. Missing:
+  // nothing.
+  std::function<void(YSDoc*)> showTextFloatWnd;
 };
 
 void YSSetDocProcs(const YSDocProcs& procs);

@@ -3,6 +3,7 @@
 // forwards.
 #include "PageView/YSPageView.h"
 
+#include "PageView/YSMarkedTextView.h"
 #include "PageView/YSPageRenderer.h"
 
 #include "DVAPI/DVApp.h"
@@ -62,6 +63,7 @@ YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
   layoutAdapter_.setLayout(pageLayout_.get());
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroller_ = new YSPageScroller;
@@ -189,6 +191,7 @@ void YSPageView::focusInEvent(QFocusEvent* event)
 void YSPageView::focusOutEvent(QFocusEvent* event)
 {
   QAbstractScrollArea::focusOutEvent(event);
+  unmarkText();
   if (doc_ && doc_->isCaretShown())
     doc_->showCaret(false);
 }
@@ -396,9 +399,9 @@ void YSPageView::snapPoint(_t_DUFixedPoint*, int16_t) const
   DVNotImplemented("DVPageViewSnapPointEx");
 }
 
-void YSPageView::setMarkedTextPosition(const QPointF*)
+void YSPageView::setMarkedTextPosition(const QPointF* viewPoint)
 {
-  DVNotImplemented("DVPageViewSetCompositionPosition");
+  YSMarkedTextView::shared()->setPosition(this, viewPoint);
 }
 
 // Rectangle drags run their own tracking loops; until they are in place a

@@ -15,6 +15,7 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -229,9 +230,30 @@ public:
   const bool inLiveScroll = false;
   bool inLiveMagnify = false;
 
+  // Keys and text input (YSPageViewKeys.cpp). Viewer key codes come from
+  // the platform's key characters; 0 is not a key command.
+  static uint16_t _unichar2ASKey(char16_t c);
+  // The event's one character ignoring modifiers, or -1.
+  static int keyCharacter(const QKeyEvent* event);
+  void keyDown(QKeyEvent* event);
+  // Procedures, the tool, the selection server, then the focus annotation.
+  bool _processKeyDown(uint16_t keyCode, int16_t flags);
+  bool performKeyEquivalent(QKeyEvent* event);
+  void flagsChanged(QKeyEvent* event);
+  bool hasMarkedText() const;
+  void setMarkedText(const QString& text, int64_t selectedLocation, int64_t selectedLength);
+  void insertText(const QString& text);
+  // Commits the composition when the focus leaves during it.
+  void unmarkText();
+  // Composition swallows keys until it ends.
+  virtual bool handleImeEvent(QEvent* event);
+  // The page view's own keys; false for a key it leaves to text input.
+  bool builtInKey(uint16_t keyCode);
+  // Deletes the selected guide; the guides feature fills it in.
+  virtual void deleteSelGuide() {}
+
   // Hooks of the features built around the hub; each answers "not
   // handled" until its feature is in place.
-  virtual bool handleImeEvent(QEvent*) { return false; }
   virtual bool webLinkDoClick(QPointF, uint32_t) { return false; }
   virtual bool webLinkAdjustCursor(QPointF) { return false; }
   bool isWebLinkAtPoint(int32_t, int32_t) override { return false; }
@@ -411,6 +433,11 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

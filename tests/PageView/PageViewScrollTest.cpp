@@ -261,7 +261,6 @@ TEST(PageViewPlaceholders, EntriesNotBuiltYetShowTheirNote)
   const DVRect rect{0, 0, 10, 10};
   int32_t x = 1, y = 2;
   _t_DUFixedPoint point{};
-  const _t_DVPoint at{3, 4};
   int32_t pages[2] = {};
   DabObj obj{};
   obj.a = 1;
@@ -271,7 +270,6 @@ TEST(PageViewPlaceholders, EntriesNotBuiltYetShowTheirNote)
   } cases[] = {
       {"DVPageViewSnapPoint", [&] { DVPageViewSnapPoint(view, &x, &y, 0); }},
       {"DVPageViewSnapPointEx", [&] { DVPageViewSnapPointEx(view, &point, 0); }},
-      {"DVPageViewSetCompositionPosition", [&] { DVPageViewSetCompositionPosition(view, &at); }},
       {"DVPageViewGetSelectedPages",
        [&] { EXPECT_EQ(DVPageViewGetSelectedPages(view, pages, 2), 0); }},
   };
