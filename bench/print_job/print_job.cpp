@@ -3,6 +3,7 @@
 // pages printed as images at 300 dpi through the job against the same
 // banded renders handed to the sheet writer directly (target 1.15x), with
 // the peak memory of the image job.
+#include "BenchMemory.h"
 #include "BenchPdf.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/MemoryPrinterSource.h"
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,22 +41,6 @@ struct Fixture {
   DDDoc doc = nullptr;
 };
 Fixture gFixture;
-
-long peakKb()
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::atol(line.c_str() + 6);
-  return -1;
-}
-
-void resetPeak()
-{
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 struct NoSubmit : PrintJobSubmitter {
   bool Submit(const QString&, const PrintJobOptions&) override { return true; }

@@ -4,6 +4,7 @@
 // sheet writer's equal at both), and PostScript sheets
 // at 300 dpi through the generator against the engine's band call alone
 // (target: 1.1x).
+#include "BenchMemory.h"
 #include "BenchPdf.h"
 #include "Print/PSContext.h"
 
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -43,24 +43,6 @@ long fileSize(const std::string& path)
 {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
-}
-
-// Peak resident memory in kB since the last reset.
-long peakKb()
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::atol(line.c_str() + 6);
-  return -1;
-}
-
-// Freed memory goes back first, so that a job's growth shows.
-void resetPeak()
-{
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 _t_DDPrintParams sheetParams(float scale)
