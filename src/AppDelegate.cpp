@@ -40,7 +40,7 @@ bool gUpdateChecked = false;
 // The separator before the frames' entries of the Window menu.
 constexpr int kWindowMenuTag = 100;
 
-QString displayName()
+QString bundleDisplayName()
 {
   QFile file(QCoreApplication::applicationDirPath() +
              QStringLiteral("/../share/tessarin/Info.json"));
@@ -128,6 +128,11 @@ AppDelegate::~AppDelegate()
     gDelegate = nullptr;
 }
 
+QString AppDelegate::displayName()
+{
+  return bundleDisplayName();
+}
+
 AppDelegate* AppDelegate::shared()
 {
   return gDelegate;
@@ -141,7 +146,7 @@ void AppDelegate::applicationDidFinishLaunching()
   if (auto* bar = frame ? qobject_cast<QMenuBar*>(frame->menuWidget()) : nullptr) {
     const QList<QAction*> menus = bar->actions();
     if (!menus.isEmpty()) {
-      const QString name = displayName();
+      const QString name = bundleDisplayName();
       menus.first()->setText(name);
       if (QMenu* menu = menus.first()->menu())
         menu->setTitle(name);

@@ -23,6 +23,9 @@ public:
   // The one delegate of the process, or null before main made it.
   static AppDelegate* shared();
 
+  // The application menu's title: the bundle's display name, or empty.
+  static QString displayName();
+
   // After the first frame shows and the launch's documents are open.
   void applicationDidFinishLaunching();
   // Closes every frame's documents, last to first; false at the first

@@ -1,7 +1,10 @@
 #include "AppInit/AppInit.h"
 
+#include "AppDelegate.h"
+
 #include "AppInit/AppDocHelpers.h"
 #include "AppInit/AppRecentDocuments.h"
+#include "AppInit/AppRecentSource.h"
 #include "AppInit/AppViewRestore.h"
 #include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
@@ -11,6 +14,9 @@
 #include "BuildinSelection/BuildinSelection.h"
 #include "BuildinTool/BuildinTool.h"
 #include "CommandUI/InitCommandUI.h"
+#include "CommandUI/YSAppCommands.h"
+#include "CommandUI/YSFileCommands.h"
+#include "CommandUI/YSMainMenu.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
 #include "Common/YSPageLabels.h"
@@ -201,6 +207,7 @@ void installFrameBridge()
 {
   YSFrameBridgeProcs procs;
   procs.menubarPerformKeyEquivalent = &YSMenuBarPerformKeyEquivalent;
+  procs.tabBarPopupMenu = [] { return static_cast<void*>(GetTabBarPopupMenu()); };
   YSSetFrameBridgeProcs(procs);
 }
 
@@ -211,8 +218,53 @@ void installKeyEquivalentFilter()
   static YSKeyEquivalentFilter* filter = nullptr;
   if (filter || !qApp)
     return;
-  filter = new YSKeyEquivalentFilter(&AVMenuBarPerformKeyEquivalent, qApp);
+  filter = new YSKeyEquivalentFilter(&YSMainMenu::performKeyEquivalentInActiveFrame, qApp);
   qApp->installEventFilter(filter);
+}
+
+// What the commands and the visible menu bars reach of the application:
+// its delegate's actions, the recent files and the appearance preference.
+void installAppCommands()
+{
+  auto delegate = [](void (AppDelegate::*action)()) {
+    return [action] {
+      if (AppDelegate* shared = AppDelegate::shared())
+        (shared->*action)();
+    };
+  };
+  YSAppCommandProcs commands;
+  commands.openDocument = delegate(&AppDelegate::doOpenDocument);
+  commands.newDocument = delegate(&AppDelegate::doNewDocument);
+  commands.newDocumentFromFile = delegate(&AppDelegate::doNewDocumentFromFile);
+  commands.newDocumentFromClipboard = delegate(&AppDelegate::doNewDocumentFromClipboard);
+  commands.newDocumentFromScanner = delegate(&AppDelegate::doNewDocumentFromScanner);
+  commands.scanSetting = [] { YSDocCommands::scanSetting(); };
+  commands.newDocumentFromWebPage = delegate(&AppDelegate::doNewDocumentFromWebPage);
+  commands.newPortfolio = delegate(&AppDelegate::doNewPDFPortfolio);
+  commands.preferences = delegate(&AppDelegate::preferences);
+  commands.quit = delegate(&AppDelegate::quit);
+  commands.validateAppAction = [](const QString& action) {
+    AppDelegate* shared = AppDelegate::shared();
+    return !shared || shared->validateMenuItem(action);
+  };
+  commands.displayName = [] { return AppDelegate::displayName(); };
+  commands.menuNeedsUpdate = [](QMenu* menu) {
+    if (AppDelegate* shared = AppDelegate::shared())
+      shared->menuNeedsUpdate(menu);
+  };
+  commands.hasRecentFiles = [] {
+    AppRecentSource* recents = AppCurrentRecentSource();
+    return recents && !recents->recentFiles().isEmpty();
+  };
+  commands.clearRecents = [] {
+    if (AppRecentSource* recents = AppCurrentRecentSource())
+      recents->clearRecents();
+  };
+  commands.setDarkMode = &AppSetDarkMode;
+  YSSetAppCommandProcs(commands);
+  YSFrameProcs procs = YSGetFrameProcs();
+  procs.createMenuBar = [](YSFrameController* frame) -> QMenuBar* { return new YSMainMenu(frame); };
+  YSSetFrameProcs(procs);
 }
 
 // The menus and tool bars serve the label helper and the page view's
@@ -238,6 +290,7 @@ void initCommandUI()
   DVInstallMenuSeam(&menus);
   installFrameBridge();
   installKeyEquivalentFilter();
+  installAppCommands();
   InitCommandUI();
 }
 

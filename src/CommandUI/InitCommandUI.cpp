@@ -1,6 +1,8 @@
 #include "CommandUI/InitCommandUI.h"
 
 #include "CommandUI/YSBasicCommands.h"
+#include "CommandUI/YSEditCommands.h"
+#include "CommandUI/YSFileCommands.h"
 
 namespace {
 
@@ -8,13 +10,9 @@ std::function<void(const char*)> gObserver;
 
 // Steps whose owners have not landed yet: each keeps its place, so menus and
 // buttons keep their order in the menu bar and the tool bar.
-void InitFileMenu() {}
-void InitDocumentToolBar() {}
 void InitViewMenu() {}
 void InitViewToolBar() {}
 void InitFullScreenNavigationButtons() {}
-void InitEditMenu() {}
-void InitEditToolBar() {}
 void InitPrefsPage() {}
 void InitCreateToolbar() {}
 void InitAuthSelectArrangeToolBar() {}

@@ -1,8 +1,6 @@
 #include "CommandUI/YSBasicCommands.h"
 
-#include "CommandUI/YSImageNamed.h"
-#include "Common/AlertShortcuts.h"
-#include "Common/LocalizedString.h"
+#include "CommandUI/YSCommandTable.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
@@ -10,17 +8,12 @@
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "PDF/NoThrow.h"
-#include "ToolBar/DVToolBar.h"
-#include "ToolBar/DVToolButton.h"
 
 #include <folvane/du.h>
 
-#include <QImage>
 #include <QString>
 
 namespace {
-
-constexpr int32_t kLabelPriority = 700;
 
 bool toolIsActive(const char* name)
 {
@@ -33,33 +26,18 @@ void makeToolActive(const char* name)
   DVAppSetActiveTool(DVAppGetToolByName(DUAtomFromString(name)), 1);
 }
 
-QString localized(const char* key)
-{
-  return LocalizedString::Lookup(QString::fromLatin1(key));
-}
-
-struct BasicButton {
-  const char* name;
-  const char* icon;
-  const char* labelKey;
-  const char* helpKey;
-  DVComputeStateProc enabled;
-  DVComputeStateProc marked;
-  DVExecuteProc execute;
-};
-
-const BasicButton kButtons[] = {
+const YSButtonRow kButtons[] = {
     {"Basic_HandTool", "icon_hand_32", "label_handtool", "help_handtool", &HandToolEnabled,
-     &HandToolMarked, &HandToolExecute},
+     &HandToolExecute, &HandToolMarked},
     {"Basic_SelectTool", "icon_select_32", "label_selecttool", "help_selecttool",
-     &SelectToolEnabled, &SelectToolMarked, &SelectToolExecute},
+     &SelectToolEnabled, &SelectToolExecute, &SelectToolMarked},
     {"Basic_SnapshotTool", "icon_select_area_32", "label_snapshottool", "help_snapshottool",
-     &SnapshotToolEnabled, &SnapshotToolMarked, &SnapshotToolExecute},
+     &SnapshotToolEnabled, &SnapshotToolExecute, &SnapshotToolMarked},
 };
 
-void addToolMenuItem(_t_DVMenu menu, const char* titleKey, const BasicButton& button)
+void addToolMenuItem(_t_DVMenu menu, const char* titleKey, const YSButtonRow& button)
 {
-  DUText title = ASTextFromString(localized(titleKey));
+  DUText title = ASTextFromString(YSLocalized(titleKey));
   _t_DVMenuItem item = DVMenuItemNewWithVKey(title, button.name, nullptr, 0, 0, 0, nullptr);
   DVMenuItemSetComputeEnabledProc(item, button.enabled, nullptr);
   DVMenuItemSetComputeMarkedProc(item, button.marked, nullptr);
@@ -124,17 +102,7 @@ void AddDocuSignButton() {}
 
 void InitBasicToolBar()
 {
-  for (const BasicButton& row : kButtons) {
-    QImage icon = YSImageNamed(row.icon);
-    _t_DVToolButton button =
-        DVToolButtonNew(DUAtomFromString(row.name), icon.isNull() ? nullptr : &icon, 1, 0);
-    AVToolButtonSetLabelString(button, localized(row.labelKey), kLabelPriority);
-    DVToolButtonSetHelpText(button, localized(row.helpKey).toUtf8().constData());
-    DVToolButtonSetComputeEnabledProc(button, row.enabled, nullptr);
-    DVToolButtonSetComputeMarkedProc(button, row.marked, nullptr);
-    DVToolButtonSetExecuteProc(button, row.execute, nullptr);
-    DVToolBarAddButton(DVAppGetToolBar(), button, 0, nullptr);
-  }
+  YSAddToolButtons(kButtons);
   AddDocuSignButton();
 }
 

@@ -255,6 +255,8 @@ bool YSFrameController::windowDidLoad()
   bar->setMovable(false);
   window_->addToolBar(Qt::TopToolBarArea, bar);
   toolBar_ = bar;
+  if (QMenuBar* menuBar = procs.createMenuBar ? procs.createMenuBar(this) : nullptr)
+    window_->setMenuBar(menuBar);
 
   // Platform window tabs do not exist here; the frame has its own tab bar.
   window_->setAcceptDrops(true);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QMenuBar;
 class QToolBar;
 class YSFrameController;
 
@@ -14,6 +15,8 @@ struct YSFrameProcs {
   std::function<bool()> appInit;
   // Makes the frame tool bar ("FrameToolbar"). Missing: an empty bar.
   std::function<QToolBar*(YSFrameController*)> createToolBar;
+  // Makes the frame's visible menu bar. Missing: the window has none.
+  std::function<QMenuBar*(YSFrameController*)> createMenuBar;
   std::function<void(YSFrameController*)> validateToolBar;
   // Hides the frame's custom tool strip.
   std::function<void(YSFrameController*)> hideCustomToolbar;

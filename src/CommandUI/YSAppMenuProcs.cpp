@@ -1,0 +1,324 @@
+#include "CommandUI/YSAppMenuProcs.h"
+
+#include "CommandUI/YSCommandTable.h"
+#include "Common/AlertShortcuts.h"
+#include "Common/StringConv.h"
+#include "Common/YSLocalizedFormat.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocMisc.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocState.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVDocumentRegistry.h"
+#include "DVAPI/DVPanelRegistry.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
+#include "PDF/DUOwned.h"
+#include "PDF/NoThrow.h"
+#include "ToolBar/DVToolBar.h"
+#include "ToolBar/DVToolButton.h"
+
+#include <folvane/du.h>
+#include <folvane/hft.h>
+
+#include <QString>
+
+namespace {
+
+using TruthEntry = DUBool (*)();
+using RunEntry = void (*)();
+using ShareEntry = void (*)(int32_t);
+
+// A function table of an outside plug-in, kept once found and looked up
+// again on every use until then.
+class OutsideTable {
+public:
+  explicit OutsideTable(const char* name) : name_(name) {}
+  HFT get()
+  {
+    if (!table_)
+      table_ = DUGetHFTByNameAndVersion(DUAtomFromString(name_), 1);
+    return table_;
+  }
+  HFT found() const { return table_; }
+  void forget() { table_ = nullptr; }
+
+private:
+  const char* name_;
+  HFT table_ = nullptr;
+};
+
+OutsideTable gRevisionHFT("YNOK:RevisionHFT");
+OutsideTable gShareHFT("RARA:Share");
+
+template <class Proc> Proc tableEntry(HFT table, uint32_t n)
+{
+  return table ? reinterpret_cast<Proc>(table[n]) : nullptr;
+}
+
+bool askTable(OutsideTable& table, uint32_t n)
+{
+  auto proc = tableEntry<TruthEntry>(table.get(), n);
+  return proc && proc() != 0;
+}
+
+// Execute procedures use a table only once an enable procedure found it.
+void runTable(const OutsideTable& table, uint32_t n)
+{
+  if (auto proc = tableEntry<RunEntry>(table.found(), n))
+    proc();
+}
+
+void share(uint32_t n, int32_t how)
+{
+  if (auto proc = tableEntry<ShareEntry>(gShareHFT.found(), n))
+    proc(how);
+}
+
+_t_DVToolButton outsideButton(const char* name)
+{
+  return DVToolBarGetButtonByName(DVAppGetToolBar(), DUAtomFromString(name));
+}
+
+void runOutsideButton(const char* name)
+{
+  if (_t_DVToolButton button = outsideButton(name))
+    DVToolButtonExecute(button);
+}
+
+DVDoc registryCurrent()
+{
+  DVDocumentRegistry* registry = DVCurrentDocumentRegistry();
+  return registry ? registry->currentDocument() : nullptr;
+}
+
+// The document whose file revert reopens: the active document, or the
+// registry's current one. No portfolio model is installed, so a document
+// is its own package.
+DVDoc revertTarget()
+{
+  if (DVDoc doc = DVAppGetActiveDoc())
+    return doc;
+  return registryCurrent();
+}
+
+void openAddress(const char* key)
+{
+  DUText url = ASTextFromString(YSLocalized(key));
+  DVDocOpenURLInIE(nullptr, url);
+  if (url)
+    nASTextDestroy(url);
+}
+
+} // namespace
+
+bool SaveRevisionEnabled()
+{
+  return askTable(gRevisionHFT, 3);
+}
+
+void SaveRevisionExecute()
+{
+  runTable(gRevisionHFT, 4);
+}
+
+bool OpenRevisionEnabled()
+{
+  return askTable(gRevisionHFT, 1);
+}
+
+void OpenRevisionExecute()
+{
+  runTable(gRevisionHFT, 2);
+}
+
+bool CanRevertToLastSave()
+{
+  DVDocImpl* target = DVDocToImpl(revertTarget());
+  if (!target)
+    return false;
+  // A temporary document has no file of its own to reopen; one opened from
+  // an attachment would need the attachment reopened, which is not served.
+  if (target->isTemp())
+    return false;
+  return target->isModified() && !target->filePath().isEmpty();
+}
+
+void RevertToLastSave()
+{
+  if (!CanRevertToLastSave())
+    return;
+  DVDoc doc = revertTarget();
+  DVDocImpl* impl = DVDocToImpl(doc);
+  const QString message = YSLocalizedFormat("confirm_revert", {impl->title()});
+  if (AVAlertString(2, message, YSLocalized("generic_revert"), YSLocalized("generic_cancel"),
+                    QString(), 1) != 1)
+    return;
+  _t_DVDocViewDef view{};
+  DVDocGetViewDef(doc, &view);
+  const QString path = impl->filePath();
+  // Reverting drops the changes: close without the save question.
+  if (!DVDocClose(doc, 1))
+    return;
+  const DUOwnedPath file(ASPathNameFromString(path));
+  DVDoc reopened = file ? DVDocOpenFromFile(file.get(), nullptr, nullptr) : nullptr;
+  DVDocSetViewDef(reopened, &view);
+}
+
+bool CanMakePDFSearchableExecute()
+{
+  _t_DVToolButton button = outsideButton("MakePDFSearchable");
+  return button && DVToolButtonIsEnabled(button);
+}
+
+void MakePDFSearchableExecute()
+{
+  runOutsideButton("MakePDFSearchable");
+}
+
+bool CanReduceFileSizeExecute()
+{
+  return true;
+}
+
+void ReduceFileSizeExecute()
+{
+  runOutsideButton("ReduceFile");
+}
+
+void ShowSearch()
+{
+  runOutsideButton("Search");
+}
+
+bool CanShowCheckSpelling()
+{
+  _t_DVToolButton button = outsideButton("Ynok:CheckSpelling");
+  if (!button)
+    return false;
+  _t_DVMenuItem item = DVMenuAcquireMenuItemByIndex(DVToolButtonGetMenu(button), 0);
+  const bool enabled = !item || DVMenuItemIsEnabled(item);
+  DVMenuItemRelease(item);
+  return enabled;
+}
+
+void ShowCheckSpelling()
+{
+  _t_DVToolButton button = outsideButton("Ynok:CheckSpelling");
+  if (!button)
+    return;
+  _t_DVMenuItem item = DVMenuAcquireMenuItemByIndex(DVToolButtonGetMenu(button), 0);
+  DVMenuItemExecute(item);
+  DVMenuItemRelease(item);
+}
+
+bool CanShowDocumentProperties()
+{
+  return DVAppGetActiveDoc() || registryCurrent();
+}
+
+bool CanMailAsDocument()
+{
+  return askTable(gShareHFT, 1);
+}
+
+void MailAsDocument()
+{
+  share(2, 0);
+}
+
+bool CanMailAsFlatten()
+{
+  return askTable(gShareHFT, 3);
+}
+
+void MailAsFlatten()
+{
+  share(4, 0);
+}
+
+bool CanSendToMessages()
+{
+  return askTable(gShareHFT, 1);
+}
+
+void SendToMessages()
+{
+  share(2, 1);
+}
+
+bool CanSendToAirDrop()
+{
+  return askTable(gShareHFT, 1);
+}
+
+void SendToAirDrop()
+{
+  share(2, 2);
+}
+
+bool CanSendToNotes()
+{
+  return askTable(gShareHFT, 1);
+}
+
+void SendToNotes()
+{
+  share(2, 3);
+}
+
+bool organizerPanelEnabled()
+{
+  return DVAppGetActiveDoc() != nullptr;
+}
+
+bool organizerPanelMarked(const QString& name)
+{
+  DVDoc doc = DVAppGetActiveDoc();
+  return doc && !name.isEmpty() &&
+         DVDocIsPanelVisible(doc, DUAtomFromString(name.toUtf8().constData()));
+}
+
+void organizerPanelExecute(const QString& name)
+{
+  DVDoc doc = DVAppGetActiveDoc();
+  if (doc && !name.isEmpty())
+    DVAppShowOrganizerPanel(doc, DUAtomFromString(name.toUtf8().constData()), 1);
+}
+
+void ShowHelpURL()
+{
+  openAddress("IDS_HELP_URL");
+}
+
+void ShowPrivacy()
+{
+  openAddress("IDS_IAP_PRIVACY_STATEMENT_URL");
+}
+
+void ShowProductInformation()
+{
+  openAddress("IDS_URL_PRODUCT_INFORMATION");
+}
+
+void ShowOnlineDocumentation()
+{
+  openAddress("IDS_URL_ONLINE_DOCUMENTATION");
+}
+
+void ShowOnlineShop()
+{
+  openAddress("IDS_URL_ONLINE_SHOP");
+}
+
+void ShowProductSupport()
+{
+  openAddress("IDS_URL_PRODUCT_SUPPORT");
+}
+
+void ForgetMenuOutsideTables()
+{
+  gRevisionHFT.forget();
+  gShareHFT.forget();
+}

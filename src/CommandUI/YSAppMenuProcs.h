@@ -1,0 +1,53 @@
+// The procedures behind the application's visible menus: revisions and
+// sharing through outside function tables, buttons outside plug-ins add,
+// revert, the properties dialog and the help pages. Enable procedures
+// answer whether the command can run now; execute procedures do nothing
+// when it cannot.
+#pragma once
+
+class QString;
+
+bool SaveRevisionEnabled();
+void SaveRevisionExecute();
+bool OpenRevisionEnabled();
+void OpenRevisionExecute();
+
+bool CanRevertToLastSave();
+void RevertToLastSave();
+
+bool CanMakePDFSearchableExecute();
+void MakePDFSearchableExecute();
+bool CanReduceFileSizeExecute();
+void ReduceFileSizeExecute();
+void ShowSearch();
+bool CanShowCheckSpelling();
+void ShowCheckSpelling();
+
+bool CanShowDocumentProperties();
+
+bool CanMailAsDocument();
+void MailAsDocument();
+bool CanMailAsFlatten();
+void MailAsFlatten();
+bool CanSendToMessages();
+void SendToMessages();
+bool CanSendToAirDrop();
+void SendToAirDrop();
+bool CanSendToNotes();
+void SendToNotes();
+
+bool organizerPanelEnabled();
+bool organizerPanelMarked(const QString& name);
+void organizerPanelExecute(const QString& name);
+
+// The web pages named by the application's own strings.
+void ShowHelpURL();
+void ShowPrivacy();
+void ShowProductInformation();
+void ShowOnlineDocumentation();
+void ShowOnlineShop();
+void ShowProductSupport();
+
+// The outside tables are kept once found; tests that withdraw a served
+// table forget them so that the next use looks again.
+void ForgetMenuOutsideTables();

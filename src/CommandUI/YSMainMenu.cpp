@@ -1,0 +1,544 @@
+#include "CommandUI/YSMainMenu.h"
+
+#include "CommandUI/YSAppCommands.h"
+#include "CommandUI/YSAppMenuProcs.h"
+#include "CommandUI/YSCommandTable.h"
+#include "CommandUI/YSEditCommands.h"
+#include "CommandUI/YSFileCommands.h"
+#include "Common/AlertShortcuts.h"
+#include "DVAPI/DVFrame.h"
+#include "DVAPI/FrameBridge.h"
+#include "DVAPI/YSAppearance.h"
+#include "DocInfo/YDocPropShow.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "History/YSDocUndoList.h"
+#include "UIFrame/DocViewControllerProtocol.h"
+#include "UIFrame/YSFrameController.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QToolBar>
+#include <QWindow>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr auto kCtrl = Qt::ControlModifier;
+constexpr auto kShift = Qt::ShiftModifier;
+
+struct Item {
+  const char* action;   // null: a separator
+  const char* titleKey; // a localisation key
+  QKeyCombination key = QKeyCombination();
+  const char* identifier = nullptr;
+};
+
+struct MenuSpec {
+  const char* titleKey; // null: the display name
+  const char* identifier;
+  std::vector<Item> items;
+  // Submenus follow the items, each under an item of its own.
+  std::vector<MenuSpec> submenus = {};
+};
+
+// The frame whose menu bar asked, and its documents.
+struct Target {
+  YSFrameController* frame;
+  YSDoc* tabDoc;    // the selected tab's own document
+  YSDoc* activeDoc; // the document shown in it
+};
+
+Target targetOf(YSFrameController* frame)
+{
+  DocViewControllerProtocol* controller = frame ? frame->getCurrentDocViewController() : nullptr;
+  if (!controller)
+    return {frame, nullptr, nullptr};
+  return {frame, YSDoc::fromFrameDocument(controller->getDoc()),
+          YSDoc::fromFrameDocument(controller->getActiveDoc())};
+}
+
+struct Rule {
+  std::function<void(const Target&, QAction*)> run;
+  // Null: always enabled.
+  std::function<bool(const Target&, QAction*)> validate;
+};
+
+bool never(const Target&, QAction*)
+{
+  return false;
+}
+
+// A rule over a plain enable/execute pair.
+Rule plain(bool (*enabled)(), void (*execute)())
+{
+  return {[execute](const Target&, QAction*) {
+            if (execute)
+              execute();
+          },
+          [enabled](const Target&, QAction*) { return enabled ? enabled() : true; }};
+}
+
+Rule viewerProc(DUBool (*enabled)(void*), void (*execute)(void*))
+{
+  return {[execute](const Target&, QAction*) { execute(nullptr); },
+          [enabled](const Target&, QAction*) { return enabled(nullptr) != 0; }};
+}
+
+Rule undoRule(bool undo)
+{
+  auto list = [](const Target& t) { return t.activeDoc ? t.activeDoc->undoList() : nullptr; };
+  return {[list, undo](const Target& t, QAction*) {
+            if (YSDocUndoList* l = list(t))
+              undo ? l->undo() : l->redo();
+          },
+          [list, undo](const Target& t, QAction* item) {
+            YSDocUndoList* l = list(t);
+            const QString title = l ? (undo ? l->getUndoTitle() : l->getRedoTitle()) : QString();
+            item->setText(title.isEmpty() ? YSLocalized(undo ? "label_undo" : "label_redo")
+                                          : title);
+            return l && (undo ? l->canUndo() : l->canRedo());
+          }};
+}
+
+void setAppearance(YSAppearance appearance, int preference)
+{
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isWindow())
+      YSSetWindowAppearance(window, appearance);
+  if (const auto& store = YSGetAppCommandProcs().setDarkMode)
+    store(preference);
+}
+
+Rule appearanceRule(YSAppearance appearance, int preference)
+{
+  return {
+      [appearance, preference](const Target&, QAction*) { setAppearance(appearance, preference); },
+      [appearance](const Target&, QAction* item) {
+        QWidget* source = YSAppearanceSourceWindow();
+        item->setCheckable(true);
+        item->setChecked(source ? YSGetWindowAppearance(source) == appearance
+                                : appearance == YSAppearance::None);
+        return true;
+      }};
+}
+
+QList<QWidget*> frameWindows()
+{
+  QList<QWidget*> windows;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (YSFrameController::controllerOfWindow(window))
+      windows.append(window);
+  return windows;
+}
+
+void cascadeAll()
+{
+  const QList<QWidget*> windows = frameWindows();
+  QWidget* previous = nullptr;
+  QPoint topLeft;
+  int screenTop = 0;
+  for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+    QWidget* window = windows[i];
+    if (!previous) {
+      window->raise();
+      window->activateWindow();
+      const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect();
+      screenTop = screen.top();
+      topLeft = QPoint(std::max(0, (screen.width() - window->width()) / 2),
+                       screen.top() + (screen.height() - window->height()) / 2);
+    } else {
+      window->stackUnder(previous);
+      topLeft = QPoint(std::max(0, topLeft.x() - 23), topLeft.y() - 23);
+    }
+    topLeft.setY(std::max(topLeft.y(), screenTop));
+    window->move(topLeft);
+    previous = window;
+  }
+}
+
+void clearRecents()
+{
+  if (!AVAlertConfirmString(YSLocalized("confirm_clear_recent")))
+    return;
+  if (const auto& clear = YSGetAppCommandProcs().clearRecents)
+    clear();
+}
+
+void runApp(std::function<void()> YSAppCommandProcs::*member)
+{
+  if (const auto& proc = YSGetAppCommandProcs().*member)
+    proc();
+}
+
+Rule appRule(std::function<void()> YSAppCommandProcs::*member)
+{
+  return {[member](const Target&, QAction*) { runApp(member); },
+          [](const Target&, QAction* item) {
+            const auto& validate = YSGetAppCommandProcs().validateAppAction;
+            QString action = item->property(kYSActionProperty).toString();
+            action.chop(1);
+            return !validate || validate(action);
+          }};
+}
+
+// Both open and create actions of the application delegate, Quit, and the
+// frame's own actions.
+const std::map<QString, Rule>& rules()
+{
+  static const std::map<QString, Rule> table = {
+      {"preferences:", appRule(&YSAppCommandProcs::preferences)},
+      {"terminate:", appRule(&YSAppCommandProcs::quit)},
+      {"doOpenDocument:", appRule(&YSAppCommandProcs::openDocument)},
+      {"doNewDocument:", appRule(&YSAppCommandProcs::newDocument)},
+      {"doNewDocumentFromFile:", appRule(&YSAppCommandProcs::newDocumentFromFile)},
+      {"doNewPDFPortfolio:", appRule(&YSAppCommandProcs::newPortfolio)},
+      {"doNewDocumentFromScanner:", appRule(&YSAppCommandProcs::newDocumentFromScanner)},
+      {"doNewDocumentFromClipboard:", appRule(&YSAppCommandProcs::newDocumentFromClipboard)},
+      {"doNewDocumentFromWebPage:", appRule(&YSAppCommandProcs::newDocumentFromWebPage)},
+      {"doNewMultiDocument:", {nullptr, &never}},
+      {"doCombineDocument:", {nullptr, &never}},
+      {"doOverlayDocument:", {nullptr, &never}},
+      {"doSaveDocument:", viewerProc(&FileSaveEnabled, &FileSaveExecute)},
+      {"doSaveDocumentAs:", viewerProc(&SaveAsEnabled, &SaveAsExecute)},
+      {"doSaveRevision:", plain(&SaveRevisionEnabled, &SaveRevisionExecute)},
+      {"doRevertToLastSave:", plain(&CanRevertToLastSave, &RevertToLastSave)},
+      {"doOpenRevision:", plain(&OpenRevisionEnabled, &OpenRevisionExecute)},
+      {"doCloseDocument:",
+       {[](const Target&, QAction*) {
+          if (YSDoc* doc = YSDocumentController::shared().getDocument())
+            YSDocumentController::shared().closeWithDocument(doc);
+        },
+        [](const Target& t, QAction*) { return t.tabDoc != nullptr; }}},
+      {"doCloseAllDocument:",
+       {[](const Target&, QAction*) { YSDocumentController::shared().closeAll(); },
+        [](const Target& t, QAction*) { return t.frame && t.frame->numDocs() > 0; }}},
+      {"doMakePDFSearchable:", plain(&CanMakePDFSearchableExecute, &MakePDFSearchableExecute)},
+      {"doReduceFileSize:", plain(nullptr, &ReduceFileSizeExecute)},
+      {"doShowProperties:",
+       {[](const Target&, QAction*) { ShowDocumentProperties(0); },
+        [](const Target&, QAction*) { return CanShowDocumentProperties(); }}},
+      {"doClearRecentDocuments:",
+       {[](const Target&, QAction*) { clearRecents(); },
+        [](const Target&, QAction*) {
+          const auto& has = YSGetAppCommandProcs().hasRecentFiles;
+          return has && has();
+        }}},
+      {"doMailAsDocument:", plain(&CanMailAsDocument, &MailAsDocument)},
+      {"doMailAsFlatten:", plain(&CanMailAsFlatten, &MailAsFlatten)},
+      {"doSendToMessages:", plain(&CanSendToMessages, &SendToMessages)},
+      {"doSendToAirDrop:", plain(&CanSendToAirDrop, &SendToAirDrop)},
+      {"doSendToNotes:", plain(&CanSendToNotes, &SendToNotes)},
+      {"doPrintDocument:",
+       {[](const Target&, QAction*) { PrintExecute(nullptr); },
+        [](const Target&, QAction* item) {
+          item->setVisible(PrintPortofioEnabled(nullptr) == 0);
+          return PrintEnabled(nullptr) != 0;
+        }}},
+      {"doUndo:", undoRule(true)},
+      {"doRedo:", undoRule(false)},
+      {"cut:", viewerProc(&CutEnabled, &CutExecute)},
+      {"copy:", viewerProc(&CopyEnabled, &CopyExecute)},
+      {"paste:", viewerProc(&PasteEnabled, &PasteExecute)},
+      {"delete:", viewerProc(&DeleteEnabled, &DeleteExecute)},
+      {"selectAll:", viewerProc(&SelectAllEnabled, &SelectAllExecute)},
+      {"deSelectAll:", viewerProc(&DeselectAllEnabled, &DeselectAllExecute)},
+      {"editObject:", {nullptr, &never}},
+      {"editText:", {nullptr, &never}},
+      {"doSearch:", plain(nullptr, &ShowSearch)},
+      {"doCheckSpelling:", plain(&CanShowCheckSpelling, &ShowCheckSpelling)},
+      {"toggleToolbar:",
+       {[](const Target& t, QAction*) {
+          if (QToolBar* bar = t.frame ? t.frame->toolBar() : nullptr)
+            bar->setVisible(!bar->isVisible());
+        },
+        [](const Target& t, QAction* item) {
+          QToolBar* bar = t.frame ? t.frame->toolBar() : nullptr;
+          item->setText(YSLocalized(bar && bar->isVisible() ? "menu_title_hidetoolbar"
+                                                            : "menu_title_showtoolbar"));
+          return true;
+        }}},
+      {"togglePDFFullScreen:",
+       {[](const Target& t, QAction*) {
+          if (t.frame)
+            t.frame->togglePDFFullScreen();
+        },
+        [](const Target& t, QAction* item) {
+          item->setText(YSLocalized(t.frame && t.frame->isDoingFullScreen()
+                                        ? "menu_title_exit_fullscreen"
+                                        : "menu_title_enter_fullscreen"));
+          return true;
+        }}},
+      {"toSystemMode:", appearanceRule(YSAppearance::None, 0)},
+      {"toNormalMode:", appearanceRule(YSAppearance::Light, 1)},
+      {"toDarkMode:", appearanceRule(YSAppearance::Dark, -1)},
+      {"zoomAll:",
+       {[](const Target&, QAction*) {
+          for (QWidget* window : frameWindows())
+            if (window->isVisible())
+              window->isMaximized() ? window->showNormal() : window->showMaximized();
+        },
+        nullptr}},
+      {"cascadeAll:", {[](const Target&, QAction*) { cascadeAll(); }, nullptr}},
+      {"appShowHelp:", plain(nullptr, &ShowHelpURL)},
+      {"showOnlineDocumentation:", plain(nullptr, &ShowOnlineDocumentation)},
+      {"showProductInformation:", plain(nullptr, &ShowProductInformation)},
+      {"showProductSupport:", plain(nullptr, &ShowProductSupport)},
+      {"showOnlineShop:", plain(nullptr, &ShowOnlineShop)},
+      {"showPrivacy:", plain(nullptr, &ShowPrivacy)},
+  };
+  return table;
+}
+
+// The view commands are carried out by the document's view commands;
+// until those are bound the items stay disabled.
+const std::vector<Item> kViewItems = {
+    {"toggleToolbar:", "menu_title_hidetoolbar"},
+    {"togglePDFFullScreen:", "menu_title_enter_fullscreen", QKeyCombination(kCtrl, Qt::Key_L)},
+    {nullptr, nullptr},
+    {"pageSingle:", "menu_title_page_single"},
+    {"pageContinuous:", "menu_title_page_continuous"},
+    {"pageFacing:", "menu_title_page_facing"},
+    {"pageContinuousFacing:", "menu_title_page_continuous_facing"},
+    {nullptr, nullptr},
+    {"rotateClockwise:", "menu_title_rotate_clockwise"},
+    {"rotateCounterclockwise:", "menu_title_rotate_counterclockwise"},
+    {nullptr, nullptr},
+    {"zoomIn:", "menu_title_zoom_in"},
+    {"zoomOut:", "menu_title_zoom_out"},
+    {"actualSize:", "menu_title_actual_size"},
+    {"fitPage:", "menu_title_fit_page"},
+    {"fitWidth:", "menu_title_fit_width"},
+    {nullptr, nullptr},
+    {"toFirstPage:", "menu_title_first_page"},
+    {"toPreviousPage:", "menu_title_previous_page"},
+    {"toNextPage:", "menu_title_next_page"},
+    {"toLastPage:", "menu_title_last_page"},
+    {"gotoPage:", "menu_title_goto_page"},
+    {nullptr, nullptr},
+    {"pageThumbnails:", "menu_title_panel_thumbnails"},
+    {"bookmarks:", "menu_title_panel_bookmarks"},
+    {"attachments:", "menu_title_panel_attachments"},
+};
+
+const std::vector<MenuSpec>& menuSpecs()
+{
+  static const std::vector<MenuSpec> specs = {
+      {nullptr,
+       nullptr,
+       {{"preferences:", "menu_title_preferences", QKeyCombination(kCtrl, Qt::Key_Comma)},
+        {nullptr, nullptr},
+        {"terminate:", "menu_title_file_quit", QKeyCombination(kCtrl, Qt::Key_Q)}}},
+      {"menu_title_file",
+       nullptr,
+       {{"doNewDocument:", "menu_title_file_newblankpdf", QKeyCombination(kCtrl, Qt::Key_N)},
+        {"doNewDocumentFromFile:", "menu_title_file_newfromfile"},
+        {"doNewDocumentFromClipboard:", "menu_title_file_newfromclipboard"},
+        {"doNewDocumentFromScanner:", "menu_title_file_newfromscanner"},
+        {"doNewDocumentFromWebPage:", "menu_title_file_newfromweb"},
+        {"doNewPDFPortfolio:", "menu_title_file_newportfolio"},
+        {nullptr, nullptr},
+        {"doOpenDocument:", "menu_title_file_open", QKeyCombination(kCtrl, Qt::Key_O)},
+        {nullptr, nullptr},
+        {"doCloseDocument:", "menu_title_file_close", QKeyCombination(kCtrl, Qt::Key_W)},
+        {"doCloseAllDocument:", "menu_title_file_closeall"},
+        {"doSaveDocument:", "menu_title_file_save", QKeyCombination(kCtrl, Qt::Key_S)},
+        {"doSaveDocumentAs:", "menu_title_file_saveas", QKeyCombination(kCtrl | kShift, Qt::Key_S)},
+        {"doSaveRevision:", "menu_title_file_saverevision"},
+        {"doOpenRevision:", "menu_title_file_openrevision"},
+        {"doRevertToLastSave:", "menu_title_file_revert"},
+        {nullptr, nullptr},
+        {"doMakePDFSearchable:", "menu_title_file_makesearchable"},
+        {"doReduceFileSize:", "menu_title_file_reducesize"},
+        {nullptr, nullptr},
+        {"doMailAsDocument:", "menu_title_file_email"},
+        {"doMailAsFlatten:", "menu_title_file_email_Flatten"},
+        {"doSendToMessages:", "menu_title_file_send_messages"},
+        {"doSendToAirDrop:", "menu_title_file_send_airdrop"},
+        {"doSendToNotes:", "menu_title_file_send_notes"},
+        {nullptr, nullptr},
+        {"doShowProperties:", "menu_title_properties"},
+        {"doPrintDocument:", "menu_title_file_print", QKeyCombination(kCtrl, Qt::Key_P)}},
+       {{"menu_title_file_openrecent",
+         "recent_menu",
+         {{"doClearRecentDocuments:", "menu_title_clear_recents", QKeyCombination(),
+           "clear_recents"}}}}},
+      {"menu_title_edit",
+       nullptr,
+       {{"doUndo:", "label_undo", QKeyCombination(kCtrl, Qt::Key_Z)},
+        {"doRedo:", "label_redo", QKeyCombination(kCtrl | kShift, Qt::Key_Z)},
+        {nullptr, nullptr},
+        {"cut:", "title_edit_cut", QKeyCombination(kCtrl, Qt::Key_X)},
+        {"copy:", "title_edit_copy", QKeyCombination(kCtrl, Qt::Key_C)},
+        {"paste:", "title_edit_paste", QKeyCombination(kCtrl, Qt::Key_V)},
+        {"delete:", "title_edit_delete"},
+        {"selectAll:", "title_edit_selectall", QKeyCombination(kCtrl, Qt::Key_A)},
+        {"deSelectAll:", "title_edit_deselectall", QKeyCombination(kCtrl | kShift, Qt::Key_A)},
+        {nullptr, nullptr},
+        {"doSearch:", "menu_title_edit_search"},
+        {"doCheckSpelling:", "menu_title_edit_checkspelling"}}},
+      {"menu_title_view",
+       nullptr,
+       kViewItems,
+       {{"menu_title_appearance",
+         nullptr,
+         {{"toSystemMode:", "menu_title_appearance_system"},
+          {"toNormalMode:", "menu_title_appearance_light"},
+          {"toDarkMode:", "menu_title_appearance_dark"}}}}},
+      {"menu_title_window",
+       "window_menu",
+       {{"zoomAll:", "menu_title_window_zoomall"}, {"cascadeAll:", "menu_title_window_cascade"}}},
+      {"menu_title_help",
+       nullptr,
+       {{"appShowHelp:", "menu_title_help_app"},
+        {"showOnlineDocumentation:", "menu_title_help_documentation"},
+        {"showProductInformation:", "menu_title_help_productinfo"},
+        {"showProductSupport:", "menu_title_help_support"},
+        {"showOnlineShop:", "menu_title_help_shop"},
+        {"showPrivacy:", "menu_title_help_privacy"}}},
+  };
+  return specs;
+}
+
+constexpr const char* kKeyProperty = "ysKey";
+
+QString menuTitle(const MenuSpec& spec)
+{
+  if (spec.titleKey)
+    return YSLocalized(spec.titleKey);
+  const auto& name = YSGetAppCommandProcs().displayName;
+  const QString title = name ? name() : QString();
+  return title.isEmpty() ? QApplication::applicationName() : title;
+}
+
+} // namespace
+
+YSMainMenu::YSMainMenu(YSFrameController* frame, QWidget* parent) : QMenuBar(parent), frame_(frame)
+{
+  setObjectName(QStringLiteral("YSMainMenu"));
+  // The bar belongs to its window everywhere, also where a desktop would
+  // take it into a global menu.
+  setNativeMenuBar(false);
+  std::function<void(QMenu*, const MenuSpec&)> fill = [&](QMenu* menu, const MenuSpec& spec) {
+    if (spec.identifier)
+      menu->setObjectName(QString::fromLatin1(spec.identifier));
+    for (const Item& item : spec.items) {
+      if (!item.action) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(YSLocalized(item.titleKey));
+      action->setProperty(kYSActionProperty, QString::fromLatin1(item.action));
+      if (item.identifier)
+        action->setObjectName(QString::fromLatin1(item.identifier));
+      if (item.key.key() != Qt::Key_unknown && item.key.toCombined() != 0) {
+        action->setProperty(kKeyProperty, item.key.toCombined());
+        // Shown beside the title; the matcher, not a shortcut, takes it.
+        action->setText(action->text() + QLatin1Char('\t') +
+                        QKeySequence(item.key).toString(QKeySequence::NativeText));
+      }
+      connect(action, &QAction::triggered, this, [this, action] { perform(action); });
+    }
+    for (const MenuSpec& sub : spec.submenus)
+      fill(menu->addMenu(menuTitle(sub)), sub);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(menu); });
+  };
+  for (const MenuSpec& spec : menuSpecs())
+    fill(addMenu(menuTitle(spec)), spec);
+}
+
+YSFrameController* YSMainMenu::frame() const
+{
+  return static_cast<YSFrameController*>(frame_.data());
+}
+
+YSMainMenu* YSMainMenu::ofWindow(const QWidget* window)
+{
+  return window ? window->findChild<YSMainMenu*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QAction* YSMainMenu::actionNamed(const QString& action) const
+{
+  for (QAction* top : actions())
+    if (QAction* found = findMenuItem(top->menu(), action))
+      return found;
+  return nullptr;
+}
+
+void YSMainMenu::validateMenu(QMenu* menu)
+{
+  if (const auto& update = YSGetAppCommandProcs().menuNeedsUpdate)
+    update(menu);
+  for (QAction* item : menu->actions())
+    if (!item->isSeparator() && !item->menu())
+      item->setEnabled(validateMenuItem(item));
+}
+
+bool YSMainMenu::validateMenuItem(QAction* item)
+{
+  const QString action = item->property(kYSActionProperty).toString();
+  if (action.isEmpty())
+    return item->isEnabled();
+  const auto& table = rules();
+  const auto rule = table.find(action);
+  // Items without a rule yet (the view commands) stay disabled.
+  if (rule == table.end())
+    return false;
+  if (!rule->second.validate)
+    return true;
+  SetTempActiveDoc(frame());
+  const Target target = targetOf(frame());
+  const bool enabled = rule->second.validate(target, item);
+  ClearTempActiveDoc();
+  return enabled;
+}
+
+bool YSMainMenu::perform(QAction* item)
+{
+  const bool enabled = validateMenuItem(item);
+  item->setEnabled(enabled);
+  const auto rule = rules().find(item->property(kYSActionProperty).toString());
+  if (!enabled || rule == rules().end() || !rule->second.run)
+    return enabled;
+  rule->second.run(targetOf(frame()), item);
+  return true;
+}
+
+bool YSMainMenu::performKeyEquivalent(const QKeyEvent& event)
+{
+  const int pressed = event.keyCombination().toCombined();
+  std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
+    if (!menu)
+      return nullptr;
+    for (QAction* item : menu->actions()) {
+      if (item->property(kKeyProperty).toInt() == pressed && pressed != 0)
+        return item;
+      if (QAction* found = find(item->menu()))
+        return found;
+    }
+    return nullptr;
+  };
+  for (QAction* top : actions()) {
+    if (QAction* item = find(top->menu())) {
+      if (!validateMenuItem(item))
+        return false;
+      perform(item);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool YSMainMenu::performKeyEquivalentInActiveFrame(const QKeyEvent& event)
+{
+  DVFrame* frame = DVActiveFrame();
+  if (YSMainMenu* bar = ofWindow(frame ? frame->window() : nullptr))
+    if (bar->performKeyEquivalent(event))
+      return true;
+  return AVMenuBarPerformKeyEquivalent(event);
+}
