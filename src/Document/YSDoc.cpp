@@ -12,6 +12,7 @@
 #include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
 #include "Document/YSTimerSource.h"
+#include "Format/YSFormatPanel.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/NoThrow.h"
 
@@ -165,23 +166,45 @@ bool YSDoc::isInErrorList(int32_t number) const
   return std::find(errorList_.begin(), errorList_.end(), number) != errorList_.end();
 }
 
-void YSDoc::loadViewerPref()
+namespace {
+
+// Runs read with the catalog's "ViewerPreferences" dictionary, inside an
+// engine frame; nothing without one.
+template <typename Read> void readViewerPrefs(DDDoc doc, Read read)
 {
-  viewerPrefs_ = _t_SViewerPrefs{};
-  if (!pdDoc_)
+  if (!doc)
     return;
   CallInEngineFrame([&] {
-    const DabObj root = DabDocGetRoot(DDDocGetDabDoc(pdDoc_));
+    const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc));
     if (DabObjGetType(root) != DAB_T_DICT)
       return;
     const DabObj prefs = DabDictGet(root, DUAtomFromString("ViewerPreferences"));
-    if (DabObjGetType(prefs) != DAB_T_DICT)
-      return;
-    const auto flag = [&](const char* key, int16_t& field) {
-      const DabObj value = DabDictGet(prefs, DUAtomFromString(key));
-      if (DabObjGetType(value) == DAB_T_BOOLEAN)
-        field = DabBooleanValue(value) ? 1 : 0;
-    };
+    if (DabObjGetType(prefs) == DAB_T_DICT)
+      read(prefs);
+  });
+}
+
+void readFlag(DabObj prefs, const char* key, int16_t& field)
+{
+  const DabObj value = DabDictGet(prefs, DUAtomFromString(key));
+  if (DabObjGetType(value) == DAB_T_BOOLEAN)
+    field = DabBooleanValue(value) ? 1 : 0;
+}
+
+} // namespace
+
+void YSDoc::updateViewerPref()
+{
+  readViewerPrefs(pdDoc_, [&](DabObj prefs) {
+    readFlag(prefs, "DisplayDocTitle", viewerPrefs_.bDisplayDocTitle);
+  });
+}
+
+void YSDoc::loadViewerPref()
+{
+  viewerPrefs_ = _t_SViewerPrefs{};
+  readViewerPrefs(pdDoc_, [&](DabObj prefs) {
+    const auto flag = [&](const char* key, int16_t& field) { readFlag(prefs, key, field); };
     flag("CenterWindow", viewerPrefs_.bCenterWindow);
     flag("HideToolbar", viewerPrefs_.bHideToolBar);
     flag("HideMenubar", viewerPrefs_.bHideMenuBar);
@@ -358,6 +381,7 @@ void YSDoc::show()
 
 void YSDoc::hide()
 {
+  removeFormatPanel(nullptr);
   windows_->hide();
 }
 

@@ -11,6 +11,7 @@
 #include "Document/YSFrameDocument.h"
 #include "Document/YSPageViewDoc.h"
 #include "Document/YSViewDest.h"
+#include "Format/OVFormatPanel.h"
 
 #include <folvane/dd.h>
 #include <folvane/notify.h>
@@ -33,7 +34,9 @@ class YSDocWindows;
 class YSPageLabels;
 class YSPageView;
 class YSTimer;
+class YSFormatPanel;
 class YSViewHistoryView;
+struct _t_DVDocSelectionServer;
 struct _t_DVTool;
 
 // The catalog's viewer preferences that the document model reads.
@@ -120,6 +123,8 @@ public:
   // Reads the catalog's viewer preferences; absent or malformed entries
   // keep their defaults.
   void loadViewerPref();
+  // Re-reads only "DisplayDocTitle"; an absent entry keeps the value.
+  void updateViewerPref();
   // The one undo list of every feature and plug-in.
   YSDocUndoList* undoList() override { return undos_.get(); }
   YSPageViewDoc* pageViewDoc() override { return this; }
@@ -226,6 +231,43 @@ public:
   bool pasteSelection();
   bool canSelectAllSelection() const;
   void selectAllSelection();
+
+  // Format panels (YSDocFormatPanel.cpp): one per format type and view
+  // controller, made on first request; the type shown (-1: none) and the
+  // user's choice to hide the bar.
+  bool isFormatPanelShown() const;
+  bool hasFormatPanelShown() const;
+  bool canFormatPanel() const override;
+  void autoshowFormatPanel(const _t_DVDocSelectionServer* server, void* data);
+  void showFormatPanel(bool byUser) override;
+  void hideFormatPanel(bool byUser);
+  void showFormatPanel(uint32_t type, bool bForceShow);
+  bool showFormatPanel(YSViewController* controller, uint32_t type);
+  bool canShowFormatPanel(uint32_t type) const;
+  YSFormatPanel* findFormatPanel(YSViewController* controller, uint32_t type) const;
+  QWidget* getFormatPanelView(uint32_t type);
+  QWidget* getFormatPanelView(YSViewController* controller, uint32_t type);
+  QObject* getFormatPanelViewController(uint32_t type);
+  QObject* getFormatPanelViewController(YSViewController* controller, uint32_t type);
+  // Null: every record goes.
+  void removeFormatPanel(YSViewController* controller);
+  void disableFormatPanel();
+  uint32_t getCurrentFormatPanel() const { return formatType_; }
+  void enumFormatPanel(uint32_t type, bool onlyActive, OVFormatPanelEnumProc proc,
+                       void* clientData);
+  void showArrangeTool(bool show, bool selected);
+  bool isManualHideFormatBar() const { return manualHideFormatBar_; }
+  std::size_t numFormatPanels() const { return formatPanels_.size(); }
+
+  // View commands (YSDocViewCommands.cpp).
+  bool gotoPageEnabled() const { return true; }
+  void gotoPage();
+  bool canShowFind() const;
+  void showFind();
+  // Null window: the active view controller's.
+  void fullScreen(QWidget* window);
+  bool performKeyEquivalent(QKeyEvent* event) override;
+  bool selectionPerformKeyEquivalent(char16_t character, int16_t flags);
 
   // Tools: none until the first activation.
   _t_DVTool* activeTool() const { return activeTool_; }
@@ -350,4 +392,7 @@ private:
   void* selData_ = nullptr;
   _t_DVTool* activeTool_ = nullptr;
   _t_DVTool* lastActiveTool_ = nullptr;
+  std::vector<std::unique_ptr<YSFormatPanel>> formatPanels_;
+  uint32_t formatType_ = 0xFFFFFFFFu;
+  bool manualHideFormatBar_ = false;
 };

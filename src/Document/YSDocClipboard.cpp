@@ -160,6 +160,7 @@ bool YSDoc::deleteSelection()
     return false;
   selType_ = DU_ATOM_NULL;
   selData_ = nullptr;
+  hideFormatPanel(false);
   return true;
 }
 

@@ -93,6 +93,14 @@ struct YSDocProcs {
   // Shows the text floating window for a new text selection. Missing:
   // nothing.
   std::function<void(YSDoc*)> showTextFloatWnd;
+  // Runs the go-to-page dialog over the page count and the current page
+  // (from 1); the page chosen (from 0), or -1. Missing: no dialog.
+  std::function<int32_t(int32_t count, int32_t current)> runGotoPage;
+  // The document's Command+B and Command+P: each makes a bookmark or
+  // prints when that command is enabled and answers whether it did.
+  // Missing: the key is not taken.
+  std::function<bool(YSDoc*)> newBookmarkKey;
+  std::function<bool(YSDoc*)> printKey;
 };
 
 void YSSetDocProcs(const YSDocProcs& procs);

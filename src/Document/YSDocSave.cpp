@@ -393,7 +393,7 @@ void YSDoc::adoptSavedPath()
   savePath_.clear();
   watchFile();
   fileTitle_ = QFileInfo(filePath_).fileName();
-  loadViewerPref();
+  updateViewerPref();
 }
 
 void YSDoc::deleteOwnFile(const QString& path) const

@@ -87,6 +87,7 @@ void YSDoc::gettingSelection(DUAtom type, void* data, bool highlight)
   const YSDocProcs& procs = YSGetDocProcs();
   if (procs.pageViewsSelection)
     procs.pageViewsSelection(this, true, server);
+  autoshowFormatPanel(server, data);
   if (procs.validateToolBar)
     procs.validateToolBar();
 }
@@ -103,6 +104,7 @@ void YSDoc::losingSelection(DUAtom type, void* data, bool highlight)
   const YSDocProcs& procs = YSGetDocProcs();
   if (procs.pageViewsSelection)
     procs.pageViewsSelection(this, false, nullptr);
+  hideFormatPanel(false);
   if (procs.validateToolBar)
     procs.validateToolBar();
 }
@@ -136,6 +138,7 @@ bool YSDoc::addToSelection(DUAtom type, void* data, bool highlight)
   if (!added)
     return false;
   selData_ = added;
+  autoshowFormatPanel(server, selData_);
   notifyAVDocDidSetSelection(selType_, selData_);
   return true;
 }
@@ -162,6 +165,9 @@ bool YSDoc::removeFromSelection(DUAtom type, void* data, bool highlight, bool no
   if (!selData_) {
     selType_ = DU_ATOM_NULL;
     DVDocDisableProperty(dvDoc());
+    hideFormatPanel(false);
+  } else {
+    autoshowFormatPanel(server, selData_);
   }
   if (notify) {
     Notify_DVDocDidRemoveFromSelection(dvDoc(), selType_, selData_, removed);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class DocViewControllerProtocol;
+class QObject;
 class QWidget;
 class YSDoc;
 class YSFrameDocument;
@@ -52,6 +53,17 @@ public:
   virtual void onActivateView(YSPageView*) {}
   virtual void invalidatePageViews() {}
   virtual void focusPageView() {}
+
+  // Format panels of the view controllers; a null controller does nothing
+  // and answers false.
+  virtual YSViewController* activeViewController() const { return nullptr; }
+  virtual bool isFormatPanelShown(YSViewController*) const { return false; }
+  virtual void showFormatPanel(YSViewController*, QWidget*) {}
+  virtual void hideFormatPanel(YSViewController*) {}
+  virtual void showArrangeToolView(YSViewController*, bool, bool, bool) {}
+  // The view of a view controller that a format handler made; null when
+  // the object is no view controller.
+  virtual QWidget* viewOfController(QObject*) const { return nullptr; }
 };
 
 // What start-up installs for the window side. Each is optional.

@@ -58,6 +58,7 @@
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Format/OVFormatHandler.h"
+#include "Format/OVFormatPanel.h"
 #include "HFT/WinServices.h"
 #include "History/DVUndo.h"
 #include "Menu/DVMenu.h"

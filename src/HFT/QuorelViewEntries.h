@@ -19,13 +19,13 @@
   B(13, OVDocAddPassword) \
   B(14, OVDocGetPassword) \
   B(15, OVDocGetRunMode) \
-  P(16, OVDocGetFormatPanelView) \
-  P(17, OVDocGetFormatPanelViewController) \
-  P(18, OVDocShowFormatPanel) \
-  P(19, OVDocHideFormatPanel) \
-  P(20, OVDocDisableFormatPanel) \
-  P(21, OVDocGetCurrentFormatPanel) \
-  P(22, OVDocEnumFormatPanel) \
+  B(16, OVDocGetFormatPanelView) \
+  B(17, OVDocGetFormatPanelViewController) \
+  B(18, OVDocShowFormatPanel) \
+  B(19, OVDocHideFormatPanel) \
+  B(20, OVDocDisableFormatPanel) \
+  B(21, OVDocGetCurrentFormatPanel) \
+  B(22, OVDocEnumFormatPanel) \
   P(23, OVDocInsertFile) \
   B(24, OVDocIsPDFA) \
   B(25, OVDocConvertToPDFA) \

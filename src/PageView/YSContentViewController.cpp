@@ -8,6 +8,7 @@
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVTool.h"
 #include "Document/YSPageViewDoc.h"
+#include "Format/YSFormatViewController.h"
 #include "KeyboardNavigation/KeyboardNavigationRootPageView.h"
 #include "PageView/YSContentSplitView.h"
 #include "PageView/YSLayoutDefaults.h"
@@ -21,6 +22,7 @@
 
 #include <QBoxLayout>
 #include <QPalette>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <cmath>
@@ -408,13 +410,15 @@ void YSContentViewController::setGravity3(QWidget* view)
 
 bool YSContentViewController::isFormatPanelShown() const
 {
-  return formatView_ && rootLayout_->count() == 2 && gravity3() == formatView_;
+  return formatViewController_ && rootLayout_->count() == 2 &&
+         gravity3() == formatViewController_->view();
 }
 
 void YSContentViewController::initFormatViewController()
 {
-  if (!formatView_) {
-    formatView_ = new QWidget(root_);
+  if (!formatViewController_) {
+    formatViewController_ = new YSFormatViewController(this);
+    formatView_ = new QWidget;
     auto* column = new QVBoxLayout(formatView_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
@@ -423,9 +427,10 @@ void YSContentViewController::initFormatViewController()
     column->addLayout(formatTop_);
     column->addStretch(1);
     column->addLayout(formatBottom_);
+    formatViewController_->setFormatView(formatView_);
   }
   if (!isFormatPanelShown())
-    setGravity3(formatView_);
+    setGravity3(formatViewController_->view());
 }
 
 void YSContentViewController::showFormatPanel(QWidget* view)

@@ -14,6 +14,7 @@
 class QBoxLayout;
 class QWidget;
 class YSContentSplitView;
+class YSFormatViewController;
 class YSLayoutPrefs;
 class YSPageView;
 class YSPageViewController;
@@ -69,7 +70,9 @@ public:
   void hideFormatPanel();
   void setArrangeToolView(QWidget* view) { arrangeTool_ = view; }
   void showArrangeToolView(bool show, bool selected, bool manualHideFormatBar);
+  // The stack of format panels, and the column that scrolls it.
   QWidget* formatView() const { return formatView_; }
+  YSFormatViewController* formatViewController() const { return formatViewController_; }
 
   bool isFullScreen() const { return bFullScreen_; }
   bool isDoingFullScreen() const { return bFullScreen_; }
@@ -108,6 +111,7 @@ private:
   YSPageViewController* pane01_ = nullptr;
   YSPageViewController* pane10_ = nullptr;
   YSPageViewController* pane11_ = nullptr;
+  YSFormatViewController* formatViewController_ = nullptr;
   QWidget* formatView_ = nullptr;
   QBoxLayout* formatTop_ = nullptr;
   QBoxLayout* formatBottom_ = nullptr;

@@ -39,6 +39,7 @@ class YSPageViewDoc;
 class YSRenderClock;
 class YSSelectionView;
 class YSTrackView;
+struct _t_DVDocSelectionServer;
 
 class YSPageView : public QAbstractScrollArea,
                    public DVPageViewImpl,
@@ -140,6 +141,11 @@ public:
   void getContentPreparedPages(int64_t* first, int64_t* last) const override;
   YSSelectionView* selectionView() const { return selectionView_; }
   void setSelectionView(YSSelectionView* view);
+  // The document's selection changed: a server that draws highlights
+  // gets the selection overlay, any other selection removes it
+  // (YSSelectionView.cpp).
+  void gettingSelection(const _t_DVDocSelectionServer* server);
+  void losingSelection();
   YSTrackView* trackView() const { return trackView_; }
   YSGuideView* guideView() const { return guideView_; }
   void setGuideView(YSGuideView* view);

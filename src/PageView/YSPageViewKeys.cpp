@@ -277,7 +277,10 @@ bool YSPageView::performKeyEquivalent(QKeyEvent* event)
   if (keyCode == 0)
     return false;
   if (keyCode == kKeyEscape) {
-    if (!DVWindowDoingFullScreen(window()))
+    // Every key press is offered here first: while another tool is active
+    // the key press takes Escape and brings the default tool back.
+    _t_DVTool* standard = DVAppGetDefaultTool();
+    if (!DVWindowDoingFullScreen(window()) || (standard && DVAppGetActiveTool() != standard))
       return false;
     if (YSAVPrefs::shared().bFullScreenEscape)
       DVWindowEndFullScreen(window());

@@ -43,3 +43,22 @@ void YSSelectionView::drawRect(const QRectF& dirty)
   }
   layout->setLogicalPageNum(logical);
 }
+
+// The overlay spans the page view and is made anew only when there is
+// none; a server without highlight procedures draws nothing in it.
+void YSPageView::gettingSelection(const _t_DVDocSelectionServer* server)
+{
+  if (!server || (!server->HighlightSelectionEx && !server->HighlightSelection)) {
+    setSelectionView(nullptr);
+    return;
+  }
+  if (!selectionView_)
+    setSelectionView(new YSSelectionView(this));
+  selectionView_->setGeometry(viewport()->rect());
+  selectionView_->update();
+}
+
+void YSPageView::losingSelection()
+{
+  setSelectionView(nullptr);
+}

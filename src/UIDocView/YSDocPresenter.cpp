@@ -10,6 +10,7 @@
 #include "DVAPI/DVWindowHandle.h"
 #include "DVAPI/TabMode.h"
 #include "DVAPI/YSAppNotificationEx.h"
+#include "Dialog/YSGotopageDlg.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "PageView/YSContentViewController.h"
@@ -62,6 +63,17 @@ bool isDescendantOf(const QWidget* widget, const QWidget* ancestor)
   return widget && ancestor && (widget == ancestor || ancestor->isAncestorOf(widget));
 }
 
+DocViewControllerProtocol* activeController(YSDoc* doc)
+{
+  YSDocPresenter* presenter = YSDocPresenter::of(doc);
+  return presenter ? presenter->activeDocViewController() : nullptr;
+}
+
+DocViewControllerProtocol* protocolOf(YSViewController* controller)
+{
+  return qobject_cast<DocViewControllerProtocol*>(controller);
+}
+
 } // namespace
 
 YSDocPresenter::YSDocPresenter(YSDoc* doc) : doc_(doc) {}
@@ -89,11 +101,48 @@ void YSDocPresenter::install()
     return frame ? frame->getDocument() : nullptr;
   };
   YSSetDocWindowProcs(procs);
+
+  YSDocProcs docProcs = YSGetDocProcs();
+  docProcs.panelView = [](YSDoc* doc) -> QWidget* {
+    DocViewControllerProtocol* controller = activeController(doc);
+    return controller ? controller->getPanelView() : nullptr;
+  };
+  docProcs.currentPanel = [](YSDoc* doc) {
+    DocViewControllerProtocol* controller = activeController(doc);
+    return controller ? controller->getCurrentPanel() : QString();
+  };
+  docProcs.pageViewsSelection = [](YSDoc* doc, bool getting, const void* server) {
+    YSDocPresenter* presenter = of(doc);
+    const uint64_t count = presenter ? presenter->getNumPageViews() : 0;
+    for (uint64_t i = 0; i < count; ++i) {
+      YSPageView* view = presenter->getNthPageView(i);
+      if (view && getting)
+        view->gettingSelection(static_cast<const _t_DVDocSelectionServer*>(server));
+      else if (view)
+        view->losingSelection();
+    }
+  };
+  docProcs.validateToolBar = [] {
+    if (YSFrameController* frame = YSFrameMgr::shared().activeFrame())
+      frame->validateToolBar();
+  };
+  docProcs.runGotoPage = [](int32_t count, int32_t current) {
+    YSGotopageDlg dialog;
+    return dialog.runModal(count, current) == 1 ? dialog.getPageNum() : -1;
+  };
+  YSSetDocProcs(docProcs);
 }
 
 void YSDocPresenter::uninstall()
 {
   YSSetDocWindowProcs({});
+  YSDocProcs docProcs = YSGetDocProcs();
+  docProcs.panelView = nullptr;
+  docProcs.currentPanel = nullptr;
+  docProcs.pageViewsSelection = nullptr;
+  docProcs.validateToolBar = nullptr;
+  docProcs.runGotoPage = nullptr;
+  YSSetDocProcs(docProcs);
 }
 
 YSDocPresenter* YSDocPresenter::of(const YSDoc* doc)
@@ -146,7 +195,46 @@ void YSDocPresenter::removeDocViewController(DocViewControllerProtocol* controll
       std::find(docViewControllers_.begin(), docViewControllers_.end(), controller));
   if (activeView_ && controller->view()->isAncestorOf(activeView_))
     activeView_ = nullptr;
+  doc_->removeFormatPanel(controller);
   delete controller;
+}
+
+// ---- format panels ----
+
+YSViewController* YSDocPresenter::activeViewController() const
+{
+  return activeDocViewController();
+}
+
+bool YSDocPresenter::isFormatPanelShown(YSViewController* controller) const
+{
+  DocViewControllerProtocol* c = protocolOf(controller);
+  return c && c->isFormatPanelShown();
+}
+
+void YSDocPresenter::showFormatPanel(YSViewController* controller, QWidget* view)
+{
+  if (DocViewControllerProtocol* c = protocolOf(controller))
+    c->showFormatPanel(view);
+}
+
+void YSDocPresenter::hideFormatPanel(YSViewController* controller)
+{
+  if (DocViewControllerProtocol* c = protocolOf(controller))
+    c->hideFormatPanel();
+}
+
+void YSDocPresenter::showArrangeToolView(YSViewController* controller, bool show, bool selected,
+                                         bool manualHideFormatBar)
+{
+  if (DocViewControllerProtocol* c = protocolOf(controller))
+    c->showArrangeToolView(show, selected, manualHideFormatBar);
+}
+
+QWidget* YSDocPresenter::viewOfController(QObject* controller) const
+{
+  auto* c = qobject_cast<YSViewController*>(controller);
+  return c ? c->view() : nullptr;
 }
 
 DocViewControllerProtocol* YSDocPresenter::activeDocViewController() const

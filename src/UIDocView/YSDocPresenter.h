@@ -63,6 +63,15 @@ public:
   void invalidatePageViews() override;
   void focusPageView() override;
 
+  // Format panels.
+  YSViewController* activeViewController() const override;
+  bool isFormatPanelShown(YSViewController* controller) const override;
+  void showFormatPanel(YSViewController* controller, QWidget* view) override;
+  void hideFormatPanel(YSViewController* controller) override;
+  void showArrangeToolView(YSViewController* controller, bool show, bool selected,
+                           bool manualHideFormatBar) override;
+  QWidget* viewOfController(QObject* controller) const override;
+
   // Another frame window on the document, at the same place of it.
   void newWindow();
   // Moves one of the document's view controllers into a new frame window
