@@ -146,8 +146,10 @@ protected:
       DVAuthSelect chain = DVAuthDocSelection(doc_->dvDoc());
       DVDocClearSelection(doc_->dvDoc(), 0);
       DVAuthSelectDestroy(chain);
+      // Undone or not, the changes are not kept; the undo records go while
+      // the plug-in that made them is still loaded.
+      YSDocumentController::shared().closeWithDocument(doc_, true);
     }
-    YSDocumentController::shared().closeAll();
     UnloadPlugins();
     HFTUnInit();
     DVAuthInstallUndoHooks({});
