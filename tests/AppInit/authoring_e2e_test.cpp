@@ -4,6 +4,7 @@
 // Undo takes them back; select all collects the squares page by page.
 #include "AnnotFixture.h"
 #include "Fixtures.h"
+#include "MenuItemNamed.h"
 #include "ProbeLoading.h"
 #include "RealDocumentFixture.h"
 
@@ -77,25 +78,14 @@ Edges page0Edges(DDDoc doc)
   return {edgesOf(rectOf(doc, 0, 0)), edgesOf(rectOf(doc, 0, 1)), edgesOf(rectOf(doc, 0, 2))};
 }
 
-_t_DVMenuItem acquireItem(_t_DVMenu menu, const char* name)
-{
-  for (int32_t i = 0; i < DVMenuGetNumMenuItems(menu); ++i) {
-    _t_DVMenuItem item = DVMenuAcquireMenuItemByIndex(menu, i);
-    if (DVMenuItemGetName(item) == DUAtomFromString(name))
-      return item;
-    DVMenuItemRelease(item);
-  }
-  return nullptr;
-}
-
 // Runs the item of the Authoring menu's submenu; false when it is missing
 // or disabled.
 bool runAuthoringItem(const char* submenuName, const char* itemName)
 {
   _t_DVMenu menu = DVAuthGetMenu(nullptr);
-  _t_DVMenuItem parent = acquireItem(menu, submenuName);
+  _t_DVMenuItem parent = viewer_test::itemNamed(menu, submenuName);
   _t_DVMenu submenu = parent ? DVMenuItemAcquireSubmenu(parent) : nullptr;
-  _t_DVMenuItem item = submenu ? acquireItem(submenu, itemName) : nullptr;
+  _t_DVMenuItem item = submenu ? viewer_test::itemNamed(submenu, itemName) : nullptr;
   const bool run = item && DVMenuItemIsEnabled(item);
   if (run)
     DVMenuItemExecute(item);
