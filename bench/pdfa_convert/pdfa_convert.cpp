@@ -1,8 +1,8 @@
 // Save As PDF/A of a 50-page text-and-image document through the handler
 // (runtime start, page walk, Ghostscript's PDF/A writer, copying the data
 // back) against one raw gsapi PDF/A pdfwrite run over the same file, with
-// the peak memory of each; and the added time of one scanned page, which
-// is rendered and recognised.
+// the peak memory of each; and the time image-only (scanned) pages add per
+// page, as each is rendered and recognised.
 #include "BenchMemory.h"
 #include "BenchPdf.h"
 #include "BuildinConversion/PDFAConversion.h"
@@ -33,6 +33,7 @@
 namespace {
 
 constexpr int kPages = 50;
+constexpr int kScannedPages = 3;
 
 struct Fixture {
   std::string folder;
@@ -54,8 +55,9 @@ DDDoc open(const std::string& path)
   return doc;
 }
 
-// One page that is only the picture of a text page at 150 dpi.
-std::string scannedPage(DDDoc doc)
+// Image-only pages, each the picture of one text page at 150 dpi, as a
+// scanner makes them.
+std::string scannedPages(DDDoc doc, int count)
 {
   constexpr float kScale = 150.0f / 72;
   const int w = static_cast<int>(kPageWidth * kScale), h = static_cast<int>(kPageHeight * kScale);
@@ -64,22 +66,32 @@ std::string scannedPage(DDDoc doc)
   device.format = DD_RIP_FORMAT_BGR;
   device.width = w;
   device.height = h;
-  std::string pixels(static_cast<size_t>(w) * h * 3, '\xff');
   const _t_DURealMatrix m = {kScale, 0, 0, kScale, 0, 0};
-  DDPage page = DDDocAcquirePage(doc, 0);
-  DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &device, pixels.data(), nullptr, nullptr);
-  DDPageRelease(page);
-  for (size_t i = 0; i < pixels.size(); i += 3)
-    std::swap(pixels[i], pixels[i + 2]);
   const std::string draw = "q 612 0 0 792 0 0 cm /Im0 Do Q";
-  return writeObjects(
-      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Im0 4 "
-       "0 R >> >> /Contents 5 0 R >>",
-       "<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
-           std::to_string(h) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
-           std::to_string(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream",
-       "<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "\nendstream"});
+  std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (int i = 0; i < count; ++i) {
+    std::string pixels(static_cast<size_t>(w) * h * 3, '\xff');
+    DDPage page = DDDocAcquirePage(doc, i);
+    DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &device, pixels.data(), nullptr,
+                                   nullptr);
+    DDPageRelease(page);
+    for (size_t p = 0; p < pixels.size(); p += 3)
+      std::swap(pixels[p], pixels[p + 2]);
+    const int pageObj = static_cast<int>(bodies.size()) + 1;
+    kids += std::to_string(pageObj) + " 0 R ";
+    bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << "
+                     "/XObject << /Im0 " +
+                     std::to_string(pageObj + 1) + " 0 R >> >> /Contents " +
+                     std::to_string(pageObj + 2) + " 0 R >>");
+    bodies.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
+                     std::to_string(h) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
+                     std::to_string(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream");
+    bodies.push_back("<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw +
+                     "\nendstream");
+  }
+  bodies[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  return writeObjects(bodies);
 }
 
 bool throughHandler(const std::string& source, const std::string& destination)
@@ -164,16 +176,16 @@ void BM_RawGsapi(benchmark::State& state)
           [](const std::string& out) { return rawGhostscript(gFixture.textPdf, out); });
 }
 
-// One scanned page through the handler: recognition on top of the writer.
+// The scanned pages through the handler: recognition on top of the writer.
 void BM_HandlerScannedPage(benchmark::State& state)
 {
-  measure(state, "scan",
+  measure(state, "handler-scan",
           [](const std::string& out) { return throughHandler(gFixture.scanPdf, out); });
 }
 
 void BM_RawGsapiScannedPage(benchmark::State& state)
 {
-  measure(state, "rawscan",
+  measure(state, "raw-scan",
           [](const std::string& out) { return rawGhostscript(gFixture.scanPdf, out); });
 }
 
@@ -199,8 +211,9 @@ public:
     const double scan = times_["BM_HandlerScannedPage/iterations:2"];
     const double rawScan = times_["BM_RawGsapiScannedPage/iterations:2"];
     std::printf("text pages: handler / raw gsapi = %.3f (target <= 1.15)\n", handler / raw);
-    std::printf("scanned page: %.0f ms through the handler, %.0f ms raw: %.0f ms of recognition\n",
-                scan, rawScan, scan - rawScan);
+    std::printf("%d scanned pages: %.0f ms through the handler, %.0f ms raw: %.0f ms of "
+                "recognition per page\n",
+                kScannedPages, scan, rawScan, (scan - rawScan) / kScannedPages);
     std::printf("peak growth: handler %.0f kB, raw %.0f kB, difference %.1f MiB (target <= 30)\n",
                 gPeakKb["handler"], gPeakKb["raw"], (gPeakKb["handler"] - gPeakKb["raw"]) / 1024);
   }
@@ -227,7 +240,7 @@ int main(int argc, char** argv)
   writeFile(gFixture.textPdf, buildPdf(contents));
   DDDoc text = open(gFixture.textPdf);
   gFixture.scanPdf = gFixture.folder + "/scan.pdf";
-  writeFile(gFixture.scanPdf, scannedPage(text));
+  writeFile(gFixture.scanPdf, scannedPages(text, kScannedPages));
   DDDocClose(text);
 
   benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 #include "FakePageView.h"
 #include "FakeSelectionHost.h"
 #include "FakeViewHost.h"
+#include "MenuItemNamed.h"
 
 #include "BuildinSelection/YSAuthMenu.h"
 #include "DVAPI/DVAuthArrange.h"
@@ -467,17 +468,6 @@ std::vector<std::string> itemNames(_t_DVMenu menu)
     DVMenuItemRelease(item);
   }
   return names;
-}
-
-_t_DVMenuItem itemNamed(_t_DVMenu menu, const char* name)
-{
-  for (int32_t i = 0; i < DVMenuGetNumMenuItems(menu); ++i) {
-    _t_DVMenuItem item = DVMenuAcquireMenuItemByIndex(menu, i);
-    if (DVMenuItemGetName(item) == DUAtomFromString(name))
-      return item;
-    DVMenuItemRelease(item);
-  }
-  return nullptr;
 }
 
 TEST_F(Authoring, TheContextMenuRunsTheArrangeCommands)
