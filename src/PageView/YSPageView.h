@@ -379,6 +379,9 @@ public:
   const std::vector<std::unique_ptr<YSPageDrawCache>>& drawCaches() const { return drawCaches_; }
   void addDrawCache(int64_t page, const QImage& pageImage, bool isBlurry);
   void addDrawCacheTile(int64_t page, const QImage& tileImage, const QRectF& tileRect);
+  // Bytes of imagery the draw caches may hold; visible pages are kept over it.
+  static constexpr int64_t kDrawCacheBudget = 256LL << 20;
+  void setDrawCacheBudget(int64_t bytes) { drawCacheBudget_ = bytes; }
   QRectF tileCurrentRect(const YSPageTile& tile, int64_t page) const;
   void invalidateDrawCache() override;
   void invalidateDrawCache(const QRectF& rect);
@@ -550,6 +553,8 @@ private:
   DVRect annotDrawRect(DDAnnot annot);
   std::set<int64_t> failedPages_;
   std::vector<std::unique_ptr<YSPageDrawCache>> drawCaches_;
+  int64_t drawCacheBudget_ = kDrawCacheBudget;
+  void trimDrawCaches(int64_t keptPage);
   std::vector<QRectF> blurryRects_;
   std::vector<QRectF> delayDrawRects_;
   QTimer* delayDrawTimer_ = nullptr;

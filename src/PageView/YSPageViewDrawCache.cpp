@@ -8,10 +8,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-// Scrolling keeps imagery and work this far around the prepared area.
+// Scrolling keeps imagery and work this farthest around the prepared area.
 constexpr double kPrepareMargin = 1536.0;
 
 bool meets(const QRectF& a, const QRectF& b)
@@ -19,7 +20,46 @@ bool meets(const QRectF& a, const QRectF& b)
   return a.intersects(b);
 }
 
+int64_t cacheBytes(const YSPageDrawCache& c)
+{
+  int64_t bytes = c.pageImage.sizeInBytes();
+  for (const YSPageTile& tile : c.tiles)
+    bytes += tile.image.sizeInBytes();
+  return bytes;
+}
+
 } // namespace
+
+// Over the byte budget, the caches of the pages farthest from the visible
+// ones go first; visible pages and the page just stored stay.
+void YSPageView::trimDrawCaches(int64_t keptPage)
+{
+  int64_t total = 0;
+  for (const auto& c : drawCaches_)
+    total += cacheBytes(*c);
+  const int64_t first = pageLayout_ ? pageLayout_->firstVisiblePage : -1;
+  const int64_t last = pageLayout_ ? pageLayout_->lastVisiblePage : -2;
+  auto distance = [&](int64_t page) {
+    if (page == keptPage || (page >= first && page <= last))
+      return int64_t(-1);
+    return first < 0 ? std::abs(page - keptPage) : std::max(first - page, page - last);
+  };
+  while (total > drawCacheBudget_) {
+    auto farthest = drawCaches_.end();
+    int64_t farthestDistance = -1;
+    for (auto it = drawCaches_.begin(); it != drawCaches_.end(); ++it) {
+      const int64_t d = distance((*it)->pageNum);
+      if (d > farthestDistance) {
+        farthest = it;
+        farthestDistance = d;
+      }
+    }
+    if (farthest == drawCaches_.end())
+      return;
+    total -= cacheBytes(**farthest);
+    drawCaches_.erase(farthest);
+  }
+}
 
 YSPageDrawCache* YSPageView::findDrawCache(int64_t page)
 {
@@ -37,13 +77,14 @@ void YSPageView::addDrawCache(int64_t page, const QImage& pageImage, bool isBlur
     cache->tiles.clear();
     cache->pageImage = pageImage;
     cache->isBlurry = isBlurry;
-    return;
+  } else {
+    auto added = std::make_unique<YSPageDrawCache>();
+    added->pageNum = page;
+    added->pageImage = pageImage;
+    added->isBlurry = isBlurry;
+    drawCaches_.push_back(std::move(added));
   }
-  auto cache = std::make_unique<YSPageDrawCache>();
-  cache->pageNum = page;
-  cache->pageImage = pageImage;
-  cache->isBlurry = isBlurry;
-  drawCaches_.push_back(std::move(cache));
+  trimDrawCaches(page);
 }
 
 QRectF YSPageView::tileCurrentRect(const YSPageTile& tile, int64_t page) const
@@ -73,6 +114,7 @@ void YSPageView::addDrawCacheTile(int64_t page, const QImage& tileImage, const Q
     if (tile.rect == tileRect) {
       tile.image = tileImage;
       tile.dirty = false;
+      trimDrawCaches(page);
       return;
     }
   YSPageTile tile;
@@ -81,6 +123,7 @@ void YSPageView::addDrawCacheTile(int64_t page, const QImage& tileImage, const Q
   if (pageLayout_)
     pageLayout_->viewRectToPage(tileRect, &tile.fixRect, static_cast<int32_t>(page));
   tiles.push_back(std::move(tile));
+  trimDrawCaches(page);
 }
 
 void YSPageView::invalidateDrawCache()

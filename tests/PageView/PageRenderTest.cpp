@@ -557,6 +557,40 @@ TEST(DrawCache, MagnifyKeepsBlurryImagesAndVisiblePagesSurviveClearing)
   EXPECT_TRUE(rig.view->drawCaches().empty()) << "an empty rectangle clears everything";
 }
 
+TEST(DrawCache, OverItsByteBudgetTheFarthestPagesGoAndVisiblePagesStay)
+{
+  Rig rig(uniformPages(20), 1.0, 700, 500);
+  rig.layOut(2, 1.0);
+  const int64_t first = rig.layout().firstVisiblePage, last = rig.layout().lastVisiblePage;
+  ASSERT_GE(first, 0);
+  ASSERT_LT(last, 3);
+  QImage image(100, 100, QImage::Format_RGBA8888_Premultiplied);
+  image.fill(Qt::white);
+  rig.view->setDrawCacheBudget(3 * image.sizeInBytes());
+  auto pages = [&] {
+    std::vector<int64_t> out;
+    for (const auto& c : rig.view->drawCaches())
+      out.push_back(c->pageNum);
+    return out;
+  };
+  for (int64_t page : {5, 12, 8})
+    rig.view->addDrawCache(page, image, false);
+  EXPECT_EQ(pages(), (std::vector<int64_t>{5, 12, 8})) << "within the budget";
+  rig.view->addDrawCache(3, image, false);
+  EXPECT_EQ(pages(), (std::vector<int64_t>{5, 8, 3})) << "the farthest page went";
+  // Tiles count too; the page just stored stays even when farthest.
+  rig.view->addDrawCacheTile(15, image, rig.layout().getPageRect(15));
+  EXPECT_EQ(pages(), (std::vector<int64_t>{5, 3, 15}));
+
+  rig.view->setDrawCacheBudget(1);
+  for (int64_t page = first; page <= last; ++page)
+    rig.view->addDrawCache(page, image, false);
+  std::vector<int64_t> visible;
+  for (int64_t page = first; page <= last; ++page)
+    visible.push_back(page);
+  EXPECT_EQ(pages(), visible) << "visible pages stay over the budget";
+}
+
 TEST(Renderer, PageModesDropHiddenPagesAndAnnotatedReducedImagesStayLocal)
 {
   Rig rig(uniformPages(4));

@@ -148,25 +148,34 @@ TEST(DdPages, LargeDocumentOpensAndCountsWithoutReadingPages)
   DDDocClose(doc);
 }
 
-TEST(DdPages, GeometryPassAnswersWhatThePageCallsAnswer)
+// The one-pass geometry of every page against what each page's own calls
+// answer; answers the pass.
+std::vector<_t_DDPageGeometry> expectGeometryOfPageCalls(DDDoc doc, const std::string& what)
 {
-  const std::string dir = makeScratchFolder("dd-pages-geometry");
-  DDDoc doc = openDoc(makeTreeDocument(dir + "/tree.pdf", 6, 20));
-  ASSERT_EQ(DDDocGetNumPages(doc), 120);
-  std::vector<_t_DDPageGeometry> all(120);
-  DDDocGetPageGeometry(doc, 0, 120, all.data());
-  for (int i = 0; i < 120; ++i) {
+  const int n = DDDocGetNumPages(doc);
+  std::vector<_t_DDPageGeometry> all(static_cast<size_t>(n));
+  DDDocGetPageGeometry(doc, 0, n, all.data());
+  for (int i = 0; i < n; ++i) {
     DDPage page = DDDocAcquirePage(doc, i);
     _t_DUFixedRect crop{};
     DDPageGetCropBox(page, &crop);
     EXPECT_EQ(std::tie(all[i].cropBox.left, all[i].cropBox.top, all[i].cropBox.right,
                        all[i].cropBox.bottom),
               std::tie(crop.left, crop.top, crop.right, crop.bottom))
-        << "page " << i;
-    EXPECT_EQ(all[i].rotate, DDPageGetRotate(page)) << "page " << i;
-    EXPECT_FLOAT_EQ(all[i].userUnit, DDPageGetUserUnitSize(page)) << "page " << i;
+        << what << ", page " << i;
+    EXPECT_EQ(all[i].rotate, DDPageGetRotate(page)) << what << ", page " << i;
+    EXPECT_FLOAT_EQ(all[i].userUnit, DDPageGetUserUnitSize(page)) << what << ", page " << i;
     DDPageRelease(page);
   }
+  return all;
+}
+
+TEST(DdPages, GeometryPassAnswersWhatThePageCallsAnswer)
+{
+  const std::string dir = makeScratchFolder("dd-pages-geometry");
+  DDDoc doc = openDoc(makeTreeDocument(dir + "/tree.pdf", 6, 20));
+  ASSERT_EQ(DDDocGetNumPages(doc), 120);
+  const std::vector<_t_DDPageGeometry> all = expectGeometryOfPageCalls(doc, "tree");
   // Spot checks of the mix: a node's rotation, a page's own box and unit.
   EXPECT_EQ(all[25].rotate, 90);
   EXPECT_EQ(all[3].cropBox.top, fx(1008));
@@ -180,6 +189,74 @@ TEST(DdPages, GeometryPassAnswersWhatThePageCallsAnswer)
     EXPECT_EQ(raisedCode([&] { DDDocGetPageGeometry(doc, first, count, part.data()); }),
               DU_ERR_BAD_PARAMETER)
         << first << " + " << count;
+  DDDocClose(doc);
+}
+
+// Page dictionaries the pass reads from the file's bytes, and those it
+// leaves to the full parser (references, escaped keys, odd numbers, a page
+// larger than its read window), in a clean and in a repaired file, and
+// after edits made in memory.
+TEST(DdPages, GeometryPassReadsOddPageDictionariesAsThePageCallsDo)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int root = w.reserve();
+  const int box = w.add("[0 0 300 400]");
+  const int angle = w.add("270");
+  const int unit = w.add("3");
+  const std::string big(70000, 'x');
+  const std::vector<std::string> extras = {
+      "",
+      "/MediaBox " + std::to_string(box) + " 0 R",
+      "/MediaBox [0 0 " + std::to_string(box) + " 0 R]",
+      "/CropBox null /Rotate null /MediaBox null",
+      "/MediaBox [0 0 100]",
+      "/MediaBox (no box) /Rotate /Left",
+      "/MediaBox [300 400 0 0] /CropBox [-10 -10 150 1000]",
+      "/MediaBox [0 0 0 0] /CropBox [700 700 800 800]",
+      "/MediaBox [0 0 500.5 .5e1] /Rotate -90",
+      "/Rotate 450 /UserUnit 0",
+      "/Rotate " + std::to_string(angle) + " 0 R /UserUnit " + std::to_string(unit) + " 0 R",
+      "/Rotate 89.6 /UserUnit 1.5",
+      "/UserUnit /Big /Media#42ox [0 0 200 200]",
+      "/Resources << /X (>> \\) ( nested ) ) /Y <3e3e> /Z [<< >>] >> % >>\n /MediaBox [0 0 250 "
+      "260]",
+      "/Resources << /Pad (" + big + ") >> /MediaBox [0 0 123 456]",
+      "/CropBox [10 10 20 20] /MediaBox [0 0 30 30] /MediaBox [0 0 15 15]",
+  };
+  std::string kids;
+  for (const std::string& extra : extras)
+    kids += std::to_string(
+                w.add("<< /Type /Page /Parent " + std::to_string(root) + " 0 R " + extra + " >>")) +
+            " 0 R ";
+  w.set(root, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(extras.size()) +
+                  " /MediaBox [0 0 400 600] /Rotate 90 /CropBox [0 0 350 550] >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(root) + " 0 R >>");
+  const std::string bytes = w.finish(catalog);
+  // Every offset in the table points ten bytes early: MuPDF repairs.
+  const std::string shifted = bytes.substr(0, 9) + std::string(10, ' ') + bytes.substr(9);
+
+  const std::string dir = makeScratchFolder("dd-pages-odd");
+  for (const auto& [name, file] : {std::pair{"clean", bytes}, {"repaired", shifted}}) {
+    writeFileBytes(dir + "/odd.pdf", file);
+    DDDoc doc = openDoc(dir + "/odd.pdf");
+    ASSERT_EQ(DDDocGetNumPages(doc), static_cast<int>(extras.size())) << name;
+    const auto all = expectGeometryOfPageCalls(doc, name);
+    EXPECT_EQ(all[0].rotate, 90) << name;
+    EXPECT_EQ(all[14].cropBox.right, fx(123)) << name;
+    DDDocClose(doc);
+  }
+
+  writeFileBytes(dir + "/odd.pdf", bytes);
+  DDDoc doc = openDoc(dir + "/odd.pdf");
+  DDPage first = DDDocAcquirePage(doc, 0);
+  DDPageSetRotate(first, 180);
+  const _t_DUFixedRect crop{fx(5), fx(200), fx(100), fx(6)};
+  DDPageSetCropBox(first, &crop);
+  DDPageRelease(first);
+  const auto edited = expectGeometryOfPageCalls(doc, "edited");
+  EXPECT_EQ(edited[0].rotate, 180);
+  EXPECT_EQ(edited[0].cropBox.right, fx(100));
   DDDocClose(doc);
 }
 

@@ -6,6 +6,7 @@
 #include "dab/Handles.h"
 #include "dd/DocModel.h"
 #include "dd/DocTable.h"
+#include "dd/PageDictScan.h"
 #include "du/Files.h"
 #include "notify/Registry.h"
 
@@ -47,11 +48,10 @@ namespace {
 
 const float kLetter[4] = {0, 0, 612, 792};
 
-// Inheritable attributes on the way down the tree (borrowed objects).
+// Inheritable attributes on the way down the tree, read into values.
 struct Inherited {
-  pdf_obj* media;
-  pdf_obj* crop;
-  pdf_obj* rotate;
+  ScannedRect media, crop;
+  int rotate = 0;
 };
 
 struct WalkEntry {
@@ -59,16 +59,51 @@ struct WalkEntry {
   Inherited inherited;
 };
 
-bool readRect(fz_context* c, pdf_obj* value, float out[4])
+bool present(fz_context* c, pdf_obj* value)
 {
-  if (!pdf_is_array(c, value) || pdf_array_len(c, value) < 4)
-    return false;
+  return value && !pdf_is_null(c, value);
+}
+
+ScannedRect rectValue(fz_context* c, pdf_obj* value)
+{
+  ScannedRect out;
+  if (!pdf_is_array(c, value) || pdf_array_len(c, value) < 4) {
+    out.kind = ScannedRect::Bad;
+    return out;
+  }
   const fz_rect r = pdf_to_rect(c, value);
-  out[0] = r.x0;
-  out[1] = r.y0;
-  out[2] = r.x1;
-  out[3] = r.y1;
-  return true;
+  out.kind = ScannedRect::Rect;
+  out.r[0] = r.x0;
+  out.r[1] = r.y0;
+  out.r[2] = r.x1;
+  out.r[3] = r.y1;
+  return out;
+}
+
+// A node's own attributes over those it inherits.
+Inherited ownOver(fz_context* c, pdf_obj* node, Inherited in)
+{
+  pdf_obj* v = pdf_dict_get(c, node, PDF_NAME(MediaBox));
+  if (present(c, v))
+    in.media = rectValue(c, v);
+  v = pdf_dict_get(c, node, PDF_NAME(CropBox));
+  if (present(c, v))
+    in.crop = rectValue(c, v);
+  v = pdf_dict_get(c, node, PDF_NAME(Rotate));
+  if (present(c, v))
+    in.rotate = pdf_to_int(c, v);
+  return in;
+}
+
+Inherited scannedOver(const ScannedPage& page, Inherited in)
+{
+  if (page.media.kind != ScannedRect::Absent)
+    in.media = page.media;
+  if (page.crop.kind != ScannedRect::Absent)
+    in.crop = page.crop;
+  if (page.hasRotate)
+    in.rotate = page.rotate;
+  return in;
 }
 
 bool emptyRect(const float r[4])
@@ -77,35 +112,82 @@ bool emptyRect(const float r[4])
 }
 
 // The same rules the page calls apply to one page (see Pages.cpp).
-PageGeometry geometryOf(fz_context* c, pdf_obj* page, const Inherited& in)
+PageGeometry geometryOf(const Inherited& in, float unit)
 {
   PageGeometry g{};
   std::memcpy(g.media, kLetter, sizeof g.media);
-  float r[4];
-  if (readRect(c, in.media, r) && !emptyRect(r))
-    std::memcpy(g.media, r, sizeof r);
+  if (in.media.kind == ScannedRect::Rect && !emptyRect(in.media.r))
+    std::memcpy(g.media, in.media.r, sizeof g.media);
   std::memcpy(g.crop, g.media, sizeof g.crop);
-  if (readRect(c, in.crop, r)) {
+  if (in.crop.kind == ScannedRect::Rect) {
+    const float* r = in.crop.r;
     const float x0 = std::max(r[0], g.media[0]), y0 = std::max(r[1], g.media[1]);
     const float x1 = std::min(r[2], g.media[2]), y1 = std::min(r[3], g.media[3]);
     const float crop[4] = {x0, y0, x1, y1};
     if (!emptyRect(crop))
       std::memcpy(g.crop, crop, sizeof crop);
   }
-  int rotate = pdf_to_int(c, in.rotate) % 360;
+  int rotate = in.rotate % 360;
   if (rotate < 0)
     rotate += 360;
   g.rotate = ((rotate + 45) / 90 * 90) % 360;
-  pdf_obj* unit = pdf_dict_get(c, page, PDF_NAME(UserUnit));
-  const float u = pdf_is_number(c, unit) ? pdf_to_real(c, unit) : 1.0f;
-  g.userUnit = u > 0 && std::isfinite(u) ? u : 1.0f;
+  g.userUnit = unit > 0 && std::isfinite(unit) ? unit : 1.0f;
   return g;
 }
 
-pdf_obj* ownOr(fz_context* c, pdf_obj* node, pdf_obj* key, pdf_obj* parentValue)
+float unitOf(fz_context* c, pdf_obj* page)
 {
-  pdf_obj* v = pdf_dict_get(c, node, key);
-  return v && !pdf_is_null(c, v) ? v : parentValue;
+  pdf_obj* unit = pdf_dict_get(c, page, PDF_NAME(UserUnit));
+  return pdf_is_number(c, unit) ? pdf_to_real(c, unit) : 1.0f;
+}
+
+// A window on the file for reading page dictionaries without parsing them
+// into objects; pages usually sit one after another, so one read serves many.
+struct FileWindow {
+  static constexpr size_t kSize = 64 * 1024;
+  pdf_document* pdf;
+  char* bytes = nullptr;
+  int64_t start = -1;
+  size_t len = 0;
+};
+
+void fillWindow(fz_context* c, FileWindow& w, int64_t ofs)
+{
+  w.start = -1;
+  fz_seek(c, w.pdf->file, ofs, SEEK_SET);
+  w.len = fz_read(c, w.pdf->file, reinterpret_cast<unsigned char*>(w.bytes), FileWindow::kSize);
+  w.start = ofs;
+}
+
+// Page object `num` read from the file when it is stored there plainly and
+// not parsed yet; false sends the caller to the full parser.
+bool scanFromFile(fz_context* c, FileWindow& w, int num, ScannedPage* out)
+{
+  if (!w.pdf->file || num <= 0 || num >= pdf_xref_len(c, w.pdf))
+    return false;
+  bool done = false;
+  fz_try(c)
+  {
+    pdf_xref_entry* e = pdf_get_xref_entry(c, w.pdf, num);
+    if (e && e->type == 'n' && !e->obj && !e->stm_buf && e->ofs > 0) {
+      if (e->ofs < w.start || e->ofs >= w.start + static_cast<int64_t>(w.len))
+        fillWindow(c, w, e->ofs);
+      for (;;) {
+        const size_t at = static_cast<size_t>(e->ofs - w.start);
+        const ScanResult r = scanPageDict(w.bytes + at, w.len - at, num, out);
+        done = r == ScanResult::Done;
+        // Cut off: once more from the object's start, unless the file ends.
+        if (r != ScanResult::Truncated || at == 0 || w.len < FileWindow::kSize)
+          break;
+        fillWindow(c, w, e->ofs);
+      }
+    }
+  }
+  fz_catch(c)
+  {
+    done = false;
+  }
+  return done;
 }
 
 // Walks the page tree once: page object numbers in order and, when asked,
@@ -117,6 +199,7 @@ void walkTree(fz_context* c, pdf_document* pdf, bool withGeometry, int** numsOut
   const int xrefLen = pdf_xref_len(c, pdf);
   unsigned char* seen = nullptr;
   WalkEntry* stack = nullptr;
+  FileWindow window{pdf};
   int* nums = nullptr;
   PageGeometry* geom = nullptr;
   int count = 0;
@@ -125,28 +208,21 @@ void walkTree(fz_context* c, pdf_document* pdf, bool withGeometry, int** numsOut
   fz_var(stack);
   fz_var(nums);
   fz_var(geom);
+  fz_var(window.bytes);
   fz_try(c)
   {
+    window.bytes = static_cast<char*>(fz_malloc(c, FileWindow::kSize));
     seen = static_cast<unsigned char*>(fz_calloc(c, xrefLen + 1, 1));
     pdf_obj* root = pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/Pages");
     if (pdf_is_dict(c, root)) {
       stackCap = 16;
       stack = static_cast<WalkEntry*>(fz_malloc(c, stackCap * sizeof(WalkEntry)));
-      stack[stackLen++] = {root, {nullptr, nullptr, nullptr}};
+      stack[stackLen++] = {root, {}};
     }
     while (stackLen > 0) {
       const WalkEntry entry = stack[--stackLen];
       pdf_obj* node = entry.node;
-      if (!pdf_is_dict(c, node))
-        continue; // missing or broken kid: MuPDF skips it too
-      const int num = pdf_to_num(c, node);
-      pdf_obj* kids = pdf_dict_get(c, node, PDF_NAME(Kids));
-      const Inherited in = {ownOr(c, node, PDF_NAME(MediaBox), entry.inherited.media),
-                            ownOr(c, node, PDF_NAME(CropBox), entry.inherited.crop),
-                            ownOr(c, node, PDF_NAME(Rotate), entry.inherited.rotate)};
-      const bool leaf = pdf_name_eq(c, pdf_dict_get(c, node, PDF_NAME(Type)), PDF_NAME(Page)) ||
-                        !pdf_is_array(c, kids);
-      if (leaf) {
+      auto addLeaf = [&](int num, const Inherited& in, float unit) {
         if (count == numsCap) {
           numsCap = numsCap ? numsCap * 2 : 64;
           nums = static_cast<int*>(fz_realloc(c, nums, numsCap * sizeof(int)));
@@ -154,8 +230,27 @@ void walkTree(fz_context* c, pdf_document* pdf, bool withGeometry, int** numsOut
             geom = static_cast<PageGeometry*>(fz_realloc(c, geom, numsCap * sizeof(PageGeometry)));
         }
         if (withGeometry)
-          geom[count] = geometryOf(c, node, in);
+          geom[count] = geometryOf(in, unit);
         nums[count++] = num;
+      };
+      // Pages read from the file's bytes: parsing thousands of page
+      // dictionaries (and their resources) into objects is most of the pass.
+      ScannedPage scanned;
+      if (pdf_is_indirect(c, node) && scanFromFile(c, window, pdf_to_num(c, node), &scanned) &&
+          (scanned.isPage || !scanned.hasKids)) {
+        addLeaf(pdf_to_num(c, node), scannedOver(scanned, entry.inherited),
+                scanned.hasUnit ? scanned.unit : 1.0f);
+        continue;
+      }
+      if (!pdf_is_dict(c, node))
+        continue; // missing or broken kid: MuPDF skips it too
+      const int num = pdf_to_num(c, node);
+      pdf_obj* kids = pdf_dict_get(c, node, PDF_NAME(Kids));
+      const Inherited in = ownOver(c, node, entry.inherited);
+      const bool leaf = pdf_name_eq(c, pdf_dict_get(c, node, PDF_NAME(Type)), PDF_NAME(Page)) ||
+                        !pdf_is_array(c, kids);
+      if (leaf) {
+        addLeaf(num, in, withGeometry ? unitOf(c, node) : 1.0f);
         continue;
       }
       if (num > 0 && num <= xrefLen) {
@@ -176,6 +271,7 @@ void walkTree(fz_context* c, pdf_document* pdf, bool withGeometry, int** numsOut
   {
     fz_free(c, seen);
     fz_free(c, stack);
+    fz_free(c, window.bytes);
   }
   fz_catch(c)
   {
