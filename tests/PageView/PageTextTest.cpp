@@ -12,6 +12,7 @@
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageText.h"
 #include "PageView/YSPageView.h"
+#include "PageView/YSTextRegion.h"
 #include "PageView/YSWordQuad.h"
 #include "common/FakeTimerSource.h"
 #include "common/TestEnv.h"
@@ -299,7 +300,7 @@ TEST_F(PageText, HitTestsNearWordsAndInGaps)
   const _t_DUFixedQuad gap = alpha.quadChar[size_t(alpha.nNumChar)];
   const double gapLeft = dbl(gap.tl.h), gapRight = dbl(gap.tr.h);
   const double mid = (dbl(gap.tl.v) + dbl(gap.bl.v)) / 2;
-  const double aTop = dbl(alpha.quadChar[1].tl.v);
+  const double aTop = dbl(alpha.quadChar[0].tl.v);
   const double halfHeight = dbl(alpha.fontHeight) / 2;
   const _t_DUFixedQuad lastChar = theta.quadChar[size_t(theta.nNumChar - 1)];
   const double pastMidline = dbl(lastChar.br.h) - 0.5;
@@ -309,9 +310,9 @@ TEST_F(PageText, HitTestsNearWordsAndInGaps)
     bool exactHits, hits;
     int32_t word, chr;
   } cases[] = {
-      {"inside l of Alpha", dbl(alpha.quadChar[1].tl.h) + 1, mid, true, true, 2, 1},
-      {"half a font height above", dbl(alpha.quadChar[1].tl.h) + 1, aTop + halfHeight - 1, false,
-       true, 2, 1},
+      {"inside the A of Alpha", dbl(alpha.quadChar[0].tl.h) + 2, mid, true, true, 2, 0},
+      {"half a font height above", dbl(alpha.quadChar[0].tl.h) + 2, aTop + halfHeight - 1, false,
+       true, 2, 0},
       {"first half of a joined gap", gapLeft + (gapRight - gapLeft) / 4, mid, true, true, 2, 5},
       {"second half of a joined gap", gapRight - (gapRight - gapLeft) / 4, mid, true, true, 3, 0},
       {"past the midline of an unjoined end", pastMidline,
@@ -357,7 +358,7 @@ TEST_F(PageText, RectangleSelectionGivesRangesAndPlacesTheCaret)
   const YSPageQuad& q = *text().getPageQuad();
   ASSERT_EQ(q.wordCount(), 10);
   const double left = dbl(q.wordQuads[3].quadChar[0].tl.h) + 1;
-  const double right = dbl(q.wordQuads[9].quadChar[1].tr.h) - 1;
+  const double right = dbl(q.wordQuads[5].quadChar[1].tr.h) - 1;
   ASSERT_GT(left, dbl(q.wordQuads[8].quadChar[1].tr.h));
   const _t_DVPoint tl = device(0, left, 705), br = device(0, right, 602);
   DDTextSelect sel = DVPageViewSelectTextInRect(view_->handle(), DVRect{tl.h, tl.v, br.h, br.v});
@@ -385,10 +386,10 @@ TEST_F(PageText, BackwardDragAcrossPagesSelectsFromTheHitToTheAnchor)
   // "1" of page 0.
   const _t_DVPoint anchor = charCentre(1, 0, 2);
   layout().setLogicalPageNum(1);
-  text().beginTrack(YSPageText::Drag::Across, anchor.h, anchor.v);
+  text().beginTrack(YSPageText::Drag::Across, anchor.h - 2, anchor.v);
   const _t_DVPoint hit = charCentre(0, 1, 0);
   layout().setLogicalPageNum(0);
-  const QPointF viewPoint = layout().devicePointToView(hit.h - 1, hit.v);
+  const QPointF viewPoint = layout().devicePointToView(hit.h - 2, hit.v);
   layout().setLogicalPageNum(1);
   text().trackTo(viewPoint);
   DDTextSelect sel = text().endTrack(viewPoint);
@@ -409,6 +410,30 @@ TEST_F(PageText, TripleClickOnAWordInNoLineSelectsNothing)
   quad->lineBreaks.clear();
   text().setPageQuad(std::move(quad));
   EXPECT_EQ(DVPageViewHitLineText(view_->handle(), p.h, p.v), nullptr);
+}
+
+// Content changes of the shown page drop the page quad; the text region
+// cache is dropped by its page view or its document only.
+TEST_F(PageText, ChangesDropThePageQuadAndTheTextRegion)
+{
+  open({kTwoColumns, ""});
+  text().acquirePageQuad(1);
+  DDPage page0 = DDDocAcquirePage(pdDoc_, 0);
+  DDPageNotifyContentsDidChange(page0, 1);
+  EXPECT_NE(text().getPageQuad(), nullptr);
+  text().acquirePageQuad(0);
+  DDPageNotifyContentsDidChange(page0, 1);
+  EXPECT_EQ(text().getPageQuad(), nullptr);
+  DDPageRelease(page0);
+
+  const _t_DVPoint p = charCentre(0, 3, 1);
+  EXPECT_TRUE(DVPageViewPointInPageText(view_->handle(), p.h, p.v));
+  EXPECT_FALSE(DVPageViewPointInPageText(view_->handle(), p.h, p.v - 200));
+  ClearTextRegionCacheWithPDDoc(nullptr);
+  ClearTextRegionCacheWithPageView(nullptr);
+  EXPECT_EQ(YSTextRegion::shared().pageView, view_->handle());
+  ClearTextRegionCacheWithPDDoc(pdDoc_);
+  EXPECT_EQ(YSTextRegion::shared().pageNum, -1);
 }
 
 // Two lines of two joined three-character words: 0 1 / 2 3.
