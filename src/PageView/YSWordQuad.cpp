@@ -44,6 +44,7 @@ std::vector<YSRawWord> readWords(DDWordFinder finder, int32_t page)
         raw.fontWidth = DDStyleGetFontWidth(style);
         raw.fontHeight = DDStyleGetFontSize(style);
       }
+      raw.chars.reserve(std::size_t(length));
       for (int c = 0; c < length; ++c) {
         _t_DUFixedQuad q{};
         if (DDWordGetCharQuad(word, c, &q))
@@ -84,6 +85,8 @@ std::unique_ptr<YSPageQuad> YSBuildPageQuad(int32_t page, const std::vector<YSRa
   for (const YSRawWord& raw : words) {
     YSWordQuad word;
     const int32_t length = int32_t(raw.chars.size());
+    word.quadChar.reserve(std::size_t(length) + 1);
+    word.pnCharIndex.reserve(std::size_t(length) + 1);
     for (int32_t c = 0; c < length; ++c) {
       if (!raw.chars[std::size_t(c)])
         continue;
