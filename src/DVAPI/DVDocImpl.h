@@ -64,6 +64,9 @@ public:
 
   // The document's undo list; null for documents that keep none.
   virtual YSDocUndoList* undoList() { return nullptr; }
+  // The document's text caret flag.
+  virtual bool isCaretShown() const { return false; }
+  virtual void showCaret(bool) {}
 };
 
 inline DVDocImpl* DVDocToImpl(DVDoc doc)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class DVPageTextImpl;
 struct _t_DVDestInfo;
 struct _t_DVDragRectParams;
 
@@ -221,6 +222,10 @@ public:
   virtual bool guideAdjustCursor(int32_t, int32_t) { return false; }
   // Zooms while the mouse is dragged up or down from the press point.
   virtual void zoomDrag(int32_t, int32_t) {}
+  // The view's text model; null for views without one.
+  virtual DVPageTextImpl* pageText() const { return nullptr; }
+  // Shows or hides the text caret.
+  virtual void showCaret(bool) {}
 };
 
 inline DVPageViewImpl* DVPageViewToImpl(DVPageView view)

@@ -5,6 +5,8 @@
 #include "Common/StringConv.h"
 #include "Common/YSPageLabels.h"
 #include "Common/YuPDAction.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewText.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
 #include "DocInfo/YuDocInfo.h"
@@ -98,6 +100,19 @@ DDWordFinder YSDoc::getWordFinder()
   if (!wordFinder_ && pdDoc_)
     wordFinder_ = nPDDocCreateWordFinderUCS(pdDoc_, 0, 4, nullptr);
   return wordFinder_;
+}
+
+void YSDoc::showCaret(bool show)
+{
+  if (show == bShowCaret_ || (show && getSelectionType() == DUAtomFromString("Text")))
+    return;
+  bShowCaret_ = show;
+  DVPageView view = DVDocGetPageView(DVDocFromImpl(this));
+  if (!view)
+    return;
+  if (show)
+    DVPageViewResetCaretPos(view);
+  DVPageViewShowCaret(view, show);
 }
 
 QString YSDoc::getFilePath() const

@@ -72,6 +72,10 @@ public:
   // Owned; made on first use.
   void setWordFinder(DDWordFinder finder);
   DDWordFinder getWordFinder();
+  DDWordFinder wordFinder() override { return getWordFinder(); }
+  // The text caret: shown only while no text selection exists.
+  bool isCaretShown() const override { return bShowCaret_; }
+  void showCaret(bool show) override;
   // The page labels of the engine document, read on first use and kept
   // over the document the model holds now.
   YSPageLabels* pageLabels();
@@ -360,6 +364,7 @@ private:
 
   DDDoc pdDoc_ = nullptr;
   DDWordFinder wordFinder_ = nullptr;
+  bool bShowCaret_ = false;
   QString filePath_;
   QString fileTitle_;
   QString savePath_;

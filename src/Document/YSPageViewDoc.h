@@ -31,6 +31,8 @@ public:
   virtual void pushViewHistory(YSViewHistoryView*) {}
   virtual void goToPreviousView(YSViewHistoryView*) {}
   virtual void goToNextView(YSViewHistoryView*) {}
+  // The word finder of the document's text; null without one.
+  virtual DDWordFinder wordFinder() { return nullptr; }
   virtual bool isCaretShown() const { return false; }
   virtual void showCaret(bool) {}
   // Rendering pauses while the document saves.

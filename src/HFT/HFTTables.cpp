@@ -40,6 +40,7 @@
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewText.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVPropertyRegistry.h"

@@ -219,10 +219,10 @@
   P(212, DVDocSetClientName) \
   B(213, DVDocGetPageText) \
   B(214, DVToolButtonSetHelpText) \
-  P(215, oldDVPageViewTrackText) \
-  P(216, DVPageViewHighlightText) \
-  P(217, DVPageViewInvalidateText) \
-  P(218, oldDVPageViewPointInText) \
+  B(215, oldDVPageViewTrackText) \
+  B(216, DVPageViewHighlightText) \
+  B(217, DVPageViewInvalidateText) \
+  B(218, oldDVPageViewPointInText) \
   B(219, DVPageViewGetFirstVisiblePageNum) \
   B(220, DVPageViewGetLastVisiblePageNum) \
   B(221, DVPageViewPageNumIsVisible) \
@@ -434,8 +434,8 @@
   B(427, DVPageViewIsAnnotAtPoint) \
   B(428, DVPageViewIsBeadAtPoint) \
   B(429, DVPageViewDevicePointToPage) \
-  P(430, DVPageViewTrackText) \
-  P(431, DVPageViewPointInText) \
+  B(430, DVPageViewTrackText) \
+  B(431, DVPageViewPointInText) \
   B(432, DVPageViewDoPopupMenu) \
   B(433, DVPageViewDeviceRectToPageRZ) \
   B(434, DVPageViewSnapPoint) \
@@ -564,7 +564,7 @@
   B(558, DVAppRegisterForPageViewSysKeyDown) \
   B(559, DVAppUnregisterForPageViewSysKeyDown) \
   B(560, DVDocPermRequest2) \
-  P(561, DVPageViewHighlightTextEx) \
+  B(561, DVPageViewHighlightTextEx) \
   B(562, DVAppSelectEmailApp) \
   B(563, DVAppSendEmail) \
   B(1001, DVCryptAlert) \
@@ -648,19 +648,19 @@
   B(1079, DVAppSetPrefCab) \
   B(1080, DVPageViewGetRotate) \
   B(1081, DVMenuItemNewWithVKey) \
-  P(1082, DVDocShowCaret) \
-  P(1083, DVPageViewGetCaretPos) \
-  P(1084, DVPageViewSetCaretPos) \
-  P(1085, DVPageViewTrackTextInRect) \
-  P(1086, DVPageViewTrackTextAcross) \
-  P(1087, DVPageViewIsCaretValid) \
-  P(1088, DVDocIsCaretShown) \
-  P(1089, DVPageViewGetCaretIndex) \
+  B(1082, DVDocShowCaret) \
+  B(1083, DVPageViewGetCaretPos) \
+  B(1084, DVPageViewSetCaretPos) \
+  B(1085, DVPageViewTrackTextInRect) \
+  B(1086, DVPageViewTrackTextAcross) \
+  B(1087, DVPageViewIsCaretValid) \
+  B(1088, DVDocIsCaretShown) \
+  B(1089, DVPageViewGetCaretIndex) \
   P(1090, DVPageViewIsWebLinkAtPoint) \
   B(1091, DVDocIsPanelVisible) \
-  P(1092, DVPageViewPointInPageText) \
+  B(1092, DVPageViewPointInPageText) \
   B(1093, DVCryptShowDocumentProperty) \
-  P(1094, DVPageViewGetTextPosFromPoint) \
+  B(1094, DVPageViewGetTextPosFromPoint) \
   P(1095, DVDocAddAttachment) \
   P(1096, DVDocReLoadAttachments) \
   B(1097, DVAppRemovePref) \
@@ -679,7 +679,7 @@
   P(1110, DVOpenDDDocFromEmbedPath) \
   P(1111, DVSaveDDDocWithEmbedPath) \
   B(1112, DVFreeEmbedFilePath) \
-  P(1113, DVPageViewHitText) \
+  B(1113, DVPageViewHitText) \
   B(1114, DVDocSetPropertyCurPage) \
   B(1115, DVMenuUpdate) \
   B(1116, DVPageViewGetRealPageToDevMatrix) \

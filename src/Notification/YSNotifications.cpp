@@ -6,6 +6,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAuthSelect.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVPageViewText.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YSAuthSelect.h"
 #include "DVAPI/YuAnnotView.h"
@@ -29,6 +30,39 @@ namespace {
 void redraw(DDAnnot annot)
 {
   CallInEngineFrame([&] { YuInvalidateAnnot(annot); });
+}
+
+// Text regions of a document whose pages or contents change are stale.
+void dropTextRegions(DDPage page)
+{
+  DDDoc doc = nullptr;
+  if (CallInEngineFrame([&] { doc = DDPageGetDoc(page); }) && doc && DVDocFromDDDoc(doc))
+    ClearTextRegionCacheWithPDDoc(doc);
+}
+
+void PDPageContentChangeNotify(DDPage page, void*)
+{
+  dropTextRegions(page);
+}
+
+void PDPageContentsDidChangeExNotify(DDPage page, DUBool, void*)
+{
+  dropTextRegions(page);
+}
+
+void PDDocDidChangePagesNotify(DDDoc doc, uint16_t, int32_t, int32_t, DUErrorCode, void*)
+{
+  ClearTextRegionCacheWithPDDoc(doc);
+}
+
+void AVPageViewDidChangeNotify(DVPageView view, int16_t, void*)
+{
+  ClearTextRegionCacheWithPageView(view);
+}
+
+void AVPageViewWillDestroyNotify(DVPageView view, void*)
+{
+  ClearTextRegionCacheWithPageView(view);
 }
 
 void PageDidAddAnnotNotify(DDPage, DDAnnot annot, DUErrorCode, void*)
@@ -169,6 +203,8 @@ void RegisterNotifications()
   if (registered)
     return;
   registered = true;
+  registerProc(NTF_DDPageContentsDidChange, &PDPageContentChangeNotify);
+  registerProc(NTF_DDPageContentsDidChangeEx, &PDPageContentsDidChangeExNotify);
   registerProc(NTF_DDPageDidAddAnnot, &PageDidAddAnnotNotify);
   registerProc(NTF_DDAnnotDidChange, &AnnotDidChangeNotify);
   registerProc(NTF_DDAnnotWillChange, &PDAnnotWillChangeNotify);
@@ -176,8 +212,11 @@ void RegisterNotifications()
   registerProc(NTF_DDDocDidInsertPages, &PDDocDidInsertPagesNotify);
   registerProc(NTF_DDDocDidMovePages, &PDDocDidMovePagesNotify);
   registerProc(NTF_DDDocDidDeletePages, &PDDocDidDeletePagesNotify);
+  registerProc(NTF_DDDocDidChangePages, &PDDocDidChangePagesNotify);
   registerProc(NTF_DVDocDidOpen, &AVDocDidOpenNotify);
   registerProc(NTF_DVDocDidClose, &AVDocDidCloseNotify);
+  registerProc(NTF_DVPageViewDidChange, &AVPageViewDidChangeNotify);
+  registerProc(NTF_DVPageViewWillDestroy, &AVPageViewWillDestroyNotify);
   // Kept for the process.
   static YSDocChangeSubscription changes = YSDocChanges::observe(nullptr, &observeChanges);
 }

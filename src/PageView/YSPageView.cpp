@@ -19,6 +19,7 @@
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageLayoutSink.h"
 #include "PageView/YSPageScroller.h"
+#include "PageView/YSPageText.h"
 #include "PageView/YSRenderClock.h"
 #include "PageView/YSSelectionView.h"
 #include "PageView/YSTrackView.h"
@@ -71,6 +72,7 @@ YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
+  pageText_ = std::make_unique<YSPageText>(this);
 }
 
 YSPageView::~YSPageView()
@@ -145,6 +147,7 @@ void YSPageView::willClose()
   killDelayUseDestTimer();
   killFullScreenTimer();
   killDelayHideCursorTimer();
+  killCaretTimer();
   changes_.reset();
   Notify_DVPageViewWillDestroy(handle());
   // The layout must not call back into a view that is going away.

@@ -28,6 +28,8 @@
 class QTimer;
 class YSTimer;
 class YSAssistantView;
+class YSCaretView;
+class YSPageText;
 class YSContentViewController;
 class YSGuideView;
 class YSLayoutPrefs;
@@ -235,6 +237,20 @@ public:
   _t_DVDestInfo destInfo{};
   const bool inLiveScroll = false;
   bool inLiveMagnify = false;
+
+  // The text model and the caret overlay (YSCaretView.cpp).
+  YSPageText* getPageText() const { return pageText_.get(); }
+  DVPageTextImpl* pageText() const override;
+  void showCaret(bool show) override;
+  void startCaretTimer();
+  void killCaretTimer();
+  void caretTimerMethod();
+  void drawCaret(QPainter& painter);
+  YSCaretView* caretView() const { return caretView_; }
+  bool caretTimerActive() const { return caretTimer_ != nullptr; }
+  // Below the first note pop-up, else above every overlay.
+  void addSubviewBelowPopupView(QWidget* view);
+  bool bCaretVisible = false;
 
   // Keys and text input (YSPageViewKeys.cpp). Viewer key codes come from
   // the platform's key characters; 0 is not a key command.
@@ -562,4 +578,7 @@ private:
   QWidget* horzRuler_ = nullptr;
   QWidget* vertRuler_ = nullptr;
   bool rulersVisible_ = false;
+  std::unique_ptr<YSPageText> pageText_;
+  YSCaretView* caretView_ = nullptr;
+  std::unique_ptr<YSTimer> caretTimer_;
 };

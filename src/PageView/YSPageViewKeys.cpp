@@ -17,6 +17,7 @@
 #include "KeyboardNavigation/NSViewClassCheckExt.h"
 #include "PageView/YSMarkedTextView.h"
 #include "PageView/YSPageLayout.h"
+#include "PageView/YSPageText.h"
 #include "PageView/YSPageView.h"
 #include "PageView/YSPageViewProcs.h"
 
@@ -202,6 +203,38 @@ void YSPageView::keyDown(QKeyEvent* event)
 bool YSPageView::builtInKey(uint16_t keyCode)
 {
   YSPageLayout* layout = getPageLayout();
+  YSPageText* text = getPageText();
+  if (text && doc_ && doc_->isCaretShown()) {
+    // With the caret shown, the arrows move it; in vertical writing lines
+    // run across the page.
+    switch (keyCode) {
+    case kKeyEnd:
+      text->lineEnd();
+      return true;
+    case kKeyHome:
+      text->lineHome();
+      return true;
+    case kKeyPageUp:
+    case kKeyPageDown:
+      scrollPage(keyCode == kKeyPageUp);
+      text->resetCaret();
+      return true;
+    case kKeyLeft:
+      text->isCaretVertWriting() ? text->nextLine() : text->prevChar();
+      return true;
+    case kKeyRight:
+      text->isCaretVertWriting() ? text->prevLine() : text->nextChar();
+      return true;
+    case kKeyUp:
+      text->isCaretVertWriting() ? text->prevChar() : text->prevLine();
+      return true;
+    case kKeyDown:
+      text->isCaretVertWriting() ? text->nextChar() : text->nextLine();
+      return true;
+    default:
+      break;
+    }
+  }
   switch (keyCode) {
   case kKeyEnd:
     if (layout && layout->currentPage >= layout->numPages() - 1)

@@ -169,7 +169,6 @@ TEST_F(ServedTables, EachPlaceholderHasOneOwner)
   };
   const Owner owners[] = {
       // clang-format off
-      {"ZodeDiva", "P6", {{215, 218}, {430, 431}, {561, 561}, {1082, 1089}, {1092, 1092}, {1094, 1094}, {1113, 1113}}},
       {"ZodeDiva", "P7", {{337, 340}, {345, 346}, {1090, 1090}}},
       {"ZodeDiva", "N1", {{1098, 1098}}},
       {"ZodeDiva", "N4", {{1054, 1054}}},
