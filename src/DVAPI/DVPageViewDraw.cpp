@@ -238,6 +238,36 @@ void DVPageViewSnapRectAcross(DVPageView view, int32_t xStart, int32_t yStart, c
     v->dragRectAcross(xStart, yStart, *start, result, pageNum, true, limitInPage != 0);
 }
 
+namespace {
+
+void dragAcrossEx(DVPageView view, int32_t xStart, int32_t yStart, const DVRect* start,
+                  DVRect* result, int32_t* pageNum, bool snap, int16_t limitInPage,
+                  DVDragRectAcrossDrawProc proc, void* clientData)
+{
+  DVPageViewImpl* v = impl(view);
+  if (v && start && result && pageNum)
+    v->dragRectAcrossEx(xStart, yStart, *start, result, pageNum, snap, limitInPage != 0, proc,
+                        clientData);
+}
+
+} // namespace
+
+void OVPageViewSnapRectAcrossEx(DVPageView view, int32_t xStart, int32_t yStart,
+                                const DVRect* start, DVRect* result, int32_t* pageNum,
+                                int16_t limitInPage, DVDragRectAcrossDrawProc proc,
+                                void* clientData)
+{
+  dragAcrossEx(view, xStart, yStart, start, result, pageNum, true, limitInPage, proc, clientData);
+}
+
+void OVPageViewDragRectAcrossEx(DVPageView view, int32_t xStart, int32_t yStart,
+                                const DVRect* start, DVRect* result, int32_t* pageNum,
+                                int16_t limitInPage, DVDragRectAcrossDrawProc proc,
+                                void* clientData)
+{
+  dragAcrossEx(view, xStart, yStart, start, result, pageNum, false, limitInPage, proc, clientData);
+}
+
 void DVPageViewTrackingBegin(DVPageView view, DVPageViewTrackingProc proc, void* clientData)
 {
   DVPageViewImpl* v = impl(view);

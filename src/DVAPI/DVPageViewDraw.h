@@ -102,6 +102,16 @@ void DVPageViewDragRectAcross(DVPageView view, int32_t xStart, int32_t yStart, c
                               DVRect* result, int32_t* pageNum, DUBool limitInPage);
 void DVPageViewSnapRectAcross(DVPageView view, int32_t xStart, int32_t yStart, const DVRect* start,
                               DVRect* result, int32_t* pageNum, DUBool limitInPage);
+// The across drags with the caller's feedback drawing; nothing for a null
+// page view.
+void OVPageViewSnapRectAcrossEx(DVPageView view, int32_t xStart, int32_t yStart,
+                                const DVRect* start, DVRect* result, int32_t* pageNum,
+                                int16_t limitInPage, DVDragRectAcrossDrawProc proc,
+                                void* clientData);
+void OVPageViewDragRectAcrossEx(DVPageView view, int32_t xStart, int32_t yStart,
+                                const DVRect* start, DVRect* result, int32_t* pageNum,
+                                int16_t limitInPage, DVDragRectAcrossDrawProc proc,
+                                void* clientData);
 
 void DVPageViewTrackingBegin(DVPageView view, DVPageViewTrackingProc proc, void* clientData);
 // Null: the whole overlay. Repaints at once; pending input stays queued.

@@ -32,6 +32,10 @@ struct _t_DVViewRectD {
 typedef void (*DVPageViewTrackingProc)(void* overlay, const _t_DVViewRectD* bounds,
                                        void* clientData);
 typedef void (*DVAssistantViewDrawProc)(void* view, const _t_DVViewRectD* bounds, void* clientData);
+// Draws the feedback of an across drag: (page view, always null, the device
+// rectangle of the logical page, client data).
+typedef void (*DVDragRectAcrossDrawProc)(DVPageView view, void* reserved, const DVRect* rect,
+                                         void* clientData);
 
 // The geometry model of one page view. Page numbers are 0-based; device
 // space is relative to the page passed (the viewer passes the working page).
@@ -184,6 +188,13 @@ public:
   virtual uint32_t dragRectSnappedEx(const _t_DVDragRectParams& params) = 0;
   virtual void dragRectAcross(int32_t xStart, int32_t yStart, const DVRect& start, DVRect* result,
                               int32_t* pageNum, bool snap, bool limitInPage) = 0;
+  // The same drawing its feedback through the caller's procedure.
+  virtual void dragRectAcrossEx(int32_t xStart, int32_t yStart, const DVRect& start, DVRect* result,
+                                int32_t* pageNum, bool snap, bool limitInPage,
+                                DVDragRectAcrossDrawProc, void*)
+  {
+    dragRectAcross(xStart, yStart, start, result, pageNum, snap, limitInPage);
+  }
 
   virtual void trackingBegin(DVPageViewTrackingProc proc, void* data) = 0;
   // Marks the area (null: all) of the overlay and draws it at once.

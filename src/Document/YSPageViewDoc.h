@@ -38,6 +38,8 @@ public:
   // Rendering pauses while the document saves.
   virtual bool isSaving() const { return false; }
   virtual bool isShowLineWeights() const { return true; }
+  // The grid is drawn over the pages.
+  virtual bool isShowGrid() const { return false; }
   // Engine errors already reported for this document.
   virtual bool isInErrorList(uint32_t code) const { return errorList_.count(code) > 0; }
   virtual void addToErrorList(uint32_t code) { errorList_.insert(code); }

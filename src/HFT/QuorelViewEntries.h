@@ -30,8 +30,8 @@
   B(24, OVDocIsPDFA) \
   B(25, OVDocConvertToPDFA) \
   P(26, OVCreatePortfolioFromFiles) \
-  P(27, OVPageViewSnapRectAcrossEx) \
-  P(28, OVPageViewDragRectAcrossEx) \
+  B(27, OVPageViewSnapRectAcrossEx) \
+  B(28, OVPageViewDragRectAcrossEx) \
   B(29, OVOperNew) \
   B(30, OVOperAddOne) \
   B(31, OVOperGetAVDoc) \

@@ -16,11 +16,13 @@
 #include "PageView/YSAssistantView.h"
 #include "PageView/YSEnginePageSource.h"
 #include "PageView/YSGuideView.h"
+#include "PageView/YSGuides.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageLayoutSink.h"
 #include "PageView/YSPageScroller.h"
 #include "PageView/YSPageText.h"
 #include "PageView/YSRenderClock.h"
+#include "PageView/YSRulerView.h"
 #include "PageView/YSSelectionView.h"
 #include "PageView/YSTrackView.h"
 #include "PageView/YSViewerLayoutPrefs.h"
@@ -60,6 +62,7 @@ YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
       renderer_(&YSPageRenderer::shared())
 {
   sink_ = std::make_unique<Sink>(this);
+  guides_ = std::make_unique<YSGuides>();
   pageLayout_ = std::make_unique<YSPageLayout>(prefs_, sink_.get());
   layoutAdapter_.setLayout(pageLayout_.get());
   setFrameShape(QFrame::NoFrame);
@@ -73,6 +76,7 @@ YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   pageText_ = std::make_unique<YSPageText>(this);
+  viewport()->setAcceptDrops(true);
 }
 
 YSPageView::~YSPageView()
@@ -113,6 +117,11 @@ void YSPageView::observeChanges(const YSDocChange& change)
       layout->updatePages(change.firstPage, change.lastPage);
       return;
     }
+    // Guides follow their pages.
+    if (change.flags & kYSDocPagesDeleted)
+      onPagesDeleted(change.firstPage, change.lastPage);
+    else if (change.flags & kYSDocPagesInserted)
+      onPagesInserted(change.firstPage - 1, change.lastPage - change.firstPage + 1);
     // Pages came, went or moved: the whole layout again.
     invalidateDrawCache();
     layout->setPdPage(nullptr);
@@ -379,76 +388,17 @@ void YSPageView::getMousePosition(int32_t* x, int32_t* y) const
     *y = dy;
 }
 
-void YSPageView::getMousePositionSnapped(int32_t* x, int32_t* y, int16_t) const
-{
-  getMousePosition(x, y);
-}
-
-// Until the page organiser, the grid snapping and the input-method view are built, their entries
-// say so rather than answer as if the work were done.
+// Until the page organiser is built, its entry says so rather than answer
+// as if the work were done.
 int32_t YSPageView::getSelectedPages(int32_t*, int32_t)
 {
   DVNotImplemented("DVPageViewGetSelectedPages");
   return 0;
 }
 
-void YSPageView::snapPoint(int32_t*, int32_t*, int16_t) const
-{
-  DVNotImplemented("DVPageViewSnapPoint");
-}
-
-void YSPageView::snapPoint(_t_DUFixedPoint*, int16_t) const
-{
-  DVNotImplemented("DVPageViewSnapPointEx");
-}
-
 void YSPageView::setMarkedTextPosition(const QPointF* viewPoint)
 {
   YSMarkedTextView::shared()->setPosition(this, viewPoint);
-}
-
-// Rectangle drags run their own tracking loops; until they are in place a
-// drag ends where it started.
-void YSPageView::dragOutNewRect(int32_t xStart, int32_t yStart, DVRect* result, bool)
-{
-  if (result)
-    *result = DVRect{xStart, yStart, xStart, yStart};
-}
-
-uint32_t YSPageView::dragOutNewRectSnapped(int32_t xStart, int32_t yStart, DVRect* result,
-                                           DVCursor*, int16_t)
-{
-  dragOutNewRect(xStart, yStart, result, true);
-  return 0;
-}
-
-void YSPageView::dragRect(int32_t, int32_t, const DVRect& start, DVRect* result, int32_t,
-                          const DVRect*)
-{
-  if (result)
-    *result = start;
-}
-
-uint32_t YSPageView::dragRectSnapped(int32_t, int32_t, const DVRect& start, DVRect* result, int32_t,
-                                     const DVRect*, DVCursor*, int16_t)
-{
-  if (result)
-    *result = start;
-  return 0;
-}
-
-uint32_t YSPageView::dragRectSnappedEx(const _t_DVDragRectParams& params)
-{
-  if (params.startRect && params.resultRect)
-    *params.resultRect = *params.startRect;
-  return 0;
-}
-
-void YSPageView::dragRectAcross(int32_t, int32_t, const DVRect& start, DVRect* result, int32_t*,
-                                bool, bool)
-{
-  if (result)
-    *result = start;
 }
 
 void YSPageView::clearFocusAnnot()
@@ -483,6 +433,15 @@ void YSPageView::setRulersVisible(bool visible)
     vertRuler_->setGeometry(vp.left() - w, vp.top(), w, vp.height());
     vertRuler_->setVisible(visible);
   }
+}
+
+void YSPageView::updateRulerPosition(QPointF windowPoint)
+{
+  if (!rulersVisible_)
+    return;
+  for (QWidget* ruler : {horzRuler_, vertRuler_})
+    if (auto* view = qobject_cast<YSRulerView*>(ruler); view && !view->isHidden())
+      view->updatePos(windowPoint);
 }
 
 void YSPageView::invalidateRuler()

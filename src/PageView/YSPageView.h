@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DVAPI/DVDestInfo.h"
+#include "DVAPI/DVDropHandler.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "Document/YSViewHistoryView.h"
 #include "Notification/YSDocChanges.h"
@@ -25,6 +26,12 @@
 #include <set>
 #include <vector>
 
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+class QSize;
 class QTimer;
 class YSTimer;
 class YSAssistantView;
@@ -32,6 +39,7 @@ class YSCaretView;
 class YSPageText;
 class YSContentViewController;
 class YSGuideView;
+class YSGuides;
 class YSLayoutPrefs;
 class YSPageLayout;
 class YSPageScroller;
@@ -151,8 +159,8 @@ public:
   YSTrackView* trackView() const { return trackView_; }
   YSGuideView* guideView() const { return guideView_; }
   void setGuideView(YSGuideView* view);
-  // Draws the line of the guide being dragged; guides fill it in.
-  virtual void drawGuidesTrackRect(const QRectF&) {}
+  // Draws the line of the guide being dragged.
+  virtual void drawGuidesTrackRect(const QRectF& bounds);
   // True while the view draws into an image: overlays stay out.
   bool isExporting() const { return bExporting_; }
   QImage renderToImage();
@@ -271,8 +279,8 @@ public:
   virtual bool handleImeEvent(QEvent* event);
   // The page view's own keys; false for a key it leaves to text input.
   bool builtInKey(uint16_t keyCode);
-  // Deletes the selected guide; the guides feature fills it in.
-  virtual void deleteSelGuide() {}
+  // Deletes the selected guide.
+  virtual void deleteSelGuide();
 
   // Hooks of the features built around the hub; each answers "not
   // handled" until its feature is in place.
@@ -280,12 +288,13 @@ public:
   virtual bool webLinkAdjustCursor(QPointF) { return false; }
   bool isWebLinkAtPoint(int32_t, int32_t) override { return false; }
   virtual void setWebLinkTooltip(QPointF) {}
-  virtual bool guideHitTest(int32_t, int32_t, int32_t*, bool*) { return false; }
-  virtual void invalidateSelGuide() {}
-  virtual void newGuides(bool, QPointF) {}
-  virtual void mouseDraggedGuides(QPointF) {}
-  virtual void mouseUpGuides(QPointF) {}
-  virtual void updateRulerPosition(QPointF) {}
+  virtual bool guideHitTest(int32_t x, int32_t y, int32_t* index, bool* horz);
+  virtual void invalidateSelGuide();
+  virtual void newGuides(bool horz, QPointF point);
+  virtual void mouseDraggedGuides(QPointF point);
+  virtual void mouseUpGuides(QPointF point);
+  // Window point of the mouse, for the rulers' mouse line.
+  virtual void updateRulerPosition(QPointF windowPoint);
   void clearFocusAnnot() override;
   bool guideAdjustCursor(int32_t x, int32_t y) override;
   void setCursorAnnot(DDAnnot annot);
@@ -332,6 +341,76 @@ public:
   uint32_t dragRectSnappedEx(const _t_DVDragRectParams& params) override;
   void dragRectAcross(int32_t, int32_t, const DVRect& start, DVRect* result, int32_t*, bool,
                       bool) override;
+  void dragRectAcrossEx(int32_t xStart, int32_t yStart, const DVRect& start, DVRect* result,
+                        int32_t* pageNum, bool snap, bool limitInPage,
+                        DVDragRectAcrossDrawProc proc, void* data) override;
+  // ---- rectangle drags, zoom drag and magnification (YSPageViewDrag.cpp) ----
+  // One tracking loop for every drag answering a rectangle; answers the
+  // modifier flags at release. minSize is {width, height} or null.
+  uint32_t dragRectCommon(int32_t xStart, int32_t yStart, const DVRect& start, DVRect* result,
+                          int32_t dragType, const DVRect* extrema, DVCursor* cursors,
+                          int16_t nCursors, bool snap, const QSize* minSize, bool checkLimit);
+  // The rectangle rule with the page view's snapping and gray rectangle.
+  void snapRectCommon(int32_t xStart, int32_t yStart, int32_t xNow, int32_t yNow,
+                      const DVRect& start, DVRect* result, int32_t handleType, uint32_t modifiers,
+                      const DVRect* extrema, bool snap, const QSize* minSize, bool checkLimit);
+  // The feedback of a drag, drawn by the tracking overlay.
+  void dragRectDraw(const QRectF& dirty);
+  void zoomDrag(int32_t xStart, int32_t yStart) override;
+  // Qt's native gesture phases; magnification is the step's delta.
+  enum MagnifyPhase {
+    kMagnifyBegan = 1,
+    kMagnifyChanged = 4,
+    kMagnifyEnded = 8,
+    kMagnifyCancelled = 16
+  };
+  void magnifyWithEvent(int phase, double magnification);
+  // A native zoom gesture; false for other events.
+  bool magnifyGesture(QEvent* event);
+  // Scrolls while the mouse is outside the visible area during a drag.
+  void autoscroll(QPointF viewportPoint);
+  QRectF dragingRect;
+  // The page of the rectangle being dragged; -1 outside a drag.
+  int64_t dragingPage = -1;
+  DVDragRectAcrossDrawProc dragingDrawProc = nullptr;
+  void* dragingDrawData = nullptr;
+
+  // ---- guides, grid and snapping (YSPageViewGuides.cpp) ----
+  YSGuides& guides() { return *guides_; }
+  void showGuides(bool show);
+  bool isGuidesVisible() const { return bShowGuides; }
+  void updateGuidesTrackRect(QPointF point);
+  void addNewGuides(bool horz, int32_t pageNum, QPointF point, bool select);
+  bool addGuideToPage(int32_t page, bool horz, int32_t x, int32_t y, bool select);
+  // Device position on the logical page; horz turns into how it lies on screen.
+  int32_t getGuidePos(int32_t value, bool* horz) const;
+  void clearGuideOnPage();
+  void clearAllGuides();
+  void snapPoint(float* x, float* y, int16_t direction, double zoom) const;
+  bool bGuidesCapture = false;
+  bool bTrackHorzGuide = false;
+  QRectF rcTrackGuides;
+
+  // ---- drops (YSPageViewDrop.cpp) ----
+  _t_DVDropData dropData{uint32_t(-1), {}, nullptr};
+  YSTrackView* dragView = nullptr;
+  int64_t draggingPageNum = -1;
+  _t_DVPoint draggingLocation{0, 0};
+  QRectF dropRect;
+  Qt::DropAction draggingEntered(const QMimeData* data, bool fromThisProcess, QPointF point);
+  Qt::DropAction draggingUpdated(QPointF point);
+  void draggingExited();
+  void draggingEnded();
+  bool performDragOperation(QPointF point);
+  Qt::DropAction getDropOperation(QPointF point);
+  void draggingBegin(DVPageViewTrackingProc proc, void* data);
+  void draggingEnd();
+  void draggingDraw(const QRectF* rect);
+  void drawDragEffect(const QRectF& dirty);
+  // Engine page numbers of the page changes.
+  void onPagesDeleted(int32_t fromPage, int32_t toPage);
+  void onPagesInserted(int32_t insertAfter, int32_t count);
+  void onPagesMoved(int32_t moveAfter, int32_t fromPage, int32_t toPage);
   void trackingBegin(DVPageViewTrackingProc proc, void* data) override;
   void trackingDraw(const QRectF* rect) override;
   void trackingEnd() override;
@@ -442,8 +521,8 @@ protected:
   // Overlays after a page: the registered drawing procedures, grid,
   // guides and the hover link.
   virtual void drawPageAux(QPainter& painter, int64_t page, const QRectF& dirty);
-  virtual void drawGrid(QPainter&, int64_t) {}
-  virtual void drawGuides(QPainter&, int64_t) {}
+  virtual void drawGrid(QPainter& painter, int64_t page);
+  virtual void drawGuides(QPainter& painter, int64_t page);
   virtual void drawHoverLink(QPainter&, int64_t) {}
   // The annotation pass: the page's shown annotations top-most first, and
   // one drawn into the current tile bitmap.
@@ -474,6 +553,10 @@ protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   class Sink;
@@ -575,6 +658,7 @@ private:
   std::vector<QRectF> delayDrawRects_;
   QTimer* delayDrawTimer_ = nullptr;
   double lastPaintDuration_ = 0;
+  std::unique_ptr<YSGuides> guides_;
   QWidget* horzRuler_ = nullptr;
   QWidget* vertRuler_ = nullptr;
   bool rulersVisible_ = false;

@@ -4,6 +4,7 @@
 #include "KeyboardNavigation/KeyboardNavigationRootPageView.h"
 #include "PageView/YSPageView.h"
 #include "PageView/YSRulerUnits.h"
+#include "PageView/YSRulerView.h"
 
 #include <QEvent>
 
@@ -11,6 +12,8 @@ YSPageViewController::YSPageViewController(YSLayoutPrefs* prefs, QObject* parent
 {
   root_ = new KeyboardNavigationRootPageView;
   pageView_ = new YSPageView(prefs);
+  pageView_->setRulerViews(new YSRulerView(pageView_, Qt::Horizontal),
+                           new YSRulerView(pageView_, Qt::Vertical));
   root_->addOnlySubView(pageView_);
   root_->installEventFilter(this);
 }

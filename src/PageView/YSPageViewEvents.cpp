@@ -16,6 +16,7 @@
 #include "DVAPI/DVToolDispatch.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "PageView/YSAnnotHandlerHook.h"
+#include "PageView/YSLogicalPageScope.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageViewProcs.h"
 
@@ -65,19 +66,7 @@ bool isNullAnnot(DDAnnot a)
 }
 
 // Gives the previous logical page back when the event ends.
-class LogicalPageScope {
-public:
-  LogicalPageScope(YSPageLayout* layout, int64_t page)
-      : layout_(layout), previous_(layout->setLogicalPageNum(page))
-  {}
-  ~LogicalPageScope() { layout_->setLogicalPageNum(previous_); }
-  LogicalPageScope(const LogicalPageScope&) = delete;
-  LogicalPageScope& operator=(const LogicalPageScope&) = delete;
-
-private:
-  YSPageLayout* layout_;
-  int64_t previous_;
-};
+using LogicalPageScope = YSLogicalPageScope;
 
 } // namespace
 
@@ -97,6 +86,8 @@ bool YSPageView::viewportEvent(QEvent* event)
     mouseDoubleClickEvent(static_cast<QMouseEvent*>(event));
     return true;
   }
+  if (magnifyGesture(event))
+    return true;
   return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -271,11 +262,11 @@ void YSPageView::onLButtonDown(QPointF point)
     int32_t index = -1;
     bool horz = false;
     if (guideHitTest(x, y, &index, &horz)) {
-      if (layout->rotate == 90 || layout->rotate == 270)
-        horz = !horz;
-      setStandardCursor(horz ? kCursorResizeUpDown : kCursorResizeLeftRight);
+      // The drag follows the screen; the selection names the guide's list.
+      const bool screenHorz = (layout->rotate == 90 || layout->rotate == 270) ? !horz : horz;
+      setStandardCursor(screenHorz ? kCursorResizeUpDown : kCursorResizeLeftRight);
       invalidateSelGuide();
-      newGuides(horz, point);
+      newGuides(screenHorz, point);
       selGuidePage = int32_t(page);
       selGuideIndex = index;
       bSelGuideHorz = horz;
@@ -454,7 +445,7 @@ bool YSPageView::guideAdjustCursor(int32_t x, int32_t y)
 {
   int32_t index = -1;
   bool horz = false;
-  if (!guideHitTest(x, y, &index, &horz))
+  if (!bShowGuides || activeToolIs("SelectTool") || !guideHitTest(x, y, &index, &horz))
     return false;
   const YSPageLayout* layout = pageLayout_.get();
   if (layout && (layout->rotate == 90 || layout->rotate == 270))

@@ -259,8 +259,6 @@ TEST(PageViewPlaceholders, EntriesNotBuiltYetShowTheirNote)
   RecordedAlerts alerts;
   const DVPageView view = h.view->handle();
   const DVRect rect{0, 0, 10, 10};
-  int32_t x = 1, y = 2;
-  _t_DUFixedPoint point{};
   int32_t pages[2] = {};
   DabObj obj{};
   obj.a = 1;
@@ -268,8 +266,6 @@ TEST(PageViewPlaceholders, EntriesNotBuiltYetShowTheirNote)
     const char* entry;
     std::function<void()> call;
   } cases[] = {
-      {"DVPageViewSnapPoint", [&] { DVPageViewSnapPoint(view, &x, &y, 0); }},
-      {"DVPageViewSnapPointEx", [&] { DVPageViewSnapPointEx(view, &point, 0); }},
       {"DVPageViewGetSelectedPages",
        [&] { EXPECT_EQ(DVPageViewGetSelectedPages(view, pages, 2), 0); }},
   };
