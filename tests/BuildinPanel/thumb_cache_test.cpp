@@ -110,7 +110,8 @@ TEST(ThumbCache, LookupsAnswerTheExactSizeOrTheNearestWithTheValidityFlag)
     const DDDoc asked = QString(c.name).startsWith("another document") ? fakeDoc(2) : doc;
     bool valid = !c.valid;
     const QImage found = cache.findCache(asked, c.page, c.width, c.height, c.rotate, &valid);
-    EXPECT_EQ(found.size(), c.found.isEmpty() ? QSize() : c.found) << c.name;
+    EXPECT_EQ(found.isNull() ? QSize() : found.size(), c.found.isEmpty() ? QSize() : c.found)
+        << c.name;
     EXPECT_EQ(valid, c.valid) << c.name;
     EXPECT_EQ(!cache.findCache(asked, c.page, c.width, c.height, c.rotate).isNull(), c.plainFinds)
         << c.name;
@@ -180,10 +181,10 @@ TEST_F(SharedThumbCache, AnnotationChangesMarkThePageStaleOnlyForAppearanceOrPla
 {
   YSDoc* doc = openNumbered(3);
   ASSERT_NE(doc, nullptr);
-  DDDoc pd = DVDocGetDDDoc(doc);
+  DDDoc pd = doc->pdDoc();
   DDPage page = DDDocAcquirePage(pd, 1);
-  const _t_DUFixedRect rect{DUFloatToFixed(10), DUFloatToFixed(60), DUFloatToFixed(60),
-                            DUFloatToFixed(10)};
+  const _t_DUFixedRect rect{FloatToDUFixed(10), FloatToDUFixed(60), FloatToDUFixed(60),
+                            FloatToDUFixed(10)};
   DDAnnot annot = DDPageAddNewAnnot(page, DD_ANNOT_INDEX_END, DUAtomFromString("Square"), &rect);
   fill(pd, 3);
 
@@ -208,7 +209,7 @@ TEST_F(SharedThumbCache, PageChangesMarkStaleOrDropWhatTheyTouch)
 {
   YSDoc* doc = openNumbered(4);
   ASSERT_NE(doc, nullptr);
-  DDDoc pd = DVDocGetDDDoc(doc);
+  DDDoc pd = doc->pdDoc();
 
   fill(pd, 4);
   DDPage page = DDDocAcquirePage(pd, 2);
@@ -235,7 +236,7 @@ TEST_F(SharedThumbCache, AClosedDocumentLeavesNoEntries)
 {
   YSDoc* doc = openNumbered(2);
   ASSERT_NE(doc, nullptr);
-  DDDoc pd = DVDocGetDDDoc(doc);
+  DDDoc pd = doc->pdDoc();
   fill(pd, 2);
   YSThumbnailCacheMgr::shared().addCache(image(20, 20), fakeDoc(7), 0, 0, false);
   doc->close(true);

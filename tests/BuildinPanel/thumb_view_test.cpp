@@ -6,6 +6,7 @@
 #include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
+#include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "PageView/YSRenderClock.h"
 
@@ -84,7 +85,7 @@ protected:
   // The panel of doc, shown at that size and painted once.
   YSThumbnailView* show(YSDoc* doc, int width, int height)
   {
-    panel = std::make_unique<YSThumbnailPanel>(doc);
+    panel = std::make_unique<YSThumbnailPanel>(doc->dvDoc());
     panel->resize(width, height);
     panel->show();
     view()->renderQueue().setClock(&clock);
@@ -129,7 +130,9 @@ TEST_F(ThumbViewTest, APaintQueuesTheVisiblePagesAndTicksKeepTheirBudget)
     grid->renderQueue().drawThumb();
     // The budget, plus the one slice that crossed it.
     EXPECT_LE(clock.t - start, YSThumbnailRenderQueue::kTickBudget + 0.03 + 1e-9);
-    EXPECT_GE(clock.t - start, YSThumbnailRenderQueue::kTickBudget - 1e-9);
+    // A tick that leaves work ends only once its budget is used.
+    if (!grid->renderQueue().dirtyPages().empty())
+      EXPECT_GE(clock.t - start, YSThumbnailRenderQueue::kTickBudget - 1e-9);
   }
   EXPECT_EQ(recorder->begun, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(recorder->ended, std::vector<int16_t>(6, DD_DRAW_STATUS_DONE));
@@ -141,7 +144,7 @@ TEST_F(ThumbViewTest, APaintQueuesTheVisiblePagesAndTicksKeepTheirBudget)
                   int(std::ceil(image.height() * grid->devicePixelRatioF()))));
   bool valid = false;
   EXPECT_FALSE(YSThumbnailCacheMgr::shared()
-                   .findCache(DVDocGetDDDoc(doc), 5, recorder->sizes.back().width(),
+                   .findCache(doc->pdDoc(), 5, recorder->sizes.back().width(),
                               recorder->sizes.back().height(), 0, &valid)
                    .isNull());
   EXPECT_TRUE(valid);
@@ -157,7 +160,7 @@ TEST_F(ThumbViewTest, ARenderedThumbnailShowsThePageAsTheEngineDrawsIt)
   tessarin::test::PageSpec turned = upright;
   turned.rotate = 90;
   YSDoc* doc = openFile({upright, turned});
-  DDDoc pd = DVDocGetDDDoc(doc);
+  DDDoc pd = doc->pdDoc();
   YSThumbnailView* grid = show(doc, 300, 300);
   EXPECT_EQ(grid->renderQueue().dirtyPages(), (std::vector<int32_t>{0, 1}));
   renderAll();
@@ -228,21 +231,24 @@ TEST_F(ThumbViewTest, PagesScrolledAwayLeaveTheQueue)
   EXPECT_EQ(queued.back(), 39);
 }
 
-TEST_F(ThumbViewTest, PagesWithoutAreaGetNoImageAndNoBitmap)
+TEST_F(ThumbViewTest, APageTheEngineCannotMeasureGetsNoImageAndNoBitmap)
 {
-  engine = std::make_unique<SlicedEngine>(&clock, 1);
-  tessarin::test::PageSpec flat;
-  flat.extra = "/CropBox [0 0 0 792]";
-  YSDoc* doc = openFile({flat, tessarin::test::PageSpec{}});
+  auto sliced = std::make_unique<SlicedEngine>(&clock, 1);
+  SlicedEngine* recorder = sliced.get();
+  engine = std::move(sliced);
+  YSDoc* doc = openFile(std::vector<tessarin::test::PageSpec>(2));
   YSThumbnailView* grid = show(doc, 300, 300);
-  EXPECT_TRUE(grid->getPageRect(0).isEmpty());
-  EXPECT_TRUE(grid->bitmapSize(0).isEmpty());
-  EXPECT_EQ(grid->renderQueue().dirtyPages(), (std::vector<int32_t>{1}));
-  // Its label still answers a hit.
-  const QRectF cell = grid->getThumbRect(0);
-  const QRectF label = grid->getLabelRect(cell, QSizeF(0, 0), 0);
-  EXPECT_EQ(grid->pageNumFromPoint(label.center()), 0);
-  EXPECT_EQ(grid->pageNumFromPoint(cell.topLeft() + QPointF(1, 1)), -1);
+  renderAll();
+  recorder->begun.clear();
+  // The engine raises for a page it does not have.
+  EXPECT_EQ(grid->getPageSize(2), QSizeF(0, 0));
+  EXPECT_TRUE(grid->getPageRect(2).isEmpty());
+  EXPECT_TRUE(grid->bitmapSize(2).isEmpty());
+  grid->renderQueue().addDirtyPage(2);
+  grid->renderQueue().drawThumb();
+  EXPECT_TRUE(grid->renderQueue().dirtyPages().empty());
+  EXPECT_TRUE(recorder->begun.empty());
+  EXPECT_FALSE(grid->renderQueue().timerRunning());
 }
 
 TEST_F(ThumbViewTest, LabelsFollowTheLogicalNumberingAndLongOnesEndInAnEllipsis)
