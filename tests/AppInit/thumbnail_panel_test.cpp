@@ -12,6 +12,7 @@
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPanelRegistry.h"
+#include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "KeyboardNavigation/KeyboardNavigationRootView.h"
@@ -64,17 +65,18 @@ void settle(int rounds = 5)
     QApplication::processEvents();
 }
 
-DVDoc open(const std::string& file)
+DVDoc open(const std::string& file, int windowHeight = 700)
 {
   DUFileSys fileSys = DUGetDefaultFileSys();
   DUPathName path = DUPathFromPlatformPath(file.c_str());
-  DVDoc doc = YSDocumentController::shared().openDocumentAt(path, fileSys);
+  YSDoc* opened = YSDocumentController::shared().openDocumentAt(path, fileSys);
+  DVDoc doc = opened ? opened->dvDoc() : nullptr;
   DUFileSysReleasePath(fileSys, path);
   // The frame window that hosts the document tabs and their panel column.
   for (QWidget* top : QApplication::topLevelWidgets())
     for (auto* root : top->findChildren<KeyboardNavigationRootView*>())
       if (root->getName() == QLatin1String("PanelView")) {
-        top->resize(900, 700);
+        top->resize(900, windowHeight);
         top->show();
       }
   settle();
@@ -136,13 +138,15 @@ TEST(BuildinPanels, TogglesActOnTheActiveDocumentOnly)
 TEST(BuildinPanels, TheThumbnailToggleShowsTheRenderedGridLabelledAndFollowingThePageView)
 {
   inStartedApp([] {
-    // Small thumbnails, so that the twelve pages fit the panel.
-    DVAppSetPrefInt(YSThumbnailView::kPrefSection, YSThumbnailView::kPrefSizeIndex, 2);
+    // The smallest thumbnails in a tall window, so that the twelve pages fit
+    // the panel in one column.
+    DVAppSetPrefInt(YSThumbnailView::kPrefSection, YSThumbnailView::kPrefSizeIndex, 0);
     QTemporaryDir files;
     std::vector<tessarin::test::PageSpec> pages(12);
     for (auto& page : pages)
       page.content = "0 0 1 rg 0 0 612 792 re f";
-    DVDoc doc = open(tessarin::test::makePdf(files.filePath("grid.pdf").toStdString(), pages));
+    DVDoc doc =
+        open(tessarin::test::makePdf(files.filePath("grid.pdf").toStdString(), pages), 1000);
     ASSERT_NE(doc, nullptr);
     DVToolButtonExecute(toggle("ThumbnailPanel"));
     settle();
