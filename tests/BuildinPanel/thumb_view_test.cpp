@@ -107,6 +107,15 @@ protected:
     return ticks;
   }
 
+  // Renders through a recording engine whose pages take that many slices.
+  SlicedEngine* useSlicedEngine(int slices)
+  {
+    auto sliced = std::make_unique<SlicedEngine>(&clock, slices);
+    SlicedEngine* recorder = sliced.get();
+    engine = std::move(sliced);
+    return recorder;
+  }
+
   FakeClock clock;
   std::unique_ptr<YSPageRenderEngine> engine;
   std::unique_ptr<YSThumbnailPanel> panel;
@@ -116,9 +125,7 @@ protected:
 
 TEST_F(ThumbViewTest, APaintQueuesTheVisiblePagesAndTicksKeepTheirBudget)
 {
-  auto sliced = std::make_unique<SlicedEngine>(&clock, 3);
-  SlicedEngine* recorder = sliced.get();
-  engine = std::move(sliced);
+  SlicedEngine* recorder = useSlicedEngine(3);
   YSDoc* doc = openFile(std::vector<tessarin::test::PageSpec>(12));
   // Index 5 on a 200 x 270 panel: two columns, rows 0 to 2 shown.
   YSThumbnailView* grid = show(doc, 200, 270);
@@ -131,8 +138,9 @@ TEST_F(ThumbViewTest, APaintQueuesTheVisiblePagesAndTicksKeepTheirBudget)
     // The budget, plus the one slice that crossed it.
     EXPECT_LE(clock.t - start, YSThumbnailRenderQueue::kTickBudget + 0.03 + 1e-9);
     // A tick that leaves work ends only once its budget is used.
-    if (!grid->renderQueue().dirtyPages().empty())
+    if (!grid->renderQueue().dirtyPages().empty()) {
       EXPECT_GE(clock.t - start, YSThumbnailRenderQueue::kTickBudget - 1e-9);
+    }
   }
   EXPECT_EQ(recorder->begun, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(recorder->ended, std::vector<int16_t>(6, DD_DRAW_STATUS_DONE));
@@ -213,7 +221,7 @@ TEST_F(ThumbViewTest, ARenderedThumbnailShowsThePageAsTheEngineDrawsIt)
 
 TEST_F(ThumbViewTest, PagesScrolledAwayLeaveTheQueue)
 {
-  engine = std::make_unique<SlicedEngine>(&clock, 50);
+  useSlicedEngine(50);
   YSDoc* doc = openFile(std::vector<tessarin::test::PageSpec>(40));
   YSThumbnailView* grid = show(doc, 200, 270);
   grid->renderQueue().drawThumb();
@@ -233,9 +241,7 @@ TEST_F(ThumbViewTest, PagesScrolledAwayLeaveTheQueue)
 
 TEST_F(ThumbViewTest, APageTheEngineCannotMeasureGetsNoImageAndNoBitmap)
 {
-  auto sliced = std::make_unique<SlicedEngine>(&clock, 1);
-  SlicedEngine* recorder = sliced.get();
-  engine = std::move(sliced);
+  SlicedEngine* recorder = useSlicedEngine(1);
   YSDoc* doc = openFile(std::vector<tessarin::test::PageSpec>(2));
   YSThumbnailView* grid = show(doc, 300, 300);
   renderAll();
@@ -253,7 +259,7 @@ TEST_F(ThumbViewTest, APageTheEngineCannotMeasureGetsNoImageAndNoBitmap)
 
 TEST_F(ThumbViewTest, LabelsFollowTheLogicalNumberingAndLongOnesEndInAnEllipsis)
 {
-  engine = std::make_unique<SlicedEngine>(&clock, 1);
+  useSlicedEngine(1);
   YSDoc* doc = openFile(std::vector<tessarin::test::PageSpec>(3),
                         "/PageLabels << /Nums [0 << /S /D /P (Appendix chapter section ) >>] >>");
   YSThumbnailView* grid = show(doc, 300, 300);
@@ -272,7 +278,7 @@ TEST_F(ThumbViewTest, LabelsFollowTheLogicalNumberingAndLongOnesEndInAnEllipsis)
 
 TEST_F(ThumbViewTest, SizeStepsStopAtTheTableEndsAndAreRemembered)
 {
-  engine = std::make_unique<SlicedEngine>(&clock, 1);
+  useSlicedEngine(1);
   YSDoc* doc = openFile(std::vector<tessarin::test::PageSpec>(3));
   YSThumbnailView* grid = show(doc, 300, 300);
   ASSERT_EQ(grid->indexOfThumbSize(), 5);

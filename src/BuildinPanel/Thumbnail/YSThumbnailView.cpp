@@ -96,6 +96,11 @@ void YSThumbnailView::willClose()
   listen(false);
   queue_.cancelDrawThumb();
   queue_.killDrawThumbTimer();
+  // The document goes before the panel that showed it: nothing is read
+  // from it any more.
+  doc_ = nullptr;
+  pageLabels_.setPdDoc(nullptr);
+  layout_.setPageCount(0);
 }
 
 // ---- geometry ----
