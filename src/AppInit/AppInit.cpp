@@ -10,6 +10,7 @@
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "BuildinConversion/PDFAConversion.h"
+#include "BuildinPanel/BuildinPanel.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinSelection/BuildinSelection.h"
 #include "BuildinTool/BuildinTool.h"
@@ -169,6 +170,7 @@ void initBuildinSelection()
 void initBuildinPanel()
 {
   SetThumbPanelEnumerator(&DVDocEnumNavigationPanel);
+  InitBuildinPanel();
 }
 
 // Steps whose owners have not landed yet: each keeps its place in the order.

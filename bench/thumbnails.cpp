@@ -1,0 +1,327 @@
+// Scrolling the thumbnail panel offscreen through a 2,000-page document,
+// against raw MuPDF and the engine's one-call render of the same pages at
+// the same pixel size in the same run: time per visible thumbnail from a
+// scroll step until the thumbnail is in the cache, and the longest stall of
+// the main thread (the longest gap between two beats of a 1 ms timer).
+//
+// Target: no stall longer than one render tick (about 0.1 s plus a slice).
+#include "BenchPdf.h"
+
+#include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
+#include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
+#include "BuildinPanel/Thumbnail/YSThumbnailView.h"
+#include "DVAPI/DVDocImpl.h"
+
+#include <folvane/folvane.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QString>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kDocPages = 2000;
+constexpr int kScrollSteps = 40;
+constexpr int kPanelWidth = 300, kPanelHeight = 800;
+
+std::string gFolder;
+std::string gPath;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t)
+{
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// An open engine document seen as a viewer document; nothing else is asked
+// of it by the panel.
+class BenchDoc final : public DVDocImpl {
+public:
+  explicit BenchDoc(DDDoc doc) : doc_(doc) {}
+  DDDoc pdDoc() const override { return doc_; }
+  QString filePath() const override { return {}; }
+  QString savePath() const override { return {}; }
+  QString title() const override { return {}; }
+  QString attachContainerPath() const override { return {}; }
+  void show() override {}
+  QWidget* frameWindow() const override { return nullptr; }
+  bool canSave() const override { return false; }
+  bool isModified() const override { return false; }
+  bool save() override { return false; }
+  void saveAsWithCloud() override {}
+  int16_t saveAs(bool, const char*, bool, bool) override { return 0; }
+  int32_t saveToFile(const _t_DDDocSaveParams*) override { return 0; }
+  int32_t saveToFileSilent(const _t_DDDocSaveParams*) override { return 0; }
+  void saveToCloud(const QString&, const QString&, void*, bool) override {}
+  void setReadOnly(bool) override {}
+  bool isReadOnly() const override { return true; }
+  void setTemp(bool) override {}
+  bool isTemp() const override { return false; }
+  void setFromPath(const QString&) override {}
+  DVDoc openAnotherFile(DUPathName, bool, DUFileSys, DUBool*) override { return nullptr; }
+
+private:
+  DDDoc doc_;
+};
+
+// The longest gap between beats of a 1 ms timer: how long the main thread
+// did not get back to its event loop.
+class Heartbeat {
+public:
+  Heartbeat()
+  {
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const auto now = Clock::now();
+      longestMs =
+          std::max(longestMs, std::chrono::duration<double, std::milli>(now - last_).count());
+      last_ = now;
+    });
+    last_ = Clock::now();
+    timer_.start();
+  }
+  double longestMs = 0;
+
+private:
+  QTimer timer_;
+  Clock::time_point last_;
+};
+
+bool visibleInCache(YSThumbnailView& view)
+{
+  int32_t first = 0, last = -1;
+  view.getVisiblePage(&first, &last);
+  for (int32_t page = std::max(first, 0); page <= last; ++page) {
+    const QSize size = view.bitmapSize(page);
+    if (!view.getPageRect(page).intersects(view.clientRect()))
+      continue;
+    bool valid = false;
+    if (YSThumbnailCacheMgr::shared()
+            .findCache(view.pdDoc(), page, size.width(), size.height(), 0, &valid)
+            .isNull() ||
+        !valid)
+      return false;
+  }
+  return true;
+}
+
+template <class Pred> bool runUntil(Pred pred, double timeoutMs = 30000)
+{
+  const auto start = Clock::now();
+  while (!pred()) {
+    if (msSince(start) > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+struct Run {
+  std::vector<double> perThumbMs;
+  std::vector<std::vector<int32_t>> stepPages;
+  double stallMs = 0;
+  QSize size;
+  bool ok = true;
+};
+
+Run scrollThroughPanel()
+{
+  Run run;
+  YSThumbnailCacheMgr::shared().clear();
+  DUPathName p = DUPathFromPlatformPath(gPath.c_str());
+  DDDoc pdDoc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
+  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+  BenchDoc doc(pdDoc);
+  {
+    YSThumbnailPanel panel(DVDocFromImpl(&doc));
+    panel.resize(kPanelWidth, kPanelHeight);
+    panel.show();
+    YSThumbnailView& view = *panel.thumbnailView();
+    Heartbeat beat;
+    QScrollBar* bar = panel.verticalScrollBar();
+    for (int i = 0; i <= kScrollSteps && run.ok; ++i) {
+      const auto start = Clock::now();
+      bar->setValue(bar->maximum() * i / kScrollSteps);
+      panel.viewport()->update();
+      run.ok = runUntil([&] { return visibleInCache(view); });
+      int32_t first = 0, last = -1;
+      view.getVisiblePage(&first, &last);
+      std::vector<int32_t> pages;
+      for (int32_t page = std::max(first, 0); page <= last; ++page)
+        if (view.getPageRect(page).intersects(view.clientRect()))
+          pages.push_back(page);
+      run.perThumbMs.push_back(msSince(start) / double(std::max<size_t>(pages.size(), 1)));
+      run.stepPages.push_back(pages);
+    }
+    run.stallMs = beat.longestMs;
+    run.size = view.bitmapSize(0);
+    view.willClose();
+  }
+  DDDocClose(pdDoc);
+  YSThumbnailCacheMgr::shared().clear();
+  return run;
+}
+
+// Raw MuPDF: the page's contents over white into a w x h bitmap.
+double rawPageMs(fz_context* ctx, fz_document* doc, int page, int w, int h,
+                 std::vector<uint8_t>& pixels)
+{
+  const auto start = Clock::now();
+  pixels.assign(size_t(w) * h * 4, 0xFF);
+  fz_page* pg = nullptr;
+  fz_pixmap* pix = nullptr;
+  fz_device* dev = nullptr;
+  fz_var(pg);
+  fz_var(pix);
+  fz_var(dev);
+  fz_try(ctx)
+  {
+    pg = fz_load_page(ctx, doc, page);
+    fz_rect mediabox;
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, pdf_page_from_fz_page(ctx, pg), &mediabox, &pageCtm);
+    const fz_matrix user = {w / kPageWidth, 0, 0, h / kPageHeight, 0, 0};
+    const fz_matrix flip = {1, 0, 0, -1, 0, float(h)};
+    const fz_matrix ctm = fz_concat(fz_concat(fz_invert_matrix(pageCtm), user), flip);
+    pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), w, h, nullptr, 1, w * 4, pixels.data());
+    dev = fz_new_draw_device(ctx, fz_identity, pix);
+    fz_run_page(ctx, pg, dev, ctm, nullptr);
+    fz_close_device(ctx, dev);
+  }
+  fz_always(ctx)
+  {
+    fz_drop_device(ctx, dev);
+    fz_drop_pixmap(ctx, pix);
+    fz_drop_page(ctx, pg);
+  }
+  fz_catch(ctx)
+  {
+    std::fprintf(stderr, "MuPDF failed on page %d\n", page);
+  }
+  benchmark::DoNotOptimize(pixels.data());
+  return msSince(start);
+}
+
+// The engine in one call, as a synchronous thumbnail maker would.
+double enginePageMs(DDDoc doc, int page, int w, int h, std::vector<uint8_t>& pixels)
+{
+  const auto start = Clock::now();
+  pixels.assign(size_t(w) * h * 4, 0xFF);
+  _t_RipDeviceInfo device{};
+  device.size = sizeof device;
+  device.format = DD_RIP_FORMAT_RGBA;
+  device.width = w;
+  device.height = h;
+  device.rowBytes = w * 4;
+  device.antialiasText = device.antialiasGraphics = device.antialiasImages = 1;
+  const _t_DURealMatrix matrix{w / kPageWidth, 0, 0, h / kPageHeight, 0, 0};
+  DDPage pg = DDDocAcquirePage(doc, page);
+  DDPageDrawContentsToMemoryExV3(pg, &matrix, DD_DRAW_ANNOTS, nullptr, 0, &device, pixels.data(),
+                                 nullptr, nullptr);
+  DDPageRelease(pg);
+  benchmark::DoNotOptimize(pixels.data());
+  return msSince(start);
+}
+
+double mean(const std::vector<double>& v)
+{
+  return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
+void BM_ThumbnailScroll(benchmark::State& state)
+{
+  std::vector<double> perThumb, raw, engine, stalls;
+  for (auto _ : state) {
+    const Run run = scrollThroughPanel();
+    if (!run.ok) {
+      state.SkipWithError("the thumbnails did not all render");
+      return;
+    }
+    perThumb.insert(perThumb.end(), run.perThumbMs.begin(), run.perThumbMs.end());
+    stalls.push_back(run.stallMs);
+
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    fz_document* doc = fz_open_document(ctx, gPath.c_str());
+    DUPathName p = DUPathFromPlatformPath(gPath.c_str());
+    DDDoc pdDoc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
+    DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+    std::vector<uint8_t> pixels;
+    for (const auto& pages : run.stepPages)
+      for (int32_t page : pages) {
+        raw.push_back(rawPageMs(ctx, doc, page, run.size.width(), run.size.height(), pixels));
+        engine.push_back(enginePageMs(pdDoc, page, run.size.width(), run.size.height(), pixels));
+      }
+    DDDocClose(pdDoc);
+    fz_drop_document(ctx, doc);
+    fz_drop_context(ctx);
+  }
+  const double stall = *std::max_element(stalls.begin(), stalls.end());
+  state.counters["thumb_ms"] = mean(perThumb);
+  state.counters["raw_mupdf_ms"] = mean(raw);
+  state.counters["engine_call_ms"] = mean(engine);
+  state.counters["ratio_to_raw"] = mean(raw) > 0 ? mean(perThumb) / mean(raw) : 0;
+  state.counters["longest_stall_ms"] = stall;
+  std::printf("thumbnails: %.2f ms per visible thumbnail from the scroll step to the cache "
+              "(raw MuPDF %.2f ms, engine in one call %.2f ms, ratio %.2fx); longest main-thread "
+              "stall %.1f ms (target 200 ms: %s)\n",
+              mean(perThumb), mean(raw), mean(engine),
+              mean(raw) > 0 ? mean(perThumb) / mean(raw) : 0, stall,
+              stall <= 200 ? "met" : "missed");
+}
+BENCHMARK(BM_ThumbnailScroll)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void setUp()
+{
+  char tmpl[] = "/tmp/tessarin-bench-th-XXXXXX";
+  gFolder = mkdtemp(tmpl);
+  if (CoreLibInitMac("", nullptr, (gFolder + "/engine").c_str()) > 0) {
+    std::fprintf(stderr, "engine init failed\n");
+    std::exit(1);
+  }
+  std::vector<std::string> contents;
+  for (int i = 0; i < kDocPages; ++i)
+    contents.push_back(pageContent(i, 30, 20));
+  gPath = gFolder + "/thumbnails.pdf";
+  std::ofstream(gPath, std::ios::binary) << buildPdf(contents);
+}
+
+void tearDown()
+{
+  CoreLibFin();
+  std::remove(gPath.c_str());
+  rmdir((gFolder + "/engine").c_str());
+  rmdir(gFolder.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  setUp();
+  benchmark::RunSpecifiedBenchmarks();
+  tearDown();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,204 @@
+#include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
+
+#include "BuildinPanel/Thumbnail/PageHistory.h"
+#include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
+#include "BuildinPanel/Thumbnail/YSThumbnailView.h"
+#include "CommandUI/YSImageNamed.h"
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppPageViewProcs.h"
+#include "DVAPI/DVPanelRegistry.h"
+#include "DVAPI/DVPropertyRegistry.h"
+#include "DVAPI/DVSelectionDoc.h"
+#include "Menu/DVMenu.h"
+#include "ToolBar/DVToolBar.h"
+#include "ToolBar/DVToolButton.h"
+
+#include <folvane/du.h>
+#include <folvane/hft.h>
+
+#include <QImage>
+
+#include <cstring>
+
+namespace {
+
+const char* const kPanelName = "Thumbnail";
+
+QString localized(const char* key)
+{
+  return LocalizedString::Lookup(QString::fromLatin1(key));
+}
+
+QObject* panelObject(DVPanelView view)
+{
+  return static_cast<QObject*>(view);
+}
+
+YSThumbnailPanel* thumbnailPanel(DVPanelView view)
+{
+  return view ? qobject_cast<YSThumbnailPanel*>(panelObject(view)) : nullptr;
+}
+
+DVPanelView ThumbnailPanel_Create(DVDoc doc, void*, void*)
+{
+  return static_cast<QObject*>(new YSThumbnailPanel(doc));
+}
+
+// Pages are not cut or pasted through the panel.
+void ThumbnailPanel_CutPages(DVPanelView) {}
+uint8_t ThumbnailPanel_CanCutPages(DVPanelView)
+{
+  return 0;
+}
+void ThumbnailPanel_PasteAfterPage(DVPanelView) {}
+uint8_t ThumbnailPanel_CanPasteAfterPage(DVPanelView)
+{
+  return 0;
+}
+
+void ThumbnailPanel_SelectAll(DVPanelView view)
+{
+  if (YSThumbnailPanel* panel = thumbnailPanel(view))
+    panel->selectAll();
+}
+
+void ThumbnailPanel_Activate(DVPanelView, int16_t activated)
+{
+  const DVDoc doc = DVAppGetActiveDoc();
+  if (!doc || DVDocGetSelectionType(doc) != DUAtomFromString(kPanelName))
+    return;
+  // Showing the page properties for the selection comes with the page
+  // property sheet.
+  if (!activated)
+    DVDocDisableProperty(doc);
+}
+
+void* ThumbnailPanel_GetIcon()
+{
+  static QImage icon = YSImageNamed("panel_pages_32");
+  return &icon;
+}
+
+void ThumbnailPanel_GetHelpText(DUText text)
+{
+  ASTextSetString(text, localized("thumbnail_panel_help"));
+}
+
+struct PanelButton {
+  const char* name;
+  const char* image;
+  const char* helpKey;
+  DVComputeStateProc enabled;
+  DVExecuteProc execute;
+};
+
+const PanelButton kPanelButtons[] = {
+    {"ThumbnailEnlarge", "panel_enlarge_page_32", "thumbnail_toolbar_help_enlarge",
+     ThumbnailEnlargeEnabled, ThumbnailEnlargeExecute},
+    {"ThumbnailReduce", "panel_reduce_page_32", "thumbnail_toolbar_help_reduce",
+     ThumbnailReduceEnabled, ThumbnailReduceExecute},
+    {"ThumbnailDelete", "panel_delete_32", "thumbnail_toolbar_help_delete", ThumbnailDeleteEnabled,
+     ThumbnailDeleteExecute},
+    {"ThumbnailOptions", "panel_options_32", "thumbnail_toolbar_help_options", nullptr, nullptr},
+};
+
+_t_DVToolBar makePanelToolBar()
+{
+  _t_DVToolBar toolBar = DVToolBarNew("ThumbnailPanelToolBar", "");
+  for (const PanelButton& row : kPanelButtons) {
+    QImage icon = YSImageNamed(row.image);
+    _t_DVToolButton button =
+        DVToolButtonNew(DUAtomFromString(row.name), icon.isNull() ? nullptr : &icon, 1, 0);
+    DVToolButtonSetHelpText(button, localized(row.helpKey).toUtf8().constData());
+    if (row.enabled)
+      DVToolButtonSetComputeEnabledProc(button, row.enabled, nullptr);
+    if (row.execute)
+      DVToolButtonSetExecuteProc(button, row.execute, nullptr);
+    else
+      // The options pop-up; its items come with the page commands.
+      DVToolButtonSetMenu(button, DVMenuNew("", row.name, gExtensionID));
+    DVToolBarAddButton(toolBar, button, 0, nullptr);
+  }
+  return toolBar;
+}
+
+} // namespace
+
+void InitPagePropertyHandler() {}
+void InitPagesMenu() {}
+void RegisterThumbSelServer() {}
+void AVContextMenuAdditionForPanel(void*, void*) {}
+
+void InitThumbnailPanel()
+{
+  InitPageHistory();
+  InitPagePropertyHandler();
+  DVAppRegisterForContextMenuAddition(
+      DUAtomFromString("PageEx"), reinterpret_cast<void*>(&AVContextMenuAdditionForPanel), nullptr);
+  InitPagesMenu();
+  RegisterThumbSelServer();
+
+  _t_DVPanelHandlerRec procs{};
+  procs.Create = ThumbnailPanel_Create;
+  procs.Cut = ThumbnailPanel_CutPages;
+  procs.CanCut = ThumbnailPanel_CanCutPages;
+  procs.Paste = ThumbnailPanel_PasteAfterPage;
+  procs.CanPaste = ThumbnailPanel_CanPasteAfterPage;
+  procs.SelectAll = ThumbnailPanel_SelectAll;
+  procs.Activate = ThumbnailPanel_Activate;
+  procs.GetIcon = ThumbnailPanel_GetIcon;
+  procs.GetHelpText = ThumbnailPanel_GetHelpText;
+  DUText title = ASTextFromString(localized("thumbnail_panel_title"));
+  DVAppRegisterNavigationPanel(kPanelName, DUTextGetEncoded(title, DVAppGetLanguageEncoding()), 0,
+                               &procs, makePanelToolBar());
+  DUTextDestroy(title);
+}
+
+YSThumbnailPanel* GetThumbnailPanel(DVDoc doc)
+{
+  if (!doc)
+    doc = DVAppGetActiveDoc();
+  return doc ? thumbnailPanel(DVDocGetPanel(doc, DUAtomFromString(kPanelName))) : nullptr;
+}
+
+bool ThumbnailCanResize(int direction)
+{
+  const YSThumbnailPanel* panel = GetThumbnailPanel();
+  return panel && panel->thumbnailView()->thumbnailCanResize(direction);
+}
+
+void ThumbnailResize(int direction)
+{
+  if (YSThumbnailPanel* panel = GetThumbnailPanel())
+    panel->thumbnailView()->thumbnailResize(direction);
+}
+
+DUBool ThumbnailEnlargeEnabled(void*)
+{
+  return ThumbnailCanResize(0) ? 1 : 0;
+}
+
+void ThumbnailEnlargeExecute(void*)
+{
+  ThumbnailResize(0);
+}
+
+DUBool ThumbnailReduceEnabled(void*)
+{
+  return ThumbnailCanResize(1) ? 1 : 0;
+}
+
+void ThumbnailReduceExecute(void*)
+{
+  ThumbnailResize(1);
+}
+
+// Deleting the selected pages comes with the thumbnail selection.
+DUBool ThumbnailDeleteEnabled(void*)
+{
+  return 0;
+}
+
+void ThumbnailDeleteExecute(void*) {}
