@@ -112,12 +112,13 @@ void YSStackView::relayout()
 {
   while (QLayoutItem* item = layout_->takeAt(0))
     delete item;
-  // Views that want to grow take the room; otherwise the gaps between the
-  // areas do, so that each area keeps to its edge.
+  // Views that want to grow (expanding, or ignoring their size hint) take the
+  // room; otherwise the gaps between the areas do, so that each area keeps to
+  // its edge.
   const auto grows = [this](QWidget* view) {
     const QSizePolicy policy = view->sizePolicy();
     return (orientation_ == Qt::Vertical ? policy.verticalPolicy() : policy.horizontalPolicy()) &
-           QSizePolicy::ExpandFlag;
+           (QSizePolicy::ExpandFlag | QSizePolicy::IgnoreFlag);
   };
   for (int gravity = Top; gravity <= Bottom; ++gravity) {
     if (gravity != Top)

@@ -135,6 +135,10 @@ TEST_F(PanelHostTest, PanelAreaOpensAtTheRememberedWidth)
   EXPECT_EQ(divider(), 300);
   EXPECT_EQ(host->getCurrentPanel(), QStringLiteral("Bookmark"));
   EXPECT_TRUE(host->isPanelVisibleWithName(QStringLiteral("Bookmark")));
+  // The page takes all the room beside the bar.
+  const QWidget* page = host->findPanelViewWithName(QStringLiteral("Bookmark"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->width(), host->view()->width() - 44);
 
   drag(250);
   button(0)->click();
