@@ -102,10 +102,40 @@ uint32_t flagOfPageOp(uint16_t op)
 // the one notification that carries every page operation; the narrower ones
 // posted beside it would report the same change twice.
 
+// The page-set notification of a move does not say where the pages went;
+// the move's own notification, posted just before it on the same thread,
+// does.
+struct PendingMove {
+  DDDoc doc = nullptr;
+  int32_t after = -2;
+  int32_t first = -1;
+  int32_t last = -1;
+};
+thread_local PendingMove tPendingMove;
+
+void didMovePages(DDDoc doc, int32_t after, int32_t first, int32_t last, DUErrorCode error, void*)
+{
+  tPendingMove = error ? PendingMove{} : PendingMove{doc, after, first, last};
+}
+
 void didChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUErrorCode error, void*)
 {
-  if (const uint32_t flags = flagOfPageOp(op))
-    postPages(doc, flags, first, last, error);
+  const uint32_t flags = flagOfPageOp(op);
+  if (!flags)
+    return;
+  YSDocChange change;
+  change.doc = doc;
+  change.flags = flags;
+  change.firstPage = first;
+  change.lastPage = last;
+  change.error = error;
+  if (flags == kYSDocPagesMoved && tPendingMove.doc == doc) {
+    change.moveAfter = tPendingMove.after;
+    change.movedFirst = tPendingMove.first;
+    change.movedLast = tPendingMove.last;
+  }
+  tPendingMove = {};
+  post(change);
 }
 
 void willDeletePages(DDDoc doc, int32_t first, int32_t last, void*)
@@ -237,6 +267,7 @@ void YSDocChanges::install()
 {
   registerProc(NTF_DDDocDidChangePages, &didChangePages);
   registerProc(NTF_DDDocWillDeletePages, &willDeletePages);
+  registerProc(NTF_DDDocDidMovePages, &didMovePages);
   registerProc(NTF_DDPageContentsDidChange, &pageContentsDidChange);
   registerProc(NTF_DDPageDidAddAnnot, &pageDidAddAnnot);
   registerProc(NTF_DDPageDidRemoveAnnot, &pageDidRemoveAnnot);

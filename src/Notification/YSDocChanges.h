@@ -58,6 +58,12 @@ struct YSDocChange {
   DUErrorCode error = 0;
   // The new packet of kYSDocMetadata; borrowed during the call.
   DUText packet = nullptr;
+  // kYSDocPagesMoved: the pages movedFirst..movedLast (numbered before the
+  // move) now follow the page that was at moveAfter (-1: the front). -2 and
+  // -1 when the engine did not say.
+  int32_t moveAfter = -2;
+  int32_t movedFirst = -1;
+  int32_t movedLast = -1;
 };
 
 using YSDocChangeObserver = std::function<void(const YSDocChange&)>;

@@ -65,6 +65,11 @@ void YSGuides::pagesInserted(int32_t insertAfter, int32_t count)
       r.pageNum += count;
 }
 
+int32_t YSGuides::moveAfterWithoutMoved(int32_t after, int32_t first, int32_t last)
+{
+  return after < first ? after : after - (last - first + 1);
+}
+
 void YSGuides::pagesMoved(int32_t moveAfter, int32_t fromPage, int32_t toPage)
 {
   const int32_t start = std::min(fromPage, toPage);

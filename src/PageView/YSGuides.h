@@ -30,7 +30,11 @@ public:
   // Page changes, in the engine's terms.
   void pagesDeleted(int32_t fromPage, int32_t toPage);
   void pagesInserted(int32_t insertAfter, int32_t count);
+  // moveAfter counts the pages without the moved ones (-1: the front).
   void pagesMoved(int32_t moveAfter, int32_t fromPage, int32_t toPage);
+  // pagesMoved's moveAfter for the engine's move of first..last to follow
+  // the page that was at `after` before the move.
+  static int32_t moveAfterWithoutMoved(int32_t after, int32_t first, int32_t last);
 
 private:
   std::vector<YSPageGuides> records_;

@@ -6,6 +6,7 @@
 
 #include <folvane/folvane.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -133,6 +134,26 @@ TEST_F(DocChanges, EachEngineOperationIsReportedOnceWithItsFlags)
     if (std::string(c.name) != "close")
       DDDocClose(doc);
   }
+}
+
+TEST_F(DocChanges, AMoveSaysWhereThePagesWent)
+{
+  const std::string path = folder() + "/move-target.pdf";
+  std::filesystem::copy_file(layeredPdf(), path, std::filesystem::copy_options::overwrite_existing);
+  DDDoc doc = openDoc(path);
+  ASSERT_NE(doc, nullptr);
+  std::vector<std::array<int32_t, 3>> moves;
+  {
+    YSDocChangeSubscription subscription = YSDocChanges::observe(doc, [&](const YSDocChange& c) {
+      if (c.flags == kYSDocPagesMoved)
+        moves.push_back({c.moveAfter, c.movedFirst, c.movedLast});
+    });
+    DDDocMovePage(doc, 2, 0);
+    DDDocMovePage(doc, -1, 2);
+  }
+  using Move = std::array<int32_t, 3>;
+  EXPECT_EQ(moves, (std::vector<Move>{{2, 0, 0}, {-1, 2, 2}}));
+  DDDocClose(doc);
 }
 
 TEST_F(DocChanges, ObserversSeeTheirDocumentOrEveryOneAndStopWhenTheSubscriptionEnds)
