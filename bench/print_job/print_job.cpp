@@ -134,16 +134,37 @@ void bandsDirectly(const std::string& path, int pages)
   DDSheetWriterClose(w);
 }
 
+void openFixture()
+{
+  DUPathName p = DUPathFromPlatformPath(gFixture.docPath.c_str());
+  gFixture.doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
+  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+}
+
+// Each timed run starts from a freshly opened document, so neither side
+// finds the pages or display lists the other one loaded.
+void reopenFixture(benchmark::State& state)
+{
+  state.PauseTiming();
+  DDDocClose(gFixture.doc);
+  openFixture();
+  state.ResumeTiming();
+}
+
 void BM_JobVector(benchmark::State& state)
 {
-  for (auto _ : state)
+  for (auto _ : state) {
+    reopenFixture(state);
     runJob(gFixture.folder + "/job.pdf", kPages, false);
+  }
 }
 
 void BM_SheetWriterDirect(benchmark::State& state)
 {
-  for (auto _ : state)
+  for (auto _ : state) {
+    reopenFixture(state);
     placeDirectly(gFixture.folder + "/direct.pdf", kPages);
+  }
 }
 
 void BM_JobImage(benchmark::State& state)
@@ -219,9 +240,7 @@ void setUp()
     contents.push_back(pageContent(i, 60, 40));
   gFixture.docPath = gFixture.folder + "/pages.pdf";
   std::ofstream(gFixture.docPath, std::ios::binary) << buildPdf(contents);
-  DUPathName p = DUPathFromPlatformPath(gFixture.docPath.c_str());
-  gFixture.doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
-  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+  openFixture();
 }
 
 void tearDown()
