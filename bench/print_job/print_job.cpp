@@ -85,6 +85,8 @@ void placeDirectly(const std::string& path, int pages)
   const float device[6] = {1, 0, 0, 1, 0, 0};
   for (int i = 0; i < pages; ++i) {
     DDPage page = DDDocAcquirePage(gFixture.doc, i);
+    // Clipped to the crop box, as the job clips every page to its printed area.
+    DDPageGetCropBox(page, &p.clip);
     DDSheetWriterBeginSheet(w, kPageWidth, kPageHeight, device);
     DDSheetWriterPlacePage(w, page, &p);
     DDSheetWriterEndSheet(w);
