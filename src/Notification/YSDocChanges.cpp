@@ -1,6 +1,7 @@
 #include "Notification/YSDocChanges.h"
 
 #include "Common/EngineFrame.h"
+#include "Common/YuAnnot.h"
 #include "DVAPI/DVApp.h"
 
 #include <folvane/dab.h>
@@ -158,12 +159,19 @@ void pageDidRemoveAnnot(DDPage page, int32_t, DUErrorCode, void*)
   postPage(page, kYSDocAnnots);
 }
 
-void annotDidChange(DDAnnot annot, DUAtom, DUErrorCode, void*)
+void annotDidChange(DDAnnot annot, DUAtom key, DUErrorCode error, void*)
 {
   DDDoc doc = nullptr;
   CallInEngineFrame([&] { doc = DDDocFromDabDoc(DabObjGetDoc(DDAnnotGetDabObj(annot))); });
-  if (doc)
-    postDoc(doc, kYSDocAnnots);
+  if (!doc)
+    return;
+  YSDocChange change;
+  change.doc = doc;
+  change.flags = kYSDocAnnots;
+  change.firstPage = change.lastPage = YuAnnotGetPage(annot);
+  change.annotKey = key;
+  change.error = error;
+  post(change);
 }
 
 void ocContextDidChange(DDOCContext context, void*)

@@ -58,6 +58,10 @@ struct YSDocChange {
   DUErrorCode error = 0;
   // The new packet of kYSDocMetadata; borrowed during the call.
   DUText packet = nullptr;
+  // kYSDocAnnots for a changed annotation: the key that changed, with the
+  // annotation's page in firstPage/lastPage (-1 when it has none); 0 for an
+  // added or removed annotation.
+  DUAtom annotKey = 0;
   // kYSDocPagesMoved: the pages movedFirst..movedLast (numbered before the
   // move) now follow the page that was at moveAfter (-1: the front). -2 and
   // -1 when the engine did not say.

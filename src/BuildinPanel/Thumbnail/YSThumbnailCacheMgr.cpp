@@ -1,78 +1,32 @@
 #include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
 
-#include "Common/EngineFrame.h"
-#include "Common/YuAnnot.h"
-#include "DVAPI/DVApp.h"
-
-#include <folvane/dd.h>
 #include <folvane/du.h>
-#include <folvane/hft.h>
-#include <folvane/notify.h>
 
 namespace {
 
-YSThumbnailCacheMgr* gShared = nullptr;
-
-void didClose(DDDoc doc, void*)
+bool changesThumbnail(const YSDocChange& change)
 {
-  gShared->clear(doc);
+  // Of an annotation's own changes only a new appearance or a move changes
+  // what a thumbnail shows; adding or removing one always does.
+  if (!change.annotKey)
+    return true;
+  return change.error == 0 &&
+         (change.annotKey == DUAtomFromString("AP") || change.annotKey == DUAtomFromString("Rect"));
 }
 
-void didChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUErrorCode, void*)
+void observeChanges(YSThumbnailCacheMgr& cache, const YSDocChange& change)
 {
-  // Box changes keep the page numbers: only the pages named go.
-  if (op == DD_PAGE_OP_ROTATION || op == DD_PAGE_OP_CROP_BOX || op == DD_PAGE_OP_OTHER_BOXES)
-    gShared->clear(doc, first, last);
-  else
-    gShared->clear(doc);
-}
-
-void invalidatePage(DDPage page)
-{
-  DDDoc doc = nullptr;
-  int32_t number = -1;
-  if (CallInEngineFrame([&] {
-        doc = DDPageGetDoc(page);
-        number = DDPageGetNumber(page);
-      }) &&
-      doc)
-    gShared->invalidate(doc, number);
-}
-
-void contentsDidChange(DDPage page, void*)
-{
-  invalidatePage(page);
-}
-
-void contentsDidChangeEx(DDPage page, DUBool, void*)
-{
-  invalidatePage(page);
-}
-
-void didAddAnnot(DDPage page, DDAnnot, DUErrorCode, void*)
-{
-  invalidatePage(page);
-}
-
-void willRemoveAnnot(DDPage page, int32_t, void*)
-{
-  invalidatePage(page);
-}
-
-void annotDidChange(DDAnnot annot, DUAtom key, DUErrorCode error, void*)
-{
-  // Only a new appearance or a moved annotation changes what a thumbnail
-  // shows.
-  if (error != 0 || (key != DUAtomFromString("AP") && key != DUAtomFromString("Rect")))
-    return;
-  const int32_t page = YuAnnotGetPage(annot);
-  if (page >= 0)
-    gShared->invalidate(YuAnnotGetDoc(annot), page);
-}
-
-template <class Proc> void listen(int32_t index, Proc proc)
-{
-  DVAppRegisterNotification(index, gExtensionID, reinterpret_cast<void*>(proc), nullptr);
+  constexpr uint32_t kPageSet =
+      kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved | kYSDocPagesReplaced;
+  if (change.flags & (kYSDocDidClose | kPageSet))
+    cache.clear(change.doc);
+  else if (change.flags & kYSDocPageBoxes)
+    // Box changes keep the page numbers: only the pages named go.
+    cache.clear(change.doc, change.firstPage, change.lastPage);
+  else if ((change.flags & kYSDocPageContents) && change.firstPage >= 0)
+    cache.invalidate(change.doc, change.firstPage);
+  else if ((change.flags & kYSDocAnnots) && change.firstPage >= 0 && changesThumbnail(change))
+    cache.invalidate(change.doc, change.firstPage);
 }
 
 } // namespace
@@ -82,15 +36,10 @@ YSThumbnailCacheMgr::YSThumbnailCacheMgr() : store_(kBudget) {}
 YSThumbnailCacheMgr& YSThumbnailCacheMgr::shared()
 {
   static YSThumbnailCacheMgr* cache = [] {
-    gShared = new YSThumbnailCacheMgr;
-    listen(NTF_DDDocDidClose, &didClose);
-    listen(NTF_DDDocDidChangePages, &didChangePages);
-    listen(NTF_DDPageContentsDidChange, &contentsDidChange);
-    listen(NTF_DDPageContentsDidChangeEx, &contentsDidChangeEx);
-    listen(NTF_DDPageDidAddAnnot, &didAddAnnot);
-    listen(NTF_DDPageWillRemoveAnnot, &willRemoveAnnot);
-    listen(NTF_DDAnnotDidChange, &annotDidChange);
-    return gShared;
+    auto* made = new YSThumbnailCacheMgr;
+    made->changes_ = YSDocChanges::observe(
+        nullptr, [made](const YSDocChange& change) { observeChanges(*made, change); });
+    return made;
   }();
   return *cache;
 }

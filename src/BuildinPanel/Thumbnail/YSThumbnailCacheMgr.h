@@ -5,6 +5,7 @@
 // until re-rendered, stale images are evicted first, then the oldest.
 #pragma once
 
+#include "Notification/YSDocChanges.h"
 #include "PageView/YSPageCacheMgr.h"
 
 #include <folvane/types.h>
@@ -18,8 +19,8 @@ public:
   // 32 MiB: width x height x 4 of every image together.
   static constexpr double kBudget = 33554432.0;
 
-  // Made on first use, listening to the engine's page and document changes,
-  // and kept for the process.
+  // Made on first use, observing every document's changes, and kept for the
+  // process.
   static YSThumbnailCacheMgr& shared();
   // A private cache for tests; listens to nothing.
   YSThumbnailCacheMgr();
@@ -50,4 +51,5 @@ private:
   // The page cache's store without view ranges evicts stale entries, then
   // the oldest: the thumbnail rule.
   YSPageCacheMgr store_;
+  YSDocChangeSubscription changes_;
 };
