@@ -208,9 +208,11 @@ TEST_F(PageActions, OpenActionsThatGoToEachOtherRunInTurnAndStop)
       log.begin(), log.end(), [](const std::string& s) { return s.rfind("action go", 0) == 0; });
   EXPECT_EQ(opens, YSPageView::kMaxPageActionChain);
   // Each action ran to its end before the next began.
-  for (size_t i = 0; i + 1 < log.size(); ++i)
-    if (log[i].rfind("action", 0) == 0)
+  for (size_t i = 0; i + 1 < log.size(); ++i) {
+    if (log[i].rfind("action", 0) == 0) {
       EXPECT_EQ(log[i + 1], "end");
+    }
+  }
 }
 
 TEST_F(PageActions, PagesEnteringAndLeavingTheVisibleRangeAreAnnounced)

@@ -258,10 +258,7 @@ TEST(PageViewPlaceholders, EntriesNotBuiltYetShowTheirNote)
   h.layOut(7, 0, 1.0);
   RecordedAlerts alerts;
   const DVPageView view = h.view->handle();
-  const DVRect rect{0, 0, 10, 10};
   int32_t pages[2] = {};
-  DabObj obj{};
-  obj.a = 1;
   const struct {
     const char* entry;
     std::function<void()> call;
