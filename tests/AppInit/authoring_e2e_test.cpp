@@ -139,6 +139,7 @@ protected:
       // Undone or not, the changes are not kept; the undo records go while
       // the plug-in that made them is still loaded.
       YSDocumentController::shared().closeWithDocument(doc_, true);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     UnloadPlugins();
     HFTUnInit();
