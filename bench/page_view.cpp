@@ -5,7 +5,7 @@
 //
 // Targets: the first page sharp within 1.3 x raw MuPDF + 20 ms; no paint
 // call over 16 ms.
-#include "BenchPdf.h"
+#include "BenchQtMain.h"
 
 #include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageCacheMgr.h"
@@ -38,7 +38,6 @@ constexpr int kDocPages = 200;
 constexpr int kScrollSteps = 100;
 constexpr int kViewWidth = 1000, kViewHeight = 800;
 
-std::string gFolder;
 std::string gPath;
 
 using Clock = std::chrono::steady_clock;
@@ -289,40 +288,22 @@ void BM_PageViewScroll(benchmark::State& state)
 }
 BENCHMARK(BM_PageViewScroll)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+BenchDocument gDoc;
+
 void setUp()
 {
-  char tmpl[] = "/tmp/tessarin-bench-pv-XXXXXX";
-  gFolder = mkdtemp(tmpl);
-  if (CoreLibInitMac("", nullptr, (gFolder + "/engine").c_str()) > 0) {
-    std::fprintf(stderr, "engine init failed\n");
-    std::exit(1);
-  }
-  std::vector<std::string> contents;
-  for (int i = 0; i < kDocPages; ++i)
-    contents.push_back(pageContent(i, 60, 55));
-  gPath = gFolder + "/scroll.pdf";
-  std::ofstream(gPath, std::ios::binary) << buildPdf(contents);
+  gDoc.create("pv", "scroll.pdf", kDocPages, 60, 55);
+  gPath = gDoc.path;
 }
 
 void tearDown()
 {
-  CoreLibFin();
-  std::remove(gPath.c_str());
-  rmdir((gFolder + "/engine").c_str());
-  rmdir(gFolder.c_str());
+  gDoc.remove();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  setUp();
-  benchmark::RunSpecifiedBenchmarks();
-  tearDown();
-  benchmark::Shutdown();
-  return 0;
+  return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }

@@ -5,7 +5,7 @@
 // the main thread (the longest gap between two beats of a 1 ms timer).
 //
 // Target: no stall longer than one render tick (about 0.1 s plus a slice).
-#include "BenchPdf.h"
+#include "BenchQtMain.h"
 
 #include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
@@ -40,7 +40,6 @@ constexpr int kDocPages = 2000;
 constexpr int kScrollSteps = 40;
 constexpr int kPanelWidth = 300, kPanelHeight = 800;
 
-std::string gFolder;
 std::string gPath;
 
 using Clock = std::chrono::steady_clock;
@@ -288,40 +287,22 @@ void BM_ThumbnailScroll(benchmark::State& state)
 }
 BENCHMARK(BM_ThumbnailScroll)->Iterations(2)->Unit(benchmark::kMillisecond);
 
+BenchDocument gDoc;
+
 void setUp()
 {
-  char tmpl[] = "/tmp/tessarin-bench-th-XXXXXX";
-  gFolder = mkdtemp(tmpl);
-  if (CoreLibInitMac("", nullptr, (gFolder + "/engine").c_str()) > 0) {
-    std::fprintf(stderr, "engine init failed\n");
-    std::exit(1);
-  }
-  std::vector<std::string> contents;
-  for (int i = 0; i < kDocPages; ++i)
-    contents.push_back(pageContent(i, 30, 20));
-  gPath = gFolder + "/thumbnails.pdf";
-  std::ofstream(gPath, std::ios::binary) << buildPdf(contents);
+  gDoc.create("th", "thumbnails.pdf", kDocPages, 30, 20);
+  gPath = gDoc.path;
 }
 
 void tearDown()
 {
-  CoreLibFin();
-  std::remove(gPath.c_str());
-  rmdir((gFolder + "/engine").c_str());
-  rmdir(gFolder.c_str());
+  gDoc.remove();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  setUp();
-  benchmark::RunSpecifiedBenchmarks();
-  tearDown();
-  benchmark::Shutdown();
-  return 0;
+  return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }
