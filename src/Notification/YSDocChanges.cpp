@@ -45,7 +45,7 @@ void post(const YSDocChange& change)
   }
 }
 
-void postPages(DDDoc doc, uint32_t flags, int32_t first, int32_t last, DUErrorCode error = 0)
+YSDocChange pageChange(DDDoc doc, uint32_t flags, int32_t first, int32_t last, DUErrorCode error)
 {
   YSDocChange change;
   change.doc = doc;
@@ -53,7 +53,12 @@ void postPages(DDDoc doc, uint32_t flags, int32_t first, int32_t last, DUErrorCo
   change.firstPage = first;
   change.lastPage = last;
   change.error = error;
-  post(change);
+  return change;
+}
+
+void postPages(DDDoc doc, uint32_t flags, int32_t first, int32_t last, DUErrorCode error = 0)
+{
+  post(pageChange(doc, flags, first, last, error));
 }
 
 void postDoc(DDDoc doc, uint32_t flags, DUErrorCode error = 0)
@@ -124,12 +129,7 @@ void didChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUError
   const uint32_t flags = flagOfPageOp(op);
   if (!flags)
     return;
-  YSDocChange change;
-  change.doc = doc;
-  change.flags = flags;
-  change.firstPage = first;
-  change.lastPage = last;
-  change.error = error;
+  YSDocChange change = pageChange(doc, flags, first, last, error);
   if (flags == kYSDocPagesMoved && tPendingMove.doc == doc) {
     change.moveAfter = tPendingMove.after;
     change.movedFirst = tPendingMove.first;
@@ -165,12 +165,9 @@ void annotDidChange(DDAnnot annot, DUAtom key, DUErrorCode error, void*)
   CallInEngineFrame([&] { doc = DDDocFromDabDoc(DabObjGetDoc(DDAnnotGetDabObj(annot))); });
   if (!doc)
     return;
-  YSDocChange change;
-  change.doc = doc;
-  change.flags = kYSDocAnnots;
-  change.firstPage = change.lastPage = YuAnnotGetPage(annot);
+  const int32_t page = YuAnnotGetPage(annot);
+  YSDocChange change = pageChange(doc, kYSDocAnnots, page, page, error);
   change.annotKey = key;
-  change.error = error;
   post(change);
 }
 
