@@ -193,21 +193,26 @@ void BM_RawBands(benchmark::State& state)
   state.counters["peak_growth_kb"] = static_cast<double>(growth);
 }
 
-BENCHMARK(BM_JobVector)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SheetWriterDirect)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JobImage)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawBands)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JobVector)->Iterations(3)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetWriterDirect)->Iterations(3)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JobImage)->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBands)->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override
   {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        for (const auto& [name, counter] : run.counters)
-          counters_[run.benchmark_name() + "." + name] = counter.value;
-      }
+    // Keyed by the function name; with repetitions the median is kept, as
+    // one disturbed run on a busy machine would otherwise decide the ratio.
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.function_name;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && (run.run_type != Run::RT_Iteration || run.repetitions > 1))
+        continue;
+      times_[name] = run.GetAdjustedRealTime();
+      for (const auto& [counterName, counter] : run.counters)
+        counters_[name + "." + counterName] = counter.value;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void printRatios()
@@ -216,12 +221,12 @@ public:
       return times_.count(a) && times_.count(b) && times_[b] > 0 ? times_[a] / times_[b] : 0.0;
     };
     std::printf("job / sheet writer, %d pages: %.3fx (target 1.1x)\n", kPages,
-                ratio("BM_JobVector/iterations:3", "BM_SheetWriterDirect/iterations:3"));
+                ratio("BM_JobVector", "BM_SheetWriterDirect"));
     std::printf("image job / raw bands at %d dpi: %.3fx (target 1.15x)\n", kImageDpi,
-                ratio("BM_JobImage/iterations:3", "BM_RawBands/iterations:3"));
+                ratio("BM_JobImage", "BM_RawBands"));
     std::printf("peak memory growth: image job %.0f kB, raw bands %.0f kB (one band %d kB)\n",
-                counters_["BM_JobImage/iterations:3.peak_growth_kb"],
-                counters_["BM_RawBands/iterations:3.peak_growth_kb"], kBandBytes / 1024);
+                counters_["BM_JobImage.peak_growth_kb"], counters_["BM_RawBands.peak_growth_kb"],
+                kBandBytes / 1024);
   }
 
 private:
@@ -243,6 +248,12 @@ void setUp()
   gFixture.docPath = gFixture.folder + "/pages.pdf";
   std::ofstream(gFixture.docPath, std::ios::binary) << buildPdf(contents);
   openFixture();
+  // One untimed pass of each side first: whichever ran first would otherwise
+  // pay alone for growing the heap and loading fonts and glyph caches.
+  runJob(gFixture.folder + "/job.pdf", kPages, false);
+  placeDirectly(gFixture.folder + "/direct.pdf", kPages);
+  runJob(gFixture.folder + "/job-image.pdf", kImagePages, true);
+  bandsDirectly(gFixture.folder + "/raw-image.pdf", kImagePages);
 }
 
 void tearDown()
