@@ -59,10 +59,12 @@
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintBridge.h"
 #include "ToolBar/DVToolButton.h"
+#include "UICustomToolbar/YSFrameToolBar.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameMgr.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIPanel/YSPanelViewController.h"
@@ -267,6 +269,14 @@ void installAppCommands()
   YSFrameProcs procs = YSGetFrameProcs();
   procs.createMenuBar = [](YSFrameController* frame) -> QMenuBar* { return new YSMainMenu(frame); };
   YSSetFrameProcs(procs);
+  YSFrameToolBar::install(
+      {[] { return FileSaveEnabled(nullptr) != 0; }, [] { FileSaveExecute(nullptr); }});
+  YSDocProcs docProcs = YSGetDocProcs();
+  docProcs.validateSaveItem = [](YSDoc*) {
+    if (YSFrameToolBar* bar = YSFrameToolBar::ofFrame(YSFrameMgr::shared().activeFrame()))
+      bar->validateFileItem();
+  };
+  YSSetDocProcs(docProcs);
 }
 
 // The menus and tool bars serve the label helper and the page view's

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class DocViewControllerProtocol;
 class QMimeData;
@@ -33,6 +34,23 @@ public:
   static void setExitFullScreenWait(int milliseconds);
 
   ~YSFrameController() override;
+
+  // The frame tool bar's item identifiers and the tool-button names of the
+  // Main item's strips, "-" for a separator (YSFrameLayouts.cpp).
+  static QString fileToolbarItemID();
+  static QString zoomToolbarItemID();
+  static QString pageToolbarItemID();
+  static QString mainToolbarItemID();
+  static QString findToolbarItemID();
+  static QString fmatToolbarItemID();
+  static const QStringList& homeLayout();
+  static const QStringList& editLayout();
+  static const QStringList& viewLayout();
+  static const QStringList& commentLayout();
+  static const QStringList& documentLayout();
+  static const QStringList& advancedLayout();
+  static const QStringList& securityLayout();
+  static const QStringList& formLayout();
 
   // Shows the window in front and makes it key.
   void showWindow();

@@ -150,13 +150,7 @@ void YSPanelBar::updateArrows()
 
 void YSPanelBar::naviAction(YSNavigateButton* arrow)
 {
-  const double y = clip_->boundsOrigin();
-  const double h = clip_->boundsLength();
-  const double total = clip_->documentLength();
-  if (arrow->kind() == YSNavigateButton::Down && total > y + h)
-    clip_->scrollToOrigin(std::min(y + h + naviStep_, total) - h);
-  else if (arrow->kind() == YSNavigateButton::Up && y > 0)
-    clip_->scrollToOrigin(std::max(y - naviStep_, 0.0));
+  clip_->scrollStep(arrow->kind() == YSNavigateButton::Down, naviStep_);
   updateArrows();
 }
 

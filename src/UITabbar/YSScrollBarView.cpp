@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 YSScrollBarClipView::YSScrollBarClipView(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), orientation_(orientation)
 {
@@ -44,6 +46,15 @@ void YSScrollBarClipView::scrollToOrigin(double origin)
   tile();
   if (delegate_)
     delegate_->onScroll();
+}
+
+void YSScrollBarClipView::scrollStep(bool forward, double step)
+{
+  const double end = origin_ + boundsLength();
+  if (forward && documentLength() > end)
+    scrollToOrigin(std::min(end + step, documentLength()) - boundsLength());
+  else if (!forward && origin_ > 0)
+    scrollToOrigin(std::max(origin_ - step, 0.0));
 }
 
 void YSScrollBarClipView::tile()

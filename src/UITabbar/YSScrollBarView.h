@@ -33,6 +33,9 @@ public:
   // The document view's length along the strip.
   double documentLength() const;
   void scrollToOrigin(double origin);
+  // One arrow click: forward shows up to step more of the document view,
+  // held at its end; backward moves the origin back by step, held at 0.
+  void scrollStep(bool forward, double step);
   void setScrollDelegate(YSScrollBarDelegate* delegate) { delegate_ = delegate; }
   // Places the document view again (its size hint changed).
   void tile();

@@ -256,17 +256,9 @@ void YSTabBar::naviAction(YSNavigateButton* sender)
       menu->popup(sender->mapToGlobal(QPoint(0, sender->height())));
     }
     break;
-  case YSNavigateButton::Right: {
-    const double end = clip->boundsOrigin() + clip->boundsLength();
-    if (clip->documentLength() > end) {
-      const double target = std::min(end + naviStep_, clip->documentLength());
-      scrollClipTo(target - clip->boundsLength());
-    }
-    break;
-  }
+  case YSNavigateButton::Right:
   case YSNavigateButton::Left:
-    if (clip->boundsOrigin() > 0)
-      scrollClipTo(std::max(0.0, clip->boundsOrigin() - naviStep_));
+    clip->scrollStep(sender->kind() == YSNavigateButton::Right, naviStep_);
     break;
   default:
     break;
