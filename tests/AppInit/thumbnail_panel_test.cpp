@@ -397,8 +397,9 @@ TEST(BuildinPanels, APageWithoutAreaHasNoPanBox)
 {
   inStartedApp([] {
     QTemporaryDir files;
+    // A crop box a fifth of a point wide: its thumbnail has no area.
     tessarin::test::PageSpec flat;
-    flat.extra = "/CropBox [100 100 100 100]";
+    flat.extra = "/CropBox [100 100 100.2 700]";
     DVDoc doc = nullptr;
     YSThumbnailView* grid = showThumbnails(
         tessarin::test::makePdf(files.filePath("flat.pdf").toStdString(), {flat}), 9, &doc);
