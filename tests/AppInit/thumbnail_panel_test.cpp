@@ -1,16 +1,21 @@
 // The real start-up's built-in panels: the toggle buttons on the
 // application tool bar, and the thumbnail panel showing a document's pages
 // rendered and labelled, following its page view.
+#include "../BuildinConversion/PDFATestSupport.h"
 #include "AppInit/AppInit.h"
+#include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
+#include "Common/LocalizedString.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewCoords.h"
+#include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
@@ -24,7 +29,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -91,6 +99,55 @@ _t_DVToolButton toggle(const char* name)
 DUAtom thumbnail()
 {
   return DUAtomFromString("Thumbnail");
+}
+
+// The thumbnail grid, at the size index, of the file opened into a window
+// 1000 high.
+YSThumbnailView* showThumbnails(const std::string& file, int sizeIndex, DVDoc* doc)
+{
+  DVAppSetPrefInt(YSThumbnailView::kPrefSection, YSThumbnailView::kPrefSizeIndex, sizeIndex);
+  *doc = open(file, 1000);
+  if (!*doc)
+    return nullptr;
+  DVToolButtonExecute(toggle("ThumbnailPanel"));
+  settle();
+  YSThumbnailPanel* panel = GetThumbnailPanel(*doc);
+  return panel ? panel->thumbnailView() : nullptr;
+}
+
+void send(QWidget* view, QEvent::Type type, const QPointF& at,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, held, modifiers);
+  QApplication::sendEvent(view, &event);
+}
+
+// A press, moves through the points and a release at the last one.
+void drag(QWidget* view, const QPointF& from, std::initializer_list<QPointF> through)
+{
+  send(view, QEvent::MouseButtonPress, from);
+  QPointF last = from;
+  for (const QPointF& point : through) {
+    send(view, QEvent::MouseMove, point);
+    last = point;
+  }
+  send(view, QEvent::MouseButtonRelease, last);
+  settle();
+}
+
+QPointF pagePoint(DVPageView view, int32_t x, int32_t y)
+{
+  _t_DUFixedPoint point{};
+  DVPageViewDevicePointToPage(view, x, y, &point);
+  return QPointF(DUFixedToFloat(point.h), DUFixedToFloat(point.v));
+}
+
+DVRect apertureOf(DVPageView view)
+{
+  DVRect aperture{};
+  DVPageViewGetAperture(view, &aperture);
+  return aperture;
 }
 
 } // namespace
@@ -202,5 +259,153 @@ TEST(BuildinPanels, TheThumbnailToggleShowsTheRenderedGridLabelledAndFollowingTh
     YSThumbnailView::pageViewDidChange(pageView, 4, grid);
     EXPECT_TRUE(grid->renderQueue().dirtyPages().empty());
     EXPECT_FALSE(grid->renderQueue().rendering());
+  });
+}
+
+TEST(BuildinPanels, AClickedThumbnailShowsItsPageAndDeleteRemovesIt)
+{
+  inStartedApp([] {
+    pdfa_test::RecordedAlerts alerts;
+    QTemporaryDir files;
+    DVDoc doc = nullptr;
+    YSThumbnailView* grid = showThumbnails(
+        tessarin::test::makePdf(files.filePath("three.pdf").toStdString(), 3), 0, &doc);
+    ASSERT_NE(grid, nullptr);
+    DVPageView pageView = DVDocGetPageView(doc);
+    ASSERT_EQ(DVPageViewGetCurPageNo(pageView), 0);
+    EXPECT_FALSE(ThumbnailDeleteEnabled(nullptr));
+
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier,
+                      grid->getPageRect(1).center().toPoint());
+    settle();
+    EXPECT_EQ(DVPageViewGetCurPageNo(pageView), 1);
+    ASSERT_NE(grid->getThumbSelection(), nullptr);
+    EXPECT_EQ(*grid->getThumbSelection(), std::vector<int32_t>{1});
+    EXPECT_TRUE(ThumbnailDeleteEnabled(nullptr));
+
+    QTest::keyClick(grid, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(alerts.messages,
+              QStringList{LocalizedString::Lookup(QStringLiteral("thumbnail_confirm_deletepage"))});
+    EXPECT_EQ(DDDocGetNumPages(DVDocGetDDDoc(doc)), 2);
+    EXPECT_EQ(grid->numPages(), 2);
+    int32_t first = -1, last = -1;
+    grid->getVisiblePage(&first, &last);
+    EXPECT_EQ(last, 1);
+    EXPECT_EQ(grid->getThumbSelection(), nullptr);
+    EXPECT_FALSE(ThumbnailDeleteEnabled(nullptr));
+  });
+}
+
+TEST(BuildinPanels, ShiftClickSelectsFromThePageViewsPage)
+{
+  inStartedApp([] {
+    QTemporaryDir files;
+    DVDoc doc = nullptr;
+    YSThumbnailView* grid = showThumbnails(
+        tessarin::test::makePdf(files.filePath("ten.pdf").toStdString(), 10), 0, &doc);
+    ASSERT_NE(grid, nullptr);
+    DVPageView pageView = DVDocGetPageView(doc);
+    DVPageViewGoTo(pageView, 6);
+    settle();
+    YSThumbnailView::pageViewDidChange(pageView, 2, grid);
+    ASSERT_EQ(grid->curPageNo(), 6);
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::ShiftModifier,
+                      grid->getPageRect(2).center().toPoint());
+    ASSERT_NE(grid->getThumbSelection(), nullptr);
+    EXPECT_EQ(*grid->getThumbSelection(), (std::vector<int32_t>{2, 3, 4, 5, 6}));
+    // Shift and Ctrl clicks leave the page view where it was.
+    EXPECT_EQ(DVPageViewGetCurPageNo(pageView), 6);
+  });
+}
+
+TEST(BuildinPanels, ThePanBoxFollowsMovesAndZoomsThePageView)
+{
+  inStartedApp([] {
+    QTemporaryDir files;
+    DVDoc doc = nullptr;
+    YSThumbnailView* grid = showThumbnails(
+        tessarin::test::makePdf(files.filePath("pan.pdf").toStdString(), 2), 9, &doc);
+    ASSERT_NE(grid, nullptr);
+    DVPageView pageView = DVDocGetPageView(doc);
+    DVPageViewZoomTo(pageView, 0, FloatToDUFixed(4.0));
+    settle();
+    grid->updateTrackRect();
+    const QRectF image = grid->getPageRect(0);
+    QRectF box = grid->shownTrackRect();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(image.contains(box)) << box.x() << "," << box.y();
+    EXPECT_EQ(grid->trackRectHitTest(box.center()), 8);
+    EXPECT_EQ(grid->trackRectHitTest(box.topLeft()), 4);
+    // The outermost pixel of the bottom right square, wider than drawn.
+    EXPECT_EQ(grid->trackRectHitTest(box.bottomRight() - QPointF(3.5, 3.5)), 7);
+
+    // The box follows the page view's scrolling.
+    DVRect aperture = apertureOf(pageView);
+    DVPageViewScrollTo(pageView, aperture.left + 200, aperture.top + 300);
+    settle();
+    const QRectF scrolled = grid->shownTrackRect();
+    EXPECT_GT(scrolled.left(), box.left());
+    EXPECT_GT(scrolled.top(), box.top());
+
+    // Dragged far beyond the page's top left corner, the page view stops
+    // at the page's edge.
+    drag(grid, scrolled.center(), {scrolled.center() - QPointF(1000, 1000)});
+    aperture = apertureOf(pageView);
+    EXPECT_EQ(aperture.left, 0);
+    EXPECT_EQ(aperture.top, 0);
+
+    // Half the box's size doubles the zoom; the visible area's top left
+    // corner stays on the same spot of the page.
+    grid->updateTrackRect();
+    box = grid->shownTrackRect();
+    const double zoom = DUFixedToFloat(DVPageViewGetZoom(pageView));
+    aperture = apertureOf(pageView);
+    const QPointF corner = pagePoint(pageView, aperture.left, aperture.top);
+    const QPointF grab = box.bottomRight() - QPointF(2, 2);
+    drag(grid, grab,
+         {grab - QPointF(box.width() / 4, box.height() / 4),
+          grab - QPointF(box.width() / 2, box.height() / 2)});
+    EXPECT_NEAR(DUFixedToFloat(DVPageViewGetZoom(pageView)) / zoom, 2.0, 0.1);
+    aperture = apertureOf(pageView);
+    const QPointF after = pagePoint(pageView, aperture.left, aperture.top);
+    EXPECT_NEAR(after.x(), corner.x(), 2.0);
+    EXPECT_NEAR(after.y(), corner.y(), 2.0);
+
+    // A resize that comes back to where it started changes nothing.
+    grid->updateTrackRect();
+    box = grid->shownTrackRect();
+    const double before = DUFixedToFloat(DVPageViewGetZoom(pageView));
+    const DVRect unchanged = apertureOf(pageView);
+    const QPointF top = box.topLeft() + QPointF(1, 1);
+    drag(grid, top, {top + QPointF(10, 12), top});
+    EXPECT_EQ(DUFixedToFloat(DVPageViewGetZoom(pageView)), before);
+    aperture = apertureOf(pageView);
+    EXPECT_EQ(aperture.left, unchanged.left);
+    EXPECT_EQ(aperture.top, unchanged.top);
+
+    // None while the preference is off.
+    SetShowPanBox(false);
+    EXPECT_TRUE(grid->shownTrackRect().isNull());
+    EXPECT_EQ(grid->trackRectHitTest(box.center()), 9);
+    SetShowPanBox(true);
+    EXPECT_FALSE(grid->shownTrackRect().isEmpty());
+  });
+}
+
+TEST(BuildinPanels, APageWithoutAreaHasNoPanBox)
+{
+  inStartedApp([] {
+    QTemporaryDir files;
+    // A crop box a fifth of a point wide: its thumbnail has no area.
+    tessarin::test::PageSpec flat;
+    flat.extra = "/CropBox [100 100 100.2 700]";
+    DVDoc doc = nullptr;
+    YSThumbnailView* grid = showThumbnails(
+        tessarin::test::makePdf(files.filePath("flat.pdf").toStdString(), {flat}), 9, &doc);
+    ASSERT_NE(grid, nullptr);
+    grid->updateTrackRect();
+    EXPECT_TRUE(grid->getTrackRect().isNull());
+    EXPECT_EQ(grid->trackRectHitTest(grid->getThumbRect(0).center()), 9);
   });
 }

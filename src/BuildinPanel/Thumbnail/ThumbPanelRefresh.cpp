@@ -21,13 +21,13 @@ YSThumbnailPanelView* thumbnailPanel(void* panelView)
                    : nullptr;
 }
 
-void enumThumbnailPanels(DVDoc doc, ThumbPanelEnumProc proc)
+} // namespace
+
+void EnumThumbnailPanels(DVDoc doc, bool visibleOnly, ThumbPanelEnumProc proc)
 {
   if (doc)
-    gEnumerator(doc, DUAtomFromString("Thumbnail"), 0, proc, nullptr);
+    gEnumerator(doc, DUAtomFromString("Thumbnail"), visibleOnly ? 1 : 0, proc, nullptr);
 }
-
-} // namespace
 
 ThumbPanelEnumerator SetThumbPanelEnumerator(ThumbPanelEnumerator enumerator)
 {
@@ -59,17 +59,17 @@ DUBool UpdatePanBox(void* panelView, void*)
 
 void UpdateAllThumbnailPanels(DVDoc doc)
 {
-  enumThumbnailPanels(doc, UpdateThumbPanelProc);
+  EnumThumbnailPanels(doc, false, UpdateThumbPanelProc);
 }
 
 void UpdateAllThumbnailPanelsWithPageNumber(DVDoc doc)
 {
-  enumThumbnailPanels(doc, UpdateThumbPanelWithPageNumberProc);
+  EnumThumbnailPanels(doc, false, UpdateThumbPanelWithPageNumberProc);
 }
 
 DUBool UpdateDocPanBox(DVDoc doc)
 {
-  enumThumbnailPanels(doc, UpdatePanBox);
+  EnumThumbnailPanels(doc, false, UpdatePanBox);
   return 1;
 }
 

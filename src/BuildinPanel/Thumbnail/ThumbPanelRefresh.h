@@ -21,6 +21,10 @@ DUBool UpdateThumbPanelProc(void* panelView, void* clientData);
 DUBool UpdateThumbPanelWithPageNumberProc(void* panelView, void* clientData);
 DUBool UpdatePanBox(void* panelView, void* clientData);
 
+// proc with each "Thumbnail" panel of the document (shown ones only with
+// visibleOnly) until it answers 0.
+void EnumThumbnailPanels(DVDoc doc, bool visibleOnly, ThumbPanelEnumProc proc);
+
 // Every "Thumbnail" panel of the document, shown or not.
 void UpdateAllThumbnailPanels(DVDoc doc);
 void UpdateAllThumbnailPanelsWithPageNumber(DVDoc doc);

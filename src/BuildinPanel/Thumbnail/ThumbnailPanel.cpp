@@ -1,6 +1,8 @@
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
 
 #include "BuildinPanel/Thumbnail/PageHistory.h"
+#include "BuildinPanel/Thumbnail/ThumbPageRange.h"
+#include "BuildinPanel/Thumbnail/ThumbSelServer.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
 #include "CommandUI/YSImageNamed.h"
@@ -128,7 +130,6 @@ _t_DVToolBar makePanelToolBar()
 
 void InitPagePropertyHandler() {}
 void InitPagesMenu() {}
-void RegisterThumbSelServer() {}
 void AVContextMenuAdditionForPanel(void*, void*) {}
 
 void InitThumbnailPanel()
@@ -195,10 +196,15 @@ void ThumbnailReduceExecute(void*)
   ThumbnailResize(1);
 }
 
-// Deleting the selected pages comes with the thumbnail selection.
 DUBool ThumbnailDeleteEnabled(void*)
 {
-  return 0;
+  const DVDoc doc = DVAppGetActiveDoc();
+  YSThumbSelectionData* selection = GetThumbSelection(doc);
+  return selection && ThumbSelCanDelete(doc, selection) ? 1 : 0;
 }
 
-void ThumbnailDeleteExecute(void*) {}
+void ThumbnailDeleteExecute(void*)
+{
+  if (const DVDoc doc = DVAppGetActiveDoc())
+    DVDocDeleteSelection(doc);
+}

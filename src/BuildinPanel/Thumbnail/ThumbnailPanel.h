@@ -28,9 +28,8 @@ void ThumbnailReduceExecute(void* clientData);
 DUBool ThumbnailDeleteEnabled(void* clientData);
 void ThumbnailDeleteExecute(void* clientData);
 
-// Start-up steps whose features come with the page commands, the page
-// property sheet and the thumbnail selection server.
+// Start-up steps whose features come with the page commands and the page
+// property sheet.
 void InitPagePropertyHandler();
 void InitPagesMenu();
-void RegisterThumbSelServer();
 void AVContextMenuAdditionForPanel(void* menu, void* clientData);

@@ -256,6 +256,7 @@ void YSThumbnailView::onSize()
   curPageNo_ = -1;
   cancelDrawThumb(false);
   update();
+  updateTrackRect();
 }
 
 void YSThumbnailView::showPage(int32_t page)
@@ -313,9 +314,6 @@ void YSThumbnailView::updatePanelWithPageNumber()
   pageLabels_.setPdDoc(pdDoc());
   update();
 }
-
-// The pan box has its own view, which follows its own setting.
-void YSThumbnailView::updateTrackRect() {}
 
 void YSThumbnailView::updateCurPage()
 {

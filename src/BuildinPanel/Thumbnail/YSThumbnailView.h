@@ -14,6 +14,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
+
+class YSThumbnailSelectionView;
+class YSThumbnailTrackingView;
+class YSThumbnailTrackRectView;
 
 class YSThumbnailView : public QWidget, public YSThumbnailRenderHost {
   Q_OBJECT
@@ -72,11 +77,46 @@ public:
   void updateTrackRect();
   void updateCurPage();
 
-  // Selection; the selection server and its overlay come with the view's
-  // mouse and key handling.
-  void gettingSelection() {}
-  void losingSelection() {}
-  void selectAll() {}
+  // The document's "Thumbnail" selection (borrowed), or null.
+  std::vector<int32_t>* getThumbSelection() const;
+  // Sorted, handed to the document as its selection; empty clears it.
+  void setThumbSelection(std::vector<int32_t> pages);
+  // The click rule: Shift for a range from the followed page, Ctrl
+  // (Command) to toggle, else the page alone.
+  void setThumbSelection(int32_t page, Qt::KeyboardModifiers modifiers);
+  void clearThumbSelection();
+  void selectAll();
+  void gettingSelection();
+  void losingSelection();
+  int32_t shiftPageNo() const { return shiftPageNo_; }
+  // The arrow keys' step; Shift extends from the anchor.
+  void moveSelection(int32_t step, Qt::KeyboardModifiers modifiers);
+  // The page view shows the page with the clicked spot in its middle.
+  void scrollPageViewToPage(int32_t page, const QPointF& point);
+  // The Delete keys; false when the key was swallowed.
+  bool deleteSelectedPages();
+
+  // Mouse presses and releases in view coordinates.
+  void onLButtonDown(const QPointF& point, Qt::KeyboardModifiers modifiers);
+  void onLButtonUp(const QPointF& point, Qt::KeyboardModifiers modifiers);
+  void onRButtonDown(const QPointF& point);
+  // The rubber band from a press outside the pages.
+  void dragRectSelect(const QPointF& start);
+  void trackingBegin();
+  void trackingDraw(const QRectF& rect);
+  void trackingEnd();
+  // The band while one is dragged, else null.
+  QRectF trackingRect() const;
+
+  // The pan box: the visible part of the page view's current page on its
+  // thumbnail; null without one.
+  QRectF getTrackRect() const;
+  // The box shown now, or null.
+  QRectF shownTrackRect() const;
+  // 4 to 7 the corner squares, 8 inside, 9 no hit.
+  int32_t trackRectHitTest(const QPointF& point) const;
+  void trackRectMove(const QPointF& start);
+  void trackRectResize(const QPointF& start, int32_t hit);
 
   // Rendering.
   void cancelDrawThumb(bool redraw = true);
@@ -104,8 +144,26 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  enum class Drag { None, Page, Band, PanMove, PanResize };
+  void dragTo(const QPointF& point);
+  void dragEnd(const QPointF& point, Qt::KeyboardModifiers modifiers);
+  void bandTo(const QPointF& point);
+  void bandEnd(Qt::KeyboardModifiers modifiers);
+  void panMoveTo(const QPointF& point);
+  void panResizeTo(const QPointF& point);
+  void panResizeEnd();
+  void autoScroll(const QPointF& point);
+  // The cursor of a pan-box hit code.
+  void setCursorForHit(int32_t hit);
+  // The current page's image rectangle inset by 1.
+  QRectF panImageRect() const;
+
   void listen(bool on);
   void pageChanged(DDPage page);
   double scale() const;
@@ -118,4 +176,18 @@ private:
   int32_t curPageNo_ = -1;
   bool listening_ = false;
   bool startQueued_ = false;
+  int32_t shiftPageNo_ = -1;
+  bool isSettingSelection_ = false;
+  YSThumbnailSelectionView* selectionView_ = nullptr;
+  YSThumbnailTrackingView* trackingView_ = nullptr;
+  YSThumbnailTrackRectView* trackRectView_ = nullptr;
+  // The press, move and release in progress.
+  Drag drag_ = Drag::None;
+  QPointF dragStart_;
+  int32_t dragPage_ = -1;
+  int32_t dragHit_ = 9;
+  QRectF dragBox_;
+  QRectF dragImage_;
+  QRectF dragPageRect_;
+  QRectF dragAperture_;
 };
