@@ -218,8 +218,7 @@ const YSButtonRow kCreateButtons[] = {
      "IDS_HELP_CREATE_FROM_COMBINE_ALL_FILE", &CombineAllToolEnabledProc,
      &CombineAllToolExecuteProc},
     {"NewFromFile", "new_from_file_32", "IDS_LABEL_NEW_FROM_FILE_TOOLBUTTON",
-     "IDS_HELP_NEW_FROM_FILE_TOOLBUTTON", &NewFromFileToolEnabledProc,
-     &NewFromFileToolExecuteProc},
+     "IDS_HELP_NEW_FROM_FILE_TOOLBUTTON", &NewFromFileToolEnabledProc, &NewFromFileToolExecuteProc},
     {"Scan", "new_from_scan_32", "IDS_LABEL_SCAN_TOOLBUTTON", "IDS_HELP_SCAN_TOOLBUTTON",
      &ScanToolEnabledProc, &ScanToolExecuteProc},
 };
@@ -245,8 +244,8 @@ DUBool CombineAllToolEnabledProc(void*)
 void CombineAllToolExecuteProc(void*)
 {
   HFT table = convertFileHFT();
-  auto combine = table ? reinterpret_cast<YSCombineFilesProc>(table[kConvertFileCombineEntry])
-                       : nullptr;
+  auto combine =
+      table ? reinterpret_cast<YSCombineFilesProc>(table[kConvertFileCombineEntry]) : nullptr;
   if (!combine)
     return;
   std::vector<DVDoc> docs;

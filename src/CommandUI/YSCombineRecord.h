@@ -40,4 +40,3 @@ static_assert(offsetof(_t_YSCombineRecord, unused) == 60);
 // by the caller) or null. No records: a null array and 0.
 using YSCombineFilesProc = DDDoc (*)(_t_YSCombineRecord** records, uint32_t count);
 inline constexpr uint32_t kConvertFileCombineEntry = 7;
-

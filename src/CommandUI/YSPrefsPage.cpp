@@ -79,18 +79,18 @@ const PageRow kPages[] = {
 } // namespace
 
 // Every row alike, but for the recent files' UpdateData.
-#define YS_PREF_PAGE_PROCS(Prefix, pageName)                                                     \
-  void* Prefix##PageCreate(void*)                                                                \
-  {                                                                                              \
-    return createPage(pageName);                                                                 \
-  }                                                                                              \
-  DUBool Prefix##PageCheckData(void* view)                                                       \
-  {                                                                                              \
-    return checkPage(view);                                                                      \
-  }                                                                                              \
-  DUBool Prefix##PageUpdateData(void* view)                                                      \
-  {                                                                                              \
-    return updatePage(view);                                                                     \
+#define YS_PREF_PAGE_PROCS(Prefix, pageName)                                                       \
+  void* Prefix##PageCreate(void*)                                                                  \
+  {                                                                                                \
+    return createPage(pageName);                                                                   \
+  }                                                                                                \
+  DUBool Prefix##PageCheckData(void* view)                                                         \
+  {                                                                                                \
+    return checkPage(view);                                                                        \
+  }                                                                                                \
+  DUBool Prefix##PageUpdateData(void* view)                                                        \
+  {                                                                                                \
+    return updatePage(view);                                                                       \
   }
 
 YS_PREF_PAGE_PROCS(Startup, "Startup")

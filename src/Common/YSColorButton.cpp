@@ -16,7 +16,7 @@ class ColorPanel final : public QColorDialog {
 public:
   ColorPanel()
   {
-    setOptions(QColorDialog::NoButtons);
+    setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
     connect(this, &QColorDialog::currentColorChanged, this, [this](const QColor& color) {
       if (owner)
         owner->setColor(color);

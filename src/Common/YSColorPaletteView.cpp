@@ -44,7 +44,8 @@ int YSColorPaletteView::cellAt(const QPointF& point) const
 {
   if (!rect().contains(point.toPoint()))
     return -1;
-  const int cell = int(std::floor(point.x() / kCellSize)) + int(std::floor(point.y() / kCellSize)) * col_;
+  const int cell =
+      int(std::floor(point.x() / kCellSize)) + int(std::floor(point.y() / kCellSize)) * col_;
   YSColorButton* button = popover_ ? popover_->colorButton() : nullptr;
   if (cell == 0 && !(button && button->supportNoColor()))
     return -1;

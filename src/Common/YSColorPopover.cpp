@@ -22,7 +22,8 @@ void YSColorPopover::showRelativeToButton()
     return;
   adjustSize();
   // Below the button, centred on it.
-  const QPoint below = colorButton_->mapToGlobal(QPoint(colorButton_->width() / 2, colorButton_->height()));
+  const QPoint below =
+      colorButton_->mapToGlobal(QPoint(colorButton_->width() / 2, colorButton_->height()));
   move(below.x() - width() / 2, below.y());
   show();
 }

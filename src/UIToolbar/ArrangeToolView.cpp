@@ -34,8 +34,8 @@ const ButtonRow kButtons[ArrangeToolView::kButtonCount] = {
      &DVAuthCenterExecute, &DVAuthCenterIsEnabled, 2, 0},
     {"btnAlignLeft", "align_item_left_16", "IDS_AUTHSELECT_HELP_ALIGN_LEFT", &DVAuthAlignExecute,
      &DVAuthAlignIsEnabled, 0, 1},
-    {"btnAlignRight", "align_item_right_16", "IDS_AUTHSELECT_HELP_ALIGN_RIGHT",
-     &DVAuthAlignExecute, &DVAuthAlignIsEnabled, 1, 1},
+    {"btnAlignRight", "align_item_right_16", "IDS_AUTHSELECT_HELP_ALIGN_RIGHT", &DVAuthAlignExecute,
+     &DVAuthAlignIsEnabled, 1, 1},
     {"btnAlignTop", "align_item_top_16", "IDS_AUTHSELECT_HELP_ALIGN_TOP", &DVAuthAlignExecute,
      &DVAuthAlignIsEnabled, 2, 1},
     {"btnAlignBottom", "align_item_bottom_16", "IDS_AUTHSELECT_HELP_ALIGN_BOTTOM",
@@ -52,8 +52,8 @@ const ButtonRow kButtons[ArrangeToolView::kButtonCount] = {
      &DVAuthSizeExecute, &DVAuthSizeIsEnabled, 0, 3},
     {"btnSizeHeight", "authselect_size_height_16", "IDS_AUTHSELECT_HELP_SIZE_HEIGHT",
      &DVAuthSizeExecute, &DVAuthSizeIsEnabled, 1, 3},
-    {"btnSizeBoth", "authselect_size_both_16", "IDS_AUTHSELECT_HELP_SIZE_BOTH",
-     &DVAuthSizeExecute, &DVAuthSizeIsEnabled, 2, 3},
+    {"btnSizeBoth", "authselect_size_both_16", "IDS_AUTHSELECT_HELP_SIZE_BOTH", &DVAuthSizeExecute,
+     &DVAuthSizeIsEnabled, 2, 3},
 };
 
 constexpr double kTimerSeconds = 0.2;

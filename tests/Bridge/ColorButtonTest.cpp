@@ -35,8 +35,8 @@ struct Fixture {
   {
     const QPointF at(YSColorPaletteView::kCellSize * (cell % 8) + 10,
                      YSColorPaletteView::kCellSize * (cell / 8) + 10);
-    QMouseEvent move(QEvent::MouseMove, at, palette()->mapToGlobal(at), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, palette()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(palette(), &move);
     QMouseEvent press(QEvent::MouseButtonPress, at, palette()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -96,8 +96,7 @@ TEST(ColorPalette, NoColourCellCountsOnlyWhereSupportedAndAChoiceSendsOnceOrTwic
     f.click(c.cell);
     EXPECT_EQ(f.palette()->index(), c.supportNoColor || c.cell ? c.cell : -1);
     EXPECT_EQ(f.actions, c.actions);
-    EXPECT_EQ(f.button.display(),
-              c.actions ? c.display : unsigned(YSColorButton::kShowUnknown));
+    EXPECT_EQ(f.button.display(), c.actions ? c.display : unsigned(YSColorButton::kShowUnknown));
     EXPECT_EQ(f.button.popover()->isVisible(), c.actions == 0);
     if (c.cell == 9)
       EXPECT_EQ(f.button.color(), QColor(0xFF, 0x66, 0x00));

@@ -44,8 +44,7 @@ protected:
     h.CanModifyObj = [](DVDoc, DVAuthObj) -> DUBool { return gLocked ? 0 : 1; };
     DVAppRegisterAuthHandler(&h);
     const std::string square = "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] >>";
-    pd_ = openAnnotDoc(dir_.filePath("a.pdf").toStdString(),
-                       {AnnotPage({square, square, square})});
+    pd_ = openAnnotDoc(dir_.filePath("a.pdf").toStdString(), {AnnotPage({square, square, square})});
     ASSERT_NE(pd_, nullptr);
     doc_ = model_.make(QStringLiteral("/a.pdf"), pd_);
     model_.registry.push_back(doc_);

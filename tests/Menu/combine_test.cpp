@@ -56,10 +56,8 @@ DDDoc combineEntry(_t_YSCombineRecord** records, uint32_t count)
   gSeen.clear();
   for (uint32_t i = 0; i < count; ++i) {
     const _t_YSCombineRecord& r = *records[i];
-    Seen seen{r.pdDoc,
-              std::string(r.path.data, r.path.length),
-              std::string(r.name.data, r.name.length),
-              r.isTemp,
+    Seen seen{r.pdDoc, std::string(r.path.data, r.path.length),
+              std::string(r.name.data, r.name.length), r.isTemp,
               r.reserved[0] == 0 && r.reserved[1] == 0 && r.reserved[2] == 0 && r.unused == 0 &&
                   r.path.data[r.path.length] == 0 && r.name.data[r.name.length] == 0};
     struct stat st {};
@@ -106,10 +104,7 @@ public:
   DVDoc documentAt(int32_t index) const override { return model_.documentAt(index); }
   QString filePath(DVDoc doc) const override { return model_.filePath(doc); }
   DVDoc packageDocOf(DVDoc doc) const override { return doc == portfolio ? doc : nullptr; }
-  DVDoc hostingPackageOf(DVDoc doc) const override
-  {
-    return doc == member ? portfolio : nullptr;
-  }
+  DVDoc hostingPackageOf(DVDoc doc) const override { return doc == member ? portfolio : nullptr; }
 
   DVDoc portfolio = nullptr;
   DVDoc member = nullptr;
@@ -208,8 +203,11 @@ TEST_F(Combine, RecordsFollowTheEnumerationAndResultsOpenAsNumberedTemporaryDocu
   EXPECT_EQ(YuPDDocGetInfo(opened->pd, "Producer"), YSLocalized("IDS_PRODUCER"));
   (void)first;
 
+  // The result shown in a tab of its own is combined next time, as a
+  // temporary document.
+  frame.tabs.push_back(model.registry.back());
   CombineAllToolExecuteProc(nullptr);
-  ASSERT_EQ(gSeen.size(), 4u) << "the first result is combined too";
+  ASSERT_EQ(gSeen.size(), 4u);
   EXPECT_EQ(gSeen[3].name, (untitled + "1").toStdString());
   EXPECT_EQ(gSeen[3].isTemp, 1);
   ASSERT_EQ(model.registry.size(), before + 2);
@@ -269,8 +267,8 @@ TEST_F(Combine, PortfolioMembersGoThroughPrivateFilesRemovedAfterTheCall)
   PortfolioRegistry registry(model);
   const std::string folio = dir.filePath("folio.pdf").toStdString();
   tessarin::test::makePdf(folio, 1);
-  registry.portfolio = open("Folio", QString::fromStdString(folio), false,
-                            tessarin::test::openDoc(folio));
+  registry.portfolio =
+      open("Folio", QString::fromStdString(folio), false, tessarin::test::openDoc(folio));
   // A member opened from it is shown in the portfolio's tab.
   registry.member = model.make("/member.pdf", DDDocCreate());
   model.registry.push_back(registry.member);

@@ -27,8 +27,7 @@ struct Calls {
 
 class FakeController final : public YSPrefViewController {
 public:
-  FakeController(Calls& calls, bool answer) : calls_(calls), answer_(answer), view_(new QWidget)
-  {}
+  FakeController(Calls& calls, bool answer) : calls_(calls), answer_(answer), view_(new QWidget) {}
   QWidget* view() override { return view_; }
   bool checkData() override
   {
