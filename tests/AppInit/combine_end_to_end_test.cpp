@@ -20,7 +20,6 @@
 #include <folvane/du.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -41,7 +40,7 @@ QStringList tabTitles(YSFrameController* frame)
   QStringList titles;
   YSClientViewController* client = frame->frameViewController()->clientViewController();
   for (YSTabButton* button : client->tabBar()->tabButtons())
-    titles.append(button->label()->text());
+    titles.append(button->title());
   return titles;
 }
 
@@ -81,7 +80,8 @@ void combineFromTheTabBarMenu()
   EXPECT_STREQ(state()->lastNames[0], "a.pdf");
   EXPECT_EQ(state()->lastTemps[0], 0);
   const QString title = YSLocalized("IDS_UNTITLED_COMBINE_FILE") + "1";
-  EXPECT_EQ(tabTitles(frame), (QStringList{"Start", "a.pdf", title}));
+  // Marked as changed: its Creator and Producer are not saved yet.
+  EXPECT_EQ(tabTitles(frame), (QStringList{"Start", "a.pdf", title + " *"}));
   ASSERT_EQ(YSDocumentController::shared().numDocs(), 2);
   YSDoc* combined = YSDocumentController::shared().document(1);
   EXPECT_TRUE(DVDocIsTemp(combined->dvDoc()));
