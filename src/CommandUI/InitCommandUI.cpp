@@ -1,8 +1,10 @@
 #include "CommandUI/InitCommandUI.h"
 
 #include "CommandUI/YSBasicCommands.h"
+#include "CommandUI/YSCombineCommands.h"
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
+#include "CommandUI/YSPrefsPage.h"
 
 namespace {
 
@@ -13,8 +15,6 @@ std::function<void(const char*)> gObserver;
 void InitViewMenu() {}
 void InitViewToolBar() {}
 void InitFullScreenNavigationButtons() {}
-void InitPrefsPage() {}
-void InitCreateToolbar() {}
 void InitAuthSelectArrangeToolBar() {}
 void InitReadOutLoudToolButtons() {}
 

@@ -2,6 +2,7 @@
 
 #include "CommandUI/YSAppCommands.h"
 #include "CommandUI/YSAppMenuProcs.h"
+#include "CommandUI/YSCombineCommands.h"
 #include "CommandUI/YSCommandTable.h"
 #include "CommandUI/YSEditCommands.h"
 #include "Common/StringConv.h"
@@ -257,8 +258,11 @@ struct HiddenCommand {
   DVExecuteProc execute;
 };
 
-// The combine and read-aloud steps add their own hidden commands here.
-void InitCombineMenu(_t_DVMenu) {}
+// The read-aloud step adds its own hidden commands here.
+void InitCombineMenu(_t_DVMenu menu)
+{
+  AddCombineAllMenuItem(menu);
+}
 void InitReadOutLoudActMenus(_t_DVMenu) {}
 
 const HiddenCommand kHiddenBeforeCombine[] = {

@@ -17,6 +17,7 @@
 #include "PageView/YSPageView.h"
 #include "PageView/YSPageViewController.h"
 #include "PageView/YSRulerUnits.h"
+#include "UIToolbar/ArrangeToolView.h"
 
 #include <folvane/du.h>
 
@@ -89,6 +90,10 @@ YSContentViewController::YSContentViewController(YSPageViewDoc* doc, YSLayoutPre
   pane00_ = newPane();
   setStackContent(pane00_->view());
   pane00_->pageView()->viewDidLoad(doc_, this);
+  // One arrange bar per pane, hidden until the format column shows it.
+  auto* arrange = new ArrangeToolView(root_);
+  arrange->hide();
+  setArrangeToolView(arrange);
 }
 
 YSContentViewController::~YSContentViewController()

@@ -7,6 +7,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/ProcessRunner.h"
 #include "Common/StringConv.h"
+#include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVAppMail.h"
@@ -241,3 +242,27 @@ TEST(FileDialogs, OpenThroughTheRoutedCallAndChooseFolder)
 }
 
 #include "mail_dialogs_test.moc"
+
+TEST(Mail, ARememberedMailChoiceIsNeitherReadNorBuiltIntoACommand)
+{
+  // The desktop picks the mail program: an answer stored by another build
+  // names no program here, and the attachment still goes as arguments.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+  QFile(path).open(QIODevice::WriteOnly);
+  FakeRegistry registry;
+  registry.current = FakeDoc(1);
+  registry.paths[FakeDoc(1)] = path;
+  const int32_t previous = DVAlertGetPref("SelectEmailApp");
+  DVAlertSetPref("SelectEmailApp", 2);
+  char buffer[16] = "Mail";
+  DUBool isMail = 1;
+  DVAppSelectEmailApp(buffer, sizeof buffer, &isMail);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(isMail, 0);
+  RecordingRunner runner;
+  EXPECT_EQ(DVAppSendEmail("ann@example.org", nullptr, nullptr, path.toUtf8().constData()), 1);
+  EXPECT_EQ(runner.program, QStringLiteral("xdg-email"));
+  EXPECT_EQ(runner.arguments, (QStringList{"--utf8", "--attach", path, "ann@example.org"}));
+  DVAlertSetPref("SelectEmailApp", previous);
+}

@@ -1,0 +1,14 @@
+// What the file-conversion stand-in saw, read by the tests through the
+// exported ConvertFileProbeGetState.
+#pragma once
+
+#include <cstdint>
+
+struct ConvertFileProbeState {
+  int combines;          // calls of entry 7
+  uint32_t lastCount;    // records of the last call
+  char lastNames[4][64]; // their names, cut to fit
+  uint8_t lastTemps[4];  // their temporary flags
+};
+
+using ConvertFileProbeGetStateProc = const ConvertFileProbeState* (*)();
