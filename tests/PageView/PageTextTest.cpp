@@ -93,22 +93,6 @@ void destroyChain(DDTextSelect sel)
   }
 }
 
-// An engine document with its own word finder and caret flag.
-class TextDoc : public EngineViewDoc {
-public:
-  explicit TextDoc(DDDoc doc)
-      : EngineViewDoc(doc), finder_(DDDocCreateWordFinderUCS(doc, 0, 4, nullptr))
-  {}
-  ~TextDoc() override { DDWordFinderDestroy(finder_); }
-  DDWordFinder wordFinder() override { return finder_; }
-  bool isCaretShown() const override { return caretShown; }
-  void showCaret(bool show) override { caretShown = show; }
-  bool caretShown = false;
-
-private:
-  DDWordFinder finder_;
-};
-
 // Keeps the document's text selection chain (owned).
 class TextSelectionHost : public DVSelectionDocHost {
 public:
