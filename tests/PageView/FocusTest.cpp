@@ -1,5 +1,6 @@
 // The focus annotation, its Tab walk over the pages, and the line from an
 // annotation to its pop-up.
+#include "EngineViewHarness.h"
 #include "PageViewFakes.h"
 
 #include "DVAPI/DVAnnotHandler.h"
@@ -94,10 +95,7 @@ class Focus : public testing::Test {
 protected:
   static void SetUpTestSuite()
   {
-    const std::string tmp = processTempRoot() + "/focus-tmp";
-    std::filesystem::create_directories(tmp);
-    const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
-    ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
+    StartEngine("focus");
     _t_DVAnnotHandler handler{};
     handler.size = sizeof handler;
     handler.GetType = &focusType;
@@ -108,12 +106,7 @@ protected:
 
   void TearDown() override
   {
-    if (view_)
-      view_->willClose();
-    view_.reset();
-    doc_.reset();
-    if (pdDoc_)
-      DDDocClose(pdDoc_);
+    CloseEngineView(view_, std::move(doc_), pdDoc_);
     gOps.clear();
   }
 
@@ -143,26 +136,12 @@ protected:
     w.set(pagesObj,
           "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
     w.set(catalog, "<< /Type /Catalog /Pages " + ref(pagesObj) + ">>");
-    const std::string dir = processTempRoot() + "/focus";
-    std::filesystem::create_directories(dir);
-    static int serial = 0;
-    const std::string path = dir + "/focus" + std::to_string(++serial) + ".pdf";
+    const std::string path = NewTestFile("focus", "pdf");
     writeFileBytes(path, w.finish(catalog));
     pdDoc_ = openDoc(path);
     ASSERT_NE(pdDoc_, nullptr);
     doc_ = std::make_unique<EngineViewDoc>(pdDoc_);
-    view_ = std::make_unique<YSPageView>(&prefs_);
-    view_->resize(800, 600);
-    view_->show();
-    view_->viewDidLoad(doc_.get(), nullptr);
-    YSPageLayout& l = *view_->getPageLayout();
-    l.layoutMode = 2;
-    l.zoomType = 0;
-    l.zoom = 1.0;
-    l.calcLayout();
-    view_->setClientRect(QRectF(0, 0, 1, 1));
-    l.recalcVisiblePage();
-    QApplication::processEvents();
+    view_ = OpenEngineView(doc_.get(), &prefs_, 800, 600);
   }
 
   DDAnnot annot(int32_t page, int32_t index)

@@ -1,6 +1,7 @@
 // Links in page text: the scan rules over words, the list that follows the
 // visible pages with its size guard, and a page view's cursor, tooltip and
 // click over a link.
+#include "EngineViewHarness.h"
 #include "PageViewFakes.h"
 
 #include "Common/AlertSink.h"
@@ -200,13 +201,7 @@ void recordCursor(const QCursor& cursor)
 // scripted modal runner.
 class WebLinks : public testing::Test {
 protected:
-  static void SetUpTestSuite()
-  {
-    const std::string tmp = processTempRoot() + "/web-links-tmp";
-    std::filesystem::create_directories(tmp);
-    const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
-    ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
-  }
+  static void SetUpTestSuite() { StartEngine("web-links"); }
 
   void SetUp() override
   {
@@ -218,12 +213,7 @@ protected:
 
   void TearDown() override
   {
-    if (view_)
-      view_->willClose();
-    view_.reset();
-    doc_.reset();
-    if (pdDoc_)
-      DDDocClose(pdDoc_);
+    CloseEngineView(view_, std::move(doc_), pdDoc_);
     DVSysSetCursorApplyProc(nullptr);
     DVInstallAlertSink(previousDVSink_);
     InstallAlertSink(previousSink_);
@@ -232,24 +222,10 @@ protected:
 
   void open(const std::vector<PageSpec>& pages)
   {
-    const std::string dir = processTempRoot() + "/web-links";
-    std::filesystem::create_directories(dir);
-    static int serial = 0;
-    pdDoc_ = openDoc(makePdf(dir + "/links" + std::to_string(++serial) + ".pdf", pages));
+    pdDoc_ = openDoc(makePdf(NewTestFile("web-links", "pdf"), pages));
     ASSERT_NE(pdDoc_, nullptr);
     doc_ = std::make_unique<TextDoc>(pdDoc_);
-    view_ = std::make_unique<YSPageView>(&prefs_);
-    view_->resize(800, 900);
-    view_->show();
-    view_->viewDidLoad(doc_.get(), nullptr);
-    YSPageLayout& l = *view_->getPageLayout();
-    l.layoutMode = 2;
-    l.zoomType = 0;
-    l.zoom = 1.0;
-    l.calcLayout();
-    view_->setClientRect(QRectF(0, 0, 1, 1));
-    l.recalcVisiblePage();
-    QApplication::processEvents();
+    view_ = OpenEngineView(doc_.get(), &prefs_, 800, 900);
   }
 
   // The view point in the middle of the link of that text on page 0.
@@ -357,15 +333,11 @@ TEST_F(WebLinks, WithTextLinksOffOnlyLinkAnnotationsCount)
 
 TEST(WebLinkGuard, ContentsOverTheLimitStopAFreshScan)
 {
-  SCOPED_TRACE("size guard");
-  const std::string tmp = processTempRoot() + "/web-links-guard";
-  std::filesystem::create_directories(tmp);
-  const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
-  ASSERT_TRUE(rc == 0 || rc == -1);
+  StartEngine("web-link-guard");
   const std::string small = "BT /F1 12 Tf 72 700 Td (www.example.org) Tj ET\n";
   const std::string large = small + std::string(size_t(kWebLinkScanLimit), ' ');
   DDDoc doc = openDoc(
-      makePdf(tmp + "/guard.pdf",
+      makePdf(NewTestFile("web-link-guard", "pdf"),
               {{612, 792, 0, "", small}, {612, 792, 0, "", small}, {612, 792, 0, "", large}}));
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(IsContinueWebLinkUpdate(doc, 0, 1));
