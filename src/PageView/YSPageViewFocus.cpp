@@ -46,9 +46,16 @@ bool isNull(DDAnnot a)
   return a.a == 0 && a.b == 0;
 }
 
+// Handles of one annotation taken while its page was acquired anew differ;
+// its object does not.
 bool same(DDAnnot a, DDAnnot b)
 {
-  return a.a == b.a && a.b == b.b;
+  if (a.a == b.a && a.b == b.b)
+    return true;
+  bool equal = false;
+  if (!isNull(a) && !isNull(b))
+    CallInEngineFrame([&] { equal = DabObjEqual(DDAnnotGetDabObj(a), DDAnnotGetDabObj(b)); });
+  return equal;
 }
 
 bool valid(DDAnnot a)
@@ -134,7 +141,7 @@ bool YSPageView::getFocusAnnot(DDAnnot* annot) const
 
 bool YSPageView::isFocusAnnot(DDAnnot annot) const
 {
-  return valid(focusAnnot) && nPDAnnotEqual(focusAnnot, annot);
+  return valid(focusAnnot) && same(focusAnnot, annot);
 }
 
 int16_t YSPageView::focusAnnotPerformOp(int16_t op)
@@ -188,13 +195,15 @@ bool YSPageView::filterKeyDownForFocusAnnot(uint16_t keyCode, int16_t flags,
   if (!pd || !DVPageViewEnumAnnot(view, forward, focusAnnot, &start, &cannotTakeFocus, &found))
     return clear();
 
-  DVPageViewBeginOperation(view);
   const int32_t page = pageOf(pd, found, start, forward);
   bool pageChanged = false;
   int32_t previous = 0;
+  DVPageViewBeginOperation(view);
   if (page != DVPageViewGetPageNum(view)) {
+    // Going there moves the logical page too; the one from before comes back.
+    previous = DVPageViewGetPageNum(view);
     DVPageViewGoTo(view, page);
-    previous = DVPageViewSetPageNum(view, page);
+    DVPageViewSetPageNum(view, page);
     pageChanged = true;
   }
   DVRect annotRect{}, aperture{};
@@ -202,12 +211,12 @@ bool YSPageView::filterKeyDownForFocusAnnot(uint16_t keyCode, int16_t flags,
   DVPageViewGetAperture(view, &aperture);
   if (!intersects(annotRect, aperture))
     DVPageViewScrollToAnnot(view, found);
+  DVPageViewEndOperation(view);
   const bool focused = setFocusAnnot(found, nullptr);
   if (annotWillLoseFocus)
     *annotWillLoseFocus = focused ? 1 : 0;
   if (pageChanged)
     DVPageViewSetPageNum(view, previous);
-  DVPageViewEndOperation(view);
   return true;
 }
 
@@ -322,4 +331,3 @@ bool YSPageView::getLinkPoint(DDAnnot annot, _t_DVPoint* start, _t_DVPoint* end,
   DVPageViewGetAnnotRectRZ(handle(), popup, &rp);
   return YSLinkLine(q, ra, rp, start, end, edge1, edge2);
 }
-
