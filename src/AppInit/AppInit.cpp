@@ -18,6 +18,7 @@
 #include "CommandUI/YSAppCommands.h"
 #include "CommandUI/YSFileCommands.h"
 #include "CommandUI/YSMainMenu.h"
+#include "CommandUI/YSPageViewMenuItems.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
 #include "Common/YSPageLabels.h"
@@ -303,6 +304,7 @@ void initCommandUI()
   installFrameBridge();
   installKeyEquivalentFilter();
   installAppCommands();
+  InstallPageViewMenuItems();
   InitCommandUI();
 }
 

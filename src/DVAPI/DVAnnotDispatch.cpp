@@ -219,7 +219,7 @@ DUBool DVAnnotDoKeyDown(DVPageView view, uint16_t key, int16_t flags)
         return 1;
     }
   }
-  return impl->filterKeyDownForFocusAnnot(key, flags) ? 1 : 0;
+  return impl->filterKeyDownForFocusAnnot(key, flags, nullptr) ? 1 : 0;
 }
 
 void DVAnnotCursorEnter(DDAnnot annot, DVPageView view)

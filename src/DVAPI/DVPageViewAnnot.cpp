@@ -232,7 +232,9 @@ DUBool DVPageViewEnumAnnot(DVPageView view, DUBool forward, DDAnnot start, const
     if (p == s) {
       int32_t k = -1;
       for (int32_t i = 0; startValid && i < m; ++i)
-        if (nPDAnnotEqual(order[i].annot, start)) {
+        // The same annotation, whichever acquisition of its page gave the handle.
+        if (nPDAnnotEqual(order[i].annot, start) ||
+            nCosObjEqual(nPDAnnotGetCosObj(order[i].annot), nPDAnnotGetCosObj(start))) {
           k = i;
           break;
         }

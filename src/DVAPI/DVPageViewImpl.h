@@ -216,19 +216,26 @@ public:
   // The annotation that takes keys; false when none. A page view without
   // keyboard focus handling has none.
   virtual bool getFocusAnnot(DDAnnot*) const { return false; }
+  // True when the annotation has, or now takes, the focus.
+  virtual bool setFocusAnnot(DDAnnot, void*) { return false; }
+  virtual bool isFocusAnnot(DDAnnot) const { return false; }
+  // The focus annotation handler's answer to the operation; 0 without one.
+  virtual int16_t focusAnnotPerformOp(int16_t) { return 0; }
   // The annotation under the mouse, whose area the page view highlights;
   // the null object clears it.
   virtual void setHoverAnnot(DDAnnot) {}
   // The page view's own key handling for the focus annotation (moving the
-  // focus between annotations); answers whether it used the key.
-  virtual bool filterKeyDownForFocusAnnot(uint16_t, int16_t) { return false; }
+  // focus between annotations); answers whether it used the key, and
+  // through the last argument (may be null) the result of a focus change.
+  virtual bool filterKeyDownForFocusAnnot(uint16_t, int16_t, int16_t*) { return false; }
   // Whether the note pop-up of that pop-up annotation is open in this view.
   virtual bool hasPopupController(DDAnnot) const { return false; }
 
   // What the tools ask of the view under the mouse; each answers "nothing
   // there" until its feature is in place.
   virtual bool isWebLinkAtPoint(int32_t, int32_t) { return false; }
-  virtual void clearFocusAnnot() {}
+  // True when a focus annotation lost the focus.
+  virtual bool clearFocusAnnot() { return false; }
   // True when a guide lies at the device point and its cursor was set.
   virtual bool guideAdjustCursor(int32_t, int32_t) { return false; }
   // Zooms while the mouse is dragged up or down from the press point.

@@ -39,6 +39,7 @@
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewDraw.h"
+#include "DVAPI/DVPageViewFocus.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPageViewText.h"
 #include "DVAPI/DVPanelRegistry.h"

@@ -341,16 +341,16 @@
   B(334, oldDVAppChooseFolderDialog) \
   B(335, DVAcquireSpecialFolderPathName) \
   B(336, DVAcquireSpecialFilePathName) \
-  P(337, DVPageViewGetFocusAnnot) \
-  P(338, DVPageViewSetFocusAnnot) \
-  P(339, DVPageViewClearFocusAnnot) \
-  P(340, DVPageViewIsFocusAnnot) \
+  B(337, DVPageViewGetFocusAnnot) \
+  B(338, DVPageViewSetFocusAnnot) \
+  B(339, DVPageViewClearFocusAnnot) \
+  B(340, DVPageViewIsFocusAnnot) \
   B(341, DVUtilGetBaseNameAndExtensionByPathName) \
   B(342, DVUtilGetBaseNameAndExtensionByString) \
   B(343, DVIdentityGetText) \
   B(344, DVIdentitySetText) \
-  P(345, DVPageViewFocusAnnotPerformOp) \
-  P(346, DVPageViewFilterKeyDownForFocusAnnot) \
+  B(345, DVPageViewFocusAnnotPerformOp) \
+  B(346, DVPageViewFilterKeyDownForFocusAnnot) \
   B(347, oldDVPageViewGhostRectOutline) \
   B(348, DVToolBarNew) \
   B(349, oldDVAppRegisterToolBarPosition) \
@@ -656,7 +656,7 @@
   B(1087, DVPageViewIsCaretValid) \
   B(1088, DVDocIsCaretShown) \
   B(1089, DVPageViewGetCaretIndex) \
-  P(1090, DVPageViewIsWebLinkAtPoint) \
+  B(1090, DVPageViewIsWebLinkAtPoint) \
   B(1091, DVDocIsPanelVisible) \
   B(1092, DVPageViewPointInPageText) \
   B(1093, DVCryptShowDocumentProperty) \

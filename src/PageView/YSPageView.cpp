@@ -3,6 +3,8 @@
 // forwards.
 #include "PageView/YSPageView.h"
 
+#include "PageView/YSWebLinks.h"
+
 #include "PageView/YSMarkedTextView.h"
 #include "PageView/YSPageRenderer.h"
 
@@ -26,6 +28,7 @@
 #include "PageView/YSSelectionView.h"
 #include "PageView/YSTrackView.h"
 #include "PageView/YSViewerLayoutPrefs.h"
+#include "PageView/YSWebLinks.h"
 
 #include <folvane/hft.h>
 
@@ -76,6 +79,7 @@ YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setAutoFillBackground(false);
   pageText_ = std::make_unique<YSPageText>(this);
+  webLinks_ = std::make_unique<YSWebLinks>();
   viewport()->setAcceptDrops(true);
 }
 
@@ -107,6 +111,7 @@ void YSPageView::viewDidLoad(YSPageViewDoc* doc, YSContentViewController* contro
 
 void YSPageView::observeChanges(const YSDocChange& change)
 {
+  webLinkObserve(change);
   constexpr uint32_t kPageSet =
       kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved | kYSDocPagesReplaced;
   if (change.flags & (kPageSet | kYSDocPageBoxes)) {
@@ -148,7 +153,10 @@ void YSPageView::willClose()
   uninitPageNumber();
   setCursorAnnot(DDAnnot{});
   setHoverAnnot(DDAnnot{});
-  setFocusAnnot(DDAnnot{});
+  focusAnnot = DDAnnot{};
+  focusAnnotOpData = nullptr;
+  webLinkClear(nullptr);
+  wlinkItem.reset();
   cancelDraw();
   killDrawTimer();
   // The document stays open until its views are gone: the worker must be
@@ -403,11 +411,6 @@ int32_t YSPageView::getSelectedPages(int32_t*, int32_t)
 void YSPageView::setMarkedTextPosition(const QPointF* viewPoint)
 {
   YSMarkedTextView::shared()->setPosition(this, viewPoint);
-}
-
-void YSPageView::clearFocusAnnot()
-{
-  setFocusAnnot(DDAnnot{});
 }
 
 // ---- rulers host ----

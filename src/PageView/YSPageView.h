@@ -49,6 +49,8 @@ class YSPageViewDoc;
 class YSRenderClock;
 class YSSelectionView;
 class YSTrackView;
+class YSWebLinks;
+struct YSWebLinkItem;
 struct _t_DVDocSelectionServer;
 
 class YSPageView : public QAbstractScrollArea,
@@ -231,6 +233,7 @@ public:
   bool bSelGuideHorz = false;
   bool bShowGuides = false;
   DDAnnot focusAnnot{};
+  void* focusAnnotOpData = nullptr;
   DDAnnot cursorAnnot{};
   DDAnnot hoverAnnot{};
   int32_t hoverPage = 0;
@@ -282,12 +285,29 @@ public:
   // Deletes the selected guide.
   virtual void deleteSelGuide();
 
-  // Hooks of the features built around the hub; each answers "not
-  // handled" until its feature is in place.
-  virtual bool webLinkDoClick(QPointF, uint32_t) { return false; }
-  virtual bool webLinkAdjustCursor(QPointF) { return false; }
-  bool isWebLinkAtPoint(int32_t, int32_t) override { return false; }
-  virtual void setWebLinkTooltip(QPointF) {}
+  // ---- links in page text and on link annotations (YSPageViewWebLinks.cpp) ----
+  // Points are view points. A click with Shift, or in the page organiser,
+  // is left to the next step of the chain.
+  bool webLinkDoClick(QPointF point, uint32_t flags);
+  bool webLinkAdjustCursor(QPointF point);
+  bool isWebLinkAtPoint(int32_t x, int32_t y) override;
+  void setWebLinkTooltip(QPointF point);
+  // Brings the links to the visible pages; the page forms follow a change.
+  void webLinkUpdate();
+  void webLinkUpdate(DDDoc pdDoc, int32_t pageNum);
+  void webLinkDelete(int32_t pageNum);
+  void webLinkClear(DDDoc pdDoc);
+  void webLinkParse(DDWordFinder finder, int32_t pageNum);
+  // Contents changed: that page again; closed or page set changed: all.
+  void webLinkObserve(const YSDocChange& change);
+  std::shared_ptr<YSWebLinkItem> webLinkAtPoint(QPointF point);
+  std::shared_ptr<YSWebLinkItem> annotWebLinkAtPoint(QPointF point);
+  std::shared_ptr<YSWebLinkItem> formWebLinkAtPoint(QPointF) { return nullptr; }
+  std::shared_ptr<YSWebLinkItem> contentWebLinkAtPoint(QPointF point);
+  YSWebLinks& webLinks() { return *webLinks_; }
+  // The link under the mouse at the last cursor update.
+  std::shared_ptr<YSWebLinkItem> wlinkItem;
+
   virtual bool guideHitTest(int32_t x, int32_t y, int32_t* index, bool* horz);
   virtual void invalidateSelGuide();
   virtual void newGuides(bool horz, QPointF point);
@@ -295,19 +315,29 @@ public:
   virtual void mouseUpGuides(QPointF point);
   // Window point of the mouse, for the rulers' mouse line.
   virtual void updateRulerPosition(QPointF windowPoint);
-  void clearFocusAnnot() override;
   bool guideAdjustCursor(int32_t x, int32_t y) override;
+
+  // ---- focus, cursor and hover annotations (YSPageViewFocus.cpp) ----
+  // Focus operations of the annotation handlers.
+  enum { kFocusTake = 0, kFocusLose = 1, kFocusDefaultAction = 2 };
+  // True when the annotation has, or now takes, the focus; data is the
+  // caller's and kept until the focus moves.
+  bool setFocusAnnot(DDAnnot annot, void* data) override;
+  bool getFocusAnnot(DDAnnot* annot) const override;
+  bool clearFocusAnnot() override;
+  bool isFocusAnnot(DDAnnot annot) const override;
+  int16_t focusAnnotPerformOp(int16_t op) override;
+  // Enter and space act, Escape and Control+Tab clear, Tab and Shift+Tab
+  // walk the focus over the pages.
+  bool filterKeyDownForFocusAnnot(uint16_t keyCode, int16_t flags,
+                                  int16_t* annotWillLoseFocus) override;
   void setCursorAnnot(DDAnnot annot);
-  void setHoverAnnot(DDAnnot annot) { hoverAnnot = annot; }
-  void setFocusAnnot(DDAnnot annot) { focusAnnot = annot; }
-  bool getFocusAnnot(DDAnnot* annot) const override
-  {
-    if (focusAnnot.a == 0 && focusAnnot.b == 0)
-      return false;
-    if (annot)
-      *annot = focusAnnot;
-    return true;
-  }
+  void setHoverAnnot(DDAnnot annot) override;
+  void clearHoverLink();
+  // The line from the annotation to its pop-up, in device units of the
+  // logical page: start, end and the pop-up edge it meets.
+  bool getLinkPoint(DDAnnot annot, _t_DVPoint* start, _t_DVPoint* end, _t_DVPoint* edge1,
+                    _t_DVPoint* edge2);
 
   // DVPageViewImpl.
   DVPageLayoutImpl* pageLayout() const override;
@@ -664,5 +694,6 @@ private:
   bool rulersVisible_ = false;
   std::unique_ptr<YSPageText> pageText_;
   YSCaretView* caretView_ = nullptr;
+  std::unique_ptr<YSWebLinks> webLinks_;
   std::unique_ptr<YSTimer> caretTimer_;
 };

@@ -429,6 +429,8 @@ void YSPageView::adjustCursor(QPointF point)
   YSPageViewProcs* procs = YSCurrentPageViewProcs();
   if ((procs && procs->doAdjustCursor(view, x, y)) || DVToolAdjustCursor(view, x, y)) {
     setCursorAnnot(DDAnnot{});
+    if (wlinkItem && !webLinkAtPoint(point))
+      wlinkItem.reset();
     return;
   }
   DDAnnot under{};
@@ -452,27 +454,6 @@ bool YSPageView::guideAdjustCursor(int32_t x, int32_t y)
     horz = !horz;
   setStandardCursor(horz ? kCursorResizeUpDown : kCursorResizeLeftRight);
   return true;
-}
-
-void YSPageView::setCursorAnnot(DDAnnot annot)
-{
-  if (annot.a == cursorAnnot.a && annot.b == cursorAnnot.b)
-    return;
-  const DDAnnot old = cursorAnnot;
-  cursorAnnot = annot;
-  YSAnnotHandlerHook* hook = YSCurrentAnnotHandlerHook();
-  if (!hook)
-    return;
-  if (!isNullAnnot(old))
-    annotCall([&](YSAnnotHandlerHook& h) {
-      h.cursorExit(old, handle());
-      return true;
-    });
-  if (!isNullAnnot(annot))
-    annotCall([&](YSAnnotHandlerHook& h) {
-      h.cursorEnter(annot, handle());
-      return true;
-    });
 }
 
 void YSPageView::mouseExited()

@@ -1,6 +1,7 @@
 #include "PageView/YSPageViewNotify.h"
 
 #include "Menu/DVMenu.h"
+#include "PageView/YSPageViewMenus.h"
 
 #include <folvane/du.h>
 
@@ -138,6 +139,11 @@ void YSPageViewNotify::doAddContextMenu(DUAtom menuType, void* menu, void* menuD
 void* YSPageViewNotify::newMenu(const char* name)
 {
   return DVMenuNew(nullptr, name, {});
+}
+
+void* YSPageViewNotify::getPageMenu(DVDoc doc)
+{
+  return GetPageMenu(doc);
 }
 
 void YSPageViewNotify::releaseMenu(void* menu)

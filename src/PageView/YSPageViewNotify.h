@@ -71,8 +71,7 @@ public:
   void doAddContextMenu(DUAtom menuType, void* menu, void* menuData) override;
 
   void* newMenu(const char* name) override;
-  // The built-in page menu comes with the menu builders.
-  void* getPageMenu(DVDoc) override { return nullptr; }
+  void* getPageMenu(DVDoc doc) override;
   void releaseMenu(void* menu) override;
 
   // The list of a menu type, or null for an atom of no type.

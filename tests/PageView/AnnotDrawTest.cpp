@@ -347,7 +347,7 @@ TEST_F(AnnotDraw, LayersDrawBottomUpWithAnOpenPopupAboveThemAndTheFocusAnnotatio
 
   // The focus annotation comes last, over the pop-up too.
   DDPage p = DDDocAcquirePage(pdDoc_, 0);
-  view_->setFocusAnnot(DDPageGetAnnot(p, 1));
+  view_->focusAnnot = DDPageGetAnnot(p, 1);
   DDPageRelease(p);
   shot.fill(Qt::transparent);
   {

@@ -39,7 +39,7 @@ struct BuiltinHand : testing::Test {
 TEST_F(BuiltinHand, DragScrollsThePagesAndAPressClearsTheFocusAnnotation)
 {
   ASSERT_NE(hosts.tool, nullptr);
-  h.view->setFocusAnnot(DDAnnot{7, 1});
+  h.view->focusAnnot = DDAnnot{7, 1};
   input.buttons = Qt::LeftButton;
   const QPointF start = h.pageCentre(0);
   const QRectF before = h.view->clientRect();

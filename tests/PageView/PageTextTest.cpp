@@ -1,5 +1,6 @@
 // The page view's text model over real engine words: word quads, lines and
 // joins, hit tests, selections and drags, caret keys and the blinking caret.
+#include "EngineViewHarness.h"
 #include "PageViewFakes.h"
 
 #include "DVAPI/DVPageViewText.h"
@@ -93,22 +94,6 @@ void destroyChain(DDTextSelect sel)
   }
 }
 
-// An engine document with its own word finder and caret flag.
-class TextDoc : public EngineViewDoc {
-public:
-  explicit TextDoc(DDDoc doc)
-      : EngineViewDoc(doc), finder_(DDDocCreateWordFinderUCS(doc, 0, 4, nullptr))
-  {}
-  ~TextDoc() override { DDWordFinderDestroy(finder_); }
-  DDWordFinder wordFinder() override { return finder_; }
-  bool isCaretShown() const override { return caretShown; }
-  void showCaret(bool show) override { caretShown = show; }
-  bool caretShown = false;
-
-private:
-  DDWordFinder finder_;
-};
-
 // Keeps the document's text selection chain (owned).
 class TextSelectionHost : public DVSelectionDocHost {
 public:
@@ -153,50 +138,20 @@ private:
 
 class PageText : public testing::Test {
 protected:
-  static void SetUpTestSuite()
-  {
-    const std::string tmp = processTempRoot() + "/page-text-tmp";
-    std::filesystem::create_directories(tmp);
-    const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, tmp.c_str());
-    ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
-  }
+  static void SetUpTestSuite() { StartEngine("page-text"); }
 
-  void TearDown() override
-  {
-    if (view_)
-      view_->willClose();
-    view_.reset();
-    doc_.reset();
-    if (pdDoc_)
-      DDDocClose(pdDoc_);
-  }
+  void TearDown() override { CloseEngineView(view_, std::move(doc_), pdDoc_); }
 
   // Opens pages (empty content: "Page N") in a continuous layout at 100 %.
   void open(const std::vector<std::string>& contents)
   {
-    const std::string dir = processTempRoot() + "/page-text";
-    std::filesystem::create_directories(dir);
     std::vector<PageSpec> pages(contents.size());
     for (size_t i = 0; i < contents.size(); ++i)
       pages[i].content = contents[i];
-    static int serial = 0;
-    pdDoc_ = openDoc(makePdf(dir + "/text" + std::to_string(++serial) + ".pdf", pages));
+    pdDoc_ = openDoc(makePdf(NewTestFile("page-text", "pdf"), pages));
     ASSERT_NE(pdDoc_, nullptr);
     doc_ = std::make_unique<TextDoc>(pdDoc_);
-    view_ = std::make_unique<YSPageView>(&prefs_);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->resize(800, 900);
-    view_->show();
-    view_->viewDidLoad(doc_.get(), nullptr);
-    YSPageLayout& l = layout();
-    l.layoutMode = 2;
-    l.zoomType = 0;
-    l.zoom = 1.0;
-    l.calcLayout();
-    view_->setClientRect(QRectF(0, 0, 1, 1));
-    l.recalcVisiblePage();
-    QApplication::processEvents();
+    view_ = OpenEngineView(doc_.get(), &prefs_, 800, 900);
   }
 
   YSPageLayout& layout() { return *view_->getPageLayout(); }

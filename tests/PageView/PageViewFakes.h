@@ -14,6 +14,8 @@
 #include "PageView/YSPageViewProcs.h"
 #include "Viewer/DocApiFakes.h"
 
+#include <folvane/dd.h>
+
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -38,6 +40,22 @@ public:
 private:
   DDDoc doc_;
   mutable viewer_test::FakeDocument viewerDoc_;
+};
+
+// An engine document with its own word finder and caret flag.
+class TextDoc : public EngineViewDoc {
+public:
+  explicit TextDoc(DDDoc doc)
+      : EngineViewDoc(doc), finder_(DDDocCreateWordFinderUCS(doc, 0, 4, nullptr))
+  {}
+  ~TextDoc() override { DDWordFinderDestroy(finder_); }
+  DDWordFinder wordFinder() override { return finder_; }
+  bool isCaretShown() const override { return caretShown; }
+  void showCaret(bool show) override { caretShown = show; }
+  bool caretShown = false;
+
+private:
+  DDWordFinder finder_;
 };
 
 class FakeDoc : public YSPageViewDoc {

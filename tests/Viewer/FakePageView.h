@@ -244,14 +244,18 @@ public:
     return true;
   }
   void setHoverAnnot(DDAnnot annot) override { hovers.push_back(annot); }
-  bool filterKeyDownForFocusAnnot(uint16_t key, int16_t) override
+  bool filterKeyDownForFocusAnnot(uint16_t key, int16_t, int16_t*) override
   {
     filteredKeys.push_back(key);
     return filterUsesKeys;
   }
   bool hasPopupController(DDAnnot) const override { return popupOpen; }
   bool isWebLinkAtPoint(int32_t, int32_t) override { return webLink; }
-  void clearFocusAnnot() override { ++focusClears; }
+  bool clearFocusAnnot() override
+  {
+    ++focusClears;
+    return true;
+  }
   bool guideAdjustCursor(int32_t, int32_t) override { return guide; }
   void zoomDrag(int32_t x, int32_t y) override { zoomDrags.push_back({x, y}); }
 

@@ -1,0 +1,10 @@
+// Opening a web link that the user clicked in page text or on a link
+// annotation: mail addresses open at once, anything else only after the
+// user agreed.
+#pragma once
+
+class QString;
+
+// True when the link was handed to the desktop; false when the user
+// declined.
+bool URIPerform(const QString& uri);
