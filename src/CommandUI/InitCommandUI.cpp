@@ -3,6 +3,8 @@
 #include "CommandUI/YSBasicCommands.h"
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
+#include "CommandUI/YSViewMenu.h"
+#include "CommandUI/YSViewToolBar.h"
 
 namespace {
 
@@ -10,9 +12,6 @@ std::function<void(const char*)> gObserver;
 
 // Steps whose owners have not landed yet: each keeps its place, so menus and
 // buttons keep their order in the menu bar and the tool bar.
-void InitViewMenu() {}
-void InitViewToolBar() {}
-void InitFullScreenNavigationButtons() {}
 void InitPrefsPage() {}
 void InitCreateToolbar() {}
 void InitAuthSelectArrangeToolBar() {}
