@@ -17,6 +17,7 @@
 #include "Document/YSDocWindows.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "PDF/NoThrow.h"
 #include "PageView/YSLayoutTypes.h"
 #include "Panel/YSPanelRegistry.h"
 #include "UIFrame/DocViewControllerProtocol.h"

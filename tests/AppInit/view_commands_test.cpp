@@ -22,6 +22,7 @@
 #include "StartedApp.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
+#include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -38,6 +39,8 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
