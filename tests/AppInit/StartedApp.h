@@ -7,7 +7,10 @@
 
 #include <folvane/folvane.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <unistd.h>
 
 namespace started_app {
@@ -27,13 +30,29 @@ template <class Body> void run(Body body)
   EXPECT_EXIT(
       {
         AppSetEngineProcs(&engineInit, &engineFin);
-        if (AppInit()) {
-          DVInstallAlertSink(nullptr);
-          body();
-        } else {
-          ADD_FAILURE() << "start-up failed";
+        // The child prints no results of its own: its failures are
+        // collected and written where the parent shows them.
+        testing::TestPartResultArray results;
+        {
+          testing::ScopedFakeTestPartResultReporter collect(
+              testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+          if (AppInit()) {
+            DVInstallAlertSink(nullptr);
+            body();
+          } else {
+            ADD_FAILURE() << "start-up failed";
+          }
         }
-        _exit(testing::Test::HasFailure() ? 1 : 0);
+        int failures = 0;
+        for (int i = 0; i < results.size(); ++i) {
+          const testing::TestPartResult& result = results.GetTestPartResult(i);
+          if (!result.failed())
+            continue;
+          ++failures;
+          std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                       result.line_number(), result.message());
+        }
+        _exit(failures ? 1 : 0);
       },
       testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);

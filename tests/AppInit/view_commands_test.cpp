@@ -18,6 +18,7 @@
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "Menu/YSMenu.h"
 #include "PageView/YSContentViewController.h"
 #include "StartedApp.h"
 #include "ToolBar/DVToolBar.h"
@@ -293,7 +294,7 @@ TEST(ViewCommands, TheWindowMenuNumbersTenTabsActiveFrameFirstAndSkipsAClosedTab
 
     _t_DVMenu menu = DVToolButtonGetMenu(button("SwitchWindows"));
     ASSERT_NE(menu, nullptr);
-    DVMenuUpdate(menu);
+    menu->update();
     ASSERT_EQ(DVMenuGetNumMenuItems(menu), 11);
     for (int i = 0; i < 11; ++i) {
       const QString tab = clientOf(first)->tabButtonAt(i)->title();
@@ -311,7 +312,7 @@ TEST(ViewCommands, TheWindowMenuNumbersTenTabsActiveFrameFirstAndSkipsAClosedTab
     YSFrameMgr::shared().frameActivated(second);
     settle();
     ASSERT_EQ(YSFrameMgr::shared().activeFrame(), second);
-    DVMenuUpdate(menu);
+    menu->update();
     ASSERT_EQ(DVMenuGetNumMenuItems(menu), 12);
     _t_DVMenuItem head = DVMenuAcquireMenuItemByIndex(menu, 0);
     EXPECT_EQ(titleOf(head),

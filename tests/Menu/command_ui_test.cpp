@@ -71,7 +71,7 @@ TEST_F(CommandSetUp, RunsItsStepsInOrderAndAppendsTheBasicButtons)
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + i)->getName(), names[i]);
   EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 13)->getName(), "View_RotateClockwise");
-  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 36)->getName(), "FullScreen_PrevPage");
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 32)->getName(), "FullScreen_PrevPage");
   EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 44)->getName(), "DeselectAll");
   EXPECT_EQ(button("Basic_HandTool")->getLabelText(), QStringLiteral("Hand"));
   EXPECT_EQ(button("Basic_SelectTool")->getHelpText(), QStringLiteral("Select Tool"));
