@@ -5,6 +5,7 @@
 #include "AppDelegate.h"
 #include "CommandUI/YSMainMenu.h"
 #include "CommandUI/YSViewCommands.h"
+#include "CommandUI/YSViewMenu.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
@@ -137,16 +138,25 @@ TEST(ViewCommands, CommandsByNameSetZoomAndLayoutOfTheActivePageView)
       int32_t type;
       float zoom; // 0: any
     };
+    // The ratio items are the zoom tools' short-cut menu's.
+    _t_DVMenu shortCut = GetZoomMenu();
+    const auto run = [shortCut](const char* name) {
+      if (_t_DVMenuItem ratio = itemIn(shortCut, name))
+        DVMenuItemExecute(ratio);
+      else
+        Item(name).run();
+    };
     for (const ZoomCase& c :
          {ZoomCase{"FitWidth", 2, 0}, ZoomCase{"FitPage", 1, 0}, ZoomCase{"Zoom-12", 0, 0.125f},
           ZoomCase{"ZoomTo", 0, 64.0f}, ZoomCase{"ActualSize", 0, 1.0f}}) {
-      Item(c.name).run();
+      run(c.name);
       EXPECT_EQ(DVPageViewGetZoomType(view), c.type) << c.name;
       if (c.zoom > 0)
         EXPECT_NEAR(DUFixedToFloat(DVPageViewGetZoom(view)), c.zoom, 1e-3) << c.name;
     }
     EXPECT_TRUE(Item("ActualSize").marked());
-    Item("Zoom-12").run();
+    run("Zoom-12");
+    DVMenuRelease(shortCut);
     EXPECT_FALSE(Item("ActualSize").marked()) << "12.5 % is not actual size";
     for (const char* type : {"FitPage", "FitWidth", "FitHeight", "FitVisible"})
       EXPECT_FALSE(Item(type).marked()) << type;
