@@ -5,6 +5,8 @@
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
 #include "CommandUI/YSPrefsPage.h"
+#include "CommandUI/YSViewMenu.h"
+#include "CommandUI/YSViewToolBar.h"
 
 namespace {
 
@@ -12,9 +14,6 @@ std::function<void(const char*)> gObserver;
 
 // Steps whose owners have not landed yet: each keeps its place, so menus and
 // buttons keep their order in the menu bar and the tool bar.
-void InitViewMenu() {}
-void InitViewToolBar() {}
-void InitFullScreenNavigationButtons() {}
 void InitAuthSelectArrangeToolBar() {}
 void InitReadOutLoudToolButtons() {}
 

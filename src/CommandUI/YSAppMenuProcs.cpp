@@ -268,6 +268,25 @@ void SendToNotes()
   share(2, 3);
 }
 
+bool navigationPanelEnabled(const QString&)
+{
+  return organizerPanelEnabled();
+}
+
+bool navigationPanelMarked(const QString& name)
+{
+  return organizerPanelMarked(name);
+}
+
+void navigationPanelExecute(const QString& name)
+{
+  DVDoc doc = DVAppGetActiveDoc();
+  if (!doc || name.isEmpty())
+    return;
+  const DUAtom atom = DUAtomFromString(name.toUtf8().constData());
+  DVDocShowNavigationPanel(doc, atom, DVDocIsPanelVisible(doc, atom) ? 0 : 1);
+}
+
 bool organizerPanelEnabled()
 {
   return DVAppGetActiveDoc() != nullptr;

@@ -36,6 +36,12 @@ void SendToAirDrop();
 bool CanSendToNotes();
 void SendToNotes();
 
+// Navigation panels of the active document by name; executing shows a
+// hidden panel and hides a shown one.
+bool navigationPanelEnabled(const QString& name);
+bool navigationPanelMarked(const QString& name);
+void navigationPanelExecute(const QString& name);
+
 bool organizerPanelEnabled();
 bool organizerPanelMarked(const QString& name);
 void organizerPanelExecute(const QString& name);

@@ -33,12 +33,12 @@ void YSAppendMenuItem(_t_DVMenu menu, const YSMenuRow& row, const char* title)
   _t_DVMenuItem item = DVMenuItemNew(title, row.name, nullptr, 0, static_cast<int8_t>(row.shortcut),
                                      row.flags, nullptr, {});
   if (row.enabled)
-    DVMenuItemSetComputeEnabledProc(item, row.enabled, nullptr);
+    DVMenuItemSetComputeEnabledProc(item, row.enabled, row.clientData);
   if (row.visible)
-    DVMenuItemSetComputeVisibleProc(item, row.visible, nullptr);
+    DVMenuItemSetComputeVisibleProc(item, row.visible, row.clientData);
   if (row.marked)
-    DVMenuItemSetComputeMarkedProc(item, row.marked, nullptr);
-  DVMenuItemSetExecuteProc(item, row.execute, nullptr);
+    DVMenuItemSetComputeMarkedProc(item, row.marked, row.clientData);
+  DVMenuItemSetExecuteProc(item, row.execute, row.clientData);
   DVMenuAddMenuItem(menu, item, 9999);
   DVMenuItemRelease(item);
 }
@@ -63,13 +63,14 @@ _t_DVToolButton YSMakeToolButton(const YSButtonRow& row)
       DVToolButtonNew(DUAtomFromString(row.name), icon.isNull() ? nullptr : &icon, 1, 0);
   AVToolButtonSetLabelString(button, YSLocalized(row.labelKey), kLabelPriority);
   DVToolButtonSetHelpText(button, YSLocalized(row.helpKey).toUtf8().constData());
-  DVToolButtonSetComputeEnabledProc(button, row.enabled, nullptr);
+  if (row.enabled)
+    DVToolButtonSetComputeEnabledProc(button, row.enabled, row.clientData);
   if (row.marked)
-    DVToolButtonSetComputeMarkedProc(button, row.marked, nullptr);
+    DVToolButtonSetComputeMarkedProc(button, row.marked, row.clientData);
   if (row.tooltip)
-    DVToolButtonSetComputeTooltipProc(button, row.tooltip, nullptr);
+    DVToolButtonSetComputeTooltipProc(button, row.tooltip, row.clientData);
   if (row.execute)
-    DVToolButtonSetExecuteProc(button, row.execute, nullptr);
+    DVToolButtonSetExecuteProc(button, row.execute, row.clientData);
   return button;
 }
 

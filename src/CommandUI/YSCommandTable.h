@@ -1,6 +1,6 @@
 // Built-in commands described as table rows: menu items appended to a
-// viewer menu, and tool buttons labelled at the built-in priority. Every
-// procedure is registered with null client data.
+// viewer menu, and tool buttons labelled at the built-in priority. A row's
+// procedures all take the row's client data (null unless given).
 #pragma once
 
 #include "Menu/DVMenuTypes.h"
@@ -19,6 +19,7 @@ struct YSMenuRow {
   DVExecuteProc execute;
   DVComputeStateProc visible = nullptr;
   DVComputeStateProc marked = nullptr;
+  void* clientData = nullptr;
 };
 
 struct YSButtonRow {
@@ -30,6 +31,7 @@ struct YSButtonRow {
   DVExecuteProc execute;
   DVComputeStateProc marked = nullptr;
   DVComputeTooltipProc tooltip = nullptr;
+  void* clientData = nullptr;
 };
 
 // The text of a localisation key; a missing key gives the key itself.

@@ -5,8 +5,11 @@
 #include "CommandUI/YSCommandTable.h"
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
+#include "CommandUI/YSViewCommands.h"
 #include "Common/AlertShortcuts.h"
+#include "DVAPI/DVDocView.h"
 #include "DVAPI/DVFrame.h"
+#include "DVAPI/DVPageViewZoom.h"
 #include "DVAPI/FrameBridge.h"
 #include "DVAPI/YSAppearance.h"
 #include "DocInfo/YDocPropShow.h"
@@ -187,6 +190,75 @@ Rule appRule(std::function<void()> YSAppCommandProcs::*member)
           }};
 }
 
+void setCheck(QAction* item, bool on)
+{
+  item->setCheckable(true);
+  item->setChecked(on);
+}
+
+// A View method of the active tab document, its check mark from marked
+// (none when null) and its enabled state from enabled (null: the document
+// exists).
+Rule viewRule(void (YSDocViewMenu::*run)(), bool (YSDocViewMenu::*marked)() const,
+              bool (YSDocViewMenu::*enabled)() const = nullptr)
+{
+  return {[run](const Target& t, QAction*) {
+            if (t.activeDoc)
+              (t.activeDoc->*run)();
+          },
+          [marked, enabled](const Target& t, QAction* item) {
+            if (marked)
+              setCheck(item, t.activeDoc && (t.activeDoc->*marked)());
+            if (!t.activeDoc)
+              return false;
+            return !enabled || (t.activeDoc->*enabled)();
+          }};
+}
+
+// One step of the document's page view.
+Rule zoomStepRule(void (*step)(DVPageView), DUBool (*can)(DVPageView))
+{
+  auto view = [](const Target& t) {
+    return t.activeDoc ? DVDocGetPageView(t.activeDoc->dvDoc()) : nullptr;
+  };
+  return {[view, step](const Target& t, QAction*) {
+            if (DVPageView v = view(t))
+              step(v);
+          },
+          [view, can](const Target& t, QAction*) {
+            DVPageView v = view(t);
+            return v && can(v) != 0;
+          }};
+}
+
+// A navigation panel by name; needDoc also makes it do nothing, and
+// unchecks it, without a document.
+Rule panelRule(const char* panel, bool needDoc = false)
+{
+  const QString name = QString::fromLatin1(panel);
+  return {[name, needDoc](const Target& t, QAction*) {
+            if (!needDoc || t.activeDoc)
+              navigationPanelExecute(name);
+          },
+          [name, needDoc](const Target& t, QAction* item) {
+            const bool allowed = !needDoc || t.activeDoc;
+            setCheck(item, allowed && navigationPanelMarked(name));
+            return allowed && navigationPanelEnabled(name);
+          }};
+}
+
+// A View procedure pair with its client data, optionally marked.
+Rule viewProcRule(DVComputeStateProc enabled, DVExecuteProc execute, DVComputeStateProc marked,
+                  intptr_t data)
+{
+  return {[execute, data](const Target&, QAction*) { execute(YSViewData(data)); },
+          [enabled, marked, data](const Target&, QAction* item) {
+            if (marked)
+              setCheck(item, marked(YSViewData(data)) != 0);
+            return enabled(YSViewData(data)) != 0;
+          }};
+}
+
 // Both open and create actions of the application delegate, Quit, and the
 // frame's own actions.
 const std::map<QString, Rule>& rules()
@@ -274,6 +346,73 @@ const std::map<QString, Rule>& rules()
                                         : "menu_title_enter_fullscreen"));
           return true;
         }}},
+      {"pageSingle:",
+       viewRule(&YSDocViewMenu::setPageLayoutSingle, &YSDocViewMenu::isPageLayoutSingle)},
+      {"pageContinuous:",
+       viewRule(&YSDocViewMenu::setPageLayoutContinuous, &YSDocViewMenu::isPageLayoutContinuous)},
+      {"pageContinuousFacing:", viewRule(&YSDocViewMenu::setPageLayoutContinuousFacing,
+                                         &YSDocViewMenu::isPageLayoutContinuousFacing)},
+      {"pageFacing:",
+       viewRule(&YSDocViewMenu::setPageLayoutFacing, &YSDocViewMenu::isPageLayoutFacing)},
+      {"rotateClockwise:", viewRule(&YSDocViewMenu::rotateViewClockwise, nullptr)},
+      {"rotateCounterclockwise:", viewRule(&YSDocViewMenu::rotateViewCounterclockwise, nullptr)},
+      {"zoomIn:", zoomStepRule(&DVPageViewZoomIn, &DVPageViewCanZoomIn)},
+      {"zoomOut:", zoomStepRule(&DVPageViewZoomOut, &DVPageViewCanZoomOut)},
+      {"zoomDynamic:", viewRule(&YSDocViewMenu::setZoomDynamic, &YSDocViewMenu::isZoomDynamicMarked,
+                                &YSDocViewMenu::isZoomDynamicEnabled)},
+      {"loupeView:", viewRule(&YSDocViewMenu::setLoupe, &YSDocViewMenu::isLoupeMarked,
+                              &YSDocViewMenu::isLoupeEnabled)},
+      {"actualSize:", viewRule(&YSDocViewMenu::actualSize, &YSDocViewMenu::actualSizeMarked,
+                               &YSDocViewMenu::actualSizeEnabled)},
+      {"fitPage:", viewRule(&YSDocViewMenu::fitPage, &YSDocViewMenu::fitPageMarked,
+                            &YSDocViewMenu::fitPageEnabled)},
+      {"fitWidth:", viewRule(&YSDocViewMenu::fitWidth, &YSDocViewMenu::fitWidthMarked,
+                             &YSDocViewMenu::fitWidthEnabled)},
+      {"fitVisible:", viewRule(&YSDocViewMenu::fitVisible, &YSDocViewMenu::fitVisibleMarked,
+                               &YSDocViewMenu::fitVisibleEnabled)},
+      {"fitHeight:", viewRule(&YSDocViewMenu::fitHeight, &YSDocViewMenu::fitHeightMarked,
+                              &YSDocViewMenu::fitHeightEnabled)},
+      {"toFirstPage:",
+       viewRule(&YSDocViewMenu::toFirstPage, nullptr, &YSDocViewMenu::toFirstPageEnabled)},
+      {"toPreviousPage:",
+       viewRule(&YSDocViewMenu::toPrePage, nullptr, &YSDocViewMenu::toPrePageEnabled)},
+      {"toNextPage:",
+       viewRule(&YSDocViewMenu::toNextPage, nullptr, &YSDocViewMenu::toNextPageEnabled)},
+      {"toLastPage:",
+       viewRule(&YSDocViewMenu::toLastPage, nullptr, &YSDocViewMenu::toLastPageEnabled)},
+      {"gotoPage:",
+       {[](const Target& t, QAction*) {
+          if (t.activeDoc)
+            t.activeDoc->gotoPage();
+        },
+        [](const Target& t, QAction*) { return t.activeDoc && t.activeDoc->gotoPageEnabled(); }}},
+      {"previousView:",
+       viewRule(&YSDocViewMenu::previousView, nullptr, &YSDocViewMenu::previousViewEnabled)},
+      {"nextView:", viewRule(&YSDocViewMenu::nextView, nullptr, &YSDocViewMenu::nextViewEnabled)},
+      {"pageThumbnails:", panelRule("Thumbnail")},
+      {"bookmarks:", panelRule("Bookmark")},
+      {"attachments:", panelRule("Attachment")},
+      {"destinations:", panelRule("Destinations")},
+      {"layers:", panelRule("Layer", true)},
+      {"watermarks:",
+       {[](const Target&, QAction*) { organizerPanelExecute(QStringLiteral("Watermark")); },
+        [](const Target&, QAction* item) {
+          setCheck(item, organizerPanelMarked(QStringLiteral("Watermark")));
+          return organizerPanelEnabled();
+        }}},
+      {"grid:",
+       viewRule(&YSDocViewMenu::grid, &YSDocViewMenu::gridMarked, &YSDocViewMenu::gridEnabled)},
+      {"snapToGrid:", viewRule(&YSDocViewMenu::snapToGrid, &YSDocViewMenu::snapToGridMarked,
+                               &YSDocViewMenu::snapToGridEnabled)},
+      {"viewRulers:", viewRule(&YSDocViewMenu::viewRulers, &YSDocViewMenu::viewRulersMarked,
+                               &YSDocViewMenu::viewRulersEnabled)},
+      {"viewGuides:", viewRule(&YSDocViewMenu::viewGuides, &YSDocViewMenu::viewGuidesMarked,
+                               &YSDocViewMenu::viewGuidesEnabled)},
+      {"lineWeights:", viewRule(&YSDocViewMenu::lineWeights, &YSDocViewMenu::lineWeightsMarked,
+                                &YSDocViewMenu::lineWeightsEnabled)},
+      {"newWindow:", viewProcRule(&NewWindowEnabled, &NewWindowExecute, nullptr, 0)},
+      {"horizontalSplit:", viewProcRule(&SplitEnabled, &SplitExecute, &SplitMarked, 1)},
+      {"verticalSplit:", viewProcRule(&SplitEnabled, &SplitExecute, &SplitMarked, 2)},
       {"toSystemMode:", appearanceRule(YSAppearance::None, 0)},
       {"toNormalMode:", appearanceRule(YSAppearance::Light, 1)},
       {"toDarkMode:", appearanceRule(YSAppearance::Dark, -1)},
@@ -295,8 +434,6 @@ const std::map<QString, Rule>& rules()
   return table;
 }
 
-// The view commands are carried out by the document's view commands;
-// until those are bound the items stay disabled.
 const std::vector<Item> kViewItems = {
     {"toggleToolbar:", "menu_title_hidetoolbar"},
     {"togglePDFFullScreen:", "menu_title_enter_fullscreen", QKeyCombination(kCtrl, Qt::Key_L)},
@@ -309,21 +446,45 @@ const std::vector<Item> kViewItems = {
     {"rotateClockwise:", "menu_title_rotate_clockwise"},
     {"rotateCounterclockwise:", "menu_title_rotate_counterclockwise"},
     {nullptr, nullptr},
-    {"zoomIn:", "menu_title_zoom_in"},
-    {"zoomOut:", "menu_title_zoom_out"},
-    {"actualSize:", "menu_title_actual_size"},
-    {"fitPage:", "menu_title_fit_page"},
-    {"fitWidth:", "menu_title_fit_width"},
+    {"previousView:", "menu_title_previous_view"},
+    {"nextView:", "menu_title_next_view"},
     {nullptr, nullptr},
-    {"toFirstPage:", "menu_title_first_page"},
-    {"toPreviousPage:", "menu_title_previous_page"},
-    {"toNextPage:", "menu_title_next_page"},
-    {"toLastPage:", "menu_title_last_page"},
-    {"gotoPage:", "menu_title_goto_page"},
+    {"grid:", "menu_title_grid", QKeyCombination(kCtrl, Qt::Key_U)},
+    {"snapToGrid:", "menu_title_snap_to_grid", QKeyCombination(kCtrl | kShift, Qt::Key_U)},
+    {"viewRulers:", "menu_title_view_rulers", QKeyCombination(kCtrl, Qt::Key_R)},
+    {"viewGuides:", "menu_title_view_guides"},
+    {"lineWeights:", "menu_title_line_weights"},
     {nullptr, nullptr},
     {"pageThumbnails:", "menu_title_panel_thumbnails"},
     {"bookmarks:", "menu_title_panel_bookmarks"},
     {"attachments:", "menu_title_panel_attachments"},
+    {"destinations:", "menu_title_panel_destinations"},
+    {"layers:", "menu_title_panel_layers"},
+    {"watermarks:", "menu_title_panel_watermarks"},
+    {nullptr, nullptr},
+};
+
+// The Zoom and Go To submenus of View; their keys are those of the viewer
+// menu's Zoom and Go To items.
+const std::vector<Item> kZoomItems = {
+    {"zoomIn:", "menu_title_zoom_in"},
+    {"zoomOut:", "menu_title_zoom_out"},
+    {"zoomDynamic:", "menu_title_zoomdynamictool"},
+    {"loupeView:", "menu_title_loupetool"},
+    {nullptr, nullptr},
+    {"actualSize:", "menu_title_actual_size", QKeyCombination(kCtrl, Qt::Key_1)},
+    {"fitPage:", "menu_title_fit_page", QKeyCombination(kCtrl, Qt::Key_0)},
+    {"fitWidth:", "menu_title_fit_width", QKeyCombination(kCtrl, Qt::Key_2)},
+    {"fitVisible:", "menu_title_fit_visible", QKeyCombination(kCtrl, Qt::Key_3)},
+    {"fitHeight:", "menu_title_fit_height", QKeyCombination(kCtrl, Qt::Key_4)},
+};
+
+const std::vector<Item> kGoToItems = {
+    {"toFirstPage:", "menu_title_first_page"},
+    {"toPreviousPage:", "menu_title_previous_page", QKeyCombination(kCtrl, Qt::Key_PageUp)},
+    {"toNextPage:", "menu_title_next_page", QKeyCombination(kCtrl, Qt::Key_PageDown)},
+    {"toLastPage:", "menu_title_last_page"},
+    {"gotoPage:", "menu_title_goto_page"},
 };
 
 const std::vector<MenuSpec>& menuSpecs()
@@ -385,14 +546,21 @@ const std::vector<MenuSpec>& menuSpecs()
       {"menu_title_view",
        nullptr,
        kViewItems,
-       {{"menu_title_appearance",
+       {{"menu_title_zoom", nullptr, kZoomItems},
+        {"menu_title_go_to", nullptr, kGoToItems},
+        {"menu_title_appearance",
          nullptr,
          {{"toSystemMode:", "menu_title_appearance_system"},
           {"toNormalMode:", "menu_title_appearance_light"},
           {"toDarkMode:", "menu_title_appearance_dark"}}}}},
       {"menu_title_window",
        "window_menu",
-       {{"zoomAll:", "menu_title_window_zoomall"}, {"cascadeAll:", "menu_title_window_cascade"}}},
+       {{"newWindow:", "menu_title_window_new"},
+        {"horizontalSplit:", "menu_title_window_hori_split"},
+        {"verticalSplit:", "menu_title_window_vert_split"},
+        {nullptr, nullptr},
+        {"zoomAll:", "menu_title_window_zoomall"},
+        {"cascadeAll:", "menu_title_window_cascade"}}},
       {"menu_title_help",
        nullptr,
        {{"appShowHelp:", "menu_title_help_app"},
@@ -486,7 +654,7 @@ bool YSMainMenu::validateMenuItem(QAction* item)
     return item->isEnabled();
   const auto& table = rules();
   const auto rule = table.find(action);
-  // Items without a rule yet (the view commands) stay disabled.
+  // An item without a rule stays disabled.
   if (rule == table.end())
     return false;
   if (!rule->second.validate)

@@ -8,6 +8,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "DVAPI/DVDocImpl.h"
+#include "Document/YSDocViewMenu.h"
 #include "Document/YSFrameDocument.h"
 #include "Document/YSPageViewDoc.h"
 #include "Document/YSViewDest.h"
@@ -51,7 +52,12 @@ struct _t_SViewerPrefs {
 };
 static_assert(sizeof(_t_SViewerPrefs) == 14);
 
-class YSDoc : public QObject, public DVDocImpl, public YSFrameDocument, public YSPageViewDoc {
+// The View menu methods come from YSDocViewMenu.
+class YSDoc : public QObject,
+              public DVDocImpl,
+              public YSFrameDocument,
+              public YSPageViewDoc,
+              public YSDocViewMenu {
   Q_OBJECT
 
 public:

@@ -63,17 +63,20 @@ TEST_F(CommandSetUp, RunsItsStepsInOrderAndAppendsTheBasicButtons)
                          "InitViewMenu", "InitViewToolBar", "InitFullScreenNavigationButtons",
                          "InitEditMenu", "InitEditToolBar", "InitPrefsPage", "InitCreateToolbar",
                          "InitAuthSelectArrangeToolBar", "InitReadOutLoudToolButtons"}));
-  // The basic buttons first, then the ten Pages buttons, the eight edit
-  // buttons and the three create buttons.
-  ASSERT_EQ(YSToolBar::shared().getNumButtons(), before + 3 + 10 + 8 + 3);
+  // The basic buttons first, then the ten Pages buttons, the 19 view and
+  // five full-screen buttons, the eight edit buttons and the three create
+  // buttons.
+  ASSERT_EQ(YSToolBar::shared().getNumButtons(), before + 3 + 10 + 19 + 5 + 8 + 3);
   const char* names[] = {"Basic_HandTool", "Basic_SelectTool", "Basic_SnapshotTool",
                          "Pages_Insert"};
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + i)->getName(), names[i]);
-  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 20)->getName(), "DeselectAll");
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 13)->getName(), "View_RotateClockwise");
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 32)->getName(), "FullScreen_PrevPage");
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 44)->getName(), "DeselectAll");
   const char* create[] = {"NewDocFromCombineAll", "NewFromFile", "Scan"};
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 21 + i)->getName(), create[i]);
+    EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 45 + i)->getName(), create[i]);
   EXPECT_EQ(button("Basic_HandTool")->getLabelText(), QStringLiteral("Hand"));
   EXPECT_EQ(button("Basic_SelectTool")->getHelpText(), QStringLiteral("Select Tool"));
   _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "Basic_HandTool");

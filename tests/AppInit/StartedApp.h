@@ -1,0 +1,61 @@
+// The real start-up in a fresh child process per test: it runs once a
+// process, and its windows go with the child.
+#pragma once
+
+#include "AppInit/AppInit.h"
+#include "DVAPI/DVAlertSink.h"
+
+#include <folvane/folvane.h>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace started_app {
+
+inline int32_t engineInit(const char* resources, const char* reserved, const char* temp)
+{
+  // The suite's engine is running already; the engine answers -1.
+  return CoreLibInitMac(resources, reserved, temp);
+}
+
+inline void engineFin() {}
+
+template <class Body> void run(Body body)
+{
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        AppSetEngineProcs(&engineInit, &engineFin);
+        // The child prints no results of its own: its failures are
+        // collected and written where the parent shows them.
+        testing::TestPartResultArray results;
+        {
+          testing::ScopedFakeTestPartResultReporter collect(
+              testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+          if (AppInit()) {
+            DVInstallAlertSink(nullptr);
+            body();
+          } else {
+            ADD_FAILURE() << "start-up failed";
+          }
+        }
+        int failures = 0;
+        for (int i = 0; i < results.size(); ++i) {
+          const testing::TestPartResult& result = results.GetTestPartResult(i);
+          if (!result.failed())
+            continue;
+          ++failures;
+          std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
+                       result.line_number(), result.message());
+        }
+        _exit(failures ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
+} // namespace started_app
