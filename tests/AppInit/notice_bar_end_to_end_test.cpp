@@ -120,7 +120,7 @@ TEST(NoticeBarEndToEnd, PdfaAndReaderRightsDocumentsShowTheirStrips)
         ASSERT_TRUE(first && first->button());
         EXPECT_EQ(first->button()->getName(), QStringLiteral("ReaderExtNotifBtn"));
         EXPECT_EQ(first->getSizeMode(), YSToolButtonView::OnlyLabel);
-        EXPECT_FALSE(rightsView->grab().isNull());
+        EXPECT_FALSE(rightsView->view()->grab().isNull());
         _exit(testing::Test::HasFailure() ? 1 : 0);
       },
       testing::ExitedWithCode(0), "");
