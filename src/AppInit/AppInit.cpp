@@ -16,6 +16,7 @@
 #include "BuildinTool/BuildinTool.h"
 #include "CommandUI/InitCommandUI.h"
 #include "CommandUI/YSAppCommands.h"
+#include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
 #include "CommandUI/YSMainMenu.h"
 #include "CommandUI/YSPageViewMenuItems.h"
@@ -69,6 +70,7 @@
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIPanel/YSPanelViewController.h"
+#include "UIToolbar/COVFloatingInfo.h"
 
 #include <folvane/du.h>
 
@@ -306,6 +308,12 @@ void initCommandUI()
   installAppCommands();
   InstallPageViewMenuItems();
   InitCommandUI();
+  // Floating bars make the edit buttons by name and hide when a frame
+  // stops being the key window.
+  OVFloatingSetButtonMaker([](const char* name) { return CreateToolButtonByName(name); });
+  YSFrameProcs frame = YSGetFrameProcs();
+  frame.hideAllFloatingWnd = &OVHideAllFloatingWnd;
+  YSSetFrameProcs(frame);
 }
 
 void loadPlugins()

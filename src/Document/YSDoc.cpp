@@ -17,6 +17,7 @@
 #include "Format/YSFormatPanel.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/NoThrow.h"
+#include "UIToolbar/CYNoticeInforMgr.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -52,6 +53,7 @@ YSDoc::YSDoc() : undos_(std::make_unique<YSDocUndoList>())
 YSDoc::~YSDoc()
 {
   stopRecordingViewHistory();
+  releaseNoticeInforMgr(m_pNoticeInforMgr);
   // Undo records may hold engine objects of the document: they go first.
   undos_.reset();
   setWordFinder(nullptr);

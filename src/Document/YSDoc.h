@@ -8,6 +8,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocNoticeHost.h"
 #include "Document/YSDocViewMenu.h"
 #include "Document/YSFrameDocument.h"
 #include "Document/YSPageViewDoc.h"
@@ -55,6 +56,7 @@ static_assert(sizeof(_t_SViewerPrefs) == 14);
 // The View menu methods come from YSDocViewMenu.
 class YSDoc : public QObject,
               public DVDocImpl,
+              public DVDocNoticeHost,
               public YSFrameDocument,
               public YSPageViewDoc,
               public YSDocViewMenu {
@@ -269,6 +271,13 @@ public:
   bool isManualHideFormatBar() const { return manualHideFormatBar_; }
   std::size_t numFormatPanels() const { return formatPanels_.size(); }
 
+  // Notice bar (YSDocNotice.cpp): each call goes to every view controller.
+  CYNoticeInforMgr* GetNoticeWnd(bool create) override;
+  void showNoticeText(const QString& text) override;
+  void clearNoticeButtons() override;
+  void addNoticeButton(YSToolButton* button, bool small) override;
+  void showNoticeBar(bool show) override;
+
   // View commands (YSDocViewCommands.cpp).
   bool gotoPageEnabled() const { return true; }
   void gotoPage();
@@ -406,4 +415,5 @@ private:
   std::vector<std::unique_ptr<YSFormatPanel>> formatPanels_;
   uint32_t formatType_ = 0xFFFFFFFFu;
   bool manualHideFormatBar_ = false;
+  CYNoticeInforMgr* m_pNoticeInforMgr = nullptr;
 };

@@ -18,6 +18,7 @@ class QWidget;
 class YSDoc;
 class YSFrameDocument;
 class YSPageView;
+class YSToolButton;
 class YSViewController;
 
 class YSDocWindows {
@@ -64,6 +65,12 @@ public:
   // The view of a view controller that a format handler made; null when
   // the object is no view controller.
   virtual QWidget* viewOfController(QObject*) const { return nullptr; }
+
+  // The notice strip of every view controller.
+  virtual void showNoticeText(const QString&) {}
+  virtual void clearNoticeButtons() {}
+  virtual void addNoticeButton(YSToolButton*, bool) {}
+  virtual void showNoticeBar(bool) {}
 };
 
 // What start-up installs for the window side. Each is optional.

@@ -73,6 +73,9 @@
 #include "ProductPrivate/OVOper.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
+#include "UIToolbar/COVFBButtonInfor.h"
+#include "UIToolbar/COVFloatingInfo.h"
+#include "UIToolbar/CYNoticeInforMgr.h"
 
 #include <algorithm>
 #include <array>

@@ -55,32 +55,32 @@
   B(49, OVOperItemGetNthPosChange) \
   B(50, OVDropGetFormat) \
   P(51, PDDocEnumAllPackageItem) \
-  P(52, OVDocGetNoticeWnd) \
-  P(53, OVNoticeWndAddText) \
-  P(54, OVNoticeWndRemoveText) \
-  P(55, OVNoticeWndAddButton) \
-  P(56, OVNoticeWndRemoveButton) \
-  P(57, OVNoticeWndShow) \
-  P(58, OVNoticeWndShowNoticeIcon) \
-  P(59, OVNoticeWndReplaceText) \
-  P(60, OVFloatingWndNew) \
-  P(61, OVFloatingWndDestroy) \
-  P(62, OVFloatingWndAddBtn) \
-  P(63, OVFloatingWndRemoveBtn) \
-  P(64, OVFloatingWndGetBtnByName) \
-  P(65, OVFloatingWndShow) \
-  P(66, OVFloatingWndHide) \
-  P(67, OVFloatingWndSetBitmap) \
-  P(68, OVFloatingWndSetShowMoreProc) \
-  P(69, OVFloatingWndGetName) \
-  P(70, OVFloatingWndFindByName) \
-  P(71, OVFloatingWndShowCustomDlg) \
-  P(72, OVFloatingWndNewBtn) \
-  P(73, OVFloatingWndNewBtnByName) \
-  P(74, OVFloatingWndSetNoShowHide) \
+  B(52, OVDocGetNoticeWnd) \
+  B(53, OVNoticeWndAddText) \
+  B(54, OVNoticeWndRemoveText) \
+  B(55, OVNoticeWndAddButton) \
+  B(56, OVNoticeWndRemoveButton) \
+  B(57, OVNoticeWndShow) \
+  B(58, OVNoticeWndShowNoticeIcon) \
+  B(59, OVNoticeWndReplaceText) \
+  B(60, OVFloatingWndNew) \
+  B(61, OVFloatingWndDestroy) \
+  B(62, OVFloatingWndAddBtn) \
+  B(63, OVFloatingWndRemoveBtn) \
+  B(64, OVFloatingWndGetBtnByName) \
+  B(65, OVFloatingWndShow) \
+  B(66, OVFloatingWndHide) \
+  B(67, OVFloatingWndSetBitmap) \
+  B(68, OVFloatingWndSetShowMoreProc) \
+  B(69, OVFloatingWndGetName) \
+  B(70, OVFloatingWndFindByName) \
+  B(71, OVFloatingWndShowCustomDlg) \
+  B(72, OVFloatingWndNewBtn) \
+  B(73, OVFloatingWndNewBtnByName) \
+  B(74, OVFloatingWndSetNoShowHide) \
   B(75, OVAppFindNumKeysInMetaData) \
   B(76, OVAppFindExportKeysInMetaData) \
-  P(77, OVToolButtonSetHelpText) \
-  P(78, OVHideAllFloatingWnd) \
+  B(77, OVToolButtonSetHelpText) \
+  B(78, OVHideAllFloatingWnd) \
   P(79, AVOpenPDDocFromEmbedPathEx)
 // clang-format on

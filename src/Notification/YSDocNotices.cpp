@@ -7,6 +7,8 @@
 #include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
+#include "ToolBar/DVToolButton.h"
+#include "UIToolbar/CYNoticeInforMgr.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -21,13 +23,6 @@
 
 namespace {
 
-// The shown texts of each document's notice bar.
-std::map<DVDoc, QStringList>& noticeBars()
-{
-  static std::map<DVDoc, QStringList> bars;
-  return bars;
-}
-
 std::list<YSDocNotice>& pdfaNotices()
 {
   static std::list<YSDocNotice> notices;
@@ -39,19 +34,31 @@ QString readerExtText()
   return LocalizedString::Lookup(QStringLiteral("IDS_READEREXT_NOTIF_BAR"));
 }
 
-void showNotice(DVDoc doc, const QString& text)
+// Adds the text (and its button) to the document's notice bar and shows it.
+void showNotice(DVDoc doc, const QString& text, YSToolButton* button)
 {
-  noticeBars()[doc].append(text);
+  CYNoticeInforMgr* bar = OVDocGetNoticeWnd(doc, true);
+  if (!bar)
+    return;
+  DUText engineText = ASTextFromString(text);
+  OVNoticeWndAddText(bar, engineText);
+  DUTextDestroy(engineText);
+  if (button)
+    OVNoticeWndAddButton(bar, button);
+  OVNoticeWndShow(bar, true);
 }
 
-void removeNotice(DVDoc doc, const QString& text)
+void removeNotice(DVDoc doc, const QString& text, YSToolButton* button)
 {
-  const auto bar = noticeBars().find(doc);
-  if (bar == noticeBars().end())
+  CYNoticeInforMgr* bar = OVDocGetNoticeWnd(doc, false);
+  if (!bar)
     return;
-  bar->second.removeOne(text);
-  if (bar->second.isEmpty())
-    noticeBars().erase(bar);
+  DUText engineText = ASTextFromString(text);
+  OVNoticeWndRemoveText(bar, engineText);
+  DUTextDestroy(engineText);
+  if (button)
+    OVNoticeWndRemoveButton(bar, button);
+  OVNoticeWndShow(bar, false);
 }
 
 // The catalog's "Perms" dictionary, when there is one.
@@ -243,12 +250,29 @@ void AddReaderExtNotice(DVDoc doc)
 {
   if (!doc || !hasReaderRights(DVDocGetDDDoc(doc)))
     return;
-  showNotice(doc, readerExtText());
+  showNotice(doc, readerExtText(), GetReaderExtNoticeButton());
 }
 
 void RemoveReaderExtNotice(DVDoc doc)
 {
-  removeNotice(doc, readerExtText());
+  removeNotice(doc, readerExtText(), GetReaderExtNoticeButton());
+}
+
+YSToolButton* GetReaderExtNoticeButton()
+{
+  // Lives for the process.
+  static YSToolButton* button = [] {
+    YSToolButton* made =
+        DVToolButtonNew(DUAtomFromString("ReaderExtNotifBtn"), nullptr, false, false);
+    const QString label = LocalizedString::Lookup(QStringLiteral("IDS_READEREXT_NOTIF_BTN"));
+    DUText text = ASTextFromString(label);
+    DVToolButtonSetLabelText(made, text, 700);
+    DUTextDestroy(text);
+    DVToolButtonSetHelpText(made, label.toUtf8().constData());
+    DVToolButtonSetExecuteProc(made, &ReaderExtendedNotifyExecute, nullptr);
+    return made;
+  }();
+  return button;
 }
 
 void ReaderExtendedNotifyExecute(void*)
@@ -282,16 +306,16 @@ void AddPDFANotice(DVDoc doc)
   const QString text = PDFACheck(DVDocGetDDDoc(doc));
   if (text.isEmpty())
     return;
-  showNotice(doc, text);
+  showNotice(doc, text, nullptr);
   pdfaNotices().push_back(YSDocNotice{doc, nullptr, text});
 }
 
 void RemovePDFANotice(DVDoc doc)
 {
   YSDocNotice* notice = FindPDFANotice(doc);
-  if (!notice || noticeBars().find(doc) == noticeBars().end())
+  if (!notice || !OVDocGetNoticeWnd(doc, false))
     return;
-  removeNotice(doc, notice->text);
+  removeNotice(doc, notice->text, nullptr);
   pdfaNotices().remove_if([notice](const YSDocNotice& n) { return &n == notice; });
 }
 
@@ -306,6 +330,10 @@ YSDocNotice* FindPDFANotice(DVDoc doc)
 
 QStringList YSDocNoticeTexts(DVDoc doc)
 {
-  const auto bar = noticeBars().find(doc);
-  return bar == noticeBars().end() ? QStringList() : bar->second;
+  QStringList texts;
+  if (CYNoticeInforMgr* bar = OVDocGetNoticeWnd(doc, false)) {
+    for (const QByteArray& text : bar->texts())
+      texts.append(QString::fromUtf8(text));
+  }
+  return texts;
 }

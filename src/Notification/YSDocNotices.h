@@ -1,7 +1,6 @@
 // The notices a document shows when it opens: one for reader-extended
 // rights, with a button that removes them, and one naming the PDF/A level
-// the document claims. The notice bar shows a document's texts; until it
-// exists they are kept here for whoever draws them.
+// the document claims. Both go through the document's notice bar manager.
 #pragma once
 
 #include <folvane/notify.h>
@@ -9,6 +8,8 @@
 
 #include <QString>
 #include <QStringList>
+
+class YSToolButton;
 
 struct YSDocNotice {
   DVDoc doc = nullptr;
@@ -19,6 +20,8 @@ struct YSDocNotice {
 
 void AddReaderExtNotice(DVDoc doc);
 void RemoveReaderExtNotice(DVDoc doc);
+// The reader-rights notice's button, made on first use.
+YSToolButton* GetReaderExtNoticeButton();
 // Asks, then removes the reader-extended rights of the active document.
 void ReaderExtendedNotifyExecute(void* clientData);
 void AddPDFANotice(DVDoc doc);
@@ -30,6 +33,5 @@ QString PDFACheck(DDDoc doc);
 // The PDF/A notice text of an XMP packet; empty for none.
 QString PDFANoticeOfPacket(const QString& packet);
 
-// The texts the document's notice bar shows, in the order added; empty
-// when the bar is hidden.
+// The texts of the document's notice bar, in the order added.
 QStringList YSDocNoticeTexts(DVDoc doc);

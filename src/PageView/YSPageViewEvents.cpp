@@ -19,10 +19,13 @@
 #include "PageView/YSLogicalPageScope.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageViewProcs.h"
+#include "UIToolbar/COVFloatingInfo.h"
 
 #include <folvane/du.h>
 #include <folvane/errors.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -148,6 +151,9 @@ void YSPageView::leaveEvent(QEvent* event)
 {
   QAbstractScrollArea::leaveEvent(event);
   mouseExited();
+  // Floating bars stay only while the mouse is on them.
+  QWidget* under = QApplication::widgetAt(QCursor::pos());
+  HideOtherFloatingWnd(this, under ? under->window() : nullptr);
 }
 
 void YSPageView::contextMenuEvent(QContextMenuEvent* event)
@@ -158,6 +164,7 @@ void YSPageView::contextMenuEvent(QContextMenuEvent* event)
 
 void YSPageView::wheelEvent(QWheelEvent* event)
 {
+  HidePageFloatingWnd();
   const bool command = (DVModifiersFromQt(event->modifiers()) & kDVModifierCommand) != 0;
   const double deltaY = event->angleDelta().y();
   if (activeToolIs("ZoomDynamic") || command) {

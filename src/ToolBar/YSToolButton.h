@@ -49,6 +49,7 @@ public:
   void setComputeVisibleProc(DVComputeStateProc proc, void* clientData);
   void setComputeTooltipProc(DVComputeTooltipProc proc, void* clientData);
   void setHideFloatingProc(DVExecuteProc proc, void* clientData);
+  void* hideFloatingData() const { return hideFloating_.data; }
 
   // No frame: an engine error reaches the caller's frame.
   void execute();

@@ -72,6 +72,12 @@ public:
                            bool manualHideFormatBar) override;
   QWidget* viewOfController(QObject* controller) const override;
 
+  // Notice strips (YSDocPresenterNotice.cpp).
+  void showNoticeText(const QString& text) override;
+  void clearNoticeButtons() override;
+  void addNoticeButton(YSToolButton* button, bool small) override;
+  void showNoticeBar(bool show) override;
+
   // Another frame window on the document, at the same place of it.
   void newWindow();
   // Moves one of the document's view controllers into a new frame window

@@ -6,6 +6,8 @@
 #include "UIDocView/PanelHostProtocol.h"
 #include "UIDocView/YSDocBodyController.h"
 #include "UIDocView/YSSplitView.h"
+#include "UIToolbar/OVNoticeStackView.h"
+#include "UIToolbar/YSToolButtonView.h"
 #include "UIUtil/YSColor.h"
 
 #include <QBoxLayout>
@@ -83,16 +85,14 @@ YSDocViewController::~YSDocViewController()
 
 QWidget* YSDocViewController::loadView()
 {
-  noitceview_ = new KeyboardNavigationRootStackView(Qt::Horizontal);
+  auto* strip = new OVNoticeStackView;
+  noitceview_ = strip;
   noitceview_->stackLayout()->setContentsMargins(kNoticeInset, kNoticeInset, kNoticeInset,
                                                  kNoticeInset);
   noitceviewFullShow_ = kNoticeNothingRemembered;
 
   auto* icon = new NoticeIcon([this] { showNoticeBar(false); });
   noitce_tip_->setTextFormat(Qt::PlainText);
-  QPalette palette = noitce_tip_->palette();
-  palette.setColor(QPalette::WindowText, Qt::black);
-  noitce_tip_->setPalette(palette);
   noitce_btns_->setOrientation(Qt::Horizontal);
   noitce_btns_->setSpacing(0);
   noitce_btns_->setEdgeInsets(QMargins());
@@ -102,6 +102,7 @@ QWidget* YSDocViewController::loadView()
   noitceview_->stackLayout()->addStretch(1);
   noitceview_->addArrangedSubview(noitce_btns_);
   noitceview_->setName(QStringLiteral("Notice"));
+  strip->updateLayer();
 
   auto* column = new YSStackView(YSColor::panelBarBackgroundColor());
   column->setOrientation(Qt::Vertical);
@@ -329,11 +330,13 @@ void YSDocViewController::showNoticeText(const QString& text)
   noitce_tip_->setText(text);
 }
 
-void YSDocViewController::addNoticeButton(QWidget* buttonView, bool)
+void YSDocViewController::addNoticeButton(YSToolButton* button, bool small)
 {
-  // The caller made the view in the size the flag asks for.
-  if (buttonView)
-    noitce_btns_->addView(buttonView, YSStackView::Leading);
+  if (!button)
+    return;
+  auto* view = small ? new YSToolButtonView(YSToolButtonView::Small16, false, button)
+                     : new YSToolButtonView(YSToolButtonView::OnlyLabel, true, button);
+  noitce_btns_->addView(view, YSStackView::Leading);
 }
 
 void YSDocViewController::showNoticeBar(bool show)

@@ -73,7 +73,7 @@ public:
   QSplitter* getSplitView() const override;
 
   void showNoticeText(const QString& text) override;
-  void addNoticeButton(QWidget* buttonView, bool small) override;
+  void addNoticeButton(YSToolButton* button, bool small) override;
   void showNoticeBar(bool show) override;
   void clearNoticeButtons() override;
   void validateNoticeButtons(qint64 segment) override;

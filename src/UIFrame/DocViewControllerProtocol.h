@@ -13,6 +13,7 @@ class YSContentViewController;
 class YSFrameDocument;
 class YSPageView;
 class YSTabViewItem;
+class YSToolButton;
 
 class DocViewControllerProtocol : public YSViewController {
   Q_OBJECT
@@ -60,10 +61,10 @@ public:
   virtual qint64 getSelectedMainSegment() const { return 0; }
   virtual QSplitter* getSplitView() const { return nullptr; }
 
-  // The notice strip. A button comes as the view its tool button made
-  // (small: an unlabelled small view).
+  // The notice strip. A tool button gets its own view there (small: an
+  // unlabelled 16-point view, else label only).
   virtual void showNoticeText(const QString&) {}
-  virtual void addNoticeButton(QWidget*, bool) {}
+  virtual void addNoticeButton(YSToolButton*, bool) {}
   virtual void showNoticeBar(bool) {}
   virtual void clearNoticeButtons() {}
   virtual void validateNoticeButtons(qint64) {}

@@ -4,11 +4,17 @@
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "KeyboardNavigation/KeyboardNavigationRootStackView.h"
 #include "PageView/YSContentViewController.h"
+#include "ToolBar/YSToolButton.h"
 #include "UIDocView/YSDocBodyController.h"
 #include "UIDocView/YSSplitView.h"
+#include "UIToolbar/YSToolButtonView.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <folvane/du.h>
+
+#include <memory>
 
 using namespace frame_test;
 
@@ -207,11 +213,20 @@ TEST_F(DocViewTest, NoticeStripHidesWithFullScreenAndTheBarButtonFollows)
   EXPECT_EQ(plain.getDoc(), nullptr);
 
   view->showNoticeText(QStringLiteral("This document has fields."));
-  auto* labelled = new QPushButton(QStringLiteral("Highlight"));
-  auto* small = new QPushButton;
-  view->addNoticeButton(labelled, false);
-  view->addNoticeButton(small, true);
-  EXPECT_EQ(view->noitce_btns()->views(), (QList<QWidget*>{labelled, small}));
+  auto labelled = std::make_shared<YSToolButton>(DUAtomFromString("Highlight"), nullptr);
+  labelled->setLabelString(QStringLiteral("Highlight"));
+  auto small = std::make_shared<YSToolButton>(DUAtomFromString("NoticeClose"), nullptr);
+  view->addNoticeButton(labelled.get(), false);
+  view->addNoticeButton(small.get(), true);
+  const QList<QWidget*> views = view->noitce_btns()->views();
+  ASSERT_EQ(views.size(), 2);
+  const auto* labelView = qobject_cast<YSToolButtonView*>(views[0]);
+  const auto* smallView = qobject_cast<YSToolButtonView*>(views[1]);
+  ASSERT_TRUE(labelView && smallView);
+  EXPECT_EQ(labelView->getSizeMode(), YSToolButtonView::OnlyLabel);
+  EXPECT_TRUE(labelView->showLabel());
+  EXPECT_EQ(smallView->getSizeMode(), YSToolButtonView::Small16);
+  EXPECT_FALSE(smallView->showLabel());
   view->showNoticeBar(true);
   EXPECT_FALSE(view->noitceview()->isHidden());
   EXPECT_TRUE(host->noticeButtonHidden);

@@ -1,0 +1,130 @@
+// The real start-up opening documents with notices: a PDF/A document shows
+// its strip with the PDF/A text, a document with reader rights its button.
+#include "AppInit/AppInit.h"
+#include "Common/StringConv.h"
+#include "Common/YSStackView.h"
+#include "DVAPI/DVAlertSink.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "Fixtures.h"
+#include "KeyboardNavigation/KeyboardNavigationRootStackView.h"
+#include "ToolBar/YSToolButton.h"
+#include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocViewController.h"
+#include "UIToolbar/YSToolButtonView.h"
+
+#include <folvane/folvane.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+int32_t engineInit(const char* resources, const char* reserved, const char* temp)
+{
+  return CoreLibInitMac(resources, reserved, temp);
+}
+
+void engineFin() {}
+
+void editPdf(const std::string& path, void (*edit)(DDDoc, DabDoc, DabObj))
+{
+  DDDoc pd = tessarin::test::openDoc(path);
+  ASSERT_NE(pd, nullptr);
+  DabDoc dab = DDDocGetDabDoc(pd);
+  edit(pd, dab, DabDocGetRoot(dab));
+  DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(pd);
+}
+
+YSDocViewController* openShown(const std::string& file)
+{
+  DUFileSys fileSys = DUGetDefaultFileSys();
+  DUPathName path = DUPathFromPlatformPath(file.c_str());
+  YSDoc* doc = YSDocumentController::shared().openDocumentAt(path, fileSys);
+  DUFileSysReleasePath(fileSys, path);
+  if (!doc)
+    return nullptr;
+  for (int i = 0; i < 5; ++i)
+    QApplication::processEvents();
+  YSDocPresenter* presenter = YSDocPresenter::of(doc);
+  if (!presenter || presenter->docViewControllers().isEmpty())
+    return nullptr;
+  auto* controller = qobject_cast<YSDocViewController*>(presenter->docViewControllers().front());
+  if (controller) {
+    QWidget* window = controller->view()->window();
+    window->resize(900, 600);
+    window->show();
+    for (int i = 0; i < 5; ++i)
+      QApplication::processEvents();
+  }
+  return controller;
+}
+
+TEST(NoticeBarEndToEnd, PdfaAndReaderRightsDocumentsShowTheirStrips)
+{
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        AppSetEngineProcs(&engineInit, &engineFin);
+        if (!AppInit()) {
+          ADD_FAILURE() << "start-up failed";
+          _exit(1);
+        }
+        DVInstallAlertSink(nullptr);
+        QTemporaryDir dir;
+        const std::string pdfa = tessarin::test::makePdf(dir.filePath("pdfa.pdf").toStdString(), 1);
+        editPdf(pdfa, [](DDDoc pd, DabDoc, DabObj) {
+          DUText packet = ASTextFromString(QStringLiteral(
+              "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+              "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+              "xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" pdfaid:part=\"2\" "
+              "pdfaid:conformance=\"B\"/></rdf:RDF></x:xmpmeta>"));
+          DDDocSetXAPMetadata(pd, packet);
+          DUTextDestroy(packet);
+        });
+        const std::string rights =
+            tessarin::test::makePdf(dir.filePath("rights.pdf").toStdString(), 1);
+        editPdf(rights, [](DDDoc, DabDoc dab, DabObj root) {
+          DabObj perms = DabNewDict(dab, 0, 1);
+          DabDictPut(perms, DUAtomFromString("UR3"), DabNewDict(dab, 0, 0));
+          DabDictPut(root, DUAtomFromString("Perms"), perms);
+        });
+
+        YSDocViewController* pdfaView = openShown(pdfa);
+        ASSERT_NE(pdfaView, nullptr);
+        QWidget* strip = pdfaView->noitceview();
+        ASSERT_NE(strip, nullptr);
+        EXPECT_TRUE(strip->isVisible());
+        EXPECT_EQ(pdfaView->noitce_tip()->text(),
+                  QStringLiteral("This document claims conformance with PDF/A-2b."));
+        const QImage shot = strip->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        // The light strip's own background, away from its border.
+        EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, 2)), QColor(204, 204, 187));
+        // One notice: the close button only.
+        EXPECT_EQ(pdfaView->noitce_btns()->views().size(), 1);
+
+        YSDocViewController* rightsView = openShown(rights);
+        ASSERT_NE(rightsView, nullptr);
+        EXPECT_TRUE(rightsView->noitceview()->isVisible());
+        const QList<QWidget*> buttons = rightsView->noitce_btns()->views();
+        ASSERT_EQ(buttons.size(), 2);
+        auto* first = qobject_cast<YSToolButtonView*>(buttons.front());
+        ASSERT_TRUE(first && first->button());
+        EXPECT_EQ(first->button()->getName(), QStringLiteral("ReaderExtNotifBtn"));
+        EXPECT_EQ(first->getSizeMode(), YSToolButtonView::OnlyLabel);
+        EXPECT_FALSE(rightsView->view()->grab().isNull());
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
+} // namespace
