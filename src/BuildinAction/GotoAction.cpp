@@ -146,19 +146,7 @@ void* GotoPDActionCopy(const _t_DDActionHandler*, DDAction action)
   info->size = sizeof *info;
   DURING
   const DDDoc doc = DDDocFromDabDoc(DabObjGetDoc(DDActionGetDabObj(action)));
-  const DDViewDest dest = DDActionGetDest(action);
-  const DabObj object = DDViewDestGetDabObj(dest);
-  if (DabObjGetType(object) == DAB_T_STRING) {
-    int32_t length = 0;
-    const char* bytes = DabStringValue(object, &length);
-    auto* name = static_cast<char*>(DUmalloc(static_cast<size_t>(length) + 1));
-    std::memset(name, 0, static_cast<size_t>(length) + 1);
-    std::memcpy(name, bytes, static_cast<size_t>(length));
-    info->namedDest = name;
-    info->nameLength = length;
-  } else {
-    readResolved(dest, doc, *info);
-  }
+  YuReadDestInfo(DDActionGetDest(action), doc, info);
   HANDLER
   DVDestInfoDestroy(info);
   DUfree(info);

@@ -185,14 +185,10 @@ QString YuGetZoomString(const _t_DVDestInfo* info)
   return key ? LocalizedString::Lookup(QString::fromLatin1(key)) : QString();
 }
 
-void YuGetDestInfoFromAction(DDAction action, DDDoc doc, _t_DVDestInfo* info)
+void YuReadDestInfo(DDViewDest dest, DDDoc doc, _t_DVDestInfo* info)
 {
-  if (!info)
-    return;
   std::memset(info, 0, sizeof *info);
   info->size = sizeof *info;
-  DURING
-  const DDViewDest dest = DDActionGetDest(action);
   const DabObj object = DDViewDestGetDabObj(dest);
   if (DabObjGetType(object) == DAB_T_STRING) {
     int32_t length = 0;
@@ -206,6 +202,16 @@ void YuGetDestInfoFromAction(DDAction action, DDDoc doc, _t_DVDestInfo* info)
     DDViewDestGetAttr(DDViewDestResolve(dest, doc), &info->pageNum, &info->fitType, &info->destRect,
                       &info->zoom);
   }
+}
+
+void YuGetDestInfoFromAction(DDAction action, DDDoc doc, _t_DVDestInfo* info)
+{
+  if (!info)
+    return;
+  std::memset(info, 0, sizeof *info);
+  info->size = sizeof *info;
+  DURING
+  YuReadDestInfo(DDActionGetDest(action), doc, info);
   HANDLER
   END_HANDLER
 }

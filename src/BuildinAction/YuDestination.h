@@ -27,6 +27,9 @@ QString YuGetZoomString(const _t_DVDestInfo* info);
 // Fills info (size 48) from the action's "D": a string gives a name the
 // caller frees with DVDestInfoDestroy, anything else is resolved in doc.
 void YuGetDestInfoFromAction(DDAction action, DDDoc doc, _t_DVDestInfo* info);
+// The same for a destination without a frame of its own: engine errors
+// reach the caller, with info holding what was read.
+void YuReadDestInfo(DDViewDest dest, DDDoc doc, _t_DVDestInfo* info);
 // Writes the record as "D". An explicit array standing where an action was
 // expected is replaced, in *action, by a new GoTo action.
 void YuSetGoToInfoToAction(DDAction* action, const _t_DVDestInfo* info, DDDoc doc);

@@ -214,8 +214,9 @@ TEST_F(ActionTargets, OpenInValuesGoBothWaysThroughNewWindow)
     YuSetGoToRInfoToAction(dict, &info, pd);
     const DabObj written = DabDictGet(dict, DUAtomFromString("NewWindow"));
     ASSERT_EQ(DabObjGetType(written), c.expectedType) << c.value;
-    if (c.expectedType == DAB_T_BOOLEAN)
+    if (c.expectedType == DAB_T_BOOLEAN) {
       EXPECT_EQ(DabBooleanValue(written) != 0, c.expectedTrue) << c.value;
+    }
     EXPECT_FALSE(DabDictKnown(dict, DUAtomFromString("F"))) << "an empty file name writes no F";
     YSGoToRInfo read;
     YuGetGoToRInfoFromAction(action, pd, &read);
