@@ -9,6 +9,7 @@
 #include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
+#include "BuildinAction/BuildinAction.h"
 #include "BuildinConversion/PDFAConversion.h"
 #include "BuildinPanel/BuildinPanel.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
@@ -180,7 +181,10 @@ void initBuildinPanel()
 
 // Steps whose owners have not landed yet: each keeps its place in the order.
 void setupCloudDrive() {}
-void initBuildinAction() {}
+void initBuildinAction()
+{
+  InitBuildinAction();
+}
 void initBuildinAnnot() {}
 void initToPDFAHandler()
 {

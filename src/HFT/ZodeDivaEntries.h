@@ -664,7 +664,7 @@
   P(1095, DVDocAddAttachment) \
   P(1096, DVDocReLoadAttachments) \
   B(1097, DVAppRemovePref) \
-  P(1098, DVDocReLoadDestinations) \
+  B(1098, DVDocReLoadDestinations) \
   B(1099, DVDocOpenURLInIE) \
   B(1100, DVDocGetFileName) \
   P(1101, DVDocOpenAttachAnnot) \

@@ -1,0 +1,45 @@
+#include "BuildinAction/BuildinAction.h"
+
+#include "BuildinAction/GotoAction.h"
+#include "BuildinAction/YuDestination.h"
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVActionHandler.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVPageViewDest.h"
+
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+void RegisterBuildinActionHandler(const char* type, const char* uiNameKey,
+                                  const _t_DVActionHandlerProcs* procs,
+                                  const _t_DDActionHandler* engine)
+{
+  if (procs) {
+    DUText name = ASTextFromString(LocalizedString::Lookup(QString::fromLatin1(uiNameKey)));
+    DVAppRegisterActionHandler(procs, nullptr, type,
+                               DUTextGetEncoded(name, DVAppGetLanguageEncoding()));
+    DUTextDestroy(name);
+  }
+  if (engine)
+    DDRegisterActionHandler(engine);
+}
+
+// The remote, embedded, web, launch and named handlers come with their
+// dialogs; their steps keep their places in the start-up order.
+void InitGotoEAction() {}
+void InitGotoRAction() {}
+void InitURIAction() {}
+void InitLaunchAction() {}
+void InitNamedAction() {}
+
+void InitBuildinAction()
+{
+  InitGotoAction();
+  InitGotoEAction();
+  InitGotoRAction();
+  InitURIAction();
+  InitLaunchAction();
+  InitNamedAction();
+  DVPageViewSetNamedDestResolver(&YuGetResolvePDViewDest);
+}
