@@ -264,7 +264,10 @@ TEST_F(EngineRender, TheFirstQueuedPageIsPreparedDuringTheTimersDelay)
     std::unique_ptr<ScaledView> view;
     open(view, doc, 1.0);
     view->setPageRenderer(&renderer);
+    // Nothing drawn yet, nothing queued.
     view->cancelDraw();
+    view->clearDrawCache();
+    YSPageCacheMgr::shared().clear();
     renderer.waitIdle();
     prepared.clear();
     paint(*view, view->clientRect());
