@@ -3,8 +3,9 @@
 // same run: time to the first sharp page, time per scroll step until every
 // visible page is sharp, and the time of every paint call.
 //
-// Targets: the first page sharp within 1.3 x raw MuPDF + 20 ms; no paint
-// call over 16 ms.
+// Targets: the first page sharp within raw MuPDF + 12 ms (the draw timer's
+// 10 ms first delay included); a scroll step sharp within raw MuPDF + 10 ms;
+// no paint call over 16 ms.
 #include "BenchQtMain.h"
 
 #include "Document/YSPageViewDoc.h"
@@ -263,7 +264,8 @@ void BM_PageViewScroll(benchmark::State& state)
   state.counters["first_sharp_ms"] = firstMs;
   state.counters["raw_first_ms"] = rawFirstMs;
   state.counters["first_ratio"] = rawFirstMs > 0 ? firstMs / rawFirstMs : 0;
-  state.counters["first_target_ms"] = 1.3 * rawFirstMs + 20;
+  state.counters["first_target_ms"] = rawFirstMs + 12;
+  state.counters["step_target_ms"] = mean(rawSteps) + 10;
   state.counters["step_mean_ms"] = mean(steps);
   state.counters["step_p95_ms"] = percentile(steps, 0.95);
   state.counters["raw_step_mean_ms"] = mean(rawSteps);
@@ -274,13 +276,13 @@ void BM_PageViewScroll(benchmark::State& state)
       paints.empty() ? 0 : *std::max_element(paints.begin(), paints.end());
   state.counters["paints_over_16ms"] =
       double(std::count_if(paints.begin(), paints.end(), [](double ms) { return ms > 16; }));
-  std::printf("page view: first sharp page %.1f ms (raw MuPDF %.1f ms, ratio %.2fx, target %.1f "
-              "ms: %s); scroll step %.1f ms mean, %.1f ms p95 (raw MuPDF %.1f ms, ratio %.2fx); "
+  const double stepMs = mean(steps), rawStepMs = mean(rawSteps);
+  std::printf("page view: first sharp page %.1f ms (raw MuPDF %.1f ms, target %.1f ms: %s); "
+              "scroll step %.1f ms mean, %.1f ms p95 (raw MuPDF %.1f ms, target %.1f ms: %s); "
               "%zu paint calls, max %.2f ms (%s)\n",
-              firstMs, rawFirstMs, rawFirstMs > 0 ? firstMs / rawFirstMs : 0, 1.3 * rawFirstMs + 20,
-              firstMs <= 1.3 * rawFirstMs + 20 ? "met" : "missed", mean(steps),
-              percentile(steps, 0.95), mean(rawSteps),
-              mean(rawSteps) > 0 ? mean(steps) / mean(rawSteps) : 0, paints.size(),
+              firstMs, rawFirstMs, rawFirstMs + 12, firstMs <= rawFirstMs + 12 ? "met" : "missed",
+              stepMs, percentile(steps, 0.95), rawStepMs, rawStepMs + 10,
+              stepMs <= rawStepMs + 10 ? "met" : "missed", paints.size(),
               paints.empty() ? 0 : *std::max_element(paints.begin(), paints.end()),
               std::none_of(paints.begin(), paints.end(), [](double ms) { return ms > 16; })
                   ? "none over 16 ms"

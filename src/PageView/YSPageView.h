@@ -664,6 +664,11 @@ private:
   // display lists built on the renderer's worker; the generation moves with
   // the visible range, dropping requests for pages that left it.
   void prepareNeighbours();
+  // The next queued page that is not being drawn has its list built on the
+  // worker meanwhile: during the timer's first delay and while the page
+  // before it is drawn.
+  void prepareNextQueued();
+  void submitPrepare(int64_t page, int priority);
   YSPageRenderer* renderer_;
   uint64_t renderGeneration_ = 0;
   int64_t preparedFirst_ = -1;

@@ -55,6 +55,24 @@ void YSPageView::setPageRenderer(YSPageRenderer* renderer)
   preparedFirst_ = preparedLast_ = -1;
 }
 
+void YSPageView::submitPrepare(int64_t page, int priority)
+{
+  YSPageLayout* layout = pageLayout_.get();
+  DDDoc pdDoc = layout && layout->source() ? layout->source()->document() : nullptr;
+  if (!pdDoc || page < 0 || page >= layout->numPages() || !layout->findCache(page).isNull())
+    return;
+  YSPageRenderer::Request request;
+  request.client = this;
+  request.doc = pdDoc;
+  request.page = page;
+  request.scale = scaleFactor();
+  request.rotation = layout->getPageRotate(page);
+  request.priority = priority;
+  request.generation = renderGeneration_;
+  request.flags = doc_->isShowLineWeights() ? 0 : DD_DRAW_HIDE_LINE_WEIGHTS;
+  renderer_->submit(request);
+}
+
 void YSPageView::prepareNeighbours()
 {
   YSPageLayout* layout = pageLayout_.get();
@@ -66,26 +84,20 @@ void YSPageView::prepareNeighbours()
   preparedFirst_ = first;
   preparedLast_ = last;
   renderer_->setGeneration(this, ++renderGeneration_);
-  DDDoc pdDoc = layout->source() ? layout->source()->document() : nullptr;
-  if (!pdDoc)
-    return;
-  const int32_t flags = doc_->isShowLineWeights() ? 0 : DD_DRAW_HIDE_LINE_WEIGHTS;
   // Ahead in reading order first, then the page before.
-  const std::pair<int64_t, int> wanted[] = {{last + 1, 2}, {last + 2, 1}, {first - 1, 0}};
-  for (const auto& [page, priority] : wanted) {
-    if (page < 0 || page >= layout->numPages() || !layout->findCache(page).isNull())
-      continue;
-    YSPageRenderer::Request request;
-    request.client = this;
-    request.doc = pdDoc;
-    request.page = page;
-    request.scale = scaleFactor();
-    request.rotation = layout->getPageRotate(page);
-    request.priority = priority;
-    request.generation = renderGeneration_;
-    request.flags = flags;
-    renderer_->submit(request);
-  }
+  submitPrepare(last + 1, 2);
+  submitPrepare(last + 2, 1);
+  submitPrepare(first - 1, 0);
+}
+
+void YSPageView::prepareNextQueued()
+{
+  if (!doc_ || closed_ || inSmoothOperation())
+    return;
+  // The head is being drawn once it has a render or an annotation pass.
+  const size_t next = drawingHandle_ || ripContext_ ? 1 : 0;
+  if (next < dirtyPages_.size() && !dirtyPages_[next]->bDrawingTile)
+    submitPrepare(dirtyPages_[next]->pageNum, 3); // before any neighbour
 }
 
 void YSPageView::addDirtyRect(int64_t page, const QRectF& dirtyRect, const QImage& pageImage,
@@ -135,6 +147,7 @@ void YSPageView::startDrawTimer()
     drawTimerMethod();
   });
   drawTimer_->start(int(drawTimerFirstDelay_ * 1000));
+  prepareNextQueued();
 }
 
 void YSPageView::killDrawTimer()
@@ -276,11 +289,12 @@ void YSPageView::drawDirtyPages()
             addDrawCache(entry->pageNum, entry->pageImage, entry->isBlurry);
             redisplay(entry->dirtyRect & pageLayout_->getPageGrayRect(entry->pageNum));
           }
-          // A finished page leaves the rest of the budget to the next one,
-          // instead of waiting a whole timer period.
+          // A finished page ends the step so that it is painted before the
+          // next page is drawn; the next step follows at once instead of a
+          // whole timer period later.
           dirtyPages_.erase(dirtyPages_.begin());
-          if (timeLeft())
-            continue;
+          if (drawTimer_ && !dirtyPages_.empty())
+            drawTimer_->start(0);
           break;
         }
         indexCacheAnnot = static_cast<int64_t>(arrayCacheAnnot_.size());
@@ -327,6 +341,8 @@ void YSPageView::drawDirtyPages()
     if (!drawingHandle_) {
       ripContext_.reset();
       dirtyPages_.erase(dirtyPages_.begin());
+    } else {
+      prepareNextQueued();
     }
   }
   if (dirtyPages_.empty()) {

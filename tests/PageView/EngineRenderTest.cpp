@@ -8,6 +8,7 @@
 #include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
+#include "PageView/YSPageRenderer.h"
 #include "PageView/YSPageView.h"
 #include "PageView/YSRenderClock.h"
 #include "common/TestEnv.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace tessarin::test;
 
@@ -28,10 +30,8 @@ namespace {
 
 using EngineDoc = EngineViewDoc;
 
-// The engine's renderer, given all the time it wants. The engine cuts a page
-// into bands by the time it measures, and a band seam may move an edge's
-// coverage by a level; unhurried, it bands the page as the one-call
-// reference below does, however busy the machine is.
+// The engine's renderer, given all the time it wants, so that each page is
+// drawn in one call however busy the machine is.
 class UnhurriedEngine final : public YSPageRenderEngine {
 public:
   void* begin(DDPage page, const _t_DURealMatrix* m, int32_t flags,
@@ -244,6 +244,40 @@ TEST_F(EngineRender, ALargeDocumentShowsItsFirstPageSharpReadingOnlyWhatItShows)
   // The layout read every page's box in one pass; beyond that, only the
   // shown pages and the few built ahead were loaded.
   EXPECT_LE(DDDocGetPageReadCount(pdDoc), 3000 + 8);
+  DDDocClose(pdDoc);
+}
+
+// The list of the page the timer will draw first is built on the worker
+// while the timer's first delay runs, ahead of any neighbour.
+TEST_F(EngineRender, TheFirstQueuedPageIsPreparedDuringTheTimersDelay)
+{
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/queued.pdf", 6));
+  ASSERT_NE(pdDoc, nullptr);
+  std::mutex mutex;
+  std::vector<std::pair<int64_t, int>> prepared; // page, priority
+  YSPageRenderer renderer([&](const YSPageRenderer::Request& r) {
+    std::lock_guard lock(mutex);
+    prepared.push_back({r.page, r.priority});
+  });
+  {
+    EngineDoc doc(pdDoc);
+    std::unique_ptr<ScaledView> view;
+    open(view, doc, 1.0);
+    view->setPageRenderer(&renderer);
+    // Nothing drawn yet, nothing queued.
+    view->cancelDraw();
+    view->clearDrawCache();
+    YSPageCacheMgr::shared().clear();
+    renderer.waitIdle();
+    prepared.clear();
+    paint(*view, view->clientRect());
+    ASSERT_TRUE(view->drawTimerActive());
+    renderer.waitIdle();
+    ASSERT_FALSE(prepared.empty());
+    EXPECT_EQ(prepared.front(), std::make_pair(view->dirtyPages().front()->pageNum, 3));
+    view->willClose();
+    view->setPageRenderer(nullptr);
+  }
   DDDocClose(pdDoc);
 }
 

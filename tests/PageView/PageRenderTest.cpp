@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTimer>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tessarin::test;
@@ -245,17 +247,20 @@ TEST(Renderer, TimerAndBudgetsFollowSmoothOperations)
     EXPECT_EQ(ms, 100);
 }
 
-TEST(Renderer, AStepGoesOnToTheNextPageWhileTimeRemains)
+TEST(Renderer, AFinishedPageEndsTheStepAndTheNextStepFollowsAtOnce)
 {
   Rig rig(uniformPages(3), 1.0, 800, 3000);
   rig.layOut(2, 1.0);
   rig.paint();
   ASSERT_EQ(rig.view->dirtyPages().size(), 3u);
   rig.engine.costMs = 20;
-  const double start = rig.clock.t;
   rig.view->drawTimerMethod();
-  EXPECT_TRUE(rig.view->dirtyPages().empty()) << "three 20 ms pages fit one 100 ms step";
-  EXPECT_LE(rig.clock.t - start, 0.1 + 1e-9);
+  EXPECT_EQ(rig.view->dirtyPages().size(), 2u) << "the finished page is painted first";
+  EXPECT_NE(rig.view->findDrawCache(0), nullptr);
+  const auto timers = rig.view->findChildren<QTimer*>();
+  EXPECT_TRUE(std::any_of(timers.begin(), timers.end(),
+                          [](QTimer* t) { return t->isActive() && t->interval() == 0; }));
+  EXPECT_EQ(rig.drain(), 2);
   EXPECT_FALSE(rig.view->drawTimerActive());
 }
 

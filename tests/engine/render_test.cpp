@@ -392,40 +392,31 @@ TEST_F(Render, CancelStopsBetweenBandsKeepingWhatWasDrawn)
   EXPECT_EQ(0, std::memcmp(pixelAt(p, d, 0, 99), pixelAt(white, d, 0, 99), 200 * 4));
 }
 
-// After every Interval answer the pixels hold whole finished bands: rows
-// from the top are final, the rest untouched (the page inks every row).
-TEST_F(Render, IntervalLeavesWholeBandsAndRepeatsItsLastAnswer)
+// However the budget slices it, an interval render ends with the pixels of
+// a whole render at the same matrix, and repeats its last answer.
+TEST_F(Render, IntervalStepsAddUpToTheWholeRender)
 {
   const _t_DURealMatrix m = {4, 0, 0, 4, 0, 0};
   const _t_RipDeviceInfo d = device(800, 400);
-  const size_t rowBytes = static_cast<size_t>(d.width) * 4;
   const Pixels white = filled(d, {255, 255, 255, 255});
-  Pixels p = white;
-  void* h = DDPageDrawBeginRGBA(pages_[kFull], &m, 0, nullptr, 0, &d, p.data(), nullptr, nullptr,
-                                0x10000);
-  ASSERT_NE(nullptr, h);
-  std::vector<Pixels> afterEachCall;
-  int16_t status = DD_DRAW_STATUS_MORE;
-  while (status == DD_DRAW_STATUS_MORE && afterEachCall.size() < 10000) {
-    status = DDPageDrawIntervalRGBA(h, 1);
-    ASSERT_TRUE(status == DD_DRAW_STATUS_MORE || status == DD_DRAW_STATUS_DONE) << status;
-    afterEachCall.push_back(p);
+  for (int page : {kMixed, kFull}) {
+    Pixels whole = white;
+    DDPageDrawContentsToMemoryExV3(pages_[page], &m, 0, nullptr, 0, &d, whole.data(), nullptr,
+                                   nullptr);
+    for (int32_t budget : {1, 1000}) {
+      Pixels p = white;
+      void* h = DDPageDrawBeginRGBA(pages_[page], &m, 0, nullptr, 0, &d, p.data(), nullptr, nullptr,
+                                    0x10000);
+      ASSERT_NE(nullptr, h);
+      int16_t status = DD_DRAW_STATUS_MORE;
+      for (int calls = 0; status == DD_DRAW_STATUS_MORE && calls < 10000; ++calls)
+        status = DDPageDrawIntervalRGBA(h, budget);
+      EXPECT_EQ(DD_DRAW_STATUS_DONE, status) << page << " " << budget;
+      EXPECT_EQ(DD_DRAW_STATUS_DONE, DDPageDrawIntervalRGBA(h, 50));
+      DUfree(DDPageDrawEndRGBA(h, status));
+      EXPECT_TRUE(p == whole) << "page " << page << ", budget " << budget;
+    }
   }
-  EXPECT_EQ(DD_DRAW_STATUS_DONE, status);
-  EXPECT_EQ(DD_DRAW_STATUS_DONE, DDPageDrawIntervalRGBA(h, 50));
-  EXPECT_EQ(nullptr, DDPageDrawEndRGBA(h, status));
-
-  for (size_t call = 0; call < afterEachCall.size(); ++call) {
-    const Pixels& snap = afterEachCall[call];
-    int row = 0;
-    while (row < d.height && std::memcmp(&snap[row * rowBytes], &p[row * rowBytes], rowBytes) == 0)
-      ++row;
-    for (int rest = row; rest < d.height; ++rest)
-      ASSERT_EQ(0, std::memcmp(&snap[rest * rowBytes], &white[rest * rowBytes], rowBytes))
-          << "row " << rest << " half drawn after call " << call + 1;
-  }
-  for (int row = 0; row < d.height; ++row)
-    ASSERT_NE(0, std::memcmp(&p[row * rowBytes], &white[row * rowBytes], rowBytes)) << row;
 }
 
 TEST(RenderInterval, SurvivesTheDocumentsClose)

@@ -8,145 +8,132 @@ fz_device* to(fz_device* dev)
   return reinterpret_cast<ForwardDevice*>(dev)->target;
 }
 
-void closeDevice(fz_context* ctx, fz_device* dev)
-{
-  fz_close_device(ctx, to(dev));
-}
+struct Forward {
+  static void closeDevice(fz_context* ctx, fz_device* dev) { fz_close_device(ctx, to(dev)); }
 
-void fillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
-              fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
-{
-  fz_fill_path(ctx, to(dev), path, evenOdd, ctm, cs, color, alpha, cp);
-}
+  static void fillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd,
+                       fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha,
+                       fz_color_params cp)
+  {
+    fz_fill_path(ctx, to(dev), path, evenOdd, ctm, cs, color, alpha, cp);
+  }
 
-void strokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
-                fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha,
-                fz_color_params cp)
-{
-  fz_stroke_path(ctx, to(dev), path, stroke, ctm, cs, color, alpha, cp);
-}
+  static void strokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
+                         const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace* cs,
+                         const float* color, float alpha, fz_color_params cp)
+  {
+    fz_stroke_path(ctx, to(dev), path, stroke, ctm, cs, color, alpha, cp);
+  }
 
-void clipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
-              fz_rect scissor)
-{
-  fz_clip_path(ctx, to(dev), path, evenOdd, ctm, scissor);
-}
+  static void clipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd,
+                       fz_matrix ctm, fz_rect scissor)
+  {
+    fz_clip_path(ctx, to(dev), path, evenOdd, ctm, scissor);
+  }
 
-void clipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
-                    const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor)
-{
-  fz_clip_stroke_path(ctx, to(dev), path, stroke, ctm, scissor);
-}
+  static void clipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path,
+                             const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor)
+  {
+    fz_clip_stroke_path(ctx, to(dev), path, stroke, ctm, scissor);
+  }
 
-void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
-              fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
-{
-  fz_fill_text(ctx, to(dev), text, ctm, cs, color, alpha, cp);
-}
+  static void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
+                       fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+  {
+    fz_fill_text(ctx, to(dev), text, ctm, cs, color, alpha, cp);
+  }
 
-void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
-                fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha,
-                fz_color_params cp)
-{
-  fz_stroke_text(ctx, to(dev), text, stroke, ctm, cs, color, alpha, cp);
-}
+  static void strokeText(fz_context* ctx, fz_device* dev, const fz_text* text,
+                         const fz_stroke_state* stroke, fz_matrix ctm, fz_colorspace* cs,
+                         const float* color, float alpha, fz_color_params cp)
+  {
+    fz_stroke_text(ctx, to(dev), text, stroke, ctm, cs, color, alpha, cp);
+  }
 
-void clipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
-{
-  fz_clip_text(ctx, to(dev), text, ctm, scissor);
-}
+  static void clipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
+                       fz_rect scissor)
+  {
+    fz_clip_text(ctx, to(dev), text, ctm, scissor);
+  }
 
-void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text,
-                    const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor)
-{
-  fz_clip_stroke_text(ctx, to(dev), text, stroke, ctm, scissor);
-}
+  static void clipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text,
+                             const fz_stroke_state* stroke, fz_matrix ctm, fz_rect scissor)
+  {
+    fz_clip_stroke_text(ctx, to(dev), text, stroke, ctm, scissor);
+  }
 
-void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
-{
-  fz_ignore_text(ctx, to(dev), text, ctm);
-}
+  static void ignoreText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm)
+  {
+    fz_ignore_text(ctx, to(dev), text, ctm);
+  }
 
-void fillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, float alpha,
-               fz_color_params cp)
-{
-  fz_fill_shade(ctx, to(dev), shade, ctm, alpha, cp);
-}
+  static void fillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm,
+                        float alpha, fz_color_params cp)
+  {
+    fz_fill_shade(ctx, to(dev), shade, ctm, alpha, cp);
+  }
 
-void fillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
-               fz_color_params cp)
-{
-  fz_fill_image(ctx, to(dev), image, ctm, alpha, cp);
-}
+  static void fillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm,
+                        float alpha, fz_color_params cp)
+  {
+    fz_fill_image(ctx, to(dev), image, ctm, alpha, cp);
+  }
 
-void fillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm,
-                   fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
-{
-  fz_fill_image_mask(ctx, to(dev), image, ctm, cs, color, alpha, cp);
-}
+  static void fillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm,
+                            fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+  {
+    fz_fill_image_mask(ctx, to(dev), image, ctm, cs, color, alpha, cp);
+  }
 
-void clipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor)
-{
-  fz_clip_image_mask(ctx, to(dev), image, ctm, scissor);
-}
+  static void clipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm,
+                            fz_rect scissor)
+  {
+    fz_clip_image_mask(ctx, to(dev), image, ctm, scissor);
+  }
 
-void popClip(fz_context* ctx, fz_device* dev)
-{
-  fz_pop_clip(ctx, to(dev));
-}
+  static void popClip(fz_context* ctx, fz_device* dev) { fz_pop_clip(ctx, to(dev)); }
 
-void beginMask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
-               const float* bc, fz_color_params cp)
-{
-  fz_begin_mask(ctx, to(dev), area, luminosity, cs, bc, cp);
-}
+  static void beginMask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity,
+                        fz_colorspace* cs, const float* bc, fz_color_params cp)
+  {
+    fz_begin_mask(ctx, to(dev), area, luminosity, cs, bc, cp);
+  }
 
-void endMask(fz_context* ctx, fz_device* dev)
-{
-  fz_end_mask(ctx, to(dev));
-}
+  static void endMask(fz_context* ctx, fz_device* dev) { fz_end_mask(ctx, to(dev)); }
 
-void beginGroup(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated,
-                int knockout, int blendmode, float alpha)
-{
-  fz_begin_group(ctx, to(dev), area, cs, isolated, knockout, blendmode, alpha);
-}
+  static void beginGroup(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs,
+                         int isolated, int knockout, int blendmode, float alpha)
+  {
+    fz_begin_group(ctx, to(dev), area, cs, isolated, knockout, blendmode, alpha);
+  }
 
-void endGroup(fz_context* ctx, fz_device* dev)
-{
-  fz_end_group(ctx, to(dev));
-}
+  static void endGroup(fz_context* ctx, fz_device* dev) { fz_end_group(ctx, to(dev)); }
 
-int beginTile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
-              fz_matrix ctm, int id)
-{
-  return fz_begin_tile_id(ctx, to(dev), area, view, xstep, ystep, ctm, id);
-}
+  static int beginTile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep,
+                       float ystep, fz_matrix ctm, int id)
+  {
+    return fz_begin_tile_id(ctx, to(dev), area, view, xstep, ystep, ctm, id);
+  }
 
-void endTile(fz_context* ctx, fz_device* dev)
-{
-  fz_end_tile(ctx, to(dev));
-}
+  static void endTile(fz_context* ctx, fz_device* dev) { fz_end_tile(ctx, to(dev)); }
 
-void renderFlags(fz_context* ctx, fz_device* dev, int set, int clear)
-{
-  fz_render_flags(ctx, to(dev), set, clear);
-}
+  static void renderFlags(fz_context* ctx, fz_device* dev, int set, int clear)
+  {
+    fz_render_flags(ctx, to(dev), set, clear);
+  }
 
-void setDefaultColorspaces(fz_context* ctx, fz_device* dev, fz_default_colorspaces* cs)
-{
-  fz_set_default_colorspaces(ctx, to(dev), cs);
-}
+  static void setDefaultColorspaces(fz_context* ctx, fz_device* dev, fz_default_colorspaces* cs)
+  {
+    fz_set_default_colorspaces(ctx, to(dev), cs);
+  }
 
-void beginLayer(fz_context* ctx, fz_device* dev, const char* name)
-{
-  fz_begin_layer(ctx, to(dev), name);
-}
+  static void beginLayer(fz_context* ctx, fz_device* dev, const char* name)
+  {
+    fz_begin_layer(ctx, to(dev), name);
+  }
 
-void endLayer(fz_context* ctx, fz_device* dev)
-{
-  fz_end_layer(ctx, to(dev));
-}
+  static void endLayer(fz_context* ctx, fz_device* dev) { fz_end_layer(ctx, to(dev)); }
+};
 
 } // namespace
 
@@ -156,31 +143,8 @@ fz_device* newForwardDevice(fz_context* ctx, fz_device* target, int size)
   reinterpret_cast<ForwardDevice*>(dev)->target = target;
   dev->hints = target->hints;
   dev->flags = target->flags;
-  dev->close_device = closeDevice;
-  dev->fill_path = fillPath;
-  dev->stroke_path = strokePath;
-  dev->clip_path = clipPath;
-  dev->clip_stroke_path = clipStrokePath;
-  dev->fill_text = fillText;
-  dev->stroke_text = strokeText;
-  dev->clip_text = clipText;
-  dev->clip_stroke_text = clipStrokeText;
-  dev->ignore_text = ignoreText;
-  dev->fill_shade = fillShade;
-  dev->fill_image = fillImage;
-  dev->fill_image_mask = fillImageMask;
-  dev->clip_image_mask = clipImageMask;
-  dev->pop_clip = popClip;
-  dev->begin_mask = beginMask;
-  dev->end_mask = endMask;
-  dev->begin_group = beginGroup;
-  dev->end_group = endGroup;
-  dev->begin_tile = beginTile;
-  dev->end_tile = endTile;
-  dev->render_flags = renderFlags;
-  dev->set_default_colorspaces = setDefaultColorspaces;
-  dev->begin_layer = beginLayer;
-  dev->end_layer = endLayer;
+  dev->close_device = Forward::closeDevice;
+  setDeviceCalls<Forward>(dev);
   return dev;
 }
 

@@ -1,10 +1,12 @@
 // The interval renderer: Begin records (or finds) the page's display list,
-// each Interval call rasterises whole bands within a time budget, End hands
-// back the drawing-error list.
+// each Interval call draws within a time budget, End hands back the
+// drawing-error list.
 #include "core/Context.h"
 #include "core/MuTry.h"
 #include "render/DisplayListCache.h"
 #include "render/DrawErrorSink.h"
+#include "render/DrawTape.h"
+#include "render/FilterDevice.h"
 #include "render/Raster.h"
 
 #include <folvane/dd.h>
@@ -22,34 +24,36 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Bands cost more where the page is dense; a band starts only when even a
-// band this much dearer than expected still fits the budget.
-constexpr double kBandMargin = 1.5;
-// The smallest share of the budget a further band in the same call uses.
-constexpr double kSmallestBand = 0.125;
-
+// The list is walked once into a tape of commands, and the tape is played
+// onto one draw device that lives across the calls: each command is drawn
+// once, so the steps add up to about one whole render.
 struct IntervalRender {
-  AcquiredList acquired; // keeps the list after the page or document is gone
+  AcquiredList acquired; // keeps the list (and the tape's objects) alive
   RenderOptions options;
   Placement placement{};
   fz_pixmap* pixmap = nullptr; // wrapper around the caller's pixels
-  int nextRow = 0;
+  fz_device* draw = nullptr;
+  fz_device* filter = nullptr;
+  bool recorded = false;
+  DrawTape tape;
   int16_t status = DD_DRAW_STATUS_MORE;
-  BandPlanner planner;
   DrawErrorSink sink;
   std::vector<DUErrorCode> failures;
 
   ~IntervalRender()
   {
-    if (fz_context* ctx = core::threadContextOrNull())
+    if (fz_context* ctx = core::threadContextOrNull()) {
+      fz_drop_device(ctx, filter);
+      fz_drop_device(ctx, draw);
       fz_drop_pixmap(ctx, pixmap);
+    }
   }
 };
 
-double msSince(Clock::time_point start)
-{
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+struct Deadline {
+  Clock::time_point end;
+  static bool more(void* self) { return Clock::now() < static_cast<Deadline*>(self)->end; }
+};
 
 void* beginRender(DDPage page, const _t_DURealMatrix* m, int32_t flags,
                   const _t_DUFixedRect* updateRect, DUBool hasUpdateRect,
@@ -63,7 +67,6 @@ void* beginRender(DDPage page, const _t_DURealMatrix* m, int32_t flags,
   render->acquired = acquirePageList(ctx, page, flags);
   render->placement = placeOnBitmap(render->acquired.list->pageCtm(), *m,
                                     hasUpdateRect ? updateRect : nullptr, render->options);
-  render->nextRow = render->placement.area.y0;
   if (fz_is_empty_irect(render->placement.area)) {
     render->status = DD_DRAW_STATUS_DONE;
     return render.release();
@@ -72,6 +75,33 @@ void* beginRender(DDPage page, const _t_DURealMatrix* m, int32_t flags,
   core::muTry(ctx, [&](fz_context* c) { pixmap = wrapPixels(c, render->options, pixels); });
   render->pixmap = pixmap;
   return render.release();
+}
+
+// The tape and the devices, on the first call.
+DUErrorCode prepare(fz_context* ctx, IntervalRender& r)
+{
+  const fz_irect area = r.placement.area;
+  FilterOptions filterOptions;
+  filterOptions.sink = &r.sink;
+  filterOptions.strokePixels = r.options.strokePixels;
+  fz_device* draw = nullptr;
+  fz_device* filter = nullptr;
+  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
+    r.tape.record(c, r.acquired.list->list(), r.placement.ctm, fz_rect_from_irect(area));
+    draw = newDrawDevice(c, r.options, r.pixmap, area.x0, area.y0, area.x1, area.y1);
+    filter = newFilterDevice(c, draw, filterOptions);
+  });
+  r.draw = draw;
+  r.filter = filter;
+  r.recorded = true;
+  return code;
+}
+
+int16_t fail(IntervalRender& r, DUErrorCode code)
+{
+  r.failures.push_back(code);
+  r.status = DD_DRAW_STATUS_ERROR;
+  return r.status;
 }
 
 int16_t renderInterval(void* handle, int32_t budgetMs)
@@ -86,32 +116,22 @@ int16_t renderInterval(void* handle, int32_t budgetMs)
     return r.status;
   }
   fz_context* ctx = core::threadContext();
-  const double budget = budgetMs > 0 ? budgetMs : 1;
-  const Clock::time_point start = Clock::now();
+  Deadline deadline{Clock::now() + std::chrono::milliseconds(budgetMs > 0 ? budgetMs : 1)};
   WarningScope warnings(ctx, r.sink);
-  const int end = r.placement.area.y1;
-  // Each band replays the whole list, so bands are as tall as the time left
-  // allows: sized from the measured cost of the rows before it, with a
-  // margin for denser rows. A band too small to be worth its replay waits
-  // for the next call.
-  for (bool first = true; r.nextRow < end; first = false) {
-    const double left = budget - msSince(start);
-    const int rows = std::min(r.planner.rowsFor(left / kBandMargin), end - r.nextRow);
-    if (!first &&
-        (left < budget * kSmallestBand || kBandMargin * r.planner.expectedMs(rows) > left))
-      break;
-    const Clock::time_point bandStart = Clock::now();
-    const DUErrorCode code = rasterRows(ctx, r.acquired.list->list(), r.placement, r.pixmap,
-                                        r.options, r.sink, r.nextRow, r.nextRow + rows);
-    if (code != 0) {
-      r.failures.push_back(code);
-      r.status = DD_DRAW_STATUS_ERROR;
-      return r.status;
-    }
-    r.planner.record(rows, msSince(bandStart));
-    r.nextRow += rows;
-  }
-  if (r.nextRow >= end)
+  if (!r.recorded)
+    if (const DUErrorCode code = prepare(ctx, r))
+      return fail(r, code);
+  bool playing = true;
+  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
+    playing = r.tape.play(c, r.filter, &Deadline::more, &deadline);
+    if (playing && r.tape.finished())
+      fz_close_device(c, r.filter);
+  });
+  if (code != 0)
+    return fail(r, code);
+  if (!playing)
+    return fail(r, DU_ERR_CANCELLED);
+  if (r.tape.finished())
     r.status = DD_DRAW_STATUS_DONE;
   return r.status;
 }
