@@ -13,7 +13,7 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
-#include "Document/YSTimerSource.h"
+#include "Common/YSTimerSource.h"
 #include "Format/YSFormatPanel.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/NoThrow.h"

@@ -6,7 +6,7 @@
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewNav.h"
-#include "Document/YSTimerSource.h"
+#include "Common/YSTimerSource.h"
 #include "Document/YSViewHistoryView.h"
 #include "PDF/NoThrow.h"
 

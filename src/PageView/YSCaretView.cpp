@@ -1,6 +1,6 @@
 #include "PageView/YSCaretView.h"
 
-#include "Document/YSTimerSource.h"
+#include "Common/YSTimerSource.h"
 #include "PageView/YSCurrentPainter.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageText.h"

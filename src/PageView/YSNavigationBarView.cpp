@@ -1,6 +1,6 @@
 #include "PageView/YSNavigationBarView.h"
 
-#include "Document/YSTimerSource.h"
+#include "Common/YSTimerSource.h"
 #include "ToolBar/YSToolBar.h"
 #include "UIToolbar/YSToolButtonView.h"
 #include "UIUtil/YSLayout.h"

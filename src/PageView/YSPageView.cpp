@@ -14,7 +14,7 @@
 #include "DVAPI/DVPrefNumbers.h"
 #include "Document/YSPageSource.h"
 #include "Document/YSPageViewDoc.h"
-#include "Document/YSTimerSource.h"
+#include "Common/YSTimerSource.h"
 #include "PageView/YSAssistantView.h"
 #include "PageView/YSEnginePageSource.h"
 #include "PageView/YSGuideView.h"

@@ -13,7 +13,7 @@
 #include "DVAPI/FrameBridge.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "Document/YSDoc.h"
-#include "Document/YSTimerSource.h"
+#include "Common/YSTimerSource.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPanelActivation.h"
 

@@ -3,7 +3,7 @@
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAuthArrange.h"
 #include "DVAPI/DVImageResources.h"
-#include "Document/YSTimerSource.h"
+#include "Common/YSTimerSource.h"
 
 #include <QGridLayout>
 #include <QIcon>

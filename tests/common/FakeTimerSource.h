@@ -2,7 +2,7 @@
 // advanced by hand, firing due timers in time order. Nothing waits.
 #pragma once
 
-#include "Document/YSTimerSource.h"
+#include "Common/YSTimerSource.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Document/YSTimerSource.h"
+#include "Common/YSTimerSource.h"
 
 #include <QTimer>
 
