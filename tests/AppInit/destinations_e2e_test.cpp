@@ -1,0 +1,140 @@
+// The real start-up with links into the same document: a document whose
+// open action goes to its third page opens there, and the "Destinations"
+// panel lists its named destinations and makes new ones through its
+// command.
+#include "AppInit/AppInit.h"
+#include "BuildinPanel/Destination/DestinationPanel.h"
+#include "BuildinPanel/Destination/YSDestListModel.h"
+#include "BuildinPanel/Destination/YSDestinationPanel.h"
+#include "DVAPI/DVAlertSink.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPanelRegistry.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "Fixtures.h"
+#include "KeyboardNavigation/KeyboardNavigationRootView.h"
+
+#include <folvane/folvane.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+int32_t engineInit(const char* resources, const char* reserved, const char* temp)
+{
+  return CoreLibInitMac(resources, reserved, temp);
+}
+
+void engineFin() {}
+
+// The start-up runs once a process: the test runs it in a fresh child.
+template <class Body> void inStartedApp(Body body)
+{
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        AppSetEngineProcs(&engineInit, &engineFin);
+        if (AppInit()) {
+          DVInstallAlertSink(nullptr);
+          body();
+        } else {
+          ADD_FAILURE() << "start-up failed";
+        }
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
+void settle(int rounds = 10)
+{
+  for (int i = 0; i < rounds; ++i)
+    QApplication::processEvents();
+}
+
+DabObj pageDest(DDDoc pd, int page)
+{
+  const DabDoc dab = DDDocGetDabDoc(pd);
+  DabObj array = DabNewArray(dab, 1, 2);
+  DDPage p = DDDocAcquirePage(pd, page);
+  DabArrayInsert(array, 0, DDPageGetDabObj(p));
+  DDPageRelease(p);
+  DabArrayInsert(array, 1, DabNewName(dab, 0, DUAtomFromString("Fit")));
+  return array;
+}
+
+// Five pages, an open action to the third and two named destinations.
+std::string writeFixture(const std::string& path)
+{
+  tessarin::test::makePdf(path, 5);
+  DDDoc pd = tessarin::test::openDoc(path);
+  const DabDoc dab = DDDocGetDabDoc(pd);
+  DabDictPut(DabDocGetRoot(dab), DUAtomFromString("OpenAction"), pageDest(pd, 2));
+  DDNameTree tree = DDDocCreateNameTree(pd, DUAtomFromString("Dests"));
+  DDNameTreePut(tree, DabNewString(dab, 0, "Summary", 7), pageDest(pd, 0));
+  DDNameTreePut(tree, DabNewString(dab, 0, "Tables", 6), pageDest(pd, 4));
+  DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(pd);
+  return path;
+}
+
+DVDoc open(const std::string& file)
+{
+  DUFileSys fileSys = DUGetDefaultFileSys();
+  DUPathName path = DUPathFromPlatformPath(file.c_str());
+  YSDoc* opened = YSDocumentController::shared().openDocumentAt(path, fileSys);
+  DUFileSysReleasePath(fileSys, path);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (auto* root : top->findChildren<KeyboardNavigationRootView*>())
+      if (root->getName() == QLatin1String("PanelView")) {
+        top->resize(900, 700);
+        top->show();
+      }
+  settle();
+  return opened ? opened->dvDoc() : nullptr;
+}
+
+} // namespace
+
+TEST(Destinations, TheOpenActionGoesToItsPageAndThePanelListsAndMakesNames)
+{
+  inStartedApp([] {
+    QTemporaryDir files;
+    DVDoc doc = open(writeFixture(files.filePath("linked.pdf").toStdString()));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(DVPageViewGetPageNum(DVDocGetPageView(doc)), 2) << "the open action ran";
+
+    const DUAtom name = DUAtomFromString("Destinations");
+    ASSERT_NE(DVFindNavigationPanelByName(name), nullptr);
+    DVDocShowNavigationPanel(doc, name, 1);
+    settle();
+    ASSERT_EQ(GetDestPanel(),
+              qobject_cast<YSDestinationPanel*>(static_cast<QWidget*>(DVDocGetPanel(doc, name))));
+    YSDestinationPanel* panel = GetDestPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->getDestCount(), 2);
+    EXPECT_EQ(panel->model()->index(1, 1).data().toString(), QStringLiteral("5"));
+
+    ASSERT_TRUE(DestinationNewEnabled(nullptr));
+    DestinationNewExecute(nullptr);
+    settle();
+    EXPECT_EQ(panel->getDestCount(), 3);
+    EXPECT_EQ(panel->model()->index(2, 1).data().toString(), QStringLiteral("3"));
+    EXPECT_TRUE(DestinationSortByPageEnabled(nullptr));
+
+    // Kept for review, never compared.
+    const QImage shot = panel->window()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString shots = qEnvironmentVariable("DIALOG_TEST_SHOTS", QDir::tempPath());
+    shot.save(QDir(shots).filePath(QStringLiteral("destinations_panel.png")));
+  });
+}
