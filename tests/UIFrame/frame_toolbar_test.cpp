@@ -129,7 +129,7 @@ TEST_F(FrameToolBarTest, ShowsFileZoomPageMainAndFormatButNeverFind)
   EXPECT_FALSE(bar(frame)->item("ToolbarItemID_Page")->isVisible());
   EXPECT_FALSE(bar(frame)->fmatButton()->isEnabled());
   EXPECT_FALSE(bar(frame)->fmatButton()->isChecked());
-  EXPECT_EQ(bar(frame)->fmatButton()->toolTip(), QStringLiteral("tooltip_format_show"));
+  EXPECT_EQ(bar(frame)->fmatButton()->toolTip(), QStringLiteral("Show Format Panel"));
 
   openDoc(frame, QStringLiteral("A"));
   EXPECT_TRUE(bar(frame)->fileControl()->isEnabled());
