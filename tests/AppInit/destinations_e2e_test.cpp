@@ -23,37 +23,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "StartedApp.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-int32_t engineInit(const char* resources, const char* reserved, const char* temp)
-{
-  return CoreLibInitMac(resources, reserved, temp);
-}
-
-void engineFin() {}
-
-// The start-up runs once a process: the test runs it in a fresh child.
-template <class Body> void inStartedApp(Body body)
-{
-  const std::string style = GTEST_FLAG_GET(death_test_style);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        AppSetEngineProcs(&engineInit, &engineFin);
-        if (AppInit()) {
-          DVInstallAlertSink(nullptr);
-          body();
-        } else {
-          ADD_FAILURE() << "start-up failed";
-        }
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-      },
-      testing::ExitedWithCode(0), "");
-  GTEST_FLAG_SET(death_test_style, style);
-}
 
 void settle(int rounds = 10)
 {
@@ -107,7 +82,7 @@ DVDoc open(const std::string& file)
 
 TEST(Destinations, TheOpenActionGoesToItsPageAndThePanelListsAndMakesNames)
 {
-  inStartedApp([] {
+  started_app::run([] {
     QTemporaryDir files;
     DVDoc doc = open(writeFixture(files.filePath("linked.pdf").toStdString()));
     ASSERT_NE(doc, nullptr);

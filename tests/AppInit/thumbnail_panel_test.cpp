@@ -34,38 +34,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "StartedApp.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-int32_t engineInit(const char* resources, const char* reserved, const char* temp)
-{
-  return CoreLibInitMac(resources, reserved, temp);
-}
-
-void engineFin() {}
-
-// The start-up runs once a process: each test runs it in a fresh child.
-template <class Body> void inStartedApp(Body body)
-{
-  const std::string style = GTEST_FLAG_GET(death_test_style);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        AppSetEngineProcs(&engineInit, &engineFin);
-        if (AppInit()) {
-          DVInstallAlertSink(nullptr);
-          body();
-        } else {
-          ADD_FAILURE() << "start-up failed";
-        }
-        // Leave without the shut-down: windows go with the child.
-        _exit(testing::Test::HasFailure() ? 1 : 0);
-      },
-      testing::ExitedWithCode(0), "");
-  GTEST_FLAG_SET(death_test_style, style);
-}
 
 void settle(int rounds = 5)
 {
@@ -154,7 +128,7 @@ DVRect apertureOf(DVPageView view)
 
 TEST(BuildinPanels, TogglesActOnTheActiveDocumentOnly)
 {
-  inStartedApp([] {
+  started_app::run([] {
     const char* const names[] = {"BookmarkPanel", "DestinationPanel", "ThumbnailPanel",
                                  "AttachmentPanel"};
     for (const char* name : names) {
@@ -194,7 +168,7 @@ TEST(BuildinPanels, TogglesActOnTheActiveDocumentOnly)
 
 TEST(BuildinPanels, TheThumbnailToggleShowsTheRenderedGridLabelledAndFollowingThePageView)
 {
-  inStartedApp([] {
+  started_app::run([] {
     // The smallest thumbnails in a tall window, so that the twelve pages fit
     // the panel in one column.
     DVAppSetPrefInt(YSThumbnailView::kPrefSection, YSThumbnailView::kPrefSizeIndex, 0);
@@ -264,7 +238,7 @@ TEST(BuildinPanels, TheThumbnailToggleShowsTheRenderedGridLabelledAndFollowingTh
 
 TEST(BuildinPanels, AClickedThumbnailShowsItsPageAndDeleteRemovesIt)
 {
-  inStartedApp([] {
+  started_app::run([] {
     pdfa_test::RecordedAlerts alerts;
     QTemporaryDir files;
     DVDoc doc = nullptr;
@@ -299,7 +273,7 @@ TEST(BuildinPanels, AClickedThumbnailShowsItsPageAndDeleteRemovesIt)
 
 TEST(BuildinPanels, ShiftClickSelectsFromThePageViewsPage)
 {
-  inStartedApp([] {
+  started_app::run([] {
     QTemporaryDir files;
     DVDoc doc = nullptr;
     YSThumbnailView* grid = showThumbnails(
@@ -321,7 +295,7 @@ TEST(BuildinPanels, ShiftClickSelectsFromThePageViewsPage)
 
 TEST(BuildinPanels, ThePanBoxFollowsMovesAndZoomsThePageView)
 {
-  inStartedApp([] {
+  started_app::run([] {
     QTemporaryDir files;
     DVDoc doc = nullptr;
     YSThumbnailView* grid = showThumbnails(
@@ -395,7 +369,7 @@ TEST(BuildinPanels, ThePanBoxFollowsMovesAndZoomsThePageView)
 
 TEST(BuildinPanels, APageWithoutAreaHasNoPanBox)
 {
-  inStartedApp([] {
+  started_app::run([] {
     QTemporaryDir files;
     // A crop box a fifth of a point wide: its thumbnail has no area.
     tessarin::test::PageSpec flat;
