@@ -92,3 +92,8 @@ _t_DVMenu YSAcquireMenubarMenu(const char* name, const QString& titleWhenMade)
   DVMenubarAddMenu(menubar, menu, 9999);
   return menu;
 }
+
+void YSAppendMenuRow(_t_DVMenu menu, const YSMenuRow& row)
+{
+  YSAppendMenuRows(menu, std::span<const YSMenuRow>(&row, 1));
+}

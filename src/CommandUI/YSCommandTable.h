@@ -39,6 +39,8 @@ QString YSLocalized(const char* key);
 
 // Appends at index 9999; the menu keeps the items.
 void YSAppendMenuRows(_t_DVMenu menu, std::span<const YSMenuRow> rows);
+// Appends one row.
+void YSAppendMenuRow(_t_DVMenu menu, const YSMenuRow& row);
 // One row's item under a title of its own (UTF-8).
 void YSAppendMenuItem(_t_DVMenu menu, const YSMenuRow& row, const char* title);
 // A new button, not added to any tool bar.

@@ -268,15 +268,10 @@ const YSButtonRow kEditButtons[] = {
      &DeselectAllEnabled, &DeselectAllExecute},
 };
 
-void appendRow(_t_DVMenu menu, const YSMenuRow& row)
-{
-  YSAppendMenuRows(menu, std::span(&row, 1));
-}
-
 void appendWithTitle(_t_DVMenu menu, const YSMenuRow& row, const char* title)
 {
   if (!title || !*title)
-    appendRow(menu, row);
+    YSAppendMenuRow(menu, row);
   else
     YSAppendMenuItem(menu, row, title);
 }
@@ -416,22 +411,22 @@ void InitEditToolBar()
 
 void AddCutMenuItem(_t_DVMenu menu)
 {
-  appendRow(menu, kEditMenu[0]);
+  YSAppendMenuRow(menu, kEditMenu[0]);
 }
 
 void AddCopyMenuItem(_t_DVMenu menu)
 {
-  appendRow(menu, kEditMenu[1]);
+  YSAppendMenuRow(menu, kEditMenu[1]);
 }
 
 void AddPasteMenuItem(_t_DVMenu menu)
 {
-  appendRow(menu, kEditMenu[2]);
+  YSAppendMenuRow(menu, kEditMenu[2]);
 }
 
 void AddDeleteMenuItem(_t_DVMenu menu)
 {
-  appendRow(menu, kEditMenu[3]);
+  YSAppendMenuRow(menu, kEditMenu[3]);
 }
 
 void AddSelectAllMenuItem(_t_DVMenu menu, const char* title)

@@ -126,11 +126,6 @@ const Hidden kHiddenView[] = {
     {"QuadSplit", &SplitEnabled, &SplitExecute, 3},
 };
 
-void appendRow(_t_DVMenu menu, const YSMenuRow& row)
-{
-  YSAppendMenuRows(menu, std::span<const YSMenuRow>(&row, 1));
-}
-
 // A separator item with a name of its own.
 void appendNamedSeparator(_t_DVMenu menu, const char* name)
 {
@@ -235,22 +230,22 @@ void AddZoomTypeMenuItem(_t_DVMenu menu)
 
 void AddZoomInToolMenuItem(_t_DVMenu menu)
 {
-  appendRow(menu, kZoomToolItems[0]);
+  YSAppendMenuRow(menu, kZoomToolItems[0]);
 }
 
 void AddZoomOutToolMenuItem(_t_DVMenu menu)
 {
-  appendRow(menu, kZoomToolItems[1]);
+  YSAppendMenuRow(menu, kZoomToolItems[1]);
 }
 
 void AddZoomDynamicToolMenuItem(_t_DVMenu menu)
 {
-  appendRow(menu, kZoomToolItems[2]);
+  YSAppendMenuRow(menu, kZoomToolItems[2]);
 }
 
 void AddLoupeToolMenuItem(_t_DVMenu menu)
 {
-  appendRow(menu, kZoomToolItems[3]);
+  YSAppendMenuRow(menu, kZoomToolItems[3]);
 }
 
 void AddZoomToolMenuItem(_t_DVMenu menu)
@@ -340,10 +335,13 @@ void InitViewMenu()
 
   _t_DVMenu goTo = DVMenuNew("", "GoTo", {});
   appendSubmenu(view, "GoTo", "IDS_TITLE_GOTO", goTo);
-  appendRow(goTo, {"FirstPage", "IDS_TITLE_FIRST_PAGE", 0, 0, &PrevPageEnabled, &FirstPageExecute});
+  YSAppendMenuRow(goTo,
+                  {"FirstPage", "IDS_TITLE_FIRST_PAGE", 0, 0, &PrevPageEnabled, &FirstPageExecute});
   AddToPageMenuItem(goTo);
-  appendRow(goTo, {"LastPage", "IDS_TITLE_LAST_PAGE", 0, 0, &NextPageEnabled, &LastPageExecute});
-  appendRow(goTo, {"GoToPage", "IDS_TITLE_GOTO_PAGE", 0, 0, &GoToPage_Enable, &GoToPage_Execute});
+  YSAppendMenuRow(goTo,
+                  {"LastPage", "IDS_TITLE_LAST_PAGE", 0, 0, &NextPageEnabled, &LastPageExecute});
+  YSAppendMenuRow(goTo,
+                  {"GoToPage", "IDS_TITLE_GOTO_PAGE", 0, 0, &GoToPage_Enable, &GoToPage_Execute});
   DVMenuRelease(goTo);
 
   appendNamedSeparator(view, "GoToPageEnd");
