@@ -2,13 +2,13 @@
 
 #include "BuildinSelection/AnnotSelServer.h"
 #include "BuildinSelection/GeneralSelServer.h"
+#include "BuildinSelection/ImageSelServer.h"
+#include "BuildinSelection/TextSelServer.h"
 
 namespace {
 
 // Servers that have not landed yet: each keeps its place in the order.
-void RegisterTextSelServer() {}
 void RegisterAuthoringSelServer() {}
-void RegisterImageSelServer() {}
 void RegisterGraphicSelServer() {}
 
 } // namespace

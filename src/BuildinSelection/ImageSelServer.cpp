@@ -1,0 +1,3 @@
+#include "BuildinSelection/ImageSelServer.h"
+
+void RegisterImageSelServer() {}

@@ -1,0 +1,4 @@
+// The "Image" selection server.
+#pragma once
+
+void RegisterImageSelServer();

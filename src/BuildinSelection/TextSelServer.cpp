@@ -1,0 +1,3 @@
+#include "BuildinSelection/TextSelServer.h"
+
+void RegisterTextSelServer() {}

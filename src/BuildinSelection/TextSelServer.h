@@ -1,0 +1,4 @@
+// The "Text" selection server.
+#pragma once
+
+void RegisterTextSelServer();
