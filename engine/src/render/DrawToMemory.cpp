@@ -19,13 +19,6 @@ namespace {
 // Drawing between two questions to the cancel procedure takes about this long.
 constexpr std::chrono::milliseconds kCancelInterval{20};
 
-// Gives back the wrapper around the caller's pixels (never the pixels).
-struct PixmapGuard {
-  fz_context* ctx;
-  fz_pixmap* pixmap = nullptr;
-  ~PixmapGuard() { fz_drop_pixmap(ctx, pixmap); }
-};
-
 int32_t drawToMemory(DDPage page, const _t_DURealMatrix* m, int32_t flags,
                      const _t_DUFixedRect* updateRect, const _t_RipDeviceInfo* dev, void* pixels,
                      DUBool (*cancel)(void*), void* cancelData)
@@ -39,7 +32,7 @@ int32_t drawToMemory(DDPage page, const _t_DURealMatrix* m, int32_t flags,
   if (fz_is_empty_irect(placement.area))
     return 0;
 
-  PixmapGuard wrapper{ctx};
+  WrappedPixels wrapper;
   core::muTry(ctx, [&](fz_context* c) { wrapper.pixmap = wrapPixels(c, options, pixels); });
   fz_pixmap* const pixmap = wrapper.pixmap;
   DrawErrorSink sink;
