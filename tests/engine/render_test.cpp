@@ -369,7 +369,9 @@ TEST_F(Render, BadDeviceRecordsAndMatricesRaise)
   }
 }
 
-TEST_F(Render, CancelStopsBetweenBandsKeepingWhatWasDrawn)
+// A cancel already pending stops the render after its first command: the
+// caller's pixels under the later commands stay as they were.
+TEST_F(Render, CancelStopsBetweenSlicesLeavingTheRestUndrawn)
 {
   const _t_RipDeviceInfo d = device(200, 100);
   const Pixels white = filled(d, {255, 255, 255, 255});
@@ -380,16 +382,25 @@ TEST_F(Render, CancelStopsBetweenBandsKeepingWhatWasDrawn)
     return 1;
   };
   try {
-    DDPageDrawContentsToMemoryExV3(pages_[kFull], &kIdentity, 0, nullptr, 0, &d, p.data(), cancel,
+    DDPageDrawContentsToMemoryExV3(pages_[kMixed], &kIdentity, 0, nullptr, 0, &d, p.data(), cancel,
                                    &asked);
     ADD_FAILURE() << "no raise";
   } catch (const folvane::EngineError& e) {
     EXPECT_EQ(DU_ERR_CANCELLED, e.code());
   }
   EXPECT_EQ(1, asked);
-  // the first band (16 rows) is drawn, the last row is not
-  EXPECT_NE(0, std::memcmp(pixelAt(p, d, 0, 0), pixelAt(white, d, 0, 0), 200 * 4));
-  EXPECT_EQ(0, std::memcmp(pixelAt(p, d, 0, 99), pixelAt(white, d, 0, 99), 200 * 4));
+  // (150, 50) lies only under the page's last fill
+  EXPECT_EQ(0, std::memcmp(pixelAt(p, d, 150, 50), pixelAt(white, d, 150, 50), 4));
+  // without a cancel the same pixel is inked
+  int never = 0;
+  auto keepGoing = [](void* data) -> DUBool {
+    ++*static_cast<int*>(data);
+    return 0;
+  };
+  Pixels q = white;
+  DDPageDrawContentsToMemoryExV3(pages_[kMixed], &kIdentity, 0, nullptr, 0, &d, q.data(), keepGoing,
+                                 &never);
+  EXPECT_NE(0, std::memcmp(pixelAt(q, d, 150, 50), pixelAt(white, d, 150, 50), 4));
 }
 
 // However the budget slices it, an interval render ends with the pixels of

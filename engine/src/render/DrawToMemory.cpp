@@ -4,6 +4,7 @@
 #include "render/DisplayListCache.h"
 #include "render/DrawErrorSink.h"
 #include "render/Raster.h"
+#include "render/TapeRender.h"
 
 #include <folvane/dd.h>
 #include <folvane/errors.h>
@@ -15,15 +16,8 @@ using namespace folvane::render;
 
 namespace {
 
-// Bands between two questions to the cancel procedure take about this long.
-constexpr double kCancelIntervalMs = 20;
-
-// Gives back the wrapper around the caller's pixels (never the pixels).
-struct PixmapGuard {
-  fz_context* ctx;
-  fz_pixmap* pixmap = nullptr;
-  ~PixmapGuard() { fz_drop_pixmap(ctx, pixmap); }
-};
+// Drawing between two questions to the cancel procedure takes about this long.
+constexpr std::chrono::milliseconds kCancelInterval{20};
 
 int32_t drawToMemory(DDPage page, const _t_DURealMatrix* m, int32_t flags,
                      const _t_DUFixedRect* updateRect, const _t_RipDeviceInfo* dev, void* pixels,
@@ -38,7 +32,7 @@ int32_t drawToMemory(DDPage page, const _t_DURealMatrix* m, int32_t flags,
   if (fz_is_empty_irect(placement.area))
     return 0;
 
-  PixmapGuard wrapper{ctx};
+  WrappedPixels wrapper;
   core::muTry(ctx, [&](fz_context* c) { wrapper.pixmap = wrapPixels(c, options, pixels); });
   fz_pixmap* const pixmap = wrapper.pixmap;
   DrawErrorSink sink;
@@ -50,22 +44,20 @@ int32_t drawToMemory(DDPage page, const _t_DURealMatrix* m, int32_t flags,
       code = rasterRows(ctx, acquired.list->list(), placement, pixmap, options, sink,
                         placement.area.y0, placement.area.y1);
     } else {
-      // The cancel procedure is caller code: asked between bands, never
-      // inside a MuPDF frame.
-      BandPlanner planner;
-      for (int y = placement.area.y0; y < placement.area.y1 && code == 0;) {
-        const int rows = std::min(planner.rowsFor(kCancelIntervalMs), placement.area.y1 - y);
-        const auto start = std::chrono::steady_clock::now();
-        code =
-            rasterRows(ctx, acquired.list->list(), placement, pixmap, options, sink, y, y + rows);
-        planner.record(rows, std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count());
-        y += rows;
-        if (code == 0 && y < placement.area.y1 && cancel(cancelData)) {
+      // The cancel procedure is caller code: asked between slices of the
+      // page's drawing commands, never inside a MuPDF frame. The first slice
+      // is one command, so a cancel already pending stops at once.
+      TapeRender tape;
+      code = tape.prepare(ctx, acquired.list->list(), placement, pixmap, options, sink);
+      auto sliceEnd = std::chrono::steady_clock::now();
+      while (code == 0 && !tape.finished()) {
+        SliceDeadline deadline{sliceEnd};
+        code = tape.playSlice(ctx, &SliceDeadline::more, &deadline);
+        if (code == 0 && !tape.finished() && cancel(cancelData)) {
           cancelled = true;
           break;
         }
+        sliceEnd = std::chrono::steady_clock::now() + kCancelInterval;
       }
     }
   }

@@ -5,9 +5,8 @@
 #include "core/MuTry.h"
 #include "render/DisplayListCache.h"
 #include "render/DrawErrorSink.h"
-#include "render/DrawTape.h"
-#include "render/FilterDevice.h"
 #include "render/Raster.h"
+#include "render/TapeRender.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -31,28 +30,11 @@ struct IntervalRender {
   AcquiredList acquired; // keeps the list (and the tape's objects) alive
   RenderOptions options;
   Placement placement{};
-  fz_pixmap* pixmap = nullptr; // wrapper around the caller's pixels
-  fz_device* draw = nullptr;
-  fz_device* filter = nullptr;
-  bool recorded = false;
-  DrawTape tape;
-  int16_t status = DD_DRAW_STATUS_MORE;
   DrawErrorSink sink;
+  WrappedPixels pixels;
+  TapeRender tape; // its devices go before the pixels and the sink
+  int16_t status = DD_DRAW_STATUS_MORE;
   std::vector<DUErrorCode> failures;
-
-  ~IntervalRender()
-  {
-    if (fz_context* ctx = core::threadContextOrNull()) {
-      fz_drop_device(ctx, filter);
-      fz_drop_device(ctx, draw);
-      fz_drop_pixmap(ctx, pixmap);
-    }
-  }
-};
-
-struct Deadline {
-  Clock::time_point end;
-  static bool more(void* self) { return Clock::now() < static_cast<Deadline*>(self)->end; }
 };
 
 void* beginRender(DDPage page, const _t_DURealMatrix* m, int32_t flags,
@@ -73,28 +55,8 @@ void* beginRender(DDPage page, const _t_DURealMatrix* m, int32_t flags,
   }
   fz_pixmap* pixmap = nullptr;
   core::muTry(ctx, [&](fz_context* c) { pixmap = wrapPixels(c, render->options, pixels); });
-  render->pixmap = pixmap;
+  render->pixels.pixmap = pixmap;
   return render.release();
-}
-
-// The tape and the devices, on the first call.
-DUErrorCode prepare(fz_context* ctx, IntervalRender& r)
-{
-  const fz_irect area = r.placement.area;
-  FilterOptions filterOptions;
-  filterOptions.sink = &r.sink;
-  filterOptions.strokePixels = r.options.strokePixels;
-  fz_device* draw = nullptr;
-  fz_device* filter = nullptr;
-  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
-    r.tape.record(c, r.acquired.list->list(), r.placement.ctm, fz_rect_from_irect(area));
-    draw = newDrawDevice(c, r.options, r.pixmap, area.x0, area.y0, area.x1, area.y1);
-    filter = newFilterDevice(c, draw, filterOptions);
-  });
-  r.draw = draw;
-  r.filter = filter;
-  r.recorded = true;
-  return code;
 }
 
 int16_t fail(IntervalRender& r, DUErrorCode code)
@@ -116,21 +78,14 @@ int16_t renderInterval(void* handle, int32_t budgetMs)
     return r.status;
   }
   fz_context* ctx = core::threadContext();
-  Deadline deadline{Clock::now() + std::chrono::milliseconds(budgetMs > 0 ? budgetMs : 1)};
+  SliceDeadline deadline{Clock::now() + std::chrono::milliseconds(budgetMs > 0 ? budgetMs : 1)};
   WarningScope warnings(ctx, r.sink);
-  if (!r.recorded)
-    if (const DUErrorCode code = prepare(ctx, r))
+  if (!r.tape.prepared())
+    if (const DUErrorCode code = r.tape.prepare(ctx, r.acquired.list->list(), r.placement,
+                                                r.pixels.pixmap, r.options, r.sink))
       return fail(r, code);
-  bool playing = true;
-  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
-    playing = r.tape.play(c, r.filter, &Deadline::more, &deadline);
-    if (playing && r.tape.finished())
-      fz_close_device(c, r.filter);
-  });
-  if (code != 0)
+  if (const DUErrorCode code = r.tape.playSlice(ctx, &SliceDeadline::more, &deadline))
     return fail(r, code);
-  if (!playing)
-    return fail(r, DU_ERR_CANCELLED);
   if (r.tape.finished())
     r.status = DD_DRAW_STATUS_DONE;
   return r.status;

@@ -1,5 +1,7 @@
 #include "render/RenderOptions.h"
 
+#include "core/Context.h"
+
 #include <folvane/dd.h>
 #include <folvane/errors.h>
 #include <folvane/prefs.h>
@@ -96,6 +98,12 @@ fz_device* newDrawDevice(fz_context* ctx, const RenderOptions& o, fz_pixmap* pix
   if (!o.smoothImages)
     fz_enable_device_hints(ctx, dev, FZ_DONT_INTERPOLATE_IMAGES);
   return dev;
+}
+
+WrappedPixels::~WrappedPixels()
+{
+  if (fz_context* ctx = core::threadContextOrNull())
+    fz_drop_pixmap(ctx, pixmap);
 }
 
 } // namespace folvane::render

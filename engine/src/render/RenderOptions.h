@@ -33,6 +33,15 @@ RenderOptions readRenderOptions(const _t_RipDeviceInfo* dev, int32_t flags, DUFi
 // thrown: call inside fz_try.
 fz_pixmap* wrapPixels(fz_context* ctx, const RenderOptions& options, void* pixels);
 
+// Owns such a wrapper (never the pixels) and drops it when it goes.
+struct WrappedPixels {
+  fz_pixmap* pixmap = nullptr;
+  WrappedPixels() = default;
+  WrappedPixels(const WrappedPixels&) = delete;
+  WrappedPixels& operator=(const WrappedPixels&) = delete;
+  ~WrappedPixels();
+};
+
 // A draw device over `pixmap` limited to `rows` [y0, y1) of `area`, with the
 // anti-aliasing and hints of the options; the context's own levels are left
 // as they were. Throws MuPDF errors.
