@@ -165,6 +165,7 @@ TEST_F(PageDialogTest, OpensOnTheSelectionOrTheDefaultButton)
     std::vector<Opened> seen;
     const auto record = [&](auto& dlg, QDialog& d) {
       seen.push_back(openedState(dlg));
+      dialog_test::saveScreenshot(&d, d.objectName());
       cancel(d);
     };
     YSExtractPagesWindowController extract;

@@ -52,19 +52,14 @@ YSDuplicatePagesWindowController::YSDuplicatePagesWindowController()
 
   destGroup_ = new QButtonGroup(this);
   const auto add = [this](KeyboardNavigationButton* button) {
-    destGroup_->addButton(button);
-    connect(button, &QAbstractButton::clicked, this, [this, button] { radioClicked(button); });
-    return button;
+    return addRadio(destGroup_, button);
   };
   rows->addWidget(radioDestFirstPage_ = add(radio("pagedlg_radio_first", "radioDestFirstPage")));
   rows->addWidget(radioDestLastPage_ = add(radio("pagedlg_radio_last", "radioDestLastPage")));
   rows->addWidget(radioDestCurPage_ = add(radio("pagedlg_radio_current", "radioDestCurPage")));
   auto* pageNum = new QHBoxLayout;
   pageNum->addWidget(radioDestPageNum_ = add(radio("pagedlg_radio_page", "radioDestPageNum")));
-  editDestPageNum_ = new KeyboardNavigationTextField;
-  editDestPageNum_->setObjectName(QStringLiteral("editDestPageNum"));
-  editDestPageNum_->setMinimumWidth(60);
-  pageNum->addWidget(editDestPageNum_);
+  pageNum->addWidget(editDestPageNum_ = textField("editDestPageNum", 60));
   pageNum->addWidget(labelDestOf_ = label("pagedlg_label_of"));
   pageNum->addWidget(labelDestCount_ = new QLabel);
   labelDestCount_->setObjectName(QStringLiteral("labelDestCount"));
@@ -74,10 +69,7 @@ YSDuplicatePagesWindowController::YSDuplicatePagesWindowController()
 
   auto* copies = new QHBoxLayout;
   copies->addWidget(label("pagedlg_label_copies"));
-  editCopies_ = new KeyboardNavigationTextField;
-  editCopies_->setObjectName(QStringLiteral("editCopies"));
-  editCopies_->setFixedWidth(60);
-  copies->addWidget(editCopies_);
+  copies->addWidget(editCopies_ = textField("editCopies", 60));
   // Only its arrows show: the field beside it holds the number.
   spinCopies_ = new QSpinBox;
   spinCopies_->setObjectName(QStringLiteral("spinCopies"));

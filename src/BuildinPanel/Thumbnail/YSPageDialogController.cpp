@@ -33,14 +33,6 @@ QString localized(const char* key)
   return LocalizedString::Lookup(QLatin1String(key));
 }
 
-KeyboardNavigationTextField* field(const char* name, int width)
-{
-  auto* edit = new KeyboardNavigationTextField;
-  edit->setObjectName(QLatin1String(name));
-  edit->setMinimumWidth(width);
-  return edit;
-}
-
 } // namespace
 
 YSPageList::YSPageList(int32_t count)
@@ -104,11 +96,27 @@ QLabel* YSPageDialogController::label(const char* key)
   return new QLabel(localized(key));
 }
 
+KeyboardNavigationTextField* YSPageDialogController::textField(const char* name, int minimumWidth)
+{
+  auto* edit = new KeyboardNavigationTextField;
+  edit->setObjectName(QLatin1String(name));
+  edit->setMinimumWidth(minimumWidth);
+  return edit;
+}
+
 KeyboardNavigationButton* YSPageDialogController::radio(const char* key, const char* name)
 {
   auto* button =
       new KeyboardNavigationButton(localized(key), KeyboardNavigationButton::RadioButton);
   button->setObjectName(QLatin1String(name));
+  return button;
+}
+
+KeyboardNavigationButton* YSPageDialogController::addRadio(QButtonGroup* group,
+                                                           KeyboardNavigationButton* button)
+{
+  group->addButton(button);
+  connect(button, &QAbstractButton::clicked, this, [this, button] { radioClicked(button); });
   return button;
 }
 
@@ -118,9 +126,7 @@ void YSPageDialogController::addPageRangeGroup(bool withAllPages)
   auto* rows = new QVBoxLayout(box);
   rangeGroup_ = new QButtonGroup(this);
   const auto add = [this](KeyboardNavigationButton* button) {
-    rangeGroup_->addButton(button);
-    connect(button, &QAbstractButton::clicked, this, [this, button] { radioClicked(button); });
-    return button;
+    return addRadio(rangeGroup_, button);
   };
   if (withAllPages)
     rows->addWidget(radioAllPages_ = add(radio("pagedlg_radio_all", "radioAllPages")));
@@ -128,9 +134,9 @@ void YSPageDialogController::addPageRangeGroup(bool withAllPages)
 
   auto* range = new QHBoxLayout;
   range->addWidget(radioRange_ = add(radio("pagedlg_radio_from", "radioRange")));
-  range->addWidget(editFrom_ = field("editFrom", 60));
+  range->addWidget(editFrom_ = textField("editFrom", 60));
   range->addWidget(labelTo_ = label("pagedlg_label_to"));
-  range->addWidget(editTo_ = field("editTo", 60));
+  range->addWidget(editTo_ = textField("editTo", 60));
   range->addWidget(labelOf_ = label("pagedlg_label_of"));
   range->addWidget(labelCount_ = new QLabel);
   labelCount_->setObjectName(QStringLiteral("labelCount"));
@@ -139,7 +145,7 @@ void YSPageDialogController::addPageRangeGroup(bool withAllPages)
 
   auto* selected = new QHBoxLayout;
   selected->addWidget(radioSelected_ = add(radio("pagedlg_radio_pages", "radioSelected")));
-  selected->addWidget(editSelected_ = field("editSelected", 160), 1);
+  selected->addWidget(editSelected_ = textField("editSelected", 160), 1);
   rows->addLayout(selected);
   content_->addWidget(box);
 }

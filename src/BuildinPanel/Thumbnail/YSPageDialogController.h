@@ -96,6 +96,9 @@ protected:
   QVBoxLayout* content() const { return content_; }
   static QLabel* label(const char* key);
   static KeyboardNavigationButton* radio(const char* key, const char* name);
+  static KeyboardNavigationTextField* textField(const char* name, int minimumWidth);
+  // Puts the button into the group; a click calls radioClicked with it.
+  KeyboardNavigationButton* addRadio(QButtonGroup* group, KeyboardNavigationButton* button);
 
   // Extract, delete and rotate: a parameter cabinet instead of a document;
   // OK then only closes.

@@ -45,10 +45,7 @@ YSSendToWindowController::YSSendToWindowController()
 {
   auto* row = new QHBoxLayout;
   row->addWidget(label("pagedlg_label_page"));
-  pageField_ = new KeyboardNavigationTextField;
-  pageField_->setObjectName(QStringLiteral("pageField"));
-  pageField_->setMinimumWidth(60);
-  row->addWidget(pageField_);
+  row->addWidget(pageField_ = textField("pageField", 60));
   totalLabel_ = new QLabel;
   totalLabel_->setObjectName(QStringLiteral("totalLabel"));
   row->addWidget(totalLabel_);

@@ -13,26 +13,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-KeyboardNavigationTextField* pageField(const char* name)
-{
-  auto* edit = new KeyboardNavigationTextField;
-  edit->setObjectName(QLatin1String(name));
-  edit->setMinimumWidth(60);
-  return edit;
-}
-
-} // namespace
-
 YSSwapPagesWindowController::YSSwapPagesWindowController()
     : YSPageDialogController("YSSwapPagesWindowController", "pagedlg_title_swap")
 {
   auto* row = new QHBoxLayout;
   row->addWidget(label("pagedlg_label_swap"));
-  row->addWidget(editPage1_ = pageField("editPage1"));
+  row->addWidget(editPage1_ = textField("editPage1", 60));
   row->addWidget(label("pagedlg_label_with"));
-  row->addWidget(editPage2_ = pageField("editPage2"));
+  row->addWidget(editPage2_ = textField("editPage2", 60));
   row->addWidget(label("pagedlg_label_of"));
   row->addWidget(labelCount_ = new QLabel);
   labelCount_->setObjectName(QStringLiteral("labelCount"));
