@@ -1,15 +1,21 @@
-// The delete pages dialog.
+// The delete pages dialog: deletes the chosen pages after a confirmation.
 #pragma once
 
-#include <folvane/notify.h>
+#include "BuildinPanel/Thumbnail/YSPageDialogController.h"
 
-#include <cstdint>
+class YSDeletePagesWindowController : public YSPageDialogController {
+  Q_OBJECT
 
-class YSDeletePagesWindowController {
 public:
   YSDeletePagesWindowController();
-  ~YSDeletePagesWindowController();
+  ~YSDeletePagesWindowController() override;
 
-  // 1 after OK, 0 after Cancel or the close box, -1001 without a document.
-  int64_t runModal(DVDoc doc);
+  using YSPageDialogController::runModalWithCommand;
+
+  void deletePages(int32_t start, const int32_t* list, int32_t count);
+
+protected:
+  void initDialog() override;
+  bool validate() override;
+  void operate() override;
 };

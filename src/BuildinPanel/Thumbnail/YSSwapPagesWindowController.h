@@ -1,15 +1,28 @@
-// The swap pages dialog.
+// The swap pages dialog: exchanges two pages named by number or label.
 #pragma once
 
-#include <folvane/notify.h>
+#include "BuildinPanel/Thumbnail/YSPageDialogController.h"
 
-#include <cstdint>
+class YSSwapPagesWindowController : public YSPageDialogController {
+  Q_OBJECT
 
-class YSSwapPagesWindowController {
 public:
   YSSwapPagesWindowController();
-  ~YSSwapPagesWindowController();
+  ~YSSwapPagesWindowController() override;
 
-  // 1 after OK, 0 after Cancel or the close box, -1001 without a document.
-  int64_t runModal(DVDoc doc);
+  KeyboardNavigationTextField* editPage1() const { return editPage1_; }
+  KeyboardNavigationTextField* editPage2() const { return editPage2_; }
+  QLabel* labelCount() const { return labelCount_; }
+
+protected:
+  void initDialog() override;
+  bool validate() override;
+  void operate() override;
+
+private:
+  KeyboardNavigationTextField* editPage1_ = nullptr;
+  KeyboardNavigationTextField* editPage2_ = nullptr;
+  QLabel* labelCount_ = nullptr;
+  int32_t page1_ = 0;
+  int32_t page2_ = 0;
 };
