@@ -1,5 +1,6 @@
 #include "BuildinAction/YDlgNamed.h"
 
+#include "BuildinAction/YSActionDialogParts.h"
 #include "BuildinAction/YuActionTargets.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVDocOpen.h"
@@ -122,17 +123,13 @@ void YDlgNamed::loadWindow()
   _menuSelectTip->setWordWrap(true);
   _menuSelectPath = new QLabel;
   _menuSelectPath->setObjectName(QStringLiteral("menuSelectPath"));
-  auto makeButton = [](const char* name) {
-    auto* button = new KeyboardNavigationButton;
-    button->setObjectName(QLatin1String(name));
-    return button;
-  };
-  _btnFile = makeButton("btnFile");
-  _btnBasic = makeButton("btnBasic");
-  _btnDoc = makeButton("btnDoc");
-  _btnView = makeButton("btnView");
-  _btnOK = makeButton("okButton");
-  _btnCancel = makeButton("cancelButton");
+  // Titles come with windowDidLoad.
+  _btnFile = YSActionDialogButton(nullptr, "btnFile");
+  _btnBasic = YSActionDialogButton(nullptr, "btnBasic");
+  _btnDoc = YSActionDialogButton(nullptr, "btnDoc");
+  _btnView = YSActionDialogButton(nullptr, "btnView");
+  _btnOK = YSActionDialogButton(nullptr, "okButton");
+  _btnCancel = YSActionDialogButton(nullptr, "cancelButton");
 
   const QHash<QString, KeyboardNavigationButton*> byName{{QStringLiteral("File"), _btnFile},
                                                          {QStringLiteral("Basic"), _btnBasic},
@@ -161,18 +158,13 @@ void YDlgNamed::loadWindow()
   for (KeyboardNavigationButton* button : {_btnFile, _btnBasic, _btnDoc, _btnView})
     groups->addWidget(button);
   groups->addStretch(1);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(15);
-  buttons->addStretch(1);
-  buttons->addWidget(_btnCancel);
-  buttons->addWidget(_btnOK);
   auto* layout = new QVBoxLayout(window_.get());
   layout->setSpacing(12);
   layout->setContentsMargins(20, 20, 20, 20);
   layout->addWidget(_menuSelectTip);
   layout->addLayout(groups);
   layout->addWidget(_menuSelectPath);
-  layout->addLayout(buttons);
+  layout->addLayout(YSActionDialogButtonRow(_btnCancel, _btnOK));
 
   setWindow(window_.get());
   window_->installEventFilter(this);

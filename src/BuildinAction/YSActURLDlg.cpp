@@ -1,5 +1,6 @@
 #include "BuildinAction/YSActURLDlg.h"
 
+#include "BuildinAction/YSActionDialogParts.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/ModalRunner.h"
@@ -11,7 +12,6 @@
 #include <folvane/du.h>
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -93,18 +93,10 @@ void YSActURLDlg::initialize()
   _cbnURL->setInsertPolicy(QComboBox::NoInsert);
   _cbnURL->setFixedWidth(400);
 
-  _btnOK = new KeyboardNavigationButton(localized("generic_ok"));
-  _btnOK->setObjectName(QStringLiteral("okButton"));
-  _btnCancel = new KeyboardNavigationButton(localized("generic_cancel"));
-  _btnCancel->setObjectName(QStringLiteral("cancelButton"));
+  _btnOK = YSActionDialogButton("generic_ok", "okButton");
+  _btnCancel = YSActionDialogButton("generic_cancel", "cancelButton");
   connect(_btnOK, &QAbstractButton::clicked, this, &YSActURLDlg::okButtonClicked);
   connect(_btnCancel, &QAbstractButton::clicked, this, &YSActURLDlg::cancelButtonClicked);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(15);
-  buttons->addStretch(1);
-  buttons->addWidget(_btnCancel);
-  buttons->addWidget(_btnOK);
 
   _stackView = new QWidget(this);
   auto* stack = new QVBoxLayout(_stackView);
@@ -112,7 +104,7 @@ void YSActURLDlg::initialize()
   stack->setContentsMargins(15, 15, 15, 15);
   stack->addWidget(hint, 0, Qt::AlignLeft | Qt::AlignTop);
   stack->addWidget(_cbnURL, 0, Qt::AlignLeft);
-  stack->addLayout(buttons);
+  stack->addLayout(YSActionDialogButtonRow(_btnCancel, _btnOK));
   auto* content = new QVBoxLayout(this);
   content->setContentsMargins(0, 0, 0, 0);
   content->addWidget(_stackView);

@@ -1,5 +1,6 @@
 #include "BuildinAction/YSChooseDestDlg.h"
 
+#include "BuildinAction/YSActionDialogParts.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/ModalRunner.h"
 #include "Dialog/YSDialogKeys.h"
@@ -7,7 +8,6 @@
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -61,17 +61,10 @@ void YSChooseDestDlg::initialize()
   connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { bNeedUpdate = true; });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { bNeedUpdate = true; });
 
-  okButton_ = new KeyboardNavigationButton(localized("generic_ok"));
-  okButton_->setObjectName(QStringLiteral("okButton"));
-  cancelButton_ = new KeyboardNavigationButton(localized("generic_cancel"));
-  cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+  okButton_ = YSActionDialogButton("generic_ok", "okButton");
+  cancelButton_ = YSActionDialogButton("generic_cancel", "cancelButton");
   connect(okButton_, &QAbstractButton::clicked, this, &YSChooseDestDlg::okButtonClicked);
   connect(cancelButton_, &QAbstractButton::clicked, this, &YSChooseDestDlg::cancelButtonClicked);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(15);
-  buttons->addStretch(1);
-  buttons->addWidget(cancelButton_);
-  buttons->addWidget(okButton_);
 
   stackView_ = new QWidget(this);
   auto* stack = new QVBoxLayout(stackView_);
@@ -79,7 +72,7 @@ void YSChooseDestDlg::initialize()
   stack->setContentsMargins(15, 15, 15, 15);
   stack->addWidget(hint, 0, Qt::AlignLeft);
   stack->addWidget(tableView_);
-  stack->addLayout(buttons);
+  stack->addLayout(YSActionDialogButtonRow(cancelButton_, okButton_));
   auto* content = new QVBoxLayout(this);
   content->setContentsMargins(0, 0, 0, 0);
   content->addWidget(stackView_);

@@ -1,5 +1,6 @@
 #include "BuildinAction/YSOpenPreferenceWindowController.h"
 
+#include "BuildinAction/YSActionDialogParts.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/ModalRunner.h"
@@ -9,7 +10,6 @@
 #include "KeyboardNavigation/KeyboardNavigationWindow.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -62,18 +62,11 @@ void YSOpenPreferenceWindowController::initialize()
             &YSOpenPreferenceWindowController::radioClicked);
   }
 
-  okButton_ = new KeyboardNavigationButton(localized("generic_ok"));
-  okButton_->setObjectName(QStringLiteral("okButton"));
-  cancelButton_ = new KeyboardNavigationButton(localized("generic_cancel"));
-  cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+  okButton_ = YSActionDialogButton("generic_ok", "okButton");
+  cancelButton_ = YSActionDialogButton("generic_cancel", "cancelButton");
   connect(okButton_, &QAbstractButton::clicked, this, &YSOpenPreferenceWindowController::okClicked);
   connect(cancelButton_, &QAbstractButton::clicked, this,
           &YSOpenPreferenceWindowController::cancelClicked);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(15);
-  buttons->addStretch(1);
-  buttons->addWidget(cancelButton_);
-  buttons->addWidget(okButton_);
 
   auto* layout = new QVBoxLayout(window_.get());
   layout->setSpacing(10);
@@ -83,7 +76,7 @@ void YSOpenPreferenceWindowController::initialize()
   layout->addWidget(radioNewWindow_);
   layout->addWidget(radioExistingWindow_);
   layout->addSpacing(10);
-  layout->addLayout(buttons);
+  layout->addLayout(YSActionDialogButtonRow(cancelButton_, okButton_));
 
   setWindow(window_.get());
   window_->installEventFilter(this);

@@ -56,14 +56,6 @@ QAction* findLeaf(QMenu* menu, const QString& name)
   return nullptr;
 }
 
-DDAction named(DDDoc pd, const char* name)
-{
-  DDAction action = DDActionNew(pd, DUAtomFromString("Named"));
-  if (name)
-    YuSetNameInfoToAction(action, name, pd);
-  return action;
-}
-
 DUAtom nameOf(DDAction action)
 {
   return DabNameValue(DabDictGet(DDActionGetDabObj(action), DUAtomFromString("N")));
@@ -88,7 +80,7 @@ TEST_F(NamedDialog, DifferentNamesStartAsVariedAndAnyPickIsWrittenIntoAll)
   YSDoc* doc = openShown(makePdf(folder() + "/named.pdf", 1));
   ASSERT_NE(doc, nullptr);
   const DDDoc pd = doc->getPDDoc();
-  DDAction actions[] = {named(pd, "NextPage"), named(pd, "ZoomIn")};
+  DDAction actions[] = {newNamedAction(pd, "NextPage"), newNamedAction(pd, "ZoomIn")};
   YDlgNamed dlg(doc->dvDoc(), actions, 2);
   EXPECT_EQ(dlg.selectedFirst(), tr("IDS_ACTION_VARIES").toStdString());
   EXPECT_EQ(dlg.menuSelectPath()->text(),
@@ -117,7 +109,7 @@ TEST_F(NamedDialog, TheSameNameKeepsOKOffUntilAnotherPickAndUnknownNamesShowNone
   YSDoc* doc = openShown(makePdf(folder() + "/same.pdf", 1));
   ASSERT_NE(doc, nullptr);
   const DDDoc pd = doc->getPDDoc();
-  DDAction same[] = {named(pd, "LastPage"), named(pd, "LastPage")};
+  DDAction same[] = {newNamedAction(pd, "LastPage"), newNamedAction(pd, "LastPage")};
   YDlgNamed dlg(doc->dvDoc(), same, 2);
   EXPECT_EQ(dlg.menuSelectPath()->text(),
             pathLine(tr("IDS_MENUSEL_DOC") + "->" + tr("IDS_NAMED_LastPage")));
@@ -132,7 +124,7 @@ TEST_F(NamedDialog, TheSameNameKeepsOKOffUntilAnotherPickAndUnknownNamesShowNone
   EXPECT_EQ(dlg.runModal(), 0) << "the close button";
   EXPECT_EQ(nameOf(same[0]), DUAtomFromString("LastPage"));
 
-  for (DDAction action : {named(pd, "NoSuchCommand"), named(pd, nullptr)}) {
+  for (DDAction action : {newNamedAction(pd, "NoSuchCommand"), newNamedAction(pd, nullptr)}) {
     YDlgNamed other(doc->dvDoc(), &action, 1);
     EXPECT_EQ(other.menuSelectPath()->text(), pathLine(tr("IDS_ACTION_MENU_NONE")));
     EXPECT_FALSE(other.btnOK()->isEnabled());

@@ -44,14 +44,6 @@ DDAction uriAction(DDDoc pd, const char* stored)
   return action;
 }
 
-DDAction namedAction(DDDoc pd, const char* name)
-{
-  DDAction action = DDActionNew(pd, atom("Named"));
-  if (name)
-    YuSetNameInfoToAction(action, name, pd);
-  return action;
-}
-
 QString storedURI(DDAction action)
 {
   return NSStringFromCosString(DabDictGet(DDActionGetDabObj(action), atom("URI")));
@@ -70,11 +62,7 @@ protected:
   void SetUp() override
   {
     ShownDocumentTest::SetUp();
-    static const bool registered = [] {
-      InitBuildinAction();
-      return true;
-    }();
-    (void)registered;
+    registerBuildinActions();
   }
 };
 
@@ -220,7 +208,7 @@ TEST_F(URIActionTest, CopiesCarryTheAddressAndTheNameIntoAnotherDocument)
   EXPECT_EQ(storedURI(pasted), QStringLiteral("http://www.example.org/a%20b"));
   DDActionDestroyClipboardData(data);
 
-  data = DDActionCopy(namedAction(source, "NextPage"));
+  data = DDActionCopy(newNamedAction(source, "NextPage"));
   ASSERT_NE(data, nullptr);
   const DDAction named = DDActionPaste(target, data);
   DDActionDestroyClipboardData(data);
@@ -230,8 +218,8 @@ TEST_F(URIActionTest, CopiesCarryTheAddressAndTheNameIntoAnotherDocument)
   EXPECT_TRUE(DabObjIsIndirect(n));
 
   // Without "N" there is nothing to paste.
-  EXPECT_EQ(NamedPDActionCopy(nullptr, namedAction(source, nullptr)), nullptr);
-  data = DDActionCopy(namedAction(source, nullptr));
+  EXPECT_EQ(NamedPDActionCopy(nullptr, newNamedAction(source, nullptr)), nullptr);
+  data = DDActionCopy(newNamedAction(source, nullptr));
   EXPECT_ANY_THROW(DDActionPaste(target, data)) << "the engine refuses the null action";
   DDActionDestroyClipboardData(data);
   EXPECT_TRUE(
