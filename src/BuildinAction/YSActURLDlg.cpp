@@ -1,17 +1,16 @@
 #include "BuildinAction/YSActURLDlg.h"
 
 #include "BuildinAction/YSActionDialogParts.h"
+#include "BuildinAction/YuUrlCoding.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/ModalRunner.h"
-#include "Dialog/YSDialogKeys.h"
 #include "Dialog/YSDialogPlacement.h"
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
 
 #include <folvane/du.h>
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -28,13 +27,7 @@ QString localized(const char* key)
 // Any character that is no hexadecimal digit counts as 0.
 int hexDigit(char c)
 {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return 0;
+  return qMax(0, YuHexDigitValue(c));
 }
 
 // An odd digit count ends with a byte whose low half is 0.
@@ -70,15 +63,12 @@ QString sByte2Hex(const QByteArray& bytes)
   return QString::fromLatin1(bytes.toHex()).toUpper();
 }
 
-YSActURLDlg::YSActURLDlg() : KeyboardNavigationPanel(nullptr, Qt::Dialog)
+YSActURLDlg::YSActURLDlg()
 {
   initialize();
 }
 
-YSActURLDlg::~YSActURLDlg()
-{
-  removeEventFilter(this);
-}
+YSActURLDlg::~YSActURLDlg() = default;
 
 void YSActURLDlg::initialize()
 {
@@ -114,7 +104,7 @@ void YSActURLDlg::initialize()
   connect(_cbnURL, &QComboBox::editTextChanged, this, &YSActURLDlg::controlTextDidChange);
   connect(_cbnURL, qOverload<int>(&QComboBox::activated), this,
           &YSActURLDlg::comboBoxSelectionDidChange);
-  installEventFilter(this);
+  setKeyButtons(_btnOK, _btnCancel);
   buildKeyViewLoop();
 }
 
@@ -188,12 +178,6 @@ void YSActURLDlg::cancelButtonClicked()
   done(0);
 }
 
-bool YSActURLDlg::windowShouldClose()
-{
-  done(kClosedResult);
-  return true;
-}
-
 void YSActURLDlg::controlTextDidChange()
 {
   _btnOK->setEnabled(!_cbnURL->currentText().isEmpty());
@@ -203,18 +187,4 @@ void YSActURLDlg::comboBoxSelectionDidChange()
 {
   if (_cbnURL->currentIndex() >= 0)
     _btnOK->setEnabled(true);
-}
-
-bool YSActURLDlg::eventFilter(QObject* watched, QEvent* event)
-{
-  if (watched == this && YSDialogHandleKey(event, _btnOK, _btnCancel))
-    return true;
-  return KeyboardNavigationPanel::eventFilter(watched, event);
-}
-
-void YSActURLDlg::closeEvent(QCloseEvent* event)
-{
-  if (isVisible())
-    windowShouldClose();
-  event->accept();
 }

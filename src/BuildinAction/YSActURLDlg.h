@@ -3,7 +3,7 @@
 // preference section "ActURLDlgPref". The dialog never touches an action.
 #pragma once
 
-#include "KeyboardNavigation/KeyboardNavigationPanel.h"
+#include "BuildinAction/YSActionPanel.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,11 +16,10 @@ class KeyboardNavigationComboBox;
 // UTF-8 bytes as hexadecimal digits, two per byte, capitals.
 QString sByte2Hex(const QByteArray& bytes);
 
-class YSActURLDlg : public KeyboardNavigationPanel {
+class YSActURLDlg : public YSActionPanel {
   Q_OBJECT
 
 public:
-  static constexpr int kClosedResult = -1001;
   static constexpr int kMaxHistory = 64;
 
   YSActURLDlg();
@@ -32,7 +31,6 @@ public:
 
   void okButtonClicked();
   void cancelButtonClicked();
-  bool windowShouldClose();
   void controlTextDidChange();
   void comboBoxSelectionDidChange();
 
@@ -42,10 +40,6 @@ public:
   QWidget* stackView() const { return _stackView; }
   KeyboardNavigationComboBox* cbnURL() const { return _cbnURL; }
   KeyboardNavigationButton* btnOK() const { return _btnOK; }
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
 private:
   void initialize();

@@ -3,11 +3,9 @@
 #include "BuildinAction/YSActionDialogParts.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/ModalRunner.h"
-#include "Dialog/YSDialogKeys.h"
 #include "Dialog/YSDialogPlacement.h"
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
 
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -26,7 +24,7 @@ QString localized(const char* key)
 
 } // namespace
 
-YSChooseDestDlg::YSChooseDestDlg() : KeyboardNavigationPanel(nullptr, Qt::Dialog)
+YSChooseDestDlg::YSChooseDestDlg()
 {
   initialize();
 }
@@ -34,7 +32,6 @@ YSChooseDestDlg::YSChooseDestDlg() : KeyboardNavigationPanel(nullptr, Qt::Dialog
 YSChooseDestDlg::~YSChooseDestDlg()
 {
   killTimer();
-  removeEventFilter(this);
 }
 
 void YSChooseDestDlg::initialize()
@@ -78,7 +75,7 @@ void YSChooseDestDlg::initialize()
   content->addWidget(stackView_);
 
   setWindowTitle(localized("action_dialog_choosedest_title"));
-  installEventFilter(this);
+  setKeyButtons(okButton_, cancelButton_);
   buildKeyViewLoop();
 }
 
@@ -134,12 +131,6 @@ void YSChooseDestDlg::cancelButtonClicked()
   done(0);
 }
 
-bool YSChooseDestDlg::windowShouldClose()
-{
-  done(kClosedResult);
-  return true;
-}
-
 void YSChooseDestDlg::startTimer()
 {
   killTimer();
@@ -176,18 +167,4 @@ void YSChooseDestDlg::updateColumnWidth()
   const int width = qMax(tableView_->viewport()->width() - extent,
                          static_cast<QAbstractItemView*>(tableView_)->sizeHintForColumn(0));
   tableView_->setColumnWidth(0, qMax(width, 0));
-}
-
-bool YSChooseDestDlg::eventFilter(QObject* watched, QEvent* event)
-{
-  if (watched == this && YSDialogHandleKey(event, okButton_, cancelButton_))
-    return true;
-  return KeyboardNavigationPanel::eventFilter(watched, event);
-}
-
-void YSChooseDestDlg::closeEvent(QCloseEvent* event)
-{
-  if (isVisible())
-    windowShouldClose();
-  event->accept();
 }

@@ -3,7 +3,7 @@
 // while the chooser runs.
 #pragma once
 
-#include "KeyboardNavigation/KeyboardNavigationPanel.h"
+#include "BuildinAction/YSActionPanel.h"
 
 #include <QStringList>
 
@@ -14,11 +14,10 @@ class QStandardItemModel;
 class QTableView;
 class QTimer;
 
-class YSChooseDestDlg : public KeyboardNavigationPanel {
+class YSChooseDestDlg : public YSActionPanel {
   Q_OBJECT
 
 public:
-  static constexpr int kClosedResult = -1001;
   static constexpr int kTickMs = 200;
 
   YSChooseDestDlg();
@@ -32,7 +31,6 @@ public:
 
   void okButtonClicked();
   void cancelButtonClicked();
-  bool windowShouldClose();
 
   void startTimer();
   void killTimer();
@@ -42,10 +40,6 @@ public:
   QTableView* tableView() const { return tableView_; }
   QTimer* timer() const { return timer_; }
   bool needsUpdate() const { return bNeedUpdate; }
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
 private:
   void initialize();
