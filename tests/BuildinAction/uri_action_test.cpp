@@ -126,6 +126,14 @@ TEST_F(URIActionTest, AddressesAreAskedAboutAndOpenedExactlyAsTheDesktopGetsThem
       EXPECT_EQ(urls.encoded(), yes ? QStringList{QLatin1String(c.opened)} : QStringList{});
     }
   }
+
+  // Without an address nothing is asked and nothing opens.
+  UrlRecorder urls;
+  alerts.messages.clear();
+  DVDocPerformAction(doc->dvDoc(), uriAction(pd, ""));
+  DVDocPerformAction(doc->dvDoc(), DDActionNew(pd, atom("URI")));
+  EXPECT_TRUE(alerts.messages.isEmpty());
+  EXPECT_TRUE(urls.opened.isEmpty());
 }
 
 TEST_F(URIActionTest, MailOpensUnaskedWithTheSubjectEncodedOnce)
