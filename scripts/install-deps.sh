@@ -21,6 +21,8 @@ PACKAGES=(
   libtesseract-dev libleptonica-dev tesseract-ocr-eng
   # Update plug-in: package digests and signatures
   libssl-dev
+  # file types: refusing to open files from documents that would run
+  shared-mime-info
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth qpdf openssl locales

@@ -1,6 +1,8 @@
 #include "BuildinAction/BuildinAction.h"
 
 #include "BuildinAction/GotoAction.h"
+#include "BuildinAction/NamedAction.h"
+#include "BuildinAction/URIAction.h"
 #include "BuildinAction/YuDestination.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
@@ -25,13 +27,11 @@ void RegisterBuildinActionHandler(const char* type, const char* uiNameKey,
     DDRegisterActionHandler(engine);
 }
 
-// The remote, embedded, web, launch and named handlers come with their
-// dialogs; their steps keep their places in the start-up order.
+// The remote, embedded and launch handlers come with their dialogs; their
+// steps keep their places in the start-up order.
 void InitGotoEAction() {}
 void InitGotoRAction() {}
-void InitURIAction() {}
 void InitLaunchAction() {}
-void InitNamedAction() {}
 
 void InitBuildinAction()
 {

@@ -6,7 +6,14 @@
 
 namespace {
 
-int hexValue(char c)
+bool isAsciiAlnum(unsigned char c)
+{
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
+
+int YuHexDigitValue(char c)
 {
   if (c >= '0' && c <= '9')
     return c - '0';
@@ -16,13 +23,6 @@ int hexValue(char c)
     return c - 'A' + 10;
   return -1;
 }
-
-bool isAsciiAlnum(unsigned char c)
-{
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-} // namespace
 
 QString UrlEncode(const QString& text)
 {
@@ -54,10 +54,10 @@ QString UrlDecode(const QString& text)
       out.append(' ');
       continue;
     }
-    if (c == '%' && i + 2 < bytes.size() && hexValue(bytes[i + 1]) >= 0 &&
-        hexValue(bytes[i + 2]) >= 0) {
-      const auto value =
-          static_cast<unsigned char>(hexValue(bytes[i + 1]) * 16 + hexValue(bytes[i + 2]));
+    if (c == '%' && i + 2 < bytes.size() && YuHexDigitValue(bytes[i + 1]) >= 0 &&
+        YuHexDigitValue(bytes[i + 2]) >= 0) {
+      const auto value = static_cast<unsigned char>(YuHexDigitValue(bytes[i + 1]) * 16 +
+                                                    YuHexDigitValue(bytes[i + 2]));
       if (isAsciiAlnum(value)) {
         out.append(c);
       } else {

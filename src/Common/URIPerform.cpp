@@ -1,17 +1,14 @@
 #include "Common/URIPerform.h"
 
-#include "Common/AlertShortcuts.h"
-#include "Common/YSLocalizedFormat.h"
+#include "Common/YuExternalOpen.h"
 
-#include <QDesktopServices>
 #include <QString>
 #include <QUrl>
 
 bool URIPerform(const QString& uri)
 {
-  const bool mail = uri.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
-  if (!mail && !AVAlertConfirmString(YSLocalizedFormat("action_uri_confirm", {uri})))
-    return false;
-  QDesktopServices::openUrl(QUrl(uri, QUrl::TolerantMode));
-  return true;
+  if (uri.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+    return YuOpenMailURL(uri);
+  return YuOpenExternalURL(QUrl(uri, QUrl::TolerantMode), "action_uri_confirm",
+                           YuAskBeforeOpen::Always);
 }

@@ -1,24 +1,12 @@
 #include "DVAPI/DVDocMisc.h"
 
-#include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "Common/YuExternalOpen.h"
 #include "DVAPI/DVAlert.h"
 
-#include <QDesktopServices>
 #include <QString>
 #include <QUrl>
-
-namespace {
-
-DVURLOpenProc gOpen = nullptr;
-
-bool openURL(const QUrl& url)
-{
-  return gOpen ? gOpen(url) : QDesktopServices::openUrl(url);
-}
-
-} // namespace
 
 int16_t DVDocAlert(DVDoc, int32_t iconType, const char* message, const char* button1,
                    const char* button2, const char* button3, DUBool beep)
@@ -58,22 +46,13 @@ void DVDocOpenURLInIE(DVDoc, DUText url)
   if (!url)
     return;
   const QString text = NSStringFromASText(url).trimmed();
-  const QUrl address(text);
-  if (text.isEmpty() || !address.isValid())
-    return;
-  const QString scheme = address.scheme().toLower();
-  const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                   scheme == QLatin1String("mailto");
-  // Other schemes can start programs or reach files: the user decides.
-  if (!web && !AVAlertConfirmString(LocalizedString::Lookup(QStringLiteral("url_open_confirm"))
-                                        .replace(QStringLiteral("%@"), text)))
-    return;
-  openURL(address);
+  if (!text.isEmpty())
+    YuOpenExternalURL(QUrl(text), "url_open_confirm", YuAskBeforeOpen::UnlessWeb);
 }
 
 void DVSetURLOpenProc(DVURLOpenProc proc)
 {
-  gOpen = proc;
+  YuSetURLOpenProc(proc);
 }
 
 DUBool DVDocIsExternal(DVDoc)

@@ -22,7 +22,7 @@ int16_t DVDocAlertYesNo(DVDoc doc, int32_t iconType, const char* message, DUBool
                         int32_t beep);
 
 // Opens http, https and mailto addresses with the desktop's handler; any
-// other scheme only after the user agrees.
+// other scheme only after the user agrees (YuOpenExternalURL).
 void DVDocOpenURLInIE(DVDoc doc, DUText url);
 // How addresses are opened; null restores the desktop's handler.
 using DVURLOpenProc = bool (*)(const QUrl& url);

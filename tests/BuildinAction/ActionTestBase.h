@@ -2,13 +2,36 @@
 // frame windows whose page views the viewer layer reaches.
 #pragma once
 
+#include "BuildinAction/BuildinAction.h"
+#include "BuildinAction/YuActionTargets.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DocumentTestSupport.h"
 #include "UIDocView/YSDocViewHost.h"
 
+#include <folvane/folvane.h>
+
 #include <QApplication>
 
 namespace action_test {
+
+// The registries keep the first registration: once a process is enough.
+inline void registerBuildinActions()
+{
+  static const bool registered = [] {
+    InitBuildinAction();
+    return true;
+  }();
+  (void)registered;
+}
+
+// A "Named" action; "N" only when name is given.
+inline DDAction newNamedAction(DDDoc pd, const char* name)
+{
+  DDAction action = DDActionNew(pd, DUAtomFromString("Named"));
+  if (name)
+    YuSetNameInfoToAction(action, name, pd);
+  return action;
+}
 
 class ShownDocumentTest : public document_test::DocumentTest {
 protected:

@@ -34,12 +34,7 @@ protected:
   void SetUp() override
   {
     ShownDocumentTest::SetUp();
-    // The registries keep the first registration: once a process is enough.
-    static const bool registered = [] {
-      InitBuildinAction();
-      return true;
-    }();
-    (void)registered;
+    registerBuildinActions();
   }
 
   static DDAction gotoAction(DDDoc pd, DabObj dest)
