@@ -1,12 +1,12 @@
 #include "BuildinTool/BuildinTool.h"
 
 #include "BuildinTool/HandTool.h"
+#include "BuildinTool/SelectTool.h"
 #include "BuildinTool/ZoomTool.h"
 
 namespace {
 
 // Tools that have not landed yet: each keeps its place in the order.
-void RegisterSelectTool() {}
 void RegisterSnapshotTool() {}
 void RegisterSelectEditTool() {}
 void RegisterCropTool() {}

@@ -1,5 +1,6 @@
 #include "CommandUI/YSPageViewMenuItems.h"
 
+#include "BuildinTool/ImageCommands.h"
 #include "CommandUI/YSBasicCommands.h"
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
@@ -15,5 +16,6 @@ void InstallPageViewMenuItems()
   makers.handTool = &AddHandToolMenuItem;
   makers.selectTool = &AddSelectToolMenuItem;
   makers.print = &AddPrintMenuItem;
+  makers.saveAllImageAs = &AddSaveAllImageMenuItem;
   YSSetPageMenuItemMakers(makers);
 }

@@ -7,6 +7,7 @@
 #include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YSGlobalData.h"
+#include "OneDocument.h"
 #include "Viewer/FakeFullScreenFrame.h"
 
 #include <folvane/du.h>
@@ -19,24 +20,6 @@
 using namespace tessarin::test;
 
 namespace {
-
-// The harness's document is the current one, so the application's tool
-// is its tool.
-class OneDocument : public DVDocumentRegistry {
-public:
-  explicit OneDocument(DVDoc doc) : doc_(doc), previous_(DVInstallDocumentRegistry(this)) {}
-  ~OneDocument() override { DVInstallDocumentRegistry(previous_); }
-  DVDoc currentDocument() const override { return doc_; }
-  int32_t numDocs() const override { return 1; }
-  DVDoc documentAt(int32_t) const override { return doc_; }
-  QString filePath(DVDoc) const override { return {}; }
-  DVDoc packageDocOf(DVDoc) const override { return nullptr; }
-  DVDoc hostingPackageOf(DVDoc) const override { return nullptr; }
-
-private:
-  DVDoc doc_;
-  DVDocumentRegistry* previous_;
-};
 
 _t_DVTool namedTool(DVToolGetTypeProc type)
 {

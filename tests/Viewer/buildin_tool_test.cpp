@@ -95,7 +95,8 @@ TEST_F(BuildinTools, RegisteredInOrderAndAPlugInReplacesOneInPlace)
 {
   std::vector<std::string> types;
   DVAppEnumTools(collectType, &types);
-  EXPECT_EQ(types, (std::vector<std::string>{"Hand", "ZoomIn", "ZoomOut", "ZoomDynamic"}));
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"Hand", "SelectTool", "ZoomIn", "ZoomOut", "ZoomDynamic"}));
   for (const std::string& type : types) {
     _t_DVTool* t = tool(type.c_str());
     EXPECT_EQ(DVToolIsPersistent(t), 1) << type;
@@ -108,7 +109,7 @@ TEST_F(BuildinTools, RegisteredInOrderAndAPlugInReplacesOneInPlace)
   types.clear();
   DVAppEnumTools(collectType, &types);
   EXPECT_EQ(types.front(), "Hand");
-  EXPECT_EQ(types.size(), 4u);
+  EXPECT_EQ(types.size(), 5u);
   EXPECT_EQ(tool("Hand")->DoClick, nullptr);
 }
 
