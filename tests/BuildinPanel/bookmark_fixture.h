@@ -7,6 +7,7 @@
 #include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "BuildinPanel/Bookmark/BookmarkNotify.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
+#include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSDoc.h"
@@ -163,6 +164,23 @@ inline QString engineTitles(DDBookmark b)
   }
   return text;
 }
+
+// A notification procedure registered for the length of a scope.
+class ScopedNotification {
+public:
+  template <class Proc>
+  ScopedNotification(int32_t index, Proc proc) : index_(index), proc_(reinterpret_cast<void*>(proc))
+  {
+    DVAppRegisterNotification(index_, 0, proc_, nullptr);
+  }
+  ~ScopedNotification() { DVAppUnregisterNotification(index_, 0, proc_, nullptr); }
+  ScopedNotification(const ScopedNotification&) = delete;
+  ScopedNotification& operator=(const ScopedNotification&) = delete;
+
+private:
+  int32_t index_;
+  void* proc_;
+};
 
 inline void loadAll(YSBmItem* node)
 {

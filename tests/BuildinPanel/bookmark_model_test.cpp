@@ -5,6 +5,8 @@
 
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocView.h"
+#include "UIToolbar/COVFloatingInfo.h"
 
 #include <folvane/folvane.h>
 
@@ -125,17 +127,11 @@ TEST_F(BookmarkModel, MoveArrivesAsUnlinkThenLink)
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   loadAll(model.root());
   gSeen.clear();
-  DVAppRegisterNotification(NTF_DDBookmarkDidUnlink, 0, reinterpret_cast<void*>(&seenUnlink),
-                            nullptr);
-  DVAppRegisterNotification(NTF_DDBookmarkDidChangePosition, 0, reinterpret_cast<void*>(&seenLink),
-                            nullptr);
-  const DDBookmark moving = at(pd, {0, 0});
-  const bool moved = AddChildBookmark(DDDocGetBookmarkRoot(pd), 0, moving);
-  DVAppUnregisterNotification(NTF_DDBookmarkDidUnlink, 0, reinterpret_cast<void*>(&seenUnlink),
-                              nullptr);
-  DVAppUnregisterNotification(NTF_DDBookmarkDidChangePosition, 0,
-                              reinterpret_cast<void*>(&seenLink), nullptr);
-  ASSERT_TRUE(moved);
+  {
+    ScopedNotification unlinks(NTF_DDBookmarkDidUnlink, &seenUnlink);
+    ScopedNotification links(NTF_DDBookmarkDidChangePosition, &seenLink);
+    ASSERT_TRUE(AddChildBookmark(DDDocGetBookmarkRoot(pd), 0, at(pd, {0, 0})));
+  }
   EXPECT_EQ(gSeen, (std::vector<int>{NTF_DDBookmarkDidUnlink, NTF_DDBookmarkDidChangePosition}));
   EXPECT_EQ(model.root()->childAtIndex(0)->title(), "Section 1.1");
   EXPECT_EQ(model.root()->childAtIndex(1)->numberOfChildren(), 1);
@@ -157,12 +153,10 @@ TEST_F(BookmarkModel, ChangesDuringASaveAreDroppedAndTheSaveRebinds)
   const DDBookmark right = item->pdBookmark();
   item->setPDBookmark(at(pd, {2}));
 
-  DVAppRegisterNotification(NTF_DDDocWillSaveEx, 0, reinterpret_cast<void*>(&renameWhileSaving),
-                            nullptr);
-  const bool saved = doc->save();
-  DVAppUnregisterNotification(NTF_DDDocWillSaveEx, 0, reinterpret_cast<void*>(&renameWhileSaving),
-                              nullptr);
-  ASSERT_TRUE(saved);
+  {
+    ScopedNotification duringSave(NTF_DDDocWillSaveEx, &renameWhileSaving);
+    ASSERT_TRUE(doc->save());
+  }
   EXPECT_FALSE(model.isNotificationLocked());
   EXPECT_EQ(GetBookmarkTitle(at(pd, {2})), "Renamed in save");
   EXPECT_EQ(model.root()->childAtIndex(2)->title(), "Chapter 3");
@@ -199,4 +193,24 @@ TEST_F(BookmarkModel, LookupAnswersOnlyTheNodeOfTheHandle)
   model.lockNotification(0);
   EXPECT_EQ(model.lookup(item), nullptr);
   EXPECT_EQ(model.find(item), node);
+}
+
+TEST_F(BookmarkModel, AddBookmarkButtonJoinsTheTextBarOnce)
+{
+  YSDoc* doc = openOutline();
+  ASSERT_NE(doc, nullptr);
+  const DVWindow window = DVDocGetDVWindow(doc->dvDoc());
+  ASSERT_NE(window, nullptr);
+  // No bar yet: nothing to add to.
+  AVDocDidSetSelectionNotify(doc->dvDoc(), 0, nullptr, nullptr);
+  COVFloatingInfo* bar = OVFloatingWndNew(window, DUAtomFromString("TextFloatingWnd"));
+  ASSERT_NE(bar, nullptr);
+  const DUAtom name = DUAtomFromString("Add_Bookmark");
+  EXPECT_EQ(OVFloatingWndGetBtnByName(bar, name), nullptr);
+  AVDocDidSetSelectionNotify(doc->dvDoc(), 0, nullptr, nullptr);
+  COVFBButtonInfor* button = OVFloatingWndGetBtnByName(bar, name);
+  ASSERT_NE(button, nullptr);
+  AVDocDidSetSelectionNotify(doc->dvDoc(), 0, nullptr, nullptr);
+  EXPECT_EQ(OVFloatingWndGetBtnByName(bar, name), button);
+  OVFloatingWndDestroy(bar);
 }

@@ -7,6 +7,7 @@
 #include "BuildinAction/BuildinAction.h"
 #include "BuildinPanel/Bookmark/YSBmItemDelegate.h"
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
+#include "BuildinPanel/Bookmark/YSBookmarkHooks.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkTree.h"
 #include "Common/LocalizedString.h"
@@ -71,6 +72,14 @@ public:
 private:
   DVAlertSink* previous_;
 };
+
+int gMenuRequests = 0;
+
+void* countMenuRequests()
+{
+  ++gMenuRequests;
+  return nullptr;
+}
 
 void raisingPerform(void*, DDAction, DVDoc)
 {
@@ -151,11 +160,10 @@ TEST_F(BookmarkPanel, FirstClickGoesThereAndASecondRenames)
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(DVPageViewGetPageNum(view), 0);
   gPerformed = 0;
-  DVAppRegisterNotification(NTF_DVDocDidPerformAction, 0, reinterpret_cast<void*>(&countPerformed),
-                            nullptr);
-  click(*panel, rowOf(*panel, "Chapter 2"));
-  DVAppUnregisterNotification(NTF_DVDocDidPerformAction, 0,
-                              reinterpret_cast<void*>(&countPerformed), nullptr);
+  {
+    ScopedNotification performed(NTF_DVDocDidPerformAction, &countPerformed);
+    click(*panel, rowOf(*panel, "Chapter 2"));
+  }
   EXPECT_EQ(gPerformed, 1);
   EXPECT_EQ(DVPageViewGetPageNum(view), 5);
   EXPECT_FALSE(panel->outline()->isEditing());
@@ -219,6 +227,36 @@ TEST_F(BookmarkPanel, ScriptEventBracketsThePerformEvenWhenItRaises)
   panel->performAction(panel->lookup(at(pd, {1, 0, 0})));
   EXPECT_TRUE(gScriptCalls.isEmpty());
   gESHFT = saved;
+}
+
+TEST_F(BookmarkPanel, MetaAndRightClicksSelectAndAskForTheMenu)
+{
+  YSDoc* doc = openOutline();
+  ASSERT_NE(doc, nullptr);
+  auto panel = shownPanel(doc);
+  const DVPageView view = DVDocGetPageView(doc->dvDoc());
+  YSBookmarkHooks& hooks = BookmarkHooks();
+  const YSBookmarkHooks saved = hooks;
+  hooks.popupMenu = &countMenuRequests;
+  gMenuRequests = 0;
+  YSBookmarkTree* tree = panel->outline();
+  QRect rect = tree->visualRect(rowOf(*panel, "Chapter 3"));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::MetaModifier,
+                    QPoint(rect.left() + 40, rect.center().y()));
+  settle();
+  EXPECT_EQ(selectedTitles(*panel), QStringList{"Chapter 3"});
+  EXPECT_EQ(DVPageViewGetPageNum(view), 0) << "selected without going there";
+  EXPECT_EQ(gMenuRequests, 1);
+
+  rect = tree->visualRect(rowOf(*panel, "Chapter 2"));
+  QTest::mouseClick(tree->viewport(), Qt::RightButton, {},
+                    QPoint(rect.left() + 40, rect.center().y()),
+                    QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+  settle();
+  EXPECT_EQ(selectedTitles(*panel), QStringList{"Chapter 2"});
+  EXPECT_EQ(DVPageViewGetPageNum(view), 0);
+  EXPECT_EQ(gMenuRequests, 2);
+  hooks = saved;
 }
 
 TEST_F(BookmarkPanel, SelectionNeverHoldsABookmarkWithItsDescendant)

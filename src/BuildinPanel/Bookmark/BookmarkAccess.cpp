@@ -112,6 +112,15 @@ uint64_t BookmarkKey(DDBookmark b)
   return (uint64_t(b.a) << 32) | b.b;
 }
 
+bool BookmarkIsValid(DDBookmark b)
+{
+  DURING
+  return DDBookmarkIsValid(b) != 0;
+  HANDLER
+  END_HANDLER
+  return false;
+}
+
 BmPosition GetBookmarkPosition(DDBookmark b)
 {
   BmPosition pos;

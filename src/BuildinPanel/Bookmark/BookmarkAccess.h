@@ -26,6 +26,9 @@ DDBookmark NullBookmark();
 // Identity of a handle, for sets of visited bookmarks.
 uint64_t BookmarkKey(DDBookmark b);
 
+// False for the null object, a destroyed bookmark or an engine error.
+bool BookmarkIsValid(DDBookmark b);
+
 // Empty for the root or on an engine error.
 BmPosition GetBookmarkPosition(DDBookmark b);
 // The null object for an empty position or one that does not resolve.

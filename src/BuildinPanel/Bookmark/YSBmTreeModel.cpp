@@ -154,14 +154,7 @@ Qt::ItemFlags YSBmTreeModel::flags(const QModelIndex& index) const
 
 YSBmItem* YSBmTreeModel::lookup(DDBookmark bookmark)
 {
-  if (!root_)
-    return nullptr;
-  bool valid = false;
-  DURING
-  valid = DDBookmarkIsValid(bookmark) != 0;
-  HANDLER
-  END_HANDLER
-  if (!valid)
+  if (!root_ || !BookmarkIsValid(bookmark))
     return nullptr;
   YSBmItem* node = root_.get();
   for (int32_t index : GetBookmarkPosition(bookmark)) {
@@ -174,14 +167,7 @@ YSBmItem* YSBmTreeModel::lookup(DDBookmark bookmark)
 
 YSBmItem* YSBmTreeModel::find(DDBookmark bookmark)
 {
-  if (!root_)
-    return nullptr;
-  bool valid = false;
-  DURING
-  valid = DDBookmarkIsValid(bookmark) != 0;
-  HANDLER
-  END_HANDLER
-  return valid ? root_->find(bookmark) : nullptr;
+  return root_ && BookmarkIsValid(bookmark) ? root_->find(bookmark) : nullptr;
 }
 
 void YSBmTreeModel::replaceRoot()
@@ -293,12 +279,7 @@ void YSBmTreeModel::refreshBookmarkData()
   if (!root_)
     return;
   const DDBookmark rootMark = engineRoot(pdDoc_);
-  bool valid = false;
-  DURING
-  valid = DDBookmarkIsValid(rootMark) != 0;
-  HANDLER
-  END_HANDLER
-  if (!valid)
+  if (!BookmarkIsValid(rootMark))
     return;
   root_->setPDBookmark(rootMark);
   root_->refreshChildren();

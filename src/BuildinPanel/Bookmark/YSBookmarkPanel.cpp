@@ -472,12 +472,7 @@ void YSBookmarkPanel::renameBookmark(YSBmItem* node, const QString& title)
   if (!node)
     return;
   const DDBookmark bookmark = node->pdBookmark();
-  bool valid = false;
-  DURING
-  valid = DDBookmarkIsValid(bookmark) != 0;
-  HANDLER
-  END_HANDLER
-  if (!valid)
+  if (!BookmarkIsValid(bookmark))
     return;
   const QString old = node->title();
   if (!SetBookmarkTitle(bookmark, title))
