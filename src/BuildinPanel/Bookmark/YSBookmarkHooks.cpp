@@ -1,0 +1,7 @@
+#include "BuildinPanel/Bookmark/YSBookmarkHooks.h"
+
+YSBookmarkHooks& BookmarkHooks()
+{
+  static YSBookmarkHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,82 @@
+#include "BuildinPanel/Bookmark/YSBookmarkTree.h"
+
+#include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
+#include "DVAPI/DVImageResources.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+const QImage& disclosureImage(bool open)
+{
+  static const QImage expand = LoadImage("images/expand_16", "png");
+  static const QImage collapse = LoadImage("images/collapse_16", "png");
+  return open ? collapse : expand;
+}
+
+} // namespace
+
+YSBookmarkTree::YSBookmarkTree(YSBookmarkPanel* panel) : QTreeView(panel), panel_(panel) {}
+
+QModelIndexList YSBookmarkTree::shownRows() const
+{
+  QModelIndexList rows;
+  if (!model())
+    return rows;
+  for (QModelIndex row = model()->index(0, 0); row.isValid(); row = indexBelow(row))
+    rows.append(row);
+  return rows;
+}
+
+int YSBookmarkTree::rowOf(const QModelIndex& index) const
+{
+  return index.isValid() ? static_cast<int>(shownRows().indexOf(index.siblingAtColumn(0))) : -1;
+}
+
+void YSBookmarkTree::mousePressEvent(QMouseEvent* event)
+{
+  if (event->button() == Qt::RightButton) {
+    panel_->rightMouseDown(indexAt(event->position().toPoint()));
+    QTreeView::mousePressEvent(event);
+    return;
+  }
+  oldSelectedRows_ = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier)) {
+    // Selects the row without going to the bookmark, then offers the menu.
+    suppressAction_ = true;
+    QTreeView::mousePressEvent(event);
+    panel_->popUpMenu(event->globalPosition().toPoint());
+    return;
+  }
+  QTreeView::mousePressEvent(event);
+}
+
+void YSBookmarkTree::mouseReleaseEvent(QMouseEvent* event)
+{
+  QTreeView::mouseReleaseEvent(event);
+  if (event->button() == Qt::RightButton)
+    panel_->popUpMenu(event->globalPosition().toPoint());
+  suppressAction_ = false;
+}
+
+void YSBookmarkTree::keyPressEvent(QKeyEvent* event)
+{
+  panel_->keyDown(event);
+  QTreeView::keyPressEvent(event);
+}
+
+void YSBookmarkTree::drawBranches(QPainter* painter, const QRect& rect,
+                                  const QModelIndex& index) const
+{
+  const QImage& image = disclosureImage(isExpanded(index));
+  if (image.isNull() || !model()->hasChildren(index)) {
+    QTreeView::drawBranches(painter, rect, index);
+    return;
+  }
+  const int slot = indentation();
+  const QRect target(rect.right() - slot + (slot - 16) / 2, rect.center().y() - 8, 16, 16);
+  painter->drawImage(target, image);
+}

@@ -1,0 +1,36 @@
+// The outline of a bookmark panel. It keeps the selection from before the
+// latest left press, so that the panel can tell a first click on a row
+// from a click on the row that was already the only one selected.
+#pragma once
+
+#include <QModelIndexList>
+#include <QTreeView>
+
+class YSBookmarkPanel;
+
+class YSBookmarkTree final : public QTreeView {
+  Q_OBJECT
+public:
+  explicit YSBookmarkTree(YSBookmarkPanel* panel);
+
+  const QModelIndexList& oldSelectedRowIndexes() const { return oldSelectedRows_; }
+  // True between a Meta press and its release: that click selects only.
+  bool isActionSuppressed() const { return suppressAction_; }
+  bool isEditing() const { return state() == EditingState; }
+
+  // The shown rows in order and the row number of an index (-1 when it
+  // is not shown).
+  QModelIndexList shownRows() const;
+  int rowOf(const QModelIndex& index) const;
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
+private:
+  YSBookmarkPanel* panel_;
+  QModelIndexList oldSelectedRows_;
+  bool suppressAction_ = false;
+};
