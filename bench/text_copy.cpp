@@ -70,6 +70,25 @@ void BM_MuPDFStructuredText(benchmark::State& state)
 }
 BENCHMARK(BM_MuPDFStructuredText)->Unit(benchmark::kMillisecond);
 
+// The engine's share of the copy: every page's visible word list alone.
+void BM_EngineWordLists(benchmark::State& state)
+{
+  for (auto _ : state) {
+    DDWordFinder finder = DDDocCreateWordFinderUCS(gPd, 0, 4, nullptr);
+    int32_t words = 0;
+    for (int page = 0; page < kPages; ++page) {
+      int32_t count = 0;
+      DDWordFinderAcquireVisibleWordList(finder, page, nullptr, nullptr, nullptr, nullptr, &count);
+      words += count;
+      DDWordFinderReleaseWordList(finder, page);
+    }
+    DDWordFinderDestroy(finder);
+    benchmark::DoNotOptimize(words);
+  }
+  state.SetItemsProcessed(state.iterations() * kPages);
+}
+BENCHMARK(BM_EngineWordLists)->Unit(benchmark::kMillisecond);
+
 void BM_SelectAllAndCopy(benchmark::State& state)
 {
   DVDoc doc = DVDocFromImpl(&gDoc);
@@ -103,9 +122,12 @@ int main(int argc, char** argv)
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double raw = reporter.time("BM_MuPDFStructuredText");
   const double ours = reporter.time("BM_SelectAllAndCopy");
+  const double words = reporter.time("BM_EngineWordLists");
   if (raw > 0 && ours > 0)
     std::printf("%d pages: MuPDF structured text %.1f ms, select all + copy %.1f ms, ratio %.2f\n",
                 kPages, raw, ours, ours / raw);
+  if (raw > 0 && words > 0)
+    std::printf("the engine's word lists alone: %.1f ms, ratio %.2f\n", words, words / raw);
   std::printf("copied %lld characters\n",
               static_cast<long long>(QGuiApplication::clipboard()->text().size()));
   tearDown();
