@@ -14,6 +14,8 @@
 #include "BuildinPanel/BuildinPanel.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinSelection/BuildinSelection.h"
+#include "BuildinSelection/CYFloatingMgr.h"
+#include "BuildinSelection/TextSelServer.h"
 #include "BuildinTool/BuildinTool.h"
 #include "CommandUI/InitCommandUI.h"
 #include "CommandUI/YSAppCommands.h"
@@ -57,6 +59,7 @@
 #include "Menu/DVMenuPopUp.h"
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
+#include "PageView/YSPageViewMenus.h"
 #include "PageView/YSPageViewNotify.h"
 #include "Plugin/PluginHost.h"
 #include "Print/CYPDFPrint.h"
@@ -171,6 +174,7 @@ void initBuildinTool()
 void initBuildinSelection()
 {
   InitBuildinSelection();
+  SetTextSelMenuProc(&GetTextMenu);
 }
 // Page operations refresh the thumbnail panels through the panel registry.
 void initBuildinPanel()
@@ -199,10 +203,29 @@ void registerNotifications()
   RegisterNotifications();
 }
 void createToolTip() {}
-void createTextFloatingMgr() {}
-void createImageFloatingMgr() {}
-void destroyTextFloatingMgr() {}
-void destroyImageFloatingMgr() {}
+// A document's new text selection shows the text bar that was made before.
+void createTextFloatingMgr()
+{
+  CreateTextFloatingMgr();
+  YSDocProcs procs = YSGetDocProcs();
+  procs.showTextFloatWnd = [](YSDoc* doc) { ShowTextFloatWnd(DVDocFromImpl(doc)); };
+  YSSetDocProcs(procs);
+}
+void createImageFloatingMgr()
+{
+  CreateImageFloatingMgr();
+}
+void destroyTextFloatingMgr()
+{
+  YSDocProcs procs = YSGetDocProcs();
+  procs.showTextFloatWnd = nullptr;
+  YSSetDocProcs(procs);
+  DestroyTextFloatingMgr();
+}
+void destroyImageFloatingMgr()
+{
+  DestroyImageFloatingMgr();
+}
 void destroyToolTip() {}
 void saveRecentLists()
 {

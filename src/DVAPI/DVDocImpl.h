@@ -67,6 +67,8 @@ public:
   // The document's text caret flag.
   virtual bool isCaretShown() const { return false; }
   virtual void showCaret(bool) {}
+  // Kept by the document; null for documents without one.
+  virtual DDWordFinder wordFinder() { return nullptr; }
 };
 
 inline DVDocImpl* DVDocToImpl(DVDoc doc)

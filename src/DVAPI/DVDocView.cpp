@@ -69,6 +69,11 @@ DVWindow DVDocGetNthWindow(DVDoc doc, int32_t index)
   return index == 0 ? DVDocGetDVWindow(doc) : nullptr;
 }
 
+DDWordFinder DVDocGetWordFinder(DVDoc doc)
+{
+  return doc ? DVDocToImpl(doc)->wordFinder() : nullptr;
+}
+
 void YuAVDocActivate(DVDoc doc)
 {
   if (doc)

@@ -65,6 +65,8 @@ DVWindow DVDocGetDVWindow(DVDoc doc);
 int32_t DVDocGetNumWindows(DVDoc doc);
 // The document's window for index 0, null otherwise.
 DVWindow DVDocGetNthWindow(DVDoc doc, int32_t index);
+// The document's engine word finder (kept by the document), or null.
+DDWordFinder DVDocGetWordFinder(DVDoc doc);
 // Brings the document's window and tab to the front.
 void YuAVDocActivate(DVDoc doc);
 

@@ -1,0 +1,46 @@
+// An open engine document seen as a viewer document, for the benchmarks
+// that drive viewer-layer code without the document model: it answers its
+// engine document and, when given one, a word finder; nothing else.
+#pragma once
+
+#include "DVAPI/DVDocImpl.h"
+
+#include <QString>
+
+namespace {
+
+class BenchDoc final : public DVDocImpl {
+public:
+  explicit BenchDoc(DDDoc doc = nullptr) : doc_(doc) {}
+  void setPdDoc(DDDoc doc) { doc_ = doc; }
+  void setWordFinder(DDWordFinder finder) { finder_ = finder; }
+
+  DDDoc pdDoc() const override { return doc_; }
+  QString filePath() const override { return {}; }
+  QString savePath() const override { return {}; }
+  QString title() const override { return {}; }
+  QString attachContainerPath() const override { return {}; }
+  void show() override {}
+  QWidget* frameWindow() const override { return nullptr; }
+  bool canSave() const override { return false; }
+  bool isModified() const override { return false; }
+  bool save() override { return false; }
+  void saveAsWithCloud() override {}
+  int16_t saveAs(bool, const char*, bool, bool) override { return 0; }
+  int32_t saveToFile(const _t_DDDocSaveParams*) override { return 0; }
+  int32_t saveToFileSilent(const _t_DDDocSaveParams*) override { return 0; }
+  void saveToCloud(const QString&, const QString&, void*, bool) override {}
+  void setReadOnly(bool) override {}
+  bool isReadOnly() const override { return true; }
+  void setTemp(bool) override {}
+  bool isTemp() const override { return false; }
+  void setFromPath(const QString&) override {}
+  DVDoc openAnotherFile(DUPathName, bool, DUFileSys, DUBool*) override { return nullptr; }
+  DDWordFinder wordFinder() override { return finder_; }
+
+private:
+  DDDoc doc_;
+  DDWordFinder finder_ = nullptr;
+};
+
+} // namespace
