@@ -1,5 +1,6 @@
-// An open engine document seen as a viewer document, for benchmarks of
-// panels that ask nothing else of it.
+// An open engine document seen as a viewer document, for the benchmarks
+// that drive viewer-layer code without the document model: it answers its
+// engine document and, when given one, a word finder; nothing else.
 #pragma once
 
 #include "DVAPI/DVDocImpl.h"
@@ -10,7 +11,10 @@
 
 class BenchDoc final : public DVDocImpl {
 public:
-  explicit BenchDoc(DDDoc doc) : doc_(doc) {}
+  explicit BenchDoc(DDDoc doc = nullptr) : doc_(doc) {}
+  void setPdDoc(DDDoc doc) { doc_ = doc; }
+  void setWordFinder(DDWordFinder finder) { finder_ = finder; }
+
   DDDoc pdDoc() const override { return doc_; }
   QString filePath() const override { return {}; }
   QString savePath() const override { return {}; }
@@ -32,7 +36,9 @@ public:
   bool isTemp() const override { return false; }
   void setFromPath(const QString&) override {}
   DVDoc openAnotherFile(DUPathName, bool, DUFileSys, DUBool*) override { return nullptr; }
+  DDWordFinder wordFinder() override { return finder_; }
 
 private:
   DDDoc doc_;
+  DDWordFinder finder_ = nullptr;
 };

@@ -2,8 +2,8 @@
 // server, against MuPDF's own structured-text extraction of the same pages
 // in the same run. Both sides start from pages whose words are not known
 // yet: the copy side takes a fresh word finder each pass.
-#include "BenchDoc.h"
 #include "BenchQtMain.h"
+#include "BenchViewerDoc.h"
 #include "BuildinSelection/TextSelServer.h"
 #include "TimesReporter.h"
 

@@ -5,7 +5,6 @@
 // the main thread (the longest gap between two beats of a 1 ms timer).
 //
 // Target: no stall longer than one render tick (about 0.1 s plus a slice).
-#include "BenchDoc.h"
 #include "BenchQtMain.h"
 #include "BenchViewerDoc.h"
 

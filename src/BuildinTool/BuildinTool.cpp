@@ -1,6 +1,7 @@
 #include "BuildinTool/BuildinTool.h"
 
 #include "BuildinTool/HandTool.h"
+#include "BuildinTool/ImageCommands.h"
 #include "BuildinTool/SelectTool.h"
 #include "BuildinTool/ZoomTool.h"
 
@@ -25,4 +26,5 @@ void InitBuildinTool()
   RegisterZoomOutTool();
   RegisterZoomDynamicTool();
   RegisterLoupeTool();
+  InstallImageFloatingCommands();
 }

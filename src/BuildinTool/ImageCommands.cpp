@@ -1,5 +1,7 @@
 #include "BuildinTool/ImageCommands.h"
 
+#include "BuildinSelection/ImageFloatingButtons.h"
+
 #include "BuildinSelection/ImageRender.h"
 #include "BuildinSelection/ImageSelServer.h"
 #include "BuildinSelection/YSElementPage.h"
@@ -376,4 +378,16 @@ QString ConvertFileToPDF(const QString& path)
   if (result.isEmpty())
     AVAlertNoteString(YSLocalizedFormat("IDS_NOT_SUPPORTED_FILE_TYPE", {path}));
   return result;
+}
+
+void InstallImageFloatingCommands()
+{
+  ImageFloatingCommands commands;
+  commands.copyImageEnabled = &CopyImageEnabled;
+  commands.copyImageExecute = &CopyImageExecute;
+  commands.saveImageAsEnabled = &SaveImageAsEnabled;
+  commands.saveAllImageAsEnabled = &SaveAllImageAsEnabled;
+  commands.saveImageAsExecute = &SaveImageAsExecute;
+  commands.menu = &GetImageSelMenu;
+  SetImageFloatingCommands(commands);
 }

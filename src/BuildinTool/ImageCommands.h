@@ -21,6 +21,9 @@ _t_DVMenu GetImageSelMenu(DVDoc doc);
 // Appends "SaveAllImageAs"; the page context menus add it too.
 void AddSaveAllImageMenuItem(_t_DVMenu menu);
 
+// Hands these commands to the image floating bar.
+void InstallImageFloatingCommands();
+
 DUBool CopyImageEnabled(void* clientData);
 void CopyImageExecute(void* clientData);
 DUBool SaveImageAsEnabled(void* clientData);

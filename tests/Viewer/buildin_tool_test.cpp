@@ -4,7 +4,9 @@
 #include "DocApiFakes.h"
 #include "FakePageView.h"
 
+#include "BuildinSelection/ImageFloatingButtons.h"
 #include "BuildinTool/BuildinTool.h"
+#include "BuildinTool/ImageCommands.h"
 #include "BuildinTool/ZoomTool.h"
 #include "DVAPI/DVPageViewZoom.h"
 #include "DVAPI/DVSysCursor.h"
@@ -70,6 +72,7 @@ protected:
     DVSetInputState(nullptr);
     DVSysSetCursorApplyProc(nullptr);
     DVSysSetBeepProc(previousBeep_);
+    SetImageFloatingCommands({});
     YSGlobalData::destroySharedForTesting();
   }
 
@@ -97,6 +100,9 @@ TEST_F(BuildinTools, RegisteredInOrderAndAPlugInReplacesOneInPlace)
   DVAppEnumTools(collectType, &types);
   EXPECT_EQ(types,
             (std::vector<std::string>{"Hand", "SelectTool", "ZoomIn", "ZoomOut", "ZoomDynamic"}));
+  // the image bar's buttons and menu reach the image commands
+  EXPECT_EQ(ImageFloatingCommandsInstalled().menu, &GetImageSelMenu);
+  EXPECT_EQ(ImageFloatingCommandsInstalled().copyImageExecute, &CopyImageExecute);
   for (const std::string& type : types) {
     _t_DVTool* t = tool(type.c_str());
     EXPECT_EQ(DVToolIsPersistent(t), 1) << type;
