@@ -6,11 +6,11 @@
 //
 // Target: no stall longer than one render tick (about 0.1 s plus a slice).
 #include "BenchQtMain.h"
+#include "BenchViewerDoc.h"
 
 #include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
-#include "DVAPI/DVDocImpl.h"
 
 #include <folvane/folvane.h>
 
@@ -48,37 +48,6 @@ double msSince(Clock::time_point t)
 {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
-
-// An open engine document seen as a viewer document; nothing else is asked
-// of it by the panel.
-class BenchDoc final : public DVDocImpl {
-public:
-  explicit BenchDoc(DDDoc doc) : doc_(doc) {}
-  DDDoc pdDoc() const override { return doc_; }
-  QString filePath() const override { return {}; }
-  QString savePath() const override { return {}; }
-  QString title() const override { return {}; }
-  QString attachContainerPath() const override { return {}; }
-  void show() override {}
-  QWidget* frameWindow() const override { return nullptr; }
-  bool canSave() const override { return false; }
-  bool isModified() const override { return false; }
-  bool save() override { return false; }
-  void saveAsWithCloud() override {}
-  int16_t saveAs(bool, const char*, bool, bool) override { return 0; }
-  int32_t saveToFile(const _t_DDDocSaveParams*) override { return 0; }
-  int32_t saveToFileSilent(const _t_DDDocSaveParams*) override { return 0; }
-  void saveToCloud(const QString&, const QString&, void*, bool) override {}
-  void setReadOnly(bool) override {}
-  bool isReadOnly() const override { return true; }
-  void setTemp(bool) override {}
-  bool isTemp() const override { return false; }
-  void setFromPath(const QString&) override {}
-  DVDoc openAnotherFile(DUPathName, bool, DUFileSys, DUBool*) override { return nullptr; }
-
-private:
-  DDDoc doc_;
-};
 
 // The longest gap between beats of a 1 ms timer: how long the main thread
 // did not get back to its event loop.
