@@ -14,6 +14,7 @@
 #include "History/YSDocUndoList.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "PageView/YSLayoutTypes.h"
 #include "StartedApp.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
@@ -101,6 +102,8 @@ TEST(PagesCommands, ShortcutOpensRotateAndTheHiddenCommandsTurnAndToggle)
     EXPECT_EQ(gDialogs[0].second, doc->dvDoc());
 
     // Left twice turns the current page upside down, one undo step each.
+    // One page at a time, so that the turned page stays the current one.
+    DVPageViewSetLayoutMode(view, kYSLayoutSinglePage);
     DVPageViewGoTo(view, 2);
     settle();
     ASSERT_EQ(DVPageViewGetCurPageNo(view), 2);
@@ -119,10 +122,10 @@ TEST(PagesCommands, ShortcutOpensRotateAndTheHiddenCommandsTurnAndToggle)
     settle();
     const int16_t mode = DVPageViewGetLayoutMode(view);
     const int32_t page = DVPageViewGetPageNum(view);
-    ASSERT_NE(mode, 7);
+    ASSERT_NE(mode, kYSLayoutOrganizer);
     EXPECT_FALSE(ThumbnailDocAssemblyMarked(nullptr));
     runCommand("DocumentAssembly");
-    EXPECT_EQ(DVPageViewGetLayoutMode(view), 7);
+    EXPECT_EQ(DVPageViewGetLayoutMode(view), kYSLayoutOrganizer);
     EXPECT_TRUE(ThumbnailDocAssemblyMarked(nullptr));
     runCommand("DocumentAssembly");
     EXPECT_EQ(DVPageViewGetLayoutMode(view), mode);

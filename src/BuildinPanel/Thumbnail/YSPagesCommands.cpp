@@ -21,6 +21,7 @@
 #include "DVAPI/DVPropertyRegistry.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSLayoutDefaults.h"
+#include "PageView/YSLayoutTypes.h"
 
 #include <folvane/dd.h>
 
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int16_t kOrganizerMode = 7;
+constexpr int16_t kOrganizerMode = kYSLayoutOrganizer;
 const char* const kPagePropertySheet = "PageProperty";
 
 QString localized(const char* key)
