@@ -1,17 +1,23 @@
 // An open engine document seen as a viewer document, for the benchmarks
 // that drive viewer-layer code without the document model: it answers its
-// engine document and, when given one, a word finder; nothing else.
+// engine document, an undo list when asked for one and, when given one, a
+// word finder; nothing else.
 #pragma once
 
 #include "DVAPI/DVDocImpl.h"
+#include "History/YSDocUndoList.h"
 
 #include <folvane/folvane.h>
 
 #include <QString>
 
+#include <memory>
+
 class BenchDoc final : public DVDocImpl {
 public:
-  explicit BenchDoc(DDDoc doc = nullptr) : doc_(doc) {}
+  explicit BenchDoc(DDDoc doc = nullptr, bool withUndo = false)
+      : doc_(doc), undos_(withUndo ? std::make_unique<YSDocUndoList>() : nullptr)
+  {}
   void setPdDoc(DDDoc doc) { doc_ = doc; }
   void setWordFinder(DDWordFinder finder) { finder_ = finder; }
 
@@ -37,8 +43,10 @@ public:
   void setFromPath(const QString&) override {}
   DVDoc openAnotherFile(DUPathName, bool, DUFileSys, DUBool*) override { return nullptr; }
   DDWordFinder wordFinder() override { return finder_; }
+  YSDocUndoList* undoList() override { return undos_.get(); }
 
 private:
   DDDoc doc_;
   DDWordFinder finder_ = nullptr;
+  std::unique_ptr<YSDocUndoList> undos_;
 };

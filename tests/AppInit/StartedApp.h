@@ -4,13 +4,18 @@
 
 #include "AppInit/AppInit.h"
 #include "DVAPI/DVAlertSink.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
 
 #include <folvane/folvane.h>
+
+#include <QApplication>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace started_app {
@@ -22,6 +27,24 @@ inline int32_t engineInit(const char* resources, const char* reserved, const cha
 }
 
 inline void engineFin() {}
+
+// Lets queued work run.
+inline void settle()
+{
+  for (int i = 0; i < 5; ++i)
+    QApplication::processEvents();
+}
+
+// Opens the file through the document controller, as the open command does.
+inline YSDoc* openDocument(const std::string& file)
+{
+  DUFileSys fileSys = DUGetDefaultFileSys();
+  DUPathName path = DUPathFromPlatformPath(file.c_str());
+  YSDoc* doc = YSDocumentController::shared().openDocumentAt(path, fileSys);
+  DUFileSysReleasePath(fileSys, path);
+  settle();
+  return doc;
+}
 
 template <class Body> void run(Body body)
 {

@@ -48,20 +48,11 @@
 
 namespace {
 
-void settle()
-{
-  for (int i = 0; i < 5; ++i)
-    QApplication::processEvents();
-}
+using started_app::settle;
 
 YSDoc* open(const std::string& file)
 {
-  DUFileSys fileSys = DUGetDefaultFileSys();
-  DUPathName path = DUPathFromPlatformPath(file.c_str());
-  YSDoc* doc = YSDocumentController::shared().openDocumentAt(path, fileSys);
-  DUFileSysReleasePath(fileSys, path);
-  settle();
-  return doc;
+  return started_app::openDocument(file);
 }
 
 YSDoc* openPages(const QTemporaryDir& dir, const char* name, int pages)

@@ -18,12 +18,14 @@
 #include "DVAPI/DVSelectionDocHost.h"
 #include "Document/YSDocHosts.h"
 #include "History/YSDocUndoList.h"
+#include "Menu/DVMenuPopUp.h"
 
 #include <folvane/folvane.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -160,12 +162,25 @@ TEST_F(ThumbSelectionTest, ClicksSelectTogglePagesAndClearBetweenCells)
   }
   EXPECT_EQ(grid->shiftPageNo(), 5);
 
-  // A secondary click keeps a selection it falls in, else takes its page.
+  // A secondary click keeps a selection it falls in, else takes its page,
+  // and pops up the page menu over that selection.
   grid->setThumbSelection(Pages{1, 4});
+  Pages selectedWhenShown;
+  const auto dismissPopup = [&] {
+    QTimer::singleShot(0, [&] {
+      EXPECT_TRUE(DVMenuIsPopup());
+      selectedWhenShown = selection();
+      DVClosePopupMenu();
+    });
+  };
+  dismissPopup();
   mouse(QEvent::MouseButtonPress, pageCentre(4), Qt::RightButton);
   EXPECT_EQ(selection(), (Pages{1, 4}));
+  EXPECT_EQ(selectedWhenShown, (Pages{1, 4}));
+  dismissPopup();
   mouse(QEvent::MouseButtonPress, pageCentre(2), Qt::RightButton);
   EXPECT_EQ(selection(), Pages{2});
+  EXPECT_EQ(selectedWhenShown, Pages{2});
 
   // A press in the gap between two cells starts a band; released without a
   // move it clears the selection.

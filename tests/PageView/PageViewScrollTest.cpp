@@ -1,6 +1,7 @@
 // Scrolling commands, the wheel, auto-scroll speeds and the full-screen
 // wrap of the next-page command.
 #include "PageViewFakes.h"
+#include "common/RecordedAlerts.h"
 
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVFrame.h"
@@ -235,20 +236,7 @@ TEST(PageViewScroll, ThePageDownAreaOfTheScrollBarFirstReachesTheEndOfThePage)
   EXPECT_EQ(h.layout().currentPage, 1);
 }
 
-class RecordedAlerts final : public DVAlertSink {
-public:
-  RecordedAlerts() : previous_(DVInstallAlertSink(this)) {}
-  ~RecordedAlerts() override { DVInstallAlertSink(previous_); }
-  int16_t runAlert(DVAlertRequest& request) override
-  {
-    messages.append(request.message);
-    return 1;
-  }
-  QStringList messages;
-
-private:
-  DVAlertSink* previous_;
-};
+using tessarin::test::RecordedAlerts;
 
 // Entries whose page-view work is not built yet say so instead of
 // answering as if it were done.

@@ -67,11 +67,10 @@ QString ParseFromThumbSelection(const std::vector<int32_t>* pages)
   return text.isEmpty() ? QStringLiteral("1") : text;
 }
 
-QString ParseFromSelection(DVDoc doc, int32_t pageCount, int32_t* first, int32_t* last,
-                           int32_t* count)
+std::vector<int32_t> GetOrganizerSelection(DVDoc doc)
 {
   std::vector<int32_t> pages;
-  if (DVPageView view = DVDocGetPageView(doc)) {
+  if (DVPageView view = doc ? DVDocGetPageView(doc) : nullptr) {
     const int32_t n = DVPageViewGetSelectedPages(view, nullptr, 0);
     if (n > 0) {
       pages.resize(static_cast<std::size_t>(n));
@@ -79,6 +78,13 @@ QString ParseFromSelection(DVDoc doc, int32_t pageCount, int32_t* first, int32_t
           std::clamp(DVPageViewGetSelectedPages(view, pages.data(), n), 0, n)));
     }
   }
+  return pages;
+}
+
+QString ParseFromSelection(DVDoc doc, int32_t pageCount, int32_t* first, int32_t* last,
+                           int32_t* count)
+{
+  std::vector<int32_t> pages = GetOrganizerSelection(doc);
   if (pages.empty()) {
     if (const YSThumbSelectionData* selection = GetThumbSelection(doc))
       pages = *selection;

@@ -26,6 +26,10 @@ YSThumbSelectionData* GetThumbSelection(DVDoc doc);
 // gives 1-3,5. An absent or empty list gives 1.
 QString ParseFromThumbSelection(const std::vector<int32_t>* pages);
 
+// The page organiser's selected pages; empty when the page view does not
+// show the organiser.
+std::vector<int32_t> GetOrganizerSelection(DVDoc doc);
+
 // The page organiser's selection, else the thumbnail selection, else the
 // whole document (count 0, text 1). Each out argument may be null.
 QString ParseFromSelection(DVDoc doc, int32_t pageCount, int32_t* first, int32_t* last,

@@ -3,6 +3,7 @@
 #include "BuildinPanel/Thumbnail/PageHistory.h"
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbSelServer.h"
+#include "BuildinPanel/Thumbnail/YSPagesMenus.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
 #include "CommandUI/YSImageNamed.h"
@@ -10,6 +11,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPageViewProcs.h"
+#include "DVAPI/DVDocMisc.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVPropertyRegistry.h"
 #include "DVAPI/DVSelectionDoc.h"
@@ -106,6 +108,13 @@ const PanelButton kPanelButtons[] = {
     {"ThumbnailOptions", "panel_options_32", "thumbnail_toolbar_help_options", nullptr, nullptr},
 };
 
+_t_DVMenu makeOptionsMenu(const char* name)
+{
+  _t_DVMenu menu = DVMenuNew("", name, gExtensionID);
+  AddPageMenuItem(menu, false);
+  return menu;
+}
+
 _t_DVToolBar makePanelToolBar()
 {
   _t_DVToolBar toolBar = DVToolBarNew("ThumbnailPanelToolBar", "");
@@ -119,8 +128,7 @@ _t_DVToolBar makePanelToolBar()
     if (row.execute)
       DVToolButtonSetExecuteProc(button, row.execute, nullptr);
     else
-      // The options pop-up; its items come with the page commands.
-      DVToolButtonSetMenu(button, DVMenuNew("", row.name, gExtensionID));
+      DVToolButtonSetMenu(button, makeOptionsMenu(row.name));
     DVToolBarAddButton(toolBar, button, 0, nullptr);
   }
   return toolBar;
@@ -129,8 +137,6 @@ _t_DVToolBar makePanelToolBar()
 } // namespace
 
 void InitPagePropertyHandler() {}
-void InitPagesMenu() {}
-void AVContextMenuAdditionForPanel(void*, void*) {}
 
 void InitThumbnailPanel()
 {
@@ -176,9 +182,20 @@ void ThumbnailResize(int direction)
     panel->thumbnailView()->thumbnailResize(direction);
 }
 
+namespace {
+
+// Not for a document shown in an outside context.
+DUBool resizeEnabled(int direction)
+{
+  const DVDoc doc = DVAppGetActiveDoc();
+  return doc && !DVDocIsExternal(doc) && ThumbnailCanResize(direction) ? 1 : 0;
+}
+
+} // namespace
+
 DUBool ThumbnailEnlargeEnabled(void*)
 {
-  return ThumbnailCanResize(0) ? 1 : 0;
+  return resizeEnabled(0);
 }
 
 void ThumbnailEnlargeExecute(void*)
@@ -188,7 +205,7 @@ void ThumbnailEnlargeExecute(void*)
 
 DUBool ThumbnailReduceEnabled(void*)
 {
-  return ThumbnailCanResize(1) ? 1 : 0;
+  return resizeEnabled(1);
 }
 
 void ThumbnailReduceExecute(void*)

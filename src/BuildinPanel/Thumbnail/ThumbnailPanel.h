@@ -28,8 +28,9 @@ void ThumbnailReduceExecute(void* clientData);
 DUBool ThumbnailDeleteEnabled(void* clientData);
 void ThumbnailDeleteExecute(void* clientData);
 
-// Start-up steps whose features come with the page commands and the page
-// property sheet.
+// Start-up step whose feature comes with the page property sheet.
 void InitPagePropertyHandler();
+// The Pages commands in the "Home" menu of the viewer menu bar.
 void InitPagesMenu();
+// The page organiser's "PageEx" addition: the page and Send To commands.
 void AVContextMenuAdditionForPanel(void* menu, void* clientData);

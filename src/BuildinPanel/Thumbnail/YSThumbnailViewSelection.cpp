@@ -1,6 +1,7 @@
 // The thumbnail view's page selection: clicks, the rubber band, the arrow
 // and Delete keys, and following a click in the page view.
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
+#include "BuildinPanel/Thumbnail/YSPagesMenus.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailOverlays.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
 #include "Common/AlertShortcuts.h"
@@ -10,6 +11,7 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSysServices.h"
+#include "Menu/DVMenuPopUp.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -188,8 +190,12 @@ void YSThumbnailView::onLButtonUp(const QPointF& point, Qt::KeyboardModifiers mo
     scrollPageViewToPage(page, point);
 }
 
-// The thumbnail context menu comes with the Pages commands.
-void YSThumbnailView::onRButtonDown(const QPointF&) {}
+void YSThumbnailView::onRButtonDown(const QPointF& point)
+{
+  const QPoint global = mapToGlobal(point).toPoint();
+  DVMenuDoPopUp(GetThumbnailPopupMenu(), static_cast<int16_t>(global.x()),
+                static_cast<int16_t>(global.y()), 0, 0);
+}
 
 void YSThumbnailView::mousePressEvent(QMouseEvent* event)
 {

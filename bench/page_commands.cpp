@@ -1,0 +1,236 @@
+// Page commands through the page operations and the engine's save, against
+// raw MuPDF doing the same in the same run:
+// - rotate every page of a 2,000-page document by 90 degrees (with the undo
+//   record) and save it in full;
+// - extract 200 of its pages, each into a file of its own, as the extract
+//   dialog does when it writes pages as files.
+// Each timed run opens the document afresh; medians of the runs decide.
+//
+// Target: Tessarin <= 1.5 x raw + 50 ms for each.
+#include "BenchQtMain.h"
+#include "BenchViewerDoc.h"
+
+#include "BuildinPanel/Thumbnail/ThumbPageOper.h"
+
+#include <folvane/folvane.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDocPages = 2000;
+constexpr int kExtracted = 200;
+constexpr int kRuns = 3;
+
+BenchDocument gDoc;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t)
+{
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+double median(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string outPath(const std::string& name)
+{
+  return gDoc.folder + "/" + name;
+}
+
+// The extracted pages: every tenth page.
+int extractedPage(int i)
+{
+  return i * (kDocPages / kExtracted);
+}
+
+DDDoc openEngineDoc()
+{
+  DUPathName p = DUPathFromPlatformPath(gDoc.path.c_str());
+  DDDoc doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
+  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+  return doc;
+}
+
+double tessarinRotateMs()
+{
+  const auto start = Clock::now();
+  DDDoc pd = openEngineDoc();
+  {
+    BenchDoc doc(pd, true);
+    std::vector<int32_t> pages(kDocPages);
+    std::iota(pages.begin(), pages.end(), 0);
+    RotatePages(DVDocFromImpl(&doc), pages.data(), kDocPages, 90);
+    DUPathName out = DUPathFromPlatformPath(outPath("rotated.pdf").c_str());
+    DDDocSave(pd, DD_SAVE_FULL, out, nullptr, nullptr, nullptr);
+    DUFileSysReleasePath(DUGetDefaultFileSys(), out);
+  }
+  DDDocClose(pd);
+  return msSince(start);
+}
+
+pdf_write_options fullSaveOptions()
+{
+  // As the engine's full save writes.
+  pdf_write_options opts = pdf_default_write_options;
+  opts.do_garbage = 1;
+  opts.do_compress = 0;
+  return opts;
+}
+
+double rawRotateMs(fz_context* ctx)
+{
+  const auto start = Clock::now();
+  pdf_document* doc = nullptr;
+  fz_var(doc);
+  fz_try(ctx)
+  {
+    doc = pdf_open_document(ctx, gDoc.path.c_str());
+    const int pages = pdf_count_pages(ctx, doc);
+    for (int i = 0; i < pages; ++i) {
+      pdf_obj* page = pdf_lookup_page_obj(ctx, doc, i);
+      const int rotate = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
+      pdf_dict_put_int(ctx, page, PDF_NAME(Rotate), (rotate + 90) % 360);
+    }
+    const pdf_write_options opts = fullSaveOptions();
+    pdf_save_document(ctx, doc, outPath("rotated-raw.pdf").c_str(), &opts);
+  }
+  fz_always(ctx)
+  {
+    pdf_drop_document(ctx, doc);
+  }
+  fz_catch(ctx)
+  {
+    std::fprintf(stderr, "MuPDF failed to rotate: %s\n", fz_caught_message(ctx));
+  }
+  return msSince(start);
+}
+
+double tessarinExtractMs()
+{
+  const auto start = Clock::now();
+  DDDoc pd = openEngineDoc();
+  for (int i = 0; i < kExtracted; ++i) {
+    const int page = extractedPage(i);
+    const QString path =
+        QString::fromStdString(outPath("pages " + std::to_string(page + 1) + ".pdf"));
+    ExtractPages(pd, nullptr, path, page, nullptr, 1);
+  }
+  DDDocClose(pd);
+  return msSince(start);
+}
+
+double rawExtractMs(fz_context* ctx)
+{
+  const auto start = Clock::now();
+  pdf_document* src = nullptr;
+  pdf_document* dst = nullptr;
+  fz_var(src);
+  fz_var(dst);
+  fz_try(ctx)
+  {
+    src = pdf_open_document(ctx, gDoc.path.c_str());
+    const pdf_write_options opts = fullSaveOptions();
+    for (int i = 0; i < kExtracted; ++i) {
+      const int page = extractedPage(i);
+      dst = pdf_create_document(ctx);
+      pdf_graft_page(ctx, dst, -1, src, page);
+      pdf_save_document(ctx, dst, outPath("raw pages " + std::to_string(page + 1) + ".pdf").c_str(),
+                        &opts);
+      pdf_drop_document(ctx, dst);
+      dst = nullptr;
+    }
+  }
+  fz_always(ctx)
+  {
+    pdf_drop_document(ctx, dst);
+    pdf_drop_document(ctx, src);
+  }
+  fz_catch(ctx)
+  {
+    std::fprintf(stderr, "MuPDF failed to extract: %s\n", fz_caught_message(ctx));
+  }
+  return msSince(start);
+}
+
+void removeOutputs()
+{
+  std::remove(outPath("rotated.pdf").c_str());
+  std::remove(outPath("rotated-raw.pdf").c_str());
+  for (int i = 0; i < kExtracted; ++i) {
+    const std::string n = std::to_string(extractedPage(i) + 1);
+    std::remove(outPath("pages " + n + ".pdf").c_str());
+    std::remove(outPath("raw pages " + n + ".pdf").c_str());
+  }
+}
+
+// Both sides warmed once, then alternated; medians reported.
+void compare(benchmark::State& state, const char* what, double (*tessarin)(),
+             double (*raw)(fz_context*))
+{
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  std::vector<double> ours, theirs;
+  tessarin();
+  raw(ctx);
+  for (auto _ : state) {
+    for (int i = 0; i < kRuns; ++i) {
+      ours.push_back(tessarin());
+      theirs.push_back(raw(ctx));
+    }
+  }
+  fz_drop_context(ctx);
+  removeOutputs();
+  const double t = median(ours), r = median(theirs);
+  const double limit = 1.5 * r + 50;
+  state.counters["tessarin_ms"] = t;
+  state.counters["raw_mupdf_ms"] = r;
+  state.counters["ratio_to_raw"] = r > 0 ? t / r : 0;
+  std::printf("%s: Tessarin %.1f ms, raw MuPDF %.1f ms, ratio %.2fx (target <= 1.5 x raw + 50 ms "
+              "= %.1f ms: %s)\n",
+              what, t, r, r > 0 ? t / r : 0, limit, t <= limit ? "met" : "missed");
+}
+
+void BM_RotateAllAndSave(benchmark::State& state)
+{
+  compare(state, "rotate 2,000 pages and save", &tessarinRotateMs, &rawRotateMs);
+}
+BENCHMARK(BM_RotateAllAndSave)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractPagesAsFiles(benchmark::State& state)
+{
+  compare(state, "extract 200 pages as files", &tessarinExtractMs, &rawExtractMs);
+}
+BENCHMARK(BM_ExtractPagesAsFiles)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void setUp()
+{
+  gDoc.create("pc", "pages.pdf", kDocPages, 30, 20);
+}
+
+void tearDown()
+{
+  gDoc.remove();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  return runQtBenchmarks(argc, argv, &setUp, &tearDown);
+}

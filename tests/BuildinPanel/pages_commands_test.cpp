@@ -1,0 +1,277 @@
+// The Pages commands as menu items over real documents without windows:
+// which commands a document allows, the pan-box pair, replace's range
+// check and which dialog each command opens.
+#include "ThumbnailTestSupport.h"
+#include "common/RecordedAlerts.h"
+
+#include "BuildinPanel/Thumbnail/ThumbPageRange.h"
+#include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
+#include "BuildinPanel/Thumbnail/ThumbSelServer.h"
+#include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
+#include "BuildinPanel/Thumbnail/YSPagesCommands.h"
+#include "BuildinPanel/Thumbnail/YSPagesMenus.h"
+#include "Common/LocalizedString.h"
+#include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVSelectionDoc.h"
+#include "DVAPI/DVSelectionDocHost.h"
+#include "Document/YSDocHosts.h"
+#include "Document/YSDocWindows.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
+
+#include <folvane/folvane.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using thumbnail_test::PageTest;
+
+namespace {
+
+using Names = std::set<std::string>;
+
+YSDoc* gActive = nullptr;
+std::pair<int32_t, int32_t> gRefused{0, 0};
+std::vector<std::pair<YSPageDialog, DVDoc>> gDialogs;
+
+DUBool refuseOne(DVDoc, int32_t object, int32_t operation)
+{
+  return std::make_pair(object, operation) == gRefused ? 0 : 1;
+}
+
+int64_t recordDialog(YSPageDialog dialog, DVDoc doc)
+{
+  gDialogs.emplace_back(dialog, doc);
+  return 0;
+}
+
+class PagesCommandsTest : public PageTest {
+protected:
+  void SetUp() override
+  {
+    PageTest::SetUp();
+    previousHost_ = DVInstallSelectionDocHost(&YSDocHosts::shared());
+    RegisterThumbSelServer();
+    previousProcs_ = YSGetDocWindowProcs();
+    YSDocWindowProcs procs = previousProcs_;
+    procs.currentDocument = [] { return static_cast<YSFrameDocument*>(gActive); };
+    YSSetDocWindowProcs(procs);
+    DVSetDocPermCheck(&refuseOne);
+    previousRunner_ = SetPageDialogRunner(&recordDialog);
+
+    menu = DVMenuNew("", "PagesTest", nullptr);
+    AddPageMenuItem(menu, false);
+    AddSendMenuItem(menu);
+    InitThumbnailMenu(menu);
+  }
+
+  void TearDown() override
+  {
+    DVMenuRelease(menu);
+    SetPageDialogRunner(previousRunner_);
+    DVSetDocPermCheck(nullptr);
+    gRefused = {0, 0};
+    gDialogs.clear();
+    gActive = nullptr;
+    YSSetDocWindowProcs(previousProcs_);
+    PageTest::TearDown();
+    DVInstallSelectionDocHost(previousHost_);
+  }
+
+  YSDoc* activate(YSDoc* doc)
+  {
+    gActive = doc;
+    return doc;
+  }
+
+  _t_DVMenuItem item(const char* name) const
+  {
+    const DUAtom atom = DUAtomFromString(name);
+    for (int32_t i = 0; i < DVMenuGetNumMenuItems(menu); ++i) {
+      _t_DVMenuItem found = DVMenuAcquireMenuItemByIndex(menu, i);
+      DVMenuItemRelease(found);
+      if (DVMenuItemGetName(found) == atom)
+        return found;
+    }
+    ADD_FAILURE() << "no item " << name;
+    return nullptr;
+  }
+
+  void select(YSDoc* doc, std::vector<int32_t> pages)
+  {
+    DVDocSetSelection(doc->dvDoc(), DUAtomFromString("Thumbnail"),
+                      new YSThumbSelectionData(std::move(pages)), 0);
+  }
+
+  _t_DVMenu menu = nullptr;
+
+private:
+  DVSelectionDocHost* previousHost_ = nullptr;
+  YSDocWindowProcs previousProcs_;
+  YSPageDialogRunner previousRunner_ = nullptr;
+};
+
+const char* const kGated[] = {"PageExtract",     "PageInsert",  "PageRotate", "PageDelete",
+                              "PageReplace",     "PageCrop",    "PageSwap",   "PageDuplicate",
+                              "PageNumbering",   "SendToBegin", "SendToEnd",  "SendToNo",
+                              "ThumbDocAssembly"};
+
+} // namespace
+
+TEST_F(PagesCommandsTest, EnableRulesFollowPageCountXfaAndPermissions)
+{
+  const Names sendTo = {"SendToBegin", "SendToEnd", "SendToNo"};
+  struct Case {
+    const char* what;
+    int pages;
+    bool xfa;
+    std::pair<int32_t, int32_t> refused;
+    Names disabled;
+  };
+  const Case cases[] = {
+      {"six pages", 6, false, {0, 0}, {}},
+      {"one page",
+       1,
+       false,
+       {0, 0},
+       {"PageDelete", "PageSwap", "SendToBegin", "SendToEnd", "SendToNo"}},
+      {"XFA form",
+       6,
+       true,
+       {0, 0},
+       {"PageDelete", "PageReplace", "PageInsert", "SendToBegin", "SendToEnd", "SendToNo"}},
+      {"page deletion refused",
+       6,
+       false,
+       {DD_PERM_OBJ_PAGE, DD_PERM_OPR_DELETE},
+       {"PageDelete", "PageReplace", "SendToBegin", "SendToEnd", "SendToNo"}},
+      {"page insertion refused",
+       6,
+       false,
+       {DD_PERM_OBJ_PAGE, DD_PERM_OPR_INSERT},
+       {"PageReplace", "PageInsert", "PageSwap", "PageDuplicate", "SendToBegin", "SendToEnd",
+        "SendToNo"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::vector<tessarin::test::PageSpec> pages(static_cast<std::size_t>(c.pages));
+    const std::string path =
+        tessarin::test::makePdf(folder() + "/case" + std::to_string(n++) + ".pdf", pages,
+                                c.xfa ? "/AcroForm << /Fields [] /XFA (stub) >>" : "");
+    activate(openPath(path));
+    ASSERT_NE(gActive, nullptr) << c.what;
+    gRefused = c.refused;
+    for (const char* name : kGated)
+      EXPECT_EQ(DVMenuItemIsEnabled(item(name)) != 0, !c.disabled.count(name))
+          << c.what << ": " << name;
+    gRefused = {0, 0};
+  }
+
+  // Without an active document nothing is enabled and nothing runs.
+  activate(nullptr);
+  for (const char* name : kGated)
+    EXPECT_FALSE(DVMenuItemIsEnabled(item(name))) << name;
+  DVMenuItemExecute(item("PageRotate"));
+  EXPECT_TRUE(gDialogs.empty());
+}
+
+TEST_F(PagesCommandsTest, SendToNeverTakesEveryPageNorSendsAPageWhereItIs)
+{
+  enum { Begin, End, Position };
+  struct Case {
+    std::vector<int32_t> selected;
+    bool begin, end, position;
+  };
+  const Case cases[] = {
+      {{}, true, true, true},
+      {{0}, false, true, true},
+      {{5}, true, false, true},
+      {{0, 5}, true, true, true},
+      {{0, 1, 2, 3, 4, 5}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SendToSelectionAllowed(6, c.selected, Begin), c.begin) << c.selected.size();
+    EXPECT_EQ(SendToSelectionAllowed(6, c.selected, End), c.end) << c.selected.size();
+    EXPECT_EQ(SendToSelectionAllowed(6, c.selected, Position), c.position) << c.selected.size();
+  }
+  EXPECT_FALSE(SendToSelectionAllowed(1, {}, Position));
+}
+
+TEST_F(PagesCommandsTest, ThePanBoxItemsAreNeverVisibleTogether)
+{
+  for (const bool shown : {false, true}) {
+    SetShowPanBox(shown);
+    EXPECT_NE(DVMenuItemIsVisible(item("ThumbShowPanBox")) != 0, shown);
+    EXPECT_EQ(DVMenuItemIsVisible(item("ThumbHidePanBox")) != 0, shown);
+    DVMenuItemExecute(item(shown ? "ThumbHidePanBox" : "ThumbShowPanBox"));
+    EXPECT_EQ(IsShowPanBox(), !shown);
+  }
+  SetShowPanBox(true);
+}
+
+TEST_F(PagesCommandsTest, ReplaceNeedsAContinuousSelection)
+{
+  YSDoc* doc = activate(openNumbered(6));
+  const QString needContinuous =
+      LocalizedString::Lookup(QStringLiteral("thumbnail_error_replacepages_needcontinuous"));
+  struct Case {
+    std::vector<int32_t> selected;
+    bool refused;
+  };
+  const Case cases[] = {{{1, 2, 4}, true}, {{1, 2, 3}, false}, {{}, false}};
+  // Commands not built yet say so through the viewer's own alerts.
+  tessarin::test::RecordedAlerts notYetBuilt;
+  for (const Case& c : cases) {
+    if (c.selected.empty())
+      DVDocClearSelection(doc->dvDoc(), 0);
+    else
+      select(doc, c.selected);
+    alerts.messages.clear();
+    notYetBuilt.messages.clear();
+    DVMenuItemExecute(item("ReplacePage"));
+    EXPECT_EQ(alerts.messages, c.refused ? QStringList{needContinuous} : QStringList{})
+        << c.selected.size();
+    // Past the check comes the file chooser, which is not built yet.
+    EXPECT_EQ(notYetBuilt.messages.size(), c.refused ? 0 : 1) << c.selected.size();
+  }
+  EXPECT_EQ(order(doc->pdDoc()), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_F(PagesCommandsTest, DialogCommandsOpenTheirDialogOnTheActiveDocument)
+{
+  YSDoc* doc = activate(openNumbered(3));
+  const std::pair<const char*, YSPageDialog> cases[] = {
+      {"PageExtract", YSPageDialog::Extract},     {"ExtractPage", YSPageDialog::Extract},
+      {"PageRotate", YSPageDialog::Rotate},       {"RotatePage", YSPageDialog::Rotate},
+      {"PageDelete", YSPageDialog::Delete},       {"DeletePage", YSPageDialog::Delete},
+      {"PageDuplicate", YSPageDialog::Duplicate}, {"PageSwap", YSPageDialog::Swap},
+  };
+  for (const auto& [name, dialog] : cases) {
+    gDialogs.clear();
+    DVMenuItemExecute(item(name));
+    ASSERT_EQ(gDialogs.size(), 1) << name;
+    EXPECT_EQ(gDialogs[0].first, dialog) << name;
+    EXPECT_EQ(gDialogs[0].second, doc->dvDoc()) << name;
+  }
+}
+
+TEST_F(PagesCommandsTest, ThePageOrganiserAdditionHoldsThePageAndSendToCommands)
+{
+  _t_DVMenu addition = DVMenuNew("", "PageEx", nullptr);
+  AVContextMenuAdditionForPanel(addition, nullptr);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < DVMenuGetNumMenuItems(addition); ++i) {
+    _t_DVMenuItem entry = DVMenuAcquireMenuItemByIndex(addition, i);
+    names.push_back(DUAtomGetString(DVMenuItemGetName(entry)));
+    DVMenuItemRelease(entry);
+  }
+  DVMenuRelease(addition);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"PageExtract", "PageInsert", "PageRotate", "PageDelete",
+                                      "PageReplace", "PageCrop", "PageSwap", "PageDuplicate",
+                                      "separator", "SendToBegin", "SendToEnd", "SendToNo"}));
+}
