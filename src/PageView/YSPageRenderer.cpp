@@ -8,6 +8,11 @@
 
 namespace {
 
+// Bitmaps made ahead and not yet taken: a few pages' worth, never more
+// than this many bytes.
+constexpr size_t kMaxReady = 4;
+constexpr qsizetype kMaxReadyBytes = 64 << 20;
+
 // Records the page's list into the document's cache; an engine error only
 // means the render that follows records it itself.
 void recordList(const YSPageRenderer::Request& r)
@@ -79,6 +84,47 @@ void YSPageRenderer::cancel(const void* client)
   std::unique_lock lock(mutex_);
   std::erase_if(queue_, [&](const Request& r) { return r.client == client; });
   changed_.wait(lock, [&] { return !running_ || runningClient_ != client; });
+  std::erase_if(ready_, [&](const Ready& r) { return r.client == client; });
+}
+
+QImage YSPageRenderer::takeBitmap(const void* client, int64_t page, QSize size)
+{
+  std::lock_guard lock(mutex_);
+  for (auto it = ready_.begin(); it != ready_.end(); ++it)
+    if (it->client == client && it->page == page && it->image.size() == size) {
+      QImage image = std::move(it->image);
+      ready_.erase(it);
+      return image;
+    }
+  return QImage();
+}
+
+// On the worker, without the mutex: the pages are touched here, not in the
+// render's step.
+void YSPageRenderer::makeBitmap(const Request& request)
+{
+  const QSize size = request.bitmapSize;
+  if (size.isEmpty() || qsizetype(size.width()) * size.height() * 4 > kMaxReadyBytes)
+    return;
+  {
+    std::lock_guard lock(mutex_);
+    for (const Ready& r : ready_)
+      if (r.client == request.client && r.page == request.page && r.image.size() == size)
+        return;
+  }
+  QImage image(size, QImage::Format_RGBA8888_Premultiplied);
+  if (image.isNull())
+    return;
+  image.fill(Qt::white);
+  std::lock_guard lock(mutex_);
+  ready_.push_back(Ready{request.client, request.page, std::move(image)});
+  qsizetype bytes = 0;
+  for (const Ready& r : ready_)
+    bytes += r.image.sizeInBytes();
+  while (ready_.size() > kMaxReady || bytes > kMaxReadyBytes) {
+    bytes -= ready_.front().image.sizeInBytes();
+    ready_.pop_front();
+  }
 }
 
 void YSPageRenderer::waitIdle()
@@ -130,6 +176,7 @@ void YSPageRenderer::run()
     runningClient_ = request.client;
     lock.unlock();
     work_(request);
+    makeBitmap(request);
     lock.lock();
     running_ = false;
     runningClient_ = nullptr;

@@ -2,7 +2,9 @@
 // loupe, page images, previews): views submit requests, and a worker thread
 // with its own engine context records the pages' display lists ahead, so
 // that the first interval step on the main thread finds its list ready.
-// Each client (a view) numbers its requests with a generation; a newer
+// With a bitmap size, the worker also makes the page's blank bitmap ahead:
+// fresh memory is slow to touch, and the render that follows takes it
+// ready. Each client (a view) numbers its requests with a generation; a newer
 // generation drops the client's older requests not yet started (pages that
 // left the view).
 //
@@ -13,7 +15,9 @@
 
 #include <folvane/types.h>
 
+#include <QImage>
 #include <QRectF>
+#include <QSize>
 
 #include <condition_variable>
 #include <cstdint>
@@ -34,6 +38,7 @@ public:
     int priority = 0; // higher first; among equals the newest first
     uint64_t generation = 0;
     int32_t flags = 0; // engine draw flags of the render that will follow
+    QSize bitmapSize;  // the whole-page bitmap to make ahead; empty: none
   };
   // What the worker does for a request; the engine's list recording by
   // default. Runs on the worker thread, with its engine context.
@@ -54,6 +59,9 @@ public:
   void setGeneration(const void* client, uint64_t generation);
   // Drops the client's queued requests and waits for its running one.
   void cancel(const void* client);
+  // The blank (white) bitmap made ahead for the client's page at exactly
+  // this size, handed over once; null when there is none.
+  QImage takeBitmap(const void* client, int64_t page, QSize size);
   // Waits until nothing is queued or running (tests).
   void waitIdle();
   size_t queued() const;
@@ -62,11 +70,19 @@ private:
   void dropOlder(const void* client, uint64_t generation);
   void run();
   void startWorker();
+  void makeBitmap(const Request& request);
+
+  struct Ready {
+    const void* client;
+    int64_t page;
+    QImage image;
+  };
 
   Work work_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Request> queue_;
+  std::deque<Ready> ready_; // oldest first
   bool running_ = false;
   const void* runningClient_ = nullptr;
   bool workerAlive_ = false;

@@ -70,6 +70,9 @@ void YSPageView::submitPrepare(int64_t page, int priority)
   request.priority = priority;
   request.generation = renderGeneration_;
   request.flags = doc_->isShowLineWeights() ? 0 : DD_DRAW_HIDE_LINE_WEIGHTS;
+  const QSize size = layout->pageBitmapSize(page);
+  if (!inSmoothOperation() && int64_t(size.width()) * size.height() <= kMaxPagePixels)
+    request.bitmapSize = size;
   renderer_->submit(request);
 }
 
@@ -387,11 +390,18 @@ YSBitmap YSPageView::preparePageCacheContext(YSPageDrawData& entry)
   }
   if (size.isEmpty())
     return nullptr;
-  auto bitmap = std::make_shared<QImage>(size, QImage::Format_RGBA8888_Premultiplied);
+  // The worker may have made this page's blank bitmap ahead.
+  QImage ready = blurry ? QImage() : renderer_->takeBitmap(this, entry.pageNum, size);
+  const bool blank = !ready.isNull();
+  auto bitmap = std::make_shared<QImage>(
+      blank ? std::move(ready) : QImage(size, QImage::Format_RGBA8888_Premultiplied));
   if (bitmap->isNull())
     return nullptr;
-  bitmap->fill(Qt::white);
-  entry.pageImage = bitmap->copy();
+  if (!blank)
+    bitmap->fill(Qt::white);
+  // Nothing to show before the engine has drawn: no copy of the blank page
+  // (fresh memory costs as much as drawing a light page).
+  entry.pageImage = QImage();
   entry.isBlurry = blurry;
   entry.tileImage = QImage();
   entry.tileRect = QRectF();

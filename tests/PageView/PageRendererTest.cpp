@@ -6,6 +6,9 @@
 
 #include <folvane/folvane.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
@@ -113,6 +116,29 @@ TEST(PageRenderer, CancelDropsTheClientsRequests)
   gate.release();
   renderer.waitIdle();
   EXPECT_EQ(gate.ran, (std::vector<int64_t>{0, 2}));
+}
+
+TEST(PageRenderer, BlankBitmapMadeAheadIsHandedOverOnce)
+{
+  YSPageRenderer renderer([](const YSPageRenderer::Request&) {});
+  const int view = 0, otherView = 0;
+  YSPageRenderer::Request r = request(&view, 3, 1);
+  r.bitmapSize = QSize(40, 30);
+  renderer.submit(r);
+  renderer.waitIdle();
+  EXPECT_TRUE(renderer.takeBitmap(&view, 3, QSize(41, 30)).isNull()) << "another size";
+  EXPECT_TRUE(renderer.takeBitmap(&otherView, 3, QSize(40, 30)).isNull()) << "another view";
+  const QImage image = renderer.takeBitmap(&view, 3, QSize(40, 30));
+  ASSERT_EQ(image.size(), QSize(40, 30));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(39, 29), QColor(Qt::white));
+  EXPECT_TRUE(renderer.takeBitmap(&view, 3, QSize(40, 30)).isNull()) << "taken once";
+
+  // A cancelled view's bitmaps go with its requests.
+  renderer.submit(r);
+  renderer.waitIdle();
+  renderer.cancel(&view);
+  EXPECT_TRUE(renderer.takeBitmap(&view, 3, QSize(40, 30)).isNull());
 }
 
 class PageRendererEngine : public testing::Test {
