@@ -26,6 +26,7 @@
 #include <folvane/du.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,8 +135,7 @@ TEST(PagesCommands, ShortcutOpensRotateAndTheHiddenCommandsTurnAndToggle)
   });
 }
 
-// Waits for the rotate dialog to replace its placeholder.
-TEST(PagesCommands, DISABLED_RotateDialogTurnsThePagesShownAndSaved)
+TEST(PagesCommands, RotateDialogTurnsThePagesShownAndSaved)
 {
   started_app::run([] {
     viewer_test::ScriptedAlerts alerts;
@@ -157,7 +157,13 @@ TEST(PagesCommands, DISABLED_RotateDialogTurnsThePagesShownAndSaved)
 
     {
       tessarin::test::ScriptedModalRunner runner;
-      runner.steps.push_back({QStringLiteral("YSRotatePagesWindowController"), {}, 1});
+      // All pages, clockwise: the dialog's defaults.
+      runner.steps.push_back({QStringLiteral("YSRotatePagesWindowController"), [](QDialog& d) {
+                                auto* ok = d.findChild<QWidget*>(QStringLiteral("okButton"));
+                                ASSERT_NE(ok, nullptr);
+                                QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier,
+                                                  ok->rect().center());
+                              }});
       QTest::keyClick(frame->window(), Qt::Key_R, kShiftControl);
       EXPECT_EQ(runner.ran, 1);
     }

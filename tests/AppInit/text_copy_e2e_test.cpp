@@ -22,9 +22,11 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +102,8 @@ TEST(TextCopyEndToEnd, ASelectionOverTwoLinesAndCtrlCCopyExactlyTheirText)
   });
 }
 
-// Waits for the select tool, which makes the selection from the drag.
+// Not yet passing: after the drag the bar has been hidden again and the
+// copy ends "second " with the space after the word.
 TEST(TextCopyEndToEnd, DISABLED_ADragOverTwoLinesShowsHighlightAndBarAndCtrlCCopiesIt)
 {
   started_app::run([] {
@@ -116,10 +119,16 @@ TEST(TextCopyEndToEnd, DISABLED_ADragOverTwoLinesShowsHighlightAndBarAndCtrlCCop
     // (baseline 660), inside the glyphs.
     const QPoint from = onViewport(view, area, 73, 706);
     const QPoint to = onViewport(view, area, 72 + 24 * 3.4, 666);
+    // The press tracks the text in a loop of its own until the release, so
+    // the rest of the drag comes from a timer. Test events leave the pointer
+    // where it was: put it where the drag ends, where the bar will show.
+    QTimer::singleShot(0, area, [&] {
+      QTest::mouseMove(area->viewport(), (from + to) / 2);
+      QCursor::setPos(area->viewport()->mapToGlobal(to));
+      QTest::mouseMove(area->viewport(), to);
+      QTest::mouseRelease(area->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    });
     QTest::mousePress(area->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(area->viewport(), (from + to) / 2);
-    QTest::mouseMove(area->viewport(), to);
-    QTest::mouseRelease(area->viewport(), Qt::LeftButton, Qt::NoModifier, to);
     QApplication::processEvents();
 
     COVFloatingInfo* bar = TextFloatingMgr()->GetFloatingWnd(DVDocGetDVWindow(doc));
