@@ -149,17 +149,21 @@ void BM_EngineReadTopEntries(benchmark::State& state)
   }
 }
 
-// Made, laid out and painted once, as when the panel is first shown.
+// Made, laid out and painted once, as when the panel is first shown;
+// closing it again is not part of opening.
 void BM_PanelOpen(benchmark::State& state)
 {
   BenchDoc doc(gPdDocs[state.range(0)]);
   for (auto _ : state) {
-    YSBookmarkPanel panel(DVDocFromImpl(&doc));
-    panel.resize(300, 800);
-    panel.outline()->doItemsLayout();
-    QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
-    panel.render(&image);
+    auto panel = std::make_unique<YSBookmarkPanel>(DVDocFromImpl(&doc));
+    panel->resize(300, 800);
+    panel->outline()->doItemsLayout();
+    QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    panel->render(&image);
     benchmark::DoNotOptimize(image.bits());
+    state.PauseTiming();
+    panel.reset();
+    state.ResumeTiming();
   }
   state.SetLabel(std::to_string(kBelow[state.range(0)]) + " below");
 }

@@ -20,15 +20,13 @@ std::unique_ptr<YSBmItem> YSBmItem::rootItem(DDDoc doc)
   return nullptr;
 }
 
-YSBmItem::YSBmItem(DDBookmark bookmark) : pdBookmark_(bookmark)
-{
-  readAppearance();
-}
+YSBmItem::YSBmItem(DDBookmark bookmark) : pdBookmark_(bookmark) {}
 
 YSBmItem::YSBmItem() : YSBmItem(NullBookmark()) {}
 
 void YSBmItem::readAppearance()
 {
+  appearanceRead_ = true;
   GetBookmarkTextStyle(pdBookmark_, &bold_, &italic_);
   color_ = GetBookmarkTextColor(pdBookmark_);
 }
@@ -87,6 +85,27 @@ int YSBmItem::indexOfChild(const YSBmItem* node) const
     if ((*children_)[i].get() == node)
       return static_cast<int>(i);
   return -1;
+}
+
+bool YSBmItem::isBold()
+{
+  if (!appearanceRead_)
+    readAppearance();
+  return bold_;
+}
+
+bool YSBmItem::isItalic()
+{
+  if (!appearanceRead_)
+    readAppearance();
+  return italic_;
+}
+
+const QColor& YSBmItem::color()
+{
+  if (!appearanceRead_)
+    readAppearance();
+  return color_;
 }
 
 const QString& YSBmItem::title()

@@ -1,5 +1,6 @@
 // One node of a bookmark panel's tree, mirroring one engine bookmark. The
-// children are loaded on first demand, one level at a time; the title too.
+// children are loaded on first demand, one level at a time; the title, style
+// and colour too, so that only the rows drawn read them.
 #pragma once
 
 #include <folvane/types.h>
@@ -15,7 +16,7 @@ class YSBmItem {
 public:
   // The node of doc's bookmark root; null when it is not valid.
   static std::unique_ptr<YSBmItem> rootItem(DDDoc doc);
-  // Style and colour are read now; title and children on first use.
+  // Title, style, colour and children are read on first use.
   explicit YSBmItem(DDBookmark bookmark);
   YSBmItem();
   YSBmItem(const YSBmItem&) = delete;
@@ -49,14 +50,15 @@ public:
   YSBmItem* parent() const { return parent_; }
   bool isCut() const { return cut_; }
   void setCut(bool cut) { cut_ = cut; }
-  bool isBold() const { return bold_; }
-  bool isItalic() const { return italic_; }
-  const QColor& color() const { return color_; }
+  bool isBold();
+  bool isItalic();
+  const QColor& color();
 
 private:
   void readAppearance();
 
   bool cut_ = false;
+  bool appearanceRead_ = false;
   bool bold_ = false;
   bool italic_ = false;
   DDBookmark pdBookmark_;

@@ -43,11 +43,20 @@ QRect YSBmItemDelegate::iconRect(const QRect& row)
 QRect YSBmItemDelegate::titleRect(const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const
 {
-  const QFont font = titleFont(option.font, index.data(YSBmTreeModel::BoldRole).toBool(),
-                               index.data(YSBmTreeModel::ItalicRole).toBool());
-  const int left = iconRect(option.rect).right() + 1 + kSpacing;
-  const int width = QFontMetrics(font).horizontalAdvance(index.data().toString()) + 4;
-  return QRect(left, option.rect.top(), width, option.rect.height());
+  return titleRect(option.rect, rowFont(option, index), index.data().toString());
+}
+
+QRect YSBmItemDelegate::titleRect(const QRect& row, const QFont& font, const QString& text)
+{
+  const int left = iconRect(row).right() + 1 + kSpacing;
+  const int width = QFontMetrics(font).horizontalAdvance(text) + 4;
+  return QRect(left, row.top(), width, row.height());
+}
+
+QFont YSBmItemDelegate::rowFont(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+  return titleFont(option.font, index.data(YSBmTreeModel::BoldRole).toBool(),
+                   index.data(YSBmTreeModel::ItalicRole).toBool());
 }
 
 QFont YSBmItemDelegate::titleFont(const QFont& base, bool bold, bool italic)
@@ -81,16 +90,18 @@ void YSBmItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawImage(icon, bookmarkIcon());
   painter->setOpacity(1.0);
 
-  const QRect title = titleRect(option, index);
+  // Font and text are looked up once for both measuring and drawing.
+  const QFont font = rowFont(option, index);
+  const QString text = index.data().toString();
+  const QRect title = titleRect(option.rect, font, text);
   if (selected)
     painter->fillRect(title,
                       viewFocused(option.widget) ? kFocusedHighlight : QColor(Qt::lightGray));
-  painter->setFont(titleFont(option.font, index.data(YSBmTreeModel::BoldRole).toBool(),
-                             index.data(YSBmTreeModel::ItalicRole).toBool()));
+  painter->setFont(font);
   painter->setPen(
       textColor(index.data(Qt::ForegroundRole).value<QColor>(), selected, option.palette));
   painter->drawText(title.adjusted(2, 0, 0, 0),
-                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, index.data().toString());
+                    Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
   painter->restore();
 }
 
@@ -106,8 +117,7 @@ QWidget* YSBmItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 {
   auto* editor = new QLineEdit(parent);
   editor->setFrame(false);
-  editor->setFont(titleFont(option.font, index.data(YSBmTreeModel::BoldRole).toBool(),
-                            index.data(YSBmTreeModel::ItalicRole).toBool()));
+  editor->setFont(rowFont(option, index));
   return editor;
 }
 

@@ -13,11 +13,13 @@ public:
   // Within the row's rectangle.
   static QRect iconRect(const QRect& row);
   QRect titleRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  static QRect titleRect(const QRect& row, const QFont& font, const QString& text);
   // The title's font for the row's style.
   static QFont titleFont(const QFont& base, bool bold, bool italic);
   // Black titles take the palette's text colour, so they stay readable in
   // a dark appearance.
   static QColor textColor(const QColor& stored, bool selected, const QPalette& palette);
+  static QFont rowFont(const QStyleOptionViewItem& option, const QModelIndex& index);
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;

@@ -406,7 +406,7 @@ void YSBookmarkPanel::setDefaultAP()
   const QList<YSBmItem*> items = selectedItems();
   if (items.isEmpty())
     return;
-  const YSBmItem* node = items.first();
+  YSBmItem* node = items.first();
   DVAppSetPrefNSColor("Bookmark", "TextColor", node->color());
   DVAppSetPrefBool("Bookmark", "BoldText", node->isBold());
   DVAppSetPrefBool("Bookmark", "ItalicText", node->isItalic());
