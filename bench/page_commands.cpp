@@ -5,6 +5,9 @@
 // - extract 200 of its pages, each into a file of its own, as the extract
 //   dialog does when it writes pages as files.
 // Each timed run opens the document afresh; medians of the runs decide.
+// The engine's save is durable (the file and its folder are synced before
+// it answers), so the raw side syncs what it wrote too; MuPDF alone leaves
+// that to the caller.
 //
 // Target: Tessarin <= 1.5 x raw + 50 ms for each.
 #include "BenchQtMain.h"
@@ -24,8 +27,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <numeric>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -94,6 +99,24 @@ pdf_write_options fullSaveOptions()
   return opts;
 }
 
+void syncPath(const std::string& path, int flags)
+{
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// MuPDF's save followed by the syncs the engine's save makes.
+void rawDurableSave(fz_context* ctx, pdf_document* doc, const std::string& path)
+{
+  const pdf_write_options opts = fullSaveOptions();
+  pdf_save_document(ctx, doc, path.c_str(), &opts);
+  syncPath(path, O_RDONLY);
+  syncPath(gDoc.folder, O_RDONLY | O_DIRECTORY);
+}
+
 double rawRotateMs(fz_context* ctx)
 {
   const auto start = Clock::now();
@@ -108,8 +131,7 @@ double rawRotateMs(fz_context* ctx)
       const int rotate = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
       pdf_dict_put_int(ctx, page, PDF_NAME(Rotate), (rotate + 90) % 360);
     }
-    const pdf_write_options opts = fullSaveOptions();
-    pdf_save_document(ctx, doc, outPath("rotated-raw.pdf").c_str(), &opts);
+    rawDurableSave(ctx, doc, outPath("rotated-raw.pdf"));
   }
   fz_always(ctx)
   {
@@ -146,13 +168,11 @@ double rawExtractMs(fz_context* ctx)
   fz_try(ctx)
   {
     src = pdf_open_document(ctx, gDoc.path.c_str());
-    const pdf_write_options opts = fullSaveOptions();
     for (int i = 0; i < kExtracted; ++i) {
       const int page = extractedPage(i);
       dst = pdf_create_document(ctx);
       pdf_graft_page(ctx, dst, -1, src, page);
-      pdf_save_document(ctx, dst, outPath("raw pages " + std::to_string(page + 1) + ".pdf").c_str(),
-                        &opts);
+      rawDurableSave(ctx, dst, outPath("raw pages " + std::to_string(page + 1) + ".pdf"));
       pdf_drop_document(ctx, dst);
       dst = nullptr;
     }

@@ -165,8 +165,10 @@ bool ExtractPages(DDDoc source, DDDoc* outDoc, const QString& destPath, int32_t 
     if (!destPath.isEmpty()) {
       DUPathName path = ASPathNameFromString(destPath);
       try {
-        DDDocSave(created, outDoc ? DD_SAVE_FULL | DD_SAVE_COPY : DD_SAVE_FULL, path, nullptr,
-                  nullptr, nullptr);
+        // A copy either way: the new document stays a temporary one when
+        // kept, and is closed at once otherwise, so binding it to the file
+        // (reopening what was just written) would be wasted.
+        DDDocSave(created, DD_SAVE_FULL | DD_SAVE_COPY, path, nullptr, nullptr, nullptr);
       } catch (...) {
         DUFileSysReleasePath(nullptr, path);
         throw;
