@@ -43,14 +43,16 @@ void tearDown()
   gFile.remove();
 }
 
-// The raw side: every page's structured text, as plain text.
+// The raw side: every page's structured text, as plain text. Like the copy
+// it takes the text a user sees: glyphs wholly outside the page box are left
+// out (the engine's visible word lists clip the same way).
 void BM_MuPDFStructuredText(benchmark::State& state)
 {
   fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
   fz_register_document_handlers(ctx);
   fz_document* doc = fz_open_document(ctx, gFile.path.c_str());
   fz_stext_options options{};
-  options.flags = FZ_STEXT_PRESERVE_WHITESPACE;
+  options.flags = FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP;
   for (auto _ : state) {
     size_t characters = 0;
     for (int i = 0; i < kPages; ++i) {

@@ -21,11 +21,19 @@ constexpr char16_t kSoftHyphen = 0x00AD;
 void appendUnits(QString& out, const char* bytes, const uint8_t* types, int32_t from, int32_t to,
                  bool skipMarked)
 {
+  if (to - from < 2)
+    return;
+  // Written in place: the text of a page runs to thousands of characters.
+  const qsizetype start = out.size();
+  out.resize(start + (to - from) / 2);
+  QChar* begin = out.data();
+  QChar* at = begin + start;
   for (int32_t b = from; b + 1 < to; b += 2) {
     if (skipMarked && types && (types[b] & DD_CHAR_TYPE_IGNORE))
       continue;
-    out += QChar(char16_t((uint8_t(bytes[b]) << 8) | uint8_t(bytes[b + 1])));
+    *at++ = QChar(char16_t((uint8_t(bytes[b]) << 8) | uint8_t(bytes[b + 1])));
   }
+  out.truncate(at - begin);
 }
 
 } // namespace
@@ -47,7 +55,9 @@ void YSTextCopyHelper::retrieve(DDWordFinder finder, DDTextSelect sel)
     return;
   int32_t page = -1;
   bool acquired = false;
-  const QString before = text_;
+  // A length, not a copy: a copy shared with text_ would make every page's
+  // append copy all the text gathered so far.
+  const qsizetype before = text_.size();
   const bool hyphenatedBefore = endsHyphenated_;
   const bool ok = CallInEngineFrame([&] {
     page = DDTextSelectGetPage(sel);
@@ -60,7 +70,7 @@ void YSTextCopyHelper::retrieve(DDWordFinder finder, DDTextSelect sel)
   if (acquired)
     CallInEngineFrame([&] { DDWordFinderReleaseWordList(finder, page); });
   if (!ok) {
-    text_ = before;
+    text_.truncate(before);
     endsHyphenated_ = hyphenatedBefore;
   }
 }
@@ -92,21 +102,21 @@ void YSTextCopyHelper::AppendText(DDWordFinder finder, DDTextSelect sel, int32_t
       bool wordHyphenated = false;
       if (from == 0 && to == length) {
         const int32_t kept = DDWordGetLengthExcludeSoftHyphen(word);
-        bytes.assign(size_t(kept) + 2, 0);
+        bytes.resize(size_t(kept) + 2);
         DDWordGetStringExcludeSoftHyphen(word, bytes.data(), kept);
-        QString whole;
-        appendUnits(whole, bytes.data(), nullptr, 0, kept, false);
-        if ((attr & DD_WORD_HAS_HYPHEN) && !whole.isEmpty() && whole.back() == QChar(kSoftHyphen)) {
-          whole.back() = QLatin1Char('-');
+        const qsizetype start = page.size();
+        appendUnits(page, bytes.data(), nullptr, 0, kept, false);
+        if ((attr & DD_WORD_HAS_HYPHEN) && page.size() > start &&
+            page.back() == QChar(kSoftHyphen)) {
+          page.back() = QLatin1Char('-');
           wordHyphenated = true;
         }
-        page += whole;
       } else {
-        bytes.assign(size_t(length) + 2, 0);
+        bytes.resize(size_t(length) + 2);
         DDWordGetString(word, bytes.data(), length);
         const bool skipMarked = attr & DD_WORD_HAS_IGNORABLE;
         if (skipMarked) {
-          types.assign(size_t(length) + 2, 0);
+          types.resize(size_t(length) + 2);
           DDWordGetCharacterTypes(word, types.data(), length);
         }
         appendUnits(page, bytes.data(), skipMarked ? types.data() : nullptr, from, to, skipMarked);

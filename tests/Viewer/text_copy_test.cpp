@@ -104,6 +104,7 @@ const CopyCase kCases[] = {
     {"a word cut at both ends copies only its selected characters",
      {{0, {{0, 1, 2, 6}}}},
      "ello wor"},
+    {"a cut word leaves out its soft hyphen", {{0, {{3, 3, 2, 10}}}}, "xam"},
     {"ranges of one page follow each other", {{0, {{0, 0, 0, 10}, {4, 4, 0, 6}}}}, "Hello ple"},
     {"two pages meet at a line break",
      {{0, {{4, 5, 0, 8}}}, {1, {{0, 1, 0, 8}}}},

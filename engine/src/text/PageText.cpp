@@ -86,6 +86,9 @@ PageText extractPageText(fz_context* ctx, pdf_page* page, bool visibleOnly)
 
   std::map<std::pair<fz_font*, float>, int> styleIndex;
   std::vector<std::pair<fz_font*, float>> styleKeys;
+  // Runs of characters share a style: look it up only when it changes.
+  std::pair<fz_font*, float> lastKey{nullptr, 0.0f};
+  int lastStyle = -1;
   for (fz_stext_block* b = holder.page->first_block; b; b = b->next) {
     if (b->type != FZ_STEXT_BLOCK_TEXT)
       continue;
@@ -93,13 +96,21 @@ PageText extractPageText(fz_context* ctx, pdf_page* page, bool visibleOnly)
       if (!l->first_char)
         continue;
       TextLine line{l->wmode, point(l->dir), {}};
+      size_t count = 0;
+      for (fz_stext_char* ch = l->first_char; ch; ch = ch->next)
+        ++count;
+      line.chars.reserve(count);
       for (fz_stext_char* ch = l->first_char; ch; ch = ch->next) {
         const auto key = std::make_pair(ch->font, ch->size);
-        auto [it, added] = styleIndex.emplace(key, static_cast<int>(styleKeys.size()));
-        if (added)
-          styleKeys.push_back(key);
+        if (lastStyle < 0 || key != lastKey) {
+          auto [it, added] = styleIndex.emplace(key, static_cast<int>(styleKeys.size()));
+          if (added)
+            styleKeys.push_back(key);
+          lastKey = key;
+          lastStyle = it->second;
+        }
         line.chars.push_back({ch->c, point(ch->quad.ul), point(ch->quad.ur), point(ch->quad.ll),
-                              point(ch->quad.lr), point(ch->origin), it->second});
+                              point(ch->quad.lr), point(ch->origin), lastStyle});
       }
       out.lines.push_back(std::move(line));
     }

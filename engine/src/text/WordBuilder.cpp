@@ -66,10 +66,17 @@ Point lerp(Point a, Point b, float t)
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
-// Shares each expanded ligature's glyph evenly among its letters.
-std::vector<TextChar> shareLigatures(const std::vector<TextChar>& chars)
+// Shares each expanded ligature's glyph evenly among its letters, in out
+// (a copy of chars), or returns chars itself when the line has none.
+const std::vector<TextChar>& shareLigatures(const std::vector<TextChar>& chars,
+                                            std::vector<TextChar>& out)
 {
-  std::vector<TextChar> out = chars;
+  bool any = false;
+  for (size_t i = 1; i < chars.size() && !any; ++i)
+    any = continuesLigature(chars[i - 1], chars[i - 1], chars[i]);
+  if (!any)
+    return chars;
+  out = chars;
   size_t i = 0;
   while (i < out.size()) {
     size_t n = 1;
@@ -100,7 +107,7 @@ public:
   {
     line_ = &line;
     const size_t firstWord = list_.words.size();
-    const std::vector<TextChar> chars = shareLigatures(line.chars);
+    const std::vector<TextChar>& chars = shareLigatures(line.chars, shared_);
     for (const TextChar& ch : chars) {
       if (isSpace(ch.c)) {
         if (open_)
@@ -210,6 +217,7 @@ private:
   size_t first_ = 0;
   int length_ = 0;
   std::vector<const TextChar*> members_; // the character of each unit of the open word
+  std::vector<TextChar> shared_;         // the line's characters with ligatures shared out
 };
 
 } // namespace
@@ -220,6 +228,11 @@ std::shared_ptr<WordList> buildWordList(const PageText& text, DDDoc doc, int pag
   list->doc = doc;
   list->pageObjNum = pageObjNum;
   list->styles = text.styles;
+  // One unit per character but for the rare surrogate pairs: grown once.
+  size_t chars = 0;
+  for (const TextLine& line : text.lines)
+    chars += line.chars.size();
+  list->units.reserve(chars);
   Builder builder(text, *list);
   for (size_t index : readingOrder(text.lines))
     builder.addLine(text.lines[index]);
