@@ -102,8 +102,8 @@ TEST(TextCopyEndToEnd, ASelectionOverTwoLinesAndCtrlCCopyExactlyTheirText)
   });
 }
 
-// Not yet passing: after the drag the bar has been hidden again and the
-// copy ends "second " with the space after the word.
+// Not yet passing: the drag selects the text and shows the bar, but the
+// events that follow lose the selection and hide the bar again.
 TEST(TextCopyEndToEnd, DISABLED_ADragOverTwoLinesShowsHighlightAndBarAndCtrlCCopiesIt)
 {
   started_app::run([] {
@@ -118,7 +118,7 @@ TEST(TextCopyEndToEnd, DISABLED_ADragOverTwoLinesShowsHighlightAndBarAndCtrlCCop
     // From the start of "first" (baseline 700) to the end of "second"
     // (baseline 660), inside the glyphs.
     const QPoint from = onViewport(view, area, 73, 706);
-    const QPoint to = onViewport(view, area, 72 + 24 * 3.4, 666);
+    const QPoint to = onViewport(view, area, 72 + 24 * 3.15, 666);
     // The press tracks the text in a loop of its own until the release, so
     // the rest of the drag comes from a timer. Test events leave the pointer
     // where it was: put it where the drag ends, where the bar will show.
