@@ -396,6 +396,11 @@ void YSFrameController::windowDidBecomeKey()
 
 void YSFrameController::windowDidResignKey()
 {
+  // A floating bar that took the activation (a click on it, or a platform
+  // that activates every window it shows) belongs to this frame's page.
+  const QWidget* active = QApplication::activeWindow();
+  if (active && active->objectName() == QLatin1String("FloatingBar"))
+    return;
   if (const auto& hide = YSGetFrameProcs().hideAllFloatingWnd)
     hide();
   // A line edit ends its editing by itself when its window loses focus.

@@ -102,9 +102,7 @@ TEST(TextCopyEndToEnd, ASelectionOverTwoLinesAndCtrlCCopyExactlyTheirText)
   });
 }
 
-// Not yet passing: the drag selects the text and shows the bar, but the
-// events that follow lose the selection and hide the bar again.
-TEST(TextCopyEndToEnd, DISABLED_ADragOverTwoLinesShowsHighlightAndBarAndCtrlCCopiesIt)
+TEST(TextCopyEndToEnd, ADragOverTwoLinesShowsHighlightAndBarAndCtrlCCopiesIt)
 {
   started_app::run([] {
     Started s;

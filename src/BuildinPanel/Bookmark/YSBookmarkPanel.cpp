@@ -26,6 +26,7 @@
 #include <folvane/du.h>
 #include <folvane/errors.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -61,6 +62,14 @@ YSBookmarkPanel::YSBookmarkPanel(DVDoc doc, QWidget* parent)
 YSBookmarkPanel::~YSBookmarkPanel()
 {
   killTimer();
+  // A title being edited is committed while the panel is still whole; what
+  // the tree and model report while the children go reaches no one.
+  if (QWidget* focus = QApplication::focusWidget(); focus && tree_->isAncestorOf(focus))
+    focus->clearFocus();
+  disconnect(model_, nullptr, this, nullptr);
+  disconnect(tree_, nullptr, this, nullptr);
+  if (tree_->selectionModel())
+    disconnect(tree_->selectionModel(), nullptr, this, nullptr);
 }
 
 DVDoc YSBookmarkPanel::getAVDoc() const
