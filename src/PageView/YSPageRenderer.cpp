@@ -182,10 +182,10 @@ void YSPageRenderer::run()
     runningClient_ = nullptr;
     changed_.notify_all();
   }
-  lock.unlock();
+  // Still under the lock that saw the queue empty: a request submitted now
+  // either finds this worker gone and starts another, or was taken above.
   if (engineContext)
     DUExceptionMgrRelease(nullptr);
-  lock.lock();
   workerAlive_ = false;
   changed_.notify_all();
 }
