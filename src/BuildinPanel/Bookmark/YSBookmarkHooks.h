@@ -1,7 +1,6 @@
 // Procedures of the bookmark commands that the panel's registration
-// installs: the pop-up menu, deleting the selection and New Bookmark.
-// Until they are installed the menu is null and both commands are
-// disabled.
+// installs: the pop-up menu and New Bookmark. Until they are installed
+// the menu is null and New Bookmark is disabled.
 #pragma once
 
 #include <folvane/notify.h>
@@ -9,12 +8,8 @@
 
 #include <QList>
 
-class YSBookmarkPanel;
-
 struct YSBookmarkHooks {
   void* (*popupMenu)() = nullptr;
-  bool (*canDelBookmark)(YSBookmarkPanel* panel) = nullptr;
-  void (*delBookmark)(YSBookmarkPanel* panel) = nullptr;
   DUBool (*newEnabled)(void* clientData) = nullptr;
   void (*newExecute)(void* clientData) = nullptr;
 };

@@ -421,19 +421,6 @@ void YSBookmarkPanel::setDefaultAP()
   DVAppSetPrefBool("Bookmark", "ItalicText", node->isItalic());
 }
 
-bool YSBookmarkPanel::canDelBookmark() const
-{
-  const YSBookmarkHooks& hooks = BookmarkHooks();
-  return hooks.canDelBookmark && hooks.delBookmark &&
-         hooks.canDelBookmark(const_cast<YSBookmarkPanel*>(this));
-}
-
-void YSBookmarkPanel::delBookmark()
-{
-  if (canDelBookmark())
-    BookmarkHooks().delBookmark(this);
-}
-
 void YSBookmarkPanel::performAction(YSBmItem* node)
 {
   if (!node)

@@ -66,8 +66,33 @@ public:
   void properties(bool show);
   bool canSetDefaultAP() const;
   void setDefaultAP();
+
+  // Deleting, cut and paste, moves, drag and drop and pointing a bookmark
+  // at the current view (YSBookmarkPanelEdit.cpp).
   bool canDelBookmark() const;
   void delBookmark();
+  void delBookmark(YSBmItem* node);
+  bool canCutBookmark() const;
+  void cutBookmark();
+  void resetCutBookmarks();
+  bool canPasteBookmark() const;
+  void pasteBookmark(bool under);
+  void moveBookmarks(const QList<DDBookmark>& bookmarks, DDBookmark parent, int childIndex);
+  bool moveBookmark(DDBookmark bookmark, DDBookmark parent, int32_t index);
+  bool canSetDest() const;
+  void setDest();
+  void setDest(DDBookmark bookmark);
+
+  // Printing the pages and sections of the selected bookmarks
+  // (YSBookmarkPanelPrint.cpp).
+  bool canPrint() const;
+  void print();
+  void printSections();
+
+  // New Bookmark (YSBookmarkPanelNew.cpp).
+  bool canNewBookmark(bool child) const;
+  void newBookmark(bool child);
+  QString getNewTitle() const;
 
   void performAction(YSBmItem* node);
   void renameBookmark(YSBmItem* node, const QString& title);
