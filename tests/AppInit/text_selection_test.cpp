@@ -7,6 +7,7 @@
 #include "BuildinSelection/CYFloatingMgr.h"
 #include "BuildinSelection/GeneralSelServer.h"
 #include "BuildinSelection/TextSelServer.h"
+#include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
@@ -67,6 +68,16 @@ DUAtom otherToolType()
 
 class TextSelection : public RealDocumentFixture {
 protected:
+  // A window that an operation of another test got and never ended is
+  // reused by the next operation; end it so that ours come from the
+  // factory installed here.
+  static void dropProgressWindow()
+  {
+    void* data = nullptr;
+    const _t_ProgressMonitor* monitor = DVAppGetDocProgressMonitor(&data);
+    monitor->endOperation(data);
+  }
+
   void SetUp() override
   {
     RealDocumentFixture::SetUp();
@@ -89,10 +100,12 @@ protected:
     YSSetDocProcs(procs);
     DVSetProgressWindowFactory(
         []() -> std::unique_ptr<DVProgressWindow> { return std::make_unique<CancellingWindow>(); });
+    dropProgressWindow();
     gCancelAt = 0;
   }
   void TearDown() override
   {
+    dropProgressWindow();
     DVSetProgressWindowFactory(nullptr);
     for (COVFloatingInfo* bar : std::vector<COVFloatingInfo*>(OVFloatingWndList()))
       OVFloatingWndDestroy(bar);

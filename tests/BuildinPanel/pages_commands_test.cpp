@@ -262,7 +262,7 @@ TEST_F(PagesCommandsTest, DialogCommandsOpenTheirDialogOnTheActiveDocument)
 TEST_F(PagesCommandsTest, ThePageOrganiserAdditionHoldsThePageAndSendToCommands)
 {
   _t_DVMenu addition = DVMenuNew("", "PageEx", nullptr);
-  AVContextMenuAdditionForPanel(addition, nullptr);
+  AVContextMenuAdditionForPanel(DUAtomFromString("PageEx"), addition, nullptr, nullptr);
   std::vector<std::string> names;
   for (int32_t i = 0; i < DVMenuGetNumMenuItems(addition); ++i) {
     _t_DVMenuItem entry = DVMenuAcquireMenuItemByIndex(addition, i);

@@ -142,8 +142,11 @@ void InitThumbnailPanel()
 {
   InitPageHistory();
   InitPagePropertyHandler();
+  // The registry calls additions with (menu type, menu, menu data, client data).
+  using AdditionProc = void (*)(DUAtom, void*, void*, void*);
   DVAppRegisterForContextMenuAddition(
-      DUAtomFromString("PageEx"), reinterpret_cast<void*>(&AVContextMenuAdditionForPanel), nullptr);
+      DUAtomFromString("PageEx"),
+      reinterpret_cast<void*>(AdditionProc{&AVContextMenuAdditionForPanel}), nullptr);
   InitPagesMenu();
   RegisterThumbSelServer();
 

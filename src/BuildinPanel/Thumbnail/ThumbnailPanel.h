@@ -33,4 +33,4 @@ void InitPagePropertyHandler();
 // The Pages commands in the "Home" menu of the viewer menu bar.
 void InitPagesMenu();
 // The page organiser's "PageEx" addition: the page and Send To commands.
-void AVContextMenuAdditionForPanel(void* menu, void* clientData);
+void AVContextMenuAdditionForPanel(DUAtom menuType, void* menu, void* menuData, void* clientData);

@@ -212,7 +212,7 @@ void InitPagesMenu()
   DVMenuRelease(home);
 }
 
-void AVContextMenuAdditionForPanel(void* menu, void*)
+void AVContextMenuAdditionForPanel(DUAtom, void* menu, void*, void*)
 {
   AddPageMenuItem(static_cast<_t_DVMenu>(menu), true);
   AddSendMenuItem(static_cast<_t_DVMenu>(menu));
