@@ -111,9 +111,14 @@ void YSBookmarkPanel::delBookmark()
     return;
   UndoGroup group(getAVDoc(), items.size() > 1, "bookmark_undo_delete", "bookmark_redo_delete");
   OutlineUpdates updates(tree_, true);
+  // The first selected row's place is selected once at the end, instead of
+  // after each removal.
+  const int focus = getFocusItem();
+  tree_->selectionModel()->clearSelection();
   // From the last row up: a removal never touches the rows above it.
   for (auto it = items.crbegin(); it != items.crend(); ++it)
     delBookmark(*it);
+  RestoreFocusItem(focus);
 }
 
 void YSBookmarkPanel::delBookmark(YSBmItem* node)
