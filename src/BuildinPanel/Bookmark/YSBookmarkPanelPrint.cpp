@@ -71,20 +71,19 @@ bool YSBookmarkPanel::canPrint() const
 
 void YSBookmarkPanel::print()
 {
-  QList<YSPageRange> ranges;
-  const bool collected = CallInEngineFrame([&] {
+  CallInEngineFrame([&] {
+    QList<YSPageRange> ranges;
     for (YSBmItem* node : selectedItems())
       if (DDBookmarkIsValid(node->pdBookmark()))
         getBookmarksRanges(pdDoc_, node->pdBookmark(), ranges);
-  });
-  if (collected)
     printRanges(getAVDoc(), ranges);
+  });
 }
 
 void YSBookmarkPanel::printSections()
 {
-  QList<YSPageRange> ranges;
-  const bool collected = CallInEngineFrame([&] {
+  CallInEngineFrame([&] {
+    QList<YSPageRange> ranges;
     const int32_t lastPage = DDDocGetNumPages(pdDoc_) - 1;
     for (YSBmItem* node : selectedItems()) {
       if (!DDBookmarkIsValid(node->pdBookmark()))
@@ -104,7 +103,6 @@ void YSBookmarkPanel::printSections()
       }
       ranges.append({start, end});
     }
-  });
-  if (collected)
     printRanges(getAVDoc(), ranges);
+  });
 }
