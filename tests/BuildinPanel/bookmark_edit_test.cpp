@@ -78,6 +78,7 @@ TEST_F(BookmarkEdit, DeletingSeveralRowsIsOneUndoStepAndOneRowASingleRecord)
   EXPECT_EQ(rootTitles(doc), "Chapter 1{Section 1.1{Item 1.1.2;};};Chapter 2{Section 2.1{Item "
                              "2.1.1;};};");
   EXPECT_EQ(loadedTitles(panel->root()), rootTitles(doc));
+  EXPECT_EQ(selectedTitles(*panel), QStringList{"Item 1.1.2"}) << "the first row's place";
   ASSERT_EQ(undos->count(), 1);
   EXPECT_EQ(undos->getUndoTitle(), LocalizedString::Lookup("bookmark_undo_delete"));
   ASSERT_EQ(undos->undo(1), 1);
@@ -93,6 +94,25 @@ TEST_F(BookmarkEdit, DeletingSeveralRowsIsOneUndoStepAndOneRowASingleRecord)
   EXPECT_FALSE(panel->canDelBookmark());
   ASSERT_EQ(undos->undo(1), 1);
   EXPECT_EQ(describe(doc->pdDoc()), before);
+}
+
+TEST_F(BookmarkEdit, ReadOnlyDocumentsOfferNoEdits)
+{
+  YSDoc* doc = openOutline();
+  ASSERT_NE(doc, nullptr);
+  auto panel = shownPanel(doc);
+  select(*panel, {"Chapter 3"});
+  panel->cutBookmark();
+  select(*panel, {"Chapter 2"});
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly);
+    doc->setReadOnly(readOnly);
+    EXPECT_EQ(panel->canDelBookmark(), !readOnly);
+    EXPECT_EQ(panel->canCutBookmark(), !readOnly);
+    EXPECT_EQ(panel->canPasteBookmark(), !readOnly);
+    EXPECT_EQ(panel->canSetDest(), !readOnly);
+  }
+  doc->setReadOnly(false);
 }
 
 TEST_F(BookmarkEdit, MovesKeepTheGivenOrderAndUndoAsOneStep)
