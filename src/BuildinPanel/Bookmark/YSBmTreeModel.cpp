@@ -1,13 +1,18 @@
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 
 #include "BuildinPanel/Bookmark/BookmarkAccess.h"
+#include "BuildinPanel/Bookmark/BookmarkDrag.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
+#include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "DVAPI/DVDocOpen.h"
 
 #include <folvane/dd.h>
 #include <folvane/errors.h>
 
 #include <QFont>
+#include <QMimeData>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,9 +152,11 @@ bool YSBmTreeModel::setData(const QModelIndex& index, const QVariant& value, int
 
 Qt::ItemFlags YSBmTreeModel::flags(const QModelIndex& index) const
 {
+  // Drops between top-level rows go to the root.
   if (!index.isValid())
-    return Qt::NoItemFlags;
-  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+    return Qt::ItemIsDropEnabled;
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+         Qt::ItemIsDropEnabled;
 }
 
 YSBmItem* YSBmTreeModel::lookup(DDBookmark bookmark)
@@ -283,4 +290,58 @@ void YSBmTreeModel::refreshBookmarkData()
     return;
   root_->setPDBookmark(rootMark);
   root_->refreshChildren();
+}
+
+QStringList YSBmTreeModel::mimeTypes() const
+{
+  return {QString::fromLatin1(kBookmarkDragType)};
+}
+
+QMimeData* YSBmTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+  // Row order is the order of positions.
+  std::vector<std::pair<BmPosition, DDBookmark>> rows;
+  for (const QModelIndex& index : indexes) {
+    const YSBmItem* node = itemOf(index);
+    if (!node || index.column() != 0)
+      continue;
+    BmPosition pos;
+    for (const YSBmItem* up = node; up->parent(); up = up->parent())
+      pos.prepend(up->parent()->indexOfChild(up));
+    rows.emplace_back(std::move(pos), node->pdBookmark());
+  }
+  if (rows.empty())
+    return nullptr;
+  std::sort(rows.begin(), rows.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  QList<DDBookmark> bookmarks;
+  for (const auto& row : rows)
+    bookmarks.append(row.second);
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kBookmarkDragType), BookmarkDragData(bookmarks));
+  return data;
+}
+
+Qt::DropActions YSBmTreeModel::supportedDragActions() const
+{
+  return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+
+Qt::DropActions YSBmTreeModel::supportedDropActions() const
+{
+  return Qt::MoveAction;
+}
+
+bool YSBmTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                    const QModelIndex& parent) const
+{
+  const auto* panel = qobject_cast<const YSBookmarkPanel*>(QObject::parent());
+  return panel && panel->validateDrop(data, parent, row) == Qt::MoveAction;
+}
+
+bool YSBmTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
+                                 const QModelIndex& parent)
+{
+  auto* panel = qobject_cast<YSBookmarkPanel*>(QObject::parent());
+  return panel && panel->acceptDrop(data, parent, row);
 }

@@ -54,6 +54,18 @@ public:
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  // Dragging rows inside the outline: the data names the rows' bookmarks
+  // in row order; drops go to the panel that owns the model, which moves
+  // the bookmarks in the engine. No row is moved here.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override;
+  Qt::DropActions supportedDropActions() const override;
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+
 signals:
   // The view opens (true) or closes the row.
   void expandRequested(const QModelIndex& index, bool expand);

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QMimeData;
 class YSBmItem;
 class YSBmTreeModel;
 class YSBookmarkTree;
@@ -81,7 +82,12 @@ public:
   bool moveBookmark(DDBookmark bookmark, DDBookmark parent, int32_t index);
   bool canSetDest() const;
   void setDest();
-  void setDest(DDBookmark bookmark);
+  // False when the engine raised and the bookmark kept its action.
+  bool setDest(DDBookmark bookmark);
+  // Drops of "custom.bookmark" rows, for the model: a drop onto item
+  // (childIndex -1) or between item's children; an invalid item is the root.
+  Qt::DropAction validateDrop(const QMimeData* data, const QModelIndex& item, int childIndex) const;
+  bool acceptDrop(const QMimeData* data, const QModelIndex& item, int childIndex);
 
   // Printing the pages and sections of the selected bookmarks
   // (YSBookmarkPanelPrint.cpp).

@@ -3,6 +3,7 @@
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "DVAPI/DVImageResources.h"
 
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,7 +20,10 @@ const QImage& disclosureImage(bool open)
 
 } // namespace
 
-YSBookmarkTree::YSBookmarkTree(YSBookmarkPanel* panel) : QTreeView(panel), panel_(panel) {}
+YSBookmarkTree::YSBookmarkTree(YSBookmarkPanel* panel) : QTreeView(panel), panel_(panel)
+{
+  setupDragAndDrop();
+}
 
 QModelIndexList YSBookmarkTree::shownRows() const
 {
@@ -79,4 +83,37 @@ void YSBookmarkTree::drawBranches(QPainter* painter, const QRect& rect,
   const int slot = indentation();
   const QRect target(rect.right() - slot + (slot - 16) / 2, rect.center().y() - 8, 16, 16);
   painter->drawImage(target, image);
+}
+
+bool YSBookmarkTree::isBookmarkOutline(const QObject* source)
+{
+  return qobject_cast<const YSBookmarkTree*>(source) != nullptr;
+}
+
+void YSBookmarkTree::setupDragAndDrop()
+{
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDefaultDropAction(Qt::MoveAction);
+  setDragDropOverwriteMode(false);
+}
+
+void YSBookmarkTree::dragMoveEvent(QDragMoveEvent* event)
+{
+  if (!isBookmarkOutline(event->source())) {
+    event->ignore();
+    return;
+  }
+  QTreeView::dragMoveEvent(event);
+}
+
+void YSBookmarkTree::dropEvent(QDropEvent* event)
+{
+  if (!isBookmarkOutline(event->source())) {
+    event->ignore();
+    return;
+  }
+  QTreeView::dropEvent(event);
 }

@@ -29,6 +29,20 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
+public:
+  // Only the outline of a bookmark panel of this process starts drags that
+  // are taken; the model checks what they carry.
+  static bool isBookmarkOutline(const QObject* source);
+
+protected:
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+private:
+  // Rows are dragged to move; the engine moves them and its notifications
+  // change the rows, so the view never removes rows itself.
+  void setupDragAndDrop();
+
 private:
   YSBookmarkPanel* panel_;
   QModelIndexList oldSelectedRows_;
