@@ -180,12 +180,20 @@ TEST(BookmarkPanel, ShownWithItsToolBarAndCtrlBMakesABookmarkThatASaveKeeps)
     EXPECT_EQ(titles(DDDocGetBookmarkRoot(doc->getPDDoc())),
               QStringLiteral("Chapter 1;Chapter 2;Appendix;"));
 
+    // Ctrl+B with the focus in the panel is its own shortcut.
+    panel->outline()->setFocus();
+    QTest::keyClick(panel->outline(), Qt::Key_B, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(titles(DDDocGetBookmarkRoot(doc->getPDDoc())),
+              QStringLiteral("Chapter 1;Chapter 2;Appendix;Untitled;"));
+    panel->completeEditingTitle(false);
+
     ASSERT_TRUE(doc->save());
     YSDocumentController::shared().closeAll();
     settle();
     YSDoc* reopened = started_app::openDocument(path);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(titles(DDDocGetBookmarkRoot(reopened->getPDDoc())),
-              QStringLiteral("Chapter 1;Chapter 2;Appendix;"));
+              QStringLiteral("Chapter 1;Chapter 2;Appendix;Untitled;"));
   });
 }

@@ -5,6 +5,7 @@
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkTree.h"
+#include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/DVDocView.h"
@@ -230,6 +231,24 @@ TEST_F(NewBookmark, AnEmptyOutlineGetsItsFirstBookmarkAndUndoRemovesIt)
   settle();
   EXPECT_EQ(describe(pd), QString());
   EXPECT_EQ(panel->model()->rowCount(), 0);
+}
+
+TEST_F(NewBookmark, TakesTheDefaultAppearanceOfThePreferences)
+{
+  YSDoc* doc = openOutline();
+  ASSERT_NE(doc, nullptr);
+  auto panel = shownPanel(doc);
+  DVAppSetPrefNSColor("Bookmark", "TextColor", QColor(255, 0, 0));
+  DVAppSetPrefBool("Bookmark", "BoldText", 1);
+  panel->newBookmark(false);
+  DVAppRemovePref("Bookmark");
+  panel->completeEditingTitle(false);
+  const DDBookmark made = at(doc->pdDoc(), {3});
+  EXPECT_EQ(GetBookmarkTextColor(made), QColor(255, 0, 0));
+  bool bold = false, italic = true;
+  GetBookmarkTextStyle(made, &bold, &italic);
+  EXPECT_TRUE(bold);
+  EXPECT_FALSE(italic);
 }
 
 TEST_F(NewBookmark, DisabledWhileTheDocumentOrTheApplicationForbidsIt)
