@@ -132,24 +132,11 @@ const YSButtonRow kButtons[] = {
      nullptr},
 };
 
-_t_DVToolButton makeButton(const YSButtonRow& row)
-{
-  QImage icon = YSImageNamed(row.icon);
-  _t_DVToolButton button =
-      DVToolButtonNew(DUAtomFromString(row.name), icon.isNull() ? nullptr : &icon, 1, 0);
-  DVToolButtonSetHelpText(button, YSLocalized(row.helpKey).toUtf8().constData());
-  if (row.enabled)
-    DVToolButtonSetComputeEnabledProc(button, row.enabled, nullptr);
-  if (row.execute)
-    DVToolButtonSetExecuteProc(button, row.execute, nullptr);
-  return button;
-}
-
 _t_DVToolBar makePanelToolBar()
 {
   _t_DVToolBar toolBar = DVToolBarNew("BookmarkPanelToolBar", "");
   for (const YSButtonRow& row : kButtons) {
-    _t_DVToolButton button = makeButton(row);
+    _t_DVToolButton button = YSMakeToolButton(row);
     if (!row.execute) {
       _t_DVMenu options = MakeBookmarkOptionsMenu();
       DVToolButtonSetMenu(button, options);
