@@ -21,6 +21,7 @@
 #include "History/YSDocUndoList.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "Menu/YSMenu.h"
 #include "PageView/YSPageView.h"
 #include "StartedApp.h"
 #include "ToolBar/DVToolBar.h"
@@ -87,17 +88,6 @@ QString titleOf(_t_DVMenuItem item)
   return QString::fromUtf8(buffer);
 }
 
-_t_DVMenuItem itemNamed(_t_DVMenu menu, const char* name)
-{
-  for (int32_t i = 0; i < DVMenuGetNumMenuItems(menu); ++i) {
-    _t_DVMenuItem item = DVMenuAcquireMenuItemByIndex(menu, i);
-    DVMenuItemRelease(item);
-    if (DVMenuItemGetName(item) == DUAtomFromString(name))
-      return item;
-  }
-  return nullptr;
-}
-
 } // namespace
 
 TEST(BookmarkPanel, ShownWithItsToolBarAndCtrlBMakesABookmarkThatASaveKeeps)
@@ -141,7 +131,7 @@ TEST(BookmarkPanel, ShownWithItsToolBarAndCtrlBMakesABookmarkThatASaveKeeps)
     const _t_DVToolBar toolBar = DVFindNavigationPanelByName(DUAtomFromString("Bookmark"))->toolBar;
     _t_DVMenu options =
         DVToolButtonGetMenu(DVToolBarGetButtonByName(toolBar, DUAtomFromString("BookmarkOptions")));
-    _t_DVMenuItem expand = itemNamed(options, "BookmarkExpandTopLevel");
+    _t_DVMenuItem expand = options->getMenuItemByName(DUAtomFromString("BookmarkExpandTopLevel"));
     ASSERT_NE(expand, nullptr);
     EXPECT_TRUE(DVMenuItemIsEnabled(expand));
     EXPECT_EQ(titleOf(expand), QStringLiteral("Collapse Top-Level Bookmarks"));

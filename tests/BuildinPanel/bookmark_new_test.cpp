@@ -78,15 +78,6 @@ protected:
     DVInstallSelectionDocHost(previousHost_);
   }
 
-  std::unique_ptr<YSBookmarkPanel> shownPanel(YSDoc* doc)
-  {
-    auto panel = std::make_unique<YSBookmarkPanel>(doc->dvDoc());
-    panel->resize(320, 400);
-    panel->show();
-    settle();
-    return panel;
-  }
-
   static void select(YSBookmarkPanel& panel, const QStringList& titles)
   {
     QItemSelectionModel* selection = panel.outline()->selectionModel();
