@@ -176,6 +176,12 @@ TEST(BookmarkPanel, ShownWithItsToolBarAndCtrlBMakesABookmarkThatASaveKeeps)
     settle();
     EXPECT_EQ(titles(DDDocGetBookmarkRoot(doc->getPDDoc())),
               QStringLiteral("Chapter 1;Chapter 2;Appendix;Untitled;"));
+    // The title field keeps its own Ctrl+X.
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString());
     panel->completeEditingTitle(false);
 
     ASSERT_TRUE(doc->save());
