@@ -11,6 +11,7 @@
 #include "AppInit/YSRecentFilesController.h"
 #include "BuildinAction/BuildinAction.h"
 #include "BuildinConversion/PDFAConversion.h"
+#include "BuildinPanel/Bookmark/BookmarkCommands.h"
 #include "BuildinPanel/BuildinPanel.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinSelection/BuildinSelection.h"
@@ -176,11 +177,20 @@ void initBuildinSelection()
   InitBuildinSelection();
   SetTextSelMenuProc(&GetTextMenu);
 }
-// Page operations refresh the thumbnail panels through the panel registry.
+// Page operations refresh the thumbnail panels through the panel registry;
+// the document's Ctrl+B makes a bookmark when New Bookmark is enabled.
 void initBuildinPanel()
 {
   SetThumbPanelEnumerator(&DVDocEnumNavigationPanel);
   InitBuildinPanel();
+  YSDocProcs procs = YSGetDocProcs();
+  procs.newBookmarkKey = [](YSDoc*) {
+    if (!BookmarkNewEnabled(nullptr))
+      return false;
+    BookmarkNewExecute(nullptr);
+    return true;
+  };
+  YSSetDocProcs(procs);
 }
 
 // Steps whose owners have not landed yet: each keeps its place in the order.

@@ -1,5 +1,6 @@
 #include "BuildinPanel/BuildinPanel.h"
 
+#include "BuildinPanel/Bookmark/BookmarkPanelInit.h"
 #include "BuildinPanel/Destination/DestinationPanel.h"
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
 #include "CommandUI/YSImageNamed.h"
@@ -53,7 +54,6 @@ bool activePanel(void* panelName, DVDoc* doc, DUAtom* name)
 
 } // namespace
 
-void InitBookmarkPanel() {}
 void InitAttachmentPanel() {}
 
 void InitBuildinPanel()

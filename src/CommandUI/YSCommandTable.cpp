@@ -61,7 +61,8 @@ _t_DVToolButton YSMakeToolButton(const YSButtonRow& row)
   QImage icon = YSImageNamed(row.icon);
   _t_DVToolButton button =
       DVToolButtonNew(DUAtomFromString(row.name), icon.isNull() ? nullptr : &icon, 1, 0);
-  AVToolButtonSetLabelString(button, YSLocalized(row.labelKey), kLabelPriority);
+  if (row.labelKey)
+    AVToolButtonSetLabelString(button, YSLocalized(row.labelKey), kLabelPriority);
   DVToolButtonSetHelpText(button, YSLocalized(row.helpKey).toUtf8().constData());
   if (row.enabled)
     DVToolButtonSetComputeEnabledProc(button, row.enabled, row.clientData);

@@ -25,7 +25,7 @@ struct YSMenuRow {
 struct YSButtonRow {
   const char* name;
   const char* icon;
-  const char* labelKey;
+  const char* labelKey; // null: no label, as on panel tool bars
   const char* helpKey;
   DVComputeStateProc enabled;
   DVExecuteProc execute;

@@ -620,7 +620,7 @@
   B(1051, DVDocLockProperty) \
   B(1052, DVAuthSelectIsLocked) \
   B(1053, DVCryptDisplayStdSecurity) \
-  P(1054, DVDocSelectBookmark) \
+  B(1054, DVDocSelectBookmark) \
   B(1055, DVPageViewTransformRectRZEx) \
   P(1056, DVDocCreateGoToAction) \
   B(1057, DVDocPushUndo) \

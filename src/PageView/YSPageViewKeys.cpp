@@ -194,10 +194,17 @@ void YSPageView::keyDown(QKeyEvent* event)
       return;
   }
   // What the platform's text system makes of the key: printable text is
-  // typed text; editing commands have no page-view meaning.
+  // typed text, but not with Control or Meta held; editing commands have no
+  // page-view meaning.
   const QString text = event->text();
-  if (!text.isEmpty() && text.at(0).isPrint())
+  const bool chord = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+  if (!chord && !text.isEmpty() && text.at(0).isPrint()) {
     insertText(text);
+    return;
+  }
+  // Not a page-view key: it goes on to the window, whose document takes its
+  // key equivalents (Ctrl+B).
+  event->ignore();
 }
 
 bool YSPageView::builtInKey(uint16_t keyCode)

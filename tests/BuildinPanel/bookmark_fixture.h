@@ -7,6 +7,7 @@
 #include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "BuildinPanel/Bookmark/BookmarkNotify.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
+#include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/YSDVPrefs.h"
@@ -21,6 +22,7 @@
 #include <QColor>
 #include <QString>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -227,6 +229,16 @@ protected:
   {
     for (int i = 0; i < 10; ++i)
       QApplication::processEvents();
+  }
+
+  // A panel of the document's outline, shown on its own.
+  static std::unique_ptr<YSBookmarkPanel> shownPanel(YSDoc* doc)
+  {
+    auto panel = std::make_unique<YSBookmarkPanel>(doc->dvDoc());
+    panel->resize(320, 400);
+    panel->show();
+    settle();
+    return panel;
   }
 
   static DDBookmark at(DDDoc pd, const BmPosition& pos)

@@ -103,15 +103,6 @@ protected:
     (void)registered;
   }
 
-  std::unique_ptr<YSBookmarkPanel> shownPanel(YSDoc* doc)
-  {
-    auto panel = std::make_unique<YSBookmarkPanel>(doc->dvDoc());
-    panel->resize(320, 400);
-    panel->show();
-    settle();
-    return panel;
-  }
-
   static QModelIndex rowOf(YSBookmarkPanel& panel, const QString& title)
   {
     for (const QModelIndex& row : panel.outline()->shownRows())

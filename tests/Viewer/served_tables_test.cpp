@@ -169,7 +169,6 @@ TEST_F(ServedTables, EachPlaceholderHasOneOwner)
   };
   const Owner owners[] = {
       // clang-format off
-      {"ZodeDiva", "N4", {{1054, 1054}}},
       {"ZodeDiva", "N5", {{1123, 1124}, {1156, 1156}}},
       {"ZodeDiva", "N6", {{1106, 1107}, {1110, 1111}}},
       {"ZodeDiva", "N7", {{1095, 1096}, {1101, 1101}}},

@@ -202,10 +202,15 @@ QString GetBookmarkTitle(DDBookmark b)
 
 QString CutBookmarkTitle(const QString& title)
 {
-  if (title.size() <= kBookmarkTitleMax)
+  return CutTitleAt(title, kBookmarkTitleMax);
+}
+
+QString CutTitleAt(const QString& title, int units)
+{
+  if (title.size() <= units)
     return title;
-  int cut = kBookmarkTitleMax;
-  if (title.at(cut - 1).isHighSurrogate())
+  int cut = units;
+  if (cut > 0 && title.at(cut - 1).isHighSurrogate())
     --cut;
   return title.left(cut);
 }

@@ -40,6 +40,8 @@ void OpenBookmark(DDBookmark b, bool open);
 QString GetBookmarkTitle(DDBookmark b);
 // The title cut to kBookmarkTitleMax units, never inside a surrogate pair.
 QString CutBookmarkTitle(const QString& title);
+// The title cut to that many units, never inside a surrogate pair.
+QString CutTitleAt(const QString& title, int units);
 bool SetBookmarkTitle(DDBookmark b, const QString& title);
 // Black when the bookmark has no colour.
 QColor GetBookmarkTextColor(DDBookmark b);

@@ -1,0 +1,203 @@
+#include "BuildinPanel/Bookmark/BookmarkCommands.h"
+
+#include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
+#include "CommandUI/YSCommandTable.h"
+#include "DVAPI/DVAlert.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVPanelRegistry.h"
+#include "Menu/DVMenuItem.h"
+
+#include <folvane/du.h>
+
+namespace {
+
+template <class Query> DUBool ask(Query query)
+{
+  const YSBookmarkPanel* panel = GetBookmarkPanel();
+  return panel && query(*panel) ? 1 : 0;
+}
+
+template <class Operation> void run(Operation operation)
+{
+  if (YSBookmarkPanel* panel = GetBookmarkPanel())
+    operation(*panel);
+}
+
+} // namespace
+
+YSBookmarkPanel* GetBookmarkPanel()
+{
+  const DVDoc doc = DVAppGetActiveDoc();
+  if (!doc)
+    return nullptr;
+  auto* view = static_cast<QObject*>(DVDocGetPanel(doc, DUAtomFromString("Bookmark")));
+  return view ? qobject_cast<YSBookmarkPanel*>(view) : nullptr;
+}
+
+void SelectBookmark(void* panel, DDBookmark bookmark)
+{
+  auto* view = static_cast<QObject*>(panel);
+  if (auto* bookmarks = view ? qobject_cast<YSBookmarkPanel*>(view) : nullptr)
+    bookmarks->selectBookmark(bookmark);
+}
+
+DUBool BookmarkNewEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canNewBookmark(false); });
+}
+
+void BookmarkNewExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.newBookmark(false); });
+}
+
+DUBool BookmarkNewChildEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canNewBookmark(true); });
+}
+
+void BookmarkNewChildExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.newBookmark(true); });
+}
+
+DUBool BookmarkGotoEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canGotoBookmark(); });
+}
+
+void BookmarkGotoExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.gotoBookmark(); });
+}
+
+DUBool BookmarkPrintEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canPrint(); });
+}
+
+void BookmarkPrintExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.print(); });
+}
+
+void BookmarkPrintSectionExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.printSections(); });
+}
+
+DUBool BookmarkCutEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canCutBookmark(); });
+}
+
+void BookmarkCutExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.cutBookmark(); });
+}
+
+DUBool BookmarkPasteEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canPasteBookmark(); });
+}
+
+void BookmarkPasteUnderExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.pasteBookmark(true); });
+}
+
+void BookmarkPasteAfterSelectedExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.pasteBookmark(false); });
+}
+
+DUBool BookmarkDeleteEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canDelBookmark(); });
+}
+
+void BookmarkDeleteExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.delBookmark(); });
+}
+
+DUBool BookmarkSetDestinationEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canSetDest(); });
+}
+
+void BookmarkSetDestinationExecute(void*)
+{
+  if (!GetBookmarkPanel() ||
+      !DVAlertConfirm(YSLocalized("bookmark_confirm_setdest").toUtf8().constData()))
+    return;
+  // The panel is looked up again: the question may have outlived it.
+  run([](YSBookmarkPanel& p) { p.setDest(); });
+}
+
+DUBool BookmarkRenameEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canRenameBookmark(); });
+}
+
+void BookmarkRenameExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.renameBookmark(); });
+}
+
+DUBool BookmarkSetDefaultAPEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canSetDefaultAP(); });
+}
+
+void BookmarkSetDefaultAPExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.setDefaultAP(); });
+}
+
+DUBool BookmarkPropertiesEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canProperties(); });
+}
+
+void BookmarkPropertiesExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.properties(true); });
+}
+
+DUBool BookmarkExpandTopLevelEnabled(void* clientData)
+{
+  return ask([clientData](const YSBookmarkPanel& p) {
+    if (auto* item = static_cast<_t_DVMenuItem>(clientData)) {
+      const char* key = p.someTopLevelExpanded() ? "bookmark_menu_title_toplevelcollapse"
+                                                 : "bookmark_menu_title_toplevelexpand";
+      DVMenuItemSetTitle(item, YSLocalized(key).toUtf8().constData());
+    }
+    return p.canExpandTopLevel();
+  });
+}
+
+void BookmarkExpandTopLevelExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.expandTopLevel(!p.someTopLevelExpanded()); });
+}
+
+DUBool BookmarkSelectAllEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canSelectAll(); });
+}
+
+void BookmarkSelectAllExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.selectAll(); });
+}
+
+DUBool BookmarkDeselectAllEnabled(void*)
+{
+  return ask([](const YSBookmarkPanel& p) { return p.canDeselectAll(); });
+}
+
+void BookmarkDeselectAllExecute(void*)
+{
+  run([](YSBookmarkPanel& p) { p.deselectAll(); });
+}
