@@ -150,6 +150,16 @@ TEST(BookmarkPanel, ShownWithItsToolBarAndCtrlBMakesABookmarkThatASaveKeeps)
               LocalizedString::Lookup(QStringLiteral("bookmark_confirm_setdest")));
     EXPECT_EQ(doc->undoList()->count(), before);
     EXPECT_FALSE(DDActionIsValid(DDBookmarkGetAction(chapter2)));
+    // Yes points it at the current view, undoably.
+    alerts.answers.push_back(1);
+    BookmarkSetDestinationExecute(nullptr);
+    ASSERT_TRUE(DDActionIsValid(DDBookmarkGetAction(chapter2)));
+    EXPECT_EQ(DDActionGetSubtype(DDBookmarkGetAction(chapter2)), DUAtomFromString("GoTo"));
+    ASSERT_EQ(doc->undoList()->count(), before + 1);
+    ASSERT_EQ(doc->undoList()->undo(1), 1);
+    EXPECT_FALSE(DDActionIsValid(DDBookmarkGetAction(chapter2)));
+    ASSERT_EQ(doc->undoList()->redo(1), 1);
+    EXPECT_TRUE(DDActionIsValid(DDBookmarkGetAction(chapter2)));
 
     // Ctrl+B in the document makes a bookmark after the last top-level one
     // and starts editing its title.
@@ -162,6 +172,9 @@ TEST(BookmarkPanel, ShownWithItsToolBarAndCtrlBMakesABookmarkThatASaveKeeps)
     EXPECT_EQ(doc->undoList()->count(), undos + 1);
     EXPECT_EQ(titles(DDDocGetBookmarkRoot(doc->getPDDoc())),
               QStringLiteral("Chapter 1;Chapter 2;Untitled;"));
+    const DDBookmark made = DDBookmarkGetNext(chapter2);
+    ASSERT_TRUE(DDActionIsValid(DDBookmarkGetAction(made))) << "goes to the current view";
+    EXPECT_EQ(DDActionGetSubtype(DDBookmarkGetAction(made)), DUAtomFromString("GoTo"));
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Appendix"));
