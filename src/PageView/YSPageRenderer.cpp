@@ -1,5 +1,7 @@
 #include "PageView/YSPageRenderer.h"
 
+#include "PageView/YSPageBitmapPool.h"
+
 #include <folvane/dd.h>
 #include <folvane/du.h>
 #include <folvane/errors.h>
@@ -89,7 +91,10 @@ void YSPageRenderer::cancel(const void* client)
 
 QImage YSPageRenderer::takeBitmap(const void* client, int64_t page, QSize size)
 {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] {
+    return making_.client != client || making_.page != page || makingSize_ != size;
+  });
   for (auto it = ready_.begin(); it != ready_.end(); ++it)
     if (it->client == client && it->page == page && it->image.size() == size) {
       QImage image = std::move(it->image);
@@ -111,12 +116,18 @@ void YSPageRenderer::makeBitmap(const Request& request)
     for (const Ready& r : ready_)
       if (r.client == request.client && r.page == request.page && r.image.size() == size)
         return;
+    making_ = Ready{request.client, request.page, QImage()};
+    makingSize_ = size;
   }
-  QImage image(size, QImage::Format_RGBA8888_Premultiplied);
+  QImage image = YSPageBitmapPool::shared().make(size, QImage::Format_RGBA8888_Premultiplied);
+  if (!image.isNull())
+    image.fill(Qt::white);
+  std::unique_lock lock(mutex_);
+  making_ = Ready{nullptr, -1, QImage()};
+  makingSize_ = QSize();
+  changed_.notify_all();
   if (image.isNull())
     return;
-  image.fill(Qt::white);
-  std::lock_guard lock(mutex_);
   ready_.push_back(Ready{request.client, request.page, std::move(image)});
   qsizetype bytes = 0;
   for (const Ready& r : ready_)

@@ -60,7 +60,8 @@ public:
   // Drops the client's queued requests and waits for its running one.
   void cancel(const void* client);
   // The blank (white) bitmap made ahead for the client's page at exactly
-  // this size, handed over once; null when there is none.
+  // this size, handed over once; null when there is none. One the worker
+  // is making now is waited for: making a second costs more.
   QImage takeBitmap(const void* client, int64_t page, QSize size);
   // Waits until nothing is queued or running (tests).
   void waitIdle();
@@ -82,7 +83,9 @@ private:
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Request> queue_;
-  std::deque<Ready> ready_; // oldest first
+  std::deque<Ready> ready_;             // oldest first
+  Ready making_{nullptr, -1, QImage()}; // the bitmap being made; no client: none
+  QSize makingSize_;
   bool running_ = false;
   const void* runningClient_ = nullptr;
   bool workerAlive_ = false;

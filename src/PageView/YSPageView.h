@@ -660,10 +660,12 @@ private:
 
   YSRenderClock* clock_;
   YSPageRenderEngine* renderEngine_;
-  // Once the visible pages are drawn, the pages next to them have their
-  // display lists built on the renderer's worker; the generation moves with
-  // the visible range, dropping requests for pages that left it.
+  // Once the visible pages are drawn and painted, the pages next to them
+  // have their display lists built on the renderer's worker (not before the
+  // paint: that work would slow it); the generation moves with the visible
+  // range, dropping requests for pages that left it.
   void prepareNeighbours();
+  bool neighboursAfterPaint_ = false;
   // The next queued page that is not being drawn has its list built on the
   // worker meanwhile: during the timer's first delay and while the page
   // before it is drawn.

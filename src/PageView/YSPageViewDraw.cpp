@@ -67,6 +67,11 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
   }
   startDrawTimer();
   startDelayDrawTimer();
+  if (neighboursAfterPaint_) {
+    neighboursAfterPaint_ = false;
+    if (dirtyPages_.empty())
+      prepareNeighbours();
+  }
   painter.restore();
   lastPaintDuration_ = clock_->now() - start;
   if (lastPaintDuration_ > kSlowPaint)

@@ -13,6 +13,7 @@
 #include "Document/YSPageSource.h"
 #include "Document/YSPageViewDoc.h"
 #include "PDF/NoThrow.h"
+#include "PageView/YSPageBitmapPool.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageRenderer.h"
 #include "PageView/YSRenderClock.h"
@@ -350,7 +351,7 @@ void YSPageView::drawDirtyPages()
   }
   if (dirtyPages_.empty()) {
     killDrawTimer();
-    prepareNeighbours();
+    neighboursAfterPaint_ = true;
   }
 }
 
@@ -394,7 +395,8 @@ YSBitmap YSPageView::preparePageCacheContext(YSPageDrawData& entry)
   QImage ready = blurry ? QImage() : renderer_->takeBitmap(this, entry.pageNum, size);
   const bool blank = !ready.isNull();
   auto bitmap = std::make_shared<QImage>(
-      blank ? std::move(ready) : QImage(size, QImage::Format_RGBA8888_Premultiplied));
+      blank ? std::move(ready)
+            : YSPageBitmapPool::shared().make(size, QImage::Format_RGBA8888_Premultiplied));
   if (bitmap->isNull())
     return nullptr;
   if (!blank)
