@@ -23,7 +23,7 @@ QString cacheKey(const QStyle* style, const QStyleOptionSlider& option, qreal ra
     colors += QString::number(brush.color().rgba(), 16) + QLatin1Char('.');
   }
   return QStringLiteral("YSBmScrollBar-%1-%2x%3@%4-%5-%6-%7-%8-%9-%10-%11-%12-%13-%14-%15-%16")
-      .arg(quintptr(style), 0, 16)
+      .arg(QLatin1String(style->metaObject()->className()) + QString::number(quintptr(style), 16))
       .arg(option.rect.width())
       .arg(option.rect.height())
       .arg(ratio)
@@ -51,6 +51,8 @@ void YSBmScrollBar::paintEvent(QPaintEvent* event)
 {
   // Hovered or pressed parts are drawn by the scroll bar itself, which
   // alone knows them.
+  if (rect().isEmpty())
+    return;
   if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton) {
     QScrollBar::paintEvent(event);
     return;
