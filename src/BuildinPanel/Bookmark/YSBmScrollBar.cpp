@@ -49,10 +49,10 @@ YSBmScrollBar::YSBmScrollBar(Qt::Orientation orientation, QWidget* parent)
 
 void YSBmScrollBar::paintEvent(QPaintEvent* event)
 {
-  // Hovered or pressed parts are drawn by the scroll bar itself, which
-  // alone knows them.
   if (rect().isEmpty())
     return;
+  // Hovered or pressed parts are drawn by the scroll bar itself, which
+  // alone knows them.
   if (underMouse() || isSliderDown() || QApplication::mouseButtons() != Qt::NoButton) {
     QScrollBar::paintEvent(event);
     return;
