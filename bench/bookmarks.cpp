@@ -11,6 +11,7 @@
 
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkTree.h"
+#include "DVAPI/DVImageResources.h"
 
 #include <folvane/folvane.h>
 
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -150,19 +152,25 @@ void BM_EngineReadTopEntries(benchmark::State& state)
 }
 
 // Made, laid out and painted once, as when the panel is first shown;
-// closing it again is not part of opening.
+// closing it again is not part of opening, nor is making the surface it
+// paints on (a window's backing store is there already).
 void BM_PanelOpen(benchmark::State& state)
 {
   BenchDoc doc(gPdDocs[state.range(0)]);
+  const QSize size(300, 800);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     auto panel = std::make_unique<YSBookmarkPanel>(DVDocFromImpl(&doc));
-    panel->resize(300, 800);
+    panel->resize(size);
     panel->outline()->doItemsLayout();
-    QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
     panel->render(&image);
     benchmark::DoNotOptimize(image.bits());
     state.PauseTiming();
+    if (panel->outline()->indexBelow(panel->outline()->indexAt(QPoint(0, 0))).data().toString() !=
+        QLatin1String("Section 1.1"))
+      state.SkipWithError("the panel does not show the outline");
     panel.reset();
+    image.fill(Qt::transparent);
     state.ResumeTiming();
   }
   state.SetLabel(std::to_string(kBelow[state.range(0)]) + " below");
@@ -173,6 +181,11 @@ BENCHMARK(BM_PanelOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void setUp()
 {
+  // The rows are drawn with their images, as in the program.
+  if (LoadImage("images/expand_16", "png").isNull()) {
+    std::fprintf(stderr, "the program's images are missing\n");
+    std::exit(1);
+  }
   gDoc.create("bookmarks", "unused.pdf", 1, 0, 0);
   for (int i = 0; i < 2; ++i) {
     gPaths[i] = gDoc.folder + "/outline" + std::to_string(i) + ".pdf";

@@ -173,6 +173,41 @@ TEST_F(BookmarkModel, ChangesDuringASaveAreDroppedAndTheSaveRebinds)
   EXPECT_TRUE(DDBookmarkEqual(item->pdBookmark(), at(pd, {2})));
 }
 
+// Rows that were never opened answer from what was read with their level,
+// and read again once the engine's outline changed.
+TEST_F(BookmarkModel, UnloadedRowsFollowChangesToWhatWasReadWithTheirLevel)
+{
+  YSDoc* doc = openOutline();
+  ASSERT_NE(doc, nullptr);
+  const DDDoc pd = doc->pdDoc();
+  // No model tester here: it would load every row.
+  YSBmTreeModel model(pd);
+  ASSERT_EQ(model.rowCount(), 3);
+  YSBmItem* chapter2 = model.root()->childAtIndex(1);
+  YSBmItem* chapter3 = model.root()->childAtIndex(2);
+  EXPECT_TRUE(model.hasChildren(model.index(1, 0)));
+  EXPECT_FALSE(model.hasChildren(model.index(2, 0)));
+  EXPECT_TRUE(model.root()->childAtIndex(0)->isOpen());
+  EXPECT_FALSE(chapter2->isOpen());
+
+  // The only child of a row whose children were never loaded leaves it.
+  DDBookmarkUnlink(at(pd, {1, 0}));
+  EXPECT_FALSE(chapter2->isLoaded());
+  EXPECT_FALSE(model.hasChildren(model.index(1, 0)));
+  AddNewChildBookmark(at(pd, {2}), 0, "Under three");
+  EXPECT_TRUE(model.hasChildren(model.index(2, 0)));
+  EXPECT_EQ(chapter3->numberOfChildren(), 1);
+
+  DDBookmarkSetOpen(at(pd, {0}), false);
+  EXPECT_FALSE(model.root()->childAtIndex(0)->isOpen());
+  // Changed while a save held the notifications: a failed save unlocks
+  // without rebinding, and what was read is read again.
+  BmPanelUpdateProc(&model, kBmSaveLock);
+  DDBookmarkSetOpen(at(pd, {0}), true);
+  BmPanelUpdateProc(&model, kBmSaveUnlock);
+  EXPECT_TRUE(model.root()->childAtIndex(0)->isOpen());
+}
+
 TEST_F(BookmarkModel, LookupAnswersOnlyTheNodeOfTheHandle)
 {
   YSDoc* doc = openOutline();

@@ -6,6 +6,7 @@
 
 #include "BuildinAction/BuildinAction.h"
 #include "BuildinPanel/Bookmark/YSBmItemDelegate.h"
+#include "BuildinPanel/Bookmark/YSBmScrollBar.h"
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkHooks.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
@@ -337,6 +338,26 @@ TEST_F(BookmarkPanel, TitleColours)
   for (const auto& c : cases)
     EXPECT_EQ(YSBmItemDelegate::textColor(c.stored, c.selected, palette), c.shown)
         << c.stored.name().toStdString() << c.selected;
+}
+
+// The outline's scroll bar looks as the style draws one, drawn anew or from
+// the picture kept of it, and follows its position.
+TEST_F(BookmarkPanel, ScrollBarLooksAsTheStyleDrawsIt)
+{
+  auto setUp = [](QScrollBar& bar, int value) {
+    bar.resize(15, 300);
+    bar.setRange(0, 1000);
+    bar.setPageStep(100);
+    bar.setValue(value);
+  };
+  QWidget parent;
+  YSBmScrollBar kept(Qt::Vertical, &parent);
+  QScrollBar plain(Qt::Vertical, &parent);
+  for (int value : {0, 0, 500}) {
+    setUp(kept, value);
+    setUp(plain, value);
+    EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage()) << value;
+  }
 }
 
 TEST_F(BookmarkPanel, GrabOfAnOpenedDocument)

@@ -290,4 +290,60 @@ TEST(BookmarkBadInput, CyclesAndDeepTreesEndTheWalks)
   DDDocClose(doc);
 }
 
+// A level listed in one call answers what the single calls answer, also
+// where links loop, point at no dictionary or hold the item itself.
+TEST(BookmarkBadInput, ChildListingMatchesTheSingleCalls)
+{
+  struct Case {
+    const char* name;
+    std::vector<std::string> objects; // 5 is the root
+    int children;
+  };
+  const Case cases[] = {
+      {"plain",
+       {"<< /Type /Outlines /First 6 0 R /Last 8 0 R /Count 4 >>",
+        "<< /Title (open) /Parent 5 0 R /Next 7 0 R /First 9 0 R /Last 9 0 R /Count 1 >>",
+        "<< /Title (closed) /Parent 5 0 R /Prev 6 0 R /Next 8 0 R /First 10 0 R /Last 10 0 R "
+        "/Count -1 >>",
+        "<< /Title (bad first) /Parent 5 0 R /Prev 7 0 R /First 11 0 R /Last 11 0 R >>",
+        "<< /Title (a) /Parent 6 0 R >>", "<< /Title (b) /Parent 7 0 R >>", "7"},
+       3},
+      {"looping",
+       {"<< /Type /Outlines /First 6 0 R /Last 7 0 R >>",
+        "<< /Title (one) /Parent 5 0 R /Next 7 0 R /First 5 0 R >>",
+        "<< /Title (two) /Parent 5 0 R /Next 6 0 R >>"},
+       2},
+      {"direct",
+       {"<< /Type /Outlines /First 6 0 R /Last 6 0 R >>",
+        "<< /Title (one) /Parent 5 0 R /Next << /Title (two) /Parent 5 0 R >> "
+        "/First << /Title (in) /Parent 6 0 R >> >>"},
+       2},
+  };
+  const std::string dir = makeScratchFolder("bookmark-listing");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDDoc doc = openDoc(outlinePdf(dir + "/" + c.name + ".pdf", "/Outlines 5 0 R", c.objects));
+    const DDBookmark root = DDDocGetBookmarkRoot(doc);
+    int32_t count = -1;
+    _t_DDBookmarkChild* listed = DDBookmarkGetChildren(root, &count);
+    ASSERT_EQ(count, c.children);
+    int32_t i = 0;
+    for (DDBookmark b = DDBookmarkGetFirstChild(root); DDBookmarkIsValid(b) && i < count;
+         b = DDBookmarkGetNext(b), ++i) {
+      EXPECT_TRUE(DDBookmarkEqual(listed[i].bookmark, b)) << i;
+      EXPECT_EQ(listed[i].hasChildren, DDBookmarkHasChildren(b)) << title(b);
+      EXPECT_EQ(listed[i].isOpen, DDBookmarkIsOpen(b)) << title(b);
+    }
+    EXPECT_EQ(i, count);
+    const DDBookmark leaf = DDBookmarkGetLastChild(listed[0].bookmark);
+    if (DDBookmarkIsValid(leaf) && !DDBookmarkHasChildren(leaf)) {
+      int32_t none = -1;
+      EXPECT_EQ(DDBookmarkGetChildren(leaf, &none), nullptr);
+      EXPECT_EQ(none, 0);
+    }
+    DUfree(listed);
+    DDDocClose(doc);
+  }
+}
+
 } // namespace

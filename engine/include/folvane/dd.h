@@ -720,6 +720,19 @@ FOLVANE_API DDBookmark DDBookmarkGetLastChild(DDBookmark b);
 FOLVANE_API DDBookmark DDBookmarkGetNext(DDBookmark b);
 FOLVANE_API DDBookmark DDBookmarkGetPrev(DDBookmark b);
 FOLVANE_API DUBool DDBookmarkHasChildren(DDBookmark b);
+/* One child as DDBookmarkGetChildren reports it: its handle, and what
+ * DDBookmarkHasChildren and DDBookmarkIsOpen answer for it. */
+typedef struct _t_DDBookmarkChild {
+  DDBookmark bookmark;
+  DUBool hasChildren;
+  DUBool isOpen;
+} _t_DDBookmarkChild;
+FOLVANE_STATIC_ASSERT(sizeof(_t_DDBookmarkChild) == 12, "_t_DDBookmarkChild size");
+FOLVANE_OFFSET_CHECK(_t_DDBookmarkChild, hasChildren, 8);
+FOLVANE_OFFSET_CHECK(_t_DDBookmarkChild, isOpen, 10);
+/* Owned: free with DUfree (null when none). The children of b in order under
+ * one lock, count through countOut. */
+FOLVANE_API _t_DDBookmarkChild* DDBookmarkGetChildren(DDBookmark b, int32_t* countOut);
 /* |/Count|, 0 when absent. */
 FOLVANE_API int32_t DDBookmarkGetCount(DDBookmark b);
 /* /Count > 0. */

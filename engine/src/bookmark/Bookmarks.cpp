@@ -9,10 +9,12 @@
 #include "notify/Registry.h"
 
 #include <folvane/dd.h>
+#include <folvane/du.h>
 #include <folvane/errors.h>
 #include <folvane/notify.h>
 #include <mupdf/pdf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -129,6 +131,64 @@ void addSibling(DDBookmark existing, DDBookmark item, bool after)
   postLinked(doc, p.b);
 }
 
+// The children of an item read straight from the objects, for an outline
+// whose /First and /Next links are all references (as written by every
+// producer); false, with nothing to use, when one is not.
+bool listChildren(const ItemAccess& a, std::vector<_t_DDBookmarkChild>& found)
+{
+  struct Step {
+    pdf_obj* dict = nullptr; // the child, or null at the end
+    int num = 0;
+    bool direct = false; // a direct dictionary on the way
+    bool hasChildren = false;
+    bool open = false;
+  };
+  // Each item is resolved once; its first child only to see that it is one.
+  auto read = [](fz_context* c, pdf_obj* link, Step& step) {
+    step.dict = nullptr;
+    if (!link)
+      return;
+    if (!pdf_is_indirect(c, link)) {
+      step.direct = pdf_is_dict(c, link) != 0;
+      return;
+    }
+    pdf_obj* dict = pdf_resolve_indirect_chain(c, link);
+    if (!pdf_is_dict(c, dict))
+      return;
+    pdf_obj* first = pdf_dict_get(c, dict, PDF_NAME(First));
+    if (first && !pdf_is_indirect(c, first) && pdf_is_dict(c, first)) {
+      step.direct = true;
+      return;
+    }
+    step.dict = dict;
+    step.num = pdf_to_num(c, link);
+    step.hasChildren = pdf_is_dict(c, first) != 0;
+    step.open = pdf_dict_get_int(c, dict, PDF_NAME(Count)) > 0;
+  };
+  _t_DDDocRec& doc = *a.doc;
+  pdf_document* pdf = doc.pdf;
+  pdf_obj* parent = a.obj;
+  Step step;
+  int objects = 0;
+  muTry(a.ctx, [&](fz_context* c) {
+    objects = pdf_xref_len(c, pdf);
+    read(c, pdf_dict_get(c, parent, PDF_NAME(First)), step);
+  });
+  // A repeated item ends the walk; a number past the table cannot resolve.
+  std::vector<bool> seen(static_cast<size_t>(std::max(objects, a.num + 1)));
+  seen[static_cast<size_t>(a.num)] = true;
+  while (step.dict) {
+    if (step.num <= 0 || step.num >= objects || seen[static_cast<size_t>(step.num)])
+      break;
+    seen[static_cast<size_t>(step.num)] = true;
+    found.push_back({itemHandle(doc, step.num), static_cast<DUBool>(step.hasChildren ? 1 : 0),
+                     static_cast<DUBool>(step.open ? 1 : 0)});
+    pdf_obj* dict = step.dict;
+    muTry(a.ctx, [&](fz_context* c) { read(c, pdf_dict_get(c, dict, PDF_NAME(Next)), step); });
+  }
+  return !step.direct;
+}
+
 DDBookmark neighbour(DDBookmark b, const char* key)
 {
   ItemAccess a(b);
@@ -230,6 +290,34 @@ DUBool DDBookmarkHasChildren(DDBookmark b)
 {
   ItemAccess a(b);
   return linkNum(*a.doc, a.num, "First") ? 1 : 0;
+}
+
+// One walk and one lock for a whole level, so that a view can list a
+// level without a call per child for each of these answers.
+_t_DDBookmarkChild* DDBookmarkGetChildren(DDBookmark b, int32_t* countOut)
+{
+  if (countOut)
+    *countOut = 0;
+  ItemAccess a(b);
+  _t_DDDocRec& doc = *a.doc;
+  std::vector<_t_DDBookmarkChild> found;
+  if (!listChildren(a, found)) {
+    // A direct link is made indirect on the way, as the single calls do.
+    found.clear();
+    for (const int num : childrenOf(doc, a.num))
+      found.push_back({itemHandle(doc, num),
+                       static_cast<DUBool>(linkNum(doc, num, "First") ? 1 : 0),
+                       static_cast<DUBool>(countOf(doc, num) > 0 ? 1 : 0)});
+  }
+  if (found.empty())
+    return nullptr;
+  auto* out = static_cast<_t_DDBookmarkChild*>(DUmalloc(found.size() * sizeof(_t_DDBookmarkChild)));
+  if (!out)
+    DURaise(DU_ERR_NO_MEMORY);
+  std::memcpy(out, found.data(), found.size() * sizeof(_t_DDBookmarkChild));
+  if (countOut)
+    *countOut = static_cast<int32_t>(found.size());
+  return out;
 }
 
 DDBookmark DDBookmarkAddNewChild(DDBookmark parent, const char* title)

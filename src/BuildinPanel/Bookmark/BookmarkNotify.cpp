@@ -1,5 +1,6 @@
 #include "BuildinPanel/Bookmark/BookmarkNotify.h"
 
+#include "BuildinPanel/Bookmark/YSBmItem.h"
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkHooks.h"
 #include "Common/AlertShortcuts.h"
@@ -104,6 +105,8 @@ DVDoc AVDocFromPDBookmark(DDBookmark bookmark)
 
 void OnPDBookmarkChange(DDBookmark bookmark, int32_t kind)
 {
+  // Also when no panel hears of it: a model may still hold what it read.
+  YSBmItem::outlineChanged();
   const DVDoc doc = AVDocFromPDBookmark(bookmark);
   if (!doc)
     return;
@@ -150,6 +153,8 @@ DUBool BmPanelUpdateProc(void* model, int32_t kind)
     tree->refreshBookmarkData();
     break;
   case kBmSaveUnlock:
+    // What changed while the notifications were locked went unheard.
+    YSBmItem::outlineChanged();
     tree->lockNotification(0);
     break;
   default:

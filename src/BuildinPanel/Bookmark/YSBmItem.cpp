@@ -3,9 +3,22 @@
 #include "BuildinPanel/Bookmark/BookmarkAccess.h"
 
 #include <folvane/dd.h>
+#include <folvane/du.h>
 #include <folvane/errors.h>
 
 #include <unordered_set>
+
+namespace {
+
+// Starts at 1 so that a read time of 0 is never current. Main thread only.
+uint64_t gOutlineChanges = 1;
+
+} // namespace
+
+void YSBmItem::outlineChanged()
+{
+  ++gOutlineChanges;
+}
 
 std::unique_ptr<YSBmItem> YSBmItem::rootItem(DDDoc doc)
 {
@@ -42,6 +55,28 @@ void YSBmItem::prepareChildren()
   if (children_)
     return;
   children_.emplace();
+  _t_DDBookmarkChild* listed = nullptr;
+  int32_t count = 0;
+  DURING
+  listed = DDBookmarkGetChildren(pdBookmark_, &count);
+  HANDLER
+  walkChildren();
+  return;
+  END_HANDLER
+  children_->reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    auto node = std::make_unique<YSBmItem>(listed[i].bookmark);
+    node->parent_ = this;
+    node->hasChildren_ = listed[i].hasChildren != 0;
+    node->open_ = listed[i].isOpen != 0;
+    node->childrenReadAt_ = node->openReadAt_ = gOutlineChanges;
+    children_->push_back(std::move(node));
+  }
+  DUfree(listed);
+}
+
+void YSBmItem::walkChildren()
+{
   DURING
   if (!DDBookmarkHasChildren(pdBookmark_))
     return;
@@ -55,6 +90,31 @@ void YSBmItem::prepareChildren()
   }
   HANDLER
   END_HANDLER
+}
+
+bool YSBmItem::hasChildren()
+{
+  if (children_)
+    return !children_->empty();
+  if (childrenReadAt_ != gOutlineChanges) {
+    bool has = false;
+    DURING
+    has = DDBookmarkHasChildren(pdBookmark_) != 0;
+    HANDLER
+    END_HANDLER
+    hasChildren_ = has;
+    childrenReadAt_ = gOutlineChanges;
+  }
+  return hasChildren_;
+}
+
+bool YSBmItem::isOpen()
+{
+  if (openReadAt_ != gOutlineChanges) {
+    open_ = BookmarkIsOpen(pdBookmark_);
+    openReadAt_ = gOutlineChanges;
+  }
+  return open_;
 }
 
 int YSBmItem::numberOfChildren()

@@ -1,6 +1,8 @@
 // One node of a bookmark panel's tree, mirroring one engine bookmark. The
 // children are loaded on first demand, one level at a time; the title, style
-// and colour too, so that only the rows drawn read them.
+// and colour too, so that only the rows drawn read them. A level is read in
+// one engine call that also tells whether each child has children and is
+// open: the view asks both of every row it lays out.
 #pragma once
 
 #include <folvane/types.h>
@@ -26,6 +28,16 @@ public:
   // keeps what was loaded so far.
   void prepareChildren();
   bool isLoaded() const { return children_.has_value(); }
+  // The loaded children, else what was read with the node's siblings while
+  // the outline has not changed since, else the engine.
+  bool hasChildren();
+  // The engine's open state, read likewise.
+  bool isOpen();
+  // The panel set the open state itself, with its notifications locked.
+  void forgetOpenState() { openReadAt_ = 0; }
+  // Any change to any outline: what was read along with the siblings is
+  // read again from the engine.
+  static void outlineChanged();
   int numberOfChildren();
   YSBmItem* childAtIndex(int index);
   YSBmItem* lastChild();
@@ -56,11 +68,19 @@ public:
 
 private:
   void readAppearance();
+  // The walk by single calls, for an outline that the one-call listing
+  // cannot read: the nodes made before an error stay.
+  void walkChildren();
 
   bool cut_ = false;
   bool appearanceRead_ = false;
   bool bold_ = false;
   bool italic_ = false;
+  bool hasChildren_ = false;
+  bool open_ = false;
+  // The outline change count when hasChildren_ and open_ were read; 0: never.
+  uint64_t childrenReadAt_ = 0;
+  uint64_t openReadAt_ = 0;
   DDBookmark pdBookmark_;
   std::optional<QString> title_;
   YSBmItem* parent_ = nullptr;

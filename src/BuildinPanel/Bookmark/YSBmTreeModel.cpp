@@ -109,13 +109,7 @@ bool YSBmTreeModel::hasChildren(const QModelIndex& parent) const
     return false;
   // Rows that are not open need not load their children to show whether
   // they can open.
-  if (node->isLoaded() || node == root_.get())
-    return node->numberOfChildren() > 0;
-  DURING
-  return DDBookmarkHasChildren(node->pdBookmark()) != 0;
-  HANDLER
-  END_HANDLER
-  return false;
+  return node == root_.get() ? node->numberOfChildren() > 0 : node->hasChildren();
 }
 
 QVariant YSBmTreeModel::data(const QModelIndex& index, int role) const
@@ -179,6 +173,7 @@ YSBmItem* YSBmTreeModel::find(DDBookmark bookmark)
 
 void YSBmTreeModel::replaceRoot()
 {
+  YSBmItem::outlineChanged();
   beginResetModel();
   root_ = YSBmItem::rootItem(pdDoc_);
   endResetModel();
@@ -187,6 +182,7 @@ void YSBmTreeModel::replaceRoot()
 
 void YSBmTreeModel::add(DDBookmark bookmark)
 {
+  YSBmItem::outlineChanged();
   const DDBookmark engineRootMark = engineRoot(pdDoc_);
   if (DDBookmarkEqual(bookmark, engineRootMark)) {
     if (!root_ || !DDBookmarkEqual(root_->pdBookmark(), bookmark)) {
@@ -238,6 +234,8 @@ void YSBmTreeModel::add(DDBookmark bookmark)
 
 void YSBmTreeModel::remove(DDBookmark bookmark)
 {
+  // The bookmark may have left a parent whose rows were never loaded.
+  YSBmItem::outlineChanged();
   if (!root_)
     return;
   if (DDBookmarkEqual(bookmark, root_->pdBookmark())) {
@@ -265,6 +263,7 @@ void YSBmTreeModel::remove(DDBookmark bookmark)
 
 void YSBmTreeModel::expand(DDBookmark bookmark)
 {
+  YSBmItem::outlineChanged();
   YSBmItem* node = lookup(bookmark);
   if (node && node != root_.get())
     emit expandRequested(indexOf(node), BookmarkIsOpen(bookmark));
@@ -283,6 +282,7 @@ void YSBmTreeModel::update(DDBookmark bookmark)
 
 void YSBmTreeModel::refreshBookmarkData()
 {
+  YSBmItem::outlineChanged();
   if (!root_)
     return;
   const DDBookmark rootMark = engineRoot(pdDoc_);

@@ -5,6 +5,7 @@
 #include "BuildinPanel/Bookmark/YSBmHisData.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
 #include "BuildinPanel/Bookmark/YSBmItemDelegate.h"
+#include "BuildinPanel/Bookmark/YSBmScrollBar.h"
 #include "BuildinPanel/Bookmark/YSBmSelectionModel.h"
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkHooks.h"
@@ -107,6 +108,8 @@ void YSBookmarkPanel::initialize()
   tree_->setIndentation(kIndentation);
   tree_->setUniformRowHeights(true);
   tree_->setAttribute(Qt::WA_MacShowFocusRect, false);
+  tree_->setHorizontalScrollBar(new YSBmScrollBar(Qt::Horizontal, tree_));
+  tree_->setVerticalScrollBar(new YSBmScrollBar(Qt::Vertical, tree_));
   tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // Only the title is highlighted, by the delegate.
@@ -326,7 +329,7 @@ void YSBookmarkPanel::expandTopLevel()
   for (int i = 0; i < count; ++i) {
     const QModelIndex index = model_->index(i, 0);
     if (YSBmItem* node = model_->itemOf(index))
-      applyExpand(index, BookmarkIsOpen(node->pdBookmark()));
+      applyExpand(index, node->isOpen());
   }
 }
 
@@ -345,10 +348,11 @@ void YSBookmarkPanel::itemDidExpand(const QModelIndex& index)
   YSBmItem* node = model_->itemOf(index);
   if (!node)
     return;
-  if (!BookmarkIsOpen(node->pdBookmark())) {
+  if (!node->isOpen()) {
     model_->lockNotification(1);
     OpenBookmark(node->pdBookmark(), true);
     model_->lockNotification(0);
+    node->forgetOpenState();
   }
   // The open part of the subtree shows again, from the children's own
   // engine states.
@@ -356,7 +360,7 @@ void YSBookmarkPanel::itemDidExpand(const QModelIndex& index)
   for (int i = 0; i < count; ++i) {
     const QModelIndex child = model_->index(i, 0, index);
     if (YSBmItem* childNode = model_->itemOf(child))
-      applyExpand(child, BookmarkIsOpen(childNode->pdBookmark()));
+      applyExpand(child, childNode->isOpen());
   }
 }
 
@@ -367,11 +371,12 @@ void YSBookmarkPanel::itemDidCollapse(const QModelIndex& index)
   if (tree_->isEditing())
     completeEditingTitle(true);
   YSBmItem* node = model_->itemOf(index);
-  if (!node || !BookmarkIsOpen(node->pdBookmark()))
+  if (!node || !node->isOpen())
     return;
   model_->lockNotification(1);
   OpenBookmark(node->pdBookmark(), false);
   model_->lockNotification(0);
+  node->forgetOpenState();
 }
 
 bool YSBookmarkPanel::canProperties() const
