@@ -501,7 +501,9 @@ void YSBookmarkPanel::completeEditingTitle(bool commit)
 
 void YSBookmarkPanel::completeEditingTitle(YSBmItem* node, bool commit)
 {
-  completeEditing(tree_->rowOf(model_->indexOf(node)), commit);
+  // Finding the row walks every shown row: only worth it while editing.
+  if (tree_->isEditing())
+    completeEditing(tree_->rowOf(model_->indexOf(node)), commit);
 }
 
 void YSBookmarkPanel::completeEditing(int row, bool commit)
