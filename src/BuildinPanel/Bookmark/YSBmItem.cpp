@@ -186,6 +186,15 @@ YSBmItem* YSBmItem::find(DDBookmark bookmark)
   return nullptr;
 }
 
+YSBmItem* YSBmItem::childFor(DDBookmark bookmark) const
+{
+  if (children_)
+    for (const auto& child : *children_)
+      if (DDBookmarkEqual(child->pdBookmark_, bookmark))
+        return child.get();
+  return nullptr;
+}
+
 std::unique_ptr<YSBmItem> YSBmItem::removeChild(YSBmItem* node)
 {
   const int index = node && node->parent_ == this ? indexOfChild(node) : -1;

@@ -45,6 +45,8 @@ public:
   int indexOfChild(const YSBmItem* node) const;
   // Pre-order over the loaded nodes, this one first.
   YSBmItem* find(DDBookmark bookmark);
+  // The loaded child holding the bookmark; does not load.
+  YSBmItem* childFor(DDBookmark bookmark) const;
   // The node leaves the tree with its subtree; null when it is not a child.
   std::unique_ptr<YSBmItem> removeChild(YSBmItem* node);
   // See the model's add: the existing node when one holds the bookmark.

@@ -205,7 +205,9 @@ void YSBmTreeModel::add(DDBookmark bookmark)
   YSBmItem* parentNode = lookup(parentMark);
   if (!parentNode)
     return;
-  YSBmItem* prevNode = lookup(prevMark);
+  // The previous sibling is a child of the parent's node: looking it up by
+  // its position would walk the engine's siblings once more.
+  YSBmItem* prevNode = parentNode->childFor(prevMark);
   const bool wasLoaded = parentNode->isLoaded();
   const QModelIndex parentIndex = indexOf(parentNode);
   YSBmItem* node = nullptr;
