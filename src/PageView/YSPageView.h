@@ -486,6 +486,9 @@ public:
   // Tiles along one side (origin offset, length): up to 1024 one tile,
   // under 2048 two halves, else tiles of 1024 with the last one cut.
   static std::vector<std::pair<double, double>> tileSpans(double side);
+  // The part of a bitmap in view, then the rest in at most four
+  // rectangles; nothing when the page is drawn whole.
+  static std::vector<QRect> seenFirstParts(const QSize& bitmap, const QRect& seen);
   QRectF getNextTileRect(int64_t page, const QRectF& dirtyRect) const;
   // renderEnded: the engine no longer draws into the bitmap.
   void updatePageCache(bool isDrawEnd = false, bool renderEnded = false);
@@ -524,6 +527,8 @@ public:
   bool drawImage(QPainter& painter, const QImage& image, bool isValid, const QRectF& imageRect,
                  const QRectF& dirtyRect) const;
   static QRectF normalizeImageCropRect(const QImage& image, const QRectF& rect);
+  // Once per process: Qt sets up its raster drawing on first use.
+  static void warmPaintPath();
   void addBlurryRect(const QRectF& rect) { blurryRects_.push_back(rect); }
   void redrawBlurryRects();
   const std::vector<QRectF>& blurryRects() const { return blurryRects_; }
