@@ -1,8 +1,7 @@
 // Scrolling a real page view offscreen through a 200-page document of text
 // and images, against raw MuPDF rendering the same visible pages in the
-// same run: time to the first sharp page, time per scroll step until what
-// is in view is sharp (and until the visible pages are sharp whole), and
-// the time of every paint call.
+// same run: time to the first sharp page, time per scroll step until every
+// visible page is sharp, and the time of every paint call.
 //
 // Targets: the first page sharp within raw MuPDF + 12 ms (the draw timer's
 // 10 ms first delay included); a scroll step sharp within raw MuPDF + 10 ms;
@@ -73,37 +72,22 @@ protected:
   }
 };
 
-// Sharp where it is in view, or sharp whole.
-bool pageSharp(YSPageView& view, int64_t page, bool whole)
+bool pageSharp(YSPageView& view, int64_t page)
 {
   const YSPageDrawCache* cache = view.findDrawCache(page);
   if (!cache || cache->pageImage.isNull() || cache->isBlurry)
     return false;
-  const YSPageLayout& l = *view.getPageLayout();
-  const QRectF r = l.getPageRect(page), seen = r & view.clientRect();
-  const QSize size = l.pageBitmapSize(page);
-  const double sx = size.width() / r.width(), sy = size.height() / r.height();
-  const QRect seenPixels = QRectF((seen.left() - r.left()) * sx, (seen.top() - r.top()) * sy,
-                                  seen.width() * sx, seen.height() * sy)
-                               .toAlignedRect();
-  for (const auto& entry : view.dirtyPages()) {
-    if (entry->pageNum != page)
-      continue;
-    if (whole || !entry->seenDrawn)
+  for (const auto& entry : view.dirtyPages())
+    if (entry->pageNum == page)
       return false;
-    // Parts still to draw.
-    for (const QRect& part : entry->parts)
-      if (part.intersects(seenPixels))
-        return false;
-  }
   return true;
 }
 
-bool visibleSharp(YSPageView& view, bool whole)
+bool visibleSharp(YSPageView& view)
 {
   const YSPageLayout& l = *view.getPageLayout();
   for (int64_t p = l.firstVisiblePage; p <= l.lastVisiblePage; ++p)
-    if (!pageSharp(view, p, whole))
+    if (!pageSharp(view, p))
       return false;
   return true;
 }
@@ -174,8 +158,8 @@ double rawPageMs(fz_context* ctx, fz_document* doc, int page, float scale, int w
 }
 
 struct Run {
-  double firstMs = 0, firstWholeMs = 0;
-  std::vector<double> stepMs, stepWholeMs;
+  double firstMs = 0;
+  std::vector<double> stepMs;
   std::vector<std::vector<int64_t>> stepPages;
   std::vector<double> paintMs;
   float scale = 1;
@@ -205,10 +189,8 @@ Run scrollThroughView()
     view.setClientRect(QRectF(0, 0, 1, 1));
     l.recalcVisiblePage();
     view.viewport()->update();
-    run.ok = runUntil([&] { return pageSharp(view, 0, false); });
+    run.ok = runUntil([&] { return pageSharp(view, 0); });
     run.firstMs = msSince(start);
-    run.ok = run.ok && runUntil([&] { return pageSharp(view, 0, true); });
-    run.firstWholeMs = msSince(start);
 
     const QSize size = l.pageBitmapSize(0);
     run.width = size.width();
@@ -219,11 +201,8 @@ Run scrollThroughView()
     for (int i = 1; i <= kScrollSteps && run.ok; ++i) {
       const auto stepStart = Clock::now();
       view.setClientRect(QRectF(QPointF(0, range * i / kScrollSteps), view.clientRect().size()));
-      run.ok = runUntil([&] { return visibleSharp(view, false); });
+      run.ok = runUntil([&] { return visibleSharp(view); });
       run.stepMs.push_back(msSince(stepStart));
-      // The rest of the pages before the next step.
-      run.ok = run.ok && runUntil([&] { return visibleSharp(view, true); });
-      run.stepWholeMs.push_back(msSince(stepStart));
       std::vector<int64_t> pages;
       for (int64_t p = l.firstVisiblePage; p <= l.lastVisiblePage; ++p)
         pages.push_back(p);
@@ -252,7 +231,7 @@ double percentile(std::vector<double> v, double q)
 
 void BM_PageViewScroll(benchmark::State& state)
 {
-  std::vector<double> first, firstWhole, rawFirst, steps, stepsWhole, rawSteps, paints;
+  std::vector<double> first, rawFirst, steps, rawSteps, paints;
   for (auto _ : state) {
     const Run run = scrollThroughView();
     if (!run.ok) {
@@ -260,9 +239,7 @@ void BM_PageViewScroll(benchmark::State& state)
       return;
     }
     first.push_back(run.firstMs);
-    firstWhole.push_back(run.firstWholeMs);
     steps.insert(steps.end(), run.stepMs.begin(), run.stepMs.end());
-    stepsWhole.insert(stepsWhole.end(), run.stepWholeMs.begin(), run.stepWholeMs.end());
     paints.insert(paints.end(), run.paintMs.begin(), run.paintMs.end());
 
     // The same pages through raw MuPDF, on a fresh document as well.
@@ -288,8 +265,6 @@ void BM_PageViewScroll(benchmark::State& state)
   state.counters["raw_first_ms"] = rawFirstMs;
   state.counters["first_ratio"] = rawFirstMs > 0 ? firstMs / rawFirstMs : 0;
   state.counters["first_target_ms"] = rawFirstMs + 12;
-  state.counters["first_whole_ms"] = mean(firstWhole);
-  state.counters["step_whole_mean_ms"] = mean(stepsWhole);
   state.counters["step_target_ms"] = mean(rawSteps) + 10;
   state.counters["step_mean_ms"] = mean(steps);
   state.counters["step_p95_ms"] = percentile(steps, 0.95);
@@ -304,15 +279,14 @@ void BM_PageViewScroll(benchmark::State& state)
   const double stepMs = mean(steps), rawStepMs = mean(rawSteps);
   std::printf("page view: first sharp page %.1f ms (raw MuPDF %.1f ms, target %.1f ms: %s); "
               "scroll step %.1f ms mean, %.1f ms p95 (raw MuPDF %.1f ms, target %.1f ms: %s); "
-              "%zu paint calls, max %.2f ms (%s); pages whole: first %.1f ms, step %.1f ms\n",
+              "%zu paint calls, max %.2f ms (%s)\n",
               firstMs, rawFirstMs, rawFirstMs + 12, firstMs <= rawFirstMs + 12 ? "met" : "missed",
               stepMs, percentile(steps, 0.95), rawStepMs, rawStepMs + 10,
               stepMs <= rawStepMs + 10 ? "met" : "missed", paints.size(),
               paints.empty() ? 0 : *std::max_element(paints.begin(), paints.end()),
               std::none_of(paints.begin(), paints.end(), [](double ms) { return ms > 16; })
                   ? "none over 16 ms"
-                  : "some over 16 ms",
-              mean(firstWhole), mean(stepsWhole));
+                  : "some over 16 ms");
 }
 BENCHMARK(BM_PageViewScroll)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,6 @@
 #include <folvane/types.h>
 
 #include <QImage>
-#include <QRect>
 #include <QRectF>
 
 #include <cstdint>
@@ -44,13 +43,6 @@ struct YSPageDrawData {
   bool bDrawingTile = false;
   QRectF tileRect;
   YSBitmap tileContext;
-  // A page partly in view is drawn in parts (bitmap pixels), the part in
-  // view first; the rest follows once the other pages in view are shown.
-  // Parts still to draw, the one being drawn first.
-  std::vector<QRect> parts;
-  bool seenDrawn = false;
-  // The page's bitmap between its parts.
-  YSBitmap partBitmap;
 };
 
 struct YSRect {

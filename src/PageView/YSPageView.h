@@ -486,9 +486,6 @@ public:
   // Tiles along one side (origin offset, length): up to 1024 one tile,
   // under 2048 two halves, else tiles of 1024 with the last one cut.
   static std::vector<std::pair<double, double>> tileSpans(double side);
-  // The part of a bitmap in view, then the rest in at most four
-  // rectangles; nothing when the page is drawn whole.
-  static std::vector<QRect> seenFirstParts(const QSize& bitmap, const QRect& seen);
   QRectF getNextTileRect(int64_t page, const QRectF& dirtyRect) const;
   // renderEnded: the engine no longer draws into the bitmap.
   void updatePageCache(bool isDrawEnd = false, bool renderEnded = false);

@@ -6,7 +6,6 @@
 #include "PageView/YSPageView.h"
 
 #include "Common/AlertShortcuts.h"
-#include "Common/FixedConv.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVDocPrint.h"
 #include "DVAPI/IdleProc.h"
@@ -26,12 +25,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -103,8 +100,7 @@ void YSPageView::prepareNextQueued()
     return;
   // The head is being drawn once it has a render or an annotation pass.
   const size_t next = drawingHandle_ || ripContext_ ? 1 : 0;
-  if (next < dirtyPages_.size() && !dirtyPages_[next]->bDrawingTile &&
-      !dirtyPages_[next]->partBitmap)
+  if (next < dirtyPages_.size() && !dirtyPages_[next]->bDrawingTile)
     submitPrepare(dirtyPages_[next]->pageNum, 3); // before any neighbour
 }
 
@@ -265,29 +261,6 @@ void YSPageView::drawDirtyPages()
     if (drawingHandle_) {
       const int16_t status =
           renderEngine_->interval(drawingHandle_, static_cast<int32_t>(budget * 1000));
-      if (status == DD_DRAW_STATUS_DONE && entry->parts.size() > 1) {
-        // The list's errors come with the last part.
-        endRender(status, false);
-        entry->parts.erase(entry->parts.begin());
-        entry->partBitmap = std::move(ripContext_);
-        ripContext_.reset();
-        if (!entry->seenDrawn) {
-          // Shown now; the rest after the other pages in view.
-          entry->seenDrawn = true;
-          addDrawCache(entry->pageNum, entry->partBitmap->copy(), false);
-          if (pageLayout_)
-            redisplay(entry->dirtyRect & pageLayout_->getPageRect(entry->pageNum));
-          dirtyPages_.erase(dirtyPages_.begin());
-          dirtyPages_.push_back(entry);
-          sortDirtyPages();
-          if (drawTimer_)
-            drawTimer_->start(0);
-          break;
-        }
-        if (timeLeft())
-          continue;
-        break;
-      }
       if (status == DD_DRAW_STATUS_ERROR || status == DD_DRAW_STATUS_STOPPED ||
           status == DD_DRAW_STATUS_DONE) {
         endRender(status, true);
@@ -362,8 +335,7 @@ void YSPageView::drawDirtyPages()
         continue;
       break;
     }
-    YSBitmap bitmap =
-        entry->partBitmap ? std::exchange(entry->partBitmap, nullptr) : prepareCacheContext(*entry);
+    YSBitmap bitmap = prepareCacheContext(*entry);
     if (!bitmap) {
       dirtyPages_.erase(dirtyPages_.begin());
       continue;
@@ -433,41 +405,10 @@ YSBitmap YSPageView::preparePageCacheContext(YSPageDrawData& entry)
   // (fresh memory costs as much as drawing a light page).
   entry.pageImage = QImage();
   entry.isBlurry = blurry;
-  entry.parts.clear();
-  entry.seenDrawn = false;
-  if (!blurry) {
-    const QRectF seen = page & clientRect();
-    const double sx = size.width() / page.width(), sy = size.height() / page.height();
-    entry.parts = seenFirstParts(size, QRectF((seen.left() - page.left()) * sx,
-                                              (seen.top() - page.top()) * sy, seen.width() * sx,
-                                              seen.height() * sy)
-                                           .toAlignedRect());
-  }
   entry.tileImage = QImage();
   entry.tileRect = QRectF();
   entry.tileContext.reset();
   return bitmap;
-}
-
-std::vector<QRect> YSPageView::seenFirstParts(const QSize& bitmap, const QRect& seen)
-{
-  const QRect all(QPoint(0, 0), bitmap);
-  const QRect in = seen & all;
-  // Mostly in view: one pass costs less than two.
-  if (in.isEmpty() ||
-      int64_t(in.width()) * in.height() * 4 >= int64_t(bitmap.width()) * bitmap.height() * 3)
-    return {};
-  std::vector<QRect> parts{in};
-  const QRect rest[] = {
-      QRect(0, 0, all.width(), in.top()),
-      QRect(0, in.top(), in.left(), in.height()),
-      QRect(in.right() + 1, in.top(), all.width() - in.right() - 1, in.height()),
-      QRect(0, in.bottom() + 1, all.width(), all.height() - in.bottom() - 1),
-  };
-  for (const QRect& r : rest)
-    if (!r.isEmpty())
-      parts.push_back(r);
-  return parts;
 }
 
 std::vector<std::pair<double, double>> YSPageView::tileSpans(double side)
@@ -577,13 +518,6 @@ void* YSPageView::beginRender(YSPageDrawData& entry)
     hasUpdate = true;
   } else {
     layout->getPageToDevRealMatrix(&m, entry.pageNum);
-    if (!entry.parts.empty()) {
-      const QTransform toPixels(m.a, m.b, m.c, m.d, m.h, m.v);
-      const QRectF part = toPixels.inverted().mapRect(QRectF(entry.parts.front()));
-      update = {FloatToDUFixed(part.left()), FloatToDUFixed(part.top()),
-                FloatToDUFixed(part.right()), FloatToDUFixed(part.bottom())};
-      hasUpdate = true;
-    }
     if (entry.isBlurry) {
       // The whole page fitted into the reduced bitmap, annotations included.
       flags |= DD_DRAW_ANNOTS;

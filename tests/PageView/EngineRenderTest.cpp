@@ -223,54 +223,6 @@ TEST_F(EngineRender, PageImagesMatchTheEnginesRenderAtBackingScales1And2)
   DDDocClose(pdDoc);
 }
 
-TEST_F(EngineRender, PagesDrawnInPartsMatchTheEnginesWholeRender)
-{
-  std::vector<PageSpec> pages(5);
-  for (PageSpec& p : pages) {
-    p.width = 300;
-    p.height = 600;
-    p.content = kContent;
-  }
-  pages[1].rotate = 90;
-  DDDoc pdDoc = openDoc(makePdf(folder() + "/parts.pdf", pages));
-  ASSERT_NE(pdDoc, nullptr);
-  {
-    EngineDoc doc(pdDoc);
-    for (double scale : {1.0, 2.0}) {
-      SCOPED_TRACE(scale);
-      std::unique_ptr<ScaledView> view;
-      open(view, doc, scale);
-      YSPageLayout& l = *view->getPageLayout();
-      // The lower part of page 1, page 2, and the upper part of page 3.
-      const QRectF p1 = l.getPageRect(1);
-      view->setClientRect(
-          QRectF(QPointF(0, p1.top() + p1.height() * 0.7), view->clientRect().size()));
-      l.recalcVisiblePage();
-      const QRectF client = view->clientRect();
-      ASSERT_FALSE(client.contains(p1));
-      ASSERT_FALSE(client.contains(l.getPageRect(3)));
-      ASSERT_TRUE(client.intersects(l.getPageRect(3)));
-      paint(*view, client);
-      drain(*view);
-      for (int64_t page : {1, 2, 3}) {
-        SCOPED_TRACE(page);
-        const YSPageDrawCache* cache = view->findDrawCache(page);
-        ASSERT_NE(cache, nullptr);
-        // As with tiles: the rasteriser's edge clipping may move a stroke
-        // edge's coverage by a few levels, nothing more.
-        const QImage ref = reference(*view, page);
-        const QImage image = cache->pageImage.convertToFormat(ref.format());
-        ASSERT_EQ(image.size(), ref.size());
-        EXPECT_LT(differingPixels(image, ref, QPoint(0, 0)) * 100,
-                  int64_t(ref.width()) * ref.height());
-        EXPECT_LE(maxDelta(image, ref), 16) << "no seam between the parts";
-      }
-      view->willClose();
-    }
-  }
-  DDDocClose(pdDoc);
-}
-
 TEST_F(EngineRender, ALargeDocumentShowsItsFirstPageSharpReadingOnlyWhatItShows)
 {
   DDDoc pdDoc = openDoc(makePdf(folder() + "/large.pdf", 3000));

@@ -38,17 +38,14 @@ public:
     int32_t flags;
     bool hasUpdate;
     _t_RipDeviceInfo dev;
-    bool nextPart;
   };
   explicit FakeEngine(FakeClock& clock) : clock_(clock) {}
   void* begin(DDPage, const _t_DURealMatrix*, int32_t flags, const _t_DUFixedRect*,
               bool hasUpdateRect, const _t_RipDeviceInfo* dev, void* pixels) override
   {
-    // Mark the bitmap so published images can be told apart; a marked
-    // bitmap is a page drawn on in parts.
+    begins.push_back({QSize(dev->width, dev->height), flags, hasUpdateRect, *dev});
+    // Mark the bitmap so published images can be told apart.
     auto* p = static_cast<uint32_t*>(pixels);
-    begins.push_back(
-        {QSize(dev->width, dev->height), flags, hasUpdateRect, *dev, p[0] == 0xff0000ffu});
     p[0] = 0xff0000ffu;
     left_ = intervalsPerRender;
     return this;
@@ -190,10 +187,7 @@ TEST(Renderer, PaintNeverRendersItQueuesAndStartsTheTimer)
 
   rig.drain();
   EXPECT_FALSE(rig.view->drawTimerActive());
-  // Each queued page once, whole or in parts.
-  EXPECT_EQ(std::count_if(rig.engine.begins.begin(), rig.engine.begins.end(),
-                          [](const FakeEngine::Begin& b) { return !b.nextPart; }),
-            std::ptrdiff_t(queued));
+  EXPECT_EQ(rig.engine.begins.size(), queued);
   // Painted again: the rendered images, and nothing new queued.
   const QImage after = rig.paint();
   EXPECT_TRUE(rig.view->dirtyPages().empty());
@@ -326,86 +320,6 @@ TEST(Renderer, TileLayoutAlongOneSide)
   EXPECT_EQ(YSPageView::tileSpans(1025), (Spans{{0, 513}, {513, 512}}));
   EXPECT_EQ(YSPageView::tileSpans(2048), (Spans{{0, 1024}, {1024, 1024}}));
   EXPECT_EQ(YSPageView::tileSpans(2049), (Spans{{0, 1024}, {1024, 1024}, {2048, 1}}));
-}
-
-TEST(Renderer, APagePartlyInViewIsSplitIntoTheSeenPartAndTheRest)
-{
-  struct Case {
-    const char* what;
-    QSize bitmap;
-    QRect seen;
-    std::vector<QRect> parts;
-  };
-  const Case cases[] = {
-      {"all in view", {100, 200}, {0, 0, 100, 200}, {}},
-      {"mostly in view", {100, 200}, {0, 0, 100, 150}, {}},
-      {"none in view", {100, 200}, {}, {}},
-      {"top half", {100, 200}, {0, 0, 100, 100}, {{0, 0, 100, 100}, {0, 100, 100, 100}}},
-      {"a band across the middle",
-       {100, 200},
-       {0, 50, 100, 60},
-       {{0, 50, 100, 60}, {0, 0, 100, 50}, {0, 110, 100, 90}}},
-      {"a square inside",
-       {200, 200},
-       {50, 50, 50, 50},
-       {{50, 50, 50, 50},
-        {0, 0, 200, 50},
-        {0, 50, 50, 50},
-        {100, 50, 100, 50},
-        {0, 100, 200, 100}}},
-      {"clipped to the bitmap",
-       {100, 200},
-       {-10, 150, 120, 100},
-       {{0, 150, 100, 50}, {0, 0, 100, 150}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<QRect> parts = YSPageView::seenFirstParts(c.bitmap, c.seen);
-    EXPECT_EQ(parts, c.parts);
-    int64_t area = 0;
-    for (const QRect& p : parts)
-      area += int64_t(p.width()) * p.height();
-    if (!parts.empty()) {
-      EXPECT_EQ(area, int64_t(c.bitmap.width()) * c.bitmap.height()) << "no pixel twice or never";
-    }
-  }
-}
-
-TEST(Renderer, PagesPartlyInViewShowTheirSeenPartsBeforeTheirRest)
-{
-  Rig rig(uniformPages(4), 1.0, 800, 600);
-  rig.layOut(2, 1.0);
-  YSPageLayout& l = rig.layout();
-  // Half of page 0 and the top of page 1 in view.
-  const QRectF p0 = l.getPageRect(0), p1 = l.getPageRect(1);
-  rig.view->setClientRect(QRectF(QPointF(0, p0.center().y()), rig.view->clientRect().size()));
-  l.recalcVisiblePage();
-  ASSERT_EQ(l.firstVisiblePage, 0);
-  ASSERT_EQ(l.lastVisiblePage, 1);
-  ASSERT_LT(p1.top(), rig.view->clientRect().bottom());
-  rig.paint();
-  rig.view->drawTimerMethod();
-  ASSERT_EQ(rig.engine.begins.size(), 1u);
-  EXPECT_TRUE(rig.engine.begins[0].hasUpdate);
-  ASSERT_NE(rig.view->findDrawCache(0), nullptr) << "the seen part is shown at once";
-  EXPECT_EQ(rig.view->findDrawCache(1), nullptr);
-  EXPECT_EQ(rig.view->dirtyPages().front()->pageNum, 1) << "the other page in view comes next";
-  EXPECT_EQ(rig.view->dirtyPages().back()->pageNum, 0);
-  EXPECT_TRUE(rig.view->dirtyPages().back()->seenDrawn);
-
-  rig.view->drawTimerMethod();
-  ASSERT_EQ(rig.engine.begins.size(), 2u);
-  EXPECT_NE(rig.view->findDrawCache(1), nullptr);
-  EXPECT_EQ(rig.view->dirtyPages().size(), 2u) << "both pages still have their rest";
-
-  rig.drain();
-  EXPECT_EQ(rig.engine.begins.size(), 4u);
-  for (int64_t page : {0, 1}) {
-    const YSPageDrawCache* cache = rig.view->findDrawCache(page);
-    ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(cache->pageImage.size(), l.pageBitmapSize(page));
-    EXPECT_FALSE(l.findCache(page).isNull()) << "the whole page went to the shared cache";
-  }
 }
 
 TEST(Renderer, LargePageTilesWhenIdleAndOneReducedImageWhileMagnifying)
