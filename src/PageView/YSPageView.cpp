@@ -8,13 +8,13 @@
 #include "PageView/YSMarkedTextView.h"
 #include "PageView/YSPageRenderer.h"
 
+#include "Common/YSTimerSource.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "Document/YSPageSource.h"
 #include "Document/YSPageViewDoc.h"
-#include "Common/YSTimerSource.h"
 #include "PageView/YSAssistantView.h"
 #include "PageView/YSEnginePageSource.h"
 #include "PageView/YSGuideView.h"
@@ -81,6 +81,7 @@ YSPageView::YSPageView(YSLayoutPrefs* prefs, QWidget* parent)
   pageText_ = std::make_unique<YSPageText>(this);
   webLinks_ = std::make_unique<YSWebLinks>();
   viewport()->setAcceptDrops(true);
+  warmPaintPath();
 }
 
 YSPageView::~YSPageView()

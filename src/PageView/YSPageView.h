@@ -524,6 +524,8 @@ public:
   bool drawImage(QPainter& painter, const QImage& image, bool isValid, const QRectF& imageRect,
                  const QRectF& dirtyRect) const;
   static QRectF normalizeImageCropRect(const QImage& image, const QRectF& rect);
+  // Once per process: Qt sets up its raster drawing on first use.
+  static void warmPaintPath();
   void addBlurryRect(const QRectF& rect) { blurryRects_.push_back(rect); }
   void redrawBlurryRects();
   const std::vector<QRectF>& blurryRects() const { return blurryRects_; }

@@ -216,6 +216,25 @@ bool YSPageView::drawImage(QPainter& painter, const QImage& image, bool isValid,
   return true;
 }
 
+void YSPageView::warmPaintPath()
+{
+  static const bool warmed = [] {
+    // The same formats and calls as a page's paint, on a few pixels, so the
+    // first page shown does not pay the set-up.
+    QImage page(4, 4, QImage::Format_RGBA8888_Premultiplied);
+    page.fill(Qt::white);
+    for (QImage::Format target : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+      QImage screen(8, 8, target);
+      QPainter painter(&screen);
+      painter.fillRect(QRectF(0, 0, 8, 8), Qt::gray);
+      painter.drawImage(QRectF(1, 1, 4, 4), page);
+      painter.drawImage(QRectF(2, 2, 3, 3), page, QRectF(0, 0, 4, 4));
+    }
+    return true;
+  }();
+  (void)warmed;
+}
+
 QRectF YSPageView::normalizeImageCropRect(const QImage& image, const QRectF& rect)
 {
   // Integral outward, then clamped to the image's pixels.
