@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <ostream>
@@ -239,6 +240,14 @@ protected:
     panel->show();
     settle();
     return panel;
+  }
+
+  static QStringList selectedTitles(YSBookmarkPanel& panel)
+  {
+    QStringList titles;
+    for (YSBmItem* node : panel.selectedItems())
+      titles.append(node->title());
+    return titles;
   }
 
   static DDBookmark at(DDDoc pd, const BmPosition& pos)

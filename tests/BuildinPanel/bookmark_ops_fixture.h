@@ -17,15 +17,6 @@ namespace bookmark_test {
 
 class BookmarkOpsTest : public BookmarkTest {
 protected:
-  std::unique_ptr<YSBookmarkPanel> shownPanel(YSDoc* doc)
-  {
-    auto panel = std::make_unique<YSBookmarkPanel>(doc->dvDoc());
-    panel->resize(320, 400);
-    panel->show();
-    settle();
-    return panel;
-  }
-
   // Loaded rows, shown or not.
   static QModelIndex rowOf(YSBookmarkPanel& panel, const QString& title,
                            const QModelIndex& parent = {})
@@ -51,14 +42,6 @@ protected:
     }
     panel.outline()->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
-  }
-
-  static QStringList selectedTitles(YSBookmarkPanel& panel)
-  {
-    QStringList titles;
-    for (YSBmItem* node : panel.selectedItems())
-      titles.append(node->title());
-    return titles;
   }
 };
 

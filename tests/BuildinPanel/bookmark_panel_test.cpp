@@ -131,14 +131,6 @@ protected:
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
   }
-
-  static QStringList selectedTitles(YSBookmarkPanel& panel)
-  {
-    QStringList titles;
-    for (YSBmItem* node : panel.selectedItems())
-      titles.append(node->title());
-    return titles;
-  }
 };
 
 } // namespace
