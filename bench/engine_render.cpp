@@ -127,7 +127,9 @@ void tearDown()
   std::remove(gFixture.heavyPath.c_str());
 }
 
-void BM_Engine(benchmark::State& state)
+// Every page drawn at the benchmark's scale over white by `draw(page, m, d,
+// pixels)`.
+template <class Draw> void drawEveryPage(benchmark::State& state, Draw draw)
 {
   const float scale = state.range(0) / 100.0f;
   const _t_RipDeviceInfo d = deviceFor(scale);
@@ -136,32 +138,32 @@ void BM_Engine(benchmark::State& state)
   for (auto _ : state) {
     for (DDPage page : gFixture.pages) {
       std::memset(pixels.data(), 0xFF, pixels.size());
-      DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &d, pixels.data(), nullptr, nullptr);
+      draw(page, m, d, pixels.data());
       benchmark::DoNotOptimize(pixels.data());
     }
   }
+}
+
+void BM_Engine(benchmark::State& state)
+{
+  drawEveryPage(
+      state, [](DDPage page, const _t_DURealMatrix& m, const _t_RipDeviceInfo& d, uint8_t* pixels) {
+        DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &d, pixels, nullptr, nullptr);
+      });
 }
 
 // The same pages through the interval renderer in one call each: the page
 // view's path, its bands drawn side by side by the engine's helpers.
 void BM_EngineInterval(benchmark::State& state)
 {
-  const float scale = state.range(0) / 100.0f;
-  const _t_RipDeviceInfo d = deviceFor(scale);
-  const _t_DURealMatrix m = {scale, 0, 0, scale, 0, 0};
-  std::vector<uint8_t> pixels(static_cast<size_t>(d.width) * d.height * 4);
-  for (auto _ : state) {
-    for (DDPage page : gFixture.pages) {
-      std::memset(pixels.data(), 0xFF, pixels.size());
-      void* h = DDPageDrawBeginRGBA(page, &m, 0, nullptr, 0, &d, pixels.data(), nullptr, nullptr,
-                                    0x10000);
-      int16_t status = DD_DRAW_STATUS_MORE;
-      while (status == DD_DRAW_STATUS_MORE)
-        status = DDPageDrawIntervalRGBA(h, 1000);
-      DUfree(DDPageDrawEndRGBA(h, status));
-      benchmark::DoNotOptimize(pixels.data());
-    }
-  }
+  drawEveryPage(state, [](DDPage page, const _t_DURealMatrix& m, const _t_RipDeviceInfo& d,
+                          uint8_t* pixels) {
+    void* h = DDPageDrawBeginRGBA(page, &m, 0, nullptr, 0, &d, pixels, nullptr, nullptr, 0x10000);
+    int16_t status = DD_DRAW_STATUS_MORE;
+    while (status == DD_DRAW_STATUS_MORE)
+      status = DDPageDrawIntervalRGBA(h, 1000);
+    DUfree(DDPageDrawEndRGBA(h, status));
+  });
 }
 
 // The raw transform for the same matrix: page space back to user space,
