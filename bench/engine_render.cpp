@@ -2,7 +2,9 @@
 // the interval renderer's step times on a page that takes about a second.
 //
 // Engine/N draws every page at N % with DDPageDrawContentsToMemoryExV3
-// (display lists cached by the engine). MuPdfList/N replays display lists
+// (display lists cached by the engine); EngineInterval/N draws them through
+// the interval renderer in one call each (the page view's path, in bands
+// side by side on more than one processor). MuPdfList/N replays display lists
 // the raw side recorded beforehand, the same work the engine does;
 // MuPdfDirect/N runs each page's content anew every time.
 #include "BenchPdf.h"
@@ -125,7 +127,9 @@ void tearDown()
   std::remove(gFixture.heavyPath.c_str());
 }
 
-void BM_Engine(benchmark::State& state)
+// Every page drawn at the benchmark's scale over white by `draw(page, m, d,
+// pixels)`.
+template <class Draw> void drawEveryPage(benchmark::State& state, Draw draw)
 {
   const float scale = state.range(0) / 100.0f;
   const _t_RipDeviceInfo d = deviceFor(scale);
@@ -134,10 +138,32 @@ void BM_Engine(benchmark::State& state)
   for (auto _ : state) {
     for (DDPage page : gFixture.pages) {
       std::memset(pixels.data(), 0xFF, pixels.size());
-      DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &d, pixels.data(), nullptr, nullptr);
+      draw(page, m, d, pixels.data());
       benchmark::DoNotOptimize(pixels.data());
     }
   }
+}
+
+void BM_Engine(benchmark::State& state)
+{
+  drawEveryPage(
+      state, [](DDPage page, const _t_DURealMatrix& m, const _t_RipDeviceInfo& d, uint8_t* pixels) {
+        DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &d, pixels, nullptr, nullptr);
+      });
+}
+
+// The same pages through the interval renderer in one call each: the page
+// view's path, its bands drawn side by side by the engine's helpers.
+void BM_EngineInterval(benchmark::State& state)
+{
+  drawEveryPage(state, [](DDPage page, const _t_DURealMatrix& m, const _t_RipDeviceInfo& d,
+                          uint8_t* pixels) {
+    void* h = DDPageDrawBeginRGBA(page, &m, 0, nullptr, 0, &d, pixels, nullptr, nullptr, 0x10000);
+    int16_t status = DD_DRAW_STATUS_MORE;
+    while (status == DD_DRAW_STATUS_MORE)
+      status = DDPageDrawIntervalRGBA(h, 1000);
+    DUfree(DDPageDrawEndRGBA(h, status));
+  });
 }
 
 // The raw transform for the same matrix: page space back to user space,
@@ -282,6 +308,7 @@ void BM_IntervalSteps(benchmark::State& state)
 }
 
 BENCHMARK(BM_Engine)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineInterval)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MuPdfList)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MuPdfDirect)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntervalSteps)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -296,6 +323,9 @@ void printRatios(const TimesReporter& times)
       continue;
     std::printf("ratio at %s %%: engine / MuPDF list %.3fx, engine / MuPDF direct %.3fx\n", scale,
                 engine / list, engine / direct);
+    if (const double interval = times.time(std::string("BM_EngineInterval/") + scale))
+      std::printf("ratio at %s %%: interval renderer (bands side by side) / MuPDF list %.3fx\n",
+                  scale, interval / list);
   }
 }
 

@@ -186,8 +186,11 @@ void YSPageRenderer::run()
     running_ = true;
     runningClient_ = request.client;
     lock.unlock();
+    // The blank bitmap is made beside the list: fresh memory takes about as
+    // long to touch as a light page takes to record.
+    std::thread maker([&] { makeBitmap(request); });
     work_(request);
-    makeBitmap(request);
+    maker.join();
     lock.lock();
     running_ = false;
     runningClient_ = nullptr;

@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QList>
 #include <QPointer>
@@ -680,6 +681,7 @@ private:
   std::vector<std::shared_ptr<YSPageDrawData>> dirtyPages_;
   QTimer* drawTimer_ = nullptr;
   double drawTimerFirstDelay_ = 0;
+  QDeadlineTimer drawTimerDue_; // the first step's time
   void* drawingHandle_ = nullptr;
   YSBitmap ripContext_;
   std::vector<DDAnnot> arrayCacheAnnot_;

@@ -220,15 +220,17 @@ void YSPageView::warmPaintPath()
 {
   static const bool warmed = [] {
     // The same formats and calls as a page's paint, on a few pixels, so the
-    // first page shown does not pay the set-up.
-    QImage page(4, 4, QImage::Format_RGBA8888_Premultiplied);
+    // first page shown does not pay the set-up. Narrow but tall: Qt hands
+    // fills and draws of many rows to its paint threads, which start here.
+    constexpr int kRows = 256;
+    QImage page(4, kRows, QImage::Format_RGBA8888_Premultiplied);
     page.fill(Qt::white);
     for (QImage::Format target : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-      QImage screen(8, 8, target);
+      QImage screen(8, kRows + 8, target);
       QPainter painter(&screen);
-      painter.fillRect(QRectF(0, 0, 8, 8), Qt::gray);
-      painter.drawImage(QRectF(1, 1, 4, 4), page);
-      painter.drawImage(QRectF(2, 2, 3, 3), page, QRectF(0, 0, 4, 4));
+      painter.fillRect(QRectF(0, 0, 8, kRows + 8), Qt::gray);
+      painter.drawImage(QRectF(1, 1, 4, kRows), page);
+      painter.drawImage(QRectF(2, 2, 3, kRows - 1), page, QRectF(0, 0, 4, kRows));
     }
     return true;
   }();

@@ -142,15 +142,25 @@ void YSPageView::startDrawTimer()
   if (dirtyPages_.empty() || drawTimer_)
     return;
   drawTimerFirstDelay_ = inSmoothOperation() ? 0.05 : 0.01;
+  // The event loop may wake a timer up to a millisecond late (it waits in
+  // whole milliseconds, rounded up): the timer is set a millisecond early
+  // and its first step waits out the rest.
+  const int firstMs = int(drawTimerFirstDelay_ * 1000);
+  drawTimerDue_ = QDeadlineTimer(firstMs, Qt::PreciseTimer);
   drawTimer_ = new QTimer(this);
   drawTimer_->setTimerType(Qt::PreciseTimer);
   connect(drawTimer_, &QTimer::timeout, this, [this] {
     QTimer* timer = drawTimer_;
-    if (timer && timer->interval() != int(kTimerInterval * 1000))
+    if (timer && timer->interval() != int(kTimerInterval * 1000)) {
+      if (!drawTimerDue_.hasExpired()) {
+        timer->start(0);
+        return;
+      }
       timer->setInterval(int(kTimerInterval * 1000));
+    }
     drawTimerMethod();
   });
-  drawTimer_->start(int(drawTimerFirstDelay_ * 1000));
+  drawTimer_->start(std::max(0, firstMs - 1));
   prepareNextQueued();
 }
 

@@ -13,6 +13,7 @@
 #include <folvane/du.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 
@@ -193,6 +194,28 @@ TEST(Renderer, PaintNeverRendersItQueuesAndStartsTheTimer)
   EXPECT_TRUE(rig.view->dirtyPages().empty());
   const QPointF topLeft = rig.layout().getPageRect(0).topLeft() - rig.view->clientRect().topLeft();
   EXPECT_EQ(QColor(after.pixel(topLeft.toPoint())), QColor(Qt::red));
+}
+
+// The timer is set a little early, as the event loop may wake it late; its
+// first step still never comes before the first delay has passed.
+TEST(Renderer, TheFirstStepComesNoSoonerThanItsDelay)
+{
+  Rig rig(uniformPages(1));
+  rig.layOut(2, 0.5);
+  for (int round = 0; round < 3; ++round) {
+    rig.view->cancelDraw();
+    rig.view->clearDrawCache();
+    YSPageCacheMgr::shared().clear();
+    rig.engine.begins.clear();
+    QElapsedTimer since;
+    since.start();
+    rig.paint();
+    ASSERT_TRUE(rig.view->drawTimerActive());
+    while (rig.engine.begins.empty() && since.elapsed() < 5000)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_FALSE(rig.engine.begins.empty());
+    EXPECT_GE(since.nsecsElapsed(), 10'000'000) << "round " << round;
+  }
 }
 
 TEST(Renderer, TheDeviceRecordCarriesTheDisplaySettings)

@@ -7,10 +7,14 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -21,15 +25,24 @@ using tessarin::test::text::writeFile;
 
 using Pixels = std::vector<uint8_t>;
 
-enum Page { kMixed, kMark, kMarkRotated, kFonts, kAnnot, kFull, kPageCount };
+enum Page { kMixed, kMark, kMarkRotated, kFonts, kAnnot, kFull, kText, kPageCount };
 
-// Six 200 x 100 pages sharing one resource dictionary: Helvetica /F1, a
-// non-embedded non-standard /F2, half-transparent /GS1, a 2 x 2 RGB /Im1 and
-// a broken JPEG /Im2.
+// Seven 200 x 100 pages sharing one resource dictionary: Helvetica /F1, a
+// non-embedded non-standard /F2, half-transparent /GS1, a 2 x 2 RGB /Im1, a
+// broken JPEG /Im2 and a tiling pattern /P1 of text.
 std::string renderPdf()
 {
   const std::string res = "<< /Font << /F1 3 0 R /F2 4 0 R >> /ExtGState << /GS1 6 0 R >> "
-                          "/XObject << /Im1 7 0 R /Im2 8 0 R >> >>";
+                          "/XObject << /Im1 7 0 R /Im2 8 0 R >> /Pattern << /P1 12 0 R >> >>";
+  const std::string tile = "BT /F1 8 Tf 0 0.5 0 rg 1 2 Td (Tile) Tj ET";
+  // Lines from the top of the page to its foot, tilted text across them,
+  // text running off the right edge and a pattern whose cell is text.
+  std::string lines = "BT /F1 7 Tf 0 g 2 95 Td 8 TL ";
+  for (int i = 0; i < 12; ++i)
+    lines += "(The quick brown fox jumps over the lazy dog) ' ";
+  lines += "ET BT /F1 40 Tf 0.7 0.1 0.1 rg 0.7071 0.7071 -0.7071 0.7071 70 5 Tm (Tilt) Tj ET "
+           "BT /F1 20 Tf 0 0 1 rg 160 60 Td (Edge) Tj ET "
+           "/Pattern cs /P1 scn 100 0 100 45 re f";
   const std::string image("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00", 12);
   const std::string junk = "not a jpeg at all, just bytes";
   std::vector<std::string> bodies = {
@@ -55,6 +68,10 @@ std::string renderPdf()
       "<< /Type /Annot /Subtype /Square /Rect [50 25 150 75] /F 4 /AP << /N 9 0 R >> >>",
       // 11: other content for kMark, put in place by the invalidation test
       "<< /Length 31 >>\nstream\n1 0 0 rg 190 0 10 10 re f\nendstream",
+      // 12: the pattern
+      "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 24 11] /XStep 24 /YStep 11 "
+      "/Resources << /Font << /F1 3 0 R >> >> /Length " +
+          std::to_string(tile.size()) + " >>\nstream\n" + tile + "\nendstream",
   };
   const std::vector<std::pair<std::string, std::string>> pages = {
       {"0.9 0.9 0.2 rg 10 10 80 60 re f 0 0 1 RG 3 w 20 20 m 180 80 l S "
@@ -70,6 +87,7 @@ std::string renderPdf()
       {"0.6 0.8 1 rg 0 0 200 100 re f BT /F1 30 Tf 0 g 5 40 Td (Every row inked) Tj ET "
        "0 0 0 RG 0.5 w 0 0 m 200 100 l S",
        ""},
+      {lines, ""},
   };
   const int first = static_cast<int>(bodies.size()) + 1;
   std::string kids;
@@ -403,31 +421,98 @@ TEST_F(Render, CancelStopsBetweenSlicesLeavingTheRestUndrawn)
   EXPECT_NE(0, std::memcmp(pixelAt(q, d, 150, 50), pixelAt(white, d, 150, 50), 4));
 }
 
-// However the budget slices it, an interval render ends with the pixels of
-// a whole render at the same matrix, and repeats its last answer.
+// Pixels of two renders (4 bytes each) where some channel differs by more
+// than `levels`.
+int pixelsApart(const Pixels& a, const Pixels& b, int levels)
+{
+  if (a.size() != b.size())
+    return int(std::max(a.size(), b.size()) / 4);
+  int count = 0;
+  for (size_t i = 0; i + 3 < a.size(); i += 4)
+    for (size_t k = i; k < i + 4; ++k)
+      if (std::abs(int(a[k]) - int(b[k])) > levels) {
+        ++count;
+        break;
+      }
+  return count;
+}
+
+// One interval render of a page, sliced by `budget`; the last status in
+// `*status`.
+Pixels intervalRender(DDPage page, const _t_DURealMatrix& m, const _t_RipDeviceInfo& d,
+                      const Pixels& start, int32_t budget, int16_t* status)
+{
+  Pixels p = start;
+  void* h = DDPageDrawBeginRGBA(page, &m, 0, nullptr, 0, &d, p.data(), nullptr, nullptr, 0x10000);
+  *status = h ? DD_DRAW_STATUS_MORE : DD_DRAW_STATUS_ERROR;
+  for (int calls = 0; h && *status == DD_DRAW_STATUS_MORE && calls < 10000; ++calls)
+    *status = DDPageDrawIntervalRGBA(h, budget);
+  if (h && DDPageDrawIntervalRGBA(h, 50) != *status)
+    *status = DD_DRAW_STATUS_ERROR; // the last answer is not repeated
+  DUfree(DDPageDrawEndRGBA(h, *status));
+  return p;
+}
+
+// However the budget slices it, an interval render ends with the same
+// pixels, and repeats its last answer. At this size the page is drawn in
+// bands side by side (with more than one processor), texts cut to each
+// band: text comes out as in a whole render; where a band's border cuts a
+// slanted edge or an enlarged image, smoothing may differ by a few levels
+// and a sample's edge may move by a pixel.
 TEST_F(Render, IntervalStepsAddUpToTheWholeRender)
 {
   const _t_DURealMatrix m = {4, 0, 0, 4, 0, 0};
   const _t_RipDeviceInfo d = device(800, 400);
   const Pixels white = filled(d, {255, 255, 255, 255});
-  for (int page : {kMixed, kFull}) {
+  const int pixels = d.width * d.height;
+  const struct {
+    int page;
+    int levels; // for all but
+    int unlike; // this many pixels
+  } cases[] = {{kMixed, 24, pixels / 10000}, {kFull, 24, 0}, {kText, 0, 0}};
+  for (const auto& c : cases) {
     Pixels whole = white;
-    DDPageDrawContentsToMemoryExV3(pages_[page], &m, 0, nullptr, 0, &d, whole.data(), nullptr,
+    DDPageDrawContentsToMemoryExV3(pages_[c.page], &m, 0, nullptr, 0, &d, whole.data(), nullptr,
                                    nullptr);
-    for (int32_t budget : {1, 1000}) {
-      Pixels p = white;
-      void* h = DDPageDrawBeginRGBA(pages_[page], &m, 0, nullptr, 0, &d, p.data(), nullptr, nullptr,
-                                    0x10000);
-      ASSERT_NE(nullptr, h);
-      int16_t status = DD_DRAW_STATUS_MORE;
-      for (int calls = 0; status == DD_DRAW_STATUS_MORE && calls < 10000; ++calls)
-        status = DDPageDrawIntervalRGBA(h, budget);
-      EXPECT_EQ(DD_DRAW_STATUS_DONE, status) << page << " " << budget;
-      EXPECT_EQ(DD_DRAW_STATUS_DONE, DDPageDrawIntervalRGBA(h, 50));
-      DUfree(DDPageDrawEndRGBA(h, status));
-      EXPECT_TRUE(p == whole) << "page " << page << ", budget " << budget;
-    }
+    int16_t fine = 0, coarse = 0;
+    const Pixels sliced = intervalRender(pages_[c.page], m, d, white, 1, &fine);
+    const Pixels once = intervalRender(pages_[c.page], m, d, white, 1000, &coarse);
+    EXPECT_EQ(DD_DRAW_STATUS_DONE, fine) << "page " << c.page;
+    EXPECT_EQ(DD_DRAW_STATUS_DONE, coarse) << "page " << c.page;
+    EXPECT_TRUE(sliced == once) << "page " << c.page;
+    EXPECT_LE(pixelsApart(once, whole, c.levels), c.unlike) << "page " << c.page;
   }
+}
+
+// Threads that draw at the same time share the engine's helpers; each gets
+// the pixels a render alone gets.
+TEST_F(Render, IntervalRendersOnSeveralThreadsAtOnce)
+{
+  const _t_DURealMatrix m = {4, 0, 0, 4, 0, 0};
+  const _t_RipDeviceInfo d = device(800, 400);
+  const Pixels white = filled(d, {255, 255, 255, 255});
+  const int pages[] = {kText, kFull, kMixed};
+  std::vector<Pixels> alone;
+  for (int page : pages) {
+    int16_t status = 0;
+    alone.push_back(intervalRender(pages_[page], m, d, white, 1000, &status));
+  }
+  std::atomic<int> wrong{0};
+  auto drawRounds = [&](size_t i) {
+    DUExceptionMgrCreate(nullptr);
+    for (int round = 0; round < 4; ++round) {
+      int16_t status = 0;
+      const Pixels p = intervalRender(pages_[pages[i]], m, d, white, round % 2 ? 1 : 1000, &status);
+      wrong += status == DD_DRAW_STATUS_DONE && p == alone[i] ? 0 : 1;
+    }
+    DUExceptionMgrRelease(nullptr);
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < std::size(pages); ++i)
+    threads.emplace_back(drawRounds, i);
+  for (std::thread& t : threads)
+    t.join();
+  EXPECT_EQ(0, wrong.load());
 }
 
 TEST(RenderInterval, SurvivesTheDocumentsClose)

@@ -23,7 +23,41 @@
 namespace folvane::core {
 namespace {
 
-std::mutex gLocks[FZ_LOCK_MAX];
+// MuPDF holds its locks for a few instructions at a time (a glyph cache
+// lookup, a reference count) but takes them per glyph: threads drawing
+// side by side spin a moment before they sleep.
+class BriefLock {
+public:
+  void lock()
+  {
+    for (int spin = 0; spin < 200; ++spin) {
+      int expected = 0;
+      if (state_.load(std::memory_order_relaxed) == 0 &&
+          state_.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+        return;
+      pause();
+    }
+    while (state_.exchange(2, std::memory_order_acquire) != 0)
+      state_.wait(2, std::memory_order_relaxed);
+  }
+  void unlock()
+  {
+    if (state_.exchange(0, std::memory_order_release) == 2)
+      state_.notify_one();
+  }
+
+private:
+  static void pause()
+  {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+
+  std::atomic<int> state_{0}; // 0 free, 1 held, 2 held with sleepers
+};
+
+BriefLock gLocks[FZ_LOCK_MAX];
 
 void lockProc(void*, int lock)
 {

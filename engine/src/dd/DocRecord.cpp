@@ -15,6 +15,7 @@
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string.h>
@@ -146,16 +147,34 @@ float unitOf(fz_context* c, pdf_obj* page)
 struct FileWindow {
   static constexpr size_t kSize = 64 * 1024;
   pdf_document* pdf;
+  int fd = -1; // the file under pdf->file, read directly when known
   char* bytes = nullptr;
   int64_t start = -1;
   size_t len = 0;
 };
 
+// With the file's descriptor, one call per window: MuPDF's file stream reads
+// 4 KB at a time, and page dictionaries lie between page contents.
 void fillWindow(fz_context* c, FileWindow& w, int64_t ofs)
 {
   w.start = -1;
-  fz_seek(c, w.pdf->file, ofs, SEEK_SET);
-  w.len = fz_read(c, w.pdf->file, reinterpret_cast<unsigned char*>(w.bytes), FileWindow::kSize);
+  if (w.fd >= 0) {
+    size_t got = 0;
+    while (got < FileWindow::kSize) {
+      const ssize_t n = ::pread(w.fd, w.bytes + got, FileWindow::kSize - got, ofs + off_t(got));
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        fz_throw(c, FZ_ERROR_GENERIC, "cannot read the page tree");
+      if (n == 0)
+        break;
+      got += size_t(n);
+    }
+    w.len = got;
+  } else {
+    fz_seek(c, w.pdf->file, ofs, SEEK_SET);
+    w.len = fz_read(c, w.pdf->file, reinterpret_cast<unsigned char*>(w.bytes), FileWindow::kSize);
+  }
   w.start = ofs;
 }
 
@@ -193,13 +212,13 @@ bool scanFromFile(fz_context* c, FileWindow& w, int num, ScannedPage* out)
 // Walks the page tree once: page object numbers in order and, when asked,
 // each page's geometry. Plain MuPDF allocations only; the caller frees
 // *numsOut and *geomOut with fz_free.
-void walkTree(fz_context* c, pdf_document* pdf, bool withGeometry, int** numsOut,
+void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int** numsOut,
               PageGeometry** geomOut, int* countOut)
 {
   const int xrefLen = pdf_xref_len(c, pdf);
   unsigned char* seen = nullptr;
   WalkEntry* stack = nullptr;
-  FileWindow window{pdf};
+  FileWindow window{pdf, fd};
   int* nums = nullptr;
   PageGeometry* geom = nullptr;
   int count = 0;
@@ -293,8 +312,10 @@ PageGeometry* buildIndex(_t_DDDocRec& doc, bool withGeometry)
   int* nums = nullptr;
   PageGeometry* geom = nullptr;
   int count = 0;
+  // The document's own file, which its MuPDF document reads.
+  const int fd = m.fp ? ::fileno(m.fp) : -1;
   const DUErrorCode code = core::muCatch(
-      ctx, [&](fz_context* c) { walkTree(c, doc.pdf, withGeometry, &nums, &geom, &count); },
+      ctx, [&](fz_context* c) { walkTree(c, doc.pdf, fd, withGeometry, &nums, &geom, &count); },
       core::MuPhase::Parsing);
   if (code != 0)
     DURaise(code == DU_ERR_FILE ? DU_ERR_DAMAGED : code);

@@ -1,6 +1,7 @@
 #include "render/DisplayListCache.h"
 
 #include "core/Context.h"
+#include "render/RasterCrew.h"
 
 #include <folvane/dd.h>
 #include <folvane/prefs.h>
@@ -81,6 +82,8 @@ AcquiredList acquirePageList(fz_context* ctx, DDPage page, int32_t drawFlags)
   const ListKind kind = listKindFor(drawFlags);
   AcquiredList out{cache.find(rec.objNum, kind), cache.aliveToken()};
   if (!out.list) {
+    // A page is about to be drawn: the helpers that draw bands get ready.
+    RasterCrew::start();
     out.list = recordPage(ctx, dd::loadedPage(rec), kind);
     cache.insert(rec.objNum, kind, out.list);
   }

@@ -6,10 +6,119 @@
 
 namespace folvane::render {
 
+namespace {
+
+enum class Cull { Nothing, Whole, Part };
+
+// Whether a glyph can ink pixels inside `area` (device space), by the glyph
+// boxes the display list itself culls by. Vertical spans and Type 3 glyphs
+// are always kept.
+class GlyphTest {
+public:
+  GlyphTest(fz_context* ctx, fz_matrix ctm, fz_rect area) : ctx_(ctx), ctm_(ctm), area_(area) {}
+
+  void startSpan(const fz_text_span& span)
+  {
+    keepAll_ = span.wmode != 0 || fz_font_t3_procs(ctx_, span.font) != nullptr;
+    font_ = span.font;
+    trm_ = fz_concat(span.trm, ctm_);
+  }
+
+  bool meets(const fz_text_item& item)
+  {
+    if (keepAll_)
+      return true;
+    const fz_point at = fz_transform_point_xy(item.x, item.y, ctm_);
+    trm_.e = at.x;
+    trm_.f = at.y;
+    const fz_rect box = fz_bound_glyph(ctx_, font_, item.gid, trm_);
+    return box.x0 < area_.x1 && box.x1 > area_.x0 && box.y0 < area_.y1 && box.y1 > area_.y0;
+  }
+
+private:
+  fz_context* ctx_;
+  fz_matrix ctm_;
+  fz_rect area_;
+  fz_font* font_ = nullptr;
+  fz_matrix trm_{};
+  bool keepAll_ = false;
+};
+
+void showItem(fz_context* ctx, fz_text* out, const fz_text_span& span, const fz_text_item& item)
+{
+  fz_matrix trm = span.trm;
+  trm.e = item.x;
+  trm.f = item.y;
+  fz_show_glyph(ctx, out, span.font, trm, item.gid, item.ucs, span.wmode, span.bidi_level,
+                static_cast<fz_bidi_direction>(span.markup_dir),
+                static_cast<fz_text_language>(span.language));
+}
+
+// The glyphs of `text` that meet the scissor: none, all, or a new text of
+// those that do in `*part` (the caller's to drop). Each glyph is judged
+// once: the part starts at the first glyph that does not meet it, with
+// every glyph before it. Throws MuPDF errors.
+Cull cullText(fz_context* ctx, const fz_text* text, fz_matrix ctm, fz_rect scissor, fz_text** part)
+{
+  if (fz_is_infinite_rect(scissor))
+    return Cull::Whole;
+  // Glyphs are placed to a fraction of a pixel and smoothed: a pixel more.
+  GlyphTest test(ctx, ctm, fz_expand_rect(scissor, 2));
+  fz_text* out = nullptr;
+  bool allMet = true, anyMet = false;
+  fz_try(ctx)
+  {
+    for (const fz_text_span* span = text->head; span; span = span->next) {
+      test.startSpan(*span);
+      for (int i = 0; i < span->len; ++i) {
+        const fz_text_item& item = span->items[i];
+        if (item.gid < 0)
+          continue; // draws nothing
+        const bool met = test.meets(item);
+        if (out) {
+          if (met)
+            showItem(ctx, out, *span, item);
+        } else if (!met && anyMet) {
+          // Every glyph so far met the scissor: they start the part.
+          out = fz_new_text(ctx);
+          for (const fz_text_span* s = text->head;; s = s->next) {
+            const int end = s == span ? i : s->len;
+            for (int j = 0; j < end; ++j)
+              if (s->items[j].gid >= 0)
+                showItem(ctx, out, *s, s->items[j]);
+            if (s == span)
+              break;
+          }
+        } else if (met && !allMet) {
+          out = fz_new_text(ctx);
+          showItem(ctx, out, *span, item);
+        }
+        allMet = allMet && met;
+        anyMet = anyMet || met;
+      }
+    }
+  }
+  fz_catch(ctx)
+  {
+    fz_drop_text(ctx, out);
+    fz_rethrow(ctx);
+  }
+  if (out) {
+    *part = out;
+    return Cull::Part;
+  }
+  return allMet ? Cull::Whole : Cull::Nothing;
+}
+
+} // namespace
+
 // The device the list is run into: every call becomes a command.
 struct TapeRecorder {
   fz_device super;
   DrawTape* tape;
+  fz_rect scissor;
+  int tileDepth; // tiles repeat their content: nothing is culled inside one
+  bool cutTexts;
 
   using Command = DrawTape::Command;
   using Kind = DrawTape::Kind;
@@ -76,9 +185,29 @@ struct TapeRecorder {
     add(ctx, dev, c);
   }
 
+  // A text that reaches past the scissor keeps only the glyphs inside it:
+  // a page's text is often one object across the page, and a band would
+  // otherwise look up every glyph of it.
   static void fillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm,
                        fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
   {
+    auto* self = reinterpret_cast<TapeRecorder*>(dev);
+    if (self->cutTexts && self->tileDepth == 0) {
+      fz_text* part = nullptr;
+      switch (cullText(ctx, text, ctm, self->scissor, &part)) {
+      case Cull::Nothing:
+        return;
+      case Cull::Whole:
+        break;
+      case Cull::Part:
+        if (!of(dev).own(part)) {
+          fz_drop_text(ctx, part);
+          fz_throw(ctx, FZ_ERROR_MEMORY, "no memory for the drawing commands");
+        }
+        text = part;
+        break;
+      }
+    }
     Command c = make(Kind::FillText, text, ctm);
     c.cs = cs;
     c.alpha = alpha;
@@ -207,11 +336,13 @@ struct TapeRecorder {
     c.ystep = ystep;
     c.number = id;
     add(ctx, dev, c);
+    ++reinterpret_cast<TapeRecorder*>(dev)->tileDepth;
     return 0;
   }
 
   static void endTile(fz_context* ctx, fz_device* dev)
   {
+    --reinterpret_cast<TapeRecorder*>(dev)->tileDepth;
     add(ctx, dev, make(Kind::EndTile, nullptr, fz_identity));
   }
 
@@ -241,10 +372,14 @@ struct TapeRecorder {
     add(ctx, dev, make(Kind::EndLayer, nullptr, fz_identity));
   }
 
-  static fz_device* create(fz_context* ctx, DrawTape* tape)
+  static fz_device* create(fz_context* ctx, DrawTape* tape, fz_rect scissor, bool cutTexts)
   {
     fz_device* dev = fz_new_device_of_size(ctx, sizeof(TapeRecorder));
-    reinterpret_cast<TapeRecorder*>(dev)->tape = tape;
+    auto* self = reinterpret_cast<TapeRecorder*>(dev);
+    self->tape = tape;
+    self->scissor = scissor;
+    self->tileDepth = 0;
+    self->cutTexts = cutTexts;
     dev->fill_path = fillPath;
     dev->stroke_path = strokePath;
     dev->clip_path = clipPath;
@@ -288,6 +423,24 @@ bool DrawTape::add(const Command& command, const float* color, int components)
   return ok;
 }
 
+bool DrawTape::own(fz_text* text)
+{
+  bool ok = true;
+  try {
+    texts_.push_back(text);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  return ok;
+}
+
+void DrawTape::dropOwned(fz_context* ctx)
+{
+  for (fz_text* text : texts_)
+    fz_drop_text(ctx, text);
+  texts_.clear();
+}
+
 bool DrawTape::addName(const char* name, Command& command)
 {
   bool ok = true;
@@ -300,12 +453,15 @@ bool DrawTape::addName(const char* name, Command& command)
   return ok;
 }
 
-void DrawTape::record(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_rect scissor)
+void DrawTape::record(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_rect scissor,
+                      bool cutTexts)
 {
-  fz_device* recorder = TapeRecorder::create(ctx, this);
+  fz_device* recorder = TapeRecorder::create(ctx, this, scissor, cutTexts);
   fz_try(ctx)
   {
-    fz_run_display_list(ctx, list, recorder, ctm, scissor, nullptr);
+    // The recorder's copy: an argument may not survive the jump.
+    fz_run_display_list(ctx, list, recorder, ctm,
+                        reinterpret_cast<TapeRecorder*>(recorder)->scissor, nullptr);
     fz_close_device(ctx, recorder);
   }
   fz_always(ctx)

@@ -15,8 +15,12 @@ class DrawTape {
 public:
   // Takes the commands of `list` as drawn with `ctm` inside `scissor`. The
   // tape borrows the list's paths, texts, images and colour spaces: the list
-  // must outlive it. Throws MuPDF errors (call inside fz_try).
-  void record(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_rect scissor);
+  // must outlive it. With `cutTexts`, texts that reach past the scissor are
+  // cut to the glyphs inside it (worth it when the scissor is a band of the
+  // page); those cut texts are the tape's, dropped by `dropOwned`. Throws
+  // MuPDF errors (call inside fz_try).
+  void record(fz_context* ctx, fz_display_list* list, fz_matrix ctm, fz_rect scissor,
+              bool cutTexts = false);
 
   // Plays the next commands onto `dev` until all are played or `more(data)`
   // answers false (asked before each command but the first). A command that
@@ -25,6 +29,8 @@ public:
   bool play(fz_context* ctx, fz_device* dev, bool (*more)(void*), void* data);
 
   bool finished() const { return next_ >= commands_.size(); }
+  // Drops the texts the tape made; call before it goes.
+  void dropOwned(fz_context* ctx);
   size_t size() const { return commands_.size(); }
 
   enum class Kind : uint8_t;
@@ -35,11 +41,13 @@ private:
   // Fails with false when out of memory.
   bool add(const Command& command, const float* color, int components);
   bool addName(const char* name, Command& command);
+  bool own(fz_text* text);
   void playOne(fz_context* ctx, fz_device* dev, const Command& c);
 
   std::vector<Command> commands_;
   std::vector<float> colors_;
   std::vector<std::string> names_;
+  std::vector<fz_text*> texts_;
   size_t next_ = 0;
   int tileSkipDepth_ = 0;
 };

@@ -3,10 +3,9 @@
 // drawing-error list.
 #include "core/Context.h"
 #include "core/MuTry.h"
+#include "render/BandedRender.h"
 #include "render/DisplayListCache.h"
-#include "render/DrawErrorSink.h"
 #include "render/Raster.h"
-#include "render/TapeRender.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -23,16 +22,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The list is walked once into a tape of commands, and the tape is played
-// onto one draw device that lives across the calls: each command is drawn
-// once, so the steps add up to about one whole render.
+// The list is walked once into a tape of commands per band, and each tape
+// is played onto a draw device that lives across the calls: each command is
+// drawn once, so the steps add up to about one whole render (less in time,
+// as bands are drawn side by side).
 struct IntervalRender {
-  AcquiredList acquired; // keeps the list (and the tape's objects) alive
+  AcquiredList acquired; // keeps the list (and the tapes' objects) alive
   RenderOptions options;
   Placement placement{};
-  DrawErrorSink sink;
   WrappedPixels pixels;
-  TapeRender tape; // its devices go before the pixels and the sink
+  BandedRender bands; // its devices go before the pixels
   int16_t status = DD_DRAW_STATUS_MORE;
   std::vector<DUErrorCode> failures;
 };
@@ -56,6 +55,7 @@ void* beginRender(DDPage page, const _t_DURealMatrix* m, int32_t flags,
   fz_pixmap* pixmap = nullptr;
   core::muTry(ctx, [&](fz_context* c) { pixmap = wrapPixels(c, render->options, pixels); });
   render->pixels.pixmap = pixmap;
+  render->bands.prepare(render->acquired.list->list(), render->placement, pixmap, render->options);
   return render.release();
 }
 
@@ -78,15 +78,11 @@ int16_t renderInterval(void* handle, int32_t budgetMs)
     return r.status;
   }
   fz_context* ctx = core::threadContext();
-  SliceDeadline deadline{Clock::now() + std::chrono::milliseconds(budgetMs > 0 ? budgetMs : 1)};
-  WarningScope warnings(ctx, r.sink);
-  if (!r.tape.prepared())
-    if (const DUErrorCode code = r.tape.prepare(ctx, r.acquired.list->list(), r.placement,
-                                                r.pixels.pixmap, r.options, r.sink))
-      return fail(r, code);
-  if (const DUErrorCode code = r.tape.playSlice(ctx, &SliceDeadline::more, &deadline))
+  const SliceDeadline deadline{Clock::now() +
+                               std::chrono::milliseconds(budgetMs > 0 ? budgetMs : 1)};
+  if (const DUErrorCode code = r.bands.playSlice(ctx, deadline))
     return fail(r, code);
-  if (r.tape.finished())
+  if (r.bands.finished())
     r.status = DD_DRAW_STATUS_DONE;
   return r.status;
 }
@@ -96,7 +92,7 @@ _t_DDDrawError* endRender(void* handle)
   if (!handle)
     return nullptr;
   std::unique_ptr<IntervalRender> r(static_cast<IntervalRender*>(handle));
-  r->acquired.list->noteFailedImages(r->sink);
+  r->bands.noteFailedImages(*r->acquired.list);
   std::vector<_t_DDDrawError> errors = r->acquired.list->knownErrors();
   for (DUErrorCode code : r->failures)
     errors.push_back({static_cast<uint32_t>(code), DU_ATOM_NULL});

@@ -14,12 +14,13 @@ TapeRender::~TapeRender()
   if (fz_context* ctx = core::threadContextOrNull()) {
     fz_drop_device(ctx, filter_);
     fz_drop_device(ctx, draw_);
+    tape_.dropOwned(ctx);
   }
 }
 
 DUErrorCode TapeRender::prepare(fz_context* ctx, fz_display_list* list, const Placement& placement,
                                 fz_pixmap* pixmap, const RenderOptions& options,
-                                DrawErrorSink& sink)
+                                DrawErrorSink& sink, bool cutTexts)
 {
   const fz_irect area = placement.area;
   FilterOptions filterOptions;
@@ -28,7 +29,7 @@ DUErrorCode TapeRender::prepare(fz_context* ctx, fz_display_list* list, const Pl
   fz_device* draw = nullptr;
   fz_device* filter = nullptr;
   const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
-    tape_.record(c, list, placement.ctm, fz_rect_from_irect(area));
+    tape_.record(c, list, placement.ctm, fz_rect_from_irect(area), cutTexts);
     draw = newDrawDevice(c, options, pixmap, area.x0, area.y0, area.x1, area.y1);
     filter = newFilterDevice(c, draw, filterOptions);
   });

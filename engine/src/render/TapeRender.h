@@ -22,9 +22,11 @@ public:
 
   // Takes the list's commands for the placement and makes the devices over
   // `pixmap` (borrowed). The list and the sink must outlive the render.
-  // Answers 0 or the engine code of a MuPDF error.
+  // `cutTexts`: see `DrawTape::record`. Answers 0 or the engine code of a
+  // MuPDF error.
   DUErrorCode prepare(fz_context* ctx, fz_display_list* list, const Placement& placement,
-                      fz_pixmap* pixmap, const RenderOptions& options, DrawErrorSink& sink);
+                      fz_pixmap* pixmap, const RenderOptions& options, DrawErrorSink& sink,
+                      bool cutTexts = false);
   bool prepared() const { return prepared_; }
 
   // Plays commands until all are drawn or `more(data)` answers false (asked
