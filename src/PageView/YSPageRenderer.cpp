@@ -7,6 +7,7 @@
 #include <folvane/errors.h>
 
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -188,9 +189,16 @@ void YSPageRenderer::run()
     lock.unlock();
     // The blank bitmap is made beside the list: fresh memory takes about as
     // long to touch as a light page takes to record.
-    std::thread maker([&] { makeBitmap(request); });
+    std::thread maker;
+    try {
+      maker = std::thread([&] { makeBitmap(request); });
+    } catch (const std::system_error&) {
+    }
     work_(request);
-    maker.join();
+    if (maker.joinable())
+      maker.join();
+    else
+      makeBitmap(request);
     lock.lock();
     running_ = false;
     runningClient_ = nullptr;

@@ -65,6 +65,7 @@ Cull cullText(fz_context* ctx, const fz_text* text, fz_matrix ctm, fz_rect sciss
   // Glyphs are placed to a fraction of a pixel and smoothed: a pixel more.
   GlyphTest test(ctx, ctm, fz_expand_rect(scissor, 2));
   fz_text* out = nullptr;
+  fz_var(out);
   bool allMet = true, anyMet = false;
   fz_try(ctx)
   {

@@ -12,6 +12,7 @@
 #include <new>
 #include <pthread.h>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -101,8 +102,12 @@ void startCrew(Crew& c)
   c.started = true;
   static const bool forkHandled = pthread_atfork(nullptr, nullptr, forgetCrewInChild) == 0;
   (void)forkHandled;
-  for (int i = 0; i < RasterCrew::helpers(); ++i)
-    c.threads.emplace_back(helperLoop);
+  // A thread the system refuses is one helper fewer.
+  try {
+    for (int i = 0; i < RasterCrew::helpers(); ++i)
+      c.threads.emplace_back(helperLoop);
+  } catch (const std::system_error&) {
+  }
   core::addFinaliser(stopCrew);
 }
 
