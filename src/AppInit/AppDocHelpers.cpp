@@ -4,6 +4,7 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Notification/YuDocHelpers.h"
+#include "UIDocView/YSDocPresenterProcs.h"
 
 void AppInstallDocumentHelpers()
 {
@@ -11,9 +12,11 @@ void AppInstallDocumentHelpers()
     return YuAVDocCheckPerm(doc, object, operation);
   });
   YSDocProcs procs = YSGetDocProcs();
-  procs.initSetViewMode = [](YSDoc* doc) { YuInitSetViewMode(DVDocFromImpl(doc)); };
   procs.runDocumentScripts = &YuRunDocumentJavaScript;
-  procs.fitFrameToPageView = [](YSDoc* doc) { YuFitFrameToPageView(DVDocFromImpl(doc)); };
-  procs.centerWindow = [](YSDoc* doc) { YuCenterWindow(DVDocFromImpl(doc)); };
   YSSetDocProcs(procs);
+  YSDocPresenterProcs windows = YSGetDocPresenterProcs();
+  windows.initSetViewMode = [](YSDoc* doc) { YuInitSetViewMode(DVDocFromImpl(doc)); };
+  windows.fitFrameToPageView = [](YSDoc* doc) { YuFitFrameToPageView(DVDocFromImpl(doc)); };
+  windows.centerWindow = [](YSDoc* doc) { YuCenterWindow(DVDocFromImpl(doc)); };
+  YSSetDocPresenterProcs(windows);
 }

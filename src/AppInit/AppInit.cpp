@@ -20,6 +20,7 @@
 #include "BuildinTool/BuildinTool.h"
 #include "CommandUI/InitCommandUI.h"
 #include "CommandUI/YSAppCommands.h"
+#include "CommandUI/YSDocKeyCommands.h"
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
 #include "CommandUI/YSMainMenu.h"
@@ -67,7 +68,9 @@
 #include "Print/PrintBridge.h"
 #include "ToolBar/DVToolButton.h"
 #include "UICustomToolbar/YSFrameToolBar.h"
+#include "UIDocView/YSDocNoticeBar.h"
 #include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocPresenterProcs.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
@@ -150,6 +153,7 @@ void installDocumentModel()
   YSDocCommands::setPasswordRefusedProc([] { return YSDoc::openErrorPassword(); });
   YSFrameProcs procs = YSGetFrameProcs();
   procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };
+  procs.performDocumentKey = &YSFramePerformDocumentKey;
   YSSetFrameProcs(procs);
   installPrinting();
   DVInstallDocViewHost(&YSDocViewHost::shared());
@@ -183,14 +187,8 @@ void initBuildinPanel()
 {
   SetThumbPanelEnumerator(&DVDocEnumNavigationPanel);
   InitBuildinPanel();
-  YSDocProcs procs = YSGetDocProcs();
-  procs.newBookmarkKey = [](YSDoc*) {
-    if (!BookmarkNewEnabled(nullptr))
-      return false;
-    BookmarkNewExecute(nullptr);
-    return true;
-  };
-  YSSetDocProcs(procs);
+  YSAddDocKeyCommand(u'b', {[](YSDocPresenter&) { return BookmarkNewEnabled(nullptr) != 0; },
+                            [](YSDocPresenter&) { BookmarkNewExecute(nullptr); }});
 }
 
 // Steps whose owners have not landed yet: each keeps its place in the order.
@@ -211,15 +209,16 @@ void initBuildinJS()
 void registerNotifications()
 {
   RegisterNotifications();
+  RegisterDocNotices();
 }
 void createToolTip() {}
 // A document's new text selection shows the text bar that was made before.
 void createTextFloatingMgr()
 {
   CreateTextFloatingMgr();
-  YSDocProcs procs = YSGetDocProcs();
+  YSDocPresenterProcs procs = YSGetDocPresenterProcs();
   procs.showTextFloatWnd = [](YSDoc* doc) { ShowTextFloatWnd(DVDocFromImpl(doc)); };
-  YSSetDocProcs(procs);
+  YSSetDocPresenterProcs(procs);
 }
 void createImageFloatingMgr()
 {
@@ -227,9 +226,9 @@ void createImageFloatingMgr()
 }
 void destroyTextFloatingMgr()
 {
-  YSDocProcs procs = YSGetDocProcs();
+  YSDocPresenterProcs procs = YSGetDocPresenterProcs();
   procs.showTextFloatWnd = nullptr;
-  YSSetDocProcs(procs);
+  YSSetDocPresenterProcs(procs);
   DestroyTextFloatingMgr();
 }
 void destroyImageFloatingMgr()
@@ -311,12 +310,12 @@ void installAppCommands()
   YSSetFrameProcs(procs);
   YSFrameToolBar::install(
       {[] { return FileSaveEnabled(nullptr) != 0; }, [] { FileSaveExecute(nullptr); }});
-  YSDocProcs docProcs = YSGetDocProcs();
+  YSDocPresenterProcs docProcs = YSGetDocPresenterProcs();
   docProcs.validateSaveItem = [](YSDoc*) {
     if (YSFrameToolBar* bar = YSFrameToolBar::ofFrame(YSFrameMgr::shared().activeFrame()))
       bar->validateFileItem();
   };
-  YSSetDocProcs(docProcs);
+  YSSetDocPresenterProcs(docProcs);
 }
 
 // The menus and tool bars serve the label helper and the page view's

@@ -9,6 +9,7 @@
 #include "Notification/YuDocHelpers.h"
 #include "UIDocView/PanelHostProtocol.h"
 #include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocPresenterProcs.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool keepsLastView(YSDoc* doc)
 
 void AppInstallViewRestore()
 {
-  YSDocProcs procs = YSGetDocProcs();
+  YSDocPresenterProcs procs = YSGetDocPresenterProcs();
   procs.restoreView = [](YSDoc* doc) {
     if (!keepsLastView(doc))
       return false;
@@ -59,7 +60,7 @@ void AppInstallViewRestore()
     else if (own)
       DVWindowBeginFullScreen(DVWindowFromQWidget(own));
   };
-  YSSetDocProcs(procs);
+  YSSetDocPresenterProcs(procs);
 
   YSViewRestorePanelProcs panels;
   panels.currentPanel = [](YSDoc* doc) {

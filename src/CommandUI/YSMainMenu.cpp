@@ -16,6 +16,7 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "History/YSDocUndoList.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 
@@ -50,20 +51,23 @@ struct MenuSpec {
   std::vector<MenuSpec> submenus = {};
 };
 
-// The frame whose menu bar asked, and its documents.
+// The frame whose menu bar asked, its documents and the presenter of the
+// active one.
 struct Target {
   YSFrameController* frame;
   YSDoc* tabDoc;    // the selected tab's own document
   YSDoc* activeDoc; // the document shown in it
+  YSDocPresenter* presenter;
 };
 
 Target targetOf(YSFrameController* frame)
 {
   DocViewControllerProtocol* controller = frame ? frame->getCurrentDocViewController() : nullptr;
   if (!controller)
-    return {frame, nullptr, nullptr};
-  return {frame, YSDoc::fromFrameDocument(controller->getDoc()),
-          YSDoc::fromFrameDocument(controller->getActiveDoc())};
+    return {frame, nullptr, nullptr, nullptr};
+  YSDoc* active = YSDoc::fromFrameDocument(controller->getActiveDoc());
+  return {frame, YSDoc::fromFrameDocument(controller->getDoc()), active,
+          YSDocPresenter::of(active)};
 }
 
 struct Rule {
@@ -196,22 +200,22 @@ void setCheck(QAction* item, bool on)
   item->setChecked(on);
 }
 
-// A View method of the active tab document, its check mark from marked
-// (none when null) and its enabled state from enabled (null: the document
-// exists).
+// A View method of the active tab document's presenter, its check mark
+// from marked (none when null) and its enabled state from enabled (null:
+// the document exists).
 Rule viewRule(void (YSDocViewMenu::*run)(), bool (YSDocViewMenu::*marked)() const,
               bool (YSDocViewMenu::*enabled)() const = nullptr)
 {
   return {[run](const Target& t, QAction*) {
-            if (t.activeDoc)
-              (t.activeDoc->*run)();
+            if (t.presenter)
+              (t.presenter->*run)();
           },
           [marked, enabled](const Target& t, QAction* item) {
             if (marked)
-              setCheck(item, t.activeDoc && (t.activeDoc->*marked)());
-            if (!t.activeDoc)
+              setCheck(item, t.presenter && (t.presenter->*marked)());
+            if (!t.presenter)
               return false;
-            return !enabled || (t.activeDoc->*enabled)();
+            return !enabled || (t.presenter->*enabled)();
           }};
 }
 
@@ -382,10 +386,10 @@ const std::map<QString, Rule>& rules()
        viewRule(&YSDocViewMenu::toLastPage, nullptr, &YSDocViewMenu::toLastPageEnabled)},
       {"gotoPage:",
        {[](const Target& t, QAction*) {
-          if (t.activeDoc)
-            t.activeDoc->gotoPage();
+          if (t.presenter)
+            t.presenter->gotoPage();
         },
-        [](const Target& t, QAction*) { return t.activeDoc && t.activeDoc->gotoPageEnabled(); }}},
+        [](const Target& t, QAction*) { return t.presenter && t.presenter->gotoPageEnabled(); }}},
       {"previousView:",
        viewRule(&YSDocViewMenu::previousView, nullptr, &YSDocViewMenu::previousViewEnabled)},
       {"nextView:", viewRule(&YSDocViewMenu::nextView, nullptr, &YSDocViewMenu::nextViewEnabled)},

@@ -13,7 +13,6 @@
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
-#include "Document/YSDocWindows.h"
 #include "Document/YSViewHistory.h"
 #include "PageView/YSContentViewController.h"
 #include "PageView/YSLayoutDefaults.h"
@@ -84,10 +83,8 @@ int32_t activePageCount()
 
 DocViewControllerProtocol* activeController(DVDoc doc)
 {
-  YSDoc* ysDoc = YSDoc::fromDVDoc(doc);
-  YSDocWindows* windows = ysDoc ? ysDoc->windows() : nullptr;
-  return windows ? dynamic_cast<DocViewControllerProtocol*>(windows->activeViewController())
-                 : nullptr;
+  YSDocPresenter* presenter = YSDocPresenter::of(YSDoc::fromDVDoc(doc));
+  return presenter ? presenter->activeDocViewController() : nullptr;
 }
 
 bool twoColumns(int16_t mode)
@@ -421,8 +418,8 @@ DUBool GoToPage_Enable(void*)
 
 void GoToPage_Execute(void*)
 {
-  if (YSDoc* doc = activeYSDoc())
-    doc->gotoPage();
+  if (YSDocPresenter* presenter = YSDocPresenter::of(activeYSDoc()))
+    presenter->gotoPage();
 }
 
 DUBool StartFullScreen_Enable(void*)

@@ -13,13 +13,13 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPageViewZoom.h"
 #include "Document/YSDoc.h"
-#include "Document/YSDocViewMenu.h"
-#include "Document/YSDocWindows.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSLayoutTypes.h"
 #include "Panel/YSPanelRegistry.h"
+#include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocViewMenu.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIPanel/YSPanelBar.h"
@@ -164,10 +164,9 @@ void popUpZoomMenu(DVPageView view, int32_t x, int32_t y)
 
 DocViewControllerProtocol* currentControllerOf(DVDoc doc)
 {
-  YSDoc* ysDoc = YSDoc::fromDVDoc(doc);
-  YSDocWindows* windows = ysDoc ? ysDoc->windows() : nullptr;
+  YSDocPresenter* presenter = YSDocPresenter::of(YSDoc::fromDVDoc(doc));
   YSFrameController* frame =
-      windows ? YSFrameController::controllerOfWindow(windows->frameWindow()) : nullptr;
+      presenter ? YSFrameController::controllerOfWindow(presenter->activeFrameWindow()) : nullptr;
   return frame ? frame->getCurrentDocViewController() : nullptr;
 }
 

@@ -3,6 +3,8 @@
 // implements it.
 #pragma once
 
+#include "DVAPI/DVWindowHandle.h"
+
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
@@ -30,8 +32,10 @@ public:
 
   // Brings the document's window and tab to the front.
   virtual void show() = 0;
-  // The window of the frame that shows the document, or null.
-  virtual QWidget* frameWindow() const = 0;
+  // The window of the frame that shows the document, or null; by default
+  // the handle the document answers.
+  virtual QWidget* frameWindow() const { return QWidgetFromDVWindow(frameWindowHandle()); }
+  virtual DVWindow frameWindowHandle() const { return nullptr; }
 
   // Modified, or a new blank document, and not shown from outside.
   virtual bool canSave() const = 0;

@@ -1,5 +1,6 @@
 // What a notice bar manager asks of its document: each call goes to every
-// view of the document. The document model implements it beside DVDocImpl.
+// view of the document. The document's windows implement it; start-up
+// installs the resolver that finds them.
 #pragma once
 
 #include <folvane/notify.h>
@@ -22,6 +23,9 @@ public:
   virtual void showNoticeBar(bool show) = 0;
 };
 
-// The notice side of a document handle; null for a null handle or a
+// The notice side of a document handle: the document itself when it is
+// one, else the installed resolver's answer; null for a null handle or a
 // document without one.
 DVDocNoticeHost* DVDocNoticeHostOf(DVDoc doc);
+// Null uninstalls.
+void DVInstallDocNoticeHostResolver(DVDocNoticeHost* (*resolver)(DVDoc));

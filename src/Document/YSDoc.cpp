@@ -4,6 +4,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSPageLabels.h"
+#include "Common/YSTimerSource.h"
 #include "Common/YuPDAction.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewText.h"
@@ -13,11 +14,8 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
-#include "Common/YSTimerSource.h"
-#include "Format/YSFormatPanel.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/NoThrow.h"
-#include "UIToolbar/CYNoticeInforMgr.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -26,19 +24,18 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QWidget>
 
 #include <algorithm>
 
-QWidget* YSDoc::activeAppWindow()
+DVWindow YSDoc::activeAppWindow()
 {
   const YSDocWindowProcs& procs = YSGetDocWindowProcs();
   return procs.activeAppWindow ? procs.activeAppWindow() : nullptr;
 }
 
-bool YSDoc::windowIsFullScreen(QWidget* window)
+bool YSDoc::windowIsFullScreen(DVWindow window)
 {
-  return window && DVWindowDoingFullScreen(DVWindowFromQWidget(window)) != 0;
+  return window && DVWindowDoingFullScreen(window) != 0;
 }
 
 YSDoc::YSDoc() : undos_(std::make_unique<YSDocUndoList>())
@@ -53,7 +50,6 @@ YSDoc::YSDoc() : undos_(std::make_unique<YSDocUndoList>())
 YSDoc::~YSDoc()
 {
   stopRecordingViewHistory();
-  releaseNoticeInforMgr(m_pNoticeInforMgr);
   // Undo records may hold engine objects of the document: they go first.
   undos_.reset();
   setWordFinder(nullptr);
@@ -376,7 +372,7 @@ bool YSDoc::hasFrameWindow() const
   return windows_->hasFrameWindow();
 }
 
-QWidget* YSDoc::frameWindow() const
+DVWindow YSDoc::frameWindowHandle() const
 {
   return windows_->frameWindow();
 }
@@ -398,7 +394,6 @@ void YSDoc::show()
 
 void YSDoc::hide()
 {
-  removeFormatPanel(nullptr);
   windows_->hide();
 }
 
@@ -438,9 +433,4 @@ void YSDoc::performOpenAction()
     return;
   YuPerformDocOpenAction(pdDoc_,
                          [this](DDAction action) { YSGetDocProcs().performAction(this, action); });
-}
-
-bool YSDoc::restoreView()
-{
-  return YSGetDocProcs().restoreView ? YSGetDocProcs().restoreView(this) : false;
 }

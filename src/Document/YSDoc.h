@@ -8,12 +8,9 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "DVAPI/DVDocImpl.h"
-#include "DVAPI/DVDocNoticeHost.h"
-#include "Document/YSDocViewMenu.h"
 #include "Document/YSFrameDocument.h"
 #include "Document/YSPageViewDoc.h"
 #include "Document/YSViewDest.h"
-#include "Format/OVFormatPanel.h"
 
 #include <folvane/dd.h>
 #include <folvane/notify.h>
@@ -36,7 +33,6 @@ class YSDocWindows;
 class YSPageLabels;
 class YSPageView;
 class YSTimer;
-class YSFormatPanel;
 class YSViewHistoryView;
 struct _t_DVDocSelectionServer;
 struct _t_DVTool;
@@ -53,13 +49,7 @@ struct _t_SViewerPrefs {
 };
 static_assert(sizeof(_t_SViewerPrefs) == 14);
 
-// The View menu methods come from YSDocViewMenu.
-class YSDoc : public QObject,
-              public DVDocImpl,
-              public DVDocNoticeHost,
-              public YSFrameDocument,
-              public YSPageViewDoc,
-              public YSDocViewMenu {
+class YSDoc : public QObject, public DVDocImpl, public YSFrameDocument, public YSPageViewDoc {
   Q_OBJECT
 
 public:
@@ -147,18 +137,17 @@ public:
   DocViewControllerProtocol* createDocViewController() override;
   QList<YSViewController*> docViewControllers() const override;
   bool hasFrameWindow() const override;
-  QWidget* frameWindow() const override;
+  DVWindow frameWindowHandle() const override;
   void onActivateView(YSPageView* view) override;
   void invalidatePageViews();
   // The application's active frame window, and whether a window is in
   // full screen.
-  static QWidget* activeAppWindow();
-  static bool windowIsFullScreen(QWidget* window);
+  static DVWindow activeAppWindow();
+  static bool windowIsFullScreen(DVWindow window);
   void show() override;
   void hide();
   void activate() override;
   void deactivate() override;
-  bool restoreView();
 
   // View history (YSDocHistory.cpp): at most kMaxViewHistory entries,
   // oldest first, with the index of the current one (-1 when empty).
@@ -244,49 +233,10 @@ public:
   bool canSelectAllSelection() const;
   void selectAllSelection();
 
-  // Format panels (YSDocFormatPanel.cpp): one per format type and view
-  // controller, made on first request; the type shown (-1: none) and the
-  // user's choice to hide the bar.
-  bool isFormatPanelShown() const;
-  bool hasFormatPanelShown() const;
+  // Whether the selection's server has a format panel for it; showing
+  // it is the window side's.
   bool canFormatPanel() const override;
-  void autoshowFormatPanel(const _t_DVDocSelectionServer* server, void* data);
   void showFormatPanel(bool byUser) override;
-  void hideFormatPanel(bool byUser);
-  void showFormatPanel(uint32_t type, bool bForceShow);
-  bool showFormatPanel(YSViewController* controller, uint32_t type);
-  bool canShowFormatPanel(uint32_t type) const;
-  YSFormatPanel* findFormatPanel(YSViewController* controller, uint32_t type) const;
-  QWidget* getFormatPanelView(uint32_t type);
-  QWidget* getFormatPanelView(YSViewController* controller, uint32_t type);
-  QObject* getFormatPanelViewController(uint32_t type);
-  QObject* getFormatPanelViewController(YSViewController* controller, uint32_t type);
-  // Null: every record goes.
-  void removeFormatPanel(YSViewController* controller);
-  void disableFormatPanel();
-  uint32_t getCurrentFormatPanel() const { return formatType_; }
-  void enumFormatPanel(uint32_t type, bool onlyActive, OVFormatPanelEnumProc proc,
-                       void* clientData);
-  void showArrangeTool(bool show, bool selected);
-  bool isManualHideFormatBar() const { return manualHideFormatBar_; }
-  std::size_t numFormatPanels() const { return formatPanels_.size(); }
-
-  // Notice bar (YSDocNotice.cpp): each call goes to every view controller.
-  CYNoticeInforMgr* GetNoticeWnd(bool create) override;
-  void showNoticeText(const QString& text) override;
-  void clearNoticeButtons() override;
-  void addNoticeButton(YSToolButton* button, bool small) override;
-  void showNoticeBar(bool show) override;
-
-  // View commands (YSDocViewCommands.cpp).
-  bool gotoPageEnabled() const { return true; }
-  void gotoPage();
-  bool canShowFind() const;
-  void showFind();
-  // Null window: the active view controller's.
-  void fullScreen(QWidget* window);
-  bool performKeyEquivalent(QKeyEvent* event) override;
-  bool selectionPerformKeyEquivalent(char16_t character, int16_t flags);
 
   // Tools: none until the first activation.
   _t_DVTool* activeTool() const { return activeTool_; }
@@ -412,8 +362,4 @@ private:
   void* selData_ = nullptr;
   _t_DVTool* activeTool_ = nullptr;
   _t_DVTool* lastActiveTool_ = nullptr;
-  std::vector<std::unique_ptr<YSFormatPanel>> formatPanels_;
-  uint32_t formatType_ = 0xFFFFFFFFu;
-  bool manualHideFormatBar_ = false;
-  CYNoticeInforMgr* m_pNoticeInforMgr = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "DVAPI/DVSelectionServer.h"
 #include "DVAPI/DVTool.h"
 #include "Document/YSDoc.h"
+#include "Document/YSDocWindows.h"
 
 #include <folvane/du.h>
 #include <folvane/errors.h>
@@ -160,7 +161,7 @@ bool YSDoc::deleteSelection()
     return false;
   selType_ = DU_ATOM_NULL;
   selData_ = nullptr;
-  hideFormatPanel(false);
+  windows_->selectionEmptied();
   return true;
 }
 

@@ -76,8 +76,8 @@ bool YSDoc::closeDocViewController(DocViewControllerProtocol* controller)
   if (windows_->numDocViewControllers() == 1)
     return close(false);
   const YSDocProcs& procs = YSGetDocProcs();
-  if (procs.saveLastView && !(procs.isInPackage && procs.isInPackage(this)))
-    procs.saveLastView(this);
+  if (!(procs.isInPackage && procs.isInPackage(this)))
+    windows_->saveLastView();
   windows_->removeDocViewController(controller);
   updateTitle();
   return true;
@@ -100,8 +100,8 @@ bool YSDoc::close(bool noSave)
   bClosed_ = true;
   stopRecordingViewHistory();
   Notify_DVDocWillClose(dvDoc());
-  if (procs.saveLastView && !inPackage)
-    procs.saveLastView(this);
+  if (!inPackage)
+    windows_->saveLastView();
   hide();
   YSDocumentController::shared().removeWithDoc(this);
   Notify_DVDocDidClose(dvDoc());

@@ -12,7 +12,6 @@ void YSDocHosts::install()
 {
   DVInstallSelectionDocHost(&shared());
   DVInstallToolDocHost(&shared());
-  OVInstallFormatDocHost(&shared());
 }
 
 DUAtom YSDocHosts::selectionType(DVDoc doc) const
@@ -121,47 +120,4 @@ void YSDocHosts::setLastActiveTool(DVDoc doc, _t_DVTool* tool)
 {
   if (YSDoc* d = YSDoc::fromDVDoc(doc))
     d->setLastActiveTool(tool);
-}
-
-void* YSDocHosts::formatPanelView(DVDoc doc, uint32_t type)
-{
-  YSDoc* d = YSDoc::fromDVDoc(doc);
-  return d ? d->getFormatPanelView(type) : nullptr;
-}
-
-void* YSDocHosts::formatPanelViewController(DVDoc doc, uint32_t type)
-{
-  YSDoc* d = YSDoc::fromDVDoc(doc);
-  return d ? d->getFormatPanelViewController(type) : nullptr;
-}
-
-void YSDocHosts::showFormatPanel(DVDoc doc, uint32_t type, bool force)
-{
-  if (YSDoc* d = YSDoc::fromDVDoc(doc))
-    d->showFormatPanel(type, force);
-}
-
-void YSDocHosts::hideFormatPanel(DVDoc doc)
-{
-  if (YSDoc* d = YSDoc::fromDVDoc(doc))
-    d->hideFormatPanel(false);
-}
-
-void YSDocHosts::disableFormatPanel(DVDoc doc)
-{
-  if (YSDoc* d = YSDoc::fromDVDoc(doc))
-    d->disableFormatPanel();
-}
-
-uint32_t YSDocHosts::currentFormatPanel(DVDoc doc) const
-{
-  YSDoc* d = YSDoc::fromDVDoc(doc);
-  return d ? d->getCurrentFormatPanel() : 0xFFFFFFFFu;
-}
-
-void YSDocHosts::enumFormatPanel(DVDoc doc, uint32_t type, bool onlyActive,
-                                 OVFormatPanelEnumProc proc, void* clientData)
-{
-  if (YSDoc* d = YSDoc::fromDVDoc(doc))
-    d->enumFormatPanel(type, onlyActive, proc, clientData);
 }

@@ -1,15 +1,15 @@
 // The document model's answers to the viewer layer's selection and tool
-// entry points: each call goes to the YSDoc behind the handle.
+// entry points: each call goes to the YSDoc behind the handle. The format
+// panels are the presenter's (YSDocFormatHost).
 #pragma once
 
 #include "DVAPI/DVSelectionDocHost.h"
 #include "DVAPI/DVToolDocHost.h"
-#include "Format/OVFormatPanel.h"
 
-class YSDocHosts final : public DVSelectionDocHost, public DVToolDocHost, public OVFormatDocHost {
+class YSDocHosts final : public DVSelectionDocHost, public DVToolDocHost {
 public:
   static YSDocHosts& shared();
-  // Installs the shared object as the selection, tool and format hosts.
+  // Installs the shared object as the selection and tool hosts.
   static void install();
 
   DUAtom selectionType(DVDoc doc) const override;
@@ -31,13 +31,4 @@ public:
   _t_DVTool* lastActiveTool(DVDoc doc) const override;
   void setActiveTool(DVDoc doc, _t_DVTool* tool) override;
   void setLastActiveTool(DVDoc doc, _t_DVTool* tool) override;
-
-  void* formatPanelView(DVDoc doc, uint32_t type) override;
-  void* formatPanelViewController(DVDoc doc, uint32_t type) override;
-  void showFormatPanel(DVDoc doc, uint32_t type, bool force) override;
-  void hideFormatPanel(DVDoc doc) override;
-  void disableFormatPanel(DVDoc doc) override;
-  uint32_t currentFormatPanel(DVDoc doc) const override;
-  void enumFormatPanel(DVDoc doc, uint32_t type, bool onlyActive, OVFormatPanelEnumProc proc,
-                       void* clientData) override;
 };

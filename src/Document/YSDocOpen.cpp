@@ -28,7 +28,6 @@
 #include <folvane/notify.h>
 
 #include <QFileInfo>
-#include <QWidget>
 
 namespace {
 
@@ -47,11 +46,10 @@ void placeWindow(YSDoc* doc, bool frameWasFullScreen, int32_t pageMode)
 {
   if (frameWasFullScreen || pageMode == DD_PAGE_MODE_FULL_SCREEN)
     return;
-  const YSDocProcs& procs = YSGetDocProcs();
-  if (doc->viewerPrefs().bFitWindow && procs.fitFrameToPageView)
-    procs.fitFrameToPageView(doc);
-  if (doc->viewerPrefs().bCenterWindow && procs.centerWindow)
-    procs.centerWindow(doc);
+  if (doc->viewerPrefs().bFitWindow)
+    doc->windows()->fitFrameToPageView();
+  if (doc->viewerPrefs().bCenterWindow)
+    doc->windows()->centerWindow();
 }
 
 void addRecent(const QString& path)
@@ -60,10 +58,9 @@ void addRecent(const QString& path)
     YSGetDocProcs().addRecentFile(path, true);
 }
 
-void enterFullScreen(YSDoc* doc, QWidget* window)
+void enterFullScreen(YSDoc* doc, DVWindow window)
 {
-  if (YSGetDocProcs().fullScreen)
-    YSGetDocProcs().fullScreen(doc, window);
+  doc->windows()->enterFullScreen(window);
 }
 
 } // namespace
@@ -230,7 +227,7 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
   if (s_bAutoShow)
     return doc;
 
-  QWidget* noted = YSDoc::activeAppWindow();
+  const DVWindow noted = YSDoc::activeAppWindow();
   const bool frameWasFullScreen = YSDoc::windowIsFullScreen(noted);
 
   YSDocumentController::shared().addWithDoc(doc);
@@ -259,13 +256,12 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
 bool YSDoc::afterShowing(bool frameWasFullScreen, int32_t* pageMode)
 {
   // The view mode first, then the open action: once per opening.
-  if (YSGetDocProcs().initSetViewMode)
-    YSGetDocProcs().initSetViewMode(this);
+  windows_->initViewMode();
   performOpenAction();
   *pageMode = pageModeOf(pdDoc_);
   placeWindow(this, frameWasFullScreen, *pageMode);
   updateTitle();
-  const bool restored = restoreView();
+  const bool restored = windows_->restoreView();
   windows_->focusPageView();
   return restored;
 }
@@ -282,8 +278,8 @@ DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys file
     // The view is kept while this document still has it: once replaced,
     // the tab shows the other file.
     const YSDocProcs& procs = YSGetDocProcs();
-    if (cancel && procs.saveLastView && !(procs.isInPackage && procs.isInPackage(this)))
-      procs.saveLastView(this);
+    if (cancel && !(procs.isInPackage && procs.isInPackage(this)))
+      windows_->saveLastView();
   }
 
   lockShow();

@@ -15,6 +15,7 @@
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
+#include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
 #include "Document/YSOwnTempFile.h"
 #include "History/YSDocUndoList.h"
@@ -246,8 +247,7 @@ bool YSDoc::save()
   if (procs.saveBackToContainer)
     procs.saveBackToContainer(this);
   updateTitle();
-  if (procs.validateSaveItem)
-    procs.validateSaveItem(this);
+  windows_->validateSaveItem();
   if (isCloudDrive())
     saveToCloud(QString(), QString(), nullptr, true);
   return true;
@@ -469,6 +469,5 @@ void YSDoc::pdDocDidSave()
 {
   bSaving_ = false;
   undos_->pdDocDidSave(pdDoc_);
-  if (YSGetDocProcs().validateSaveItem)
-    YSGetDocProcs().validateSaveItem(this);
+  windows_->validateSaveItem();
 }

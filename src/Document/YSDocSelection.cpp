@@ -1,18 +1,15 @@
 // The document's one selection: the document keeps the server's type and
 // data and routes each request to the registered server of that type.
-#include "BuildinSelection/GeneralSelServer.h"
+#include "DVAPI/DVGeneralSelData.h"
 #include "DVAPI/DVPropertyRegistry.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionServer.h"
 #include "Document/YSDoc.h"
-#include "Document/YSDocProcs.h"
+#include "Document/YSDocWindows.h"
 
 #include <folvane/du.h>
 #include <folvane/errors.h>
 #include <folvane/notify.h>
-
-#include <QApplication>
-#include <QWidget>
 
 namespace {
 
@@ -84,12 +81,7 @@ void YSDoc::gettingSelection(DUAtom type, void* data, bool highlight)
   _t_DVDocSelectionServer* server = serverOf(type);
   if (server && server->GettingSelection)
     server->GettingSelection(dvDoc(), data, highlight);
-  const YSDocProcs& procs = YSGetDocProcs();
-  if (procs.pageViewsSelection)
-    procs.pageViewsSelection(this, true, server);
-  autoshowFormatPanel(server, data);
-  if (procs.validateToolBar)
-    procs.validateToolBar();
+  windows_->selectionGained(server, data);
 }
 
 void YSDoc::losingSelection(DUAtom type, void* data, bool highlight)
@@ -101,12 +93,7 @@ void YSDoc::losingSelection(DUAtom type, void* data, bool highlight)
     if (server && server->LosingSelection)
       server->LosingSelection(dvDoc(), data, highlight);
   }
-  const YSDocProcs& procs = YSGetDocProcs();
-  if (procs.pageViewsSelection)
-    procs.pageViewsSelection(this, false, nullptr);
-  hideFormatPanel(false);
-  if (procs.validateToolBar)
-    procs.validateToolBar();
+  windows_->selectionLost();
 }
 
 bool YSDoc::setSelection(DUAtom type, void* data, bool highlight, bool showFloating)
@@ -117,9 +104,8 @@ bool YSDoc::setSelection(DUAtom type, void* data, bool highlight, bool showFloat
     return false;
   gettingSelection(type, data, highlight);
   notifyAVDocDidSetSelection(type, data);
-  const YSDocProcs& procs = YSGetDocProcs();
-  if (showFloating && procs.showTextFloatWnd && DVDocGetSelectionType(dvDoc()) == atom("Text"))
-    procs.showTextFloatWnd(this);
+  if (showFloating && DVDocGetSelectionType(dvDoc()) == atom("Text"))
+    windows_->showTextFloatingBar();
   return true;
 }
 
@@ -138,7 +124,7 @@ bool YSDoc::addToSelection(DUAtom type, void* data, bool highlight)
   if (!added)
     return false;
   selData_ = added;
-  autoshowFormatPanel(server, selData_);
+  windows_->selectionChanged(server, selData_);
   notifyAVDocDidSetSelection(selType_, selData_);
   return true;
 }
@@ -165,9 +151,9 @@ bool YSDoc::removeFromSelection(DUAtom type, void* data, bool highlight, bool no
   if (!selData_) {
     selType_ = DU_ATOM_NULL;
     DVDocDisableProperty(dvDoc());
-    hideFormatPanel(false);
+    windows_->selectionEmptied();
   } else {
-    autoshowFormatPanel(server, selData_);
+    windows_->selectionChanged(server, selData_);
   }
   if (notify) {
     Notify_DVDocDidRemoveFromSelection(dvDoc(), selType_, selData_, removed);
@@ -254,14 +240,19 @@ void YSDoc::convertAuthSelToGeneral()
 
 DUAtom YSDoc::getFocusedPanel() const
 {
-  const YSDocProcs& procs = YSGetDocProcs();
-  QWidget* window = frameWindow();
-  if (!window || !procs.panelView || !procs.currentPanel)
-    return DU_ATOM_NULL;
-  QWidget* focus = window->focusWidget();
-  QWidget* panel = procs.panelView(const_cast<YSDoc*>(this));
-  if (!focus || !panel || !(focus == panel || panel->isAncestorOf(focus)))
-    return DU_ATOM_NULL;
-  const QString name = procs.currentPanel(const_cast<YSDoc*>(this));
+  const QString name = windows_->focusedPanel();
   return name.isEmpty() ? DU_ATOM_NULL : DUAtomFromString(name.toUtf8().constData());
+}
+
+bool YSDoc::canFormatPanel() const
+{
+  _t_DVDocSelectionServer* server = serverOf(selType_);
+  if (!selData_ || !server || !server->ShowFormatPanel)
+    return false;
+  return !server->CanFormatPanel || server->CanFormatPanel(dvDoc(), selData_);
+}
+
+void YSDoc::showFormatPanel(bool byUser)
+{
+  windows_->showFormatPanel(byUser);
 }

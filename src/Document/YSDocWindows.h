@@ -1,5 +1,6 @@
 // The window side of an open document, as the model sees it: its view
-// controllers, the frames and tabs that show them and its page views. The
+// controllers, the frames and tabs that show them, its page views, and
+// what the windows do when the model opens, saves, closes or selects. The
 // document presenter implements it and start-up installs it; without one
 // (the model's own tests, a host without windows) a document has no views
 // and showing it does nothing.
@@ -13,13 +14,12 @@
 #include <memory>
 
 class DocViewControllerProtocol;
-class QObject;
-class QWidget;
 class YSDoc;
 class YSFrameDocument;
 class YSPageView;
-class YSToolButton;
 class YSViewController;
+struct _t_DVDocSelectionServer;
+typedef struct _t_DVWindow* DVWindow;
 
 class YSDocWindows {
 public:
@@ -38,7 +38,7 @@ public:
   // or null.
   virtual YSFrameDocument* shownDocument() const { return nullptr; }
   // The frame window of the active controller, or null.
-  virtual QWidget* frameWindow() const { return nullptr; }
+  virtual DVWindow frameWindow() const { return nullptr; }
 
   virtual void show() {}
   // Every tab of the document goes; an emptied frame closes unless it is
@@ -55,22 +55,33 @@ public:
   virtual void invalidatePageViews() {}
   virtual void focusPageView() {}
 
-  // Format panels of the view controllers; a null controller does nothing
-  // and answers false.
-  virtual YSViewController* activeViewController() const { return nullptr; }
-  virtual bool isFormatPanelShown(YSViewController*) const { return false; }
-  virtual void showFormatPanel(YSViewController*, QWidget*) {}
-  virtual void hideFormatPanel(YSViewController*) {}
-  virtual void showArrangeToolView(YSViewController*, bool, bool, bool) {}
-  // The view of a view controller that a format handler made; null when
-  // the object is no view controller.
-  virtual QWidget* viewOfController(QObject*) const { return nullptr; }
+  // Opening: the initial view mode, fitting the frame to the page view
+  // and centring it, the last view (true when one was restored), and full
+  // screen in that window (null: the document's own).
+  virtual void initViewMode() {}
+  virtual void fitFrameToPageView() {}
+  virtual void centerWindow() {}
+  virtual bool restoreView() { return false; }
+  virtual void enterFullScreen(DVWindow) {}
+  // Stores the document's last view before it closes.
+  virtual void saveLastView() {}
+  // After a save: the Save items of the tool bars.
+  virtual void validateSaveItem() {}
 
-  // The notice strip of every view controller.
-  virtual void showNoticeText(const QString&) {}
-  virtual void clearNoticeButtons() {}
-  virtual void addNoticeButton(YSToolButton*, bool) {}
-  virtual void showNoticeBar(bool) {}
+  // The selection: a server took it (null when none is registered), it
+  // went, its server changed its data, or the server emptied it; then the
+  // floating bar of a new text selection.
+  virtual void selectionGained(const _t_DVDocSelectionServer*, void*) {}
+  virtual void selectionLost() {}
+  virtual void selectionChanged(const _t_DVDocSelectionServer*, void*) {}
+  virtual void selectionEmptied() {}
+  virtual void showTextFloatingBar() {}
+  // The format panel of the selection, asked for by the user or brought
+  // back by a view.
+  virtual void showFormatPanel(bool) {}
+  // The name of the navigation panel that holds the keyboard focus in the
+  // document's frame, or empty.
+  virtual QString focusedPanel() const { return {}; }
 };
 
 // What start-up installs for the window side. Each is optional.
@@ -78,7 +89,7 @@ struct YSDocWindowProcs {
   // The window side of a new document. Missing: none.
   std::function<std::unique_ptr<YSDocWindows>(YSDoc*)> makeWindows;
   // The application's active frame window. Missing: null.
-  std::function<QWidget*()> activeAppWindow;
+  std::function<DVWindow()> activeAppWindow;
   // The front frame's active document (a portfolio tab's member) and its
   // selected tab's own document. Missing: null.
   std::function<YSFrameDocument*()> currentDocument;

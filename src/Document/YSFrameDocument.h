@@ -9,7 +9,6 @@
 #include <QString>
 
 class DocViewControllerProtocol;
-class QKeyEvent;
 class QUrl;
 class YSPageViewDoc;
 class YSViewController;
@@ -46,7 +45,6 @@ public:
   virtual void showFormatPanel(bool) {}
   // Has attached files, is not external and no portfolio.
   virtual bool needsAttachmentPanelIcon() const { return false; }
-  virtual bool performKeyEquivalent(QKeyEvent*) { return false; }
 };
 
 class YSFrameDocumentRegistry {

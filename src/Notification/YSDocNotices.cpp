@@ -1,14 +1,9 @@
 #include "Notification/YSDocNotices.h"
 
-#include "Common/AlertShortcuts.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
-#include "DVAPI/DVApp.h"
-#include "DVAPI/DVDocOpen.h"
-#include "ToolBar/DVToolButton.h"
-#include "UIToolbar/CYNoticeInforMgr.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -16,50 +11,10 @@
 
 #include <QXmlStreamReader>
 
-#include <list>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
-
-std::list<YSDocNotice>& pdfaNotices()
-{
-  static std::list<YSDocNotice> notices;
-  return notices;
-}
-
-QString readerExtText()
-{
-  return LocalizedString::Lookup(QStringLiteral("IDS_READEREXT_NOTIF_BAR"));
-}
-
-// Adds the text (and its button) to the document's notice bar and shows it.
-void showNotice(DVDoc doc, const QString& text, YSToolButton* button)
-{
-  CYNoticeInforMgr* bar = OVDocGetNoticeWnd(doc, true);
-  if (!bar)
-    return;
-  DUText engineText = ASTextFromString(text);
-  OVNoticeWndAddText(bar, engineText);
-  DUTextDestroy(engineText);
-  if (button)
-    OVNoticeWndAddButton(bar, button);
-  OVNoticeWndShow(bar, true);
-}
-
-void removeNotice(DVDoc doc, const QString& text, YSToolButton* button)
-{
-  CYNoticeInforMgr* bar = OVDocGetNoticeWnd(doc, false);
-  if (!bar)
-    return;
-  DUText engineText = ASTextFromString(text);
-  OVNoticeWndRemoveText(bar, engineText);
-  DUTextDestroy(engineText);
-  if (button)
-    OVNoticeWndRemoveButton(bar, button);
-  OVNoticeWndShow(bar, false);
-}
 
 // The catalog's "Perms" dictionary, when there is one.
 bool permsOf(DDDoc pdDoc, DabObj* root, DabObj* perms)
@@ -76,7 +31,9 @@ bool permsOf(DDDoc pdDoc, DabObj* root, DabObj* perms)
   return true;
 }
 
-bool hasReaderRights(DDDoc pdDoc)
+} // namespace
+
+bool YSDocHasReaderRights(DDDoc pdDoc)
 {
   bool rights = false;
   CallInEngineFrame([&] {
@@ -88,6 +45,26 @@ bool hasReaderRights(DDDoc pdDoc)
   });
   return rights;
 }
+
+void YSDocRemoveReaderRights(DDDoc pdDoc)
+{
+  CallInEngineFrame([&] {
+    DabObj root{};
+    DabObj perms{};
+    if (!permsOf(pdDoc, &root, &perms))
+      return;
+    if (DabObjGetType(perms) == DAB_T_DICT) {
+      for (const char* key : {"UR", "UR3"}) {
+        if (DabDictKnown(perms, DUAtomFromString(key)))
+          DabDictRemove(perms, DUAtomFromString(key));
+      }
+    }
+    if (DabDictLength(perms) == 0)
+      DabDictRemove(root, DUAtomFromString("Perms"));
+  });
+}
+
+namespace {
 
 // A small element tree of the XMP packet.
 struct XmlNode {
@@ -244,96 +221,4 @@ QString PDFACheck(DDDoc doc)
       }))
     return QString();
   return PDFANoticeOfPacket(packet);
-}
-
-void AddReaderExtNotice(DVDoc doc)
-{
-  if (!doc || !hasReaderRights(DVDocGetDDDoc(doc)))
-    return;
-  showNotice(doc, readerExtText(), GetReaderExtNoticeButton());
-}
-
-void RemoveReaderExtNotice(DVDoc doc)
-{
-  removeNotice(doc, readerExtText(), GetReaderExtNoticeButton());
-}
-
-YSToolButton* GetReaderExtNoticeButton()
-{
-  // Lives for the process.
-  static YSToolButton* button = [] {
-    YSToolButton* made =
-        DVToolButtonNew(DUAtomFromString("ReaderExtNotifBtn"), nullptr, false, false);
-    const QString label = LocalizedString::Lookup(QStringLiteral("IDS_READEREXT_NOTIF_BTN"));
-    DUText text = ASTextFromString(label);
-    DVToolButtonSetLabelText(made, text, 700);
-    DUTextDestroy(text);
-    DVToolButtonSetHelpText(made, label.toUtf8().constData());
-    DVToolButtonSetExecuteProc(made, &ReaderExtendedNotifyExecute, nullptr);
-    return made;
-  }();
-  return button;
-}
-
-void ReaderExtendedNotifyExecute(void*)
-{
-  if (!AVAlertConfirmString(LocalizedString::Lookup(QStringLiteral("IDS_READEREXT_WARN"))))
-    return;
-  DVDoc doc = DVAppGetActiveDoc();
-  if (!doc)
-    return;
-  CallInEngineFrame([&] {
-    DabObj root{};
-    DabObj perms{};
-    if (!permsOf(DVDocGetDDDoc(doc), &root, &perms))
-      return;
-    if (DabObjGetType(perms) == DAB_T_DICT) {
-      for (const char* key : {"UR", "UR3"}) {
-        if (DabDictKnown(perms, DUAtomFromString(key)))
-          DabDictRemove(perms, DUAtomFromString(key));
-      }
-    }
-    if (DabDictLength(perms) == 0)
-      DabDictRemove(root, DUAtomFromString("Perms"));
-  });
-  RemoveReaderExtNotice(doc);
-}
-
-void AddPDFANotice(DVDoc doc)
-{
-  if (!doc)
-    return;
-  const QString text = PDFACheck(DVDocGetDDDoc(doc));
-  if (text.isEmpty())
-    return;
-  showNotice(doc, text, nullptr);
-  pdfaNotices().push_back(YSDocNotice{doc, nullptr, text});
-}
-
-void RemovePDFANotice(DVDoc doc)
-{
-  YSDocNotice* notice = FindPDFANotice(doc);
-  if (!notice || !OVDocGetNoticeWnd(doc, false))
-    return;
-  removeNotice(doc, notice->text, nullptr);
-  pdfaNotices().remove_if([notice](const YSDocNotice& n) { return &n == notice; });
-}
-
-YSDocNotice* FindPDFANotice(DVDoc doc)
-{
-  for (YSDocNotice& notice : pdfaNotices()) {
-    if (notice.doc == doc)
-      return &notice;
-  }
-  return nullptr;
-}
-
-QStringList YSDocNoticeTexts(DVDoc doc)
-{
-  QStringList texts;
-  if (CYNoticeInforMgr* bar = OVDocGetNoticeWnd(doc, false)) {
-    for (const QByteArray& text : bar->texts())
-      texts.append(QString::fromUtf8(text));
-  }
-  return texts;
 }

@@ -1,37 +1,17 @@
-// The notices a document shows when it opens: one for reader-extended
-// rights, with a button that removes them, and one naming the PDF/A level
-// the document claims. Both go through the document's notice bar manager.
+// What the notices of an opened document say: whether it carries
+// reader-extended rights (and removing them), and the PDF/A level it
+// claims. The notice bar that shows them is the document view's
+// (YSDocNoticeBar).
 #pragma once
 
-#include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include <QString>
-#include <QStringList>
 
-class YSToolButton;
-
-struct YSDocNotice {
-  DVDoc doc = nullptr;
-  // A tool button; stays null for PDF/A notices.
-  void* button = nullptr;
-  QString text;
-};
-
-void AddReaderExtNotice(DVDoc doc);
-void RemoveReaderExtNotice(DVDoc doc);
-// The reader-rights notice's button, made on first use.
-YSToolButton* GetReaderExtNoticeButton();
-// Asks, then removes the reader-extended rights of the active document.
-void ReaderExtendedNotifyExecute(void* clientData);
-void AddPDFANotice(DVDoc doc);
-void RemovePDFANotice(DVDoc doc);
-// The first PDF/A record of the document, or null.
-YSDocNotice* FindPDFANotice(DVDoc doc);
+bool YSDocHasReaderRights(DDDoc doc);
+// Removes the "UR" and "UR3" entries, and "Perms" once it is empty.
+void YSDocRemoveReaderRights(DDDoc doc);
 // The notice text of the document's claimed PDF/A level; empty for none.
 QString PDFACheck(DDDoc doc);
 // The PDF/A notice text of an XMP packet; empty for none.
 QString PDFANoticeOfPacket(const QString& packet);
-
-// The texts of the document's notice bar, in the order added.
-QStringList YSDocNoticeTexts(DVDoc doc);

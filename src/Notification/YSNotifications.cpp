@@ -14,7 +14,6 @@
 #include "DocInfo/YDocInfoXMP.h"
 #include "DocInfo/YEngineDocAccess.h"
 #include "Notification/YSDocChanges.h"
-#include "Notification/YSDocNotices.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YAdditionalDataMgr.h"
 #include "xmp/YDocInfoMapping.h"
@@ -123,20 +122,6 @@ void PDDocDidDeletePagesNotify(DDDoc doc, int32_t first, int32_t last, DUErrorCo
     DVDocClearSelection(DVDocFromDDDoc(doc), 0);
 }
 
-void AVDocDidOpenNotify(DVDoc doc, int32_t error, void*)
-{
-  if (error != 0)
-    return;
-  AddReaderExtNotice(doc);
-  AddPDFANotice(doc);
-}
-
-void AVDocDidCloseNotify(DVDoc doc, void*)
-{
-  RemoveReaderExtNotice(doc);
-  RemovePDFANotice(doc);
-}
-
 // Info and XMP agree after every save, the newer side winning.
 void reconcileInfoAndXmp(DDDoc doc)
 {
@@ -213,8 +198,6 @@ void RegisterNotifications()
   registerProc(NTF_DDDocDidMovePages, &PDDocDidMovePagesNotify);
   registerProc(NTF_DDDocDidDeletePages, &PDDocDidDeletePagesNotify);
   registerProc(NTF_DDDocDidChangePages, &PDDocDidChangePagesNotify);
-  registerProc(NTF_DVDocDidOpen, &AVDocDidOpenNotify);
-  registerProc(NTF_DVDocDidClose, &AVDocDidCloseNotify);
   registerProc(NTF_DVPageViewDidChange, &AVPageViewDidChangeNotify);
   registerProc(NTF_DVPageViewWillDestroy, &AVPageViewWillDestroyNotify);
   // Kept for the process.

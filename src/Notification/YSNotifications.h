@@ -1,7 +1,7 @@
 // The application's own observers of documents, installed once at start-up
-// and kept for the process: they show the notices of opened documents,
-// reconcile Info and XMP after a save and hand XMP changes to the metadata
-// model. Everything else observes the change signal (YSDocChanges.h).
+// and kept for the process: they reconcile Info and XMP after a save and
+// hand XMP changes to the metadata model. Everything else observes the
+// change signal (YSDocChanges.h).
 #pragma once
 
 #include <folvane/types.h>

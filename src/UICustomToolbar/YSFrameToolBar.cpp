@@ -12,6 +12,7 @@
 #include "ToolBar/YSToolBar.h"
 #include "UICustomToolbar/YSCustomToolbarController.h"
 #include "UICustomToolbar/YSCustomToolbarView.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameProcs.h"
@@ -483,8 +484,8 @@ void YSFrameToolBar::validateMain()
 void YSFrameToolBar::validateFmat()
 {
   YSFrameDocument* doc = frame_->getCurrentDocument();
-  auto* model = dynamic_cast<YSDoc*>(doc);
-  const bool shown = model && model->isFormatPanelShown();
+  YSDocPresenter* presenter = YSDocPresenter::of(dynamic_cast<YSDoc*>(doc));
+  const bool shown = presenter && presenter->formatPanels().isFormatPanelShown();
   fmatButton_->setChecked(shown);
   fmatButton_->setToolTip(text(shown ? "tooltip_format_hide" : "tooltip_format_show"));
   fmatButton_->setEnabled(shown || (doc && doc->canFormatPanel()));
@@ -506,8 +507,8 @@ void YSFrameToolBar::validateMenuForms()
   }
   if (formatMenuItem_) {
     YSFrameDocument* doc = frame_->getCurrentDocument();
-    auto* model = dynamic_cast<YSDoc*>(doc);
-    const bool shown = model && model->isFormatPanelShown();
+    YSDocPresenter* presenter = YSDocPresenter::of(dynamic_cast<YSDoc*>(doc));
+    const bool shown = presenter && presenter->formatPanels().isFormatPanelShown();
     formatMenuItem_->setText(text(shown ? "menu_title_hideformat" : "menu_title_showformat"));
     formatMenuItem_->setEnabled(shown || (doc && doc->canFormatPanel()));
   }
@@ -661,18 +662,18 @@ void YSFrameToolBar::formatAction(bool on)
     return;
   if (on)
     doc->showFormatPanel(true);
-  else if (auto* model = dynamic_cast<YSDoc*>(doc))
-    model->hideFormatPanel(true);
+  else if (YSDocPresenter* presenter = YSDocPresenter::of(dynamic_cast<YSDoc*>(doc)))
+    presenter->formatPanels().hideFormatPanel(true);
 }
 
 void YSFrameToolBar::formatMenuItemAction()
 {
   YSFrameDocument* doc = frame_ ? frame_->getCurrentDocument() : nullptr;
-  auto* model = dynamic_cast<YSDoc*>(doc);
+  YSDocPresenter* presenter = YSDocPresenter::of(dynamic_cast<YSDoc*>(doc));
   if (!doc)
     return;
-  if (model && model->isFormatPanelShown())
-    model->hideFormatPanel(true);
+  if (presenter && presenter->formatPanels().isFormatPanelShown())
+    presenter->formatPanels().hideFormatPanel(true);
   else
     doc->showFormatPanel(true);
 }

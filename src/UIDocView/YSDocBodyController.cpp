@@ -260,11 +260,6 @@ bool YSDocBodyController::eventFilter(QObject* watched, QEvent* event)
   return YSViewController::eventFilter(watched, event);
 }
 
-bool YSDocBodyController::performKeyEquivalent(QKeyEvent* event)
-{
-  return mDoc && mDoc->performKeyEquivalent(event);
-}
-
 void YSDocBodyController::updateAttachmentPanelIcon()
 {
   if (!sidebar_)

@@ -13,7 +13,6 @@
 #include <optional>
 
 class PanelHostProtocol;
-class QKeyEvent;
 class YSContentViewController;
 class YSFrameDocument;
 class YSPageView;
@@ -64,7 +63,6 @@ public:
   void exitFullScreen();
   void setSelectedMainSegment(qint64 segment) { selectedMainSegment = segment; }
   qint64 getSelectedMainSegment() const { return selectedMainSegment; }
-  bool performKeyEquivalent(QKeyEvent* event) override;
   void updateAttachmentPanelIcon();
   void splitViewDidResizeSubviews();
 

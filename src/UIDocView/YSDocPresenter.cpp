@@ -6,20 +6,23 @@
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVSelectionDoc.h"
+#include "DVAPI/DVSelectionServer.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
 #include "DVAPI/TabMode.h"
 #include "DVAPI/YSAppNotificationEx.h"
-#include "Dialog/YSGotopageDlg.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "PageView/YSContentViewController.h"
 #include "PageView/YSPageView.h"
+#include "UIDocView/YSDocFormatHost.h"
+#include "UIDocView/YSDocPresenterProcs.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
 #include "UIFrame/YSFrameViewController.h"
 #include "UIFrame/YSTabContentFactory.h"
+#include "UIToolbar/CYNoticeInforMgr.h"
 
 #include <folvane/du.h>
 #include <folvane/notify.h>
@@ -63,12 +66,6 @@ bool isDescendantOf(const QWidget* widget, const QWidget* ancestor)
   return widget && ancestor && (widget == ancestor || ancestor->isAncestorOf(widget));
 }
 
-DocViewControllerProtocol* activeController(YSDoc* doc)
-{
-  YSDocPresenter* presenter = YSDocPresenter::of(doc);
-  return presenter ? presenter->activeDocViewController() : nullptr;
-}
-
 DocViewControllerProtocol* protocolOf(YSViewController* controller)
 {
   return qobject_cast<DocViewControllerProtocol*>(controller);
@@ -80,6 +77,8 @@ YSDocPresenter::YSDocPresenter(YSDoc* doc) : doc_(doc) {}
 
 YSDocPresenter::~YSDocPresenter()
 {
+  releaseNoticeInforMgr(notices_);
+  notices_ = nullptr;
   for (DocViewControllerProtocol* controller : docViewControllers_)
     delete controller;
   docViewControllers_.clear();
@@ -91,7 +90,7 @@ void YSDocPresenter::install()
   procs.makeWindows = [](YSDoc* doc) -> std::unique_ptr<YSDocWindows> {
     return std::make_unique<YSDocPresenter>(doc);
   };
-  procs.activeAppWindow = [] { return activeAppWindow(); };
+  procs.activeAppWindow = [] { return DVWindowFromQWidget(activeAppWindow()); };
   procs.currentDocument = []() -> YSFrameDocument* {
     YSFrameController* frame = YSFrameMgr::shared().activeFrame();
     return frame ? frame->getCurrentDocument() : nullptr;
@@ -102,47 +101,16 @@ void YSDocPresenter::install()
   };
   YSSetDocWindowProcs(procs);
 
-  YSDocProcs docProcs = YSGetDocProcs();
-  docProcs.panelView = [](YSDoc* doc) -> QWidget* {
-    DocViewControllerProtocol* controller = activeController(doc);
-    return controller ? controller->getPanelView() : nullptr;
-  };
-  docProcs.currentPanel = [](YSDoc* doc) {
-    DocViewControllerProtocol* controller = activeController(doc);
-    return controller ? controller->getCurrentPanel() : QString();
-  };
-  docProcs.pageViewsSelection = [](YSDoc* doc, bool getting, const void* server) {
-    YSDocPresenter* presenter = of(doc);
-    const uint64_t count = presenter ? presenter->getNumPageViews() : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-      YSPageView* view = presenter->getNthPageView(i);
-      if (view && getting)
-        view->gettingSelection(static_cast<const _t_DVDocSelectionServer*>(server));
-      else if (view)
-        view->losingSelection();
-    }
-  };
-  docProcs.validateToolBar = [] {
-    if (YSFrameController* frame = YSFrameMgr::shared().activeFrame())
-      frame->validateToolBar();
-  };
-  docProcs.runGotoPage = [](int32_t count, int32_t current) {
-    YSGotopageDlg dialog;
-    return dialog.runModal(count, current) == 1 ? dialog.getPageNum() : -1;
-  };
-  YSSetDocProcs(docProcs);
+  OVInstallFormatDocHost(&YSDocFormatHost::shared());
+  DVInstallDocNoticeHostResolver(
+      [](DVDoc doc) -> DVDocNoticeHost* { return of(YSDoc::fromDVDoc(doc)); });
 }
 
 void YSDocPresenter::uninstall()
 {
+  // The hosts stay: without a presenter a document answers as one
+  // without windows.
   YSSetDocWindowProcs({});
-  YSDocProcs docProcs = YSGetDocProcs();
-  docProcs.panelView = nullptr;
-  docProcs.currentPanel = nullptr;
-  docProcs.pageViewsSelection = nullptr;
-  docProcs.validateToolBar = nullptr;
-  docProcs.runGotoPage = nullptr;
-  YSSetDocProcs(docProcs);
 }
 
 YSDocPresenter* YSDocPresenter::of(const YSDoc* doc)
@@ -158,7 +126,7 @@ QWidget* YSDocPresenter::activeAppWindow()
 
 bool YSDocPresenter::windowIsFullScreen(QWidget* window)
 {
-  return YSDoc::windowIsFullScreen(window);
+  return YSDoc::windowIsFullScreen(DVWindowFromQWidget(window));
 }
 
 // ---- view controllers, windows ----
@@ -195,7 +163,7 @@ void YSDocPresenter::removeDocViewController(DocViewControllerProtocol* controll
       std::find(docViewControllers_.begin(), docViewControllers_.end(), controller));
   if (activeView_ && controller->view()->isAncestorOf(activeView_))
     activeView_ = nullptr;
-  doc_->removeFormatPanel(controller);
+  formatPanels_.removeFormatPanel(controller);
   delete controller;
 }
 
@@ -267,6 +235,11 @@ DocViewControllerProtocol* YSDocPresenter::getDocViewController(QWidget* window)
       return controller;
   }
   return nullptr;
+}
+
+DVWindow YSDocPresenter::frameWindow() const
+{
+  return DVWindowFromQWidget(activeFrameWindow());
 }
 
 QWidget* YSDocPresenter::activeFrameWindow() const
@@ -508,12 +481,13 @@ void YSDocPresenter::showInFrame(YSFrameController* frame, DocViewControllerProt
   frame->showWindow();
   frame->frameViewController()->showWithDoc(doc_, controller);
   doc_->requestDocumentScripts();
-  if (fullScreenWindow && YSGetDocProcs().fullScreen)
-    YSGetDocProcs().fullScreen(doc_, fullScreenWindow);
+  if (fullScreenWindow && YSGetDocPresenterProcs().fullScreen)
+    YSGetDocPresenterProcs().fullScreen(doc_, fullScreenWindow);
 }
 
 void YSDocPresenter::hide()
 {
+  formatPanels_.removeFormatPanel(nullptr);
   std::vector<DocViewControllerProtocol*> controllers;
   controllers.swap(docViewControllers_);
   for (DocViewControllerProtocol* controller : controllers) {
@@ -535,8 +509,8 @@ void YSDocPresenter::activate()
   if (doc_->isFullScreenLocked())
     return;
   QWidget* active = activeAppWindow();
-  if (windowIsFullScreen(active) && YSGetDocProcs().fullScreen)
-    YSGetDocProcs().fullScreen(doc_, active);
+  if (windowIsFullScreen(active) && YSGetDocPresenterProcs().fullScreen)
+    YSGetDocPresenterProcs().fullScreen(doc_, active);
 }
 
 void YSDocPresenter::deactivate()
@@ -568,4 +542,116 @@ void YSDocPresenter::updateTabTitles(const QString& base, bool mark)
       title += QStringLiteral(" *");
     frame->frameViewController()->updateTabTitleWithDoc(doc_, title);
   }
+}
+
+// ---- opening, saving, closing ----
+
+void YSDocPresenter::initViewMode()
+{
+  if (const auto& proc = YSGetDocPresenterProcs().initSetViewMode)
+    proc(doc_);
+}
+
+void YSDocPresenter::fitFrameToPageView()
+{
+  if (const auto& proc = YSGetDocPresenterProcs().fitFrameToPageView)
+    proc(doc_);
+}
+
+void YSDocPresenter::centerWindow()
+{
+  if (const auto& proc = YSGetDocPresenterProcs().centerWindow)
+    proc(doc_);
+}
+
+bool YSDocPresenter::restoreView()
+{
+  const auto& proc = YSGetDocPresenterProcs().restoreView;
+  return proc && proc(doc_);
+}
+
+void YSDocPresenter::enterFullScreen(DVWindow window)
+{
+  fullScreen(QWidgetFromDVWindow(window));
+}
+
+void YSDocPresenter::saveLastView()
+{
+  if (const auto& proc = YSGetDocPresenterProcs().saveLastView)
+    proc(doc_);
+}
+
+void YSDocPresenter::validateSaveItem()
+{
+  if (const auto& proc = YSGetDocPresenterProcs().validateSaveItem)
+    proc(doc_);
+}
+
+// ---- selection ----
+
+namespace {
+
+void validateActiveToolBar()
+{
+  if (YSFrameController* frame = YSFrameMgr::shared().activeFrame())
+    frame->validateToolBar();
+}
+
+} // namespace
+
+void YSDocPresenter::selectionGained(const _t_DVDocSelectionServer* server, void* data)
+{
+  const uint64_t count = getNumPageViews();
+  for (uint64_t i = 0; i < count; ++i) {
+    if (YSPageView* view = getNthPageView(i))
+      view->gettingSelection(server);
+  }
+  formatPanels_.autoshowFormatPanel(server, data);
+  validateActiveToolBar();
+}
+
+void YSDocPresenter::selectionLost()
+{
+  const uint64_t count = getNumPageViews();
+  for (uint64_t i = 0; i < count; ++i) {
+    if (YSPageView* view = getNthPageView(i))
+      view->losingSelection();
+  }
+  // The panel stays, disabled.
+  formatPanels_.hideFormatPanel(false);
+  validateActiveToolBar();
+}
+
+void YSDocPresenter::selectionChanged(const _t_DVDocSelectionServer* server, void* data)
+{
+  formatPanels_.autoshowFormatPanel(server, data);
+}
+
+void YSDocPresenter::selectionEmptied()
+{
+  formatPanels_.hideFormatPanel(false);
+}
+
+void YSDocPresenter::showTextFloatingBar()
+{
+  if (const auto& proc = YSGetDocPresenterProcs().showTextFloatWnd)
+    proc(doc_);
+}
+
+void YSDocPresenter::showFormatPanel(bool byUser)
+{
+  formatPanels_.showFormatPanel(byUser);
+}
+
+QString YSDocPresenter::focusedPanel() const
+{
+  QWidget* window = activeFrameWindow();
+  DocViewControllerProtocol* controller = activeDocViewController();
+  if (!window || !controller)
+    return QString();
+  QWidget* focus = window->focusWidget();
+  QWidget* panel = controller->getPanelView();
+  if (!focus || !panel || !isDescendantOf(focus, panel))
+    return QString();
+  return controller->getCurrentPanel();
 }

@@ -1,6 +1,14 @@
 #include "UIDocView/YSDocPresenter.h"
 
 #include "UIFrame/DocViewControllerProtocol.h"
+#include "UIToolbar/CYNoticeInforMgr.h"
+
+CYNoticeInforMgr* YSDocPresenter::GetNoticeWnd(bool create)
+{
+  if (!notices_ && create)
+    notices_ = newCYNoticeInforMgr(this);
+  return notices_;
+}
 
 void YSDocPresenter::showNoticeText(const QString& text)
 {

@@ -140,11 +140,6 @@ void YSDocViewController::setDocWithDoc(YSFrameDocument* doc)
     bodyview_->setDocWithDoc(doc);
 }
 
-bool YSDocViewController::performKeyEquivalent(QKeyEvent* event)
-{
-  return bodyview_ && bodyview_->performKeyEquivalent(event);
-}
-
 YSFrameDocument* YSDocViewController::getDoc() const
 {
   return bodyview_ ? bodyview_->getDoc() : nullptr;

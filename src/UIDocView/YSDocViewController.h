@@ -34,7 +34,6 @@ public:
   QLabel* noitce_tip() const { return noitce_tip_; }
   YSStackView* noitce_btns() const { return noitce_btns_; }
   void setDocWithDoc(YSFrameDocument* doc);
-  bool performKeyEquivalent(QKeyEvent* event) override;
 
   YSFrameDocument* getDoc() const override;
   YSFrameDocument* getActiveDoc() const override;

@@ -10,6 +10,7 @@
 #include "KeyboardNavigation/KeyboardNavigationRootView.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIFrame/YSTabView.h"
 #include "UITabbar/YSTabBar.h"
@@ -559,9 +560,11 @@ bool YSClientViewController::performKeyEquivalent(QKeyEvent* event)
       tabClose(button);
     return true;
   }
-  YSTabViewItem* item = tabView_->selectedTabViewItem();
-  YSViewController* controller = item ? item->viewController() : nullptr;
-  return controller && controller->performKeyEquivalent(event);
+  // A document tab's keys are the frame's command map's.
+  const auto& documentKey = YSGetFrameProcs().performDocumentKey;
+  if (!getCurrentDocViewController() || !documentKey)
+    return false;
+  return documentKey(YSFrameController::controllerOfWindow(frameWindow()), *event);
 }
 
 YSTabBar* YSClientViewController::tabBar() const

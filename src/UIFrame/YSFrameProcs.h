@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QMenuBar;
 class QToolBar;
 class YSFrameController;
@@ -28,6 +29,9 @@ struct YSFrameProcs {
   // Opens the active document's properties on a page (1: security).
   // Missing: nothing opens.
   std::function<void(int page)> showDocumentProperties;
+  // The key equivalents of the frame's active document, after the frame's
+  // own keys; true when the key was taken. Missing: none.
+  std::function<bool(YSFrameController*, const QKeyEvent&)> performDocumentKey;
 };
 
 void YSSetFrameProcs(const YSFrameProcs& procs);

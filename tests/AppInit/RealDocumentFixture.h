@@ -11,6 +11,7 @@
 #include "Document/YSDocumentController.h"
 #include "PageView/YSAnnotHandlerHook.h"
 #include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocPresenterProcs.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSFrameController.h"
@@ -27,6 +28,7 @@ protected:
   void SetUp() override
   {
     savedProcs_ = YSGetDocProcs();
+    savedPresenterProcs_ = YSGetDocPresenterProcs();
     savedAnnotHook_ = YSCurrentAnnotHandlerHook();
     YSDocumentController::install();
     YSDocPresenter::install();
@@ -49,6 +51,7 @@ protected:
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
     YSSetDocProcs(savedProcs_);
+    YSSetDocPresenterProcs(savedPresenterProcs_);
     YSInstallAnnotHandlerHook(savedAnnotHook_);
   }
   // Opens name (relative to dir) as the launch arguments would; answers the
@@ -67,6 +70,7 @@ protected:
 
 private:
   YSDocProcs savedProcs_;
+  YSDocPresenterProcs savedPresenterProcs_;
   YSAnnotHandlerHook* savedAnnotHook_ = nullptr;
   DVDocViewHost* previousHost_ = nullptr;
   YSFrameController* frame_ = nullptr;

@@ -95,9 +95,9 @@ protected:
       DVAppRegisterTool(&tool);
     }
     CreateTextFloatingMgr();
-    YSDocProcs procs = YSGetDocProcs();
+    YSDocPresenterProcs procs = YSGetDocPresenterProcs();
     procs.showTextFloatWnd = [](YSDoc* doc) { ShowTextFloatWnd(DVDocFromImpl(doc)); };
-    YSSetDocProcs(procs);
+    YSSetDocPresenterProcs(procs);
     DVSetProgressWindowFactory(
         []() -> std::unique_ptr<DVProgressWindow> { return std::make_unique<CancellingWindow>(); });
     dropProgressWindow();

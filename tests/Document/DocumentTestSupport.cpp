@@ -79,12 +79,11 @@ void DocumentTest::SetUp()
 {
   gCurrent = this;
   YSDocumentController::install();
-  installWindowSide();
+  installWindowSide(&fullScreenRequests);
   DVAppRegisterNotification(NTF_DVDocDidOpen, 0, reinterpret_cast<void*>(&recordDidOpen), nullptr);
   procs.performAction = [this](YSDoc* doc, DDAction action) { actions.emplace_back(doc, action); };
   procs.runDocumentScripts = [this](DDDoc) { ++scriptRequests; };
   procs.addRecentFile = [this](const QString& path, bool) { recents.append(path); };
-  procs.fullScreen = [this](YSDoc*, QWidget*) { ++fullScreenRequests; };
   YSSetDocProcs(procs);
 }
 

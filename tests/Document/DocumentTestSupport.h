@@ -46,8 +46,9 @@ private:
 };
 
 // The suite's window side: the document suite has none, the presenter's
-// suite shows documents in frame windows whose tabs host a real page area.
-void installWindowSide();
+// suite shows documents in frame windows whose tabs host a real page area
+// and counts the full-screen requests.
+void installWindowSide(int* fullScreenRequests);
 // Deletes the frame windows a test left.
 void removeWindows();
 void removeWindowSide();

@@ -1,6 +1,6 @@
-// A window side for documents of the model's own suite: a frame window and
-// view controllers that only record what the document asks of their
-// format columns. Controllers are opaque handles, never dereferenced.
+// A window side for documents of the model's own suite: a frame window
+// whose focus decides which navigation panel, if any, holds the keyboard
+// focus.
 #pragma once
 
 #include "Document/YSDoc.h"
@@ -8,69 +8,26 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace document_test {
 
 class FakeDocWindows final : public YSDocWindows {
 public:
-  struct Controller {
-    bool formatShown = false;
-    QWidget* formatView = nullptr;
-    int formatShows = 0;
-    int arrangeShows = 0;
-  };
-  static constexpr int kMax = 2;
-
-  YSViewController* handle(int i) const
+  QString focusedPanel() const override
   {
-    return reinterpret_cast<YSViewController*>(const_cast<char*>(&slots_[i]));
-  }
-  Controller& at(YSViewController* c) { return controllers[reinterpret_cast<char*>(c) - slots_]; }
-  const Controller& at(YSViewController* c) const
-  {
-    return controllers[reinterpret_cast<char*>(c) - slots_];
+    QWidget* focus = window->focusWidget();
+    QWidget* panel = panelView ? panelView() : nullptr;
+    if (!focus || !panel || !(focus == panel || panel->isAncestorOf(focus)))
+      return QString();
+    return currentPanel ? currentPanel() : QString();
   }
 
-  QList<YSViewController*> docViewControllers() const override
-  {
-    QList<YSViewController*> list;
-    for (int i = 0; i < count; ++i)
-      list.append(handle(i));
-    return list;
-  }
-  std::size_t numDocViewControllers() const override { return std::size_t(count); }
-  QWidget* frameWindow() const override { return window.get(); }
-  bool hasFrameWindow() const override { return true; }
-  YSViewController* activeViewController() const override
-  {
-    return count > 0 ? handle(active) : nullptr;
-  }
-  bool isFormatPanelShown(YSViewController* c) const override { return c && at(c).formatShown; }
-  void showFormatPanel(YSViewController* c, QWidget* view) override
-  {
-    at(c).formatShown = true;
-    at(c).formatView = view;
-    ++at(c).formatShows;
-  }
-  void hideFormatPanel(YSViewController* c) override
-  {
-    if (c)
-      at(c).formatShown = false;
-  }
-  void showArrangeToolView(YSViewController* c, bool, bool, bool) override { ++at(c).arrangeShows; }
-  QWidget* viewOfController(QObject* controller) const override
-  {
-    return controller ? controller->property("panelView").value<QWidget*>() : nullptr;
-  }
-
-  Controller controllers[kMax];
-  int count = 1;
-  int active = 0;
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-
-private:
-  char slots_[kMax] = {};
+  // The panel column's view and the name of the panel it shows.
+  std::function<QWidget*()> panelView;
+  std::function<QString()> currentPanel;
 };
 
 // Documents made while it lives get a FakeDocWindows.

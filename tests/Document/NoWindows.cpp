@@ -4,7 +4,7 @@
 
 namespace document_test {
 
-void installWindowSide() {}
+void installWindowSide(int*) {}
 
 void removeWindows() {}
 

@@ -5,7 +5,6 @@
 
 #include "DVAPI/DVPanelRegistry.h"
 #include "Document/YSDoc.h"
-#include "Document/YSDocProcs.h"
 
 #include <folvane/du.h>
 
@@ -39,7 +38,7 @@ void registerPanels()
 
 class PanelRouting : public ::testing::Test {
 protected:
-  PanelRouting() : savedProcs_(YSGetDocProcs())
+  PanelRouting()
   {
     registerPanels();
     gPanelCuts = 0;
@@ -54,14 +53,10 @@ protected:
     box->addWidget(pageArea_);
     window->show();
 
-    YSDocProcs procs = savedProcs_;
-    procs.panelView = [this](YSDoc*) { return panel_; };
-    procs.currentPanel = [this](YSDoc*) { return currentPanel_; };
-    YSSetDocProcs(procs);
+    FakeWindowSide::of(doc_).panelView = [this] { return panel_; };
+    FakeWindowSide::of(doc_).currentPanel = [this] { return currentPanel_; };
   }
-  ~PanelRouting() override { YSSetDocProcs(savedProcs_); }
 
-  YSDocProcs savedProcs_;
   FakeWindowSide side_;
   YSDoc doc_;
   QWidget* panel_ = nullptr;

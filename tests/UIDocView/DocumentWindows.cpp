@@ -7,6 +7,7 @@
 #include "Document/YSPageViewDoc.h"
 #include "PageView/YSContentViewController.h"
 #include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocPresenterProcs.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -44,9 +45,12 @@ private:
 
 } // namespace
 
-void installWindowSide()
+void installWindowSide(int* fullScreenRequests)
 {
   YSDocPresenter::install();
+  YSDocPresenterProcs procs;
+  procs.fullScreen = [fullScreenRequests](YSDoc*, QWidget*) { ++*fullScreenRequests; };
+  YSSetDocPresenterProcs(procs);
   YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
     return new PageAreaController(doc);
   });
@@ -62,6 +66,7 @@ void removeWindowSide()
 {
   YSInstallDocViewControllerFactory({});
   YSDocPresenter::uninstall();
+  YSSetDocPresenterProcs({});
 }
 
 } // namespace document_test

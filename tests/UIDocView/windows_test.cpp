@@ -12,12 +12,13 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
-#include "Notification/YSDocNotices.h"
 #include "Notification/YSNotifications.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
+#include "UIDocView/YSDocNoticeBar.h"
 #include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocPresenterProcs.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameViewController.h"
@@ -56,6 +57,7 @@ protected:
   {
     DocumentTest::SetUp();
     RegisterNotifications();
+    RegisterDocNotices();
   }
 };
 
@@ -146,9 +148,10 @@ TEST_F(OpeningInWindows, ReplacingADocumentTakesOverItsTabUnlessTheSavePromptIsC
 TEST_F(OpeningInWindows, ViewerPreferencesTitleFitAndCentreTheWindow)
 {
   QStringList placed;
-  procs.fitFrameToPageView = [&](YSDoc*) { placed.append(QStringLiteral("fit")); };
-  procs.centerWindow = [&](YSDoc*) { placed.append(QStringLiteral("centre")); };
-  YSSetDocProcs(procs);
+  YSDocPresenterProcs windows = YSGetDocPresenterProcs();
+  windows.fitFrameToPageView = [&](YSDoc*) { placed.append(QStringLiteral("fit")); };
+  windows.centerWindow = [&](YSDoc*) { placed.append(QStringLiteral("centre")); };
+  YSSetDocPresenterProcs(windows);
   const std::string path =
       makePdf(folder() + "/prefs.pdf", {{}},
               "/ViewerPreferences << /DisplayDocTitle true /FitWindow true /CenterWindow true "

@@ -2,7 +2,7 @@
 // made once per type and view controller from the registered handler,
 // the user's hide and a forced show, and the "Widget" type left to the
 // select tool.
-#include "FakeDocWindows.h"
+#include "FakeFormatColumns.h"
 
 #include "DVAPI/DVSelectionServer.h"
 #include "DVAPI/DVTool.h"
@@ -83,7 +83,8 @@ protected:
     doc_.setSelData(nullptr);
     YSDVPrefs::shared().bAutoShowFormatPanel = savedAutoShow_;
   }
-  FakeDocWindows& windows() { return FakeWindowSide::of(doc_); }
+  FakeFormatColumns& windows() { return FakeWindowSide::of(doc_); }
+  YSDocFormatPanels& panels() { return windows().panels; }
   YSViewController* controller(int i) { return windows().handle(i); }
 
   uint16_t savedAutoShow_;
@@ -126,41 +127,41 @@ TEST_F(FormatPanels, AForcedShowMakesThePanelOnceAndTheUsersHideTurnsAutoShowOff
   windows().count = 2;
   windows().controllers[1].formatShown = true; // the other window shows a panel
   YSDVPrefs::shared().bAutoShowFormatPanel = 0;
-  doc_.showFormatPanel(panelType(), true);
-  EXPECT_EQ(doc_.getCurrentFormatPanel(), panelType());
+  panels().showFormatPanel(panelType(), true);
+  EXPECT_EQ(panels().getCurrentFormatPanel(), panelType());
   EXPECT_EQ(gViewsMade, 2) << "one panel per view controller";
   EXPECT_NE(windows().controllers[0].formatView, windows().controllers[1].formatView);
   EXPECT_EQ(YSDVPrefs::shared().bAutoShowFormatPanel, 1);
-  doc_.showFormatPanel(panelType(), true);
+  panels().showFormatPanel(panelType(), true);
   EXPECT_EQ(gViewsMade, 2) << "kept panels are reused";
-  EXPECT_EQ(doc_.getFormatPanelViewController(panelType()), nullptr)
+  EXPECT_EQ(panels().getFormatPanelViewController(panelType()), nullptr)
       << "a bare view has no controller, though its record exists";
 
-  doc_.hideFormatPanel(true);
+  panels().hideFormatPanel(true);
   EXPECT_FALSE(windows().controllers[0].formatShown);
-  EXPECT_EQ(doc_.getCurrentFormatPanel(), panelType()) << "the other window still shows it";
+  EXPECT_EQ(panels().getCurrentFormatPanel(), panelType()) << "the other window still shows it";
   EXPECT_EQ(YSDVPrefs::shared().bAutoShowFormatPanel, 0);
-  EXPECT_TRUE(doc_.isManualHideFormatBar());
+  EXPECT_TRUE(panels().isManualHideFormatBar());
 
-  doc_.removeFormatPanel(controller(1));
-  EXPECT_EQ(doc_.numFormatPanels(), 1u);
-  doc_.removeFormatPanel(nullptr);
-  EXPECT_EQ(doc_.numFormatPanels(), 0u);
+  panels().removeFormatPanel(controller(1));
+  EXPECT_EQ(panels().numFormatPanels(), 1u);
+  panels().removeFormatPanel(nullptr);
+  EXPECT_EQ(panels().numFormatPanels(), 0u);
 }
 
 TEST_F(FormatPanels, ANullPanelLeavesNoRecordAndAWidgetWaitsForTheSelectTool)
 {
-  EXPECT_EQ(doc_.getFormatPanelView(nullPanelType()), nullptr);
-  EXPECT_EQ(doc_.numFormatPanels(), 0u);
-  EXPECT_FALSE(doc_.showFormatPanel(controller(0), nullPanelType()));
+  EXPECT_EQ(panels().getFormatPanelView(nullPanelType()), nullptr);
+  EXPECT_EQ(panels().numFormatPanels(), 0u);
+  EXPECT_FALSE(panels().showFormatPanel(controller(0), nullPanelType()));
 
   // Without an active document the active tool is the hand tool.
   ASSERT_EQ(DVToolGetType(DVAppGetActiveTool()), DUAtomFromString("Hand"));
-  EXPECT_TRUE(doc_.showFormatPanel(controller(0), DUAtomFromString("Widget")));
+  EXPECT_TRUE(panels().showFormatPanel(controller(0), DUAtomFromString("Widget")));
   EXPECT_EQ(windows().controllers[0].formatShows, 0);
 
-  doc_.showFormatPanel(DUAtomFromString("Widget"), true);
-  EXPECT_EQ(doc_.getCurrentFormatPanel(), YSFormatPanel::kNoType);
+  panels().showFormatPanel(DUAtomFromString("Widget"), true);
+  EXPECT_EQ(panels().getCurrentFormatPanel(), YSFormatPanel::kNoType);
 }
 
 TEST_F(FormatPanels, ViewerFunctionsAnswerNeutrallyWithoutADocument)

@@ -1,4 +1,4 @@
-#include "Document/YSDocViewMenu.h"
+#include "UIDocView/YSDocViewMenu.h"
 
 #include <array>
 #include <cstddef>

@@ -1,14 +1,11 @@
-// The document's format panels: made once per format type and view
-// controller from the registered format handler, shown by the view
-// controllers, brought up by a selection that supports one unless the
-// user hid them.
+#include "UIDocView/YSDocFormatPanels.h"
+
 #include "DVAPI/DVSelectionServer.h"
 #include "DVAPI/DVTool.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSDoc.h"
-#include "Document/YSDocWindows.h"
 #include "Format/OVFormatHandler.h"
 #include "Format/YSFormatPanel.h"
 
@@ -44,86 +41,85 @@ void* panelObject(const YSFormatPanel& panel)
 
 } // namespace
 
-bool YSDoc::isFormatPanelShown() const
+YSDocFormatPanels::YSDocFormatPanels(YSDoc* doc, YSFormatColumns* columns)
+    : doc_(doc), columns_(columns)
+{}
+
+YSDocFormatPanels::~YSDocFormatPanels() = default;
+
+bool YSDocFormatPanels::isFormatPanelShown() const
 {
-  return windows_->isFormatPanelShown(windows_->activeViewController());
+  return columns_->isFormatPanelShown(columns_->activeViewController());
 }
 
-bool YSDoc::hasFormatPanelShown() const
+bool YSDocFormatPanels::hasFormatPanelShown() const
 {
-  for (YSViewController* controller : docViewControllers()) {
-    if (windows_->isFormatPanelShown(controller))
+  for (YSViewController* controller : columns_->docViewControllers()) {
+    if (columns_->isFormatPanelShown(controller))
       return true;
   }
   return false;
 }
 
-bool YSDoc::canFormatPanel() const
-{
-  _t_DVDocSelectionServer* server = serverOf(selType_);
-  if (!selData_ || !server || !server->ShowFormatPanel)
-    return false;
-  return !server->CanFormatPanel || server->CanFormatPanel(dvDoc(), selData_);
-}
-
-void YSDoc::autoshowFormatPanel(const _t_DVDocSelectionServer* server, void* data)
+void YSDocFormatPanels::autoshowFormatPanel(const _t_DVDocSelectionServer* server, void* data)
 {
   if (!server || !server->ShowFormatPanel)
     return;
-  if (server->CanFormatPanel && !server->CanFormatPanel(dvDoc(), data))
+  if (server->CanFormatPanel && !server->CanFormatPanel(doc_->dvDoc(), data))
     return;
-  const bool fullScreen = DVWindowDoingFullScreen(DVWindowFromQWidget(frameWindow())) != 0;
+  const bool fullScreen =
+      DVWindowDoingFullScreen(DVWindowFromQWidget(columns_->formatFrameWindow())) != 0;
   if (YSDVPrefs::shared().bAutoShowFormatPanel && !fullScreen)
-    server->ShowFormatPanel(dvDoc(), 1, data);
+    server->ShowFormatPanel(doc_->dvDoc(), 1, data);
   else if (hasFormatPanelShown())
-    server->ShowFormatPanel(dvDoc(), 0, data);
+    server->ShowFormatPanel(doc_->dvDoc(), 0, data);
   else
     return;
   if (server->UpdateFormatPanel)
-    server->UpdateFormatPanel(dvDoc(), data);
+    server->UpdateFormatPanel(doc_->dvDoc(), data);
 }
 
-void YSDoc::showFormatPanel(bool byUser)
+void YSDocFormatPanels::showFormatPanel(bool byUser)
 {
-  _t_DVDocSelectionServer* server = serverOf(selType_);
-  if (selType_ == DU_ATOM_NULL || !server || !server->ShowFormatPanel)
+  _t_DVDocSelectionServer* server = serverOf(doc_->selType());
+  if (doc_->selType() == DU_ATOM_NULL || !server || !server->ShowFormatPanel)
     return;
-  server->ShowFormatPanel(dvDoc(), 1, selData_);
+  server->ShowFormatPanel(doc_->dvDoc(), 1, doc_->selData());
   if (server->UpdateFormatPanel)
-    server->UpdateFormatPanel(dvDoc(), selData_);
+    server->UpdateFormatPanel(doc_->dvDoc(), doc_->selData());
   if (byUser)
     manualHideFormatBar_ = false;
 }
 
-void YSDoc::hideFormatPanel(bool byUser)
+void YSDocFormatPanels::hideFormatPanel(bool byUser)
 {
   if (!byUser) {
     // The selection went: the panel stays, disabled.
     disableFormatPanel();
     return;
   }
-  windows_->hideFormatPanel(windows_->activeViewController());
+  columns_->hideFormatPanel(columns_->activeViewController());
   if (!hasFormatPanelShown())
     formatType_ = kNoType;
   setAutoShow(false);
   manualHideFormatBar_ = true;
 }
 
-void YSDoc::showFormatPanel(uint32_t type, bool bForceShow)
+void YSDocFormatPanels::showFormatPanel(uint32_t type, bool bForceShow)
 {
-  const QList<YSViewController*> controllers = docViewControllers();
+  const QList<YSViewController*> controllers = columns_->docViewControllers();
   if (controllers.isEmpty())
     return;
   if (type == kNoType) {
     hideFormatPanel(false);
     return;
   }
-  YSViewController* active = windows_->activeViewController();
+  YSViewController* active = columns_->activeViewController();
   for (YSViewController* controller : controllers) {
-    if (!((controller == active && bForceShow) || windows_->isFormatPanelShown(controller)))
+    if (!((controller == active && bForceShow) || columns_->isFormatPanelShown(controller)))
       continue;
     if (!showFormatPanel(controller, type))
-      windows_->hideFormatPanel(controller);
+      columns_->hideFormatPanel(controller);
   }
   formatType_ = hasFormatPanelShown() ? type : kNoType;
   if (bForceShow) {
@@ -132,7 +128,7 @@ void YSDoc::showFormatPanel(uint32_t type, bool bForceShow)
   }
 }
 
-bool YSDoc::showFormatPanel(YSViewController* controller, uint32_t type)
+bool YSDocFormatPanels::showFormatPanel(YSViewController* controller, uint32_t type)
 {
   QWidget* view = getFormatPanelView(controller, type);
   const uint32_t widget = DUAtomFromString("Widget");
@@ -142,17 +138,17 @@ bool YSDoc::showFormatPanel(YSViewController* controller, uint32_t type)
   // panel as it is.
   if (type == widget && DVAppGetActiveTool() != DVAppGetToolByName(DUAtomFromString("SelectTool")))
     return true;
-  windows_->showFormatPanel(controller, view);
+  columns_->showFormatPanel(controller, view);
   return true;
 }
 
-bool YSDoc::canShowFormatPanel(uint32_t type) const
+bool YSDocFormatPanels::canShowFormatPanel(uint32_t type) const
 {
   const _t_OVFormatHandler* handler = handlerOf(type);
   return handler && (handler->CreateView || handler->CreateViewController);
 }
 
-YSFormatPanel* YSDoc::findFormatPanel(YSViewController* controller, uint32_t type) const
+YSFormatPanel* YSDocFormatPanels::findFormatPanel(YSViewController* controller, uint32_t type) const
 {
   for (const auto& panel : formatPanels_) {
     if (panel->type == type && panel->docViewController == controller)
@@ -161,13 +157,13 @@ YSFormatPanel* YSDoc::findFormatPanel(YSViewController* controller, uint32_t typ
   return nullptr;
 }
 
-QWidget* YSDoc::getFormatPanelView(uint32_t type)
+QWidget* YSDocFormatPanels::getFormatPanelView(uint32_t type)
 {
-  YSViewController* active = windows_->activeViewController();
+  YSViewController* active = columns_->activeViewController();
   return active ? getFormatPanelView(active, type) : nullptr;
 }
 
-QWidget* YSDoc::getFormatPanelView(YSViewController* controller, uint32_t type)
+QWidget* YSDocFormatPanels::getFormatPanelView(YSViewController* controller, uint32_t type)
 {
   if (YSFormatPanel* panel = findFormatPanel(controller, type))
     return panel->view;
@@ -177,10 +173,10 @@ QWidget* YSDoc::getFormatPanelView(YSViewController* controller, uint32_t type)
   QWidget* view = nullptr;
   QObject* viewController = nullptr;
   if (handler->CreateView) {
-    view = static_cast<QWidget*>(handler->CreateView(dvDoc()));
+    view = static_cast<QWidget*>(handler->CreateView(doc_->dvDoc()));
   } else if (handler->CreateViewController) {
-    viewController = static_cast<QObject*>(handler->CreateViewController(dvDoc()));
-    view = viewController ? windows_->viewOfController(viewController) : nullptr;
+    viewController = static_cast<QObject*>(handler->CreateViewController(doc_->dvDoc()));
+    view = viewController ? columns_->viewOfController(viewController) : nullptr;
   }
   if (!view)
     return nullptr;
@@ -188,28 +184,29 @@ QWidget* YSDoc::getFormatPanelView(YSViewController* controller, uint32_t type)
   return view;
 }
 
-QObject* YSDoc::getFormatPanelViewController(uint32_t type)
+QObject* YSDocFormatPanels::getFormatPanelViewController(uint32_t type)
 {
-  YSViewController* active = windows_->activeViewController();
+  YSViewController* active = columns_->activeViewController();
   return active ? getFormatPanelViewController(active, type) : nullptr;
 }
 
-QObject* YSDoc::getFormatPanelViewController(YSViewController* controller, uint32_t type)
+QObject* YSDocFormatPanels::getFormatPanelViewController(YSViewController* controller,
+                                                         uint32_t type)
 {
   if (YSFormatPanel* panel = findFormatPanel(controller, type))
     return panel->controller;
   _t_OVFormatHandler* handler = handlerOf(type);
   if (!handler || !handler->CreateViewController)
     return nullptr;
-  auto* viewController = static_cast<QObject*>(handler->CreateViewController(dvDoc()));
+  auto* viewController = static_cast<QObject*>(handler->CreateViewController(doc_->dvDoc()));
   if (!viewController)
     return nullptr;
   formatPanels_.push_back(std::make_unique<YSFormatPanel>(
-      type, windows_->viewOfController(viewController), viewController, controller));
+      type, columns_->viewOfController(viewController), viewController, controller));
   return viewController;
 }
 
-void YSDoc::removeFormatPanel(YSViewController* controller)
+void YSDocFormatPanels::removeFormatPanel(YSViewController* controller)
 {
   if (!controller) {
     formatPanels_.clear();
@@ -221,39 +218,39 @@ void YSDoc::removeFormatPanel(YSViewController* controller)
   }
 }
 
-void YSDoc::disableFormatPanel()
+void YSDocFormatPanels::disableFormatPanel()
 {
   if (formatType_ == kNoType)
     return;
   _t_OVFormatHandler* handler = handlerOf(formatType_);
   if (!handler || !handler->Disable)
     return;
-  for (YSViewController* controller : docViewControllers()) {
-    if (!windows_->isFormatPanelShown(controller))
+  for (YSViewController* controller : columns_->docViewControllers()) {
+    if (!columns_->isFormatPanelShown(controller))
       continue;
     if (YSFormatPanel* panel = findFormatPanel(controller, formatType_))
-      handler->Disable(dvDoc(), panelObject(*panel));
+      handler->Disable(doc_->dvDoc(), panelObject(*panel));
   }
 }
 
-void YSDoc::enumFormatPanel(uint32_t type, bool onlyActive, OVFormatPanelEnumProc proc,
-                            void* clientData)
+void YSDocFormatPanels::enumFormatPanel(uint32_t type, bool onlyActive, OVFormatPanelEnumProc proc,
+                                        void* clientData)
 {
   if (!proc || !handlerOf(type) || type != formatType_)
     return;
-  for (YSViewController* controller : docViewControllers()) {
-    if (onlyActive && !windows_->isFormatPanelShown(controller))
+  for (YSViewController* controller : columns_->docViewControllers()) {
+    if (onlyActive && !columns_->isFormatPanelShown(controller))
       continue;
     YSFormatPanel* panel = findFormatPanel(controller, type);
-    if (panel && !proc(dvDoc(), panelObject(*panel), clientData))
+    if (panel && !proc(doc_->dvDoc(), panelObject(*panel), clientData))
       return;
   }
 }
 
-void YSDoc::showArrangeTool(bool show, bool selected)
+void YSDocFormatPanels::showArrangeTool(bool show, bool selected)
 {
   if (show && !manualHideFormatBar_)
     showFormatPanel(false);
-  if (YSViewController* active = windows_->activeViewController())
-    windows_->showArrangeToolView(active, show, selected, manualHideFormatBar_);
+  if (YSViewController* active = columns_->activeViewController())
+    columns_->showArrangeToolView(active, show, selected, manualHideFormatBar_);
 }

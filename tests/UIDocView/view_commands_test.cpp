@@ -1,9 +1,9 @@
-// The document's own key equivalents: the selection server's procedure
-// first, then Command+B (new bookmark) and Command+P (print) with Command
-// alone.
+// The document keys of the frame's command map: the selection server's
+// procedure first, then Command+B and Command+P with Command alone.
+#include "CommandUI/YSDocKeyCommands.h"
 #include "DVAPI/DVSelectionServer.h"
 #include "Document/YSDoc.h"
-#include "Document/YSDocProcs.h"
+#include "UIDocView/YSDocPresenter.h"
 
 #include <folvane/du.h>
 
@@ -26,7 +26,7 @@ DUAtom keyServerType()
 
 class DocKeyEquivalents : public ::testing::Test {
 protected:
-  DocKeyEquivalents() : savedProcs_(YSGetDocProcs())
+  DocKeyEquivalents()
   {
     _t_DVDocSelectionServer s{};
     s.size = sizeof s;
@@ -36,27 +36,20 @@ protected:
       return gServerTakesB && key == 'b';
     };
     DVDocRegisterSelectionServer(&s);
-    YSDocProcs procs = savedProcs_;
-    procs.newBookmarkKey = [](YSDoc*) {
-      gCalls.push_back("bookmark");
-      return true;
-    };
-    procs.printKey = [](YSDoc*) {
-      gCalls.push_back("print");
-      return true;
-    };
-    YSSetDocProcs(procs);
+    YSAddDocKeyCommand(u'b', {nullptr, [](YSDocPresenter&) { gCalls.push_back("bookmark"); }});
+    YSAddDocKeyCommand(u'p', {nullptr, [](YSDocPresenter&) { gCalls.push_back("print"); }});
     gCalls.clear();
   }
   ~DocKeyEquivalents() override
   {
     doc_.setSelType(DU_ATOM_NULL);
     doc_.setSelData(nullptr);
-    YSSetDocProcs(savedProcs_);
+    YSRemoveDocKeyCommand(u'b');
+    YSRemoveDocKeyCommand(u'p');
   }
 
-  YSDocProcs savedProcs_;
   YSDoc doc_;
+  YSDocPresenter presenter_{&doc_};
   int32_t data_ = 3;
 };
 
@@ -87,7 +80,7 @@ TEST_F(DocKeyEquivalents, SelectionFirstThenBookmarkAndPrintWithCommandAlone)
     gServerTakesB = c.serverTakesB;
     gCalls.clear();
     QKeyEvent event(QEvent::ShortcutOverride, c.key, c.modifiers);
-    EXPECT_EQ(doc_.performKeyEquivalent(&event), c.taken);
+    EXPECT_EQ(YSDocPerformKeyEquivalent(presenter_, event), c.taken);
     EXPECT_EQ(gCalls, c.calls);
   }
 }

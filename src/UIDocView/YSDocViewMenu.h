@@ -1,8 +1,8 @@
 // The document's View menu methods, which the visible menu bar's View
-// actions send to the active tab document. Each runs the View menu's
-// procedure for its command, and so acts on the application's active
-// document. The procedures live above the document model and are bound at
-// start-up; an unbound command answers false and does nothing.
+// actions send to the presenter of the active tab document. Each runs the
+// View menu's procedure for its command, and so acts on the application's
+// active document. The procedures live above the document views and are
+// bound at start-up; an unbound command answers false and does nothing.
 #pragma once
 
 #include <folvane/types.h>
@@ -48,7 +48,8 @@ struct YSViewMenuProcs {
 
 void YSBindViewMenuCommand(YSViewMenuCommand command, const YSViewMenuProcs& procs);
 
-// Mixed into the document object: the methods keep no state of their own.
+// Mixed into the document presenter: the methods keep no state of their
+// own.
 class YSDocViewMenu {
 public:
   bool isPageLayoutSingle() const;
