@@ -106,6 +106,13 @@ TEST(DdHostile, UnreadablePagesStayAsBlankPagesThroughDeleteAndSave)
   const int others = muPdfCount(path);
   ASSERT_EQ(others, 4);
 
+  // Saved untouched, the unreadable pages are written as blank pages too.
+  DDDoc untouched = openDoc(path);
+  saveAs(untouched, dir + "/untouched.pdf");
+  DDDocClose(untouched);
+  EXPECT_EQ(runProgram({"qpdf", "--check", dir + "/untouched.pdf"}), 0);
+  EXPECT_EQ(muPdfCount(dir + "/untouched.pdf"), 4);
+
   DDDoc doc = openDoc(path);
   EXPECT_EQ(DDDocGetNumPages(doc), others);
   // Blank pages of the previous page's size: nothing to inherit.
