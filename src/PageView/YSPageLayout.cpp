@@ -8,9 +8,11 @@
 #include "PageView/YSPageLayoutView.h"
 
 #include <folvane/du.h>
+#include <folvane/errors.h>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -108,8 +110,16 @@ void YSPageLayout::initPageBox()
 {
   pageInfos.clear();
   const int64_t count = source_ ? source_->numPages() : 0;
-  if (count > 0)
+  if (count <= 0)
+    return;
+  // The engine's count is bounded by the file, yet a record per page may
+  // still not fit: that is the engine's out-of-memory error, not an abort.
+  try {
     pageInfos.resize(static_cast<size_t>(count));
+  } catch (const std::exception&) { // bad_alloc, or more than a vector holds
+    pageInfos = {};
+    DURaise(DU_ERR_NO_MEMORY);
+  }
 }
 
 int64_t YSPageLayout::setLogicalPageNum(int64_t page)

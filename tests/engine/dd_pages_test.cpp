@@ -196,6 +196,14 @@ TEST(DdPages, GeometryPassAnswersWhatThePageCallsAnswer)
 // leaves to the full parser (references, escaped keys, odd numbers, a page
 // larger than its read window), in a clean and in a repaired file, and
 // after edits made in memory.
+std::string repeated(const std::string& part, int times)
+{
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += part;
+  return out;
+}
+
 TEST(DdPages, GeometryPassReadsOddPageDictionariesAsThePageCallsDo)
 {
   PdfWriter w;
@@ -223,6 +231,9 @@ TEST(DdPages, GeometryPassReadsOddPageDictionariesAsThePageCallsDo)
       "260]",
       "/Resources << /Pad (" + big + ") >> /MediaBox [0 0 123 456]",
       "/CropBox [10 10 20 20] /MediaBox [0 0 30 30] /MediaBox [0 0 15 15]",
+      // Nesting the quick read follows, and nesting it leaves to MuPDF.
+      "/Deep " + std::string(150, '[') + std::string(150, ']') + " /MediaBox [0 0 210 220]",
+      "/Deep " + repeated("<< /K [", 105) + repeated("] >>", 105) + " /MediaBox [0 0 230 240]",
   };
   std::string kids;
   for (const std::string& extra : extras)
@@ -244,6 +255,8 @@ TEST(DdPages, GeometryPassReadsOddPageDictionariesAsThePageCallsDo)
     const auto all = expectGeometryOfPageCalls(doc, name);
     EXPECT_EQ(all[0].rotate, 90) << name;
     EXPECT_EQ(all[14].cropBox.right, fx(123)) << name;
+    EXPECT_EQ(all[16].cropBox.right, fx(210)) << name;
+    EXPECT_EQ(all[17].cropBox.right, fx(230)) << name;
     DDDocClose(doc);
   }
 

@@ -1,13 +1,12 @@
 #include "dab/CopyEngine.h"
 
+#include "core/Limits.h"
 #include "dd/DocModel.h"
 
 #include <mupdf/pdf.h>
 
 namespace folvane::dab {
 namespace {
-
-constexpr int kMaxDirectDepth = 256;
 
 bool isPageObject(fz_context* c, pdf_obj* ref)
 {
@@ -56,7 +55,7 @@ pdf_obj* mapReference(fz_context* c, CopyState* st, pdf_obj* ref)
 
 pdf_obj* copyValue(fz_context* c, CopyState* st, pdf_obj* obj, int depth)
 {
-  if (depth > kMaxDirectDepth)
+  if (depth > core::kMaxStructureDepth)
     fz_throw(c, FZ_ERROR_SYNTAX, "object nesting too deep");
   if (!obj)
     return PDF_NULL;

@@ -102,8 +102,13 @@ inline _t_DDDocRec::Model& modelOf(_t_DDDocRec& doc)
 }
 
 // Rebuilds the page index when it is stale; raises 0x40010005 on a broken
-// page tree (cycle, depth, non-dictionary nodes).
+// page tree (a cycle). Kids that are no dictionary become blank pages and
+// node counts are set to the leaves found (see walkTree).
 void ensurePageIndex(_t_DDDocRec& doc);
+// Before a save: pages that cannot be read become blank pages and the tree's
+// counts its leaves (the walk of ensurePageIndex), so the file written has
+// the pages listed. A tree that cannot be walked is saved as it is.
+void mendPageTree(_t_DDDocRec& doc);
 // Marks the page index stale and drops every loaded page (before and after
 // page-tree edits: MuPDF caches loaded pages by number).
 void invalidatePageIndex(_t_DDDocRec& doc);

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 _t_DDDocRec::~_t_DDDocRec() = default;
@@ -58,6 +59,17 @@ struct Inherited {
 struct WalkEntry {
   pdf_obj* node;
   Inherited inherited;
+  int parent;    // index of the parent in the walk's node list, -1 for the root
+  pdf_obj* kids; // the parent's /Kids and this entry's place in it
+  int kidIndex;
+};
+
+// The tree nodes a walk met, for setting their /Count to the leaves found.
+struct TreeNodes {
+  pdf_obj** obj = nullptr;
+  int* parent = nullptr;
+  int* leaves = nullptr;
+  int len = 0, cap = 0;
 };
 
 bool present(fz_context* c, pdf_obj* value)
@@ -209,25 +221,102 @@ bool scanFromFile(fz_context* c, FileWindow& w, int num, ScannedPage* out)
   return done;
 }
 
+int addNode(fz_context* c, TreeNodes& t, pdf_obj* obj, int parent)
+{
+  if (t.len == t.cap) {
+    t.cap = t.cap ? t.cap * 2 : 16;
+    t.obj = fz_realloc_array(c, t.obj, t.cap, pdf_obj*);
+    t.parent = fz_realloc_array(c, t.parent, t.cap, int);
+    t.leaves = fz_realloc_array(c, t.leaves, t.cap, int);
+  }
+  t.obj[t.len] = obj;
+  t.parent[t.len] = parent;
+  t.leaves[t.len] = 0;
+  return t.len++;
+}
+
+// Every node's /Count becomes the number of leaves under it, where it says
+// otherwise: MuPDF finds, inserts and deletes pages by these counts.
+void settleCounts(fz_context* c, TreeNodes& t)
+{
+  for (int i = t.len - 1; i > 0; --i)
+    t.leaves[t.parent[i]] += t.leaves[i];
+  for (int i = 0; i < t.len; ++i) {
+    pdf_obj* count = pdf_dict_get(c, t.obj[i], PDF_NAME(Count));
+    if (!pdf_is_int(c, count) || pdf_to_int(c, count) != t.leaves[i])
+      pdf_dict_put_int(c, t.obj[i], PDF_NAME(Count), t.leaves[i]);
+  }
+}
+
+// A kid that is no dictionary (an object that cannot be read, a missing
+// one, another type) still counts as a page, as other readers count it: it
+// becomes a blank page of the box it inherits, else of the previous page's
+// size. An unreadable object is replaced under its own number, so links to
+// it still lead to the page; anything else gets a new object in /Kids.
+// Answers the page's object number.
+int blankPage(fz_context* c, pdf_document* pdf, const WalkEntry& entry, pdf_obj* parent,
+              const float media[4])
+{
+  pdf_obj* page = pdf_new_dict(c, pdf, 4);
+  pdf_obj* ref = nullptr;
+  int num = 0;
+  fz_var(ref);
+  fz_var(num);
+  fz_try(c)
+  {
+    pdf_dict_put(c, page, PDF_NAME(Type), PDF_NAME(Page));
+    if (pdf_is_indirect(c, parent))
+      pdf_dict_put(c, page, PDF_NAME(Parent), parent);
+    pdf_dict_put_rect(c, page, PDF_NAME(MediaBox),
+                      fz_make_rect(media[0], media[1], media[2], media[3]));
+    pdf_dict_put_dict(c, page, PDF_NAME(Resources), 0);
+    num = pdf_is_indirect(c, entry.node) ? pdf_to_num(c, entry.node) : 0;
+    if (num > 0 && num < pdf_xref_len(c, pdf) && pdf_is_null(c, entry.node)) {
+      pdf_update_object(c, pdf, num, page);
+    } else {
+      ref = pdf_add_object(c, pdf, page);
+      num = pdf_to_num(c, ref);
+      pdf_array_put(c, entry.kids, entry.kidIndex, ref);
+    }
+  }
+  fz_always(c)
+  {
+    pdf_drop_obj(c, ref);
+    pdf_drop_obj(c, page);
+  }
+  fz_catch(c)
+  {
+    fz_rethrow(c);
+  }
+  return num;
+}
+
 // Walks the page tree once: page object numbers in order and, when asked,
-// each page's geometry. Plain MuPDF allocations only; the caller frees
-// *numsOut and *geomOut with fz_free.
+// each page's geometry. Mends what other readers read past: kids that are
+// no dictionary become blank pages, and counts that lie are set to the
+// leaves found, so the tree has exactly the pages listed. Plain MuPDF
+// allocations only; the caller frees *numsOut and *geomOut with fz_free.
 void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int** numsOut,
               PageGeometry** geomOut, int* countOut)
 {
   const int xrefLen = pdf_xref_len(c, pdf);
   unsigned char* seen = nullptr;
   WalkEntry* stack = nullptr;
+  TreeNodes nodes;
   FileWindow window{pdf, fd};
   int* nums = nullptr;
   PageGeometry* geom = nullptr;
   int count = 0;
   int stackLen = 0, stackCap = 0, numsCap = 0;
+  float lastMedia[4] = {kLetter[0], kLetter[1], kLetter[2], kLetter[3]};
   fz_var(seen);
   fz_var(stack);
   fz_var(nums);
   fz_var(geom);
   fz_var(window.bytes);
+  fz_var(nodes.obj);
+  fz_var(nodes.parent);
+  fz_var(nodes.leaves);
   fz_try(c)
   {
     window.bytes = static_cast<char*>(fz_malloc(c, FileWindow::kSize));
@@ -236,7 +325,7 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
     if (pdf_is_dict(c, root)) {
       stackCap = 16;
       stack = static_cast<WalkEntry*>(fz_malloc(c, stackCap * sizeof(WalkEntry)));
-      stack[stackLen++] = {root, {}};
+      stack[stackLen++] = {root, {}, -1, nullptr, 0};
     }
     while (stackLen > 0) {
       const WalkEntry entry = stack[--stackLen];
@@ -248,9 +337,13 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
           if (withGeometry)
             geom = static_cast<PageGeometry*>(fz_realloc(c, geom, numsCap * sizeof(PageGeometry)));
         }
+        const PageGeometry g = geometryOf(in, unit);
+        std::memcpy(lastMedia, g.media, sizeof lastMedia);
         if (withGeometry)
-          geom[count] = geometryOf(in, unit);
+          geom[count] = g;
         nums[count++] = num;
+        if (entry.parent >= 0)
+          ++nodes.leaves[entry.parent];
       };
       // Pages read from the file's bytes: parsing thousands of page
       // dictionaries (and their resources) into objects is most of the pass.
@@ -261,8 +354,15 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
                 scanned.hasUnit ? scanned.unit : 1.0f);
         continue;
       }
-      if (!pdf_is_dict(c, node))
-        continue; // missing or broken kid: MuPDF skips it too
+      if (!pdf_is_dict(c, node)) {
+        Inherited in = entry.inherited;
+        if (in.media.kind != ScannedRect::Rect || emptyRect(in.media.r)) {
+          in.media.kind = ScannedRect::Rect;
+          std::memcpy(in.media.r, lastMedia, sizeof lastMedia);
+        }
+        addLeaf(blankPage(c, pdf, entry, nodes.obj[entry.parent], in.media.r), in, 1.0f);
+        continue;
+      }
       const int num = pdf_to_num(c, node);
       pdf_obj* kids = pdf_dict_get(c, node, PDF_NAME(Kids));
       const Inherited in = ownOver(c, node, entry.inherited);
@@ -277,20 +377,25 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
           fz_throw(c, FZ_ERROR_SYNTAX, "cycle in page tree");
         seen[num] = 1;
       }
+      const int self = addNode(c, nodes, node, entry.parent);
       const int n = pdf_array_len(c, kids);
       if (stackLen + n > stackCap) {
         stackCap = (stackLen + n) * 2;
         stack = static_cast<WalkEntry*>(fz_realloc(c, stack, stackCap * sizeof(WalkEntry)));
       }
       for (int i = n - 1; i >= 0; --i)
-        stack[stackLen++] = {pdf_array_get(c, kids, i), in};
+        stack[stackLen++] = {pdf_array_get(c, kids, i), in, self, kids, i};
     }
+    settleCounts(c, nodes);
   }
   fz_always(c)
   {
     fz_free(c, seen);
     fz_free(c, stack);
     fz_free(c, window.bytes);
+    fz_free(c, nodes.obj);
+    fz_free(c, nodes.parent);
+    fz_free(c, nodes.leaves);
   }
   fz_catch(c)
   {
@@ -345,6 +450,14 @@ void ensurePageIndex(_t_DDDocRec& doc)
     buildIndex(doc, false);
 }
 
+void mendPageTree(_t_DDDocRec& doc)
+{
+  try {
+    ensurePageIndex(doc);
+  } catch (const EngineError&) {
+  }
+}
+
 void walkPageGeometry(_t_DDDocRec& doc, const std::function<void(int, const PageGeometry&)>& visit)
 {
   PageGeometry* geom = buildIndex(doc, true);
@@ -366,6 +479,12 @@ int pageCount(_t_DDDocRec& doc)
     return m.treeCount;
   int count = -1;
   fz_context* ctx = threadContext();
+  // Every page is an object of its own, and an object takes bytes of the
+  // file: a count beyond either is no count.
+  int64_t fileSize = -1;
+  struct stat st {};
+  if (m.fp && ::fstat(::fileno(m.fp), &st) == 0)
+    fileSize = st.st_size;
   core::muCatch(
       ctx,
       [&](fz_context* c) {
@@ -374,6 +493,8 @@ int pageCount(_t_DDDocRec& doc)
         if (pdf_is_dict(c, pages) && pdf_is_int(c, n) &&
             pdf_is_array(c, pdf_dict_get(c, pages, PDF_NAME(Kids))))
           count = pdf_to_int(c, n);
+        if (count > pdf_xref_len(c, doc.pdf) || (fileSize >= 0 && count > fileSize))
+          count = -1;
       },
       core::MuPhase::Parsing);
   if (count < 0) {

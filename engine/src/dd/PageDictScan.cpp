@@ -1,5 +1,7 @@
 #include "dd/PageDictScan.h"
 
+#include "core/Limits.h"
+
 #include <mupdf/fitz.h>
 
 #include <algorithm>
@@ -113,34 +115,46 @@ public:
   }
 
   // Any one value, nested ones whole; a reference inside a container reads
-  // as three values, which is fine for skipping.
+  // as three values, which is fine for skipping. Containers are followed by
+  // counting, not recursion; nesting past the structure depth is left to the
+  // full parser, which refuses it too.
   void skipValue()
   {
-    skipSpace();
-    if (!ok())
-      return;
-    const char c = *p_;
-    if (c == '/') {
-      ++p_;
-      word();
-    } else if (c == '(') {
-      skipString();
-    } else if (startsWith("<<")) {
-      p_ += 2;
-      skipUntil(">>");
-    } else if (c == '<') {
-      const char* close = std::find(p_, end_, '>');
-      if (close == end_)
-        fail(ScanResult::Truncated);
-      p_ = close + 1;
-    } else if (c == '[') {
-      ++p_;
-      skipUntil("]");
-    } else if (isRegular(c)) {
-      word();
-    } else {
-      fail(ScanResult::Unsettled);
-    }
+    // The closers of the open containers, innermost last: ']' or '>'.
+    char closers[core::kMaxStructureDepth];
+    int open = 0;
+    do {
+      skipSpace();
+      if (!ok())
+        return;
+      if (open > 0 && startsWith(closers[open - 1] == ']' ? "]" : ">>")) {
+        p_ += closers[--open] == ']' ? 1 : 2;
+        continue;
+      }
+      const char c = *p_;
+      if (c == '[' || startsWith("<<")) {
+        if (open == core::kMaxStructureDepth) {
+          fail(ScanResult::Unsettled);
+          return;
+        }
+        closers[open++] = c == '[' ? ']' : '>';
+        p_ += c == '[' ? 1 : 2;
+      } else if (c == '/') {
+        ++p_;
+        word();
+      } else if (c == '(') {
+        skipString();
+      } else if (c == '<') {
+        const char* close = std::find(p_, end_, '>');
+        if (close == end_)
+          fail(ScanResult::Truncated);
+        p_ = close + 1;
+      } else if (isRegular(c)) {
+        word();
+      } else {
+        fail(ScanResult::Unsettled);
+      }
+    } while (open > 0 && ok());
   }
 
   // One value at the dictionary's own level, a reference recognised.
@@ -199,22 +213,6 @@ private:
       }
     }
     fail(ScanResult::Truncated);
-  }
-
-  void skipUntil(std::string_view close)
-  {
-    for (;;) {
-      skipSpace();
-      if (!ok())
-        return;
-      if (startsWith(close)) {
-        p_ += close.size();
-        return;
-      }
-      skipValue();
-      if (!ok())
-        return;
-    }
   }
 
   const char* p_;

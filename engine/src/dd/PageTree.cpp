@@ -1,5 +1,6 @@
 // Page-tree edits: create, insert, replace, delete, move, each with its
 // numbered will/did notifications and 24.
+#include "core/Limits.h"
 #include "core/MuTry.h"
 #include "dab/CopyEngine.h"
 #include "dd/DocModel.h"
@@ -74,7 +75,7 @@ pdf_obj* const kInheritedPageKeys[] = {PDF_NAME(Resources), PDF_NAME(MediaBox), 
 pdf_obj* inheritedValue(fz_context* c, pdf_obj* page, pdf_obj* key)
 {
   pdf_obj* node = page;
-  for (int depth = 0; node && depth < 64; ++depth) {
+  for (int depth = 0; node && depth < core::kMaxStructureDepth; ++depth) {
     pdf_obj* v = pdf_dict_get(c, node, key);
     if (v && !pdf_is_null(c, v))
       return v;

@@ -1,5 +1,6 @@
 // Page records: acquire and release, boxes, rotation, user unit, matrices.
 // Reading sizes never loads page content: values come from the page object.
+#include "core/Limits.h"
 #include "core/MuTry.h"
 #include "dab/Handles.h"
 #include "dd/DocModel.h"
@@ -22,7 +23,6 @@ using namespace folvane::dd;
 
 namespace {
 
-constexpr int kMaxInheritDepth = 64;
 const fz_rect kLetter = {0, 0, 612, 792};
 
 // An inheritable page attribute; the /Parent walk is bounded so broken
@@ -30,7 +30,7 @@ const fz_rect kLetter = {0, 0, 612, 792};
 pdf_obj* inherited(fz_context* ctx, pdf_obj* page, pdf_obj* key)
 {
   pdf_obj* node = page;
-  for (int depth = 0; node && depth < kMaxInheritDepth; ++depth) {
+  for (int depth = 0; node && depth < core::kMaxStructureDepth; ++depth) {
     pdf_obj* value = pdf_dict_get(ctx, node, key);
     if (value && !pdf_is_null(ctx, value))
       return value;

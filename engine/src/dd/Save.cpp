@@ -344,6 +344,7 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     }
   } monitorEnd{req};
 
+  mendPageTree(doc);
   TempFile temp(target);
   pdf_write_options opts;
   fillOptions(doc, incremental, &opts);

@@ -1,5 +1,6 @@
 #include "names/NameTreeWalk.h"
 
+#include "core/Limits.h"
 #include "core/MuTry.h"
 
 #include <folvane/errors.h>
@@ -116,7 +117,7 @@ void walk(fz_context* ctx, pdf_obj* root, const std::string_view* key, std::vect
     const int fi = stack.back();
     stack.pop_back();
     const Frame f = frames[fi];
-    if (f.depth > kMaxDepth)
+    if (f.depth > core::kMaxStructureDepth)
       DURaise(DU_ERR_DAMAGED);
     NodeView v;
     if (!readNode(ctx, f.node, &v))
@@ -213,7 +214,7 @@ std::vector<pdf_obj*> leafPathFor(fz_context* ctx, pdf_obj* root, std::string_vi
   std::unordered_set<int> seen;
   pdf_obj* node = root;
   for (int depth = 0;; ++depth) {
-    if (depth > kMaxDepth)
+    if (depth > core::kMaxStructureDepth)
       DURaise(DU_ERR_DAMAGED);
     NodeView v;
     if (!readNode(ctx, node, &v))

@@ -3,7 +3,7 @@
 // compare raw bytes, so the engine walks the nodes itself.
 //
 // The caller holds the document lock. Walks are iterative (no recursion);
-// a node met twice is skipped, a tree deeper than kMaxDepth raises
+// a node met twice is skipped, a tree deeper than the structure depth raises
 // 0x40010005.
 #pragma once
 
@@ -16,8 +16,6 @@ struct pdf_document;
 struct pdf_obj;
 
 namespace folvane::names {
-
-constexpr int kMaxDepth = 64;
 
 // A pair found in a leaf.
 struct Location {

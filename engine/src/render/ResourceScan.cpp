@@ -8,8 +8,6 @@
 namespace folvane::render {
 namespace {
 
-constexpr int kMaxDepth = 16;
-
 bool isStandard14(const char* name)
 {
   static const char* const kNames[] = {
@@ -58,22 +56,73 @@ void noteImage(pdf_obj* obj, const char* name, ResourceScan& out)
     out.images[out.imageCount++] = {obj, name};
 }
 
-void scanResources(fz_context* ctx, pdf_obj* res, pdf_cycle_list* up, int depth, ResourceScan& out)
+// An XObject dictionary and the next entry of it to look at.
+struct Frame {
+  pdf_obj* xobjects;
+  int next;
+};
+
+// The fonts of one resource dictionary; its XObjects go on the stack.
+void enter(fz_context* ctx, pdf_obj* res, Frame** stack, int* len, int* cap, ResourceScan& out)
 {
-  pdf_cycle_list here;
-  if (!res || depth > kMaxDepth || pdf_cycle(ctx, &here, up, res))
-    return;
   pdf_obj* fonts = pdf_dict_get(ctx, res, PDF_NAME(Font));
   for (int i = 0, n = pdf_dict_len(ctx, fonts); i < n; ++i)
     scanFont(ctx, pdf_dict_get_val(ctx, fonts, i), out);
   pdf_obj* xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
-  for (int i = 0, n = pdf_dict_len(ctx, xobjects); i < n; ++i) {
-    pdf_obj* xobj = pdf_dict_get_val(ctx, xobjects, i);
-    pdf_obj* subtype = pdf_dict_get(ctx, xobj, PDF_NAME(Subtype));
-    if (pdf_name_eq(ctx, subtype, PDF_NAME(Image)))
-      noteImage(xobj, pdf_to_name(ctx, pdf_dict_get_key(ctx, xobjects, i)), out);
-    else if (pdf_name_eq(ctx, subtype, PDF_NAME(Form)))
-      scanResources(ctx, pdf_dict_get(ctx, xobj, PDF_NAME(Resources)), &here, depth + 1, out);
+  if (pdf_dict_len(ctx, xobjects) == 0)
+    return;
+  if (*len == *cap) {
+    *cap = *cap ? *cap * 2 : 16;
+    *stack = fz_realloc_array(ctx, *stack, *cap, Frame);
+  }
+  (*stack)[(*len)++] = {xobjects, 0};
+}
+
+// Depth first in drawing order, each form once and without recursion, so
+// deep, cyclic or shared nesting costs no more than the forms there are.
+void scanResources(fz_context* ctx, pdf_obj* res, ResourceScan& out)
+{
+  if (!res)
+    return;
+  fz_hash_table* seen = nullptr; // form object numbers
+  Frame* stack = nullptr;
+  int len = 0, cap = 0;
+  fz_var(seen);
+  fz_var(stack);
+  fz_try(ctx)
+  {
+    seen = fz_new_hash_table(ctx, 64, sizeof(int), -1, nullptr);
+    enter(ctx, res, &stack, &len, &cap, out);
+    while (len > 0) {
+      Frame& f = stack[len - 1];
+      if (f.next >= pdf_dict_len(ctx, f.xobjects)) {
+        --len;
+        continue;
+      }
+      const int i = f.next++;
+      pdf_obj* xobjects = f.xobjects;
+      pdf_obj* xobj = pdf_dict_get_val(ctx, xobjects, i);
+      pdf_obj* subtype = pdf_dict_get(ctx, xobj, PDF_NAME(Subtype));
+      if (pdf_name_eq(ctx, subtype, PDF_NAME(Image))) {
+        noteImage(xobj, pdf_to_name(ctx, pdf_dict_get_key(ctx, xobjects, i)), out);
+      } else if (pdf_name_eq(ctx, subtype, PDF_NAME(Form))) {
+        int num = pdf_to_num(ctx, xobj);
+        if (num > 0 && fz_hash_find(ctx, seen, &num))
+          continue;
+        if (num > 0)
+          fz_hash_insert(ctx, seen, &num, xobj);
+        enter(ctx, pdf_dict_get(ctx, xobj, PDF_NAME(Resources)), &stack, &len, &cap, out);
+      }
+    }
+  }
+  fz_always(ctx)
+  {
+    fz_drop_hash_table(ctx, seen);
+    fz_free(ctx, stack);
+  }
+  fz_catch(ctx)
+  {
+    fz_rethrow(ctx);
   }
 }
 
@@ -81,19 +130,19 @@ void scanAppearance(fz_context* ctx, pdf_annot* annot, ResourceScan& out)
 {
   pdf_obj* normal = pdf_dict_getp(ctx, pdf_annot_obj(ctx, annot), "AP/N");
   if (pdf_is_stream(ctx, normal)) {
-    scanResources(ctx, pdf_dict_get(ctx, normal, PDF_NAME(Resources)), nullptr, 0, out);
+    scanResources(ctx, pdf_dict_get(ctx, normal, PDF_NAME(Resources)), out);
     return;
   }
   for (int i = 0, n = pdf_dict_len(ctx, normal); i < n; ++i)
     scanResources(ctx, pdf_dict_get(ctx, pdf_dict_get_val(ctx, normal, i), PDF_NAME(Resources)),
-                  nullptr, 0, out);
+                  out);
 }
 
 } // namespace
 
 void scanPageResources(fz_context* ctx, pdf_page* page, bool annotations, ResourceScan& out)
 {
-  scanResources(ctx, pdf_page_resources(ctx, page), nullptr, 0, out);
+  scanResources(ctx, pdf_page_resources(ctx, page), out);
   if (!annotations)
     return;
   for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a))

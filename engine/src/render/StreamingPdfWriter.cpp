@@ -8,6 +8,8 @@
 // Everything here runs under MuPDF's exceptions: plain data only.
 #include "render/StreamingPdfWriter.h"
 
+#include "core/Limits.h"
+
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -23,8 +25,6 @@ namespace {
 
 // A new scratch document after this many pages bounds its object table.
 constexpr int kPagesPerScratch = 64;
-// Deeper object graphs than the PDF device makes are refused.
-constexpr int kMaxDepth = 64;
 constexpr size_t kKeptPackRoom = size_t{4} << 20;
 constexpr int kCatalogNum = 1;
 constexpr int kPagesNum = 2;
@@ -173,6 +173,8 @@ int fileNumber(fz_context* ctx, Writer* w, int num, int depth);
 // referred to are written first.
 pdf_obj* renumbered(fz_context* ctx, Writer* w, pdf_obj* obj, int depth)
 {
+  if (depth > core::kMaxStructureDepth)
+    fz_throw(ctx, FZ_ERROR_GENERIC, "object nesting too deep in a printed page");
   if (pdf_is_indirect(ctx, obj))
     return pdf_new_indirect(ctx, w->scratch, fileNumber(ctx, w, pdf_to_num(ctx, obj), depth), 0);
   pdf_obj* copy = nullptr;
@@ -182,7 +184,7 @@ pdf_obj* renumbered(fz_context* ctx, Writer* w, pdf_obj* obj, int depth)
     fz_try(ctx)
     {
       for (int i = 0; i < n; ++i)
-        pdf_array_push_drop(ctx, copy, renumbered(ctx, w, pdf_array_get(ctx, obj, i), depth));
+        pdf_array_push_drop(ctx, copy, renumbered(ctx, w, pdf_array_get(ctx, obj, i), depth + 1));
     }
     fz_catch(ctx)
     {
@@ -196,7 +198,7 @@ pdf_obj* renumbered(fz_context* ctx, Writer* w, pdf_obj* obj, int depth)
     {
       for (int i = 0; i < n; ++i)
         pdf_dict_put_drop(ctx, copy, pdf_dict_get_key(ctx, obj, i),
-                          renumbered(ctx, w, pdf_dict_get_val(ctx, obj, i), depth));
+                          renumbered(ctx, w, pdf_dict_get_val(ctx, obj, i), depth + 1));
     }
     fz_catch(ctx)
     {
@@ -257,7 +259,7 @@ void digestOf(fz_context* ctx, Writer* w, pdf_obj* dict, fz_buffer* data, unsign
 int fileNumber(fz_context* ctx, Writer* w, int num, int depth)
 {
   const int xrefLen = pdf_xref_len(ctx, w->scratch);
-  if (num <= 0 || num >= xrefLen || depth > kMaxDepth)
+  if (num <= 0 || num >= xrefLen || depth > core::kMaxStructureDepth)
     fz_throw(ctx, FZ_ERROR_GENERIC, "bad object reference in a printed page");
   if (num >= w->numberCap) {
     const int cap = xrefLen + 64;

@@ -1,0 +1,142 @@
+// Hostile and damaged page trees: counts that claim more pages than the
+// file holds, nesting far deeper than any real file, and pages whose
+// objects cannot be read. Each opens with the pages it has, draws, edits
+// and saves.
+#include "EngineTestEnv.h"
+#include "Fixtures.h"
+#include "HostileFixtures.h"
+
+#include <folvane/folvane.h>
+#include <mupdf/fitz.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace tessarin::test;
+
+namespace {
+
+// The page count MuPDF's own document calls answer.
+int muPdfCount(const std::string& path)
+{
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  fz_register_document_handlers(ctx);
+  fz_set_warning_callback(
+      ctx, [](void*, const char*) {}, nullptr);
+  fz_set_error_callback(
+      ctx, [](void*, const char*) {}, nullptr);
+  fz_document* doc = fz_open_document(ctx, path.c_str());
+  const int n = fz_count_pages(ctx, doc);
+  fz_drop_document(ctx, doc);
+  fz_drop_context(ctx);
+  return n;
+}
+
+// Width and height of a page's crop box.
+std::pair<double, double> pageSize(DDDoc doc, int number)
+{
+  DDPage page = DDDocAcquirePage(doc, number);
+  _t_DUFixedRect r{};
+  DDPageGetCropBox(page, &r);
+  DDPageRelease(page);
+  return {DUFixedToFloat(r.right - r.left), DUFixedToFloat(r.top - r.bottom)};
+}
+
+// Draws every page small, as the page view does.
+void drawAll(DDDoc doc)
+{
+  _t_RipDeviceInfo dev{};
+  dev.size = DD_RIP_DEVICE_INFO_SIZE;
+  dev.format = DD_RIP_FORMAT_RGBA;
+  dev.width = dev.height = 16;
+  std::vector<uint8_t> pixels(16 * 16 * 4, 0xFF);
+  const _t_DURealMatrix m = {0.02f, 0, 0, 0.02f, 0, 0};
+  for (int i = 0; i < DDDocGetNumPages(doc); ++i) {
+    DDPage page = DDDocAcquirePage(doc, i);
+    DDPageDrawContentsToMemoryExV3(page, &m, 0, nullptr, 0, &dev, pixels.data(), nullptr, nullptr);
+    DDPageRelease(page);
+  }
+}
+
+void saveAs(DDDoc doc, const std::string& path)
+{
+  DUPathName p = DUPathFromPlatformPath(path.c_str());
+  const DUErrorCode code =
+      raisedCode([&] { DDDocSave(doc, DD_SAVE_FULL, p, nullptr, nullptr, nullptr); });
+  DUFileSysReleasePath(nullptr, p);
+  EXPECT_EQ(code, 0) << path;
+}
+
+TEST(DdHostile, ClaimedCountsAndDeepNestingOpenWithThePagesTheyHave)
+{
+  const std::string dir = makeScratchFolder("dd-hostile");
+  for (const HostileFixture& f : hostileFixtures()) {
+    SCOPED_TRACE(f.name);
+    const std::string path = dir + "/" + f.name + ".pdf";
+    writeFileBytes(path, f.bytes);
+    const auto start = std::chrono::steady_clock::now();
+    DDDoc doc = openDoc(path);
+    ASSERT_EQ(DDDocGetNumPages(doc), f.pages);
+    std::vector<_t_DDPageGeometry> geometry(static_cast<size_t>(f.pages));
+    DDDocGetPageGeometry(doc, 0, f.pages, geometry.data());
+    drawAll(doc);
+    // The tree now agrees with its pages: a page goes in after the last.
+    const _t_DUFixedRect box{0, FloatToDUFixed(100), FloatToDUFixed(100), 0};
+    DDPageRelease(DDDocCreatePage(doc, f.pages - 1, &box));
+    EXPECT_EQ(DDDocGetNumPages(doc), f.pages + 1);
+    saveAs(doc, dir + "/" + f.name + "-saved.pdf");
+    DDDocClose(doc);
+    // A hang shows here; the bound is no measure of speed.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(runProgram({"qpdf", "--check", dir + "/" + f.name + "-saved.pdf"}), 0);
+    DDDoc saved = openDoc(dir + "/" + f.name + "-saved.pdf");
+    EXPECT_EQ(DDDocGetNumPages(saved), f.pages + 1);
+    DDDocClose(saved);
+  }
+}
+
+TEST(DdHostile, UnreadablePagesStayAsBlankPagesThroughDeleteAndSave)
+{
+  const std::string dir = makeScratchFolder("dd-damaged");
+  const std::string path = dir + "/damaged.pdf";
+  writeFileBytes(path, damagedPagesPdf());
+  const int others = muPdfCount(path);
+  ASSERT_EQ(others, 4);
+
+  // Saved untouched, the unreadable pages are written as blank pages too.
+  DDDoc untouched = openDoc(path);
+  saveAs(untouched, dir + "/untouched.pdf");
+  DDDocClose(untouched);
+  EXPECT_EQ(runProgram({"qpdf", "--check", dir + "/untouched.pdf"}), 0);
+  EXPECT_EQ(muPdfCount(dir + "/untouched.pdf"), 4);
+
+  DDDoc doc = openDoc(path);
+  EXPECT_EQ(DDDocGetNumPages(doc), others);
+  // Blank pages of the previous page's size: nothing to inherit.
+  EXPECT_EQ(pageSize(doc, 1), std::make_pair(300.0, 400.0));
+  EXPECT_EQ(pageSize(doc, 3), std::make_pair(612.0, 792.0));
+  std::vector<_t_DDPageGeometry> geometry(4);
+  DDDocGetPageGeometry(doc, 0, 4, geometry.data());
+  EXPECT_EQ(geometry[1].cropBox.right, FloatToDUFixed(300));
+  drawAll(doc);
+
+  DDDocDeletePages(doc, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(DDDocGetNumPages(doc), 3);
+  EXPECT_EQ(pageSize(doc, 0), std::make_pair(300.0, 400.0)) << "the unreadable page moved up";
+  EXPECT_EQ(pageSize(doc, 1), std::make_pair(612.0, 792.0));
+
+  const std::string saved = dir + "/saved.pdf";
+  saveAs(doc, saved);
+  EXPECT_EQ(DDDocGetNumPages(doc), 3);
+  DDDocClose(doc);
+  EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
+  EXPECT_EQ(muPdfCount(saved), 3);
+  DDDoc again = openDoc(saved);
+  EXPECT_EQ(DDDocGetNumPages(again), 3);
+  DDDocClose(again);
+}
+
+} // namespace
