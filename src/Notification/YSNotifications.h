@@ -1,7 +1,8 @@
 // The application's own observers of documents, installed once at start-up
 // and kept for the process: they show the notices of opened documents,
-// reconcile Info and XMP after a save and hand XMP changes to the metadata
-// model. Everything else observes the change signal (YSDocChanges.h).
+// date a changed document before its save, reconcile Info and XMP after it
+// and hand XMP changes to the metadata model. Everything else observes the
+// change signal (YSDocChanges.h).
 #pragma once
 
 #include <folvane/types.h>
