@@ -108,8 +108,8 @@ TEST(MetadataSave, EditedTitleKeepsThePacketsWrapperAboutAndProducerAndDatesTheS
     const QDateTime modified = PDFDateTimeFromString(YuPDDocGetInfo(saved, "ModDate"));
     DDDocClose(saved);
 
-    EXPECT_TRUE(packet.startsWith(QStringLiteral("<?xpacket begin=\"\xEF\xBB\xBF\" "
-                                                 "id=\"W5M0MpCehiHzreSzNTczkc9d\"?>")))
+    EXPECT_TRUE(packet.startsWith(
+        QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>")))
         << packet.toStdString();
     EXPECT_TRUE(packet.trimmed().endsWith(QStringLiteral("<?xpacket end=\"w\"?>")));
     EXPECT_TRUE(packet.contains(QStringLiteral("<rdf:Description rdf:about=\"\"")));

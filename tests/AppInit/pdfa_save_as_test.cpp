@@ -24,6 +24,7 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -202,11 +203,18 @@ TEST(PDFASaveAsStarted, AManualKeepsLinksOutlineAndOrientationAndInfoAgreesWithX
         []() -> std::unique_ptr<DVProgressWindow> { return std::make_unique<RecordingWindow>(); });
     {
       viewer_test::ScriptedModalRunner runner;
-      runner.steps.push_back({QStringLiteral("YSSavePanel"), [](QDialog& d) {
-                                static_cast<QFileDialog&>(d).selectFile(
-                                    QStringLiteral("manual-a.pdf"));
-                                d.accept();
-                              }});
+      runner.steps.push_back(
+          {QStringLiteral("YSSavePanel"), [](QDialog& d) {
+             // The type chosen as the user chooses it.
+             auto* types = d.findChild<QComboBox*>(QStringLiteral("btnFileTypes"));
+             ASSERT_NE(types, nullptr);
+             const int pdfa = types->findText(QStringLiteral("PDF/A"), Qt::MatchStartsWith);
+             ASSERT_GE(pdfa, 0);
+             types->setCurrentIndex(pdfa);
+             emit types->activated(pdfa);
+             static_cast<QFileDialog&>(d).selectFile(QStringLiteral("manual-a.pdf"));
+             d.accept();
+           }});
       EXPECT_EQ(doc->saveAs(true, "com.ynok.quarnel.pdfa", false, false), 1);
     }
     started_app::settle();
