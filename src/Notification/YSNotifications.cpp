@@ -169,15 +169,19 @@ void reconcileInfoAndXmp(DDDoc doc)
   }
 }
 
-// A save that writes changes dates them, in Info and XMP alike.
+// A save that writes changes dates them, in Info and XMP alike. The newer
+// side is brought into the other first: once both carry the same date
+// neither is newer.
 void dateChangesBeforeSave(DDDoc doc)
 {
   if (!DVDocFromDDDoc(doc))
     return;
   uint32_t flags = 0;
   CallInEngineFrame([&] { flags = DDDocGetFlags(doc); });
-  if (flags & DD_DOC_MODIFIED)
-    YuSetModificationDate(doc, QDateTime::currentDateTimeUtc());
+  if (!(flags & DD_DOC_MODIFIED))
+    return;
+  reconcileInfoAndXmp(doc);
+  YuSetModificationDate(doc, QDateTime::currentDateTimeUtc());
 }
 
 void reconcileAfterSave(DDDoc doc, DUErrorCode error)
