@@ -15,12 +15,8 @@
 
 namespace {
 
-// Annotation flags: PDF/A wants every annotation printed and none hidden.
-constexpr int32_t kAnnotInvisible = 0x1;
-constexpr int32_t kAnnotHidden = 0x2;
-constexpr int32_t kAnnotPrint = 0x4;
-constexpr int32_t kAnnotNoView = 0x20;
-constexpr int32_t kAnnotToggleNoView = 0x100;
+// The annotation flag the engine names no constant for.
+constexpr uint32_t kAnnotToggleNoView = 0x100;
 
 DUAtom atom(const char* name)
 {
@@ -97,9 +93,7 @@ struct PageMap {
 
 class Carrier {
 public:
-  Carrier(DDDoc result, DDDoc source)
-      : result_(result), source_(source), target_(DDDocGetDabDoc(result))
-  {}
+  Carrier(DDDoc result, DDDoc source) : result_(result), source_(source) {}
   ~Carrier()
   {
     for (PageMap& map : pages_)
@@ -110,6 +104,7 @@ public:
 
   void mapPages()
   {
+    target_ = DDDocGetDabDoc(result_);
     const int32_t count = std::min(DDDocGetNumPages(source_), DDDocGetNumPages(result_));
     for (int32_t i = 0; i < count; ++i) {
       PageMap map;
@@ -333,9 +328,11 @@ private:
       DabDictPut(copy, atom("QuadPoints"), movedPoints(quads, map, false));
     const DabObj flags = DabDictGet(link, atom("F"));
     const int32_t old = DabObjGetType(flags) == DAB_T_INTEGER ? DabIntegerValue(flags) : 0;
-    const int32_t kept =
-        (old | kAnnotPrint) & ~(kAnnotInvisible | kAnnotHidden | kAnnotNoView | kAnnotToggleNoView);
-    DabDictPut(copy, atom("F"), DabNewInteger(target_, 0, kept));
+    // PDF/A wants every annotation printed and none hidden.
+    const uint32_t kept =
+        (static_cast<uint32_t>(old) | DD_ANNOT_PRINT) &
+        ~(DD_ANNOT_INVISIBLE | DD_ANNOT_HIDDEN | DD_ANNOT_NO_VIEW | kAnnotToggleNoView);
+    DabDictPut(copy, atom("F"), DabNewInteger(target_, 0, static_cast<int32_t>(kept)));
     if (!target(link, copy))
       return DabNewNull();
     return copy;
@@ -370,7 +367,7 @@ private:
 
   DDDoc result_;
   DDDoc source_;
-  DabDoc target_;
+  DabDoc target_ = nullptr;
   std::vector<PageMap> pages_;
   std::unordered_map<int32_t, int32_t> pageIndex_;
   std::unordered_map<int32_t, DabObj> items_;
