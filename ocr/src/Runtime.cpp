@@ -438,8 +438,10 @@ RECERR RecConvert2DocU8(int, HDOC hDoc, const char* outputFile)
   const std::string output = inFolder(kOutputName);
   std::error_code error;
   fs::remove(output, error);
-  // Images are kept lossless, so scanned pages keep their look.
+  // Images are kept lossless, so scanned pages keep their look; pages keep
+  // the orientation they have, whatever way their text runs.
   std::string program = "<< /OutputDevice /pdfwrite /OutputFile " + PostScriptString(output) +
+                        " /AutoRotatePages /None"
                         " /AutoFilterColorImages false /ColorImageFilter /FlateEncode"
                         " /AutoFilterGrayImages false /GrayImageFilter /FlateEncode";
   const bool pdfa = s.compatibility == kPDFACompatibility;

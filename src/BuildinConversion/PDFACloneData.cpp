@@ -1,17 +1,21 @@
 #include "BuildinConversion/PDFACloneData.h"
 
+#include "BuildinConversion/PDFALinks.h"
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
 #include "Common/TString.h"
 #include "Common/TimeConv.h"
+#include "DocInfo/YuDocDates.h"
 #include "DocInfo/YuDocInfo.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YAdditionalDataMgr.h"
+#include "xmp/YXmpSchemas.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -22,6 +26,8 @@ constexpr std::array<const char*, 7> kInfoKeys = {"Title",   "Author",   "Subjec
                                                   "Creator", "Producer", "CreationDate"};
 constexpr size_t kCreationDate = 6;
 constexpr size_t kCreator = 4;
+constexpr size_t kProducer = 5;
+using InfoValues = std::array<QString, kInfoKeys.size()>;
 
 DUAtom atom(const char* name)
 {
@@ -39,8 +45,9 @@ QString baseURI(DDDoc doc)
   return text;
 }
 
-void copyXmp(DDDoc destination, DDDoc source, const QString& creator)
+void copyXmp(DDDoc destination, DDDoc source, const InfoValues& values)
 {
+  const QString& creator = values[kCreator];
   YAdditionalDataMgr& manager = YAdditionalDataMgr::sharedInstance();
   const std::shared_ptr<YAdditionalData> sourceModel = manager.getXmpData(source);
   if (!sourceModel)
@@ -62,6 +69,12 @@ void copyXmp(DDDoc destination, DDDoc source, const QString& creator)
     }
     if (!creator.isEmpty())
       model->setCreatorTool(creator);
+    // PDF/A readers reject a packet that says otherwise than the Info
+    // entries; the description mapping leaves these two alone.
+    model->setPropertyValue(YXmpSchemas::kAdobePdf, QStringLiteral("pdf:Producer"),
+                            values[kProducer]);
+    model->setPropertyValue(YXmpSchemas::kXmpBasic, QStringLiteral("xmp:CreateDate"),
+                            YuXmpDateFromPDFDate(values[kCreationDate]));
     manager.saveXmpData(destination, 1, 0);
   });
 }
@@ -110,8 +123,11 @@ void CloneNecessaryData(const QString& destination, DDDoc source)
     DUFileSysReleasePath(nullptr, path);
     return;
   }
+  // A handle just opened has no metadata model yet: an entry under the same
+  // handle is left from a document closed before.
+  YAdditionalDataMgr::sharedInstance().resetXmpData(result);
 
-  std::array<QString, kInfoKeys.size()> values;
+  InfoValues values;
   for (size_t i = 0; i < kInfoKeys.size(); ++i)
     values[i] = YuGetDocInfoByKeyWithoutCheckingAVDoc(source, kInfoKeys[i]);
   values[kCreationDate] = PDFACreationDate(values[kCreationDate]);
@@ -119,8 +135,12 @@ void CloneNecessaryData(const QString& destination, DDDoc source)
 
   for (size_t i = 0; i < kInfoKeys.size(); ++i)
     YuSetDocInfoByKey(result, kInfoKeys[i], values[i]);
-  copyXmp(result, source, values[kCreator]);
+  copyXmp(result, source, values);
   writeBaseURI(result, base);
+  PDFACopyLinksAndOutline(result, source);
+  // The runtime dated its own file: the result is dated once, in Info and
+  // XMP alike.
+  YuSetModificationDate(result, QDateTime::currentDateTimeUtc());
 
   CallInEngineFrame(
       [&] { DDDocSave(result, DD_SAVE_FULL, path, DUGetDefaultFileSys(), nullptr, nullptr); });

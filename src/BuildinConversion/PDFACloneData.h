@@ -1,5 +1,6 @@
 // What the OCR runtime does not carry into a PDF/A result: the Info
-// entries, the creation date, the base URI and the XMP packet.
+// entries, the creation date, the base URI, the XMP packet (brought in line
+// with the Info entries), the links and the outline.
 #pragma once
 
 #include <folvane/types.h>

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,17 @@ constexpr int kCompatibilityPDFA = 8;
 void note(const char* key)
 {
   DVAlertNote(LocalizedString::Lookup(QString::fromLatin1(key)).toUtf8().constData());
+}
+
+// The message with the path in its placeholder; the path is the argument,
+// never part of the format.
+QString withPath(const QString& key, const QString& path)
+{
+  QString text = LocalizedString::Lookup(key);
+  const qsizetype placeholder = text.indexOf(QStringLiteral("%s"));
+  if (placeholder >= 0)
+    text.replace(placeholder, 2, path);
+  return text;
 }
 
 bool recognised(RECERR result)
@@ -54,6 +66,23 @@ QByteArray recognitionLanguages()
       languages = QByteArray(language.tesseract) + "+eng";
   return languages;
 }
+
+// The application's progress window and its Cancel, for callers that
+// bring no status monitor of their own.
+class AppStatusMonitor {
+public:
+  AppStatusMonitor()
+  {
+    procs_.size = sizeof procs_;
+    procs_.progMon = DVAppGetDocProgressMonitor(&procs_.progMonClientData);
+    procs_.cancelProc = [](void* window) -> DUBool { return YuIsProgressCancelled(window); };
+    procs_.cancelProcClientData = procs_.progMonClientData;
+  }
+  const _t_StatusMonitorProcs* get() const { return &procs_; }
+
+private:
+  _t_StatusMonitorProcs procs_{};
+};
 
 // A new empty file beside the destination, for the runtime to write into:
 // the destination is replaced only once the whole file is there.
@@ -90,11 +119,17 @@ uint16_t PDFAConvertFromPDF(DUCab, uint32_t, DDDoc doc, DUPathName path, DUFileS
 {
   const QString source = NSStringFromPDDoc(doc);
   const QString destination = NSStringFromASPath(fileSys, path);
-  if (!Mirot_SaveAsPDFA(source.toUtf8().constData(), destination.toUtf8().constData(),
-                        static_cast<const _t_StatusMonitorProcs*>(status)))
+  // A conversion takes seconds: without a monitor of the caller's, the
+  // application's shows how far it is and offers Cancel.
+  std::optional<AppStatusMonitor> own;
+  if (!status)
+    own.emplace();
+  const auto* monitor = own ? own->get() : static_cast<const _t_StatusMonitorProcs*>(status);
+  if (!Mirot_SaveAsPDFA(source.toUtf8().constData(), destination.toUtf8().constData(), monitor))
     return 0;
   CloneNecessaryData(destination, doc);
   setOpenOtherWithoutSave(1);
+  DVAlertNote(withPath(QStringLiteral("IDS_SAVE_PDFA_DONE"), destination).toUtf8().constData());
   return 1;
 }
 
@@ -147,12 +182,8 @@ bool Mirot_SaveAsPDFA(const char* source, const char* destination,
   query.path = destination;
   DVAppEnumDocs(&_CompareFilePathProc, &query);
   if (query.ret) {
-    // The path is the argument, never part of the format.
-    QString text = LocalizedString::Lookup(QStringLiteral("IDS_FILE_PDFASAVE_EXIST"));
-    const qsizetype placeholder = text.indexOf(QStringLiteral("%s"));
-    if (placeholder >= 0)
-      text.replace(placeholder, 2, destinationPath);
-    DVAlertNote(text.toUtf8().constData());
+    DVAlertNote(
+        withPath(QStringLiteral("IDS_FILE_PDFASAVE_EXIST"), destinationPath).toUtf8().constData());
     return false;
   }
 

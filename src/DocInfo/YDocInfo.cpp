@@ -141,6 +141,7 @@ void YDocInfo::getDescriptionFromDoc()
   d.keyword = YuGetDocInfoByKey(pdDoc_, s_szKeywords);
   d.creator = YuGetDocInfoByKey(pdDoc_, s_szCreator);
   d.producer = YuGetDocInfoByKey(pdDoc_, s_szProducer);
+  producerAsRead_ = d.producer;
   d.createData = getDocDataString(pdDoc_, 'C', false);
   d.modifyData = getDocDataString(pdDoc_, 'M', false);
   QString path;
@@ -228,7 +229,10 @@ void YDocInfo::updateDescriptionToDoc()
   YuSetDocInfoByKey(pdDoc_, s_szSubject, d.subject);
   YuSetDocInfoByKey(pdDoc_, s_szKeywords, d.keyword);
   YuSetDocInfoByKey(pdDoc_, s_szCreator, d.creator);
-  YuSetDocInfoByKey(pdDoc_, s_szProducer, d.producer);
+  // The producer names the program that made the file: a value read from
+  // the packet does not replace the Info entry, and nothing empties it.
+  if (!d.producer.isEmpty() && d.producer != producerAsRead_)
+    YuSetDocInfoByKey(pdDoc_, s_szProducer, d.producer);
   setBaseURL(pdDoc_, d.baseUrl);
   YuSaveAdditionalDataToPDDoc(pdDoc_, 1, 1);
 }

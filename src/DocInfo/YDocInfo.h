@@ -87,6 +87,8 @@ private:
   std::shared_ptr<YDocInfoInitialView> initialView_;
   std::vector<YDocInfoCustomKeyPtr> custom_;
   std::shared_ptr<YDocInfoReadOption> readOption_;
+  // The producer shown when the document was read.
+  QString producerAsRead_;
   // The custom keys listed when the document was read.
   QStringList shownCustomKeys_;
   // The language as read or last written: an unchanged language is not

@@ -13,6 +13,7 @@
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoXMP.h"
 #include "DocInfo/YEngineDocAccess.h"
+#include "DocInfo/YuDocDates.h"
 #include "Notification/YSDocChanges.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YAdditionalDataMgr.h"
@@ -22,6 +23,8 @@
 #include <folvane/du.h>
 #include <folvane/hft.h>
 #include <folvane/notify.h>
+
+#include <QDateTime>
 
 namespace {
 
@@ -151,6 +154,21 @@ void reconcileInfoAndXmp(DDDoc doc)
   }
 }
 
+// A save that writes changes dates them, in Info and XMP alike. The newer
+// side is brought into the other first: once both carry the same date
+// neither is newer.
+void dateChangesBeforeSave(DDDoc doc)
+{
+  if (!DVDocFromDDDoc(doc))
+    return;
+  uint32_t flags = 0;
+  CallInEngineFrame([&] { flags = DDDocGetFlags(doc); });
+  if (!(flags & DD_DOC_MODIFIED))
+    return;
+  reconcileInfoAndXmp(doc);
+  YuSetModificationDate(doc, QDateTime::currentDateTimeUtc());
+}
+
 void reconcileAfterSave(DDDoc doc, DUErrorCode error)
 {
   // Only documents the viewer shows.
@@ -167,7 +185,9 @@ void reconcileAfterSave(DDDoc doc, DUErrorCode error)
 
 void observeChanges(const YSDocChange& change)
 {
-  if (change.flags & kYSDocDidSave)
+  if (change.flags & kYSDocWillSave)
+    dateChangesBeforeSave(change.doc);
+  else if (change.flags & kYSDocDidSave)
     reconcileAfterSave(change.doc, change.error);
   else if (change.flags & kYSDocDidClose)
     YAdditionalDataMgr::sharedInstance().resetXmpData(change.doc);

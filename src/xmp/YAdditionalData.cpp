@@ -43,6 +43,27 @@ QString containerTitle(int32_t arrayKind)
   }
 }
 
+// Where the root element's start tag begins in the packet text, or -1.
+qsizetype rootStart(const QString& packet, const QString& rootName)
+{
+  const QString open = u'<' + rootName;
+  for (qsizetype at = packet.indexOf(open); at >= 0; at = packet.indexOf(open, at + 1)) {
+    const qsizetype after = at + open.size();
+    if (after < packet.size() &&
+        (packet[after].isSpace() || packet[after] == u'>' || packet[after] == u'/'))
+      return at;
+  }
+  return -1;
+}
+
+// Just after the root element's end tag, or -1.
+qsizetype rootEnd(const QString& packet, const QString& rootName)
+{
+  const qsizetype close = packet.lastIndexOf(QStringLiteral("</") + rootName);
+  const qsizetype end = close < 0 ? -1 : packet.indexOf(u'>', close);
+  return end < 0 ? -1 : end + 1;
+}
+
 } // namespace
 
 YAdditionalData::YAdditionalData() = default;
@@ -51,6 +72,19 @@ bool YAdditionalData::setXmpString(const QString& packet)
 {
   doc_ = std::make_shared<YXmpDocument>();
   isDocReady_ = doc_->createFromScript(packet);
+  // The packet wrapper (xpacket instructions, padding) lies outside the
+  // tree; it is written back around it as it was.
+  packetHead_.clear();
+  packetTail_.clear();
+  if (isDocReady_) {
+    const QString& rootName = doc_->root()->name();
+    const qsizetype start = rootStart(packet, rootName);
+    const qsizetype end = rootEnd(packet, rootName);
+    if (start >= 0 && end > start) {
+      packetHead_ = packet.left(start);
+      packetTail_ = packet.mid(end);
+    }
+  }
   generateData(doc_, datas_);
   return isDocReady_;
 }
@@ -310,7 +344,7 @@ QString YAdditionalData::getXmlScript() const
 {
   if (!doc_ || !doc_->root())
     return QString();
-  return doc_->root()->script();
+  return packetHead_ + doc_->root()->script() + packetTail_;
 }
 
 void YAdditionalData::reset()
@@ -342,8 +376,11 @@ void YAdditionalData::saveDatasToXmlTree()
       continue;
     if (!kept) {
       kept = child;
+      // The description stays the description of this document.
+      const QString about = kept->getAttributeValueWithName(QLatin1String(YXmpNode::kRdfAbout));
       kept->deleteAttributes();
       kept->deleteChildren();
+      kept->createAttributeWithName(QLatin1String(YXmpNode::kRdfAbout), about);
     } else {
       rdf->deleteChild(child.get());
     }

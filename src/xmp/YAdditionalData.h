@@ -29,7 +29,8 @@ public:
   bool replaceXmpFileName(const QString& path);
   bool generateData(const std::shared_ptr<YXmpDocument>& document,
                     std::vector<YXmpNoteDataPtr>& rootDatas);
-  // The serialised packet; null when no packet was parsed.
+  // The serialised packet inside the wrapper it was read with; null when no
+  // packet was parsed.
   QString getXmlScript() const;
   // Empties the root list; the parsed packet stays.
   void reset();
@@ -50,6 +51,10 @@ public:
   bool hasPDFA() const;
   bool getPDFAID(int32_t* part, QString& conformance) const;
   void setCreatorTool(const QString& tool);
+  // Sets the simple property key ("prefix:name") of the namespace uri in
+  // whichever form the packet wrote it, element or attribute, or adds it as
+  // an element; an empty text leaves it unwritten.
+  void setPropertyValue(const char* uri, const QString& key, const QString& text);
 
   bool isReplaceData() const { return isReplaceData_; }
   bool isAppendData() const { return isAppendData_; }
@@ -78,6 +83,9 @@ private:
   bool isModified_ = false;
   bool isDocReady_ = false;
   std::shared_ptr<YDocInfoXMP> xmpInfo_;
+  // The packet text before and after the root element.
+  QString packetHead_;
+  QString packetTail_;
   // The root list of the build in progress.
   std::vector<YXmpNoteDataPtr>* buildRoot_ = nullptr;
 };

@@ -327,3 +327,34 @@ void YAdditionalData::setCreatorTool(const QString& tool)
   property->subItems().push_back(YXmpNoteData::makeTextNode(tool));
   group->subItems().push_back(property);
 }
+
+void YAdditionalData::setPropertyValue(const char* uri, const QString& key, const QString& text)
+{
+  const QString prefix = key.left(key.indexOf(u':'));
+  YXmpNoteDataPtr group = findGroup(prefix.toLatin1().constData(), uri, false);
+  if (!group) {
+    if (text.isEmpty())
+      return;
+    group = YXmpNoteData::make(0, QStringLiteral("xmlns:") + prefix, QLatin1String(uri), QString());
+    datas_.push_back(group);
+  }
+  for (const YXmpNoteDataPtr& child : group->subItems()) {
+    if (child->key().compare(key, Qt::CaseInsensitive) != 0)
+      continue;
+    // Attribute form: the note holds the text itself.
+    if (child->isAttributeNode()) {
+      child->setValue(text);
+      return;
+    }
+    if (firstValueChild(child))
+      writeValue(child, text);
+    else
+      child->subItems().push_back(YXmpNoteData::makeTextNode(text));
+    return;
+  }
+  if (text.isEmpty())
+    return;
+  YXmpNoteDataPtr property = YXmpNoteData::make(1, key, QString(), prefix);
+  property->subItems().push_back(YXmpNoteData::makeTextNode(text));
+  group->subItems().push_back(property);
+}

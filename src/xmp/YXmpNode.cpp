@@ -111,7 +111,10 @@ QString YXmpNode::startTag() const
 {
   QString tag = u'<' + name_;
   for (const YXmpAttributePtr& attribute : attributes_) {
-    if (attribute->value().isEmpty())
+    // An empty rdf:about is meaningful: the description is of this very
+    // document, and readers of PDF/A files require the attribute.
+    if (attribute->value().isEmpty() &&
+        attribute->name().compare(QLatin1String(kRdfAbout), Qt::CaseInsensitive) != 0)
       continue;
     tag += u' ' + attribute->name() + QStringLiteral("=\"") +
            YXmpXml::stringByReplaceXml(attribute->value()) + u'"';

@@ -21,6 +21,8 @@ class YXmpNode : public std::enable_shared_from_this<YXmpNode> {
 public:
   static constexpr int64_t kElement = 1;
   static constexpr int64_t kText = 3;
+  // The one attribute written even when empty.
+  static constexpr const char* kRdfAbout = "rdf:about";
 
   // A node of that document and parent with empty attribute and child lists.
   static YXmpNodePtr initWithDocument(const std::weak_ptr<YXmpDocument>& document,

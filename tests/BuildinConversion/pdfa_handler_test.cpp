@@ -14,6 +14,7 @@
 
 #include "Common/StringConv.h"
 #include "DocInfo/YuDocInfo.h"
+#include "xmp/YAdditionalDataMgr.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -307,6 +308,9 @@ TEST_F(PDFAHandler, HandlerIsRegisteredOnceAndItsConversionReplacesTheDocument)
                                                   DUGetDefaultFileSys(), nullptr),
             1);
   DUFileSysReleasePath(nullptr, target);
+  // As the application's did-close handler does: a later document may get
+  // the same handle.
+  YAdditionalDataMgr::sharedInstance().resetXmpData(pd);
   DDDocClose(pd);
   EXPECT_EQ(openOtherWithoutSave(), 1);
   setOpenOtherWithoutSave(0);

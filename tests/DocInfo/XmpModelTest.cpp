@@ -247,3 +247,45 @@ TEST(XmpModel, CustomNamesEncodeToXmlNamesAndBack)
   EXPECT_EQ(YAdditionalUtil::decodeXmlString(QStringLiteral("a\u2182zz00b")),
             QStringLiteral("a\u2182zz00b"));
 }
+
+TEST(XmpModel, SetPropertyValueWritesAttributeAndElementFormsInPlaceOrAddsAnElement)
+{
+  const QString pdf = QStringLiteral("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"");
+  const struct {
+    QString declarations, body, written;
+  } cases[] = {
+      {pdf + QStringLiteral(" pdf:Producer=\"Old\""), QString(),
+       QStringLiteral("pdf:Producer=\"New\"")},
+      {pdf, QStringLiteral("<pdf:Producer>Old</pdf:Producer>"),
+       QStringLiteral("<pdf:Producer>New</pdf:Producer>")},
+      {kDc, QString(), QStringLiteral("<pdf:Producer>New</pdf:Producer>")},
+  };
+  for (const auto& c : cases) {
+    YAdditionalData model;
+    ASSERT_TRUE(model.setXmpString(packetWith(c.declarations, c.body)));
+    model.setPropertyValue(YXmpSchemas::kAdobePdf, QStringLiteral("pdf:Producer"),
+                           QStringLiteral("New"));
+    const QString script = savedScript(model);
+    EXPECT_TRUE(script.contains(c.written)) << script.toStdString();
+    EXPECT_FALSE(script.contains(QStringLiteral("Old"))) << script.toStdString();
+    EXPECT_EQ(script.count(QStringLiteral("pdf:Producer")), c.written.count(u'<') ? 2 : 1);
+  }
+}
+
+TEST(XmpModel, WrittenPacketKeepsItsWrapperAndTheDescriptionsAbout)
+{
+  const QString head =
+      QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n");
+  const QString tail = QStringLiteral("\n          \n<?xpacket end=\"w\"?>");
+  for (const QString& about : {QString(), QStringLiteral("uuid:5d1f")}) {
+    YAdditionalData model;
+    QString packet = packetWith(kDc, QStringLiteral("<dc:format>application/pdf</dc:format>"));
+    packet.replace(QStringLiteral("rdf:about=\"\""), QStringLiteral("rdf:about=\"%1\"").arg(about));
+    ASSERT_TRUE(model.setXmpString(head + packet + tail));
+    const QString script = savedScript(model);
+    EXPECT_TRUE(script.startsWith(head + QStringLiteral("<x:xmpmeta"))) << script.toStdString();
+    EXPECT_TRUE(script.endsWith(QStringLiteral("</x:xmpmeta>\n") + tail)) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("<rdf:Description rdf:about=\"%1\"").arg(about)))
+        << script.toStdString();
+  }
+}

@@ -1,0 +1,128 @@
+// Editing a document's title in the started program and saving it: the
+// packet is edited where it stands and the save dates the change.
+#include "AppDelegate.h"
+#include "Common/StringConv.h"
+#include "Common/TimeConv.h"
+#include "DocInfo/YDocDescViewController.h"
+#include "DocInfo/YDocPropViewController.h"
+#include "DocInfo/YuDocInfo.h"
+#include "Document/YSDoc.h"
+#include "Fixtures.h"
+#include "StartedApp.h"
+#include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameProcs.h"
+#include "ViewerTestSupport.h"
+#include "common/ScriptedModalRunner.h"
+
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A packet as writers leave it: wrapped, padded, describing the document
+// itself, with a property of a schema the application does not know.
+const char* const kPacket =
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+    "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+    "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+    "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+    "xmlns:prism=\"http://prismstandard.org/namespaces/basic/2.0/\">"
+    "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Old title</rdf:li></rdf:Alt></dc:title>"
+    "<pdf:Producer>pdfTeX-1.40.25</pdf:Producer>"
+    "<xmp:ModifyDate>2020-01-01T00:00:00Z</xmp:ModifyDate>"
+    "<xmp:MetadataDate>2020-01-01T00:00:00Z</xmp:MetadataDate>"
+    "<prism:doi>10.1000/182</prism:doi>"
+    "</rdf:Description></rdf:RDF></x:xmpmeta>\n"
+    "                                                                                \n"
+    "<?xpacket end=\"w\"?>";
+
+void writeDocument(const std::string& path)
+{
+  tessarin::test::PdfWriter w;
+  const int pages = w.reserve();
+  const int page =
+      w.add("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 612 792] >>");
+  w.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  const int metadata = w.addStream("/Type /Metadata /Subtype /XML", kPacket);
+  const int root = w.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R /Metadata " +
+                         std::to_string(metadata) + " 0 R >>");
+  const int info = w.add("<< /Title (Old title) /Producer (pdfTeX-1.40.25) "
+                         "/ModDate (D:20200101000000Z) >>");
+  tessarin::test::writeFileBytes(path, w.finish(root, "/Info " + std::to_string(info) + " 0 R"));
+}
+
+QString xmpText(const QString& packet, const QString& element)
+{
+  const QRegularExpression pattern(QStringLiteral("<%1>([^<]*)</%1>").arg(element));
+  return pattern.match(packet).captured(1);
+}
+
+TEST(MetadataSave, EditedTitleKeepsThePacketsWrapperAboutAndProducerAndDatesTheSave)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("paper.pdf").toStdString();
+    writeDocument(path);
+    YSFrameController* frame = YSFrameController::create();
+    frame->showWindow();
+    QApplication::setActiveWindow(frame->window());
+    delegate.applicationDidFinishLaunching();
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    {
+      tessarin::test::ScriptedModalRunner runner;
+      runner.steps.push_back({QStringLiteral("YDocPropViewController"), [](QDialog& window) {
+                                auto* dialog = window.findChild<YDocPropViewController*>();
+                                ASSERT_NE(dialog, nullptr);
+                                dialog->descController()->titleField()->setText(
+                                    QStringLiteral("New title"));
+                                dialog->okBtn()->click();
+                              }});
+      YSGetFrameProcs().showDocumentProperties(0);
+      EXPECT_EQ(runner.ran, 1);
+    }
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    ASSERT_TRUE(doc->save());
+    started_app::settle();
+
+    DDDoc saved = tessarin::test::openDoc(path);
+    ASSERT_NE(saved, nullptr);
+    DUText text = DDDocGetXAPMetadata(saved);
+    const QString packet = NSStringFromASText(text);
+    DUTextDestroy(text);
+    EXPECT_EQ(YuPDDocGetInfo(saved, "Title"), QStringLiteral("New title"));
+    EXPECT_EQ(YuPDDocGetInfo(saved, "Producer"), QStringLiteral("pdfTeX-1.40.25"));
+    const QDateTime modified = PDFDateTimeFromString(YuPDDocGetInfo(saved, "ModDate"));
+    DDDocClose(saved);
+
+    EXPECT_TRUE(packet.startsWith(
+        QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>")))
+        << packet.toStdString();
+    EXPECT_TRUE(packet.trimmed().endsWith(QStringLiteral("<?xpacket end=\"w\"?>")));
+    EXPECT_TRUE(packet.contains(QStringLiteral("<rdf:Description rdf:about=\"\"")));
+    EXPECT_TRUE(packet.contains(QStringLiteral("<rdf:li xml:lang=\"x-default\">New title")));
+    EXPECT_EQ(xmpText(packet, QStringLiteral("pdf:Producer")), QStringLiteral("pdfTeX-1.40.25"));
+    EXPECT_EQ(xmpText(packet, QStringLiteral("prism:doi")), QStringLiteral("10.1000/182"));
+    ASSERT_TRUE(modified.isValid());
+    EXPECT_GE(modified, before);
+    for (const char* date : {"xmp:ModifyDate", "xmp:MetadataDate"})
+      EXPECT_EQ(QDateTime::fromString(xmpText(packet, QLatin1String(date)), Qt::ISODate), modified)
+          << date << "\n"
+          << packet.toStdString();
+  });
+}
+
+} // namespace
