@@ -168,6 +168,14 @@ void KeyboardNavigationMainWindow::focusArea(KeyboardNavigationRootItemView* tar
   mCurItem = Entry{objectOf(target), target};
 }
 
+void KeyboardNavigationMainWindow::leaveArea(KeyboardNavigationRootItemView* current)
+{
+  QWidget* previous = windowFirstResponderView(this);
+  current->setNavigationEnabled(false);
+  setFocus(Qt::TabFocusReason);
+  reDrawFocusRing(previous);
+}
+
 KeyboardNavigationRootItemView* KeyboardNavigationMainWindow::nagvigateNext()
 {
   KeyboardNavigationRootItemView* current = getRootItemViewOfCurrentResponder();
@@ -175,12 +183,8 @@ KeyboardNavigationRootItemView* KeyboardNavigationMainWindow::nagvigateNext()
     focusArea(target);
     return target;
   }
-  if (current) {
-    QWidget* previous = windowFirstResponderView(this);
-    current->setNavigationEnabled(false);
-    setFocus(Qt::TabFocusReason);
-    reDrawFocusRing(previous);
-  }
+  if (current)
+    leaveArea(current);
   mCurItem = Entry{};
   return nullptr;
 }
@@ -193,10 +197,7 @@ KeyboardNavigationRootItemView* KeyboardNavigationMainWindow::nagvigatePrev()
     return target;
   }
   if (current) {
-    QWidget* previous = windowFirstResponderView(this);
-    current->setNavigationEnabled(false);
-    setFocus(Qt::TabFocusReason);
-    reDrawFocusRing(previous);
+    leaveArea(current);
     KeyboardNavigationRootToolbar* toolbar = getToolBarObject();
     mInitialFirstResponder = toolbar->getInitKeyView();
     mCurItem = Entry{toolbar, toolbar};

@@ -54,6 +54,8 @@ private:
   QList<KeyboardNavigationRootItemView*> liveChildren() const;
   bool placeTab(QKeyEvent* event);
   void focusArea(KeyboardNavigationRootItemView* target);
+  // The focus goes from the area to the window itself.
+  void leaveArea(KeyboardNavigationRootItemView* current);
 
   QList<Entry> mChildren;
   Entry mCurItem;

@@ -1,58 +1,14 @@
 #include "KeyboardNavigation/KeyboardNavigationRootView.h"
 
-#include "KeyboardNavigation/KeyboardNavigationHandle.h"
-#include "KeyboardNavigation/KeyboardNavigationKeys.h"
-#include "KeyboardNavigation/NSViewClassCheckExt.h"
-
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 KeyboardNavigationRootView::KeyboardNavigationRootView(QWidget* parent)
-    : QWidget(parent), mHandle(std::make_unique<KeyboardNavigationHandle>(this))
+    : KeyboardNavigationRootArea(parent)
 {}
 
 KeyboardNavigationRootView::~KeyboardNavigationRootView() = default;
-
-void KeyboardNavigationRootView::buildKeyViewLoop(const QList<QWidget*>& excludes)
-{
-  mHandle->buildKeyViewLoop(this, excludes);
-}
-
-void KeyboardNavigationRootView::makeRootViewFirstResponder()
-{
-  mHandle->makeRootViewFirstResponder(this);
-}
-
-bool KeyboardNavigationRootView::handleKeyDownEvent(QKeyEvent* event)
-{
-  return mHandle->handleKeyDownEvent(NSViewClassCheckExt::windowFirstResponderView(window()),
-                                     event);
-}
-
-void KeyboardNavigationRootView::navigationNext(QWidget* view)
-{
-  if (!view)
-    view = NSViewClassCheckExt::windowFirstResponderView(window());
-  if (view)
-    mHandle->navigationNext(view);
-}
-
-void KeyboardNavigationRootView::navigationPrev(QWidget* view)
-{
-  if (!view)
-    view = NSViewClassCheckExt::windowFirstResponderView(window());
-  if (view)
-    mHandle->navigationPrev(view);
-}
-
-bool KeyboardNavigationRootView::isActive()
-{
-  if (NSViewClassCheckExt::isHiddenInWindow(this) ||
-      !NSViewClassCheckExt::isInsideContentView(this) || !getInitKeyView())
-    return false;
-  // An area linked behind another one is reached by Tab, not by area cycling.
-  return mHandle->prevHandle() == nullptr;
-}
 
 int KeyboardNavigationRootView::orderForName(const QString& name)
 {
@@ -67,13 +23,8 @@ int KeyboardNavigationRootView::orderForName(const QString& name)
 
 void KeyboardNavigationRootView::setName(const QString& name)
 {
-  mName = name;
+  KeyboardNavigationRootArea::setName(name);
   mOrder = orderForName(name);
-}
-
-void KeyboardNavigationRootView::setNextItem(KeyboardNavigationRootItemView* item)
-{
-  mHandle->setNextHandle(item ? item->getHandle() : nullptr);
 }
 
 void KeyboardNavigationRootView::addOnlySubView(QWidget* view)
@@ -84,24 +35,4 @@ void KeyboardNavigationRootView::addOnlySubView(QWidget* view)
     box->setSpacing(0);
   }
   layout()->addWidget(view);
-}
-
-void KeyboardNavigationRootView::keyPressEvent(QKeyEvent* event)
-{
-  if (handleKeyDownEvent(event))
-    event->accept();
-  else
-    QWidget::keyPressEvent(event);
-}
-
-bool KeyboardNavigationRootView::focusNextPrevChild(bool next)
-{
-  // Qt moves the focus here on Tab from any widget inside the area.
-  if (!KeyboardNavigationKeys::isFocusLossMove(window())) {
-    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab,
-                  next ? Qt::NoModifier : Qt::ShiftModifier);
-    if (handleKeyDownEvent(&tab))
-      return true;
-  }
-  return QWidget::focusNextPrevChild(next);
 }

@@ -3,6 +3,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/YuAnnot.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocOpen.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -28,7 +29,7 @@ std::map<uint64_t, Observation>& observations()
 
 uint64_t nextId = 1;
 
-void post(const YSDocChange& change)
+void deliver(const YSDocChange& change)
 {
   // Observers may end subscriptions while called: each is looked up again.
   std::vector<uint64_t> ids;
@@ -58,7 +59,7 @@ YSDocChange pageChange(DDDoc doc, uint32_t flags, int32_t first, int32_t last, D
 
 void postPages(DDDoc doc, uint32_t flags, int32_t first, int32_t last, DUErrorCode error = 0)
 {
-  post(pageChange(doc, flags, first, last, error));
+  deliver(pageChange(doc, flags, first, last, error));
 }
 
 void postDoc(DDDoc doc, uint32_t flags, DUErrorCode error = 0)
@@ -136,7 +137,7 @@ void didChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUError
     change.movedLast = tPendingMove.last;
   }
   tPendingMove = {};
-  post(change);
+  deliver(change);
 }
 
 void willDeletePages(DDDoc doc, int32_t first, int32_t last, void*)
@@ -168,7 +169,7 @@ void annotDidChange(DDAnnot annot, DUAtom key, DUErrorCode error, void*)
   const int32_t page = YuAnnotGetPage(annot);
   YSDocChange change = pageChange(doc, kYSDocAnnots, page, page, error);
   change.annotKey = key;
-  post(change);
+  deliver(change);
 }
 
 void ocContextDidChange(DDOCContext context, void*)
@@ -210,7 +211,59 @@ void metadataDidChange(DDDoc doc, DUText packet, void*)
   change.doc = doc;
   change.flags = kYSDocMetadata;
   change.packet = packet;
-  post(change);
+  deliver(change);
+}
+
+// The document of an engine bookmark; null when the engine raised.
+DDDoc bookmarkDoc(DDBookmark bookmark)
+{
+  DDDoc doc = nullptr;
+  CallInEngineFrame([&] { doc = DDDocFromDabDoc(DabObjGetDoc(DDBookmarkGetDabObj(bookmark))); });
+  return doc;
+}
+
+void postOutline(DDBookmark bookmark, uint32_t flags, DUAtom key = 0)
+{
+  YSDocChange change;
+  change.doc = bookmarkDoc(bookmark);
+  if (!change.doc)
+    return;
+  change.flags = flags;
+  change.bookmark = bookmark;
+  change.bookmarkKey = key;
+  deliver(change);
+}
+
+void bookmarkDidChange(DDBookmark bookmark, DUAtom key, void*)
+{
+  postOutline(bookmark, kYSDocOutlineItem, key);
+}
+
+void bookmarkDidChangePosition(DDBookmark bookmark, void*)
+{
+  postOutline(bookmark, kYSDocOutlinePlaced);
+}
+
+void bookmarkDidUnlink(DDBookmark bookmark, void*)
+{
+  postOutline(bookmark, kYSDocOutlineUnlinked);
+}
+
+void bookmarkDidChangeOpenState(DDBookmark bookmark, void*)
+{
+  postOutline(bookmark, kYSDocOutlineOpenState);
+}
+
+void didSetSelection(DVDoc view, DUAtom type, void*, void*)
+{
+  YSDocChange change;
+  change.doc = view ? DVDocGetDDDoc(view) : nullptr;
+  // A change without a document would reach every observer.
+  if (!change.doc)
+    return;
+  change.flags = kYSDocSelection;
+  change.selectionType = type;
+  deliver(change);
 }
 
 void preferenceDidChange(int32_t preference, void*)
@@ -218,7 +271,7 @@ void preferenceDidChange(int32_t preference, void*)
   YSDocChange change;
   change.flags = kYSDocPreferences;
   change.preference = preference;
-  post(change);
+  deliver(change);
 }
 
 // Once per engine session: an engine that was finished and started again
@@ -284,4 +337,14 @@ void YSDocChanges::install()
   registerProc(NTF_DDDocDidClose, &didClose);
   registerProc(NTF_DDDocXAPMetadataDidChange, &metadataDidChange);
   registerProc(NTF_DVAppOldPrefDidChange, &preferenceDidChange);
+  registerProc(NTF_DDBookmarkDidChange, &bookmarkDidChange);
+  registerProc(NTF_DDBookmarkDidChangePosition, &bookmarkDidChangePosition);
+  registerProc(NTF_DDBookmarkDidUnlink, &bookmarkDidUnlink);
+  registerProc(NTF_DDBookmarkDidChangeOpenState, &bookmarkDidChangeOpenState);
+  registerProc(NTF_DVDocDidSetSelection, &didSetSelection);
+}
+
+void YSDocChanges::post(const YSDocChange& change)
+{
+  deliver(change);
 }

@@ -1,14 +1,18 @@
 // The change signal: the one place that listens to the engine for
 // documents. Engine notifications become one call per change, carrying the
 // document and flags saying what changed; page views, the page-image cache,
-// the page layout, the document and later panels observe it instead of
-// registering engine notifications of their own.
+// the page layout, the document, the panels and the page text observe it
+// instead of registering engine notifications of their own. Changes the
+// engine does not know of (named destinations edited by the application)
+// are posted here by the code that makes them.
 #pragma once
 
 #include <folvane/types.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 // What changed. Each engine notification gives exactly one flag; a change
 // is delivered as soon as the engine posts it, on the thread that posted.
@@ -44,6 +48,35 @@ enum YSDocChangeFlag : uint32_t {
   // An application preference changed (preference names it). Sent with a
   // null document to every observer.
   kYSDocPreferences = 1u << 14,
+  // A bookmark came or moved (bookmark is where it is now), was unlinked
+  // from the outline, was opened or closed, or one of its entries changed
+  // (bookmarkKey names it).
+  kYSDocOutlinePlaced = 1u << 15,
+  kYSDocOutlineUnlinked = 1u << 16,
+  kYSDocOutlineOpenState = 1u << 17,
+  kYSDocOutlineItem = 1u << 18,
+  // Named destinations were added, removed, pointed elsewhere or renamed
+  // (destKind, destNames).
+  kYSDocDestinations = 1u << 19,
+  // The viewer's selection of the document was set (selectionType).
+  kYSDocSelection = 1u << 20,
+  // The embedded thumbnails of first..last were made or removed; posted
+  // once by the operation that does it for many pages.
+  kYSDocPageThumbs = 1u << 21,
+};
+
+// What happened to the named destinations of a kYSDocDestinations change:
+// some were added, removed, pointed elsewhere or renamed; or they are to be
+// read again as a whole, or a batch of edits holds such reading back until
+// it is released.
+enum YSDestChangeKind : int32_t {
+  kYSDestAdded = 0,
+  kYSDestRemoved = 1,
+  kYSDestPointed = 2,
+  kYSDestRenamed = 3,
+  kYSDestReread = 4,
+  kYSDestHeld = 5,
+  kYSDestReleased = 6,
 };
 
 struct YSDocChange {
@@ -68,6 +101,17 @@ struct YSDocChange {
   int32_t moveAfter = -2;
   int32_t movedFirst = -1;
   int32_t movedLast = -1;
+  // The outline changes: the bookmark, and for kYSDocOutlineItem the key
+  // that changed.
+  DDBookmark bookmark{};
+  DUAtom bookmarkKey = 0;
+  // kYSDocDestinations: the names concerned, borrowed during the call; a
+  // rename gives the old name, then the new one. An added or pointed
+  // destination's page is firstPage.
+  int32_t destKind = kYSDestAdded;
+  const std::vector<std::string>* destNames = nullptr;
+  // kYSDocSelection: the kind of what is selected now.
+  DUAtom selectionType = 0;
 };
 
 using YSDocChangeObserver = std::function<void(const YSDocChange&)>;
@@ -102,4 +146,8 @@ public:
   // Registers the engine notifications, each exactly once, also after the
   // engine was finished and started again; observe does it too.
   static void install();
+
+  // Delivers a change the engine does not post itself to the observers of
+  // change.doc, as an engine change is delivered.
+  static void post(const YSDocChange& change);
 };

@@ -1,11 +1,12 @@
-// The text model's page quads, lines, regions and the engine notifications
-// that drop its current page quad.
+// The text model's page quads, lines, regions and the document changes that
+// drop its current page quad.
 #include "PageView/YSPageText.h"
 
 #include "Common/EngineFrame.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVPageViewText.h"
 #include "Document/YSPageViewDoc.h"
+#include "Notification/YSDocChanges.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 #include "PageView/YSTextTrack.h"
@@ -17,113 +18,28 @@
 
 namespace {
 
-// Client data is the text model; a missing one is ignored.
-YSPageText* textOf(void* clientData)
-{
-  return static_cast<YSPageText*>(clientData);
-}
-
-DDDoc pageDoc(DDPage page, int32_t* number)
-{
-  DDDoc doc = nullptr;
-  CallInEngineFrame([&] {
-    doc = DDPageGetDoc(page);
-    *number = DDPageGetNumber(page);
-  });
-  return doc;
-}
-
-void pageContent(DDPage page, YSPageText* text)
-{
-  int32_t number = -1;
-  if (DDDoc doc = pageDoc(page, &number); text && doc)
-    text->pageChanged(doc, number, number);
-}
-
-void PDDocDidChangePagesNotify(DDDoc doc, uint16_t, int32_t first, int32_t last, DUErrorCode,
-                               void* data)
-{
-  if (YSPageText* text = textOf(data))
-    text->pageChanged(doc, first, last);
-}
-
-void PDPageContentChangeNotify(DDPage page, void* data)
-{
-  pageContent(page, textOf(data));
-}
-
-void PDPageContentsDidChangeExNotify(DDPage page, DUBool, void* data)
-{
-  pageContent(page, textOf(data));
-}
-
-void PDPageDidAddAnnotNotify(DDPage page, DDAnnot, DUErrorCode, void* data)
-{
-  pageContent(page, textOf(data));
-}
-
-void PDPageWillRemoveAnnotNotify(DDPage page, int32_t, void* data)
-{
-  pageContent(page, textOf(data));
-}
-
-void PDAnnotDidChangeNotify(DDAnnot annot, DUAtom, DUErrorCode, void* data)
-{
-  YSPageText* text = textOf(data);
-  DDDoc doc = nullptr;
-  if (text &&
-      CallInEngineFrame([&] { doc = DDDocFromDabDoc(DabObjGetDoc(DDAnnotGetDabObj(annot))); }))
-    text->docChanged(doc);
-}
-
-void PDOCContextDidChangeNotifyPT(DDOCContext context, void* data)
-{
-  YSPageText* text = textOf(data);
-  DDDoc doc = nullptr;
-  if (text && CallInEngineFrame([&] { doc = DDOCContextGetDDDoc(context); }))
-    text->docChanged(doc);
-}
-
 // A text selection hides the caret of every text model's view.
-void AVDocDidSetSelectionNotify(DVDoc, DUAtom type, void*, void* data)
+void selectionSet(YSPageText& text, const YSDocChange& change)
 {
-  YSPageText* text = textOf(data);
-  if (text && type == DUAtomFromString("Text") && text->getPageView())
-    DVPageViewShowCaret(text->getPageView()->handle(), 0);
+  if (change.selectionType == DUAtomFromString("Text") && text.getPageView())
+    DVPageViewShowCaret(text.getPageView()->handle(), 0);
 }
-
-struct Registration {
-  int32_t index;
-  void* proc;
-};
-
-const Registration kRegistrations[] = {
-    {NTF_DVDocDidSetSelection, reinterpret_cast<void*>(&AVDocDidSetSelectionNotify)},
-    {NTF_DDDocDidChangePages, reinterpret_cast<void*>(&PDDocDidChangePagesNotify)},
-    {NTF_DDPageContentsDidChange, reinterpret_cast<void*>(&PDPageContentChangeNotify)},
-    {NTF_DDPageDidAddAnnot, reinterpret_cast<void*>(&PDPageDidAddAnnotNotify)},
-    {NTF_DDPageWillRemoveAnnot, reinterpret_cast<void*>(&PDPageWillRemoveAnnotNotify)},
-    {NTF_DDAnnotDidChange, reinterpret_cast<void*>(&PDAnnotDidChangeNotify)},
-    {NTF_DDPageContentsDidChangeEx, reinterpret_cast<void*>(&PDPageContentsDidChangeExNotify)},
-    {NTF_DDOCContextDidChange, reinterpret_cast<void*>(&PDOCContextDidChangeNotifyPT)},
-};
 
 } // namespace
 
 YSPageText::YSPageText(YSPageView* view) : view_(view)
 {
-  for (const Registration& r : kRegistrations)
-    DVAppRegisterNotification(r.index, gExtensionID, r.proc, this);
+  changes_ =
+      YSDocChanges::observe(nullptr, [this](const YSDocChange& change) { observeChanges(change); });
 }
 
 YSPageText::~YSPageText()
 {
+  changes_.reset();
   track_.reset();
   view_ = nullptr;
   pageQuad_.reset();
   tracking_.reset();
-  for (const Registration& r : kRegistrations)
-    DVAppUnregisterNotification(r.index, gExtensionID, r.proc, this);
 }
 
 YSPageView* YSPageText::getPageView() const
@@ -144,6 +60,19 @@ DDWordFinder YSPageText::wordFinder() const
 DDDoc YSPageText::pdDoc() const
 {
   return view_ && view_->getDoc() ? view_->getDoc()->pdDoc() : nullptr;
+}
+
+void YSPageText::observeChanges(const YSDocChange& change)
+{
+  constexpr uint32_t kPages = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
+                              kYSDocPagesReplaced | kYSDocPageBoxes | kYSDocPageContents;
+  if (change.flags & kYSDocSelection)
+    selectionSet(*this, change);
+  else if ((change.flags & kPages) || ((change.flags & kYSDocAnnots) && change.annotKey == 0))
+    pageChanged(change.doc, change.firstPage, change.lastPage);
+  else if (change.flags & (kYSDocAnnots | kYSDocLayers))
+    // An annotation that changed, or layers shown or hidden: any page.
+    docChanged(change.doc);
 }
 
 void YSPageText::pageChanged(DDDoc doc, int32_t first, int32_t last)

@@ -6,6 +6,7 @@
 
 #include "Common/DeviceGeometry.h"
 #include "DVAPI/DVPageViewText.h"
+#include "Notification/YSDocChanges.h"
 #include "PageView/YSWordQuad.h"
 
 #include <folvane/types.h>
@@ -125,7 +126,8 @@ public:
   _t_DUFixedPoint fpCaretStart{0, 0};
   _t_DUFixedPoint fpCaretEnd{0, 0};
 
-  // The engine notifications that drop the current page quad.
+  // The document changes that drop the current page quad.
+  void observeChanges(const YSDocChange& change);
   void pageChanged(DDDoc doc, int32_t first, int32_t last);
   void docChanged(DDDoc doc);
 
@@ -151,6 +153,7 @@ private:
   std::unique_ptr<YSPageQuad> pageQuad_;
   std::unique_ptr<std::vector<std::unique_ptr<YSPageQuad>>> tracking_;
   std::unique_ptr<YSTextTrack> track_;
+  YSDocChangeSubscription changes_;
 };
 
 // A new selection with the same page and ranges and no successor; null for

@@ -1,24 +1,12 @@
 #include "Print/CCloseDocEvent.h"
 
 #include "Common/EngineFrame.h"
-#include "DVAPI/DVApp.h"
 
 #include <folvane/dd.h>
-#include <folvane/hft.h>
-#include <folvane/notify.h>
 
 #include <algorithm>
 
 CCloseDocEvent CCloseDocEvent::s_theEvent;
-
-namespace {
-
-void* closeProc()
-{
-  return reinterpret_cast<void*>(&CCloseDocEvent::PDDocDidCloseNotify);
-}
-
-} // namespace
 
 void CCloseDocEvent::AddBackPrintFile(DDDoc source, DDDoc copy)
 {
@@ -32,10 +20,11 @@ bool CCloseDocEvent::TakeBackPrintFile(DDDoc source, DDDoc copy)
 
 void CCloseDocEvent::Add(DDDoc source, DDDoc copy)
 {
-  if (!registered_) {
-    DVAppRegisterNotification(NTF_DDDocDidClose, gExtensionID, closeProc(), this);
-    registered_ = true;
-  }
+  if (!closes_.active())
+    closes_ = YSDocChanges::observe(nullptr, [this](const YSDocChange& change) {
+      if (change.flags & kYSDocDidClose)
+        PDDocDidCloseNotify(change.doc, this);
+    });
   const auto item = std::find_if(items_.begin(), items_.end(),
                                  [source](const auto& i) { return i.sourceDoc == source; });
   if (item != items_.end())
@@ -77,10 +66,8 @@ void CCloseDocEvent::Remove(DDDoc source)
 
 void CCloseDocEvent::unregisterWhenEmpty()
 {
-  if (!items_.empty() || !registered_)
-    return;
-  DVAppUnregisterNotification(NTF_DDDocDidClose, gExtensionID, closeProc(), this);
-  registered_ = false;
+  if (items_.empty())
+    closes_.reset();
 }
 
 void CCloseDocEvent::PDDocDidCloseNotify(DDDoc doc, void* clientData)

@@ -2,6 +2,8 @@
 // they were copied from closes.
 #pragma once
 
+#include "Notification/YSDocChanges.h"
+
 #include <folvane/types.h>
 
 #include <vector>
@@ -12,8 +14,8 @@ struct _t_BackPrintDocItem {
   std::vector<DDDoc> copies;
 };
 
-// Main thread only. Listens to the engine's document-did-close notification
-// from the first copy added until no copy is left.
+// Main thread only. Observes documents closing from the first copy added
+// until no copy is left.
 class CCloseDocEvent {
 public:
   CCloseDocEvent() = default;
@@ -37,7 +39,7 @@ public:
   // neither stops the others nor escapes, and forgets them.
   void Remove(DDDoc source);
 
-  bool registered() const { return registered_; }
+  bool registered() const { return closes_.active(); }
   const std::vector<_t_BackPrintDocItem>& items() const { return items_; }
 
   static void PDDocDidCloseNotify(DDDoc doc, void* clientData);
@@ -45,6 +47,6 @@ public:
 private:
   void unregisterWhenEmpty();
 
-  bool registered_ = false;
+  YSDocChangeSubscription closes_;
   std::vector<_t_BackPrintDocItem> items_;
 };

@@ -12,7 +12,6 @@
 #include "DVAPI/YSPrefStore.h"
 
 #include <folvane/hft.h>
-#include <folvane/notify.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,11 +26,6 @@ const QString kFilesKey = QStringLiteral("recent_files");
 const QString kFoldersKey = QStringLiteral("recent_folders");
 const QString kFileCountKey = QStringLiteral("recent_file_count");
 const QString kFolderCountKey = QStringLiteral("recent_folder_count");
-
-void didSaveProc(DDDoc pdDoc, DUErrorCode, void* clientData)
-{
-  static_cast<YRecentMgr*>(clientData)->onPDDocDidSave(pdDoc);
-}
 
 YRecentItemPtr findURL(const QList<YRecentItemPtr>& entries, const QString& url)
 {
@@ -131,12 +125,14 @@ void YRecentMgr::listenToOthers(bool listen)
   if (listen == listening_)
     return;
   listening_ = listen;
-  const auto proc = reinterpret_cast<void*>(&didSaveProc);
   if (listen) {
-    DVAppRegisterNotification(NTF_DDDocDidSave, gExtensionID, proc, this);
+    saves_ = YSDocChanges::observe(nullptr, [this](const YSDocChange& change) {
+      if (change.flags & kYSDocDidSave)
+        onPDDocDidSave(change.doc);
+    });
     clouds_.registerAuthListener(authRelay_);
   } else {
-    DVAppUnregisterNotification(NTF_DDDocDidSave, gExtensionID, proc, this);
+    saves_.reset();
     clouds_.unRegisterAuthListener(authRelay_);
   }
 }

@@ -4,6 +4,7 @@
 // its listeners of every change.
 #pragma once
 
+#include "Notification/YSDocChanges.h"
 #include "Recent/YRecentItem.h"
 
 #include <QList>
@@ -117,4 +118,5 @@ private:
   QList<YRecentMgrChangedListener*> changedListeners_;
   std::shared_ptr<AuthRelay> authRelay_;
   bool listening_ = false;
+  YSDocChangeSubscription saves_;
 };

@@ -11,6 +11,7 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DestFixtures.h"
 #include "Document/YSDoc.h"
+#include "Notification/YSDocChanges.h"
 
 #include <folvane/folvane.h>
 
@@ -18,6 +19,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace action_test;
 using tessarin::test::makePdf;
@@ -93,6 +97,29 @@ TEST_F(DestinationPanel, NewDestinationMakesTheTreeAndStartsRenaming)
   EXPECT_EQ(rows(panel), QStringList{"Chapter 2:3"});
   EXPECT_TRUE(YSDestStore::contains(doc->getPDDoc(), "Chapter 2"));
   EXPECT_FALSE(YSDestStore::contains(doc->getPDDoc(), untitled));
+}
+
+TEST_F(DestinationPanel, ANewDestinationIsOneChangeOfTheDocument)
+{
+  YSDoc* doc = openShown(makePdf(folder() + "/announced.pdf", 3));
+  ASSERT_NE(doc, nullptr);
+  YSDestinationPanel panel(doc->dvDoc());
+  int changes = 0;
+  std::vector<std::string> added;
+  {
+    YSDocChangeSubscription watch =
+        YSDocChanges::observe(doc->getPDDoc(), [&](const YSDocChange& change) {
+          if (!(change.flags & kYSDocDestinations))
+            return;
+          ++changes;
+          if (change.destKind == kYSDestAdded && change.destNames)
+            added = *change.destNames;
+        });
+    panel.newDest();
+  }
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(added,
+            std::vector<std::string>{(text("destination_untitled_name") + "(1)").toStdString()});
 }
 
 TEST_F(DestinationPanel, RenamingToATakenNameAlertsAndRestores)

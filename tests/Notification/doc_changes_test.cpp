@@ -1,5 +1,6 @@
 // The change signal: each engine operation reaches an observer of the
 // document once, with exactly the flags that describe it.
+#include "DocApiFakes.h"
 #include "Notification/YSDocChanges.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"
@@ -134,6 +135,100 @@ TEST_F(DocChanges, EachEngineOperationIsReportedOnceWithItsFlags)
     if (std::string(c.name) != "close")
       DDDocClose(doc);
   }
+}
+
+TEST_F(DocChanges, EachOutlineEditIsReportedOnceWithItsFlagAndBookmark)
+{
+  struct Case {
+    const char* name;
+    // On the top-level bookmarks a (with one child) and b.
+    std::function<DDBookmark(DDBookmark root, DDBookmark a, DDBookmark b)> operation;
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"add",
+       [](DDBookmark root, DDBookmark, DDBookmark) { return DDBookmarkAddNewChild(root, "C"); },
+       {kYSDocOutlinePlaced}},
+      {"delete",
+       [](DDBookmark, DDBookmark a, DDBookmark) {
+         DDBookmarkUnlink(a);
+         return a;
+       },
+       {kYSDocOutlineUnlinked}},
+      // A move takes the bookmark out, then links it at its new place.
+      {"move",
+       [](DDBookmark, DDBookmark a, DDBookmark b) {
+         DDBookmarkUnlink(b);
+         DDBookmarkAddChild(a, b);
+         return b;
+       },
+       {kYSDocOutlineUnlinked, kYSDocOutlinePlaced}},
+      {"expand",
+       [](DDBookmark, DDBookmark a, DDBookmark) {
+         DDBookmarkSetOpen(a, 1);
+         return a;
+       },
+       {kYSDocOutlineOpenState}},
+      {"rename",
+       [](DDBookmark, DDBookmark, DDBookmark b) {
+         DDBookmarkSetTitle(b, "Bee", 3);
+         return b;
+       },
+       {kYSDocOutlineItem}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDDoc doc = openDoc(layeredPdf());
+    ASSERT_NE(doc, nullptr);
+    const DDBookmark root = DDDocGetBookmarkRoot(doc);
+    const DDBookmark a = DDBookmarkAddNewChild(root, "A");
+    DDBookmarkAddNewChild(a, "A1");
+    const DDBookmark b = DDBookmarkAddNewChild(root, "B");
+    std::vector<uint32_t> flags;
+    bool sameBookmark = true;
+    DDBookmark concerned{};
+    {
+      std::vector<YSDocChange> seen;
+      YSDocChangeSubscription subscription =
+          YSDocChanges::observe(doc, [&](const YSDocChange& change) { seen.push_back(change); });
+      concerned = c.operation(root, a, b);
+      for (const YSDocChange& change : seen) {
+        flags.push_back(change.flags);
+        sameBookmark = sameBookmark && DDBookmarkEqual(change.bookmark, concerned);
+      }
+    }
+    EXPECT_EQ(flags, c.expected);
+    EXPECT_TRUE(sameBookmark);
+    DDDocClose(doc);
+  }
+}
+
+TEST_F(DocChanges, TheViewersSelectionAndAnAnnouncedChangeReachTheDocumentsObservers)
+{
+  DDDoc doc = openDoc(layeredPdf());
+  ASSERT_NE(doc, nullptr);
+  viewer_test::FakeDocument view;
+  view.pd = doc;
+  std::vector<YSDocChange> seen;
+  {
+    YSDocChangeSubscription subscription =
+        YSDocChanges::observe(doc, [&](const YSDocChange& change) { seen.push_back(change); });
+    Notify_DVDocDidSetSelection(DVDocFromImpl(&view), DUAtomFromString("Text"), nullptr);
+    const std::vector<std::string> names{"Intro"};
+    YSDocChange dest;
+    dest.doc = doc;
+    dest.flags = kYSDocDestinations;
+    dest.destNames = &names;
+    dest.firstPage = 2;
+    YSDocChanges::post(dest);
+  }
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].flags, kYSDocSelection);
+  EXPECT_EQ(seen[0].selectionType, DUAtomFromString("Text"));
+  EXPECT_EQ(seen[1].flags, kYSDocDestinations);
+  EXPECT_EQ(seen[1].destKind, kYSDestAdded);
+  EXPECT_EQ(seen[1].firstPage, 2);
+  DDDocClose(doc);
 }
 
 TEST_F(DocChanges, AMoveSaysWhereThePagesWent)

@@ -1,10 +1,10 @@
 #include "BuildinPanel/Bookmark/BookmarkCommands.h"
 
+#include "BuildinPanel/Bookmark/BookmarkOperations.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "CommandUI/YSCommandTable.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
-#include "DVAPI/DVPanelRegistry.h"
 #include "Menu/DVMenuItem.h"
 
 #include <folvane/du.h>
@@ -28,10 +28,7 @@ template <class Operation> void run(Operation operation)
 YSBookmarkPanel* GetBookmarkPanel()
 {
   const DVDoc doc = DVAppGetActiveDoc();
-  if (!doc)
-    return nullptr;
-  auto* view = static_cast<QObject*>(DVDocGetPanel(doc, DUAtomFromString("Bookmark")));
-  return view ? qobject_cast<YSBookmarkPanel*>(view) : nullptr;
+  return doc ? YSBookmarkPanel::ofDocument(doc) : nullptr;
 }
 
 void SelectBookmark(void* panel, DDBookmark bookmark)
@@ -78,12 +75,16 @@ DUBool BookmarkPrintEnabled(void*)
 
 void BookmarkPrintExecute(void*)
 {
-  run([](YSBookmarkPanel& p) { p.print(); });
+  run([](YSBookmarkPanel& p) {
+    PrintBookmarkRanges(p.getAVDoc(), BookmarkPageRanges(p.pdDoc(), p.selectedBookmarks()));
+  });
 }
 
 void BookmarkPrintSectionExecute(void*)
 {
-  run([](YSBookmarkPanel& p) { p.printSections(); });
+  run([](YSBookmarkPanel& p) {
+    PrintBookmarkRanges(p.getAVDoc(), BookmarkSectionRanges(p.pdDoc(), p.selectedBookmarks()));
+  });
 }
 
 DUBool BookmarkCutEnabled(void*)
@@ -132,7 +133,11 @@ void BookmarkSetDestinationExecute(void*)
       !DVAlertConfirm(YSLocalized("bookmark_confirm_setdest").toUtf8().constData()))
     return;
   // The panel is looked up again: the question may have outlived it.
-  run([](YSBookmarkPanel& p) { p.setDest(); });
+  run([](YSBookmarkPanel& p) {
+    const QList<DDBookmark> selected = p.selectedBookmarks();
+    if (selected.size() == 1)
+      SetBookmarkDestination(p.getAVDoc(), selected.first());
+  });
 }
 
 DUBool BookmarkRenameEnabled(void*)

@@ -1,15 +1,16 @@
 // The bookmark commands as pairs of plain procedures (enable, execute) over
-// the "Bookmark" panel of the active document. Tool buttons, menu items,
-// context-menu items and key equivalents share them; without a panel an
-// enable procedure answers false and an execute procedure does nothing.
+// the selection of the active document's bookmark panel; the work is done
+// by the bookmark operations. Tool buttons, menu items, context-menu items
+// and key equivalents share them; without a panel an enable procedure
+// answers false and an execute procedure does nothing.
 #pragma once
 
 #include <folvane/types.h>
 
 class YSBookmarkPanel;
 
-// The active document's "Bookmark" panel; null without an active document
-// or before its panel was made.
+// The active document's bookmark panel; null without an active document or
+// before its panel was made.
 YSBookmarkPanel* GetBookmarkPanel();
 // Selects the bookmark in the given panel view; a null panel does nothing.
 void SelectBookmark(void* panel, DDBookmark bookmark);

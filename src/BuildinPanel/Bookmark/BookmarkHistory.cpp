@@ -5,6 +5,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVDocOpen.h"
 #include "History/DVUndo.h"
+#include "History/YSUndoGlue.h"
 
 #include <folvane/dd.h>
 #include <folvane/errors.h>
@@ -27,12 +28,7 @@ bool isActionKind(uint64_t kind)
   return kind >= kBmHisSetDest && kind <= kBmHisActionMoveDown;
 }
 
-struct Titles {
-  const char* undo;
-  const char* redo;
-};
-
-constexpr std::array<Titles, kBmHisLastKind + 1> kTitles{{
+constexpr std::array<YSUndoTitleKeys, kBmHisLastKind + 1> kTitles{{
     {"bookmark_undo_create", "bookmark_redo_create"},
     {"bookmark_undo_delete", "bookmark_redo_delete"},
     {"bookmark_undo_move", "bookmark_redo_move"},
@@ -149,8 +145,9 @@ bool runItems(YSBmHisData& data, DDBookmark root, Mode mode)
   }
 }
 
-int16_t perform(DVUndo undo, Mode mode)
+int16_t perform(DVUndo undo, bool undoing)
 {
+  const Mode mode = undoing ? Mode::Undo : Mode::Redo;
   YSBmHisData* data = recordOf(undo);
   if (!data || data->type > kBmHisLastKind)
     return 0;
@@ -166,16 +163,6 @@ int16_t perform(DVUndo undo, Mode mode)
   ok = false;
   END_HANDLER
   return ok ? 1 : 0;
-}
-
-void setTitle(DVUndo undo, DUText title, Mode mode)
-{
-  const YSBmHisData* data = recordOf(undo);
-  if (!data || !title || data->type > kBmHisLastKind)
-    return;
-  const Titles& titles = kTitles[data->type];
-  ASTextSetString(title, LocalizedString::Lookup(
-                             QString::fromLatin1(mode == Mode::Undo ? titles.undo : titles.redo)));
 }
 
 // Detached bookmarks and actions held by handle would not survive the save
@@ -202,19 +189,21 @@ void moveHeldObjects(DVUndo undo, DDDoc target)
   }
 }
 
+using Glue = YSUndoGlue<YSBmHisData, &perform, kTitles>;
+
 } // namespace
+
+int16_t (&BookmarkUndoVerify)(DVUndo) = Glue::verify;
+int16_t (&BookmarkRedoVerify)(DVUndo) = Glue::verify;
+int16_t (&BookmarkUndoExecute)(DVUndo) = Glue::undo;
+int16_t (&BookmarkRedoExecute)(DVUndo) = Glue::redo;
+void (&BookmarkGetUndoTitle)(DVUndo, DUText) = Glue::undoTitle;
+void (&BookmarkGetRedoTitle)(DVUndo, DUText) = Glue::redoTitle;
+void (&BookmarkUndoRelease)(DVUndo) = Glue::release;
 
 void InitBookmarkUndoHandler()
 {
-  g_BmUndoHandler.size = sizeof(_t_DVUndoHandler);
-  g_BmUndoHandler.type = "BookmarkHistory";
-  g_BmUndoHandler.VerifyUndo = BookmarkUndoVerify;
-  g_BmUndoHandler.Undo = BookmarkUndoExecute;
-  g_BmUndoHandler.VerifyRedo = BookmarkRedoVerify;
-  g_BmUndoHandler.Redo = BookmarkRedoExecute;
-  g_BmUndoHandler.GetUndoTitle = BookmarkGetUndoTitle;
-  g_BmUndoHandler.GetRedoTitle = BookmarkGetRedoTitle;
-  g_BmUndoHandler.Release = BookmarkUndoRelease;
+  Glue::fill(g_BmUndoHandler, "BookmarkHistory");
   g_BmUndoHandler.BeginUndoRedo = nullptr;
   g_BmUndoHandler.EndUndoRedo = nullptr;
   g_BmUndoHandler.BeforePDDocSave = BookmarkBeforePDDocSave;
@@ -227,44 +216,7 @@ bool AddBookmarkHistory(DVDoc doc, YSBmHisData* record)
     return false;
   if (g_BmUndoHandler.size == 0)
     InitBookmarkUndoHandler();
-  record->retain();
-  return DVUndoNew(doc, &g_BmUndoHandler, record) != nullptr;
-}
-
-int16_t BookmarkUndoVerify(DVUndo undo)
-{
-  return recordOf(undo) != nullptr;
-}
-
-int16_t BookmarkRedoVerify(DVUndo undo)
-{
-  return recordOf(undo) != nullptr;
-}
-
-int16_t BookmarkUndoExecute(DVUndo undo)
-{
-  return perform(undo, Mode::Undo);
-}
-
-int16_t BookmarkRedoExecute(DVUndo undo)
-{
-  return perform(undo, Mode::Redo);
-}
-
-void BookmarkGetUndoTitle(DVUndo undo, DUText title)
-{
-  setTitle(undo, title, Mode::Undo);
-}
-
-void BookmarkGetRedoTitle(DVUndo undo, DUText title)
-{
-  setTitle(undo, title, Mode::Redo);
-}
-
-void BookmarkUndoRelease(DVUndo undo)
-{
-  if (YSBmHisData* data = recordOf(undo))
-    data->release();
+  return Glue::add(doc, &g_BmUndoHandler, record);
 }
 
 uint8_t BookmarkBeforePDDocSave(DVUndo undo, DDDoc scratch)

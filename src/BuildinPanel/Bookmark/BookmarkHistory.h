@@ -16,12 +16,14 @@ void InitBookmarkUndoHandler();
 // its own; the caller still drops its own. False when the list refused it.
 bool AddBookmarkHistory(DVDoc doc, YSBmHisData* record);
 
-int16_t BookmarkUndoVerify(DVUndo undo);
-int16_t BookmarkRedoVerify(DVUndo undo);
-int16_t BookmarkUndoExecute(DVUndo undo);
-int16_t BookmarkRedoExecute(DVUndo undo);
-void BookmarkGetUndoTitle(DVUndo undo, DUText title);
-void BookmarkGetRedoTitle(DVUndo undo, DUText title);
-void BookmarkUndoRelease(DVUndo undo);
+// The handler's procedures (those shared with other handlers are the
+// common undo glue's).
+extern int16_t (&BookmarkUndoVerify)(DVUndo undo);
+extern int16_t (&BookmarkRedoVerify)(DVUndo undo);
+extern int16_t (&BookmarkUndoExecute)(DVUndo undo);
+extern int16_t (&BookmarkRedoExecute)(DVUndo undo);
+extern void (&BookmarkGetUndoTitle)(DVUndo undo, DUText title);
+extern void (&BookmarkGetRedoTitle)(DVUndo undo, DUText title);
+extern void (&BookmarkUndoRelease)(DVUndo undo);
 uint8_t BookmarkBeforePDDocSave(DVUndo undo, DDDoc scratch);
 void BookmarkAfterPDDocSave(DVUndo undo, DDDoc scratch);

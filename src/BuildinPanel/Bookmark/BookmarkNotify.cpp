@@ -21,28 +21,15 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace {
 
-struct Registration {
-  int32_t index;
-  void* proc;
-};
-
-const Registration* registrations()
+// One observation per registration, as many as were asked for.
+std::vector<YSDocChangeSubscription>& observations()
 {
-  static const Registration list[] = {
-      {NTF_DDBookmarkDidChange, reinterpret_cast<void*>(&PDBookmarkDidChangeNotify)},
-      {NTF_DDBookmarkDidChangePosition,
-       reinterpret_cast<void*>(&PDBookmarkDidChangePositionNotify)},
-      {NTF_DDBookmarkDidUnlink, reinterpret_cast<void*>(&PDBookmarkDidUnlinkNotify)},
-      {NTF_DDBookmarkDidChangeOpenState,
-       reinterpret_cast<void*>(&PDBookmarkDidChangeOpenStateNotify)},
-      {NTF_DVDocDidSetSelection, reinterpret_cast<void*>(&AVDocDidSetSelectionNotify)},
-      {NTF_DDDocWillSaveEx, reinterpret_cast<void*>(&PDDocWillSaveExNotify)},
-      {NTF_DDDocDidSave, reinterpret_cast<void*>(&PDDocDidSaveNotify)},
-      {0, nullptr},
-  };
-  return list;
+  static auto* list = new std::vector<YSDocChangeSubscription>;
+  return *list;
 }
 
 // Every tree of the document, through proc.
@@ -82,14 +69,31 @@ void addBookmarkExecute(void* clientData)
 
 void RegisterBookmarkNotifications()
 {
-  for (const Registration* r = registrations(); r->proc; ++r)
-    DVAppRegisterNotification(r->index, gExtensionID, r->proc, nullptr);
+  observations().push_back(YSDocChanges::observe(nullptr, &ObserveBookmarkChanges));
 }
 
 void UnregisterBookmarkNotifications()
 {
-  for (const Registration* r = registrations(); r->proc; ++r)
-    DVAppUnregisterNotification(r->index, gExtensionID, r->proc, nullptr);
+  if (!observations().empty())
+    observations().erase(observations().begin());
+}
+
+void ObserveBookmarkChanges(const YSDocChange& change)
+{
+  if (change.flags & kYSDocOutlineItem)
+    PDBookmarkDidChangeNotify(change.bookmark, change.bookmarkKey, nullptr);
+  else if (change.flags & kYSDocOutlinePlaced)
+    PDBookmarkDidChangePositionNotify(change.bookmark, nullptr);
+  else if (change.flags & kYSDocOutlineUnlinked)
+    PDBookmarkDidUnlinkNotify(change.bookmark, nullptr);
+  else if (change.flags & kYSDocOutlineOpenState)
+    PDBookmarkDidChangeOpenStateNotify(change.bookmark, nullptr);
+  else if (change.flags & kYSDocSelection)
+    AVDocDidSetSelectionNotify(DVDocFromDDDoc(change.doc), change.selectionType, nullptr, nullptr);
+  else if (change.flags & kYSDocWillSave)
+    PDDocWillSaveExNotify(change.doc, nullptr, nullptr);
+  else if (change.flags & kYSDocDidSave)
+    PDDocDidSaveNotify(change.doc, change.error, nullptr);
 }
 
 DVDoc AVDocFromPDBookmark(DDBookmark bookmark)

@@ -1,6 +1,8 @@
-// The engine notifications that keep every bookmark tree of a document in
+// The document changes that keep every bookmark tree of a document in
 // step, and the "Add_Bookmark" button of the floating text bar.
 #pragma once
+
+#include "Notification/YSDocChanges.h"
 
 #include <folvane/notify.h>
 #include <folvane/types.h>
@@ -15,10 +17,12 @@ struct BmChangeRec {
   int32_t kind;
 };
 
-// Registers 46, 44, 82, 105, 10, 56 and 33 in that order.
+// Observes the changes of every document: bookmarks, the selection and
+// saves, each passed to its procedure below.
 void RegisterBookmarkNotifications();
-// Takes the same registrations back.
+// Ends the earliest such observation.
 void UnregisterBookmarkNotifications();
+void ObserveBookmarkChanges(const YSDocChange& change);
 
 DVDoc AVDocFromPDBookmark(DDBookmark bookmark);
 void OnPDBookmarkChange(DDBookmark bookmark, int32_t kind);

@@ -21,10 +21,6 @@
 #include <folvane/du.h>
 
 #include <QImage>
-#include <QKeySequence>
-#include <QShortcut>
-
-#include <utility>
 
 namespace {
 
@@ -35,45 +31,9 @@ YSBookmarkPanel* bookmarkPanel(DVPanelView view)
   return view ? qobject_cast<YSBookmarkPanel*>(static_cast<QObject*>(view)) : nullptr;
 }
 
-void newFromKey(YSBookmarkPanel* panel)
-{
-  if (panel->canNewBookmark(false))
-    panel->newBookmark(false);
-}
-
-void cutFromKey(YSBookmarkPanel* panel)
-{
-  if (panel->canCutBookmark())
-    panel->cutBookmark();
-}
-
-void pasteFromKey(YSBookmarkPanel* panel)
-{
-  if (panel->canPasteBookmark())
-    panel->pasteBookmark(false);
-}
-
-// Ctrl+B, Ctrl+X and Ctrl+V while the focus is in the panel; a text field
-// in it keeps its own cut and paste.
-void addShortcuts(YSBookmarkPanel* panel)
-{
-  const std::pair<QKeySequence, void (*)(YSBookmarkPanel*)> keys[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_B), &newFromKey},
-      {QKeySequence(Qt::CTRL | Qt::Key_X), &cutFromKey},
-      {QKeySequence(Qt::CTRL | Qt::Key_V), &pasteFromKey},
-  };
-  for (const auto& [sequence, run] : keys) {
-    auto* shortcut = new QShortcut(sequence, panel);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, panel, [panel, run = run] { run(panel); });
-  }
-}
-
 DVPanelView BookmarkPanelCreate(DVDoc doc, void*, void*)
 {
-  auto* panel = new YSBookmarkPanel(doc);
-  addShortcuts(panel);
-  return static_cast<QObject*>(panel);
+  return static_cast<QObject*>(new YSBookmarkPanel(doc));
 }
 
 uint8_t canCut(DVPanelView)

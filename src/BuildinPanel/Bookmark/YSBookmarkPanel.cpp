@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -50,7 +51,20 @@ template <class Step> void performStep(Step step)
   END_HANDLER
 }
 
+// The latest panel made for each document view.
+std::map<DVDoc, YSBookmarkPanel*>& panels()
+{
+  static auto* map = new std::map<DVDoc, YSBookmarkPanel*>;
+  return *map;
+}
+
 } // namespace
+
+YSBookmarkPanel* YSBookmarkPanel::ofDocument(DVDoc doc)
+{
+  const auto found = panels().find(doc);
+  return found != panels().end() ? found->second : nullptr;
+}
 
 YSBookmarkPanel::YSBookmarkPanel(DVDoc doc, QWidget* parent)
     : QWidget(parent), doc_(doc), pdDoc_(doc ? DVDocGetDDDoc(doc) : nullptr),
@@ -58,10 +72,14 @@ YSBookmarkPanel::YSBookmarkPanel(DVDoc doc, QWidget* parent)
       model_(new YSBmTreeModel(pdDoc_, this)), tree_(new YSBookmarkTree(this))
 {
   initialize();
+  if (doc_)
+    panels()[doc_] = this;
 }
 
 YSBookmarkPanel::~YSBookmarkPanel()
 {
+  if (const auto found = panels().find(doc_); found != panels().end() && found->second == this)
+    panels().erase(found);
   killTimer();
   // A title being edited is committed while the panel is still whole; what
   // the tree and model report while the children go reaches no one.
@@ -208,6 +226,14 @@ QModelIndex YSBookmarkPanel::selectedIndex() const
 {
   const QModelIndexList rows = tree_->selectionModel()->selectedRows();
   return rows.size() == 1 ? rows.first() : QModelIndex();
+}
+
+QList<DDBookmark> YSBookmarkPanel::selectedBookmarks() const
+{
+  QList<DDBookmark> bookmarks;
+  for (const YSBmItem* node : selectedItems())
+    bookmarks.append(node->pdBookmark());
+  return bookmarks;
 }
 
 QList<YSBmItem*> YSBookmarkPanel::selectedItems() const

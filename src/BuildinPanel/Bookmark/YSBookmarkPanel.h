@@ -37,6 +37,9 @@ public:
   explicit YSBookmarkPanel(DVDoc doc, QWidget* parent = nullptr);
   ~YSBookmarkPanel() override;
 
+  // The latest panel made for the document view, or null.
+  static YSBookmarkPanel* ofDocument(DVDoc doc);
+
   DDDoc pdDoc() const { return pdDoc_; }
   DVDoc getAVDoc() const;
   YSBmTreeModel* model() const { return model_; }
@@ -110,8 +113,9 @@ public:
   int getFocusItem() const;
   void RestoreFocusItem(int row);
 
-  // The selected nodes in row order.
+  // The selected nodes in row order, and their bookmarks.
   QList<YSBmItem*> selectedItems() const;
+  QList<DDBookmark> selectedBookmarks() const;
   // The pop-up menu with rows selected, else null.
   void* popupMenu() const;
 

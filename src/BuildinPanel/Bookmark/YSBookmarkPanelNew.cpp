@@ -1,17 +1,13 @@
 // New Bookmark: a bookmark to the current view, titled from the selected
-// text, after the last selected row or under it.
+// text, after the last selected row or under it; the panel then shows it
+// and starts editing its title.
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 
 #include "BuildinPanel/Bookmark/BookmarkAccess.h"
-#include "BuildinPanel/Bookmark/BookmarkHistory.h"
-#include "BuildinPanel/Bookmark/YSBmHisData.h"
+#include "BuildinPanel/Bookmark/BookmarkOperations.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkTree.h"
-#include "DVAPI/DVApp.h"
-#include "DVAPI/DVAppPrefs.h"
-#include "DVAPI/DVDocPerm.h"
-#include "DVAPI/DVDocState.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "Notification/YuDocHelpers.h"
@@ -37,9 +33,7 @@ QString NewBookmarkTitle(const QString& selected)
 
 bool YSBookmarkPanel::canNewBookmark(bool child) const
 {
-  const DVDoc doc = getAVDoc();
-  if (!doc || DVDocIsReadOnly(doc) || DVDocGetSelectionType(doc) == DUAtomFromString("FreeText") ||
-      !DVDocPermRequest(doc, DD_PERM_OBJ_BOOKMARK, DD_PERM_OPR_CREATE) || DVAppDoingFullScreen())
+  if (!CanNewBookmark(getAVDoc()))
     return false;
   return !child || tree_->selectionModel()->selectedRows().size() == 1;
 }
@@ -69,19 +63,9 @@ void YSBookmarkPanel::newBookmark(bool child)
   if (!parent)
     return;
 
-  const DDBookmark bookmark = AddNewChildBookmark(parent->pdBookmark(), index, title);
+  const DDBookmark bookmark = NewBookmark(doc, parent->pdBookmark(), index, title);
   if (!BookmarkIsValid(bookmark))
     return;
-  setDest(bookmark);
-  SetBookmarkTextColor(bookmark, DVAppGetPrefNSColor("Bookmark", "TextColor", QColor(Qt::black)));
-  SetBookmarkTextStyle(bookmark, DVAppGetPrefBool("Bookmark", "BoldText", 0) != 0,
-                       DVAppGetPrefBool("Bookmark", "ItalicText", 0) != 0);
-
-  auto* record = new YSBmHisData_New;
-  record->pos = GetBookmarkPosition(bookmark);
-  record->pdMark = NullBookmark();
-  AddBookmarkHistory(doc, record);
-  record->release();
 
   if (parent != root()) {
     const QModelIndex parentIndex = model_->indexOf(parent);

@@ -11,6 +11,7 @@
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "Menu/DVMenuPopUp.h"
+#include "Notification/YSDocChanges.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
 
@@ -19,6 +20,9 @@
 
 #include <QImage>
 #include <QPoint>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,12 +38,23 @@ YSDestinationPanel* asPanel(void* view)
   return view ? qobject_cast<YSDestinationPanel*>(static_cast<QWidget*>(view)) : nullptr;
 }
 
-// Runs proc on every destination panel of the document.
-void enumPanels(DDDoc doc, DUBool (*proc)(void*, void*), void* clientData)
+// Every destination panel of the document hears of it through the
+// document's changes.
+void announce(DDDoc doc, YSDestChangeKind kind, const QStringList& names = {}, int32_t page = -1)
 {
-  for (YSDestinationPanel* panel : YSDestinationPanel::panelsOf(doc))
-    if (!proc(static_cast<QWidget*>(panel), clientData))
-      return;
+  if (!doc)
+    return;
+  std::vector<std::string> utf8;
+  for (const QString& name : names)
+    utf8.push_back(name.toStdString());
+  YSDocChange change;
+  change.doc = doc;
+  change.flags = kYSDocDestinations;
+  change.destKind = kind;
+  change.destNames = &utf8;
+  change.firstPage = page;
+  change.lastPage = page;
+  YSDocChanges::post(change);
 }
 
 struct Command {
@@ -149,13 +164,13 @@ void InitDestinationPanel()
 void UpdateAllDestPanels(DVDoc doc)
 {
   if (doc)
-    enumPanels(DVDocGetDDDoc(doc), &UpdateDestPanelProc, nullptr);
+    announce(DVDocGetDDDoc(doc), kYSDestReread);
 }
 
 void LockUpdateDestPanels(DVDoc doc, bool lock)
 {
   if (doc)
-    enumPanels(DVDocGetDDDoc(doc), &LockUpdateDestPanelProc, &lock);
+    announce(DVDocGetDDDoc(doc), lock ? kYSDestHeld : kYSDestReleased);
 }
 
 YSDestinationPanel* GetDestPanel()
@@ -300,79 +315,22 @@ void DestinationSortByPageExecute(void*)
     panel->sortList(1, true);
 }
 
-DUBool UpdateDestPanelProc(void* view, void*)
-{
-  if (YSDestinationPanel* panel = asPanel(view))
-    panel->reloadDestinations();
-  return 1;
-}
-
-DUBool LockUpdateDestPanelProc(void* view, void* clientData)
-{
-  YSDestinationPanel* panel = asPanel(view);
-  if (panel && clientData)
-    panel->setLockUpdate(*static_cast<bool*>(clientData));
-  return 1;
-}
-
-DUBool DestinationPanelNewProc(void* view, void* clientData)
-{
-  if (!clientData)
-    return 0;
-  if (YSDestinationPanel* panel = asPanel(view)) {
-    const auto* item = static_cast<const YSDestItem*>(clientData);
-    panel->newDestItem(item->name, item->pageNum);
-  }
-  return 1;
-}
-
-DUBool DestinationPanelDeleteProc(void* view, void* clientData)
-{
-  if (!clientData)
-    return 0;
-  if (YSDestinationPanel* panel = asPanel(view))
-    panel->delDestItems(*static_cast<const QStringList*>(clientData));
-  return 1;
-}
-
-DUBool DestinationPanelSetDestProc(void* view, void* clientData)
-{
-  if (!clientData)
-    return 0;
-  if (YSDestinationPanel* panel = asPanel(view)) {
-    const auto* item = static_cast<const YSDestItem*>(clientData);
-    panel->updateDestItem(item->name, item->pageNum);
-  }
-  return 1;
-}
-
-DUBool DestinationPanelRenameProc(void* view, void* clientData)
-{
-  if (!clientData)
-    return 0;
-  if (YSDestinationPanel* panel = asPanel(view)) {
-    const auto* data = static_cast<const YSDestRenameData*>(clientData);
-    panel->updateDestItem(data->name1, data->name2);
-  }
-  return 1;
-}
-
 void BroadcastNewDest(DDDoc doc, const YSDestItem& item)
 {
-  enumPanels(doc, &DestinationPanelNewProc, const_cast<YSDestItem*>(&item));
+  announce(doc, kYSDestAdded, {item.name}, item.pageNum);
 }
 
 void BroadcastDeleteDests(DDDoc doc, const QStringList& names)
 {
-  enumPanels(doc, &DestinationPanelDeleteProc, const_cast<QStringList*>(&names));
+  announce(doc, kYSDestRemoved, names);
 }
 
 void BroadcastSetDest(DDDoc doc, const YSDestItem& item)
 {
-  enumPanels(doc, &DestinationPanelSetDestProc, const_cast<YSDestItem*>(&item));
+  announce(doc, kYSDestPointed, {item.name}, item.pageNum);
 }
 
 void BroadcastRenameDest(DDDoc doc, const YSDestRenameData& data)
 {
-  enumPanels(doc, &DestinationPanelRenameProc, const_cast<YSDestRenameData*>(&data));
+  announce(doc, kYSDestRenamed, {data.name1, data.name2});
 }

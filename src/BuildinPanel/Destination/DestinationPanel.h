@@ -52,14 +52,7 @@ void DestinationSortByNameExecute(void*);
 DUBool DestinationSortByPageEnabled(void*);
 void DestinationSortByPageExecute(void*);
 
-// Passing one panel's change to every destination panel of the document.
-// Each procedure answers 0 for null client data, else 1.
-DUBool UpdateDestPanelProc(void* panel, void* clientData);
-DUBool LockUpdateDestPanelProc(void* panel, void* clientData);
-DUBool DestinationPanelNewProc(void* panel, void* clientData);
-DUBool DestinationPanelDeleteProc(void* panel, void* clientData);
-DUBool DestinationPanelSetDestProc(void* panel, void* clientData);
-DUBool DestinationPanelRenameProc(void* panel, void* clientData);
+// One panel's change, announced to every destination panel of the document.
 void BroadcastNewDest(DDDoc doc, const YSDestItem& item);
 void BroadcastDeleteDests(DDDoc doc, const QStringList& names);
 void BroadcastSetDest(DDDoc doc, const YSDestItem& item);

@@ -29,12 +29,6 @@
 
 namespace {
 
-QList<YSDestinationPanel*>& livePanels()
-{
-  static QList<YSDestinationPanel*> panels;
-  return panels;
-}
-
 QString localized(const char* key)
 {
   return LocalizedString::Lookup(QString::fromLatin1(key));
@@ -128,10 +122,11 @@ YSDestinationPanel::YSDestinationPanel(DVDoc doc, QWidget* parent)
   });
 
   loadDests();
-  livePanels().append(this);
   if (pdDoc_)
     changes_ = YSDocChanges::observe(pdDoc_, [this](const YSDocChange& change) {
-      if ((change.flags & kPageSetChanges) && change.error == 0)
+      if (change.flags & kYSDocDestinations)
+        destinationsChanged(change);
+      else if ((change.flags & kPageSetChanges) && change.error == 0)
         reloadDestinations();
     });
 }
@@ -139,16 +134,40 @@ YSDestinationPanel::YSDestinationPanel(DVDoc doc, QWidget* parent)
 YSDestinationPanel::~YSDestinationPanel()
 {
   changes_.reset();
-  livePanels().removeAll(this);
 }
 
-QList<YSDestinationPanel*> YSDestinationPanel::panelsOf(DDDoc doc)
+void YSDestinationPanel::destinationsChanged(const YSDocChange& change)
 {
-  QList<YSDestinationPanel*> panels;
-  for (YSDestinationPanel* panel : livePanels())
-    if (doc && panel->doc() == doc)
-      panels.append(panel);
-  return panels;
+  QStringList names;
+  if (change.destNames)
+    for (const std::string& name : *change.destNames)
+      names.append(QString::fromStdString(name));
+  switch (change.destKind) {
+  case kYSDestAdded:
+    if (!names.isEmpty())
+      newDestItem(names.first(), change.firstPage);
+    break;
+  case kYSDestRemoved:
+    delDestItems(names);
+    break;
+  case kYSDestPointed:
+    if (!names.isEmpty())
+      updateDestItem(names.first(), change.firstPage);
+    break;
+  case kYSDestRenamed:
+    if (names.size() == 2)
+      updateDestItem(names[0], names[1]);
+    break;
+  case kYSDestReread:
+    reloadDestinations();
+    break;
+  case kYSDestHeld:
+  case kYSDestReleased:
+    setLockUpdate(change.destKind == kYSDestHeld);
+    break;
+  default:
+    break;
+  }
 }
 
 void YSDestinationPanel::loadDests()

@@ -1,7 +1,7 @@
 // The "Destinations" panel of one document view: a table of the document's
-// named destinations. Edits go to the document once and are then passed to
-// every destination panel of the document, so several views stay in step
-// without reloading.
+// named destinations. Edits go to the document once and are then announced
+// as a change of the document, which every destination panel of it
+// follows, so several views stay in step without reloading.
 #pragma once
 
 #include "BuildinPanel/Destination/YSDestItem.h"
@@ -85,7 +85,8 @@ public:
   DDViewDest getPDViewDest() const;
   void gotoDest(const YSDestItem& item);
 
-  // What the broadcasts do on each panel.
+  // What the announced changes do on each panel.
+  void destinationsChanged(const YSDocChange& change);
   void newDestItem(const QString& name, int32_t pageNum);
   void delDestItems(const QStringList& names);
   void updateDestItem(const QString& name, int32_t pageNum);
@@ -102,9 +103,6 @@ public:
   void doubleClicked(int row);
   void popUpMenu(const QPoint& globalPos);
   void rightMousePressed(int row);
-
-  // Every live destination panel of the document, in the order made.
-  static QList<YSDestinationPanel*> panelsOf(DDDoc doc);
 
 private:
   void selectOnly(int row);

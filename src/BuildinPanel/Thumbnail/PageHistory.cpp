@@ -9,6 +9,7 @@
 #include "Common/YuPDAction.h"
 #include "DVAPI/DVDocOpen.h"
 #include "History/DVUndo.h"
+#include "History/YSUndoGlue.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -32,12 +33,7 @@ bool isActionKind(uint64_t kind)
   return kind >= kPageHisActionCreate && kind <= kPageHisActionMoveDown;
 }
 
-struct Titles {
-  const char* undo;
-  const char* redo;
-};
-
-constexpr std::array<Titles, 8> kTitles{{
+constexpr std::array<YSUndoTitleKeys, 8> kTitles{{
     {"thumbnail_undo_crop", "thumbnail_redo_crop"},
     {"thumbnail_undo_rotate", "thumbnail_redo_rotate"},
     {"thumbnail_undo_taborder", "thumbnail_redo_taborder"},
@@ -68,8 +64,9 @@ void exchangeActions(YSPageHisData_Action& record, DDDoc pd)
   }
 }
 
-int16_t perform(DVUndo undo, Mode mode)
+int16_t perform(DVUndo undo, bool undoing)
 {
+  const Mode mode = undoing ? Mode::Undo : Mode::Redo;
   YSPageHisData* data = recordOf(undo);
   if (!data || data->type > kPageHisActionMoveDown)
     return 0;
@@ -117,16 +114,6 @@ int16_t perform(DVUndo undo, Mode mode)
   return 1;
 }
 
-void setTitle(DVUndo undo, DUText title, Mode mode)
-{
-  const YSPageHisData* data = recordOf(undo);
-  if (!data || !title || data->type >= kTitles.size())
-    return;
-  const Titles& titles = kTitles[data->type];
-  ASTextSetString(title, LocalizedString::Lookup(
-                             QString::fromLatin1(mode == Mode::Undo ? titles.undo : titles.redo)));
-}
-
 // Action chains not in the page would not survive the save of their
 // document: they wait in the scratch document until it is over.
 void moveActionsTo(DVUndo undo, DDDoc target)
@@ -140,19 +127,21 @@ void moveActionsTo(DVUndo undo, DDDoc target)
   }
 }
 
+using Glue = YSUndoGlue<YSPageHisData, &perform, kTitles>;
+
 } // namespace
+
+int16_t (&PageHis_VerifyUndo)(DVUndo) = Glue::verify;
+int16_t (&PageHis_Undo)(DVUndo) = Glue::undo;
+int16_t (&PageHis_VerifyRedo)(DVUndo) = Glue::verify;
+int16_t (&PageHis_Redo)(DVUndo) = Glue::redo;
+void (&PageHis_GetUndoTitle)(DVUndo, DUText) = Glue::undoTitle;
+void (&PageHis_GetRedoTitle)(DVUndo, DUText) = Glue::redoTitle;
+void (&PageHis_Release)(DVUndo) = Glue::release;
 
 void InitPageHistory()
 {
-  gPageHistory.size = sizeof(_t_DVUndoHandler);
-  gPageHistory.type = "PageHistory";
-  gPageHistory.VerifyUndo = PageHis_VerifyUndo;
-  gPageHistory.Undo = PageHis_Undo;
-  gPageHistory.VerifyRedo = PageHis_VerifyRedo;
-  gPageHistory.Redo = PageHis_Redo;
-  gPageHistory.GetUndoTitle = PageHis_GetUndoTitle;
-  gPageHistory.GetRedoTitle = PageHis_GetRedoTitle;
-  gPageHistory.Release = PageHis_Release;
+  Glue::fill(gPageHistory, "PageHistory");
   gPageHistory.BeginUndoRedo = PageHis_BeginUndoRedo;
   gPageHistory.EndUndoRedo = PageHis_EndUndoRedo;
   gPageHistory.BeforePDDocSave = PageHis_BeforePDDocSave;
@@ -168,46 +157,7 @@ DVUndoHandler GetPageHistoryHandler()
 
 bool AddPageHistory(DVDoc doc, YSPageHisData* record)
 {
-  if (!doc || !record)
-    return false;
-  record->retain();
-  return DVUndoNew(doc, GetPageHistoryHandler(), record) != nullptr;
-}
-
-int16_t PageHis_VerifyUndo(DVUndo undo)
-{
-  return recordOf(undo) != nullptr;
-}
-
-int16_t PageHis_Undo(DVUndo undo)
-{
-  return perform(undo, Mode::Undo);
-}
-
-int16_t PageHis_VerifyRedo(DVUndo undo)
-{
-  return recordOf(undo) != nullptr;
-}
-
-int16_t PageHis_Redo(DVUndo undo)
-{
-  return perform(undo, Mode::Redo);
-}
-
-void PageHis_GetUndoTitle(DVUndo undo, DUText title)
-{
-  setTitle(undo, title, Mode::Undo);
-}
-
-void PageHis_GetRedoTitle(DVUndo undo, DUText title)
-{
-  setTitle(undo, title, Mode::Redo);
-}
-
-void PageHis_Release(DVUndo undo)
-{
-  if (YSPageHisData* data = recordOf(undo))
-    data->release();
+  return Glue::add(doc, GetPageHistoryHandler(), record);
 }
 
 void PageHis_BeginUndoRedo(DVDoc, DUBool) {}

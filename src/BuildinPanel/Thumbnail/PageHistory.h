@@ -17,13 +17,15 @@ DVUndoHandler GetPageHistoryHandler();
 // list refused it.
 bool AddPageHistory(DVDoc doc, YSPageHisData* record);
 
-int16_t PageHis_VerifyUndo(DVUndo undo);
-int16_t PageHis_Undo(DVUndo undo);
-int16_t PageHis_VerifyRedo(DVUndo undo);
-int16_t PageHis_Redo(DVUndo undo);
-void PageHis_GetUndoTitle(DVUndo undo, DUText title);
-void PageHis_GetRedoTitle(DVUndo undo, DUText title);
-void PageHis_Release(DVUndo undo);
+// The handler's procedures (those shared with other handlers are the
+// common undo glue's).
+extern int16_t (&PageHis_VerifyUndo)(DVUndo undo);
+extern int16_t (&PageHis_Undo)(DVUndo undo);
+extern int16_t (&PageHis_VerifyRedo)(DVUndo undo);
+extern int16_t (&PageHis_Redo)(DVUndo undo);
+extern void (&PageHis_GetUndoTitle)(DVUndo undo, DUText title);
+extern void (&PageHis_GetRedoTitle)(DVUndo undo, DUText title);
+extern void (&PageHis_Release)(DVUndo undo);
 void PageHis_BeginUndoRedo(DVDoc doc, DUBool isUndo);
 void PageHis_EndUndoRedo(DVDoc doc, DUBool isUndo);
 uint8_t PageHis_BeforePDDocSave(DVUndo undo, DDDoc scratch);

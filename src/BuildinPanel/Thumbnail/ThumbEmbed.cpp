@@ -1,6 +1,5 @@
 #include "BuildinPanel/Thumbnail/ThumbEmbed.h"
 
-#include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinPanel/Thumbnail/YSAcquiredPage.h"
 #include "Common/EngineFrame.h"
 #include "Common/FixedConv.h"
@@ -8,6 +7,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/ProgressMonitor.h"
+#include "Notification/YSDocChanges.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -50,7 +50,14 @@ void forEveryPage(DVDoc doc, bool progress, PageStep step)
   }
   if (progress)
     SMEndOperation(&monitor);
-  UpdateAllThumbnailPanels(doc);
+  // Once for all pages, also when none changed: removals edit the pages
+  // directly and the engine says nothing of them.
+  YSDocChange change;
+  change.doc = pd;
+  change.flags = kYSDocPageThumbs;
+  change.firstPage = 0;
+  change.lastPage = pages - 1;
+  YSDocChanges::post(change);
 }
 
 bool hasValidThumb(DDPage page)

@@ -3,6 +3,8 @@
 #include "BuildinPanel/Thumbnail/YSThumbnailPanelView.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVDocOpen.h"
+#include "Notification/YSDocChanges.h"
 
 #include <folvane/du.h>
 
@@ -21,6 +23,16 @@ YSThumbnailPanelView* thumbnailPanel(void* panelView)
                    : nullptr;
 }
 
+// The panels of a document refresh when its embedded thumbnails changed.
+void followThumbnailChanges()
+{
+  static const YSDocChangeSubscription changes =
+      YSDocChanges::observe(nullptr, [](const YSDocChange& change) {
+        if ((change.flags & kYSDocPageThumbs) && change.doc)
+          UpdateAllThumbnailPanels(DVDocFromDDDoc(change.doc));
+      });
+}
+
 } // namespace
 
 void EnumThumbnailPanels(DVDoc doc, bool visibleOnly, ThumbPanelEnumProc proc)
@@ -31,6 +43,7 @@ void EnumThumbnailPanels(DVDoc doc, bool visibleOnly, ThumbPanelEnumProc proc)
 
 ThumbPanelEnumerator SetThumbPanelEnumerator(ThumbPanelEnumerator enumerator)
 {
+  followThumbnailChanges();
   const ThumbPanelEnumerator previous = gEnumerator;
   gEnumerator = enumerator ? enumerator : noPanels;
   return previous;

@@ -9,7 +9,8 @@
 // The panel enumeration of the viewer layer: for each view of doc, proc
 // with the navigation panel named name (visible ones only with the flag)
 // until proc answers 0. Bound at start-up to the panel registry; until then
-// there are no panels and nothing is called.
+// there are no panels and nothing is called. Binding one also makes the
+// panels follow changes of the documents' embedded thumbnails.
 using ThumbPanelEnumProc = DUBool (*)(void* panelView, void* clientData);
 using ThumbPanelEnumerator = void (*)(DVDoc doc, DUAtom name, DUBool visibleOnly,
                                       ThumbPanelEnumProc proc, void* clientData);

@@ -82,13 +82,12 @@ void YSThumbnailView::listen(bool on)
   notification(on, NTF_DVDocWillClose, &docWillClose, this);
   notification(on, NTF_DVAppOldPrefDidChange, &prefDidChange, this);
   notification(on, NTF_DVPageViewDidChange, &pageViewDidChange, this);
-  notification(on, NTF_DDDocDidChangePages, &didChangePages, this);
-  notification(on, NTF_DDDocDidSave, &didSave, this);
-  notification(on, NTF_DDDocTWFlagSet, &twFlagSet, this);
-  notification(on, NTF_DDPageDidAddAnnot, &didAddAnnot, this);
-  notification(on, NTF_DDPageWillRemoveAnnot, &willRemoveAnnot, this);
-  notification(on, NTF_DDPageContentsDidChange, &contentsDidChange, this);
-  notification(on, NTF_DDAnnotDidChange, &annotDidChange, this);
+  const DDDoc pd = pdDoc();
+  if (on && pd)
+    changes_ =
+        YSDocChanges::observe(pd, [this](const YSDocChange& change) { observeChanges(change); });
+  else
+    changes_.reset();
 }
 
 void YSThumbnailView::willClose()
@@ -482,68 +481,30 @@ void YSThumbnailView::pageViewDidChange(DVPageView pageView, int16_t flags, void
   }
 }
 
-void YSThumbnailView::didChangePages(DDDoc doc, uint16_t op, int32_t, int32_t, DUErrorCode,
-                                     void* view)
+void YSThumbnailView::observeChanges(const YSDocChange& change)
 {
-  auto* self = static_cast<YSThumbnailView*>(view);
-  if (doc != self->pdDoc())
+  if (!change.doc || change.doc != pdDoc())
     return;
-  if (op == DD_PAGE_OP_INSERTED || op == DD_PAGE_OP_DELETED) {
-    self->updatePanelWithPageNumber();
-    self->onSize();
-  } else {
-    self->updateTrackRect();
-    self->cancelDrawThumb(false);
-    self->update();
+  constexpr uint32_t kPageCount = kYSDocPagesInserted | kYSDocPagesDeleted;
+  constexpr uint32_t kPagesShown =
+      kYSDocPagesMoved | kYSDocPagesReplaced | kYSDocPageBoxes | kYSDocPageThumbs;
+  if (change.flags & kPageCount) {
+    updatePanelWithPageNumber();
+    onSize();
+  } else if (change.flags & kPagesShown) {
+    updateTrackRect();
+    cancelDrawThumb(false);
+    update();
+  } else if (change.flags & kYSDocDidSave) {
+    update();
+  } else if ((change.flags & kYSDocPageContents) ||
+             ((change.flags & kYSDocAnnots) && change.annotKey == 0)) {
+    // Contents changed, or an annotation came or went.
+    if (change.firstPage >= 0)
+      invalidatePage(change.firstPage);
+  } else if ((change.flags & kYSDocAnnots) && change.error == 0 &&
+             (change.annotKey == DUAtomFromString("AP") ||
+              change.annotKey == DUAtomFromString("Rect"))) {
+    invalidateAnnotPage(change.firstPage);
   }
-}
-
-void YSThumbnailView::didSave(DDDoc doc, DUErrorCode, void* view)
-{
-  auto* self = static_cast<YSThumbnailView*>(view);
-  if (doc == self->pdDoc())
-    self->update();
-}
-
-void YSThumbnailView::twFlagSet(DDDoc doc, void* view)
-{
-  auto* self = static_cast<YSThumbnailView*>(view);
-  if (doc == self->pdDoc())
-    self->update();
-}
-
-void YSThumbnailView::pageChanged(DDPage page)
-{
-  DDDoc doc = nullptr;
-  int32_t number = -1;
-  CallInEngineFrame([&] {
-    doc = DDPageGetDoc(page);
-    number = DDPageGetNumber(page);
-  });
-  if (doc && doc == pdDoc())
-    invalidatePage(number);
-}
-
-void YSThumbnailView::didAddAnnot(DDPage page, DDAnnot, DUErrorCode, void* view)
-{
-  static_cast<YSThumbnailView*>(view)->pageChanged(page);
-}
-
-void YSThumbnailView::willRemoveAnnot(DDPage page, int32_t, void* view)
-{
-  static_cast<YSThumbnailView*>(view)->pageChanged(page);
-}
-
-void YSThumbnailView::contentsDidChange(DDPage page, void* view)
-{
-  static_cast<YSThumbnailView*>(view)->pageChanged(page);
-}
-
-void YSThumbnailView::annotDidChange(DDAnnot annot, DUAtom key, DUErrorCode error, void* view)
-{
-  auto* self = static_cast<YSThumbnailView*>(view);
-  if (error != 0 || (key != DUAtomFromString("AP") && key != DUAtomFromString("Rect")) ||
-      YuAnnotGetDoc(annot) != self->pdDoc())
-    return;
-  self->invalidateAnnotPage(YuAnnotGetPage(annot));
 }

@@ -7,6 +7,7 @@
 #include "BuildinPanel/Thumbnail/YSThumbnailLayout.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailRenderQueue.h"
 #include "Common/YSPageLabels.h"
+#include "Notification/YSDocChanges.h"
 
 #include <folvane/notify.h>
 
@@ -132,14 +133,8 @@ public:
   static void docWillClose(DVDoc doc, void* view);
   static void prefDidChange(int32_t preference, void* view);
   static void pageViewDidChange(DVPageView pageView, int16_t flags, void* view);
-  static void didChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUErrorCode error,
-                             void* view);
-  static void didSave(DDDoc doc, DUErrorCode error, void* view);
-  static void twFlagSet(DDDoc doc, void* view);
-  static void didAddAnnot(DDPage page, DDAnnot annot, DUErrorCode error, void* view);
-  static void willRemoveAnnot(DDPage page, int32_t index, void* view);
-  static void contentsDidChange(DDPage page, void* view);
-  static void annotDidChange(DDAnnot annot, DUAtom key, DUErrorCode error, void* view);
+  // The document's changes.
+  void observeChanges(const YSDocChange& change);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -165,7 +160,6 @@ private:
   QRectF panImageRect() const;
 
   void listen(bool on);
-  void pageChanged(DDPage page);
   double scale() const;
 
   DVDoc doc_;
@@ -190,4 +184,5 @@ private:
   QRectF dragImage_;
   QRectF dragPageRect_;
   QRectF dragAperture_;
+  YSDocChangeSubscription changes_;
 };
