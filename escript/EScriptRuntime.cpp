@@ -4,6 +4,8 @@
 #include "EScriptEngine.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +28,8 @@ void EScriptRuntime::reset()
   pendingDrops_.clear();
   pendingEngineDrops_.clear();
   budgets_.clear();
+  budgetsEndPosted_ = false;
+  ++budgetsGeneration_;
   while (!engines_.empty()) {
     auto node = engines_.extract(engines_.begin());
     watchdog_.forget(&node.mapped()->js());
@@ -147,7 +151,9 @@ bool EScriptRuntime::run(EScriptEngine* engine, const QString& script, ESValue* 
   const milliseconds limit = timeout();
   milliseconds allowed = limit;
   int64_t allowance = memoryCeiling_;
-  if (const auto it = budgets_.find(doc); it != budgets_.end()) {
+  // Runs outside the document's events have the timeout each.
+  const bool inEvent = events_.count(doc) != 0;
+  if (const auto it = budgets_.find(doc); inEvent && it != budgets_.end()) {
     if (it->second.spent)
       return false;
     allowed -= duration_cast<milliseconds>(it->second.time);
@@ -170,8 +176,8 @@ bool EScriptRuntime::run(EScriptEngine* engine, const QString& script, ESValue* 
   bool spent = false;
   if (outermost) {
     stop = watchdog_.disarm();
-    // Looked up again: the run may have ended the event.
-    if (const auto it = budgets_.find(doc); it != budgets_.end()) {
+    // Looked up again: the run may have waited for input, which ends it.
+    if (const auto it = budgets_.find(doc); inEvent && it != budgets_.end()) {
       Budget& budget = it->second;
       budget.time += steady_clock::now() - started;
       budget.memory += std::max<int64_t>(EScriptWatchdog::residentBytes() - memoryBase, 0);
@@ -221,11 +227,27 @@ void EScriptRuntime::beginEvent(DDDoc doc, const ESEventRec& event)
 {
   ESEventRec copy = event;
   copy.size = sizeof(ESEventRec);
-  std::vector<ESEventRec>& stack = events_[doc];
-  // Nested events share the outermost one's budget.
-  if (stack.empty())
-    budgets_[doc] = Budget{};
-  stack.push_back(copy);
+  events_[doc].push_back(copy);
+  if (budgets_.try_emplace(doc).second)
+    postBudgetsEnd();
+}
+
+void EScriptRuntime::postBudgetsEnd()
+{
+  QCoreApplication* app = QCoreApplication::instance();
+  if (budgetsEndPosted_ || !app)
+    return;
+  budgetsEndPosted_ = true;
+  // Queued: it runs once the application waits for input again.
+  QMetaObject::invokeMethod(
+      app,
+      [this, generation = budgetsGeneration_] {
+        if (generation != budgetsGeneration_)
+          return;
+        budgets_.clear();
+        budgetsEndPosted_ = false;
+      },
+      Qt::QueuedConnection);
 }
 
 void EScriptRuntime::endEvent(DDDoc doc)
@@ -234,10 +256,8 @@ void EScriptRuntime::endEvent(DDDoc doc)
   if (it == events_.end())
     return;
   it->second.pop_back();
-  if (it->second.empty()) {
+  if (it->second.empty())
     events_.erase(it);
-    budgets_.erase(doc);
-  }
 }
 
 bool EScriptRuntime::currentEvent(DDDoc doc, ESEventRec* out) const

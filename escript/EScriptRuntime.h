@@ -67,10 +67,12 @@ public:
   void dropDocument(DDDoc doc);
 
   // Runs a script in an engine, as the outermost run or nested in one.
-  // Inside an event every script of the document shares one budget of time
-  // (the timeout) and memory (the ceiling); once a script used it up, the
-  // event's remaining scripts are refused. A script stopped for memory also
-  // takes its engine along, so that what it held is freed.
+  // The scripts a document runs in its events share one budget of time (the
+  // timeout) and memory (the ceiling) until the application next waits for
+  // input, so that one user action or one opening gets one budget however
+  // many events and scripts it takes; once a script used it up, the rest
+  // are refused. A script stopped for memory also takes its engine along,
+  // so that what it held is freed.
   bool run(EScriptEngine* engine, const QString& script, ESValue* result);
   // A native call from a script of `engine`: the calls nest inside runs.
   void enterCall(EScriptEngine* engine);
@@ -98,8 +100,10 @@ private:
   std::chrono::milliseconds timeout() const;
   void dropEngine(DDDoc doc);
   void dropPending();
+  // Ends every budget once the application waits for input again.
+  void postBudgetsEnd();
 
-  // What the scripts of one document's outermost event have used so far.
+  // What the scripts of one document's events have used so far.
   struct Budget {
     std::chrono::steady_clock::duration time{};
     int64_t memory = 0;
@@ -119,6 +123,8 @@ private:
   std::vector<DDDoc> pendingEngineDrops_;
   std::map<DDDoc, std::vector<ESEventRec>> events_;
   std::map<DDDoc, Budget> budgets_;
+  bool budgetsEndPosted_ = false;
+  uint64_t budgetsGeneration_ = 0;
   int64_t memoryCeiling_ = kDefaultMemoryCeiling;
   std::vector<Frame> frames_;
   EScriptValues values_;

@@ -364,13 +364,8 @@ void YuRunDocumentJavaScript(DDDoc doc)
   auto begin = reinterpret_cast<BeginEventProc>(scripts[kBeginEventEntry]);
   auto run = reinterpret_cast<RunScriptProc>(scripts[kRunScriptEntry]);
   auto end = reinterpret_cast<EndEventProc>(scripts[kEndEventEntry]);
-  // One event for all: the engine gives its scripts one budget of time.
-  ScriptEvent event;
-  std::memset(&event, 0, sizeof event);
-  event.type = ASTextFromTString("Doc");
-  event.name = ASTextFromTString("Open");
-  if (begin)
-    begin(doc, &event);
+  // The engine gives the scripts one budget of time together; once it is
+  // gone it refuses the rest.
   const auto budget = std::chrono::seconds(ESTimeoutSeconds(
       DVAppGetPrefInt(kESTimeoutPrefSection, kESTimeoutPrefKey, kESDefaultTimeoutSeconds)));
   const auto started = std::chrono::steady_clock::now();
@@ -385,18 +380,23 @@ void YuRunDocumentJavaScript(DDDoc doc)
       break;
     }
     handed += text->size();
+    ScriptEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.type = ASTextFromTString("Doc");
+    event.name = ASTextFromTString("Open");
+    if (begin)
+      begin(doc, &event);
     uint8_t result[16] = {};
     const bool ran = run && run(doc, text->constData(), result);
-    // A failure once the budget is gone: the engine refuses the rest.
+    if (end)
+      end(doc);
+    DUTextDestroy(event.type);
+    DUTextDestroy(event.name);
     if (!ran && std::chrono::steady_clock::now() - started >= budget) {
       cut = cut || &js != &entries.back();
       break;
     }
   }
-  if (end)
-    end(doc);
-  DUTextDestroy(event.type);
-  DUTextDestroy(event.name);
   if (cut)
     AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("js_doc_scripts_cut")));
 }

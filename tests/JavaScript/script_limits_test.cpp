@@ -1,6 +1,6 @@
-// What one document's scripts may take: one time budget per event shared by
-// its scripts, a memory ceiling per engine, and error messages printed
-// with their control characters escaped.
+// What one document's scripts may take: one time budget shared by the
+// scripts of its events, a memory ceiling per engine, and error messages
+// printed with their control characters escaped.
 #include "ScriptTestSupport.h"
 
 #include <QElapsedTimer>
@@ -17,6 +17,7 @@ namespace {
 using script_test::RealEngine;
 
 const auto kDoc = reinterpret_cast<DDDoc>(0x5000);
+const auto kOther = reinterpret_cast<DDDoc>(0x6000);
 
 // The most the process grew over its size at the start, sampled meanwhile.
 class PeakGrowth {
@@ -70,21 +71,25 @@ private:
   int64_t savedCeiling_ = 0;
 };
 
-TEST_F(ScriptLimits, TheScriptsOfOneEventShareOneTimeBudget)
+TEST_F(ScriptLimits, ADocumentsEventScriptsShareOneBudgetUntilTheApplicationWaitsAgain)
 {
   DVAppSetPrefInt("JSPrefs", "TimeoutSeconds", 1);
-  beginEvent(kDoc);
   QElapsedTimer timer;
   timer.start();
-  EXPECT_EQ(run("while (true) {}", kDoc), "error");
-  EXPECT_EQ(run("6 * 7", kDoc), "error");
-  EXPECT_EQ(run("while (true) {}", kDoc), "error");
-  // One budget, not one per script.
+  for (const char* script : {"while (true) {}", "6 * 7", "while (true) {}"}) {
+    beginEvent(kDoc);
+    EXPECT_EQ(run(script, kDoc), "error") << script;
+    es->endEvent(kDoc);
+  }
+  // One budget, not one per script or event.
   EXPECT_LT(timer.elapsed(), 1900);
-  // Another document's scripts have their own.
-  EXPECT_EQ(run("6 * 7", reinterpret_cast<DDDoc>(0x6000)), "42");
-  es->endEvent(kDoc);
-  // The next event starts afresh.
+  // Outside its events, and for another document, scripts run as usual.
+  EXPECT_EQ(run("6 * 7", kDoc), "42");
+  beginEvent(kOther);
+  EXPECT_EQ(run("6 * 7", kOther), "42");
+  es->endEvent(kOther);
+  // Once the application waited for input, a new budget begins.
+  QCoreApplication::processEvents();
   beginEvent(kDoc);
   EXPECT_EQ(run("6 * 7", kDoc), "42");
   es->endEvent(kDoc);
