@@ -199,8 +199,8 @@ bool EScriptRuntime::run(EScriptEngine* engine, const QString& script, ESValue* 
     std::printf("EScript: %s%s\n", why, TerminalSafe(value.toString()).toUtf8().constData());
   }
   if (spent)
-    std::printf("EScript: this event's scripts used up their time or memory; the rest are "
-                "skipped\n");
+    std::printf("EScript: the document's scripts used up their time or memory; the rest of "
+                "this run of events is skipped\n");
   std::fflush(stdout);
   if (result && ok)
     *result = engine->push(value);
