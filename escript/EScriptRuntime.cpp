@@ -1,15 +1,14 @@
 #include "EScriptRuntime.h"
 
+#include "Common/TerminalText.h"
 #include "EScriptEngine.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-constexpr int32_t kDefaultTimeoutSeconds = 5;
-}
 
 EScriptRuntime& EScriptRuntime::shared()
 {
@@ -27,6 +26,10 @@ void EScriptRuntime::reset()
   values_.closeFrame(0);
   frames_.clear();
   pendingDrops_.clear();
+  pendingEngineDrops_.clear();
+  budgets_.clear();
+  budgetsEndPosted_ = false;
+  ++budgetsGeneration_;
   while (!engines_.empty()) {
     auto node = engines_.extract(engines_.begin());
     watchdog_.forget(&node.mapped()->js());
@@ -104,6 +107,12 @@ void EScriptRuntime::dropDocument(DDDoc doc)
     return;
   }
   events_.erase(doc);
+  budgets_.erase(doc);
+  dropEngine(doc);
+}
+
+void EScriptRuntime::dropEngine(DDDoc doc)
+{
   auto it = engines_.find(doc);
   if (it == engines_.end())
     return;
@@ -119,41 +128,82 @@ void EScriptRuntime::dropPending()
   docs.swap(pendingDrops_);
   for (DDDoc doc : docs)
     dropDocument(doc);
+  docs.swap(pendingEngineDrops_);
+  for (DDDoc doc : docs)
+    dropEngine(doc);
 }
 
-int EScriptRuntime::timeoutMilliseconds() const
+std::chrono::milliseconds EScriptRuntime::timeout() const
 {
-  int32_t seconds = kDefaultTimeoutSeconds;
-  if (imports_.prefInt)
-    seconds = imports_.prefInt("JSPrefs", "TimeoutSeconds", kDefaultTimeoutSeconds);
-  if (seconds <= 0)
-    seconds = kDefaultTimeoutSeconds;
-  return std::min(seconds, 3600) * 1000;
+  const int32_t preference =
+      imports_.prefInt
+          ? imports_.prefInt(kESTimeoutPrefSection, kESTimeoutPrefKey, kESDefaultTimeoutSeconds)
+          : kESDefaultTimeoutSeconds;
+  return std::chrono::seconds(ESTimeoutSeconds(preference));
 }
 
 bool EScriptRuntime::run(EScriptEngine* engine, const QString& script, ESValue* result)
 {
+  using namespace std::chrono;
+  if (result)
+    *result = 0;
+  const DDDoc doc = engine->doc();
+  const milliseconds limit = timeout();
+  milliseconds allowed = limit;
+  int64_t allowance = memoryCeiling_;
+  // Runs outside the document's events have the timeout each.
+  const bool inEvent = events_.count(doc) != 0;
+  if (const auto it = budgets_.find(doc); inEvent && it != budgets_.end()) {
+    if (it->second.spent)
+      return false;
+    allowed -= duration_cast<milliseconds>(it->second.time);
+    allowance -= it->second.memory;
+  }
   const bool outermost = frames_.empty();
+  const auto started = steady_clock::now();
+  const int64_t memoryBase = outermost ? EScriptWatchdog::residentBytes() : 0;
   if (outermost) {
     // Handles of the previous outermost run end here.
     values_.closeFrame(0);
-    watchdog_.arm(std::chrono::milliseconds(timeoutMilliseconds()));
+    watchdog_.arm(started + std::max(allowed, milliseconds(0)), memoryBase,
+                  std::max<int64_t>(allowance, 1));
   }
   watchdog_.add(&engine->js());
   frames_.push_back({engine, SIZE_MAX});
   const QJSValue value = engine->js().evaluate(script);
   frames_.pop_back();
-  bool interrupted = false;
-  if (outermost)
-    interrupted = watchdog_.disarm();
-  bool ok = !value.isError();
-  if (!ok) {
-    std::printf("EScript: %s%s\n", interrupted ? "interrupted: " : "",
-                value.toString().toUtf8().constData());
-    std::fflush(stdout);
+  EScriptWatchdog::Stop stop = EScriptWatchdog::Stop::None;
+  bool spent = false;
+  if (outermost) {
+    stop = watchdog_.disarm();
+    // Looked up again: the run may have waited for input, which ends it.
+    if (const auto it = budgets_.find(doc); inEvent && it != budgets_.end()) {
+      Budget& budget = it->second;
+      budget.time += steady_clock::now() - started;
+      budget.memory += std::max<int64_t>(EScriptWatchdog::residentBytes() - memoryBase, 0);
+      if (stop != EScriptWatchdog::Stop::None || budget.time >= limit ||
+          budget.memory >= memoryCeiling_) {
+        budget.spent = true;
+        spent = true;
+      }
+    }
+    // What a script holds past the ceiling goes with its engine.
+    if (stop == EScriptWatchdog::Stop::Memory)
+      pendingEngineDrops_.push_back(doc);
   }
-  if (result)
-    *result = ok ? engine->push(value) : 0;
+  const bool ok = !value.isError();
+  if (!ok) {
+    const char* why = stop == EScriptWatchdog::Stop::Time     ? "interrupted: "
+                      : stop == EScriptWatchdog::Stop::Memory ? "stopped at the memory ceiling: "
+                                                              : "";
+    std::printf("EScript: %s%s\n", why, TerminalSafe(value.toString()).toUtf8().constData());
+  }
+  if (spent)
+    std::printf("EScript: the document's scripts used up their time or memory; the rest of "
+                "this run of events is skipped\n");
+  std::fflush(stdout);
+  if (result && ok)
+    *result = engine->push(value);
   if (outermost)
     dropPending();
   return ok;
@@ -178,6 +228,26 @@ void EScriptRuntime::beginEvent(DDDoc doc, const ESEventRec& event)
   ESEventRec copy = event;
   copy.size = sizeof(ESEventRec);
   events_[doc].push_back(copy);
+  if (budgets_.try_emplace(doc).second)
+    postBudgetsEnd();
+}
+
+void EScriptRuntime::postBudgetsEnd()
+{
+  QCoreApplication* app = QCoreApplication::instance();
+  if (budgetsEndPosted_ || !app)
+    return;
+  budgetsEndPosted_ = true;
+  // Queued: it runs once the application waits for input again.
+  QMetaObject::invokeMethod(
+      app,
+      [this, generation = budgetsGeneration_] {
+        if (generation != budgetsGeneration_)
+          return;
+        budgets_.clear();
+        budgetsEndPosted_ = false;
+      },
+      Qt::QueuedConnection);
 }
 
 void EScriptRuntime::endEvent(DDDoc doc)

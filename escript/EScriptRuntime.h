@@ -1,7 +1,8 @@
 // The state behind the script engine's table: registered classes and named
 // globals, one engine per engine document (one more for none), per-document
-// event stacks, the value table, the running scripts and the watchdog.
-// Everything but the watchdog's thread runs on the main thread.
+// event stacks with the time and memory their scripts may use, the value
+// table, the running scripts and the watchdog. Everything but the
+// watchdog's thread runs on the main thread.
 #pragma once
 
 #include "EScriptImports.h"
@@ -11,6 +12,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -65,6 +67,12 @@ public:
   void dropDocument(DDDoc doc);
 
   // Runs a script in an engine, as the outermost run or nested in one.
+  // The scripts a document runs in its events share one budget of time (the
+  // timeout) and memory (the ceiling) until the application next waits for
+  // input, so that one user action or one opening gets one budget however
+  // many events and scripts it takes; once a script used it up, the rest
+  // are refused. A script stopped for memory also takes its engine along,
+  // so that what it held is freed.
   bool run(EScriptEngine* engine, const QString& script, ESValue* result);
   // A native call from a script of `engine`: the calls nest inside runs.
   void enterCall(EScriptEngine* engine);
@@ -81,11 +89,26 @@ public:
   QString textString(DUText text) const;
   bool scriptsDisabled() const;
 
+  // How much the process may grow while one engine's scripts run.
+  static constexpr int64_t kDefaultMemoryCeiling = int64_t(256) << 20;
+  int64_t memoryCeiling() const { return memoryCeiling_; }
+  void setMemoryCeiling(int64_t bytes) { memoryCeiling_ = bytes; }
+
 private:
   EScriptRuntime();
   ~EScriptRuntime();
-  int timeoutMilliseconds() const;
+  std::chrono::milliseconds timeout() const;
+  void dropEngine(DDDoc doc);
   void dropPending();
+  // Ends every budget once the application waits for input again.
+  void postBudgetsEnd();
+
+  // What the scripts of one document's events have used so far.
+  struct Budget {
+    std::chrono::steady_clock::duration time{};
+    int64_t memory = 0;
+    bool spent = false;
+  };
 
   struct Frame {
     EScriptEngine* engine;
@@ -97,7 +120,12 @@ private:
   std::vector<EScriptGlobal> globals_;
   std::map<DDDoc, std::unique_ptr<EScriptEngine>> engines_;
   std::vector<DDDoc> pendingDrops_;
+  std::vector<DDDoc> pendingEngineDrops_;
   std::map<DDDoc, std::vector<ESEventRec>> events_;
+  std::map<DDDoc, Budget> budgets_;
+  bool budgetsEndPosted_ = false;
+  uint64_t budgetsGeneration_ = 0;
+  int64_t memoryCeiling_ = kDefaultMemoryCeiling;
   std::vector<Frame> frames_;
   EScriptValues values_;
   EScriptWatchdog watchdog_;

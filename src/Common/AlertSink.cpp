@@ -1,34 +1,33 @@
 #include "Common/AlertSink.h"
 
+#include "Common/TerminalText.h"
+
 #include <atomic>
 #include <cstdio>
 
 namespace {
 
-const char* orNull(const char* s)
-{
-  return s ? s : "(null)";
-}
-
-// Without a viewer there is nobody to answer: print and refuse.
+// Without a viewer there is nobody to answer: print and refuse. Messages
+// may carry a document's text, so their control characters are escaped.
 class PrintingAlertSink final : public AlertSink {
 public:
   void alertNote(const char* message) override
   {
-    std::printf("ALERT: %s\n", orNull(message));
+    std::printf("ALERT: %s\n", TerminalSafeUtf8(message).constData());
     std::fflush(stdout);
   }
   bool alertConfirm(const char* message) override
   {
-    std::printf("CONFIRM: %s\n", orNull(message));
+    std::printf("CONFIRM: %s\n", TerminalSafeUtf8(message).constData());
     std::fflush(stdout);
     return false;
   }
   int16_t alert(int32_t iconType, const char* message, const char* button1, const char* button2,
                 const char* button3, int32_t) override
   {
-    std::printf("ALERT(%d): %s [%s|%s|%s]\n", iconType, orNull(message), orNull(button1),
-                orNull(button2), orNull(button3));
+    std::printf("ALERT(%d): %s [%s|%s|%s]\n", iconType, TerminalSafeUtf8(message).constData(),
+                TerminalSafeUtf8(button1).constData(), TerminalSafeUtf8(button2).constData(),
+                TerminalSafeUtf8(button3).constData());
     std::fflush(stdout);
     return 0;
   }

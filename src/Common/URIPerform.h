@@ -1,6 +1,6 @@
 // Opening a web link that the user clicked in page text or on a link
-// annotation: mail addresses open at once, anything else only after the
-// user agreed.
+// annotation: mail addresses open at once; http, https, file and ftp
+// addresses, as URI actions allow, only after the user agreed; others not.
 #pragma once
 
 class QString;

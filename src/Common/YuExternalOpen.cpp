@@ -43,6 +43,17 @@ QString encoded(const QString& value)
   return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+// A file address as the plain local file it names, without host, query or
+// fragment: the desktop opens "file://localhost/p" and even
+// "file://elsewhere/p" as the local "/p", so that is the file to check and
+// the address to hand over, in every spelling ("file:/p", "FILE:///p").
+QUrl normalised(const QUrl& url)
+{
+  if (!isScheme(url, "file"))
+    return url;
+  return QUrl::fromLocalFile(url.path(QUrl::FullyDecoded));
+}
+
 } // namespace
 
 bool YuIsRunnableFile(const QString& path)
@@ -95,9 +106,20 @@ bool YuOpenMailURL(const QString& text)
   return mail.isValid() && handOver(mail);
 }
 
-bool YuOpenExternalURL(const QUrl& url, const char* confirmKey, YuAskBeforeOpen ask)
+bool YuIsDocumentURLScheme(const QString& scheme)
 {
-  if (!url.isValid() || url.isEmpty())
+  for (const char* allowed : {"http", "https", "file", "ftp"})
+    if (scheme.compare(QLatin1String(allowed), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+bool YuOpenExternalURL(const QUrl& given, const char* confirmKey, YuAskBeforeOpen ask)
+{
+  if (!given.isValid() || given.isEmpty())
+    return false;
+  const QUrl url = normalised(given);
+  if (url.isEmpty())
     return false;
   if (isScheme(url, "mailto"))
     return YuOpenMailURL(url.toString(QUrl::FullyEncoded));

@@ -16,7 +16,9 @@ enum class YuAskBeforeOpen {
 
 // Opens url with the desktop once the user agreed to the text of
 // confirmKey, which quotes exactly the address that opens. Mail addresses
-// open unasked through YuOpenMailURL. True when the desktop took it.
+// open unasked through YuOpenMailURL. A file address is checked and
+// opened as the plain local file it names, whatever its host. True when
+// the desktop took it.
 bool YuOpenExternalURL(const QUrl& url, const char* confirmKey, YuAskBeforeOpen ask);
 
 // The "mailto:" address rebuilt from its recipients and its "to", "cc",
@@ -25,6 +27,10 @@ bool YuOpenExternalURL(const QUrl& url, const char* confirmKey, YuAskBeforeOpen 
 QUrl YuSafeMailURL(const QString& text);
 // Opens YuSafeMailURL(text) unasked; false when it is invalid.
 bool YuOpenMailURL(const QString& text);
+
+// The schemes of the addresses a document's links may open besides mail:
+// http, https, file and ftp, in any letter case.
+bool YuIsDocumentURLScheme(const QString& scheme);
 
 // A local file that the desktop would run rather than show: executable
 // bit, an executable or script type, or a desktop entry.

@@ -1,5 +1,7 @@
 #include "DVAPI/DVAlertSink.h"
 
+#include "Common/TerminalText.h"
+
 #include <cstdio>
 
 namespace {
@@ -8,8 +10,10 @@ class PrintingAlertSink final : public DVAlertSink {
 public:
   int16_t runAlert(DVAlertRequest& request) override
   {
-    std::printf("ALERT(%d): %s [%s]\n", request.iconType, qPrintable(request.message),
-                qPrintable(request.buttons.join(QLatin1Char('|'))));
+    // The message may carry a document's text.
+    std::printf("ALERT(%d): %s [%s]\n", request.iconType,
+                TerminalSafe(request.message).toUtf8().constData(),
+                TerminalSafe(request.buttons.join(QLatin1Char('|'))).toUtf8().constData());
     std::fflush(stdout);
     return 0;
   }

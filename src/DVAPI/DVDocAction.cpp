@@ -1,5 +1,8 @@
 #include "DVAPI/DVDocAction.h"
 
+#include "Common/AlertShortcuts.h"
+#include "Common/DabObjSet.h"
+#include "Common/LocalizedString.h"
 #include "DVAPI/DVActionHandler.h"
 #include "DVAPI/DVDocImpl.h"
 #include "PDF/NoThrow.h"
@@ -15,6 +18,17 @@ namespace {
 // Deeper "Next" arrays than this are not followed: a chain that deep is
 // malformed or hostile.
 constexpr int kMaxNesting = 64;
+// Nor more actions than this in one chain: no document needs them, and each
+// may ask the user a question.
+constexpr size_t kMaxChainedActions = 64;
+
+// One walk over a chain: the actions performed, by identity, and whether
+// the chain was cut at the cap.
+struct ChainWalk {
+  DabObjSet performed;
+  size_t count = 0;
+  bool cut = false;
+};
 
 DDAction nullAction()
 {
@@ -47,15 +61,18 @@ void performOne(DVDoc doc, DDAction action, void* data)
   }
 }
 
-void performChain(DVDoc doc, DDAction action, void* data, std::vector<DabObj>& performed,
-                  int nesting)
+void performChain(DVDoc doc, DDAction action, void* data, ChainWalk& walk, int nesting)
 {
   const DUAtom nextKey = DUAtomFromString("Next");
   while (nPDActionIsValid(action)) {
     const DabObj obj = DDActionGetDabObj(action);
-    if (contains(performed, obj))
+    if (!walk.performed.insert(obj))
       return;
-    performed.push_back(obj);
+    if (walk.count == kMaxChainedActions) {
+      walk.cut = true;
+      return;
+    }
+    ++walk.count;
     performOne(doc, action, data);
     if (DabObjGetType(obj) != DAB_T_DICT)
       return;
@@ -67,8 +84,8 @@ void performChain(DVDoc doc, DDAction action, void* data, std::vector<DabObj>& p
     }
     if (type == DAB_T_ARRAY && nesting < kMaxNesting) {
       const int32_t count = DabArrayLength(next);
-      for (int32_t i = 0; i < count; ++i)
-        performChain(doc, DDActionFromDabObj(DabArrayGet(next, i)), data, performed, nesting + 1);
+      for (int32_t i = 0; i < count && !walk.cut; ++i)
+        performChain(doc, DDActionFromDabObj(DabArrayGet(next, i)), data, walk, nesting + 1);
     }
     return;
   }
@@ -92,8 +109,10 @@ void DVDocPerformActionEx(DVDoc doc, DDAction action, void* data)
 {
   if (!doc)
     return;
-  std::vector<DabObj> performed;
-  performChain(doc, action, data, performed, 0);
+  ChainWalk walk;
+  performChain(doc, action, data, walk, 0);
+  if (walk.cut)
+    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("action_chain_cut")));
 }
 
 DDAction DVDocCopyAction(DVDoc fromDoc, DDAction action, DVDoc toDoc)

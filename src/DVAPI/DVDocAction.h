@@ -7,7 +7,7 @@
 
 // The action, then its "Next" chain. Each action runs at most once per
 // call, so a "Next" that leads back ends the walk; nesting past a cap is
-// not followed.
+// not followed, and a chain longer than its cap is cut with one note.
 void DVDocPerformAction(DVDoc doc, DDAction action);
 void DVDocPerformActionEx(DVDoc doc, DDAction action, void* data);
 

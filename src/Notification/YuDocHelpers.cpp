@@ -1,8 +1,12 @@
 #include "Notification/YuDocHelpers.h"
 
+#include "Common/AlertShortcuts.h"
+#include "Common/DabObjSet.h"
 #include "Common/EngineFrame.h"
+#include "Common/LocalizedString.h"
 #include "Common/TString.h"
 #include "Common/YuDocEngine.h"
+#include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocMisc.h"
 #include "DVAPI/DVDocOpen.h"
@@ -16,6 +20,7 @@
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YuErrorMessage.h"
 #include "DocInfo/YuDocInfo.h"
+#include "JavaScript/ESHFT.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -28,9 +33,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -149,8 +156,14 @@ constexpr int32_t kRunScriptEntry = 25;
 constexpr int32_t kEndEventEntry = 22;
 using ScriptsDisabledProc = DUBool (*)(DDDoc doc);
 using BeginEventProc = void (*)(DDDoc doc, void* event);
-using RunScriptProc = void (*)(DDDoc doc, const char* utf8, void* result);
+using RunScriptProc = DUBool (*)(DDDoc doc, const char* utf8, void* result);
 using EndEventProc = void (*)(DDDoc doc);
+
+// The most document-level scripts that run at open, and the most bytes of
+// script text they hand the engine together (a text named twice counts
+// twice). Their time is the script engine's to limit.
+constexpr size_t kMaxDocumentScripts = 256;
+constexpr int64_t kMaxDocumentScriptsBytes = int64_t(32) << 20;
 
 // The Open event of the document, as the script engine reads it.
 struct ScriptEvent {
@@ -192,35 +205,58 @@ std::optional<QString> scriptText(DabObj js)
   return text;
 }
 
-// The name tree's values in key order: its Names pairs, then its Kids.
-// Nodes already passed are not entered again.
-void collectScripts(DabObj node, std::vector<DabObj>& passed, std::vector<QString>& scripts)
+// The JS entries of the name tree's JavaScript actions in key order: a
+// node's Names pairs, then its Kids. Nodes already passed are not entered
+// again, and the walk stops after `limit` + 1 entries (one more tells that
+// there were more). Entries found before an engine error stay.
+void collectScripts(DabObj root, size_t limit, std::vector<DabObj>& found)
 {
-  if (DabObjGetType(node) != DAB_T_DICT)
-    return;
-  for (const DabObj& seen : passed)
-    if (DabObjEqual(seen, node))
-      return;
-  passed.push_back(node);
-  const DabObj names = DabDictGet(node, DUAtomFromString("Names"));
-  if (DabObjGetType(names) == DAB_T_ARRAY)
-    for (int32_t i = 1; i < DabArrayLength(names); i += 2) {
-      const DabObj action = DabArrayGet(names, i);
-      if (DabObjGetType(action) != DAB_T_DICT)
-        continue;
-      const DabObj s = DabDictGet(action, DUAtomFromString("S"));
-      if (DabObjGetType(s) != DAB_T_NAME || DabNameValue(s) != DUAtomFromString("JavaScript"))
-        continue;
-      std::optional<QString> text;
-      CallInEngineFrame([&] { text = scriptText(DabDictGet(action, DUAtomFromString("JS"))); });
-      if (text)
-        scripts.push_back(*text);
-    }
-  const DabObj kids = DabDictGet(node, DUAtomFromString("Kids"));
-  if (DabObjGetType(kids) == DAB_T_ARRAY)
-    for (int32_t i = 0; i < DabArrayLength(kids); ++i)
-      collectScripts(DabArrayGet(kids, i), passed, scripts);
+  const DUAtom namesKey = DUAtomFromString("Names"), kidsKey = DUAtomFromString("Kids");
+  const DUAtom typeKey = DUAtomFromString("S"), scriptKey = DUAtomFromString("JS");
+  const DUAtom javaScript = DUAtomFromString("JavaScript");
+  DabObjSet passed;
+  // Nodes still to enter, the next one last: no recursion however deep.
+  std::vector<DabObj> pending{root};
+  while (!pending.empty() && found.size() <= limit) {
+    const DabObj node = pending.back();
+    pending.pop_back();
+    if (DabObjGetType(node) != DAB_T_DICT || !passed.insert(node))
+      continue;
+    const DabObj names = DabDictGet(node, namesKey);
+    if (DabObjGetType(names) == DAB_T_ARRAY)
+      for (int32_t i = 1; i < DabArrayLength(names) && found.size() <= limit; i += 2) {
+        const DabObj action = DabArrayGet(names, i);
+        if (DabObjGetType(action) != DAB_T_DICT)
+          continue;
+        const DabObj s = DabDictGet(action, typeKey);
+        if (DabObjGetType(s) == DAB_T_NAME && DabNameValue(s) == javaScript)
+          found.push_back(DabDictGet(action, scriptKey));
+      }
+    const DabObj kids = DabDictGet(node, kidsKey);
+    if (DabObjGetType(kids) == DAB_T_ARRAY)
+      for (int32_t i = DabArrayLength(kids) - 1; i >= 0; --i)
+        pending.push_back(DabArrayGet(kids, i));
+  }
 }
+
+// The scripts' texts as UTF-8, each script object decoded once however
+// often the tree names it, and one at a time: only texts that ran are kept.
+class ScriptTexts {
+public:
+  const std::optional<QByteArray>& of(DabObj js)
+  {
+    auto [it, fresh] = texts_.try_emplace(DabObjIdentity(js));
+    if (fresh)
+      CallInEngineFrame([&] {
+        if (const std::optional<QString> text = scriptText(js))
+          it->second = text->toUtf8();
+      });
+    return it->second;
+  }
+
+private:
+  std::unordered_map<uint64_t, std::optional<QByteArray>> texts_;
+};
 
 QWidget* frameWindowOf(DVDoc doc)
 {
@@ -315,18 +351,35 @@ void YuRunDocumentJavaScript(DDDoc doc)
     if (disabled(doc) || disabled(nullptr))
       return;
   }
-  std::vector<QString> texts;
+  std::vector<DabObj> entries;
   CallInEngineFrame([&] {
     const DDNameTree tree = DDDocGetNameTree(doc, DUAtomFromString("JavaScript"));
-    if (!DDNameTreeIsValid(tree))
-      return;
-    std::vector<DabObj> passed;
-    collectScripts(DDNameTreeGetDabObj(tree), passed, texts);
+    if (DDNameTreeIsValid(tree))
+      collectScripts(DDNameTreeGetDabObj(tree), kMaxDocumentScripts, entries);
   });
+  if (entries.empty())
+    return;
+  bool cut = entries.size() > kMaxDocumentScripts;
+  entries.resize(std::min(entries.size(), kMaxDocumentScripts));
   auto begin = reinterpret_cast<BeginEventProc>(scripts[kBeginEventEntry]);
   auto run = reinterpret_cast<RunScriptProc>(scripts[kRunScriptEntry]);
   auto end = reinterpret_cast<EndEventProc>(scripts[kEndEventEntry]);
-  for (const QString& text : texts) {
+  // The engine gives the scripts one budget of time together; once it is
+  // gone it refuses the rest.
+  const auto budget = std::chrono::seconds(ESTimeoutSeconds(
+      DVAppGetPrefInt(kESTimeoutPrefSection, kESTimeoutPrefKey, kESDefaultTimeoutSeconds)));
+  const auto started = std::chrono::steady_clock::now();
+  ScriptTexts texts;
+  int64_t handed = 0;
+  for (const DabObj& js : entries) {
+    const std::optional<QByteArray>& text = texts.of(js);
+    if (!text)
+      continue;
+    if (handed + text->size() > kMaxDocumentScriptsBytes) {
+      cut = true;
+      break;
+    }
+    handed += text->size();
     ScriptEvent event;
     std::memset(&event, 0, sizeof event);
     event.type = ASTextFromTString("Doc");
@@ -334,13 +387,18 @@ void YuRunDocumentJavaScript(DDDoc doc)
     if (begin)
       begin(doc, &event);
     uint8_t result[16] = {};
-    if (run)
-      run(doc, text.toUtf8().constData(), result);
+    const bool ran = run && run(doc, text->constData(), result);
     if (end)
       end(doc);
     DUTextDestroy(event.type);
     DUTextDestroy(event.name);
+    if (!ran && std::chrono::steady_clock::now() - started >= budget) {
+      cut = cut || &js != &entries.back();
+      break;
+    }
   }
+  if (cut)
+    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("js_doc_scripts_cut")));
 }
 
 void YuFitFrameToPageView(DVDoc doc)

@@ -1,7 +1,9 @@
 #include "Plugin/PluginHost.h"
 
+#include "Common/AlertShortcuts.h"
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVOutsideTables.h"
 #include "Plugin/DVExtension.h"
 #include "Plugin/PIRecords.h"
@@ -90,12 +92,32 @@ bool safeToLoad(int fd, bool folder)
          (st.st_uid == ::geteuid() || st.st_uid == 0) && !(st.st_mode & (S_IWGRP | S_IWOTH));
 }
 
+// The plug-ins folder itself, checked like every folder below it; -1 when
+// refused.
+int openRoot(const QString& root)
+{
+  const int fd = ::open(root.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && !safeToLoad(fd, true)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool rootSafeToLoad(const QString& root)
+{
+  const int fd = openRoot(root);
+  if (fd >= 0)
+    ::close(fd);
+  return fd >= 0;
+}
+
 // Opens the file at `relative` below the plug-ins folder one component at
-// a time, never following a link; every folder on the way and the file
-// itself must be safe to load. -1 when refused.
+// a time, never following a link; the folder, every folder on the way and
+// the file itself must be safe to load. -1 when refused.
 int openInsideFolder(const QString& root, const QString& relative)
 {
-  int fd = ::open(root.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = openRoot(root);
   const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
   for (qsizetype i = 0; fd >= 0 && i < parts.size(); ++i) {
     const bool file = i + 1 == parts.size();
@@ -189,7 +211,11 @@ void LoadPlugins()
 
 void LoadPluginsFromFolder(const QString& folder)
 {
-  const QString root = QDir(folder).canonicalPath();
+  QString root = QDir(folder).canonicalPath();
+  if (!root.isEmpty() && !rootSafeToLoad(root)) {
+    AVAlertNoteString(YSLocalizedFormat("plugins_folder_unsafe", {root}));
+    root.clear();
+  }
   QStringList bundles;
   if (!root.isEmpty()) {
     // Links are never followed, so nothing outside the folder is reached.

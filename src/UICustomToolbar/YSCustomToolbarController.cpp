@@ -1,14 +1,12 @@
 #include "UICustomToolbar/YSCustomToolbarController.h"
 
+#include "Common/LifetimeLog.h"
 #include "KeyboardNavigation/KeyboardNavigationRootView.h"
 #include "UICustomToolbar/YSCustomToolbarView.h"
 
-#include <cstdio>
-
 YSCustomToolbarController::~YSCustomToolbarController()
 {
-  std::printf("YSCustomToolbarController is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSCustomToolbarController is being deallocated");
 }
 
 YSCustomToolbarView* YSCustomToolbarController::toolbarview() const

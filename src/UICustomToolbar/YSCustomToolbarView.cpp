@@ -1,5 +1,6 @@
 #include "UICustomToolbar/YSCustomToolbarView.h"
 
+#include "Common/LifetimeLog.h"
 #include "ToolBar/YSToolBar.h"
 #include "ToolBar/YSToolButton.h"
 #include "UITabbar/YSNavigateButton.h"
@@ -8,8 +9,6 @@
 #include "UIUtil/YSSeparator.h"
 
 #include <QHBoxLayout>
-
-#include <cstdio>
 
 namespace {
 
@@ -64,8 +63,7 @@ YSCustomToolbarView::YSCustomToolbarView(const QStringList& layout, QWidget* par
 
 YSCustomToolbarView::~YSCustomToolbarView()
 {
-  std::printf("YSCustomToolbarView is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSCustomToolbarView is being deallocated");
 }
 
 QList<QWidget*> YSCustomToolbarView::items() const

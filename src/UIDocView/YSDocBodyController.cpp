@@ -1,5 +1,6 @@
 #include "UIDocView/YSDocBodyController.h"
 
+#include "Common/LifetimeLog.h"
 #include "Document/YSFrameDocument.h"
 #include "PageView/YSContentViewController.h"
 #include "UIDocView/PanelHostProtocol.h"
@@ -9,8 +10,6 @@
 
 #include <QEvent>
 #include <QWidget>
-
-#include <cstdio>
 
 YSDocBodyController::YSDocBodyController(QObject* parent) : YSViewController(parent) {}
 
@@ -23,8 +22,7 @@ YSDocBodyController::~YSDocBodyController()
   // The panes' views live in the split view; their controllers go first.
   content_.reset();
   sidebar_.reset();
-  std::printf("YSDocBodyController is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSDocBodyController is being deallocated");
 }
 
 QWidget* YSDocBodyController::loadView()

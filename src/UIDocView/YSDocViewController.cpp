@@ -1,5 +1,6 @@
 #include "UIDocView/YSDocViewController.h"
 
+#include "Common/LifetimeLog.h"
 #include "Common/YSStackView.h"
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "KeyboardNavigation/KeyboardNavigationRootStackView.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPainter>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -79,8 +79,7 @@ YSDocViewController::~YSDocViewController()
     if (!part->parent())
       delete part;
   }
-  std::printf("YSDocViewController is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSDocViewController is being deallocated");
 }
 
 QWidget* YSDocViewController::loadView()

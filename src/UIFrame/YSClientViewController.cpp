@@ -1,6 +1,7 @@
 #include "UIFrame/YSClientViewController.h"
 
 #include "Common/CanonicalPath.h"
+#include "Common/LifetimeLog.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSStackView.h"
 #include "DVAPI/FrameBridge.h"
@@ -22,8 +23,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-
-#include <cstdio>
 
 namespace {
 
@@ -59,8 +58,7 @@ YSClientViewController::~YSClientViewController()
     if (part && !part->parent())
       delete part;
   }
-  std::printf("YSClientViewController is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSClientViewController is being deallocated");
 }
 
 QWidget* YSClientViewController::loadView()

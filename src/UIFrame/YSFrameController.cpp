@@ -1,5 +1,6 @@
 #include "UIFrame/YSFrameController.h"
 
+#include "Common/LifetimeLog.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/FrameBridge.h"
@@ -24,8 +25,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-
-#include <cstdio>
 
 namespace {
 
@@ -81,8 +80,7 @@ YSFrameController::YSFrameController(YSFrameWindow* window) : QObject(window), w
 YSFrameController::~YSFrameController()
 {
   YSFrameMgr::shared().unregisterWindow(this);
-  std::printf("YSFrameController is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSFrameController is being deallocated");
 }
 
 void YSFrameController::setContentViewController(YSViewController* controller)

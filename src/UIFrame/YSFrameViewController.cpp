@@ -1,5 +1,6 @@
 #include "UIFrame/YSFrameViewController.h"
 
+#include "Common/LifetimeLog.h"
 #include "Common/YSStackView.h"
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "KeyboardNavigation/KeyboardNavigationRootToolbar.h"
@@ -12,8 +13,6 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 YSFrameViewController::YSFrameViewController(QObject* parent)
     : YSViewController(parent), stackView_(new YSStackView),
       clientViewController_(new YSClientViewController(this))
@@ -23,8 +22,7 @@ YSFrameViewController::~YSFrameViewController()
 {
   if (stackView_ && !stackView_->parent())
     delete stackView_.data();
-  std::printf("YSFrameViewController is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSFrameViewController is being deallocated");
 }
 
 QWidget* YSFrameViewController::loadView()

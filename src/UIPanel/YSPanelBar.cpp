@@ -1,5 +1,6 @@
 #include "UIPanel/YSPanelBar.h"
 
+#include "Common/LifetimeLog.h"
 #include "KeyboardNavigation/KeyboardNavigationRootView.h"
 #include "UIPanel/YSPanelButton.h"
 #include "UITabbar/YSNavigateButton.h"
@@ -10,8 +11,6 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <cstdio>
-
 namespace {
 
 void rebuildEnclosingKeyLoop(QWidget* view)
@@ -47,8 +46,7 @@ YSPanelBar::YSPanelBar(double width, QWidget* parent)
 
 YSPanelBar::~YSPanelBar()
 {
-  std::printf("YSPanelBar is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSPanelBar is being deallocated");
 }
 
 int YSPanelBar::numberOfButtons() const

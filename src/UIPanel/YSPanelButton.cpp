@@ -1,12 +1,11 @@
 #include "UIPanel/YSPanelButton.h"
 
+#include "Common/LifetimeLog.h"
 #include "UIUtil/YSColor.h"
 #include "UIUtil/YSLayout.h"
 
 #include <QImage>
 #include <QPainter>
-
-#include <cstdio>
 
 YSPanelButton::YSPanelButton(const QSizeF& size, QWidget* parent)
     : QAbstractButton(parent), size_(size.toSize())
@@ -18,8 +17,7 @@ YSPanelButton::YSPanelButton(const QSizeF& size, QWidget* parent)
 
 YSPanelButton::~YSPanelButton()
 {
-  std::printf("YSPanelButton is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSPanelButton is being deallocated");
 }
 
 void YSPanelButton::setImage(const QImage& image)

@@ -1,5 +1,6 @@
 #include "UIPanel/YSPanelViewController.h"
 
+#include "Common/LifetimeLog.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSStackView.h"
 #include "DVAPI/DVDocumentRegistry.h"
@@ -30,8 +31,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace {
 
@@ -65,8 +64,7 @@ YSPanelViewController::~YSPanelViewController()
                         static_cast<QWidget*>(tabView_), static_cast<QWidget*>(btnNotice_)})
     if (part && !part->parent())
       delete part;
-  std::printf("YSPanelViewController is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSPanelViewController is being deallocated");
 }
 
 YSStackView* YSPanelViewController::tabTop() const

@@ -1,10 +1,9 @@
 #include "UITabbar/YSCloseButton.h"
 
+#include "Common/LifetimeLog.h"
 #include "UIUtil/YSColor.h"
 
 #include <QPainter>
-
-#include <cstdio>
 
 YSCloseButton::YSCloseButton(const QSizeF& size, QWidget* parent)
     : YSTabGlyphButton(size, QStringLiteral("tooltip_closetab"), parent)
@@ -12,8 +11,7 @@ YSCloseButton::YSCloseButton(const QSizeF& size, QWidget* parent)
 
 YSCloseButton::~YSCloseButton()
 {
-  std::printf("YSCloseButton is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSCloseButton is being deallocated");
 }
 
 void YSCloseButton::paintEvent(QPaintEvent*)

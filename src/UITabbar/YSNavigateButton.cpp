@@ -1,9 +1,9 @@
 #include "UITabbar/YSNavigateButton.h"
 
+#include "Common/LifetimeLog.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cstdio>
 
 YSNavigateButton::YSNavigateButton(Kind kind, const QSizeF& size, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), size_(qRound(size.width()), qRound(size.height())),
@@ -16,8 +16,7 @@ YSNavigateButton::YSNavigateButton(Kind kind, const QSizeF& size, QWidget* paren
 
 YSNavigateButton::~YSNavigateButton()
 {
-  std::printf("YSNavigateButton is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSNavigateButton is being deallocated");
 }
 
 void YSNavigateButton::setColors(const YSNamedColor& background, const YSNamedColor& selected,

@@ -1,20 +1,18 @@
 #include "UITabbar/YSNewButton.h"
 
+#include "Common/LifetimeLog.h"
 #include "UIUtil/YSColor.h"
 
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdio>
-
 YSNewButton::YSNewButton(const QSizeF& size, QWidget* parent)
     : YSTabGlyphButton(size, QStringLiteral("tooltip_blankpdf"), parent)
 {}
 
 YSNewButton::~YSNewButton()
 {
-  std::printf("YSNewButton is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSNewButton is being deallocated");
 }
 
 QLineF YSNewButton::horizontalArm(const QRectF& bounds)

@@ -1,9 +1,9 @@
 #include "UITabbar/YSSecureButton.h"
 
+#include "Common/LifetimeLog.h"
+
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cstdio>
 
 namespace {
 constexpr int kSide = 24;
@@ -21,8 +21,7 @@ YSSecureButton::YSSecureButton(QWidget* parent) : QAbstractButton(parent)
 
 YSSecureButton::~YSSecureButton()
 {
-  std::printf("YSSecureButton is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSSecureButton is being deallocated");
 }
 
 void YSSecureButton::setIsSecured(bool secured)

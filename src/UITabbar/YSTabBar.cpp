@@ -1,5 +1,6 @@
 #include "UITabbar/YSTabBar.h"
 
+#include "Common/LifetimeLog.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSStackView.h"
 #include "DVAPI/FrameBridge.h"
@@ -18,8 +19,6 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <cstdio>
-
 namespace {
 constexpr double kNavWidth = 15;
 constexpr double kNewSide = 26;
@@ -74,8 +73,7 @@ YSTabBar::~YSTabBar()
   // The new-tab button is kept without a parent while there is no tab.
   if (btnNew_ && !btnNew_->parent())
     delete btnNew_;
-  std::printf("YSTabBar is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSTabBar is being deallocated");
 }
 
 YSScrollBarClipView* YSTabBar::clipView() const

@@ -1,5 +1,6 @@
 #include "UITabbar/YSTabButton.h"
 
+#include "Common/LifetimeLog.h"
 #include "Common/LocalizedString.h"
 #include "Document/YSFrameDocument.h"
 #include "UITabbar/YSCloseButton.h"
@@ -15,8 +16,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <cstdio>
 
 namespace {
 
@@ -83,8 +82,7 @@ YSTabButton::YSTabButton(const QSizeF& size, QWidget* parent)
 
 YSTabButton::~YSTabButton()
 {
-  std::printf("YSTabButton is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSTabButton is being deallocated");
 }
 
 QSize YSTabButton::sizeHint() const

@@ -1,8 +1,8 @@
 #include "UIToolbar/YSToolbarViewItem.h"
 
-#include <QWidget>
+#include "Common/LifetimeLog.h"
 
-#include <cstdio>
+#include <QWidget>
 
 YSToolbarViewItem::YSToolbarViewItem(const QString& identifier, QWidget* view, QObject* parent)
     : QWidgetAction(parent), identifier_(identifier), view_(view)
@@ -13,8 +13,7 @@ YSToolbarViewItem::YSToolbarViewItem(const QString& identifier, QWidget* view, Q
 
 YSToolbarViewItem::~YSToolbarViewItem()
 {
-  std::printf("YSToolbarViewItem is being deallocated\n");
-  std::fflush(stdout);
+  qCDebug(lcLifetime, "YSToolbarViewItem is being deallocated");
 }
 
 void YSToolbarViewItem::setMenuFormRepresentation(QAction* action)

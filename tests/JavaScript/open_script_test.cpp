@@ -1,28 +1,35 @@
 // End to end: the script engine plug-in loaded from a plug-ins folder, the
 // classes registered at start-up, and documents opened on the real open
 // path whose document-level scripts run in the Doc/Open event.
+#include "Common/LocalizedString.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVOutsideTables.h"
 #include "DVAPI/YSGlobalData.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
+#include "EScriptWatchdog.h"
 #include "Fixtures.h"
 #include "HFT/HFTInit.h"
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSInit.h"
 #include "Plugin/PluginHost.h"
 #include "RealDocumentFixture.h"
+#include "ViewerTestSupport.h"
 
 #include <folvane/du.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +80,36 @@ protected:
     DVAppRemovePref("JSPrefs");
   }
 
+  // Opens a one-page document whose document-level scripts are `count`
+  // actions, each running `js`: an inline string, or a reference to the
+  // stream `stream` when given.
+  YSDoc* openScripts(const char* name, const std::string& js, int count,
+                     const std::string& stream = {})
+  {
+    tessarin::test::PdfWriter w;
+    const auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+    const int catalog = w.reserve();
+    const int pages = w.reserve();
+    const int page = w.add("<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 200 200] >>");
+    w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+    const std::string action =
+        "<< /S /JavaScript /JS " + (stream.empty() ? js : ref(w.addStream("", stream))) + " >>";
+    std::string names;
+    for (int i = 0; i < count; ++i)
+      names += "(s" + std::to_string(1000 + i) + ") " + action + " ";
+    w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " /Names << /JavaScript << /Names [" +
+                       names + "] >> >> >>");
+    tessarin::test::writeFileBytes(dir.filePath(name).toStdString(), w.finish(catalog));
+    return openFile(QString::fromUtf8(name));
+  }
+
+  static qsizetype notesCut(const viewer_test::ScriptedAlerts& alerts)
+  {
+    const QString cut = LocalizedString::Lookup(QStringLiteral("js_doc_scripts_cut"));
+    return std::count_if(alerts.shown.begin(), alerts.shown.end(),
+                         [&](const DVAlertRequest& r) { return r.message == cut; });
+  }
+
   // Opens a one-page document whose document-level script is script.
   YSDoc* open(const char* name, const std::string& script)
   {
@@ -109,6 +146,44 @@ TEST_F(OpenScripts, ADocumentWhoseOpenScriptLoopsForeverStaysOpenAndUsable)
   // Another document opens and runs its script as usual.
   ASSERT_NE(open("b.pdf", "recorder.record\\(\\)"), nullptr);
   EXPECT_EQ(gRecorded, (std::vector<std::string>{"no event", "Doc/Open"}));
+}
+
+TEST_F(OpenScripts, EndlessOpenScriptsShareOneBudgetAndTheRestAreSkippedWithOneNote)
+{
+  DVAppSetPrefInt("JSPrefs", "TimeoutSeconds", 1);
+  viewer_test::ScriptedAlerts alerts;
+  QElapsedTimer timer;
+  timer.start();
+  // Eight scripts of one second each would take eight.
+  ASSERT_NE(openScripts("endless.pdf", "(recorder.record(); while (true) {})", 8), nullptr);
+  EXPECT_LT(timer.elapsed(), 4000);
+  EXPECT_EQ(gRecorded, std::vector<std::string>{"Doc/Open"});
+  EXPECT_EQ(notesCut(alerts), 1);
+}
+
+TEST_F(OpenScripts, OneLargeScriptNamedAHundredTimesIsDecodedOnceAndCutByTotalSize)
+{
+  // 8 MiB: the largest script that runs at all.
+  std::string script = "recorder.record(); /*";
+  script += std::string((8 << 20) - script.size() - 2, 'x') + "*/";
+  viewer_test::ScriptedAlerts alerts;
+  const int64_t base = EScriptWatchdog::residentBytes();
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> peak{0};
+  std::thread sampler([&] {
+    while (!done) {
+      peak = std::max<int64_t>(peak, EScriptWatchdog::residentBytes() - base);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  YSDoc* doc = openScripts("large.pdf", {}, 100, script);
+  done = true;
+  sampler.join();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_LT(peak, int64_t(300) << 20);
+  EXPECT_GE(gRecorded.size(), 1u);
+  EXPECT_LT(gRecorded.size(), 100u);
+  EXPECT_EQ(notesCut(alerts), 1);
 }
 
 } // namespace

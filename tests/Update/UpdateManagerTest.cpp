@@ -478,3 +478,38 @@ TEST_F(UpdateManagerTest, TheAutomaticCheckOpensTheWindowOnlyWhenThereIsSomethin
   EXPECT_EQ(host.shown.size(), 1);
   EXPECT_TRUE(network.requested.isEmpty());
 }
+
+TEST_F(UpdateManagerTest, PackageNamesOfTheManagersOwnFilesOrOfFoldersAreRefusedBeforeAnyDownload)
+{
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("folder/inside")));
+  for (const char* name : {"UpdateSetting.xml", "updatecontext.XML", "ReleaseNote.html",
+                           "Update.log", "../x", "sub/", "folder"}) {
+    SCOPED_TRACE(name);
+    description.name = QString::fromLatin1(name);
+    serve();
+    ASSERT_TRUE(init());
+    network.requested.clear();
+    const CheckRecorder result = check(true);
+    ASSERT_TRUE(result.failed());
+    EXPECT_EQ(result.error->updateErr(), UpdateError::kNoValidPackage);
+    EXPECT_EQ(network.requested, QStringList{kContextUrl});
+  }
+  EXPECT_TRUE(YTools::IsDirectoryExists(rootPath("folder/inside")));
+  YUpdateSetting saved;
+  EXPECT_TRUE(saved.LoadFile(rootPath("UpdateSetting.xml")));
+}
+
+TEST_F(UpdateManagerTest, AFolderInThePackagesPlaceIsNeitherFetchedIntoNorRemoved)
+{
+  ASSERT_TRUE(init());
+  ASSERT_FALSE(check(true).failed());
+  // Made after the check, in the place of the package it stored.
+  ASSERT_TRUE(QDir(root.path()).mkpath(kPackageName + QStringLiteral("/inside")));
+  EXPECT_TRUE(manager->GetUpdatePackagePath().isEmpty());
+  EXPECT_EQ(manager->CalcUpdateState(), 1);
+  network.requested.clear();
+  EXPECT_TRUE(download().failed());
+  EXPECT_TRUE(network.requested.isEmpty());
+  YTools::DeleteFile(rootPath(kPackageName));
+  EXPECT_TRUE(YTools::IsDirectoryExists(rootPath(kPackageName + QStringLiteral("/inside"))));
+}

@@ -5,6 +5,7 @@
 #include "Update/Source/YUpdateManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -123,4 +124,26 @@ TEST_F(UpdateNetworkTest, FailedFetchesCarryTheirStatusOrTransportError)
       EXPECT_FALSE(result.error->errorMessage().isEmpty()) << c.name;
     }
   }
+}
+
+TEST_F(UpdateNetworkTest, ADownloadStopsOncePastTheDeclaredSize)
+{
+  // 16 MiB more than the 300,000 bytes declared, sent in small steps.
+  const QByteArray oversized = package + QByteArray(16 << 20, 'q');
+  server.route("GET", "/pkg/p.tgz", Response{200, {}, oversized, 64 * 1024, 1});
+  auto manager = makeManager(true);
+  ASSERT_FALSE(check(*manager).failed());
+  auto download = std::make_shared<DownloadRecorder>();
+  ASSERT_TRUE(manager->Download(download));
+  ASSERT_TRUE(waitFor([&] { return download->results > 0; }, 20000));
+  ASSERT_TRUE(download->failed());
+  EXPECT_EQ(download->error->updateErr(), UpdateError::kNoValidPackage);
+  ASSERT_FALSE(download->progress.isEmpty());
+  EXPECT_LT(download->progress.back().first, quint64(package.size()) + (4 << 20));
+  EXPECT_FALSE(QFile::exists(manager->GetUpdatePackagePath()));
+  // Nothing of it is left in the update folder but the signature.
+  EXPECT_EQ(QDir(root.path())
+                .entryList(QStringList{QStringLiteral("*.tgz*"), QStringLiteral(".*")},
+                           QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("p.tgz.sig")});
 }

@@ -107,8 +107,15 @@ void NetworkTask::Cancel()
 void NetworkTask::OnReadyRead()
 {
   const QByteArray chunk = reply_->readAll();
-  if (writeError_ || !body_)
+  if (writeError_ || oversize_ || !body_)
     return;
+  // A body past the size the description declared is not the package: no
+  // more of it is fetched or kept.
+  if (expectedSize_ > 0 && body_->pos() + chunk.size() > expectedSize_) {
+    oversize_ = true;
+    reply_->abort();
+    return;
+  }
   if (body_->write(chunk) != chunk.size()) {
     writeError_ = SysError{QStringLiteral("QFileDevice"), body_->error(), body_->errorString(), {}};
     reply_->abort();
@@ -133,6 +140,13 @@ void NetworkTask::OnFinished()
   body_->close();
   const QString downloadPath = body_->fileName();
   body_.reset();
+  if (oversize_ && !canceled_) {
+    YUpdateLog::Instance().LogStr("YUpdateManager, download passed its declared size");
+    YTools::DeleteFile(downloadPath);
+    SetError(UpdateError::initWithUpdateError(UpdateError::kNoValidPackage));
+    End(false);
+    return;
+  }
   // The digests of a large package take a while: off the main thread.
   QThreadPool::globalInstance()->start(
       [self = shared_from_this(), downloadPath, sysError, code = status.toInt(), secure] {

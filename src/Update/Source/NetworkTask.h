@@ -27,6 +27,8 @@ public:
   // Called on the main thread with the ended task; canceled tells which end.
   using EndHandler = std::function<void(const std::shared_ptr<NetworkTask>&, bool canceled)>;
 
+  // A positive expectedSize caps the body: past it the request is aborted
+  // and the task ends with update error 4.
   NetworkTask(const QString& request, const QString& targetPath,
               std::weak_ptr<DownloadEvent> downloadEvent, qint64 expectedSize);
   ~NetworkTask();
@@ -72,6 +74,8 @@ private:
   QPointer<QNetworkReply> reply_;
   std::unique_ptr<QTemporaryFile> body_;
   std::optional<SysError> writeError_;
+  // The body passed the expected size and was cut off.
+  bool oversize_ = false;
   Verifier verifier_;
   EndHandler onEnd_;
 

@@ -18,6 +18,12 @@ namespace {
 
 constexpr qint64 kOneDay = 86400;
 
+// The manager's own files in the update folder; no package takes their place.
+constexpr const char* kSettingFile = "UpdateSetting.xml";
+constexpr const char* kContextFile = "UpdateContext.xml";
+constexpr const char* kReleaseNoteFile = "ReleaseNote.html";
+constexpr const char* kLogFile = "Update.log";
+
 YUpdateLog& updateLog()
 {
   return YUpdateLog::Instance();
@@ -160,7 +166,7 @@ void YUpdateManager::CheckUpdateContinue()
     const YUpdateContext::stPackage& offered = m_context.GetPackage(m_product.m_sLanguage);
     const YUpdateContext::stPatch& file = offered.patchDMG;
     // The name becomes a path in the update folder that may be deleted.
-    if (!file.sName.isEmpty() && !IsValidPackageName(file.sName))
+    if (!file.sName.isEmpty() && !IsUsablePackageName(file.sName))
       return refuse("YUpdateManager, package name is invalid.", UpdateError::kNoValidPackage);
     YVersion newest;
     if (const auto* entry = m_context.GetNewest(m_product.m_sLanguage))
@@ -456,23 +462,23 @@ QString YUpdateManager::RootPath(const QString& name) const
 
 QString YUpdateManager::GetUpdateSettingPath() const
 {
-  return RootPath(QStringLiteral("UpdateSetting.xml"));
+  return RootPath(QLatin1String(kSettingFile));
 }
 
 QString YUpdateManager::GetUpdateContextPath() const
 {
-  return RootPath(QStringLiteral("UpdateContext.xml"));
+  return RootPath(QLatin1String(kContextFile));
 }
 
 QString YUpdateManager::GetReleaseNotePath() const
 {
-  return RootPath(QStringLiteral("ReleaseNote.html"));
+  return RootPath(QLatin1String(kReleaseNoteFile));
 }
 
 QString YUpdateManager::GetUpdatePackagePath() const
 {
   const QString& name = m_setting.m_cPackage.sName;
-  return IsValidPackageName(name) && !m_sRootDir.isEmpty() ? RootPath(name) : QString();
+  return !m_sRootDir.isEmpty() && IsUsablePackageName(name) ? RootPath(name) : QString();
 }
 
 QString YUpdateManager::GetUpdateSignaturePath() const
@@ -518,7 +524,22 @@ bool YUpdateManager::IsValidPackageName(const QString& name)
   // Anchored as a whole: "$" would also accept a trailing line feed.
   static const QRegularExpression pattern(
       QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
-  return !name.startsWith(QLatin1Char('.')) && pattern.match(name).hasMatch();
+  if (name.startsWith(QLatin1Char('.')) || !pattern.match(name).hasMatch())
+    return false;
+  for (const char* own : {kSettingFile, kContextFile, kReleaseNoteFile, kLogFile})
+    if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+      return false;
+  return true;
+}
+
+bool YUpdateManager::IsUsablePackageName(const QString& name) const
+{
+  // Whatever is in the way must be a file the manager may replace or delete.
+  const auto replaceable = [](const QString& path) {
+    return !YTools::IsFileExists(path) || YTools::IsRegularFile(path);
+  };
+  return IsValidPackageName(name) && replaceable(RootPath(name)) &&
+         replaceable(RootPath(name + QStringLiteral(".sig")));
 }
 
 QByteArray YUpdateManager::PackagePublicKey() const

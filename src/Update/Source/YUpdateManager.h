@@ -71,8 +71,13 @@ public:
   std::shared_ptr<CheckUpdateTask> mCheckUpdate() const { return mCheckUpdate_; }
   std::shared_ptr<DownloadTask> mDownload() const { return mDownload_; }
 
-  // A package file name: [A-Za-z0-9._-]+ without a leading dot.
+  // A package file name: [A-Za-z0-9._-]+ without a leading dot, and none
+  // of the manager's own files (setting, description, release note, log)
+  // in any letter case.
   static bool IsValidPackageName(const QString& name);
+  // A valid name whose package and signature paths in the update folder
+  // are free or regular files (no folder, link or device).
+  bool IsUsablePackageName(const QString& name) const;
 
   // The manager's own receiver of the automatic check.
   void onCheckResult(const UpdateError* error) override;

@@ -26,6 +26,13 @@ bool YTools::IsDirectoryExists(const QString& path)
   return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
+bool YTools::IsRegularFile(const QString& path)
+{
+  std::error_code ec;
+  return !path.isEmpty() &&
+         std::filesystem::is_regular_file(std::filesystem::symlink_status(path.toStdString(), ec));
+}
+
 bool YTools::CreateDirectory(const QString& path)
 {
   std::error_code ec;
@@ -38,7 +45,10 @@ void YTools::DeleteFile(const QString& path)
   if (path.isEmpty())
     return;
   std::error_code ec;
-  std::filesystem::remove_all(path.toStdString(), ec);
+  const std::filesystem::path entry = path.toStdString();
+  const std::filesystem::file_status status = std::filesystem::symlink_status(entry, ec);
+  if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
+    std::filesystem::remove(entry, ec);
 }
 
 QString YTools::JoinUrl(const QString& base, const QString& name)

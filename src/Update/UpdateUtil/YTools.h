@@ -14,9 +14,12 @@ public:
   static int CompareLanguage(const QString& a, const QString& b);
   static bool IsFileExists(const QString& path);
   static bool IsDirectoryExists(const QString& path);
+  // A regular file itself, not a link to one.
+  static bool IsRegularFile(const QString& path);
   // Makes the folder and every missing parent.
   static bool CreateDirectory(const QString& path);
-  // Removes the file or folder (a link itself, never its target); failures are ignored.
+  // Removes a regular file or a link (never its target); folders and other
+  // entries stay. Failures are ignored.
   static void DeleteFile(const QString& path);
   // base + "/" + name with exactly one separator; an empty base gives "".
   static QString JoinUrl(const QString& base, const QString& name);

@@ -1,0 +1,3 @@
+#include "Common/LifetimeLog.h"
+
+Q_LOGGING_CATEGORY(lcLifetime, "tessarin.lifetime", QtInfoMsg)
