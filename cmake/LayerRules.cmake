@@ -93,6 +93,15 @@ function(tessarin_layer_exception lib other why)
   set_property(GLOBAL APPEND PROPERTY TESSARIN_LAYER_EXCEPTIONS "${lib}>${other}")
 endfunction()
 
+# tessarin_layer_runtime(<interface> <implementation>)
+# Libraries compile against <interface> and the program links
+# <implementation> (tests may link a stand-in): a library whose links reach
+# the interface links the implementation in its link check.
+function(tessarin_layer_runtime interface implementation)
+  set_property(GLOBAL APPEND PROPERTY TESSARIN_LAYER_RUNTIMES ${interface})
+  set_property(GLOBAL PROPERTY TESSARIN_LAYER_RUNTIME_${interface} ${implementation})
+endfunction()
+
 # Sets <out> to "" when <lib> may link <other> by the rules (an exception
 # aside), otherwise to the message that refuses it.
 function(_tessarin_layer_verdict lib other out)
@@ -140,6 +149,23 @@ function(_tessarin_layer_direct_links target property out)
     endif()
   endforeach()
   set(${out} "${_names}" PARENT_SCOPE)
+endfunction()
+
+# Every target <target> links, directly or not.
+function(_tessarin_layer_closure target out)
+  _tessarin_layer_direct_links(${target} LINK_LIBRARIES _queue)
+  set(_seen ${_queue})
+  while(_queue)
+    list(POP_FRONT _queue _lib)
+    _tessarin_layer_direct_links(${_lib} INTERFACE_LINK_LIBRARIES _links)
+    foreach(_next ${_links})
+      if(NOT _next IN_LIST _seen)
+        list(APPEND _seen ${_next})
+        list(APPEND _queue ${_next})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} "${_seen}" PARENT_SCOPE)
 endfunction()
 
 # Gives <target> (a library of the table) its include path: a folder of
@@ -220,6 +246,7 @@ function(tessarin_layer_verify)
     endif()
   endforeach()
 
+  get_property(_runtimes GLOBAL PROPERTY TESSARIN_LAYER_RUNTIMES)
   set(_main ${CMAKE_BINARY_DIR}/link_check/main.cpp)
   file(CONFIGURE OUTPUT ${_main} CONTENT "int main() { return 0; }\n")
   foreach(_lib ${_libs})
@@ -233,6 +260,15 @@ function(tessarin_layer_verify)
     endif()
     add_executable(${_lib}_link_check ${_main})
     target_link_libraries(${_lib}_link_check PRIVATE "${_item}")
+    if(_runtimes)
+      _tessarin_layer_closure(${_lib} _reached)
+      foreach(_interface ${_runtimes})
+        if(_interface IN_LIST _reached)
+          get_property(_implementation GLOBAL PROPERTY TESSARIN_LAYER_RUNTIME_${_interface})
+          target_link_libraries(${_lib}_link_check PRIVATE ${_implementation})
+        endif()
+      endforeach()
+    endif()
     set_target_properties(${_lib}_link_check PROPERTIES AUTOMOC OFF
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)
   endforeach()

@@ -77,6 +77,9 @@ tessarin_layer_library(KeyboardNavigationUpdate update FOLDERS KeyboardNavigatio
 tessarin_layer_library(UpdateUtil update FOLDERS Update/UpdateUtil)
 tessarin_layer_library(UpdateSource update FOLDERS Update/Source LINKS UpdateUtil)
 
+# The OCR runtime: the program links the real one, the tests a recording one.
+tessarin_layer_runtime(qrsk_api qrsk)
+
 # Links against the rules that remain until the code they serve moves.
 # Each goes when its reason does; a listed link that is no longer made
 # fails configuring.
