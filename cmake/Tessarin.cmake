@@ -1,5 +1,7 @@
 # Helpers shared by the application folders and the tests.
 
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
 # Precompiled Qt headers for a target that uses Qt. One target compiles the
 # header once and every other target reuses it: a header per target cost a
 # compile and about 140 MB of disk each.
@@ -14,11 +16,17 @@ function(tessarin_qt_pch target)
   target_precompile_headers(${target} REUSE_FROM tessarin_pch)
 endfunction()
 
-# tessarin_app_library(<name> [SHARED] SOURCES... [LIBS ...])
+# tessarin_app_library(<name> [SHARED] [NO_ENGINE] [NO_WIDGETS] SOURCES... [LIBS ...])
 # A folder of the application: a static library linked into the program.
-# Sources default to every .cpp of the calling folder.
+# Sources default to every .cpp of the calling folder. The library must be
+# in the layer table (cmake/Layers.cmake), which decides what LIBS may name
+# and what it may include. It links the engine and Qt's widgets unless
+# NO_ENGINE or NO_WIDGETS says otherwise.
 function(tessarin_app_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;NO_ENGINE;NO_WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  foreach(_lib ${ARG_LIBS})
+    tessarin_layer_check_link(${name} ${_lib})
+  endforeach()
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -27,9 +35,15 @@ function(tessarin_app_library name)
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC folvane Qt6::Core Qt6::Gui Qt6::Widgets ${ARG_LIBS})
-  tessarin_qt_pch(${name})
+  tessarin_layer_includes(${name})
+  if(NOT ARG_NO_ENGINE)
+    target_link_libraries(${name} PUBLIC folvane)
+  endif()
+  if(NOT ARG_NO_WIDGETS)
+    target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+    tessarin_qt_pch(${name})
+  endif()
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
 # tessarin_test_suite(<name> [QT] SOURCES... LIBS ...)
@@ -67,20 +81,5 @@ function(tessarin_add_subfolders)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
       add_subdirectory(${_child})
     endif()
-  endforeach()
-endfunction()
-
-# tessarin_link_check(<library>...)
-# For each library, a program that links every object of it and only the
-# libraries it lists: a call into a library it does not list fails this
-# link, whatever order the program's own link puts the libraries in.
-function(tessarin_link_check)
-  set(_main ${CMAKE_BINARY_DIR}/link_check/main.cpp)
-  file(CONFIGURE OUTPUT ${_main} CONTENT "int main() { return 0; }\n")
-  foreach(_lib ${ARGN})
-    add_executable(${_lib}_link_check ${_main})
-    target_link_libraries(${_lib}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_lib}>")
-    set_target_properties(${_lib}_link_check PROPERTIES AUTOMOC OFF
-                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)
   endforeach()
 endfunction()

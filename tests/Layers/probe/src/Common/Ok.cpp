@@ -1,0 +1,3 @@
+#include "Common/Ok.h"
+
+int probeOk() { return 1; }

@@ -1,0 +1,4 @@
+#include "Common/Ok.h"
+#include "UIFrame/Up.h"
+
+int probeUpward() { return probeOk() + probeUp(); }

@@ -1,0 +1,3 @@
+#include "UIFrame/Up.h"
+
+int probeUp() { return 2; }
