@@ -83,12 +83,6 @@ tessarin_layer_runtime(qrsk_api qrsk)
 # Links against the rules that remain until the code they serve moves.
 # Each goes when its reason does; a listed link that is no longer made
 # fails configuring.
-tessarin_layer_exception(Document UIToolbar
-  "notices and their tool buttons, owned by the document, move to the presenter")
-tessarin_layer_exception(Document BuildinSelection
-  "the document's selection calls the general selection server")
-tessarin_layer_exception(Notification UIToolbar
-  "the opened-document notices build tool buttons; they move to the presenter")
 tessarin_layer_exception(HFT UIToolbar
   "the served floating bars and notices; served through interfaces of the viewer layer")
 tessarin_layer_exception(HFT Dialog
