@@ -10,7 +10,6 @@
 #include "DVAPI/DVDMSHandler.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YSDVPrefs.h"
-#include "DVAPI/YuErrorMessage.h"
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
@@ -18,11 +17,13 @@
 #include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
 #include "Document/YSOwnTempFile.h"
+#include "Document/YSSaveAlerts.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/DUOwned.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
+#include <folvane/ddsave.h>
 #include <folvane/du.h>
 
 #include <QDir>
@@ -167,6 +168,50 @@ private:
   size_t firstConversion_;
 };
 
+// After a save to the document's own file: container, title, tool bar,
+// cloud copy.
+void afterSave(YSDoc* doc)
+{
+  const YSDocProcs& procs = YSGetDocProcs();
+  if (procs.saveBackToContainer)
+    procs.saveBackToContainer(doc);
+  doc->updateTitle();
+  doc->windows()->validateSaveItem();
+  if (doc->isCloudDrive())
+    doc->saveToCloud(QString(), QString(), nullptr, true);
+}
+
+// Save found the document's file changed by another program: asks, then
+// saves elsewhere, replaces that file, or leaves it.
+bool saveOverChangedFile(YSDoc* doc)
+{
+  switch (YSAskAboutChangedFile(doc->getFilePath())) {
+  case YSChangedFileAnswer::SaveAs:
+    return doc->saveAs(true, nullptr, false, true) != 0;
+  case YSChangedFileAnswer::Cancel:
+    return false;
+  case YSChangedFileAnswer::Replace:
+    break;
+  }
+  // The other program's file is replaced by the whole document, never
+  // appended to; a signed document keeps its signed bytes and adds a
+  // revision after them.
+  const bool written = CallInEngineFrame([&] {
+    const uint16_t flags = (isSigned(doc->getPDDoc()) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave) |
+                           DD_SAVE_OVERWRITE_CHANGED;
+    void* monitorData = nullptr;
+    const _t_ProgressMonitor* monitor = DVAppGetDocProgressMonitor(&monitorData);
+    doc->willSaveNotification(nullptr);
+    DDDocSave(doc->getPDDoc(), flags, nullptr, nullptr, monitor, monitorData);
+  });
+  if (!written) {
+    YSShowSaveFailure(doc->getFilePath(), doc->getFilePath());
+    return false;
+  }
+  afterSave(doc);
+  return true;
+}
+
 } // namespace
 
 bool YSDoc::canSave() const
@@ -236,20 +281,19 @@ bool YSDoc::save()
   }
   bool wrote = false;
   if (!CallInEngineFrame([&] { wrote = writeForSave(); })) {
-    if (YuShowSaveError())
+    const DUErrorCode code = DCGetExceptionErrorCode();
+    if (code == DU_ERR_FILE_CHANGED)
+      return saveOverChangedFile(this);
+    const bool shown = YSShowSaveFailure(getFilePath(), getFilePath());
+    // Elsewhere is no help once what the document was read from is gone.
+    if (shown && code != DU_ERR_FILE_REWRITTEN)
       return saveAs(true, nullptr, false, true) != 0;
     return false;
   }
   // A declined revision writes nothing: nothing to write back or upload.
   if (!wrote)
     return false;
-  const YSDocProcs& procs = YSGetDocProcs();
-  if (procs.saveBackToContainer)
-    procs.saveBackToContainer(this);
-  updateTitle();
-  windows_->validateSaveItem();
-  if (isCloudDrive())
-    saveToCloud(QString(), QString(), nullptr, true);
+  afterSave(this);
   return true;
 }
 
@@ -329,7 +373,8 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
           f->showSettings();
       };
     }
-    int16_t filterIndex = static_cast<int16_t>(position);
+    // The dialog takes the preselected type counted from 1 and answers it from 0.
+    int16_t filterIndex = static_cast<int16_t>(position + 1);
     DUFileSys chosenFileSys = nullptr;
     DUPathName chosen = nullptr;
     const DUBool accepted = HFT_AVAppSaveDialog(&params, &chosenFileSys, &chosen, &filterIndex);
@@ -354,17 +399,33 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
   }
 
   const DUOwnedPath path(ASPathNameFromString(target));
-  const bool written = CallInEngineFrame([&] {
-    willSaveNotification(path.get());
-    dropFocusAndSelection(this);
-    const _t_DDDocSaveParams params =
-        saveParams(isSigned(pdDoc_) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave, path.get(),
-                   DUGetDefaultFileSys());
-    DDDocSaveWithParams(pdDoc_, &params);
-    DDDocClearFlags(pdDoc_, DD_DOC_MODIFIED);
-  });
-  if (!written) {
-    YuShowSaveError();
+  // Asked once: the chosen file is the document's own, changed by another
+  // program since it was read.
+  uint16_t overwrite = 0;
+  for (;;) {
+    const bool written = CallInEngineFrame([&] {
+      willSaveNotification(path.get());
+      dropFocusAndSelection(this);
+      const _t_DDDocSaveParams params =
+          saveParams((isSigned(pdDoc_) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave) | overwrite,
+                     path.get(), DUGetDefaultFileSys());
+      DDDocSaveWithParams(pdDoc_, &params);
+      DDDocClearFlags(pdDoc_, DD_DOC_MODIFIED);
+    });
+    if (written)
+      break;
+    if (DCGetExceptionErrorCode() == DU_ERR_FILE_CHANGED && !overwrite) {
+      switch (YSAskAboutChangedFile(target)) {
+      case YSChangedFileAnswer::Replace:
+        overwrite = DD_SAVE_OVERWRITE_CHANGED;
+        continue;
+      case YSChangedFileAnswer::SaveAs:
+        return saveAs(withFilters, filterID, false, openFile, folderPath, folderFileSys);
+      case YSChangedFileAnswer::Cancel:
+        return 0;
+      }
+    }
+    YSShowSaveFailure(target, oldPath);
     return 0;
   }
   adoptSavedPath();
@@ -417,7 +478,8 @@ int32_t YSDoc::saveToFile(const _t_DDDocSaveParams* params)
       !cloudSaveAllowed(this))
     return 0;
   if (!CallInEngineFrame([&] { DDDocSaveWithParams(pdDoc_, &copy); })) {
-    YuShowSaveError();
+    YSShowSaveFailure(copy.newPath ? NSStringFromASPath(copy.fileSys, copy.newPath) : oldPath,
+                      oldPath);
     return 0;
   }
   const bool moved = NSStringFromPDDoc(pdDoc_) != filePath_;

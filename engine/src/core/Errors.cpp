@@ -1,6 +1,8 @@
 // Raising, exception frames and the engine's error texts.
 #include <folvane/errors.h>
 
+#include <folvane/ddsave.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +52,10 @@ constexpr ErrorText kErrorTexts[] = {
     {DU_ERR_FILE_NOT_FOUND, "The file was not found."},
     {DU_ERR_ACCESS_DENIED, "Access to the file was denied."},
     {DU_ERR_FILE_BUSY, "The file is being used by another program."},
+    {DU_ERR_FILE_CHANGED, "Another program changed the file since it was opened."},
+    {DU_ERR_FILE_REWRITTEN,
+     "Another program rewrote the file the document was read from; the document can no "
+     "longer be written."},
 };
 
 const char* errorText(DUErrorCode code)

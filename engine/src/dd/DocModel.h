@@ -4,6 +4,7 @@
 
 #include "core/Secret.h"
 #include "dd/DocRecord.h"
+#include "dd/FileStamp.h"
 
 #include <folvane/types.h>
 
@@ -50,6 +51,8 @@ struct _t_DDDocRec::Model {
   bool inFileMap = false;
   dev_t dev = 0;
   ino_t ino = 0;
+  // What fp was read from, for the checks before a save.
+  folvane::dd::FileStamp stamp;
   bool repairedAtOpen = false;
 
   // Kept for re-binding; wiped at close.

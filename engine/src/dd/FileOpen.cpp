@@ -75,6 +75,8 @@ OpenedFile openPdfFile(const std::string& path)
   try {
     if (!hasPdfHeader(fd))
       DURaise(DU_ERR_NOT_PDF);
+    if (!takeStamp(fd, st, &out.stamp))
+      DURaise(DU_ERR_FILE);
   } catch (...) {
     ::close(fd);
     throw;

@@ -1,6 +1,8 @@
 // Opening a PDF file into a MuPDF document (open and re-bind share it).
 #pragma once
 
+#include "dd/FileStamp.h"
+
 #include <cstdio>
 #include <string>
 #include <sys/types.h>
@@ -14,6 +16,7 @@ struct OpenedFile {
   pdf_document* pdf = nullptr;
   dev_t dev = 0;
   ino_t ino = 0;
+  FileStamp stamp; // of the bytes pdf reads
 };
 
 // Identity of an existing path; raises the mapped errno code (a folder

@@ -93,6 +93,7 @@ DDDoc openPath(const std::string& path, DDAuthProcEx authEx, DDAuthProc auth, vo
   _t_DDDocRec* doc = newRecord(file.pdf);
   auto& m = modelOf(*doc);
   m.fp = file.fp;
+  m.stamp = file.stamp;
   try {
     m.path = path;
     m.file = du::newDocumentFile(path);

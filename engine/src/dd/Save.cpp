@@ -8,16 +8,20 @@
 #include "dd/DocModel.h"
 #include "dd/DocTable.h"
 #include "dd/FileOpen.h"
+#include "dd/FileStamp.h"
+#include "dd/SaveTemp.h"
 #include "dd/Security.h"
 #include "du/Files.h"
 #include "du/Paths.h"
 #include "notify/Registry.h"
 
 #include <folvane/dd.h>
+#include <folvane/ddsave.h>
 #include <folvane/errors.h>
 #include <folvane/notify.h>
 #include <mupdf/pdf.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,37 +44,6 @@ struct SaveRequest {
   void* cancelData = nullptr;
 };
 
-// A new empty file next to the target (O_EXCL, 0600), kept open: the
-// descriptor is written through and tells the file made from one put in its
-// place. Removed unless released (every failure path).
-class TempFile {
-public:
-  explicit TempFile(const std::string& target)
-      : path_(du::parentFolder(target) + "/.tessarin-save-XXXXXX")
-  {
-    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-      path_.clear();
-      core::raiseErrno(errno);
-    }
-  }
-  ~TempFile()
-  {
-    if (!path_.empty())
-      ::unlink(path_.c_str());
-    ::close(fd_);
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& path() const { return path_; }
-  int fd() const { return fd_; }
-  void release() { path_.clear(); }
-
-private:
-  std::string path_;
-  int fd_ = -1;
-};
-
 void writeAll(int fd, const char* data, size_t len)
 {
   while (len > 0) {
@@ -84,24 +57,35 @@ void writeAll(int fd, const char* data, size_t len)
   }
 }
 
-// Copies the bytes the document was opened from (not whatever the path
-// holds now) into the temporary file, through its own descriptor.
-void copyOpenedFile(FILE* from, const TempFile& dest)
+// Copies the bytes the document was read from into the temporary file,
+// through its own descriptor: exactly as many as were read, whatever
+// another program appended since.
+void copyOpenedFile(FILE* from, const FileStamp& stamp, const TempFile& dest)
 {
   const int in = ::fileno(from);
   char buf[65536];
   off_t offset = 0;
-  for (;;) {
-    const ssize_t n = ::pread(in, buf, sizeof buf, offset);
+  while (offset < stamp.size) {
+    const size_t want = static_cast<size_t>(std::min<off_t>(sizeof buf, stamp.size - offset));
+    const ssize_t n = ::pread(in, buf, want, offset);
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
       core::raiseErrno(errno);
     if (n == 0)
-      break;
+      DURaise(DU_ERR_FILE_REWRITTEN);
     writeAll(dest.fd(), buf, static_cast<size_t>(n));
     offset += n;
   }
+}
+
+// Every save reads what the document was read from (a full save the objects
+// not loaded yet): that must still be there.
+void checkSourceHeld(_t_DDDocRec& doc)
+{
+  auto& m = modelOf(doc);
+  if (m.fp && !stampedBytesHeld(::fileno(m.fp), m.stamp))
+    DURaise(DU_ERR_FILE_REWRITTEN);
 }
 
 // The target is locked when another process holds a conflicting lock.
@@ -138,7 +122,11 @@ void fillOptions(_t_DDDocRec& doc, bool incremental, pdf_write_options* opts)
   *opts = pdf_default_write_options;
   opts->do_incremental = incremental ? 1 : 0;
   opts->do_garbage = incremental ? 0 : 1;
-  opts->do_compress = 0;
+  // Streams stay compressed and new ones are compressed, so that a small
+  // edit does not grow the file.
+  opts->do_compress = 1;
+  opts->do_compress_images = 1;
+  opts->do_compress_fonts = 1;
   opts->do_encrypt = PDF_ENCRYPT_KEEP;
   const auto& sec = modelOf(doc).security;
   if (incremental)
@@ -203,8 +191,10 @@ void muSave(_t_DDDocRec& doc, const std::string& path, const pdf_write_options* 
 // over the target; then makes the folder entry durable. A link or another
 // file put in the temporary file's place is never followed nor moved.
 // sameFile: the file must still be the one made (MuPDF's full save writes a
-// new file of that name).
-void commit(TempFile& temp, const std::string& target, bool sameFile)
+// new file of that name); reopened: the file must be the one opened to
+// become the document's.
+void commit(TempFile& temp, const std::string& target, bool sameFile,
+            const OpenedFile* reopened = nullptr)
 {
   struct stat st {};
   mode_t mode;
@@ -222,7 +212,8 @@ void commit(TempFile& temp, const std::string& target, bool sameFile)
   }, made{};
   if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_nlink != 1 ||
       (sameFile && (::fstat(temp.fd(), &made) != 0 || made.st_dev != now.st_dev ||
-                    made.st_ino != now.st_ino))) {
+                    made.st_ino != now.st_ino)) ||
+      (reopened && (reopened->dev != now.st_dev || reopened->ino != now.st_ino))) {
     ::close(fd);
     DURaise(DU_ERR_FILE);
   }
@@ -241,26 +232,46 @@ void commit(TempFile& temp, const std::string& target, bool sameFile)
   }
 }
 
-// Opens the saved file as the document's new MuPDF document, keeping the
-// record, page records, open count and indirect handles.
-void rebind(_t_DDDocRec& doc, const std::string& target, const char* password)
+// The written file opened and authenticated as the document's next MuPDF
+// document, before it replaces anything: a file that cannot be read back
+// never takes the target's place.
+struct Reopened {
+  OpenedFile file;
+  int bits = 1;
+  Reopened() = default;
+  Reopened(const Reopened&) = delete;
+  Reopened& operator=(const Reopened&) = delete;
+  ~Reopened() { closeOpenedFile(file); }
+};
+
+void reopenSaved(const std::string& path, const char* password, Reopened* out)
 {
-  auto& m = modelOf(doc);
-  OpenedFile file = openPdfFile(target);
+  out->file = openPdfFile(path);
   fz_context* ctx = core::threadContext();
   int bits = 1;
-  const char* pw = password;
+  pdf_document* pdf = out->file.pdf;
   const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
-    if (file.pdf->crypt) {
-      bits = pdf_authenticate_password(c, file.pdf, pw);
+    if (pdf->crypt) {
+      bits = pdf_authenticate_password(c, pdf, password);
       if (!bits)
-        bits = pdf_authenticate_password(c, file.pdf, "");
+        bits = pdf_authenticate_password(c, pdf, "");
     }
   });
-  if (code || bits == 0) {
-    closeOpenedFile(file);
+  if (code || bits == 0)
     DURaise(code ? code : DU_ERR_PASSWORD);
-  }
+  out->bits = bits;
+}
+
+// Makes the reopened file the document's MuPDF document, keeping the
+// record, page records, open count and indirect handles. The file is in
+// place already: what the document itself cannot mend (a broken page tree
+// it had before) does not undo the save.
+void rebind(_t_DDDocRec& doc, Reopened& saved, const std::string& target, const char* password)
+{
+  auto& m = modelOf(doc);
+  fz_context* ctx = core::threadContext();
+  OpenedFile file = saved.file;
+  saved.file = {};
   documentChanged(doc);
   dab::clearHandles(doc); // reference objects point into the old document
   pdf_drop_document(ctx, doc.pdf);
@@ -268,6 +279,7 @@ void rebind(_t_DDDocRec& doc, const std::string& target, const char* password)
     std::fclose(m.fp);
   doc.pdf = file.pdf;
   m.fp = file.fp;
+  m.stamp = file.stamp;
   doc.epoch = nextEpoch(doc.slot);
   forgetPageIndex(doc);
   m.path = target;
@@ -278,6 +290,7 @@ void rebind(_t_DDDocRec& doc, const std::string& target, const char* password)
   bindFile(&doc, file.dev, file.ino);
   m.repairedAtOpen = false;
   // Authentication of the new document: the level may only stay or rise.
+  const int bits = saved.bits;
   const int level = (bits & 4) ? 4 : (bits & 2) ? 2 : 1;
   m.security.authLevel = 0;
   m.password.clear();
@@ -285,12 +298,26 @@ void rebind(_t_DDDocRec& doc, const std::string& target, const char* password)
   captureSecurity(doc, tryPassword(doc, nullptr));
   if (m.security.authLevel < level)
     acceptAuthentication(doc, level, password);
-  markDeletedPages(doc);
+  try {
+    markDeletedPages(doc);
+  } catch (const EngineError&) {
+    // The page records stay as they were; the tree is read again on demand.
+  }
 }
 
 bool cancelled(const SaveRequest& req)
 {
   return req.cancel && req.cancel(req.cancelData);
+}
+
+// The target is the document's own file: its path, or the file it was read
+// from under another name.
+bool isOwnFile(_t_DDDocRec& doc, const std::string& target, const struct stat* st)
+{
+  const auto& m = modelOf(doc);
+  if (!m.fp)
+    return false;
+  return target == m.path || (st && st->st_dev == m.stamp.dev && st->st_ino == m.stamp.ino);
 }
 
 void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* params)
@@ -308,7 +335,8 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
 
   // Saving onto another open document's file would corrupt that document.
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
     if (S_ISDIR(st.st_mode))
       core::raiseErrno(EISDIR);
     _t_DDDocRec* other = docForFile(st.st_dev, st.st_ino);
@@ -316,6 +344,12 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
       DURaise(DU_ERR_FILE_IN_USE_BY_DOC);
     checkNotLocked(target);
   }
+  checkSourceHeld(doc);
+  // Another program's file in our file's place, or our file written since
+  // it was read, is replaced only when the caller says so.
+  if (isOwnFile(doc, target, exists ? &st : nullptr) && !(req.flags & DD_SAVE_OVERWRITE_CHANGED) &&
+      pathState(target, m.stamp) == PathState::Changed)
+    DURaise(DU_ERR_FILE_CHANGED);
   if (incremental) {
     if (!m.fp || m.repairedAtOpen)
       DURaise(DU_ERR_NEEDS_FULL_SAVE);
@@ -353,18 +387,21 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     ~Wipe() { explicit_bzero(&o, sizeof o); }
   } wipe{opts};
   if (incremental)
-    copyOpenedFile(m.fp, temp);
+    copyOpenedFile(m.fp, m.stamp, temp);
   muSave(doc, temp.path(), &opts);
+  // What MuPDF read while writing must have been the document's bytes.
+  checkSourceHeld(doc);
   if (req.monitor && req.monitor->setCurrValue)
     req.monitor->setCurrValue(1, req.monitorData);
   if (cancelled(req))
     DURaise(DU_ERR_SAVE_CANCELLED);
-  commit(temp, target, incremental);
-  if (req.monitor && req.monitor->setCurrValue)
-    req.monitor->setCurrValue(2, req.monitorData);
   (void)params;
-  if (copy)
+  if (copy) {
+    commit(temp, target, incremental);
+    if (req.monitor && req.monitor->setCurrValue)
+      req.monitor->setCurrValue(2, req.monitorData);
     return;
+  }
 
   // The password that opens the new file with the rights we had.
   core::Secret password = m.password;
@@ -376,8 +413,14 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
   } else if (!incremental && m.security.pendingRemoval) {
     password.clear();
   }
+  Reopened saved;
+  reopenSaved(temp.path(), password.c_str(), &saved);
+  commit(temp, target, incremental, &saved.file);
+  if (req.monitor && req.monitor->setCurrValue)
+    req.monitor->setCurrValue(2, req.monitorData);
+
   const bool hadPending = m.security.pending || m.security.pendingRemoval;
-  rebind(doc, target, password.c_str());
+  rebind(doc, saved, target, password.c_str());
   if (hadPending) {
     if (m.security.pending)
       explicit_bzero(m.security.pending.get(), sizeof(_t_StdSecurityDataV7));
@@ -474,8 +517,9 @@ void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
   if (!params->saveChanges) {
     if (!m.fp)
       DURaise(DU_ERR_BAD_PARAMETER);
+    checkSourceHeld(rec);
     TempFile temp(target);
-    copyOpenedFile(m.fp, temp);
+    copyOpenedFile(m.fp, m.stamp, temp);
     commit(temp, target, true);
     return;
   }

@@ -1,5 +1,6 @@
 /* Compiled as C99 to prove the engine's public headers are clean C. */
 #include <folvane/folvane.h>
+#include <folvane/ddsave.h>
 #include <folvane/ddsheet.h>
 
 int folvaneCHeaderCheck(void)

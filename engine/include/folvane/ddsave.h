@@ -1,0 +1,21 @@
+/* folvane: saving over a document's own file after another program changed
+ * it. Kept out of the umbrella header: only the save paths include it. */
+#ifndef FOLVANE_DDSAVE_H
+#define FOLVANE_DDSAVE_H
+
+#include "dd.h"
+
+/* DDDocSave and DDDocSaveWithParams over the document's own file raise
+ * DU_ERR_FILE_CHANGED when another program changed or replaced the file
+ * since the document was read from it, unless the save flags hold
+ * DD_SAVE_OVERWRITE_CHANGED; then the document is written whole in its
+ * place (a revision is appended to the bytes read, never to the other
+ * program's). Every save and copy raises DU_ERR_FILE_REWRITTEN once the
+ * bytes the document was read from were rewritten: the objects not read yet
+ * are gone. A save also removes the temporary files of killed saves in the
+ * target's folder (this user's, untouched for a day). */
+#define DU_ERR_FILE_CHANGED ((DUErrorCode)0x400A0021)
+#define DU_ERR_FILE_REWRITTEN ((DUErrorCode)0x400A0022)
+#define DD_SAVE_OVERWRITE_CHANGED 0x80
+
+#endif

@@ -1,0 +1,33 @@
+// The temporary file a save writes beside its target before renaming it
+// into place, and the clearing of those left behind by killed saves.
+#pragma once
+
+#include <string>
+
+namespace folvane::dd {
+
+// A new empty file next to the target (O_EXCL, 0600), kept open: the
+// descriptor is written through and tells the file made from one put in its
+// place. Removed unless released (every failure path). Stale temporary files
+// of earlier saves in that folder are removed first.
+class TempFile {
+public:
+  explicit TempFile(const std::string& target);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
+  void release() { path_.clear(); }
+
+private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// Removes the temporary files of saves that never finished from folder:
+// regular files of ours (this user's), untouched for a day, named exactly
+// as TempFile names them. Never raises.
+void removeStaleTempFiles(const std::string& folder);
+
+} // namespace folvane::dd

@@ -1,0 +1,233 @@
+// Saving in the started program when the file was changed by another
+// program after it was opened, Save As over a file for a document whose
+// page tree loops, and Save As into a folder that is not there.
+#include "AppDelegate.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppDialogs.h"
+#include "Document/YSDoc.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
+#include "SaveFixtures.h"
+#include "StartedApp.h"
+#include "UIFrame/YSFrameController.h"
+#include "ViewerTestSupport.h"
+#include "common/ScriptedModalRunner.h"
+
+#include <folvane/dd.h>
+#include <folvane/ddsave.h>
+#include <folvane/du.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using started_app::settle;
+using tessarin::test::OtherWrite;
+using tessarin::test::readFileBytes;
+using tessarin::test::runProgram;
+
+constexpr int16_t kSaveAs = 1, kReplace = 2, kCancel = 3;
+
+// A save panel that chooses gChosenPath.
+QString gChosenPath;
+
+class ChoosingPanel final : public DVFilePanel {
+public:
+  ChoosingPanel() { dialog_.setObjectName(QStringLiteral("savePanel")); }
+  QDialog& dialog() override { return dialog_; }
+  QStringList chosenPaths() const override { return {gChosenPath}; }
+  int16_t chosenFilterIndex() const override { return 0; }
+
+private:
+  QDialog dialog_;
+};
+
+std::unique_ptr<DVFilePanel> choosingPanel(const _t_DVOpenSaveDialogParams*, int16_t)
+{
+  return std::make_unique<ChoosingPanel>();
+}
+
+tessarin::test::ScriptedModalRunner::Step acceptSavePanel()
+{
+  return {QStringLiteral("savePanel"), [](QDialog& dialog) { dialog.accept(); }};
+}
+
+// The program after launch with a shown, active frame window and the save
+// panel choosing gChosenPath.
+class StartedProgram {
+public:
+  StartedProgram()
+  {
+    frame_ = YSFrameController::create();
+    frame_->showWindow();
+    QApplication::setActiveWindow(frame_->window());
+    delegate_.applicationDidFinishLaunching();
+    DVSetFilePanelFactories(nullptr, &choosingPanel);
+  }
+  ~StartedProgram() { DVSetFilePanelFactories(nullptr, nullptr); }
+
+private:
+  AppDelegate delegate_;
+  YSFrameController* frame_ = nullptr;
+};
+
+// Turns the current page (the first) through its menu command.
+void turnCurrentPage()
+{
+  _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "RotatePageRight");
+  ASSERT_NE(item, nullptr);
+  DVMenuItemExecute(item);
+  DVMenuItemRelease(item);
+  settle();
+}
+
+int16_t firstPageRotation(const std::string& path)
+{
+  DDDoc doc = tessarin::test::openDoc(path);
+  DDPage page = DDDocAcquirePage(doc, 0);
+  const int16_t rotation = DDPageGetRotate(page);
+  DDPageRelease(page);
+  DDDocClose(doc);
+  return rotation;
+}
+
+bool hasTempFiles(const QString& folder)
+{
+  return !QDir(folder, QStringLiteral(".tessarin-save-*"), QDir::NoSort, QDir::Hidden | QDir::Files)
+              .entryList()
+              .isEmpty();
+}
+
+} // namespace
+
+TEST(SaveBehind, AFileChangedByAnotherProgramIsToldAndNeverCorrupted)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    StartedProgram program;
+    QTemporaryDir files;
+    for (const OtherWrite how : {OtherWrite::Rewrite, OtherWrite::Truncate,
+                                 OtherWrite::ReplaceByRename, OtherWrite::Append}) {
+      SCOPED_TRACE(tessarin::test::otherWriteName(how));
+      const std::string path = tessarin::test::makePdf(files.filePath("doc.pdf").toStdString(), 3);
+      YSDoc* doc = started_app::openDocument(path);
+      ASSERT_NE(doc, nullptr);
+      turnCurrentPage();
+      ASSERT_TRUE(doc->isModified());
+      const std::string theirs = tessarin::test::writeBehind(path, how);
+      alerts.shown.clear();
+
+      if (how == OtherWrite::Rewrite || how == OtherWrite::Truncate) {
+        // What the document was read from is gone: said, and nothing written.
+        EXPECT_FALSE(doc->save());
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        EXPECT_TRUE(alerts.shown[0].message.contains(QStringLiteral("rewrote \"doc.pdf\"")))
+            << alerts.shown[0].message.toStdString();
+        EXPECT_EQ(readFileBytes(path), theirs);
+        EXPECT_TRUE(doc->isModified());
+      } else {
+        // Asked; Cancel leaves their file as it is.
+        alerts.answers = {kCancel};
+        EXPECT_FALSE(doc->save());
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        const DVAlertRequest question = alerts.shown[0];
+        EXPECT_TRUE(question.message.contains(QStringLiteral("changed \"doc.pdf\"")))
+            << question.message.toStdString();
+        EXPECT_EQ(question.buttons,
+                  (QStringList{QStringLiteral("Save As…"), QStringLiteral("Replace"),
+                               QStringLiteral("Cancel")}));
+        EXPECT_EQ(readFileBytes(path), theirs);
+        EXPECT_TRUE(doc->isModified());
+
+        const std::string saved =
+            how == OtherWrite::Append ? files.filePath("mine.pdf").toStdString() : path;
+        tessarin::test::ScriptedModalRunner runner;
+        if (how == OtherWrite::Append) {
+          // Save As keeps their file and writes ours elsewhere.
+          gChosenPath = QString::fromStdString(saved);
+          runner.steps.push_back(acceptSavePanel());
+          alerts.answers = {kSaveAs};
+        } else {
+          alerts.answers = {kReplace};
+        }
+        EXPECT_TRUE(doc->save());
+        EXPECT_EQ(alerts.shown.size(), 2u) << "no message after the answer";
+        EXPECT_FALSE(doc->isModified());
+        EXPECT_EQ(doc->getFilePath(), QString::fromStdString(saved));
+        EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
+        EXPECT_EQ(firstPageRotation(saved), 90);
+        if (how == OtherWrite::Append)
+          EXPECT_EQ(readFileBytes(path), theirs);
+        else
+          EXPECT_EQ(readFileBytes(path).find("another program"), std::string::npos);
+      }
+      EXPECT_FALSE(hasTempFiles(files.path()));
+      doc->close(true);
+      settle();
+      QFile::remove(files.filePath("mine.pdf"));
+    }
+  });
+}
+
+TEST(SaveBehind, SaveAsOverAFileOfADocumentWithALoopingPageTreeSaysWhatHappened)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    StartedProgram program;
+    QTemporaryDir files;
+    YSDoc* doc = started_app::openDocument(
+        tessarin::test::makeLoopedTreePdf(files.filePath("loop.pdf").toStdString()));
+    ASSERT_NE(doc, nullptr);
+    DDDocSetInfo(doc->getPDDoc(), "Title", "Kept", 4);
+    ASSERT_TRUE(doc->isModified());
+    const std::string existing =
+        tessarin::test::makePdf(files.filePath("existing.pdf").toStdString(), 2);
+    alerts.shown.clear();
+
+    gChosenPath = QString::fromStdString(existing);
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back(acceptSavePanel());
+    EXPECT_EQ(doc->saveAs(true, nullptr, false, true), 1) << "the file was replaced";
+    for (const DVAlertRequest& alert : alerts.shown)
+      ADD_FAILURE() << "a save that replaced the file said: " << alert.message.toStdString();
+    EXPECT_FALSE(doc->isModified());
+    EXPECT_EQ(doc->getFilePath(), gChosenPath);
+    EXPECT_EQ(doc->getTitle(), QStringLiteral("existing.pdf"));
+    EXPECT_NE(readFileBytes(existing).find("Kept"), std::string::npos);
+    EXPECT_FALSE(hasTempFiles(files.path()));
+  });
+}
+
+TEST(SaveBehind, SaveAsIntoAFolderThatIsNotThereNamesIt)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    StartedProgram program;
+    QTemporaryDir files;
+    YSDoc* doc = started_app::openDocument(
+        tessarin::test::makePdf(files.filePath("doc.pdf").toStdString(), 1));
+    ASSERT_NE(doc, nullptr);
+    turnCurrentPage();
+    alerts.shown.clear();
+
+    const QString missing = files.filePath(QStringLiteral("gone"));
+    gChosenPath = missing + QStringLiteral("/doc.pdf");
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back(acceptSavePanel());
+    EXPECT_EQ(doc->saveAs(true, nullptr, false, true), 0);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message,
+              QStringLiteral("The file could not be saved. The folder \"") + missing +
+                  QStringLiteral("\" does not exist."));
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(doc->getFilePath(), files.filePath(QStringLiteral("doc.pdf")));
+  });
+}

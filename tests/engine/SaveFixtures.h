@@ -1,0 +1,76 @@
+// Files for the save tests: what another program may do to a document's
+// file while it is open here, and a document whose page tree loops.
+#pragma once
+
+#include "Fixtures.h"
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace tessarin::test {
+
+enum class OtherWrite { Rewrite, Truncate, ReplaceByRename, Append };
+
+inline const char* otherWriteName(OtherWrite how)
+{
+  switch (how) {
+  case OtherWrite::Rewrite:
+    return "rewritten in place";
+  case OtherWrite::Truncate:
+    return "truncated";
+  case OtherWrite::ReplaceByRename:
+    return "replaced by rename";
+  case OtherWrite::Append:
+    return "appended to";
+  }
+  return "";
+}
+
+// Changes the file at path as that program would; answers the bytes the
+// file holds afterwards.
+inline std::string writeBehind(const std::string& path, OtherWrite how)
+{
+  const std::string side = path + ".other";
+  switch (how) {
+  case OtherWrite::Rewrite:
+    writeFileBytes(path, readFileBytes(makePdf(side, 5)));
+    std::remove(side.c_str());
+    break;
+  case OtherWrite::Truncate:
+    if (::truncate(path.c_str(), static_cast<off_t>(readFileBytes(path).size() / 2)) != 0)
+      return {};
+    break;
+  case OtherWrite::ReplaceByRename:
+    makePdf(side, 4);
+    std::rename(side.c_str(), path.c_str());
+    break;
+  case OtherWrite::Append:
+    writeFileBytes(path, readFileBytes(path) + "% a note another program added\n");
+    break;
+  }
+  return readFileBytes(path);
+}
+
+// A two-page document whose second kid of the root is a node that has the
+// root as its kid; the title is shown on the first page.
+inline std::string makeLoopedTreePdf(const std::string& path)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int root = w.reserve();
+  const int page = w.reserve();
+  const int node = w.reserve();
+  const int content = w.addStream("", "BT /F1 24 Tf 72 700 Td (Looped) Tj ET");
+  w.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(root) + " 0 R >>");
+  w.set(root, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R " + std::to_string(node) +
+                  " 0 R] /Count 2 >>");
+  w.set(page, "<< /Type /Page /Parent " + std::to_string(root) +
+                  " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(content) + " 0 R >>");
+  w.set(node, "<< /Type /Pages /Parent " + std::to_string(root) + " 0 R /Kids [" +
+                  std::to_string(root) + " 0 R] /Count 1 >>");
+  writeFileBytes(path, w.finish(catalog));
+  return path;
+}
+
+} // namespace tessarin::test
