@@ -4,25 +4,14 @@
 // the layouts without linking the application.
 #pragma once
 
+#include "DVAPI/DVScriptTimeout.h"
+
 #include <folvane/types.h>
 
 #include <cstddef>
 #include <cstdint>
 
 inline constexpr uint32_t kESHFTVersion = 1;
-
-// The time the scripts of one document may take in one event, from the
-// preference JSPrefs/TimeoutSeconds: 5 s when unset or not positive, at
-// most an hour.
-inline constexpr const char* kESTimeoutPrefSection = "JSPrefs";
-inline constexpr const char* kESTimeoutPrefKey = "TimeoutSeconds";
-inline constexpr int32_t kESDefaultTimeoutSeconds = 5;
-inline int32_t ESTimeoutSeconds(int32_t preference)
-{
-  if (preference <= 0)
-    return kESDefaultTimeoutSeconds;
-  return preference < 3600 ? preference : 3600;
-}
 
 // A script value: a handle of the engine's, valid during the native call
 // or the script run that made it. 0 stands for a missing value.

@@ -20,7 +20,7 @@
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YuErrorMessage.h"
 #include "DocInfo/YuDocInfo.h"
-#include "JavaScript/ESHFT.h"
+#include "DVAPI/DVScriptTimeout.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
