@@ -1,7 +1,7 @@
 // The document's selection and Edit commands over scripted selection
 // servers: General wrapping, the clipboard marker joined to the server's
 // data, a refused cut keeping the clipboard, and the per-document tools.
-#include "BuildinSelection/GeneralSelServer.h"
+#include "DVAPI/DVGeneralSelData.h"
 #include "DVAPI/DVPendingClipboard.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionServer.h"
