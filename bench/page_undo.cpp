@@ -4,7 +4,9 @@
 // default (a revision appended to its own file, the undo list asked around
 // the save), then undo and redo through the document's undo list. Raw
 // MuPDF rotating the same pages in the same run is the baseline.
-// Each timed run opens a fresh copy of the document; medians decide.
+// Each timed run opens a fresh copy of the document; medians decide. The
+// second run has a page view showing the document, each step timed until
+// the view has laid out the changed pages.
 //
 // Target: undo and redo each at most 1.5 x the rotation itself.
 #include "BenchClock.h"
@@ -12,11 +14,16 @@
 #include "BenchViewerDoc.h"
 
 #include "BuildinPanel/Thumbnail/ThumbPageOper.h"
+#include "Document/YSPageViewDoc.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageView.h"
 
 #include <folvane/folvane.h>
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -73,32 +81,69 @@ struct Times {
   double rotate = 0, undo = 0, redo = 0;
 };
 
-Times tessarinRun()
+class ShownDoc final : public YSPageViewDoc {
+public:
+  explicit ShownDoc(BenchDoc& doc) : doc_(doc) {}
+  DVDoc dvDoc() const override { return DVDocFromImpl(&doc_); }
+  DDDoc pdDoc() const override { return doc_.pdDoc(); }
+
+private:
+  BenchDoc& doc_;
+};
+
+// A shown page view lays the changed pages out on the next turn of the
+// event loop: that turn belongs to the step.
+void settle(bool shown)
+{
+  if (shown)
+    QCoreApplication::processEvents();
+}
+
+Times tessarinRun(bool shown)
 {
   Times t;
   DDDoc pd = openWorkCopy();
   {
     BenchDoc doc(pd, true);
+    ShownDoc shownDoc(doc);
+    std::unique_ptr<YSPageView> view;
+    if (shown) {
+      view = std::make_unique<YSPageView>();
+      view->resize(1000, 800);
+      view->show();
+      view->viewDidLoad(&shownDoc, nullptr);
+      settle(shown);
+    }
     YSDocUndoList& undos = *doc.undoList();
     std::vector<int32_t> pages(kDocPages);
     std::iota(pages.begin(), pages.end(), 0);
 
     auto start = Clock::now();
     RotatePages(DVDocFromImpl(&doc), pages.data(), kDocPages, kAngle);
+    settle(shown);
     t.rotate = msSince(start);
     saveRevision(pd, undos);
+    settle(shown);
 
     start = Clock::now();
     undos.undo();
+    settle(shown);
     t.undo = msSince(start);
     if (rotationOf(pd, kDocPages - 1) != 0)
       std::fprintf(stderr, "undo left the last page rotated\n");
+    if (view && view->getPageLayout()->getPageRotate(kDocPages - 1) != 0)
+      std::fprintf(stderr, "the view did not follow the undo\n");
 
     start = Clock::now();
     undos.redo();
+    settle(shown);
     t.redo = msSince(start);
     if (rotationOf(pd, kDocPages - 1) != kAngle)
       std::fprintf(stderr, "redo did not rotate the last page again\n");
+    if (view && view->getPageLayout()->getPageRotate(kDocPages - 1) != kAngle)
+      std::fprintf(stderr, "the view did not follow the redo\n");
+    if (view)
+      view->willClose();
   }
   DDDocClose(pd);
   return t;
@@ -133,15 +178,15 @@ double rawRotateMs(fz_context* ctx)
   return ms;
 }
 
-void BM_RotateSaveUndoRedo(benchmark::State& state)
+void rotateSaveUndoRedo(benchmark::State& state, bool shown)
 {
   fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
   std::vector<double> rotate, undo, redo, raw;
-  tessarinRun();
+  tessarinRun(shown);
   rawRotateMs(ctx);
   for (auto _ : state) {
     for (int i = 0; i < kRuns; ++i) {
-      const Times t = tessarinRun();
+      const Times t = tessarinRun(shown);
       rotate.push_back(t.rotate);
       undo.push_back(t.undo);
       redo.push_back(t.redo);
@@ -156,12 +201,23 @@ void BM_RotateSaveUndoRedo(benchmark::State& state)
   state.counters["undo_ms"] = u;
   state.counters["redo_ms"] = d;
   state.counters["raw_mupdf_rotate_ms"] = m;
-  std::printf("rotate 3,000 pages %.1f ms (raw MuPDF %.1f ms); after a save: undo %.1f ms "
+  std::printf("%s: rotate 3,000 pages %.1f ms (raw MuPDF %.1f ms); after a save: undo %.1f ms "
               "(%.2fx), redo %.1f ms (%.2fx) (target each <= 1.5 x rotate = %.1f ms: %s)\n",
-              r, m, u, r > 0 ? u / r : 0, d, r > 0 ? d / r : 0, limit,
-              u <= limit && d <= limit ? "met" : "missed");
+              shown ? "shown in a page view" : "no view", r, m, u, r > 0 ? u / r : 0, d,
+              r > 0 ? d / r : 0, limit, u <= limit && d <= limit ? "met" : "missed");
+}
+
+void BM_RotateSaveUndoRedo(benchmark::State& state)
+{
+  rotateSaveUndoRedo(state, false);
 }
 BENCHMARK(BM_RotateSaveUndoRedo)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RotateSaveUndoRedoShown(benchmark::State& state)
+{
+  rotateSaveUndoRedo(state, true);
+}
+BENCHMARK(BM_RotateSaveUndoRedoShown)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void setUp()
 {
