@@ -10,6 +10,7 @@
 // that to the caller.
 //
 // Target: Tessarin <= 1.5 x raw + 50 ms for each.
+#include "BenchClock.h"
 #include "BenchQtMain.h"
 #include "BenchViewerDoc.h"
 
@@ -40,19 +41,6 @@ constexpr int kExtracted = 200;
 constexpr int kRuns = 3;
 
 BenchDocument gDoc;
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t)
-{
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-double median(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 std::string outPath(const std::string& name)
 {

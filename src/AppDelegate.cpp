@@ -18,6 +18,7 @@
 #include "DVAPI/DVDocOpen.h"
 
 #include <folvane/du.h>
+#include <folvane/notify.h>
 
 #include <QAction>
 #include <QApplication>
@@ -161,10 +162,15 @@ void AppDelegate::applicationDidFinishLaunching()
 
 bool AppDelegate::applicationShouldTerminate()
 {
+  // Listeners let go of what they hold while the documents are still open.
+  postWillQuit();
   for (YSFrameController* frame : YSFrameMgr::shared().windows()) {
     YSFrameViewController* content = frame->frameViewController();
-    if (content && !content->clientViewController()->closeDocs())
+    if (content && !content->clientViewController()->closeDocs()) {
+      // The next attempt is another quit.
+      willQuitPosted_ = false;
       return false;
+    }
   }
   AppPreFini();
   return true;
@@ -172,7 +178,17 @@ bool AppDelegate::applicationShouldTerminate()
 
 void AppDelegate::applicationWillTerminate()
 {
+  // A quit that did not ask first (the session ending) is told here.
+  postWillQuit();
   AppFini();
+}
+
+void AppDelegate::postWillQuit()
+{
+  if (willQuitPosted_)
+    return;
+  willQuitPosted_ = true;
+  Notify_DVAppWillQuit();
 }
 
 void AppDelegate::quit()

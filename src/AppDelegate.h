@@ -28,9 +28,12 @@ public:
 
   // After the first frame shows and the launch's documents are open.
   void applicationDidFinishLaunching();
-  // Closes every frame's documents, last to first; false at the first
-  // refusal, with the frames before it already closed.
+  // Tells the application will quit, then closes every frame's documents,
+  // last to first; false at the first refusal, with the frames before it
+  // already closed.
   bool applicationShouldTerminate();
+  // Tells the application will quit unless this quit already did, then
+  // shuts down.
   void applicationWillTerminate();
   bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
   // applicationShouldTerminate, then the event loop ends.
@@ -81,8 +84,11 @@ public:
 private:
   void updateRecentMenu(QMenu* menu);
   void updateWindowMenu(QMenu* menu);
+  // The will-quit notification, once for each quit.
+  void postWillQuit();
 
   UrlReceiver eSignature_;
   UrlReceiver cloudDrive_;
   std::function<void()> preferences_;
+  bool willQuitPosted_ = false;
 };

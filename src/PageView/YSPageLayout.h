@@ -114,6 +114,8 @@ public:
 
   // Layout calculation.
   void calcLayout();
+  // Marks the boxes of first..last to be read again at the next layout.
+  void invalidatePages(int64_t first, int64_t last);
   void updatePages(int64_t first, int64_t last);
   void updateAllPages();
   bool isPageMode() const;

@@ -363,10 +363,15 @@ void YSPageLayout::calcLayoutGrid()
   recalcVisiblePage();
 }
 
-void YSPageLayout::updatePages(int64_t first, int64_t last)
+void YSPageLayout::invalidatePages(int64_t first, int64_t last)
 {
   for (int64_t i = std::max<int64_t>(first, 0); i <= last && i < numPages(); ++i)
     pageInfos[static_cast<size_t>(i)].bValid = false;
+}
+
+void YSPageLayout::updatePages(int64_t first, int64_t last)
+{
+  invalidatePages(first, last);
   calcLayout();
 }
 

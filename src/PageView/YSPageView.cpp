@@ -120,7 +120,14 @@ void YSPageView::observeChanges(const YSDocChange& change)
     if (!layout)
       return;
     if (change.flags & kYSDocPageBoxes) {
-      layout->updatePages(change.firstPage, change.lastPage);
+      // An operation on n pages reports each page: one layout (and one read
+      // of the page tree) for all of them instead of one per page.
+      layout->invalidatePages(change.firstPage, change.lastPage);
+      if (!boxesPending_) {
+        boxesPending_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { relayoutChangedBoxes(); }, Qt::QueuedConnection);
+      }
       return;
     }
     // Guides follow their pages.
@@ -135,6 +142,7 @@ void YSPageView::observeChanges(const YSDocChange& change)
     // Pages came, went or moved: the whole layout again.
     invalidateDrawCache();
     layout->setPdPage(nullptr);
+    boxesPending_ = false;
     layout->updateAllPages();
   } else if (change.flags & kYSDocLayers) {
     invalidateRect(nullptr);
@@ -144,6 +152,15 @@ void YSPageView::observeChanges(const YSDocChange& change)
     else if (change.preference == kDVPrefPageUnits)
       invalidateRuler();
   }
+}
+
+void YSPageView::relayoutChangedBoxes()
+{
+  if (!boxesPending_)
+    return;
+  boxesPending_ = false;
+  if (YSPageLayout* layout = getPageLayout())
+    layout->calcLayout();
 }
 
 void YSPageView::willClose()

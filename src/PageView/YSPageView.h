@@ -611,6 +611,9 @@ private:
   static void stopTimerLater(QTimer*& timer);
   // Relays out and repaints on the document's changes.
   void observeChanges(const YSDocChange& change);
+  // Lays out once for all page boxes changed since the last turn of the
+  // event loop.
+  void relayoutChangedBoxes();
   bool activeToolIs(const char* type) const;
   void paintFeedbackRect(const QRectF& view, const QColor& color);
 
@@ -627,6 +630,7 @@ private:
   bool syncingBars_ = false;
   YSDocChangeSubscription changes_;
   bool closed_ = false;
+  bool boxesPending_ = false;
   bool inPageAction_ = false;
   bool pageActionPending_ = false;
   void runPageAction();

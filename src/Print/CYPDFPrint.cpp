@@ -48,10 +48,12 @@ using ESPrintQueryProc = int32_t (*)(void* none, int32_t what);
 
 constexpr uint32_t kCopyFlag = 0x100000;
 
-// A job still there when the application quits goes with it.
+// A job still there when the application quits goes with it; one still
+// printing (a quit from inside its save panel) is on the stack and stays.
 void willQuit(void*)
 {
-  FreePDFPrintInstance();
+  if (s_pdfPrint && s_pdfPrint->mEnd())
+    FreePDFPrintInstance();
 }
 
 void* willQuitProc()
@@ -176,14 +178,28 @@ void CYPDFPrint::Print(DDDoc doc, const PrintInfo& settings, std::shared_ptr<Pri
     endCondition_.wait(lock, [this] { return end_; });
     return;
   }
+  const QString reason = context_->FailureReason();
   PostPrint();
   printedDoc_ = nullptr;
   stop_ = cancel_ = true;
   setEnd();
   // Listeners pair did-print with will-print; the user learns why nothing
   // printed.
-  DVAlertNote(
-      LocalizedString::Lookup(QStringLiteral("IDS_PRINT_OUTPUT_OPEN_ERR")).toUtf8().constData());
+  if (reason.isEmpty())
+    DVAlertNote(
+        LocalizedString::Lookup(QStringLiteral("IDS_PRINT_OUTPUT_OPEN_ERR")).toUtf8().constData());
+  else
+    ReportFailure(reason);
+}
+
+void CYPDFPrint::ReportFailure(const QString& reason)
+{
+  QString message = LocalizedString::Lookup(QStringLiteral("IDS_PRINT_JOB_FAILED"));
+  message.replace(QStringLiteral("%@"),
+                  reason.isEmpty()
+                      ? LocalizedString::Lookup(QStringLiteral("IDS_PRINT_JOB_FAILED_UNKNOWN"))
+                      : reason);
+  DVAlertNote(message.toUtf8().constData());
 }
 
 void CYPDFPrint::PrintWithHandle(DDDoc doc, long, const PrintInfo& settings)
@@ -285,7 +301,7 @@ void CYPDFPrint::StartPrint()
   s_bPrintingStart = false;
   const std::vector<int64_t> pages = PageList(settings_);
   DVSetPrintJobRunning(true);
-  CallInEngineFrame([&] {
+  const bool looped = CallInEngineFrame([&] {
     switch (settings_.zoomType) {
     case 0:
     case 1:
@@ -300,10 +316,17 @@ void CYPDFPrint::StartPrint()
       break;
     }
   });
+  // The engine's words for an error that ended the pages early.
+  QString reason = looped ? QString() : PrintContext::EngineFailureText(DCGetExceptionErrorCode());
   DVSetPrintJobRunning(false);
-  if (context_)
-    context_->EndDocument();
+  const bool ended = !context_ || context_->EndDocument();
+  if (!ended)
+    reason = context_->FailureReason();
   PostPrint();
+  // A job the user cancelled did what was asked; any other that lost
+  // pages or its output says so, after its panel has gone.
+  if ((!looped || !ended) && !cancel_)
+    ReportFailure(reason);
 }
 
 void CYPDFPrint::PostPrint()

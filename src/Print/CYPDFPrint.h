@@ -85,6 +85,8 @@ private:
   QString GetFilePath(DDDoc doc) const;
   void CreatePrintStatus();
   void NotifyDidPrint();
+  // Tells the user the job failed and why; an empty reason says no more.
+  void ReportFailure(const QString& reason);
   void setEnd();
   _t_DUFixedRect printedArea(DDPage page) const;
 

@@ -29,7 +29,14 @@ PDFContext::~PDFContext()
 template <class Body> void PDFContext::engine(Body&& body)
 {
   if (writer_ && !CallInEngineFrame(body))
-    ok_ = false;
+    fail();
+}
+
+void PDFContext::fail()
+{
+  if (ok_)
+    error_ = DCGetExceptionErrorCode();
+  ok_ = false;
 }
 
 bool PDFContext::StartDocument(const QString& path, const PrintSessionInfo* info, int32_t dpi)
@@ -47,10 +54,13 @@ bool PDFContext::StartDocument(const QString& path, const PrintSessionInfo* info
   }
   const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
   DDSheetWriter w = nullptr;
-  if (!CallInEngineFrame([&] { w = DDSheetWriterOpen(file.constData()); }))
-    return false;
-  writer_ = w;
   ok_ = true;
+  error_ = 0;
+  if (!CallInEngineFrame([&] { w = DDSheetWriterOpen(file.constData()); })) {
+    fail();
+    return false;
+  }
+  writer_ = w;
   return true;
 }
 
@@ -94,7 +104,10 @@ bool PDFContext::EndDocument()
     DDSheetWriterAbort(w);
     return false;
   }
-  return CallInEngineFrame([&] { DDSheetWriterClose(w); });
+  if (CallInEngineFrame([&] { DDSheetWriterClose(w); }))
+    return true;
+  fail();
+  return false;
 }
 
 void PDFContext::Abort()

@@ -33,6 +33,8 @@ public:
   bool PlacePage(DDPage page, const _t_DDPrintParams& p);
   // False once an engine call failed.
   bool ok() const { return ok_; }
+  // The engine's code of the first failure; 0 while none failed.
+  DUErrorCode error() const { return error_; }
 
   int32_t mPDFDpi() const { return dpi_; }
   float mPDFWidth() const { return width_; }
@@ -68,12 +70,15 @@ private:
     int clips = 0;
   };
   template <class Body> void engine(Body&& body);
+  // Keeps the code of the first failure.
+  void fail();
   void paint(int32_t mode);
   void addRectPath(const QRectF& r);
 
   _t_DDSheetWriter* writer_ = nullptr;
   bool pageOpen_ = false;
   bool ok_ = true;
+  DUErrorCode error_ = 0;
   int32_t dpi_ = 0;
   float width_ = 0, height_ = 0, offsetX_ = 0, offsetY_ = 0, pageWidth_ = 0, pageHeight_ = 0;
   std::vector<State> states_{State{}};

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -45,8 +46,16 @@ void PSContext::writeRaw(const char* data, size_t n)
 {
   if (!file_ || !ok_)
     return;
+  errno = 0;
   if (std::fwrite(data, 1, n, file_) != n)
-    ok_ = false;
+    fail();
+}
+
+void PSContext::fail()
+{
+  if (ok_)
+    error_ = errno ? errno : EIO;
+  ok_ = false;
 }
 
 void PSContext::line(const std::string& text)
@@ -74,6 +83,7 @@ bool PSContext::StartDocument(FILE* file, const PrintSessionInfo* info, int32_t 
   info_ = info;
   dpi_ = dpi;
   ok_ = file != nullptr;
+  error_ = 0;
   pageNumber_ = -1;
   line("%!PS-Adobe-2.0");
   line("%%Creator: Tessarin PostScript Generator 1.0");
@@ -117,8 +127,9 @@ bool PSContext::EndDocument()
     box[3] = static_cast<int64_t>(std::ceil(info_->imageableY + info_->imageableHeight));
   }
   line("%%BoundingBox: " + num(box[0]) + ' ' + num(box[1]) + ' ' + num(box[2]) + ' ' + num(box[3]));
+  errno = 0;
   if (file_ && ok_ && std::fflush(file_) != 0)
-    ok_ = false;
+    fail();
   return true;
 }
 

@@ -23,6 +23,8 @@ public:
   CGContextImpl* CurrentPageContext() const { return nullptr; }
   // False once any write to the file failed.
   bool ok() const { return ok_; }
+  // The system's error number of the first failed write; 0 while none.
+  int error() const { return error_; }
   int32_t mPageNumber() const { return pageNumber_; }
   void setMInfo(const PrintSessionInfo* info) { info_ = info; }
 
@@ -55,6 +57,7 @@ public:
 private:
   void line(const std::string& text);
   void writeRaw(const char* data, size_t n);
+  void fail();
   void point(const char* op, double x, double y);
   void rectPath(const QRectF& r);
   void setColor(const PrintColor& color);
@@ -64,6 +67,7 @@ private:
   int32_t dpi_ = 0;
   int32_t pageNumber_ = -1;
   bool ok_ = true;
+  int error_ = 0;
   // Clips in force, per saved graphics state (the innermost last).
   std::vector<int> clips_{0};
 };

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,6 +57,11 @@ bool isOpenDocumentFile(const QString& path)
       },
       &search);
   return search.found;
+}
+
+QString systemText(int error)
+{
+  return error ? qt_error_string(error) : QString();
 }
 
 } // namespace
@@ -126,6 +133,12 @@ int32_t PrintContext::PrintMode() const
   return setting_.CurPrinterPsLevel() >= 2 && hasExtension(printToFile_, "ps") ? 1 : 0;
 }
 
+QString PrintContext::EngineFailureText(DUErrorCode code)
+{
+  char text[512] = {};
+  return code && DUGetErrorString(code, text, sizeof text) ? QString::fromUtf8(text) : QString();
+}
+
 bool PrintContext::isProtected(const QString& path) const
 {
   const QString c = canonical(path);
@@ -137,6 +150,7 @@ bool PrintContext::StartDocument(DDDoc doc, const QString& documentPath, const Q
 {
   if (documentBegin_)
     return false;
+  failure_.clear();
   curDocument_ = doc;
   curDocumentPath_ = documentPath;
   dpi_ = CurPrinterCapsPPI();
@@ -150,7 +164,10 @@ bool PrintContext::StartDocument(DDDoc doc, const QString& documentPath, const Q
   } else if (PrintMode() == 1) {
     if (isProtected(printToFile_))
       return false;
+    errno = 0;
     documentBegin_ = PrepareTempPSFile();
+    if (!documentBegin_)
+      failure_ = systemText(errno);
     if (documentBegin_) {
       psContext_ = std::make_unique<PSContext>();
       psContext_->StartDocument(tempPSFile_, info_, dpi_);
@@ -165,6 +182,8 @@ bool PrintContext::StartDocument(DDDoc doc, const QString& documentPath, const Q
     pdfContext_ = std::make_unique<PDFContext>();
     documentBegin_ = pdfContext_->StartDocument(printerFilePath_, info_, dpi_);
   }
+  if (!documentBegin_ && pdfContext_)
+    failure_ = EngineFailureText(pdfContext_->error());
   return documentBegin_;
 }
 
@@ -197,16 +216,27 @@ bool PrintContext::EndDocument()
     return true;
   EndPage();
   documentBegin_ = false;
+  failure_.clear();
   bool ok = true;
   if (pdfContext_) {
     ok = pdfContext_->EndDocument();
+    if (!ok)
+      failure_ = EngineFailureText(pdfContext_->error());
     if (!printerFilePath_.isEmpty()) {
-      ok = ok && submitPrinterFile();
+      if (ok && !submitPrinterFile()) {
+        ok = false;
+        failure_ = submitter_->FailureReason();
+      }
       RemovePrivateTempFile(printerFilePath_);
     }
   } else if (psContext_) {
     psContext_->EndDocument();
-    ok = psContext_->ok() && FinishTempPSFile();
+    if (!psContext_->ok()) {
+      ok = false;
+      failure_ = systemText(psContext_->error());
+    } else {
+      ok = FinishTempPSFile();
+    }
   }
   return ok;
 }
@@ -283,12 +313,15 @@ bool PrintContext::FinishTempPSFile()
 {
   if (!tempPSFile_)
     return true;
+  errno = 0;
   bool ok = std::fseek(tempPSFile_, 0, SEEK_END) == 0;
   const long size = ok ? std::ftell(tempPSFile_) : -1;
   ok = std::fclose(tempPSFile_) == 0 && ok;
   tempPSFile_ = nullptr;
-  if (!ok || size < 0)
+  if (!ok || size < 0) {
+    failure_ = systemText(errno ? errno : EIO);
     return false;
+  }
   if (size == 0)
     return true;
   if (isProtected(printToFile_))
@@ -297,16 +330,29 @@ bool PrintContext::FinishTempPSFile()
   // the old file as it was.
   QFile in(tempPSFilePath_);
   QSaveFile out(printToFile_);
-  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+  if (!in.open(QIODevice::ReadOnly)) {
+    failure_ = in.errorString();
     return false;
+  }
+  if (!out.open(QIODevice::WriteOnly)) {
+    failure_ = out.errorString();
+    return false;
+  }
   char buf[65536];
   qint64 n;
   while ((n = in.read(buf, sizeof buf)) > 0)
     if (out.write(buf, n) != n) {
+      failure_ = out.errorString();
       out.cancelWriting();
       break;
     }
-  return n == 0 && out.commit();
+  if (n < 0)
+    failure_ = in.errorString();
+  if (n == 0 && !out.commit()) {
+    failure_ = out.errorString();
+    return false;
+  }
+  return n == 0;
 }
 
 void PrintContext::CGContextSaveGState()

@@ -74,6 +74,11 @@ public:
   bool EndPage();
   // False when the output could not be finished or handed on.
   bool EndDocument();
+  // Why the last StartDocument or EndDocument failed, in the engine's or
+  // the system's words; empty when it did not fail or nobody said why.
+  const QString& FailureReason() const { return failure_; }
+  // The engine's words for an error code; empty for 0 or a code without.
+  static QString EngineFailureText(DUErrorCode code);
   // The page context of the current sheet: null for PostScript and
   // outside a sheet.
   CGContextImpl* CurrentPageContext() const;
@@ -143,6 +148,7 @@ private:
   QString printerFilePath_; // the private PDF of a printer job
   QString printToFile_;
   QString curDocumentPath_;
+  QString failure_;
   std::unique_ptr<PDFContext> pdfContext_;
   std::unique_ptr<PSContext> psContext_;
   OpenFileCheck openFileCheck_;

@@ -38,9 +38,12 @@ void fill(Options& o, const PrintJobOptions& job)
 
 bool CupsJobSubmitter::Submit(const QString& pdfPath, const PrintJobOptions& job)
 {
+  failure_.clear();
   QFile file(pdfPath);
-  if (!file.open(QIODevice::ReadOnly))
+  if (!file.open(QIODevice::ReadOnly)) {
+    failure_ = file.errorString();
     return false;
+  }
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   const int32_t index = CupsFindDest(dests, count, job.printerId);
@@ -64,8 +67,12 @@ bool CupsJobSubmitter::Submit(const QString& pdfPath, const PrintJobOptions& job
                HTTP_STATUS_CONTINUE;
         ok = cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK && ok;
       }
-      if (!ok)
+      if (!ok) {
+        failure_ = QString::fromUtf8(cupsLastErrorString());
         cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
+      }
+    } else if (info) {
+      failure_ = QString::fromUtf8(cupsLastErrorString());
     }
     if (info)
       cupsFreeDestInfo(info);

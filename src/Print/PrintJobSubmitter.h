@@ -19,10 +19,16 @@ public:
   virtual ~PrintJobSubmitter() = default;
   // True when the printer accepted the whole file.
   virtual bool Submit(const QString& pdfPath, const PrintJobOptions& options) = 0;
+  // Why the last Submit failed, in the printing system's words; may be empty.
+  virtual QString FailureReason() const { return {}; }
 };
 
 // Through CUPS: one job of one application/pdf document.
 class CupsJobSubmitter : public PrintJobSubmitter {
 public:
   bool Submit(const QString& pdfPath, const PrintJobOptions& options) override;
+  QString FailureReason() const override { return failure_; }
+
+private:
+  QString failure_;
 };

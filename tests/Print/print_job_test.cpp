@@ -51,6 +51,8 @@ namespace {
 struct PrinterLog {
   std::vector<std::vector<std::string>> jobs;
   std::vector<int32_t> copies;
+  // Set: the printer refuses every job with these words.
+  QString refusal;
 };
 
 class RecordingSubmitter final : public PrintJobSubmitter {
@@ -58,10 +60,13 @@ public:
   explicit RecordingSubmitter(PrinterLog& log) : log_(log) {}
   bool Submit(const QString& path, const PrintJobOptions& o) override
   {
+    if (!log_.refusal.isEmpty())
+      return false;
     log_.jobs.push_back(sheetsOf(path));
     log_.copies.push_back(o.copies);
     return true;
   }
+  QString FailureReason() const override { return log_.refusal; }
 
 private:
   PrinterLog& log_;
@@ -173,6 +178,7 @@ protected:
       auto context = std::shared_ptr<PrintContext>(PrintContext::Create(
           nullptr, onePrinter(outputOpens), std::make_unique<RecordingSubmitter>(printer)));
       context->NSPrintInfo()->copies = deviceCopies;
+      context->NSPrintInfo()->paperWidth = paperWidth;
       return context;
     };
     previousProcs_ = SetPrintBridgeProcs(procs);
@@ -234,6 +240,7 @@ protected:
   bool printerInstalled = true;
   bool outputOpens = true;
   int32_t deviceCopies = 1;
+  double paperWidth = PrintSessionInfo().paperWidth;
   std::vector<DVDoc> willPrint, didPrint;
   std::function<void(DVDoc)> onWill, onDid;
 
@@ -582,6 +589,35 @@ TEST_F(PrintRequest, AnOutputThatCannotOpenStillSendsDidPrintAndSaysWhy)
   EXPECT_TRUE(printer.jobs.empty());
   EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
   EXPECT_EQ(alerts.shown, std::vector<QString>{text("IDS_PRINT_OUTPUT_OPEN_ERR")});
+}
+
+TEST_F(PrintRequest, AJobThatFailsAfterItsOutputOpenedSaysWhy)
+{
+  DVDoc doc = openPages(2);
+  const QString engineWords = PrintContext::EngineFailureText(DU_ERR_BAD_PARAMETER);
+  ASSERT_FALSE(engineWords.isEmpty());
+  const struct {
+    const char* name;
+    double paperWidth;
+    QString refusal;
+    QString reason;
+  } cases[] = {
+      {"the engine cannot begin a sheet", 0, {}, engineWords},
+      {"the printer refuses the finished output", 612, "Printer on fire.", "Printer on fire."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    paperWidth = c.paperWidth;
+    printer.refusal = c.refusal;
+    alerts.shown.clear();
+    didPrint.clear();
+    DVDocDoPrint(doc);
+    EXPECT_TRUE(printer.jobs.empty());
+    EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
+    QString expected = text("IDS_PRINT_JOB_FAILED");
+    expected.replace(QStringLiteral("%@"), c.reason);
+    EXPECT_EQ(alerts.shown, std::vector<QString>{expected});
+  }
 }
 
 } // namespace
