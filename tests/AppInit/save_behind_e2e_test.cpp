@@ -11,6 +11,7 @@
 #include "StartedApp.h"
 #include "UIFrame/YSFrameController.h"
 #include "ViewerTestSupport.h"
+#include "common/ChoosingSavePanel.h"
 #include "common/ScriptedModalRunner.h"
 
 #include <folvane/dd.h>
@@ -36,24 +37,8 @@ using tessarin::test::runProgram;
 
 constexpr int16_t kSaveAs = 1, kReplace = 2, kCancel = 3;
 
-// A save panel that chooses gChosenPath.
-QString gChosenPath;
-
-class ChoosingPanel final : public DVFilePanel {
-public:
-  ChoosingPanel() { dialog_.setObjectName(QStringLiteral("savePanel")); }
-  QDialog& dialog() override { return dialog_; }
-  QStringList chosenPaths() const override { return {gChosenPath}; }
-  int16_t chosenFilterIndex() const override { return 0; }
-
-private:
-  QDialog dialog_;
-};
-
-std::unique_ptr<DVFilePanel> choosingPanel(const _t_DVOpenSaveDialogParams*, int16_t)
-{
-  return std::make_unique<ChoosingPanel>();
-}
+using test_panels::choosingPanel;
+using test_panels::gChosenPath;
 
 tessarin::test::ScriptedModalRunner::Step acceptSavePanel()
 {

@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include "common/ChoosingSavePanel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -73,24 +75,8 @@ YSDoc* openTemporary(const std::string& path, const QString& title)
   return doc;
 }
 
-// A save panel that chooses a fixed path.
-QString gChosenPath;
-
-class ChoosingPanel final : public DVFilePanel {
-public:
-  ChoosingPanel() { dialog_.setObjectName(QStringLiteral("savePanel")); }
-  QDialog& dialog() override { return dialog_; }
-  QStringList chosenPaths() const override { return {gChosenPath}; }
-  int16_t chosenFilterIndex() const override { return 0; }
-
-private:
-  QDialog dialog_;
-};
-
-std::unique_ptr<DVFilePanel> choosingPanel(const _t_DVOpenSaveDialogParams*, int16_t)
-{
-  return std::make_unique<ChoosingPanel>();
-}
+using test_panels::choosingPanel;
+using test_panels::gChosenPath;
 
 DialogRunner::Step acceptSavePanel()
 {
