@@ -80,14 +80,6 @@ tessarin_layer_library(UpdateSource update FOLDERS Update/Source LINKS UpdateUti
 # The OCR runtime: the program links the real one, the tests a recording one.
 tessarin_layer_runtime(qrsk_api qrsk)
 
-# Links against the rules that remain until the code they serve moves.
-# Each goes when its reason does; a listed link that is no longer made
-# fails configuring.
-tessarin_layer_exception(HFT UIToolbar
-  "the served floating bars and notices; served through interfaces of the viewer layer")
-tessarin_layer_exception(HFT Dialog
-  "the served password prompt; served through an interface of the viewer layer")
-tessarin_layer_exception(HFT DocInfo
-  "the served document-properties dialog; served through an interface of the viewer layer")
-tessarin_layer_exception(ProductPrivate DocInfo
-  "the served metadata entries read the XMP model directly")
+# Links against the rules that code still needs until it moves go here, each
+# with its reason: tessarin_layer_exception(<library> <other> <why>). None
+# remain.

@@ -48,6 +48,7 @@
 #include "DVAPI/YSDocPassword.h"
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
+#include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocHosts.h"
@@ -79,6 +80,7 @@
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIPanel/YSPanelViewController.h"
 #include "UIToolbar/COVFloatingInfo.h"
+#include "UIToolbar/ServedBars.h"
 
 #include <folvane/du.h>
 
@@ -110,6 +112,16 @@ void initAppObject()
 {
   InitDVAppObject();
   InstallAlertSink(&DVAlertShortcutSink::shared());
+}
+
+// The table servers, with the entries the windows and document
+// information implement.
+void initServedTables()
+{
+  HFTInit();
+  YSServePasswordPrompt();
+  DocInfoServeEntries();
+  OVServeNoticesAndFloatingBars();
 }
 
 void installDialogs()
@@ -370,7 +382,7 @@ void createRecentFilesController()
 // replace built-in tools, handlers and table entries; the script classes
 // need the script engine's table, which a plug-in serves.
 const AppStep kStartUp[] = {
-    {"HFTInit", &HFTInit},
+    {"HFTInit", &initServedTables},
     {"InitDVAppObject", &initAppObject},
     {"InitDialogs", &installDialogs},
     {"DVLoadPrefs", &DVLoadPrefs},

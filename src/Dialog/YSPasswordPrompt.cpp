@@ -4,6 +4,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVWindowHandle.h"
 #include "Dialog/YSPasswordDlg.h"
+#include "HFT/HFTInit.h"
 #include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
 #include "PDF/DUOwned.h"
 
@@ -137,4 +138,9 @@ void YSSetPasswordStoreProc(YSPasswordStoreProc proc)
 void DlgReleasePasswordPrompt()
 {
   releasePrompt();
+}
+
+void YSServePasswordPrompt()
+{
+  HFTInstallEntry(HFTServedTable::ZodeDiva, 209, reinterpret_cast<void*>(&DlgCryptGetPassword));
 }

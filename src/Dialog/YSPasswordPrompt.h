@@ -38,3 +38,7 @@ void YSSetPasswordStoreProc(YSPasswordStoreProc proc);
 
 // The one prompt is made on first use; this drops it (tests, shut-down).
 void DlgReleasePasswordPrompt();
+
+// Serves DlgCryptGetPassword in the viewer table, where the engine's
+// standard security handler asks for passwords. Start-up calls it.
+void YSServePasswordPrompt();

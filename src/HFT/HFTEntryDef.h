@@ -2,6 +2,8 @@
 // tables and for checking which entries still hold placeholders.
 #pragma once
 
+#include <folvane/hft.h>
+
 #include <cstdint>
 #include <span>
 
@@ -10,6 +12,9 @@ struct HFTEntryDef {
   void* proc;
   const char* name;
   bool placeholder;
+  // An entry start-up installs (S in the lists); proc shows the "not
+  // implemented yet" note until it is installed.
+  bool installedAtStartUp;
 };
 
 // Table sizes and the highest versions served.
@@ -23,3 +28,8 @@ inline constexpr uint32_t kWinVersion = 0x50000;
 std::span<const HFTEntryDef> HFTZodeDivaEntries();
 std::span<const HFTEntryDef> HFTQuorelViewEntries();
 std::span<const HFTEntryDef> HFTWinEntries();
+
+enum class HFTServedTable { ZodeDiva, QuorelView, Win };
+
+// The table if it has been requested since HFTInit, else null.
+HFT HFTBuiltTable(HFTServedTable table);

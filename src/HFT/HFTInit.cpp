@@ -68,6 +68,11 @@ HFT provideWin(HFTServer server, uint32_t version, void*)
 
 } // namespace
 
+HFT HFTBuiltTable(HFTServedTable table)
+{
+  return gTables[static_cast<int>(table)].table;
+}
+
 void HFTInit()
 {
   for (ServedTable& served : gTables) {

@@ -1,4 +1,5 @@
 #include "HFT/HFTEntryDef.h"
+#include "HFT/HFTInit.h"
 
 #include "HFT/QuorelViewEntries.h"
 #include "HFT/WinEntries.h"
@@ -59,8 +60,6 @@
 #include "DVAPI/YSAppNotificationEx.h"
 #include "DVAPI/YSDocPassword.h"
 #include "DVAPI/YSPrefPages.h"
-#include "Dialog/YSPasswordPrompt.h"
-#include "DocInfo/YDocPropShow.h"
 #include "Format/OVFormatHandler.h"
 #include "Format/OVFormatPanel.h"
 #include "HFT/WinServices.h"
@@ -70,14 +69,9 @@
 #include "Menu/DVMenuPopUp.h"
 #include "Plugin/DVExtension.h"
 #include "ProductPrivate/OVApp.h"
-#include "ProductPrivate/OVDocPDFA.h"
-#include "ProductPrivate/OVMetaData.h"
 #include "ProductPrivate/OVOper.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
-#include "UIToolbar/COVFBButtonInfor.h"
-#include "UIToolbar/COVFloatingInfo.h"
-#include "UIToolbar/CYNoticeInforMgr.h"
 
 #include <algorithm>
 #include <array>
@@ -92,23 +86,30 @@ namespace {
     return 0;                                                                                      \
   }
 #define TESSARIN_HFT_NONE(n, name)
-ZODEDIVA_ENTRIES(TESSARIN_HFT_NONE, TESSARIN_HFT_PLACEHOLDER)
-QUORELVIEW_ENTRIES(TESSARIN_HFT_NONE, TESSARIN_HFT_PLACEHOLDER)
-WIN_ENTRIES(TESSARIN_HFT_NONE, TESSARIN_HFT_PLACEHOLDER)
+ZODEDIVA_ENTRIES(TESSARIN_HFT_NONE, TESSARIN_HFT_PLACEHOLDER, TESSARIN_HFT_PLACEHOLDER)
+QUORELVIEW_ENTRIES(TESSARIN_HFT_NONE, TESSARIN_HFT_PLACEHOLDER, TESSARIN_HFT_PLACEHOLDER)
+WIN_ENTRIES(TESSARIN_HFT_NONE, TESSARIN_HFT_PLACEHOLDER, TESSARIN_HFT_PLACEHOLDER)
 
-#define TESSARIN_HFT_BOUND(n, name) {n, reinterpret_cast<void*>(&name), #name, false},
-#define TESSARIN_HFT_HELD(n, name) {n, reinterpret_cast<void*>(&Placeholder_##name), #name, true},
-const HFTEntryDef kZodeDiva[] = {ZODEDIVA_ENTRIES(TESSARIN_HFT_BOUND, TESSARIN_HFT_HELD)};
-const HFTEntryDef kQuorelView[] = {QUORELVIEW_ENTRIES(TESSARIN_HFT_BOUND, TESSARIN_HFT_HELD)};
-const HFTEntryDef kWin[] = {WIN_ENTRIES(TESSARIN_HFT_BOUND, TESSARIN_HFT_HELD)};
+#define TESSARIN_HFT_BOUND(n, name) {n, reinterpret_cast<void*>(&name), #name, false, false},
+#define TESSARIN_HFT_HELD(n, name)                                                                 \
+  {n, reinterpret_cast<void*>(&Placeholder_##name), #name, true, false},
+#define TESSARIN_HFT_INSTALLED(n, name)                                                            \
+  {n, reinterpret_cast<void*>(&Placeholder_##name), #name, false, true},
+// Not const: start-up installs the S entries.
+HFTEntryDef kZodeDiva[] = {
+    ZODEDIVA_ENTRIES(TESSARIN_HFT_BOUND, TESSARIN_HFT_HELD, TESSARIN_HFT_INSTALLED)};
+HFTEntryDef kQuorelView[] = {
+    QUORELVIEW_ENTRIES(TESSARIN_HFT_BOUND, TESSARIN_HFT_HELD, TESSARIN_HFT_INSTALLED)};
+HFTEntryDef kWin[] = {WIN_ENTRIES(TESSARIN_HFT_BOUND, TESSARIN_HFT_HELD, TESSARIN_HFT_INSTALLED)};
 
 // Entry numbers, for checks at compile time.
 #define TESSARIN_HFT_NUMBER(n, name) n,
 constexpr uint32_t kZodeDivaNumbers[] = {
-    ZODEDIVA_ENTRIES(TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER)};
+    ZODEDIVA_ENTRIES(TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER)};
 constexpr uint32_t kQuorelViewNumbers[] = {
-    QUORELVIEW_ENTRIES(TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER)};
-constexpr uint32_t kWinNumbers[] = {WIN_ENTRIES(TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER)};
+    QUORELVIEW_ENTRIES(TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER)};
+constexpr uint32_t kWinNumbers[] = {
+    WIN_ENTRIES(TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER, TESSARIN_HFT_NUMBER)};
 
 template <size_t N> constexpr bool ascendingWithin(const uint32_t (&numbers)[N], uint32_t last)
 {
@@ -147,4 +148,28 @@ std::span<const HFTEntryDef> HFTQuorelViewEntries()
 std::span<const HFTEntryDef> HFTWinEntries()
 {
   return kWin;
+}
+
+bool HFTInstallEntry(HFTServedTable table, uint32_t entry, void* proc)
+{
+  std::span<HFTEntryDef> defs;
+  switch (table) {
+  case HFTServedTable::ZodeDiva:
+    defs = kZodeDiva;
+    break;
+  case HFTServedTable::QuorelView:
+    defs = kQuorelView;
+    break;
+  case HFTServedTable::Win:
+    defs = kWin;
+    break;
+  }
+  const auto def = std::find_if(defs.begin(), defs.end(),
+                                [entry](const HFTEntryDef& d) { return d.entry == entry; });
+  if (def == defs.end() || !def->installedAtStartUp || !proc)
+    return false;
+  def->proc = proc;
+  if (HFT built = HFTBuiltTable(table))
+    built[entry] = proc;
+  return true;
 }

@@ -1,11 +1,14 @@
 // The procedures of the product-family table "QuorelView", by entry number.
 // B binds the function of that name; P holds a placeholder of that name,
 // which shows the "not implemented yet" note, until the function's owner
-// lands and turns the line into B. Entry numbers never move.
+// lands and turns the line into B. S names a function of a library above
+// the viewer layer (windows, document information), which start-up installs
+// with HFTInstallEntry; until then the entry shows the same note. Entry
+// numbers never move.
 #pragma once
 
 // clang-format off
-#define QUORELVIEW_ENTRIES(B, P) \
+#define QUORELVIEW_ENTRIES(B, P, S) \
   B(1, OVAppModeIsReadOnly) \
   B(3, OVAppRegisterAppModeUpdateNotify) \
   B(4, OVAppUnRegisterAppModeUpdateNotify) \
@@ -27,8 +30,8 @@
   B(21, OVDocGetCurrentFormatPanel) \
   B(22, OVDocEnumFormatPanel) \
   P(23, OVDocInsertFile) \
-  B(24, OVDocIsPDFA) \
-  B(25, OVDocConvertToPDFA) \
+  S(24, OVDocIsPDFA) \
+  S(25, OVDocConvertToPDFA) \
   P(26, OVCreatePortfolioFromFiles) \
   B(27, OVPageViewSnapRectAcrossEx) \
   B(28, OVPageViewDragRectAcrossEx) \
@@ -55,32 +58,32 @@
   B(49, OVOperItemGetNthPosChange) \
   B(50, OVDropGetFormat) \
   P(51, PDDocEnumAllPackageItem) \
-  B(52, OVDocGetNoticeWnd) \
-  B(53, OVNoticeWndAddText) \
-  B(54, OVNoticeWndRemoveText) \
-  B(55, OVNoticeWndAddButton) \
-  B(56, OVNoticeWndRemoveButton) \
-  B(57, OVNoticeWndShow) \
-  B(58, OVNoticeWndShowNoticeIcon) \
-  B(59, OVNoticeWndReplaceText) \
-  B(60, OVFloatingWndNew) \
-  B(61, OVFloatingWndDestroy) \
-  B(62, OVFloatingWndAddBtn) \
-  B(63, OVFloatingWndRemoveBtn) \
-  B(64, OVFloatingWndGetBtnByName) \
-  B(65, OVFloatingWndShow) \
-  B(66, OVFloatingWndHide) \
-  B(67, OVFloatingWndSetBitmap) \
-  B(68, OVFloatingWndSetShowMoreProc) \
-  B(69, OVFloatingWndGetName) \
-  B(70, OVFloatingWndFindByName) \
-  B(71, OVFloatingWndShowCustomDlg) \
-  B(72, OVFloatingWndNewBtn) \
-  B(73, OVFloatingWndNewBtnByName) \
-  B(74, OVFloatingWndSetNoShowHide) \
-  B(75, OVAppFindNumKeysInMetaData) \
-  B(76, OVAppFindExportKeysInMetaData) \
-  B(77, OVToolButtonSetHelpText) \
-  B(78, OVHideAllFloatingWnd) \
+  S(52, OVDocGetNoticeWnd) \
+  S(53, OVNoticeWndAddText) \
+  S(54, OVNoticeWndRemoveText) \
+  S(55, OVNoticeWndAddButton) \
+  S(56, OVNoticeWndRemoveButton) \
+  S(57, OVNoticeWndShow) \
+  S(58, OVNoticeWndShowNoticeIcon) \
+  S(59, OVNoticeWndReplaceText) \
+  S(60, OVFloatingWndNew) \
+  S(61, OVFloatingWndDestroy) \
+  S(62, OVFloatingWndAddBtn) \
+  S(63, OVFloatingWndRemoveBtn) \
+  S(64, OVFloatingWndGetBtnByName) \
+  S(65, OVFloatingWndShow) \
+  S(66, OVFloatingWndHide) \
+  S(67, OVFloatingWndSetBitmap) \
+  S(68, OVFloatingWndSetShowMoreProc) \
+  S(69, OVFloatingWndGetName) \
+  S(70, OVFloatingWndFindByName) \
+  S(71, OVFloatingWndShowCustomDlg) \
+  S(72, OVFloatingWndNewBtn) \
+  S(73, OVFloatingWndNewBtnByName) \
+  S(74, OVFloatingWndSetNoShowHide) \
+  S(75, OVAppFindNumKeysInMetaData) \
+  S(76, OVAppFindExportKeysInMetaData) \
+  S(77, OVToolButtonSetHelpText) \
+  S(78, OVHideAllFloatingWnd) \
   P(79, AVOpenPDDocFromEmbedPathEx)
 // clang-format on

@@ -2,7 +2,7 @@
 #pragma once
 
 // clang-format off
-#define WIN_ENTRIES(B, P) \
+#define WIN_ENTRIES(B, P, S) \
   B(1, WinAppRegisterModelessDialog) \
   B(2, WinAppUnRegisterModelessDialog) \
   B(3, WinAppEnableIdleTimer) \

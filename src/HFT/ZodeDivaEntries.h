@@ -1,11 +1,14 @@
 // The procedures of the viewer table "ZodeDiva", by entry number.
 // B binds the function of that name; P holds a placeholder of that name,
 // which shows the "not implemented yet" note, until the function's owner
-// lands and turns the line into B. Entry numbers never move.
+// lands and turns the line into B. S names a function of a library above
+// the viewer layer (windows, document information), which start-up installs
+// with HFTInstallEntry; until then the entry shows the same note. Entry
+// numbers never move.
 #pragma once
 
 // clang-format off
-#define ZODEDIVA_ENTRIES(B, P) \
+#define ZODEDIVA_ENTRIES(B, P, S) \
   B(1, DVActionHandlerGetType) \
   B(2, DVActionHandlerGetUIName) \
   B(3, DVActionHandlerGetProcs) \
@@ -213,7 +216,7 @@
   B(206, DVGrafSelectDestroy) \
   B(207, DVGrafSelectGetBoundingRect) \
   B(208, DVCryptDoStdSecurity) \
-  B(209, DlgCryptGetPassword) \
+  S(209, DlgCryptGetPassword) \
   B(210, DVDocDoSave) \
   P(211, DVDocGetClientName) \
   P(212, DVDocSetClientName) \
@@ -659,7 +662,7 @@
   B(1090, DVPageViewIsWebLinkAtPoint) \
   B(1091, DVDocIsPanelVisible) \
   B(1092, DVPageViewPointInPageText) \
-  B(1093, DVCryptShowDocumentProperty) \
+  S(1093, DVCryptShowDocumentProperty) \
   B(1094, DVPageViewGetTextPosFromPoint) \
   P(1095, DVDocAddAttachment) \
   P(1096, DVDocReLoadAttachments) \

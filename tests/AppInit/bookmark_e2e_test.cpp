@@ -1,7 +1,7 @@
 // The "Bookmark" panel in the started program: shown with its tool bar for
 // a document with an outline, its commands answering for the panel, the
-// expand item retitling itself, and Ctrl+B making a bookmark that a save
-// keeps.
+// expand item retitling itself, Ctrl+B making a bookmark that a save
+// keeps, and Ctrl+X, Ctrl+V moving one from the panel.
 #include "AppDelegate.h"
 #include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "BuildinPanel/Bookmark/BookmarkCommands.h"
@@ -61,15 +61,25 @@ std::string writeFixture(const std::string& path)
   return path;
 }
 
-YSDoc* openInFrame(AppDelegate& delegate, const std::string& file, YSFrameController** frame)
-{
-  *frame = YSFrameController::create();
-  (*frame)->window()->resize(900, 700);
-  (*frame)->showWindow();
-  QApplication::setActiveWindow((*frame)->window());
-  delegate.applicationDidFinishLaunching();
-  return started_app::openDocument(file);
-}
+// The started program with the fixture open in a shown frame; alerts are
+// scripted.
+struct OutlineOpen {
+  viewer_test::ScriptedAlerts alerts;
+  AppDelegate delegate;
+  QTemporaryDir files;
+  std::string path = writeFixture(files.filePath("outline.pdf").toStdString());
+  YSDoc* doc = nullptr;
+
+  OutlineOpen()
+  {
+    YSFrameController* frame = YSFrameController::create();
+    frame->window()->resize(900, 700);
+    frame->showWindow();
+    QApplication::setActiveWindow(frame->window());
+    delegate.applicationDidFinishLaunching();
+    doc = started_app::openDocument(path);
+  }
+};
 
 QString titles(DDBookmark parent)
 {
@@ -93,13 +103,10 @@ QString titleOf(_t_DVMenuItem item)
 TEST(BookmarkPanel, ShownWithItsToolBarAndCtrlBMakesABookmarkThatASaveKeeps)
 {
   started_app::run([] {
-    viewer_test::ScriptedAlerts alerts;
-    AppDelegate delegate;
-    QTemporaryDir files;
-    const std::string path = writeFixture(files.filePath("outline.pdf").toStdString());
-    YSFrameController* frame = nullptr;
-    YSDoc* doc = openInFrame(delegate, path, &frame);
+    OutlineOpen open;
+    YSDoc* doc = open.doc;
     ASSERT_NE(doc, nullptr);
+    auto& alerts = open.alerts;
 
     // Through the viewer table's entry: the panel shows with the bookmark
     // selected.
@@ -200,9 +207,47 @@ TEST(BookmarkPanel, ShownWithItsToolBarAndCtrlBMakesABookmarkThatASaveKeeps)
     ASSERT_TRUE(doc->save());
     YSDocumentController::shared().closeAll();
     settle();
-    YSDoc* reopened = started_app::openDocument(path);
+    YSDoc* reopened = started_app::openDocument(open.path);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(titles(DDDocGetBookmarkRoot(reopened->getPDDoc())),
               QStringLiteral("Chapter 1;Chapter 2;Appendix;Untitled;"));
+  });
+}
+
+// Ctrl+X and Ctrl+V with the focus in the panel reach its cut and paste
+// through the frame's key route: one undoable move.
+TEST(BookmarkPanel, CtrlXThenCtrlVInThePanelMovesTheBookmark)
+{
+  started_app::run([] {
+    OutlineOpen open;
+    YSDoc* doc = open.doc;
+    ASSERT_NE(doc, nullptr);
+    auto& alerts = open.alerts;
+    const DDBookmark root = DDDocGetBookmarkRoot(doc->getPDDoc());
+    const DDBookmark chapter1 = DDBookmarkGetFirstChild(root);
+    const DDBookmark chapter2 = DDBookmarkGetNext(chapter1);
+    DVDocSelectBookmark(doc->dvDoc(), chapter1);
+    settle();
+    YSBookmarkPanel* panel = GetBookmarkPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->outline()->setFocus();
+    settle();
+    const int64_t undos = doc->undoList()->count();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(titles(root), QStringLiteral("Chapter 1;Chapter 2;")) << "a cut moves on paste";
+    SelectBookmark(panel, chapter2);
+    panel->outline()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(titles(root), QStringLiteral("Chapter 2;Chapter 1;"));
+    EXPECT_EQ(doc->undoList()->count(), undos + 1);
+    EXPECT_TRUE(alerts.shown.empty());
+
+    ASSERT_EQ(doc->undoList()->undo(1), 1);
+    EXPECT_EQ(titles(root), QStringLiteral("Chapter 1;Chapter 2;"));
+    ASSERT_TRUE(YSDocumentController::shared().closeWithDocument(doc, true));
+    settle();
   });
 }

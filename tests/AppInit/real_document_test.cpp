@@ -18,6 +18,7 @@
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/YSGlobalData.h"
+#include "Dialog/YSPasswordPrompt.h"
 #include "Dialog/YSSecurityDialogs.h"
 #include "Dialog/YSSecurityDlg.h"
 #include "Document/YSDoc.h"
@@ -213,6 +214,7 @@ TEST_F(RealDocumentTest, PasswordSecuritySetInTheDialogIsSavedAndAskedForOnOpeni
 {
   YSGlobalData::destroySharedForTesting();
   HFTInit();
+  YSServePasswordPrompt();
   struct Restore {
     DVSecurityDialogs* previous = DVInstallSecurityDialogs(&YSSecurityDialogs::shared());
     ~Restore()

@@ -7,6 +7,7 @@
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
+#include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocAdditionalDataDialog.h"
 #include "DocInfo/YDocDescViewController.h"
 #include "DocInfo/YDocInfo.h"
@@ -229,6 +230,7 @@ TEST_F(DocProperties, WindowIsSizedForEachTabWithItsTopLeftCornerKept)
 
 TEST_F(DocProperties, ViewerTableEntryOpensTheSecurityTab)
 {
+  DocInfoServeEntries();
   const HFTEntryDef* entry = nullptr;
   for (const HFTEntryDef& def : HFTZodeDivaEntries())
     if (def.entry == 1093)

@@ -3,9 +3,9 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Notification/YSDocNotices.h"
-#include "ProductPrivate/OVDocPDFA.h"
-#include "ProductPrivate/OVMetaData.h"
-#include "ProductPrivate/sRGBData.h"
+#include "DocInfo/OVDocPDFA.h"
+#include "DocInfo/OVMetaData.h"
+#include "DocInfo/sRGBData.h"
 #include "engine/Fixtures.h"
 #include "xmp/YAdditionalDataMgr.h"
 

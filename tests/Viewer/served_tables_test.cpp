@@ -1,11 +1,15 @@
 // The three served tables: versions, one table per server, the entry map,
-// the placeholders still in it, and the routed calls.
+// the placeholders still in it, the entries start-up installs, and the
+// routed calls.
 #include "DocApiFakes.h"
 #include "ViewerTestSupport.h"
 
 #include "DVAPI/DVDocSave.h"
 #include "DVAPI/DVRoutedCalls.h"
 #include "DVAPI/WinModeless.h"
+#include "DocInfo/DocInfoServed.h"
+#include "DocInfo/OVDocPDFA.h"
+#include "DocInfo/YDocPropShow.h"
 #include "HFT/HFTEntryDef.h"
 #include "HFT/HFTInit.h"
 
@@ -210,6 +214,39 @@ TEST_F(ServedTables, EachPlaceholderHasOneOwner)
     EXPECT_TRUE(ownersOf.empty()) << table << ": an owner lists an empty entry, "
                                   << (ownersOf.empty() ? 0 : ownersOf.begin()->first);
   }
+}
+
+// The entries libraries above the viewer layer implement: a stand-in note
+// until start-up installs them, then the function, in a built table too
+// and in every table built later. No other entry can be replaced this way.
+TEST_F(ServedTables, StartUpInstallsTheEntriesOfTheLibrariesAbove)
+{
+  size_t marked = 0;
+  for (auto entries : {HFTZodeDivaEntries(), HFTQuorelViewEntries(), HFTWinEntries()}) {
+    for (const HFTEntryDef& def : entries) {
+      if (def.installedAtStartUp) {
+        ++marked;
+        EXPECT_FALSE(def.placeholder) << def.name;
+      }
+    }
+  }
+  EXPECT_EQ(marked, 31u);
+
+  HFT quorel = request("QuorelView", 1);
+  ASSERT_NE(quorel, nullptr);
+  void* const before = quorel[24];
+  EXPECT_FALSE(HFTInstallEntry(HFTServedTable::QuorelView, 14, before)) << "a bound entry";
+  EXPECT_FALSE(HFTInstallEntry(HFTServedTable::QuorelView, 2, before)) << "an empty entry";
+  EXPECT_FALSE(HFTInstallEntry(HFTServedTable::QuorelView, 24, nullptr));
+  EXPECT_EQ(quorel[24], before);
+
+  DocInfoServeEntries();
+  EXPECT_EQ(quorel[24], reinterpret_cast<void*>(&OVDocIsPDFA));
+  HFTUnInit();
+  HFTInit();
+  EXPECT_EQ(request("QuorelView", 1)[24], reinterpret_cast<void*>(&OVDocIsPDFA));
+  EXPECT_EQ(request("ZodeDiva", 0x90000)[1093],
+            reinterpret_cast<void*>(&DVCryptShowDocumentProperty));
 }
 
 int16_t gReplacementSaves = 0;

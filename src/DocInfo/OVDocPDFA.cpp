@@ -1,7 +1,7 @@
-#include "ProductPrivate/OVDocPDFA.h"
+#include "DocInfo/OVDocPDFA.h"
 
 #include "Common/EngineFrame.h"
-#include "ProductPrivate/sRGBData.h"
+#include "DocInfo/sRGBData.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YAdditionalDataMgr.h"
 

@@ -1,4 +1,4 @@
-#include "ProductPrivate/OVMetaData.h"
+#include "DocInfo/OVMetaData.h"
 
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
