@@ -27,6 +27,12 @@ QString localized(const char* key)
   return LocalizedString::Lookup(QLatin1String(key));
 }
 
+// A button or box title shows "&" as written, not as a shortcut mark.
+QString title(const char* key)
+{
+  return localized(key).replace(u'&', QLatin1String("&&"));
+}
+
 template <class W> W* named(W* widget, const char* name)
 {
   widget->setObjectName(QLatin1String(name));
@@ -40,17 +46,17 @@ QLabel* label(const char* key, const char* name)
 
 QCheckBox* checkBox(const char* key, const char* name)
 {
-  return named(new QCheckBox(localized(key)), name);
+  return named(new QCheckBox(title(key)), name);
 }
 
 QRadioButton* radio(const char* key, const char* name)
 {
-  return named(new QRadioButton(localized(key)), name);
+  return named(new QRadioButton(title(key)), name);
 }
 
 QGroupBox* box(const char* key, const char* name)
 {
-  return named(new QGroupBox(localized(key)), name);
+  return named(new QGroupBox(title(key)), name);
 }
 
 QComboBox* popUp(std::initializer_list<const char*> keys, const char* name)
@@ -64,7 +70,7 @@ QComboBox* popUp(std::initializer_list<const char*> keys, const char* name)
 // An on/off mode button with its tool tip.
 QPushButton* modeButton(const char* key, const char* name)
 {
-  auto* button = named(new QPushButton(localized(key)), name);
+  auto* button = named(new QPushButton(title(key)), name);
   button->setCheckable(true);
   button->setToolTip(localized((std::string(key) + "_tip").c_str()));
   return button;

@@ -105,11 +105,11 @@ void SettingWindowController::OnClickDeviceProperty()
       s.collate = printer->collateCopies();
       const int32_t orientation =
           printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-      PrintInfo turned = *m_PrintData;
-      turned.orientation = orientation;
-      turned.copies = s.copies;
-      turned.collate = s.collate;
-      printContext->PrintSettingUpdateWith(turned);
+      // The record follows, so that OK does not turn the page back.
+      m_PrintData->orientation = orientation;
+      m_PrintData->copies = s.copies;
+      m_PrintData->collate = s.collate;
+      printContext->PrintSettingUpdateWith(*m_PrintData);
     }
     sheet->deleteLater();
     delete printer;

@@ -118,22 +118,22 @@ void CIntegerInputControl::controlTextDidEndEditing()
     report(value);
 }
 
+void CIntegerInputControl::takeControlValue(int32_t value, bool toStepper, bool toSlider)
+{
+  // The stepper and the slider carry the limits: no clamping again.
+  writeText(formatted(value));
+  syncControls(value, toStepper, toSlider);
+  report(value);
+}
+
 void CIntegerInputControl::OnStepperChange()
 {
-  if (!stepper_)
-    return;
-  const int32_t value = stepper_->intValue();
-  writeText(formatted(value));
-  syncControls(value, false, true);
-  report(value);
+  if (stepper_)
+    takeControlValue(stepper_->intValue(), false, true);
 }
 
 void CIntegerInputControl::OnSliderChange()
 {
-  if (!slider_)
-    return;
-  const int32_t value = slider_->value();
-  writeText(formatted(value));
-  syncControls(value, true, false);
-  report(value);
+  if (slider_)
+    takeControlValue(slider_->value(), true, false);
 }

@@ -46,6 +46,9 @@ private:
   QString formatted(int32_t value) const;
   void syncControls(int32_t value, bool stepper, bool slider);
   void report(int32_t value);
+  // A value from the stepper or the slider: shown, passed to the other
+  // control and reported.
+  void takeControlValue(int32_t value, bool toStepper, bool toSlider);
 
   int32_t mTag;
   int32_t mMin = 0;
