@@ -67,6 +67,7 @@
 #include "Plugin/PluginHost.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintBridge.h"
+#include "Print/SettingWindowController.h"
 #include "ToolBar/DVToolButton.h"
 #include "UICustomToolbar/YSFrameToolBar.h"
 #include "UIDocView/YSDocNoticeBar.h"
@@ -137,6 +138,14 @@ void installDialogs()
 void installPrinting()
 {
   PrintBridgeInstall();
+  SettingWindowController::Install();
+  // Ctrl+P in a document asks for the same print as the File menu's Print.
+  YSAddDocKeyCommand(
+      u'p', {[](YSDocPresenter& presenter) {
+               DVDoc doc = DVDocFromImpl(presenter.doc());
+               return doc && DVDocPermRequest(doc, DD_PERM_OBJ_DOC, DD_PERM_OPR_PRINT) != 0;
+             },
+             [](YSDocPresenter& presenter) { PrintBridge_Print(DVDocFromImpl(presenter.doc())); }});
   YSFrameProcs procs = YSGetFrameProcs();
   procs.canPrintDocument = [](YSFrameController* frame) {
     DVDoc doc = frame ? frame->currentDocument() : nullptr;

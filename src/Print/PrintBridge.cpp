@@ -33,6 +33,7 @@ namespace {
 
 PrintBridgeProcs gProcs;
 PrintSettingWindowFactory gSettingWindows;
+bool gSettingWindowsOpenWithoutPrinters = false;
 
 void noteKey(const char* key)
 {
@@ -95,8 +96,9 @@ PrintBridgeImpl& sharedBridge()
 
 } // namespace
 
-void SetPrintSettingWindowFactory(PrintSettingWindowFactory factory)
+void SetPrintSettingWindowFactory(PrintSettingWindowFactory factory, bool opensWithoutPrinters)
 {
+  gSettingWindowsOpenWithoutPrinters = factory && opensWithoutPrinters;
   gSettingWindows = std::move(factory);
 }
 
@@ -112,6 +114,13 @@ std::shared_ptr<PrintContext> PrintBridgeMakeContext()
     return gProcs.makeContext();
   static PrintSessionInfo sharedPrintInfo;
   return std::shared_ptr<PrintContext>(PrintContext::Create(&sharedPrintInfo, printerSource()));
+}
+
+std::shared_ptr<PrintContext> PrintBridgeMakeDialogContext()
+{
+  if (gProcs.makeContext)
+    return gProcs.makeContext();
+  return std::shared_ptr<PrintContext>(PrintContext::Create(nullptr, printerSource()));
 }
 
 void PrintBridgeInstall()
@@ -149,6 +158,20 @@ bool IsPrintListEmpty()
   PrintContextDevice device(printerSource());
   return device.NumPrinters() == 0;
 }
+
+namespace {
+
+// Without a printer only a dialog that offers files may go on; everything
+// else says why nothing prints.
+bool refusedForNoPrinter(bool interactive)
+{
+  if ((interactive && gSettingWindowsOpenWithoutPrinters) || !IsPrintListEmpty())
+    return false;
+  noteKey("IDS_PRINTER_LIST_EMPTY");
+  return true;
+}
+
+} // namespace
 
 bool CheckPrint()
 {
@@ -198,8 +221,7 @@ void Print(DDDoc doc, const PrintInfo* settings)
   if (s_bPrintLock || !doc)
     return;
   s_bPrintLock = true;
-  if (IsPrintListEmpty()) {
-    noteKey("IDS_PRINTER_LIST_EMPTY");
+  if (refusedForNoPrinter(true)) {
     s_bPrintLock = false;
     return;
   }
@@ -242,10 +264,8 @@ void PrintPagesWithParams(DVDoc doc, _t_DVDocPrintParams* params)
 {
   if (!doc || !params)
     return;
-  if (IsPrintListEmpty()) {
-    noteKey("IDS_PRINTER_LIST_EMPTY");
+  if (refusedForNoPrinter(params->interactive != 0))
     return;
-  }
   if (params->firstPage < -1 || params->lastPage < -1)
     DURaise(3);
   if (params->lastPage < params->firstPage)

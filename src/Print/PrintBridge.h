@@ -49,6 +49,8 @@ struct PrintBridgeProcs {
 PrintBridgeProcs SetPrintBridgeProcs(PrintBridgeProcs procs);
 // A context for a request without a dialog.
 std::shared_ptr<PrintContext> PrintBridgeMakeContext();
+// The settings dialog's own context: over a new print information.
+std::shared_ptr<PrintContext> PrintBridgeMakeDialogContext();
 
 // Puts the bridge behind the viewer's print calls (start-up).
 void PrintBridgeInstall();

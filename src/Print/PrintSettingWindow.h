@@ -25,4 +25,7 @@ public:
 using PrintSettingWindowFactory =
     std::function<std::unique_ptr<PrintSettingWindow>(DDDoc doc, int several)>;
 // Bound at start-up by the dialog; without one a request ends as cancelled.
-void SetPrintSettingWindowFactory(PrintSettingWindowFactory factory);
+// opensWithoutPrinters: the dialog offers file destinations, so an
+// interactive request opens it even when no printer is installed.
+void SetPrintSettingWindowFactory(PrintSettingWindowFactory factory,
+                                  bool opensWithoutPrinters = false);
