@@ -440,6 +440,12 @@ DUBool oldDVPageViewIsAnnotOfTypeAtPoint(DVPageView view, int32_t x, int32_t y, 
   return DVPageViewIsAnnotOfTypeAtPoint(view, x, y, subtype, belowOthers, annot);
 }
 
+void OVPageViewSetToolTip(DVPageView view, const char* text)
+{
+  if (DVPageViewImpl* impl = DVPageViewToImpl(view))
+    impl->setToolTipText(text ? QString::fromUtf8(text) : QString());
+}
+
 void DVPageViewDrawAnnotSequence(DVPageView, DDAnnot, const DVRect*)
 {
   notImplemented("DVPageViewDrawAnnotSequence");

@@ -82,5 +82,6 @@
   B(76, OVAppFindExportKeysInMetaData) \
   B(77, OVToolButtonSetHelpText) \
   B(78, OVHideAllFloatingWnd) \
-  P(79, AVOpenPDDocFromEmbedPathEx)
+  P(79, AVOpenPDDocFromEmbedPathEx) \
+  B(80, OVPageViewSetToolTip)
 // clang-format on
