@@ -98,8 +98,12 @@ bool releasedOnLink(DVPageView view, DDAnnot annot, int32_t x, int32_t y)
   showPressed(view, annot, false);
   const int32_t endX = dragged.left == x ? dragged.right : dragged.left;
   const int32_t endY = dragged.top == y ? dragged.bottom : dragged.top;
+  DDAnnot under{};
   bool on = false;
-  AnnotsFrame([&] { on = AnnotHitAt(view, annot, endX, endY); });
+  AnnotsFrame([&] {
+    on = gAnn.DVPageViewIsAnnotAtPoint(view, endX, endY, &under) && under.a == annot.a &&
+         under.b == annot.b;
+  });
   return on;
 }
 

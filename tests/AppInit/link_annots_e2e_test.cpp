@@ -9,6 +9,7 @@
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
+#include "DVAPI/DVPageViewFocus.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPageViewZoom.h"
@@ -223,6 +224,42 @@ TEST_F(LinkAnnotsEndToEnd, ClicksFollowEveryKindOfLinkAndBackReturns)
       EXPECT_EQ(notes.messages.size(), 1) << c.name;
     }
     EXPECT_TRUE(notes.messages.value(0).contains(QStringLiteral("nowhere")));
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+TEST_F(LinkAnnotsEndToEnd, PressHighlightsADragOffDoesNotFollowAndReturnFollowsTheFocus)
+{
+  started_app::run([] {
+    Links s;
+    show(s);
+    ASSERT_FALSE(HasFailure());
+    goTo(s, 0);
+    QWidget* viewport = s.area->viewport();
+    const QPoint on = onViewport(s, 0, 100, 715);
+    const QPoint off = onViewport(s, 0, 560, 760);
+    QColor pressed;
+    QTimer::singleShot(0, viewport, [&] {
+      // Inverted while the button is down: white paper shows black.
+      pressed = viewport->grab().toImage().pixelColor(on);
+      QTest::mouseMove(viewport, off);
+      QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, off);
+    });
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, on);
+    settle();
+    EXPECT_EQ(pressed, QColor(Qt::black));
+    EXPECT_EQ(viewport->grab().toImage().pixelColor(on), QColor(Qt::white)) << "drawn no more";
+    EXPECT_EQ(currentPage(s), 0) << "released off the link";
+
+    const DDDoc pd = DVDocGetDDDoc(s.doc->dvDoc());
+    DDPage page = DDDocAcquirePage(pd, 0);
+    const DDAnnot named = DDPageGetAnnot(page, 1);
+    DDPageRelease(page);
+    s.area->setFocus();
+    ASSERT_TRUE(DVPageViewSetFocusAnnot(s.view, named, nullptr));
+    QTest::keyClick(s.area, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(currentPage(s), 1);
     YSDocumentController::shared().closeAll();
   });
 }
