@@ -1,8 +1,9 @@
 // Links in the started program with the annotation services bundle loaded
 // from its plug-ins folder: clicks follow explicit and named destinations,
 // both lines of a two-line link and a link on a turned page, Back returns,
-// web links ask the opener, bad targets give one note; the cursor and
-// tooltip say where a link goes. Without the bundle a click does nothing.
+// web links ask the opener, a web address in the text opens where no link
+// lies over it, bad targets give one note; the cursor and tooltip say where
+// a link goes. Without the bundle a click does nothing.
 #include "AnnotsBundle.h"
 
 #include "DVAPI/DVAlertSink.h"
@@ -71,13 +72,16 @@ std::string writeLinks(const QString& path)
       "/Rect [55 195 250 235] /Dest [" + p2 + " /Fit]",
       "/Rect [400 650 500 680] /Dest 5",
       "/Rect [400 700 500 730] /Dest (nowhere)",
+      // over the start of a web address in the text
+      "/Rect [55 110 120 140] /Dest [" + p2 + " /Fit]",
   };
   std::string refs;
   for (const std::string& body : annots)
     refs += ref(w.add("<< /Type /Annot /Subtype /Link /Border [0 0 0] " + body + " >>")) + " ";
   const int turned = w.add("<< /Type /Annot /Subtype /Link /Rect [100 600 200 650] /Dest [" + p1 +
                            " /XYZ 0 400 0] >>");
-  const int text = w.addStream("", "BT /F1 24 Tf 60 205 Td (select me here) Tj ET");
+  const int text = w.addStream("", "BT /F1 24 Tf 60 205 Td (select me here) Tj ET "
+                                   "BT /F1 14 Tf 60 120 Td (www.example.org/docs) Tj ET");
   const std::string font =
       "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
   const std::string box = "/MediaBox [0 0 612 792] /Parent " + ref(pages);
@@ -209,6 +213,18 @@ TEST_F(LinkAnnotsEndToEnd, ClicksFollowEveryKindOfLinkAndBackReturns)
     goTo(s, 0);
     clickOnPage(s, 0, 100, 415);
     EXPECT_EQ(urls.opened, QStringList{QStringLiteral("http://example.com/x")});
+    EXPECT_EQ(currentPage(s), 0);
+
+    // A web address in the text opens where no link annotation lies over
+    // it; where one does, the annotation wins.
+    urls.opened.clear();
+    goTo(s, 0);
+    clickOnPage(s, 0, 80, 125);
+    EXPECT_EQ(currentPage(s), 2);
+    EXPECT_TRUE(urls.opened.isEmpty());
+    goTo(s, 0);
+    clickOnPage(s, 0, 170, 125);
+    EXPECT_EQ(urls.opened, QStringList{QStringLiteral("http://www.example.org/docs")});
     EXPECT_EQ(currentPage(s), 0);
 
     // Bad targets: one short note each, and the view stays.
