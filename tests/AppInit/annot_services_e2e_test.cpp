@@ -210,6 +210,14 @@ TEST_F(AnnotServicesEndToEnd, DeletedAnnotationsComeBackUnlessTheirPageWent)
     entry<ReleaseEntry>(table, 3)(undo);
 
     EXPECT_EQ(entry<DeleteEntry>(table, 2)(dv, 7, note), nullptr) << "no such page";
+
+    // The PDF of a screen capture opens as a document of its own.
+    const std::string capture = files.filePath("capture.pdf").toStdString();
+    tessarin::test::makePdf(capture, std::vector<tessarin::test::PageSpec>(1));
+    const int64_t open = YSDocumentController::shared().numDocs();
+    entry<void (*)(const char*)>(table, 9)(capture.c_str());
+    settle();
+    EXPECT_EQ(YSDocumentController::shared().numDocs(), open + 1);
     EXPECT_TRUE(notes.messages.isEmpty());
     for (int unused : {4, 5, 6, 7}) {
       entry<PlainEntry>(table, unused)();

@@ -72,6 +72,7 @@ std::string writeLinks(const QString& path)
       "/Rect [55 195 250 235] /Dest [" + p2 + " /Fit]",
       "/Rect [400 650 500 680] /Dest 5",
       "/Rect [400 700 500 730] /Dest (nowhere)",
+      "/Rect [400 400 500 430] /A << /S /Launch /F (other.pdf) >>",
       // over the start of a web address in the text
       "/Rect [55 110 120 140] /Dest [" + p2 + " /Fit]",
   };
@@ -227,19 +228,25 @@ TEST_F(LinkAnnotsEndToEnd, ClicksFollowEveryKindOfLinkAndBackReturns)
     EXPECT_EQ(urls.opened, QStringList{QStringLiteral("http://www.example.org/docs")});
     EXPECT_EQ(currentPage(s), 0);
 
-    // Bad targets: one short note each, and the view stays.
+    // Bad targets: one short note each, saying what is wrong, and the view
+    // stays.
     const struct {
       const char* name;
       double x, y;
-    } bad[] = {{"page 999", 100, 315}, {"malformed", 450, 665}, {"unknown name", 450, 715}};
+      const char* says;
+    } bad[] = {{"page 999", 100, 315, "page 999"},
+               {"malformed", 450, 665, "cannot be read"},
+               {"unknown name", 450, 715, "\"nowhere\""},
+               {"no launch handler", 450, 415, "(Launch)"}};
     for (const auto& c : bad) {
       notes.messages.clear();
       goTo(s, 0);
       clickOnPage(s, 0, c.x, c.y);
       EXPECT_EQ(currentPage(s), 0) << c.name;
-      EXPECT_EQ(notes.messages.size(), 1) << c.name;
+      ASSERT_EQ(notes.messages.size(), 1) << c.name;
+      EXPECT_TRUE(notes.messages[0].contains(QString::fromUtf8(c.says)))
+          << notes.messages[0].toStdString();
     }
-    EXPECT_TRUE(notes.messages.value(0).contains(QStringLiteral("nowhere")));
     YSDocumentController::shared().closeAll();
   });
 }
@@ -292,10 +299,9 @@ TEST_F(LinkAnnotsEndToEnd, CursorAndTooltipSayWhereEachLinkGoes)
       double x, y;
       const char* tooltip;
     } cases[] = {
-        {"explicit", 100, 715, "Go to page 3"},
-        {"named", 100, 665, "Go to page 2"},
-        {"web", 100, 415, "http://example.com/x"},
-        {"second line", 100, 520, "Go to page 3"},
+        {"explicit", 100, 715, "Go to page 3"},    {"named", 100, 665, "Go to page 2"},
+        {"web", 100, 415, "http://example.com/x"}, {"second line", 100, 520, "Go to page 3"},
+        {"launch", 450, 415, "other.pdf"},
     };
     for (const auto& c : cases) {
       EXPECT_EQ(tooltipAt(s, onViewport(s, 0, c.x, c.y)).toStdString(), c.tooltip) << c.name;
