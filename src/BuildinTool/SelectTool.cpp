@@ -14,6 +14,8 @@
 #include "Common/FixedRect.h"
 #include "Common/LocalizedString.h"
 #include "Common/YuAnnot.h"
+#include "DVAPI/DVAnnotDispatch.h"
+#include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAuthHandler.h"
 #include "DVAPI/DVAuthSelect.h"
@@ -305,6 +307,9 @@ DUBool _selectToolAdjustCursor(_t_DVTool*, DVPageView view, int32_t x, int32_t y
     return 0;
   }
   DVAuthHandler handler = authHandler(doc, annot, true);
+  // A link shows its own pointing hand, as under the hand tool.
+  if (!handler && subtypeOf(annot) == atom("Link"))
+    return 0;
   if (handler && handler->DoClickObj &&
       handler->DoClickObj(view, x, y, annot, static_cast<int16_t>(DVSysGetModifiers()), 0,
                           nullptr)) {
@@ -626,9 +631,14 @@ DUBool _selectToolDoClick(_t_DVTool*, DVPageView view, int32_t x, int32_t y, int
     if (text && DVPageViewPointInText(view, x, y, text))
       return 1;
   }
+  bool handOver = false;
   {
     PropertyLock lock(doc);
     const bool authorable = onAnnot && authHandler(doc, annot, true);
+    // A press on an annotation that no authoring handler takes still
+    // selects what lies under it when dragged; a plain click goes on to the
+    // annotation's own handler.
+    handOver = onAnnot && !authorable;
     DDEElement element = nullptr;
     _t_DUFixedMatrix matrix{};
     ASFixedMatrixIdentity(&matrix);
@@ -641,6 +651,8 @@ DUBool _selectToolDoClick(_t_DVTool*, DVPageView view, int32_t x, int32_t y, int
     else
       pressOnEmptyArea(doc, view, x, y);
   }
+  if (handOver && !DVDocGetSelection(doc) && DVAnnotGetHandler(annot))
+    DVAnnotDoClick(view, x, y, flags, clicks);
   DVAuthShowProperty(doc);
   return 1;
 }

@@ -15,6 +15,7 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -185,12 +186,12 @@ DUBool DVPageViewGetSortAnnots(DVPageView view, int32_t page, std::vector<DDAnno
         popups.insert(popups.begin(), annot);
       return true;
     }
-    const YSPageAnnot entry{annot, layerOf(annot, subtype, view)};
-    auto at = layered.begin();
-    while (at != layered.end() && at->fxLayer <= entry.fxLayer)
-      ++at;
-    layered.insert(at, entry);
+    layered.push_back({annot, layerOf(annot, subtype, view)});
     return true;
+  });
+  // Pages with thousands of links are sorted on every mouse move.
+  std::stable_sort(layered.begin(), layered.end(), [](const YSPageAnnot& a, const YSPageAnnot& b) {
+    return a.fxLayer < b.fxLayer;
   });
   if (ok && focusFound && nPDAnnotIsValid(focus))
     annots->push_back(focus);
@@ -438,6 +439,12 @@ DUBool oldDVPageViewIsAnnotOfTypeAtPoint(DVPageView view, int32_t x, int32_t y, 
                                          DUBool belowOthers, DDAnnot* annot)
 {
   return DVPageViewIsAnnotOfTypeAtPoint(view, x, y, subtype, belowOthers, annot);
+}
+
+void OVPageViewSetToolTip(DVPageView view, const char* text)
+{
+  if (DVPageViewImpl* impl = DVPageViewToImpl(view))
+    impl->setToolTipText(text ? QString::fromUtf8(text) : QString());
 }
 
 void DVPageViewDrawAnnotSequence(DVPageView, DDAnnot, const DVRect*)

@@ -55,6 +55,10 @@ void oldDVPageViewSetAnnotLocation(DDAnnot annot, DVPageView view, int32_t x, in
 DUBool oldDVPageViewIsAnnotOfTypeAtPoint(DVPageView view, int32_t x, int32_t y, DUAtom subtype,
                                          DUBool belowOthers, DDAnnot* annot);
 
+// The tooltip an annotation handler gives the area under the mouse, as
+// UTF-8; null or empty removes it.
+void OVPageViewSetToolTip(DVPageView view, const char* text);
+
 // Entries kept for the served table that do nothing but say so.
 void DVPageViewDrawAnnotSequence(DVPageView view, DDAnnot annot, const DVRect* rect);
 void oldDVPageViewDrawAnnotSequence(DVPageView view, DDAnnot annot, const oldDVRect* rect);

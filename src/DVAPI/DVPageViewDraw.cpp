@@ -118,7 +118,13 @@ void DVPageViewInsetRect(DVPageView view, const DVRect* rect, DUBool down)
     v->insetRect(*rect, down != 0);
 }
 
-void DVPageViewInvertRect(DVPageView, const DVRect*, DUBool) {}
+// The highlight flag asks for the same inversion.
+void DVPageViewInvertRect(DVPageView view, const DVRect* rect, DUBool)
+{
+  DVPageViewImpl* v = impl(view);
+  if (v && rect)
+    v->invertRect(*rect);
+}
 
 void DVPageViewInvertRectOutline(DVPageView, const DVRect*) {}
 

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 #include <cstdint>
 
@@ -230,6 +231,10 @@ public:
   virtual bool filterKeyDownForFocusAnnot(uint16_t, int16_t, int16_t*) { return false; }
   // Whether the note pop-up of that pop-up annotation is open in this view.
   virtual bool hasPopupController(DDAnnot) const { return false; }
+  // Inverts the colours of a device rectangle while the view paints.
+  virtual void invertRect(const DVRect&) {}
+  // The tooltip over the view; empty removes it.
+  virtual void setToolTipText(const QString&) {}
 
   // What the tools ask of the view under the mouse; each answers "nothing
   // there" until its feature is in place.

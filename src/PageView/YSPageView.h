@@ -334,6 +334,8 @@ public:
                                   int16_t* annotWillLoseFocus) override;
   void setCursorAnnot(DDAnnot annot);
   void setHoverAnnot(DDAnnot annot) override;
+  void setToolTipText(const QString& text) override;
+  void invertRect(const DVRect& rect) override;
   void clearHoverLink();
   // The line from the annotation to its pop-up, in device units of the
   // logical page: start, end and the pop-up edge it meets.

@@ -35,6 +35,17 @@ void YSPageView::drawAVRect(const DVRect& rect)
   paintFeedbackRect(viewRectOf(pageLayout_.get(), rect), clrDraw_);
 }
 
+void YSPageView::invertRect(const DVRect& rect)
+{
+  QPainter* p = YSCurrentPainter();
+  if (!p)
+    return;
+  p->save();
+  p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p->fillRect(viewRectOf(pageLayout_.get(), rect), Qt::white);
+  p->restore();
+}
+
 void YSPageView::drawRectOutline(const DVRect& rect, int32_t lineWidth, const DUFixed* dashArray,
                                  int32_t arrayLen)
 {

@@ -165,6 +165,12 @@ bool YSPageView::webLinkDoClick(QPointF point, uint32_t flags)
   return true;
 }
 
+void YSPageView::setToolTipText(const QString& text)
+{
+  if (viewport()->toolTip() != text)
+    viewport()->setToolTip(text);
+}
+
 void YSPageView::setWebLinkTooltip(QPointF point)
 {
   const std::shared_ptr<YSWebLinkItem> item = webLinkAtPoint(point);
