@@ -12,10 +12,10 @@ namespace {
 // The viewer's entry numbers by name.
 namespace zodediva {
 #define ANNOTS_NUMBER(n, name) name = n,
-enum : uint32_t { ZODEDIVA_ENTRIES(ANNOTS_NUMBER, ANNOTS_NUMBER) };
+enum : uint32_t { ZODEDIVA_ENTRIES(ANNOTS_NUMBER, ANNOTS_NUMBER, ANNOTS_NUMBER) };
 } // namespace zodediva
 namespace quorelview {
-enum : uint32_t { QUORELVIEW_ENTRIES(ANNOTS_NUMBER, ANNOTS_NUMBER) };
+enum : uint32_t { QUORELVIEW_ENTRIES(ANNOTS_NUMBER, ANNOTS_NUMBER, ANNOTS_NUMBER) };
 #undef ANNOTS_NUMBER
 } // namespace quorelview
 
