@@ -73,14 +73,14 @@ Recorded searchAll(DDDoc doc, int32_t from, const std::u16string& query, FindOpt
 {
   Recorded r;
   FindSearch search(engine, {[&](int32_t page, std::vector<FindMatch> m) {
-                                           r.pages.push_back(page);
-                                           r.matches += int32_t(m.size());
-                                         },
-                                         [](int32_t, int32_t) {},
-                                         [&](int32_t skipped) {
-                                           r.finished = true;
-                                           r.skipped = skipped;
-                                         }});
+                               r.pages.push_back(page);
+                               r.matches += int32_t(m.size());
+                             },
+                             [](int32_t, int32_t) {},
+                             [&](int32_t skipped) {
+                               r.finished = true;
+                               r.skipped = skipped;
+                             }});
   search.start(doc, from, FindFoldQuery(query, options.matchCase), options);
   QElapsedTimer timer;
   timer.start();
