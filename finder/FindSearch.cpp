@@ -7,8 +7,8 @@
 
 namespace {
 
-// How often the thread reports progress on pages without matches.
-constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+// How often the thread hands its results and progress to the main thread.
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 } // namespace
 
@@ -93,7 +93,20 @@ void FindSearch::work(FindSearch* self, std::shared_ptr<Run> run)
   int32_t skipped = 0;
   int32_t done = 0;
   FindPageText text(run->options.matchCase);
+  // Pages with matches since the last hand-over: the first match goes at
+  // once, later ones in batches, so the main thread wakes seldom.
+  std::vector<std::pair<int32_t, std::vector<FindMatch>>> batch;
+  bool anyFound = false;
   auto last = std::chrono::steady_clock::now();
+  auto handOver = [&](int32_t pagesDone) {
+    self->post(generation, [self, batch = std::move(batch), pagesDone, total]() mutable {
+      for (auto& [page, matches] : batch)
+        self->listener_.found(page, std::move(matches));
+      self->listener_.progress(pagesDone, total);
+    });
+    batch.clear();
+    last = std::chrono::steady_clock::now();
+  };
   const int32_t first = total > 0 ? std::clamp(run->fromPage, 0, total - 1) : 0;
   for (; finder && done < total && !run->stop; ++done) {
     const int32_t page = (first + done) % total;
@@ -102,18 +115,15 @@ void FindSearch::work(FindSearch* self, std::shared_ptr<Run> run)
       continue;
     }
     std::vector<FindMatch> matches = text.find(run->query, run->options);
-    const auto now = std::chrono::steady_clock::now();
-    if (!matches.empty()) {
-      self->post(generation, [self, page, matches = std::move(matches), done, total]() mutable {
-        self->listener_.found(page, std::move(matches));
-        self->listener_.progress(done + 1, total);
-      });
-      last = now;
-    } else if (now - last >= kProgressInterval) {
-      self->post(generation, [self, done, total] { self->listener_.progress(done + 1, total); });
-      last = now;
-    }
+    if (!matches.empty())
+      batch.emplace_back(page, std::move(matches));
+    const bool firstFound = !anyFound && !batch.empty();
+    anyFound = anyFound || firstFound;
+    if (firstFound || std::chrono::steady_clock::now() - last >= kProgressInterval)
+      handOver(done + 1);
   }
+  if (!run->stop && !batch.empty())
+    handOver(done);
   try {
     engine.destroyFinder(finder);
   } catch (...) {

@@ -106,17 +106,16 @@ BENCHMARK(BM_EngineWordLists)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_FindSearch(benchmark::State& state)
 {
   int count = 0;
-  bool finished = false;
+  QEventLoop loop;
   FindSearch search(FindEngineDirect(),
                     {[&](int32_t, std::vector<FindMatch> m) { count += int(m.size()); },
-                     [](int32_t, int32_t) {}, [&](int32_t) { finished = true; }});
+                     [](int32_t, int32_t) {}, [&](int32_t) { loop.quit(); }});
   const std::u16string query = FindFoldQuery(u"the", false);
   for (auto _ : state) {
     count = 0;
-    finished = false;
     search.start(gDoc, 0, query, {});
-    while (!finished)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    // The main thread waits idle, as the program's does between events.
+    loop.exec();
     gOurCount = count;
   }
   state.SetItemsProcessed(state.iterations() * kPages);
@@ -126,16 +125,14 @@ BENCHMARK(BM_FindSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 // From the start of a search on page 0 to the first match, on a later page.
 void BM_FirstMatchOnALaterPage(benchmark::State& state)
 {
-  bool found = false;
-  FindSearch search(FindEngineDirect(), {[&](int32_t, std::vector<FindMatch>) { found = true; },
+  QEventLoop loop;
+  FindSearch search(FindEngineDirect(), {[&](int32_t, std::vector<FindMatch>) { loop.quit(); },
                                          [](int32_t, int32_t) {}, [](int32_t) {}});
   const std::u16string query = FindFoldQuery(u"xylophone", false);
   for (auto _ : state) {
-    found = false;
     const auto start = Clock::now();
     search.start(gDoc, 0, query, {});
-    while (!found)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    loop.exec();
     gFirstMs.push_back(msSince(start));
     search.cancel();
   }
