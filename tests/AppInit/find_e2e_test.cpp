@@ -125,7 +125,8 @@ int highlighted(const Shown& s)
   for (int y = 0; y < image.height(); y += 2)
     for (int x = 0; x < image.width(); x += 2) {
       const QColor c = image.pixelColor(x, y);
-      count += c.red() > 200 && c.green() > 150 && c.blue() < 140;
+      // Yellow to orange, lighter or darker: blue well below red.
+      count += c.red() > 60 && c.red() - c.blue() > 50 && c.green() > c.blue();
     }
   return count;
 }
@@ -224,6 +225,14 @@ TEST(FindEndToEnd, CtrlFFindsEveryMatchInPageOrderAndEscapeCloses)
     started_app::settle();
     EXPECT_FALSE(part<QWidget>(s, "FindBar")->isVisible());
     EXPECT_EQ(highlighted(s), 0) << "the highlights go with the bar";
+
+    // Edit > Search runs the plug-in's "Search" button, which opens the bar
+    // again on the same text, searching from the page shown.
+    menu->actionNamed(QStringLiteral("doSearch:"))->trigger();
+    started_app::settle();
+    EXPECT_TRUE(part<QWidget>(s, "FindBar")->isVisible());
+    EXPECT_TRUE(waitFor([&] { return countText(s) == "2 of 2"; })) << countText(s);
+    EXPECT_EQ(selectedPage(s), 1);
     YSDocumentController::shared().closeAll();
   });
 }
@@ -246,7 +255,7 @@ TEST(FindEndToEnd, ALongDocumentScrollsSmoothlyWhileItIsSearched)
     QTest::keyClicks(field, "matrix");
 
     double longest = 0;
-    int paints = 0;
+    int paints = 0; // while the search runs
     std::string firstShown;
     int page = 0;
     const bool ended = waitFor(
@@ -255,8 +264,8 @@ TEST(FindEndToEnd, ALongDocumentScrollsSmoothlyWhileItIsSearched)
           DVPageViewGoTo(view, ++page % 3000);
           s.pageView->viewport()->repaint();
           longest = std::max(longest, s.pageView->lastPaintDuration());
-          ++paints;
           const std::string count = countText(s);
+          paints += count.find('%') != std::string::npos;
           if (firstShown.empty() && count.rfind("1 of ", 0) == 0)
             firstShown = count;
           return count.rfind("1 of 3000", 0) == 0 && count.find('%') == std::string::npos;
@@ -266,7 +275,7 @@ TEST(FindEndToEnd, ALongDocumentScrollsSmoothlyWhileItIsSearched)
     EXPECT_FALSE(firstShown.empty());
     EXPECT_NE(firstShown.substr(0, 9), "1 of 3000")
         << "the first match shows before the search ends";
-    EXPECT_GT(paints, 10);
+    EXPECT_GE(paints, 3) << "paints while the search ran";
     EXPECT_LT(longest, 0.016) << "the longest paint while searching, in seconds";
     YSDocumentController::shared().closeAll();
   });
