@@ -102,6 +102,28 @@ void FindController::drawView(DVPageView view)
       c->draw(view);
 }
 
+void FindController::viewChanged(DVPageView view)
+{
+  for (const auto& c : controllers())
+    if (c && c->holder_ && c->holder_->isVisible())
+      c->prepareVisible(view, -1);
+}
+
+void FindController::prepareVisible(DVPageView view, int32_t onlyPage)
+{
+  const FindHost& host = FindHostProcs();
+  if (!doc_ || matches_.empty() || host.viewGetDoc(view) != doc_)
+    return;
+  const int32_t first = host.viewFirstVisible(view);
+  const int32_t last = host.viewLastVisible(view);
+  for (auto it = matches_.lower_bound(first); it != matches_.end() && it->first <= last; ++it) {
+    if (onlyPage >= 0 && it->first != onlyPage)
+      continue;
+    if (DDTextSelect sel = pageSelection(it->first))
+      host.viewInvalidateText(view, sel);
+  }
+}
+
 void FindController::documentChanged(DDDoc doc)
 {
   for (const auto& c : controllers()) {
@@ -229,11 +251,8 @@ void FindController::found(int32_t page, std::vector<FindMatch> matches)
   else
     updateCount();
   const FindHost& host = FindHostProcs();
-  for (int64_t i = 0, n = doc_ ? host.docNumPageViews(doc_) : 0; i < n; ++i) {
-    DVPageView view = host.docNthPageView(doc_, i);
-    if (page >= host.viewFirstVisible(view) && page <= host.viewLastVisible(view))
-      host.viewInvalidate(view, nullptr);
-  }
+  for (int64_t i = 0, n = doc_ ? host.docNumPageViews(doc_) : 0; i < n; ++i)
+    prepareVisible(host.docNthPageView(doc_, i), page);
 }
 
 void FindController::step(bool forward)

@@ -25,6 +25,9 @@ public:
   static void showFind();
   // Draws the matches of the view's document on its visible pages.
   static void drawView(DVPageView view);
+  // The view scrolled or zoomed: the text of pages that came into view is
+  // read now, not while the view paints.
+  static void viewChanged(DVPageView view);
   // The document's text changed: searches again. Closing stops it.
   static void documentChanged(DDDoc doc);
   static void documentWillClose(DDDoc doc);
@@ -45,6 +48,7 @@ private:
   void updateCount();
   void clearMatches();
   void invalidate();
+  void prepareVisible(DVPageView view, int32_t onlyPage);
   // The window's active document becomes the target; true when it changed.
   bool retarget();
   DDTextSelect pageSelection(int32_t page);

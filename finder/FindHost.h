@@ -37,6 +37,8 @@ struct FindHost {
   void (*viewScrollToRect)(DVPageView view, const FindDeviceRect* rect, DUBool favorLeft,
                            DUBool favorTop, int32_t margin) = nullptr;
   void (*viewInvalidate)(DVPageView view, const FindDeviceRect* rect) = nullptr;
+  // Reads the page's text for the view and repaints the selection's area.
+  void (*viewInvalidateText)(DVPageView view, DDTextSelect sel) = nullptr;
   void (*viewHighlightText)(DVPageView view, DDTextSelect sel,
                             const _t_DDColorValue* color) = nullptr;
   DDPage (*acquirePage)(DDDoc doc, int32_t page) = nullptr;

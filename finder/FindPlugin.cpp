@@ -55,6 +55,7 @@ enum Viewer : uint32_t {
   kToolButtonSetExecuteProc = 175,
   kToolButtonSetComputeEnabledProc = 176,
   kToolButtonSetHelpText = 214,
+  kPageViewInvalidateText = 217,
   kPageViewFirstVisible = 219,
   kPageViewLastVisible = 220,
   kPageViewSetPageNum = 222,
@@ -132,6 +133,11 @@ void docPagesChanged(DDDoc doc, uint16_t, int32_t, int32_t, DUErrorCode, void*)
   FindController::documentChanged(doc);
 }
 
+void pageViewChanged(DVPageView view, int16_t, void*)
+{
+  FindController::viewChanged(view);
+}
+
 void pageContentsChanged(DDPage page, void*)
 {
   DDDoc doc = nullptr;
@@ -151,6 +157,7 @@ const Subscription kSubscriptions[] = {
     {NTF_DVDocWillClose, reinterpret_cast<void*>(&docWillClose)},
     {NTF_DDDocDidChangePages, reinterpret_cast<void*>(&docPagesChanged)},
     {NTF_DDPageContentsDidChange, reinterpret_cast<void*>(&pageContentsChanged)},
+    {NTF_DVPageViewDidChange, reinterpret_cast<void*>(&pageViewChanged)},
 };
 
 HFT provide(HFTServer server, uint32_t version, void*)
@@ -265,6 +272,7 @@ void fillHost(HFT pd, HFT v)
   take(h.viewRectToDevice, v, kPageViewRectToDevice);
   take(h.viewScrollToRect, v, kPageViewScrollToRect);
   take(h.viewInvalidate, v, kPageViewInvalidateRect);
+  take(h.viewInvalidateText, v, kPageViewInvalidateText);
   take(h.viewHighlightText, v, kPageViewHighlightTextEx);
   take(h.acquirePage, pd, PDModel_DDDocAcquirePage_SEL);
   take(h.releasePage, pd, PDModel_DDPageRelease_SEL);
