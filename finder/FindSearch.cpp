@@ -110,9 +110,6 @@ void FindSearch::work(FindSearch* self, std::shared_ptr<Run> run)
   const int32_t first = total > 0 ? std::clamp(run->fromPage, 0, total - 1) : 0;
   for (; finder && done < total && !run->stop; ++done) {
     const int32_t page = (first + done) % total;
-    // The engine holds the document while it reads a page: a paint waiting
-    // for it gets its turn between pages.
-    std::this_thread::yield();
     if (!FindReadPage(engine, finder, page, text)) {
       ++skipped;
       continue;

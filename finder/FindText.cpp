@@ -84,34 +84,27 @@ void FindPageText::clear()
 {
   words_ = 0;
   text_.clear();
-  word_.clear();
-  unit_.clear();
-  width_.clear();
+  origin_.clear();
 }
 
 void FindPageText::appendFolded(char32_t c, int32_t word, int32_t unit)
 {
-  const uint8_t width = c > 0xFFFF ? 2 : 1;
-  auto push = [&](char16_t u) {
-    text_ += u;
-    word_.push_back(word);
-    unit_.push_back(unit);
-    width_.push_back(width);
-  };
+  const Origin origin{word, int16_t(unit), int16_t(c > 0xFFFF ? 2 : 1)};
   if (c < 0x80) {
-    push(char16_t(!matchCase_ && c >= 'A' && c <= 'Z' ? c + 32 : c));
+    text_ += char16_t(!matchCase_ && c >= 'A' && c <= 'Z' ? c + 32 : c);
+    origin_.push_back(origin);
     return;
   }
-  for (char16_t u : foldedOf(c, matchCase_))
-    push(u);
+  for (char16_t u : foldedOf(c, matchCase_)) {
+    text_ += u;
+    origin_.push_back(origin);
+  }
 }
 
 void FindPageText::appendSpace()
 {
   text_ += kSpace;
-  word_.push_back(-1);
-  unit_.push_back(0);
-  width_.push_back(0);
+  origin_.push_back({-1, 0, 0});
 }
 
 void FindPageText::addWord(const char16_t* units, int32_t count, const bool* leaveOut,
@@ -151,15 +144,17 @@ std::vector<FindMatch> FindPageText::find(const std::u16string& query,
     if (at == std::u16string::npos)
       break;
     const std::size_t end = at + query.size();
-    bool whole = !isMark(text_[at]) && (end >= size || !isMark(text_[end])) && word_[at] >= 0 &&
-                 word_[end - 1] >= 0;
+    const Origin& head = origin_[at];
+    const Origin& tail = origin_[end - 1];
+    bool whole = !isMark(text_[at]) && (end >= size || !isMark(text_[end])) && head.word >= 0 &&
+                 tail.word >= 0;
     if (whole && options.wholeWords)
       whole = (at == 0 || !isWordUnit(text_[at - 1])) && (end >= size || !isWordUnit(text_[end]));
     if (!whole) {
       from = at + 1;
       continue;
     }
-    matches.push_back({word_[at], unit_[at], word_[end - 1], unit_[end - 1] + width_[end - 1]});
+    matches.push_back({head.word, head.unit, tail.word, tail.unit + tail.width});
     from = end;
   }
   return matches;

@@ -52,9 +52,12 @@ private:
   bool matchCase_;
   int32_t words_ = 0;
   std::u16string text_;
-  // Per unit of text_: the word and unit it came from (-1 for a space
-  // between words), and the width of that source character in units.
-  std::vector<int32_t> word_;
-  std::vector<int32_t> unit_;
-  std::vector<uint8_t> width_;
+  // Per unit of text_: the word and unit it came from (word -1 for a
+  // space between words), and the width of that source character in units.
+  struct Origin {
+    int32_t word;
+    int16_t unit;
+    int16_t width;
+  };
+  std::vector<Origin> origin_;
 };

@@ -150,8 +150,8 @@ int main(int argc, char** argv)
   setUp();
   TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double raw = reporter.time("BM_MuPDFSearch");
-  const double ours = reporter.time("BM_FindSearch");
+  const double raw = reporter.time("BM_MuPDFSearch/iterations:3");
+  const double ours = reporter.time("BM_FindSearch/iterations:3");
   if (raw > 0 && ours > 0)
     std::printf("all matches of \"the\" in %d pages: raw %.0f ms, find %.0f ms, ratio %.2f\n",
                 kPages, raw, ours, ours / raw);
