@@ -326,6 +326,12 @@ const std::map<QString, Rule>& rules()
       {"deSelectAll:", viewerProc(&DeselectAllEnabled, &DeselectAllExecute)},
       {"editObject:", {nullptr, &never}},
       {"editText:", {nullptr, &never}},
+      {"doFind:",
+       {[](const Target& t, QAction*) {
+          if (t.presenter)
+            t.presenter->showFind();
+        },
+        [](const Target& t, QAction*) { return t.presenter && t.presenter->canShowFind(); }}},
       {"doSearch:", plain(nullptr, &ShowSearch)},
       {"doCheckSpelling:", plain(&CanShowCheckSpelling, &ShowCheckSpelling)},
       {"toggleToolbar:",
@@ -545,6 +551,7 @@ const std::vector<MenuSpec>& menuSpecs()
         {"selectAll:", "title_edit_selectall", QKeyCombination(kCtrl, Qt::Key_A)},
         {"deSelectAll:", "title_edit_deselectall", QKeyCombination(kCtrl | kShift, Qt::Key_A)},
         {nullptr, nullptr},
+        {"doFind:", "menu_title_edit_find", QKeyCombination(kCtrl, Qt::Key_F)},
         {"doSearch:", "menu_title_edit_search"},
         {"doCheckSpelling:", "menu_title_edit_checkspelling"}}},
       {"menu_title_view",
