@@ -27,6 +27,7 @@
 #include "CommandUI/YSPageViewMenuItems.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
+#include "Common/StartupTrace.h"
 #include "Common/YSPageLabels.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertShortcutSink.h"
@@ -418,6 +419,7 @@ template <size_t N> void runSteps(const AppStep (&steps)[N])
   for (const AppStep& step : steps) {
     report(step.name);
     step.run();
+    StartupTrace::mark(step.name);
   }
 }
 
@@ -430,6 +432,7 @@ bool AppInit()
   report("FolvaneInit");
   if (!FolvaneInit())
     return false;
+  StartupTrace::mark("FolvaneInit");
   runSteps(kStartUp);
   bAppInited = true;
   return true;

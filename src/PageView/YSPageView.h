@@ -527,6 +527,7 @@ public:
   static QRectF normalizeImageCropRect(const QImage& image, const QRectF& rect);
   // Once per process: Qt sets up its raster drawing on first use.
   static void warmPaintPath();
+  void traceFirstPaint(const QRectF& dirty) const;
   void addBlurryRect(const QRectF& rect) { blurryRects_.push_back(rect); }
   void redrawBlurryRects();
   const std::vector<QRectF>& blurryRects() const { return blurryRects_; }

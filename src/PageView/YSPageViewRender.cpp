@@ -5,6 +5,8 @@
 // page-image cache.
 #include "PageView/YSPageView.h"
 
+#include "Common/StartupTrace.h"
+
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVDocPrint.h"
@@ -572,6 +574,7 @@ void YSPageView::updatePageCache(bool isDrawEnd, bool renderEnded)
     ripContext_.reset();
   entry.pageImage = snapshot;
   if (isDrawEnd) {
+    StartupTrace::mark("page1-render");
     entry.bDrawingTile = true;
     if (!entry.isBlurry || !hasVisibleAnnots(entry.pageNum))
       pageLayout_->addCache(entry.pageNum, snapshot);
