@@ -85,6 +85,9 @@ int main(int argc, char** argv)
   YSFrameProcs procs = YSGetFrameProcs();
   procs.appInit = &AppInit;
   YSSetFrameProcs(procs);
+  // The file shown last is the one a launch shows.
+  if (!request.files.isEmpty())
+    AppSetOpenAheadFile(request.files.last());
   YSFrameController* frame = YSFrameMgr::shared().createFrame();
   if (!AppIsInited()) {
     reportStartFailure();
@@ -112,7 +115,7 @@ int main(int argc, char** argv)
                    });
   QTimer::singleShot(0, &delegate, [&delegate, request] {
     if (!request.isReopen())
-      delegate.handleLaunchRequest(request);
+      AppOpenLaunchDocuments([&delegate, &request] { delegate.handleLaunchRequest(request); });
     StartupTrace::mark("launch-documents-open");
     delegate.applicationDidFinishLaunching();
   });

@@ -62,6 +62,8 @@
 #include "Menu/DVMenuPopUp.h"
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
+#include "PDF/NoThrow.h"
+#include "PageView/YSPageRenderer.h"
 #include "PageView/YSPageViewMenus.h"
 #include "PageView/YSPageViewNotify.h"
 #include "Plugin/PluginHost.h"
@@ -99,6 +101,7 @@ AppStepObserver gObserver;
 AppEngineInitProc gEngineInit = nullptr;
 AppEngineFinProc gEngineFin = nullptr;
 QString gPluginsFolder;
+QString gOpenAheadFile;
 
 struct AppStep {
   const char* name;
@@ -433,6 +436,9 @@ bool AppInit()
   if (!FolvaneInit())
     return false;
   StartupTrace::mark("FolvaneInit");
+  // Drawn as a new document shows pages: with line weights.
+  if (!gOpenAheadFile.isEmpty())
+    YSPageRenderer::shared().openAhead(gOpenAheadFile.toStdString(), 0);
   runSteps(kStartUp);
   bAppInited = true;
   return true;
@@ -547,6 +553,21 @@ void AppLoadDarkMode()
     if (window->isWindow())
       YSSetWindowAppearance(window, YSAppearanceFromPreference(mode));
   }
+}
+
+void AppSetOpenAheadFile(const QString& path)
+{
+  gOpenAheadFile = path;
+}
+
+void AppOpenLaunchDocuments(const std::function<void()>& open)
+{
+  DDDoc ahead = gOpenAheadFile.isEmpty() ? nullptr : YSPageRenderer::shared().takeOpenedAhead();
+  gOpenAheadFile.clear();
+  StartupTrace::mark("open-ahead-taken");
+  open();
+  if (ahead)
+    nPDDocClose(ahead);
 }
 
 void AppSetDarkMode(int mode)

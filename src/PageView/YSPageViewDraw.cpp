@@ -96,6 +96,8 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
       }
     }
   }
+  if (layout && layout->numPages() > 0)
+    pagesShown_ = true;
   startDrawTimer();
   startDelayDrawTimer();
   if (neighboursAfterPaint_) {
@@ -199,7 +201,14 @@ void YSPageView::drawRect(QPainter& painter, int64_t page, const QRectF& dirty)
     image = layout->findCache(page);
   } else {
     bool valid = false;
-    const QImage found = layout->findCache(page, &valid);
+    QImage found = layout->findCache(page, &valid);
+    if (!valid) {
+      if (QImage ahead = takeRenderedAhead(page); !ahead.isNull()) {
+        pageLayout_->addCache(page, ahead);
+        found = ahead;
+        valid = true;
+      }
+    }
     if (!found.isNull()) {
       if (!drawImage(painter, found, valid, p, inPage))
         painter.fillRect(inPage, Qt::white);
