@@ -6,6 +6,7 @@
 #include "AppInit/AppLaunchRequest.h"
 #include "AppInit/YSInstanceChannel.h"
 #include "Common/LocalizedString.h"
+#include "Common/StartupTrace.h"
 #include "DVAPI/ModalRunner.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -34,11 +35,34 @@ void reportStartFailure()
   ModalRunner::current().run(box);
 }
 
+// The trace's marks for the window's first exposure and first paint.
+class FirstPaintTrace : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Expose && watched->isWindowType())
+      StartupTrace::mark("window-exposed");
+    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+      StartupTrace::mark("first-paint");
+      deleteLater();
+    }
+    return false;
+  }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+  StartupTrace::begin();
+  StartupTrace::mark("main");
   QApplication app(argc, argv);
+  StartupTrace::mark("qt-platform");
+  if (StartupTrace::active())
+    app.installEventFilter(new FirstPaintTrace(&app));
   QApplication::setApplicationName(QStringLiteral("Tessarin"));
   // Closing the last window does not quit.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -52,6 +76,8 @@ int main(int argc, char** argv)
   if (!channel.listen() && YSInstanceChannel::forward(request))
     return 0;
 
+  StartupTrace::mark("instance-channel");
+
   AppDelegate delegate;
   QObject::connect(&channel, &YSInstanceChannel::requestReceived, &delegate,
                    &AppDelegate::handleLaunchRequest);
@@ -59,6 +85,9 @@ int main(int argc, char** argv)
   YSFrameProcs procs = YSGetFrameProcs();
   procs.appInit = &AppInit;
   YSSetFrameProcs(procs);
+  // The file shown last is the one a launch shows.
+  if (!request.files.isEmpty())
+    AppSetOpenAheadFile(request.files.last());
   YSFrameController* frame = YSFrameMgr::shared().createFrame();
   if (!AppIsInited()) {
     reportStartFailure();
@@ -68,7 +97,9 @@ int main(int argc, char** argv)
   }
   if (!frame)
     return 1;
+  StartupTrace::mark("frame-built");
   frame->showWindow();
+  StartupTrace::mark("frame-shown");
 
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                    &AppDelegate::applicationWillTerminate);
@@ -84,7 +115,8 @@ int main(int argc, char** argv)
                    });
   QTimer::singleShot(0, &delegate, [&delegate, request] {
     if (!request.isReopen())
-      delegate.handleLaunchRequest(request);
+      AppOpenLaunchDocuments([&delegate, &request] { delegate.handleLaunchRequest(request); });
+    StartupTrace::mark("launch-documents-open");
     delegate.applicationDidFinishLaunching();
   });
   return app.exec();

@@ -27,6 +27,7 @@
 #include "CommandUI/YSPageViewMenuItems.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
+#include "Common/StartupTrace.h"
 #include "Common/YSPageLabels.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertShortcutSink.h"
@@ -62,6 +63,8 @@
 #include "Menu/DVMenuPopUp.h"
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
+#include "PDF/NoThrow.h"
+#include "PageView/YSPageRenderer.h"
 #include "PageView/YSPageViewMenus.h"
 #include "PageView/YSPageViewNotify.h"
 #include "Plugin/PluginHost.h"
@@ -101,6 +104,7 @@ AppStepObserver gObserver;
 AppEngineInitProc gEngineInit = nullptr;
 AppEngineFinProc gEngineFin = nullptr;
 QString gPluginsFolder;
+QString gOpenAheadFile;
 
 struct AppStep {
   const char* name;
@@ -439,6 +443,7 @@ template <size_t N> void runSteps(const AppStep (&steps)[N])
   for (const AppStep& step : steps) {
     report(step.name);
     step.run();
+    StartupTrace::mark(step.name);
   }
 }
 
@@ -451,6 +456,10 @@ bool AppInit()
   report("FolvaneInit");
   if (!FolvaneInit())
     return false;
+  StartupTrace::mark("FolvaneInit");
+  // Drawn as a new document shows pages: with line weights.
+  if (!gOpenAheadFile.isEmpty())
+    YSPageRenderer::shared().openAhead(gOpenAheadFile.toStdString(), 0);
   runSteps(kStartUp);
   bAppInited = true;
   return true;
@@ -565,6 +574,21 @@ void AppLoadDarkMode()
     if (window->isWindow())
       YSSetWindowAppearance(window, YSAppearanceFromPreference(mode));
   }
+}
+
+void AppSetOpenAheadFile(const QString& path)
+{
+  gOpenAheadFile = path;
+}
+
+void AppOpenLaunchDocuments(const std::function<void()>& open)
+{
+  DDDoc ahead = gOpenAheadFile.isEmpty() ? nullptr : YSPageRenderer::shared().takeOpenedAhead();
+  gOpenAheadFile.clear();
+  StartupTrace::mark("open-ahead-taken");
+  open();
+  if (ahead)
+    nPDDocClose(ahead);
 }
 
 void AppSetDarkMode(int mode)

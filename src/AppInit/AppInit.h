@@ -24,6 +24,14 @@ void FolvaneFini();
 void LoadPreference();
 void SavePreference();
 
+// The file a launch shows: once the engine has started, the renderer's
+// worker opens it and records its first page while start-up goes on.
+// AppOpenLaunchDocuments waits for that work, runs open (whose opening of
+// the same file shares the engine's document) and gives the worker's
+// reference back. Without a file both do nothing more than run open.
+void AppSetOpenAheadFile(const QString& path);
+void AppOpenLaunchDocuments(const std::function<void()>& open);
+
 // "appdarkmode": -1 dark, 1 light, anything else follows the system.
 void AppLoadDarkMode();
 void AppSetDarkMode(int mode);

@@ -6,6 +6,7 @@
 #include "Common/AlertShortcuts.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
+#include "Common/StartupTrace.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVApp.h"
@@ -130,8 +131,10 @@ YSDoc* YSDoc::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,
     pdDoc = DDDocOpenEx(path, fileSys, authProc ? authProc : &YSDoc::DefaultPDAuthProcEx,
                         authClientData, 1);
   });
-  if (opened)
+  if (opened) {
+    StartupTrace::mark("doc-engine-open");
     return openFromPDDoc(pdDoc, tempTitle, cloudURL, cloudParentPath);
+  }
 
   const DUErrorCode code = DCGetExceptionErrorCode();
   if (code == DU_ERR_PASSWORD) {
@@ -234,9 +237,11 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
   doc->lockFullScreen(true);
   doc->show();
   doc->lockFullScreen(false);
+  StartupTrace::mark("doc-tab-shown");
 
   int32_t pageMode = 0;
   const bool restored = doc->afterShowing(frameWasFullScreen, &pageMode);
+  StartupTrace::mark("doc-view-placed");
 
   if (!cloudURL.isEmpty()) {
     if (YSGetDocProcs().addRecentCloudFile)

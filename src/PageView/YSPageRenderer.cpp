@@ -1,12 +1,16 @@
 #include "PageView/YSPageRenderer.h"
 
+#include "DVAPI/RipDeviceInfo.h"
+#include "PDF/NoThrow.h"
 #include "PageView/YSPageBitmapPool.h"
+#include "PageView/YSRenderClock.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
 #include <folvane/errors.h>
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 namespace {
@@ -34,7 +38,34 @@ void recordList(const YSPageRenderer::Request& r)
 
 bool sameWork(const YSPageRenderer::Request& a, const YSPageRenderer::Request& b)
 {
-  return a.client == b.client && a.doc == b.doc && a.page == b.page && a.flags == b.flags;
+  return a.client == b.client && a.doc == b.doc && a.page == b.page && a.flags == b.flags &&
+         a.render == b.render && a.openPath == b.openPath;
+}
+
+// The engine's document of the file with one reference of ours, its first
+// page recorded; null when it does not open without a password.
+DDDoc openAndRecord(const std::string& path, int32_t flags)
+{
+  DDDoc doc = nullptr;
+  DUPathName name = nullptr;
+  try {
+    name = DUPathFromPlatformPath(path.c_str());
+    doc = DDDocOpenEx(name, DUGetDefaultFileSys(), nullptr, nullptr, 1);
+  } catch (const folvane::EngineError&) {
+  }
+  if (name) {
+    try {
+      DUFileSysReleasePath(DUGetDefaultFileSys(), name);
+    } catch (const folvane::EngineError&) {
+    }
+  }
+  if (doc) {
+    YSPageRenderer::Request first;
+    first.doc = doc;
+    first.flags = flags;
+    recordList(first);
+  }
+  return doc;
 }
 
 } // namespace
@@ -62,6 +93,28 @@ void YSPageRenderer::dropOlder(const void* client, uint64_t generation)
 {
   std::erase_if(queue_,
                 [&](const Request& r) { return r.client == client && r.generation < generation; });
+}
+
+void YSPageRenderer::openAhead(const std::string& path, int32_t flags)
+{
+  Request request;
+  request.openPath = path;
+  request.flags = flags;
+  request.priority = 100;
+  {
+    std::lock_guard lock(mutex_);
+    if (openingAhead_ || openedAhead_)
+      return;
+    openingAhead_ = true;
+  }
+  submit(request);
+}
+
+DDDoc YSPageRenderer::takeOpenedAhead()
+{
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return !openingAhead_; });
+  return std::exchange(openedAhead_, nullptr);
 }
 
 void YSPageRenderer::submit(const Request& request)
@@ -97,12 +150,72 @@ QImage YSPageRenderer::takeBitmap(const void* client, int64_t page, QSize size)
     return making_.client != client || making_.page != page || makingSize_ != size;
   });
   for (auto it = ready_.begin(); it != ready_.end(); ++it)
-    if (it->client == client && it->page == page && it->image.size() == size) {
+    if (!it->rendered && it->client == client && it->page == page && it->image.size() == size) {
       QImage image = std::move(it->image);
       ready_.erase(it);
       return image;
     }
   return QImage();
+}
+
+// Called with the mutex held.
+bool YSPageRenderer::renders(const void* client, int64_t page, QSize size) const
+{
+  auto same = [&](const Request& r) {
+    return r.render && r.client == client && r.page == page && r.bitmapSize == size;
+  };
+  return (running_ && same(runningRequest_)) || std::any_of(queue_.begin(), queue_.end(), same);
+}
+
+QImage YSPageRenderer::takeRendered(const void* client, int64_t page, QSize size, bool wait)
+{
+  std::unique_lock lock(mutex_);
+  if (wait)
+    changed_.wait_for(lock, std::chrono::milliseconds(kRenderWaitMs),
+                      [&] { return !renders(client, page, size); });
+  for (auto it = ready_.begin(); it != ready_.end(); ++it)
+    if (it->rendered && it->client == client && it->page == page && it->image.size() == size) {
+      QImage image = std::move(it->image);
+      ready_.erase(it);
+      return image;
+    }
+  return QImage();
+}
+
+// On the worker, without the mutex: the same engine calls as the view's
+// own render, run to the end. A page the engine reports errors for is
+// dropped, so that the view draws it and reports them.
+void YSPageRenderer::renderPage(const Request& request)
+{
+  const QSize size = request.bitmapSize;
+  if (size.isEmpty() || qsizetype(size.width()) * size.height() * 4 > kMaxReadyBytes)
+    return;
+  QImage image = YSPageBitmapPool::shared().make(size, QImage::Format_RGBA8888_Premultiplied);
+  if (image.isNull())
+    return;
+  image.fill(Qt::white);
+  DDPage page = nPDDocAcquirePage(request.doc, static_cast<int32_t>(request.page));
+  if (!page)
+    return;
+  _t_RipDeviceInfo dev;
+  FillRipDeviceinfo(&dev, image.width(), image.height(), int(image.bytesPerLine() / 4));
+  YSPageRenderEngine* engine = YSPageRenderEngine::engine();
+  void* handle =
+      engine->begin(page, &request.matrix, request.flags, nullptr, false, &dev, image.bits());
+  nPDPageRelease(page);
+  if (!handle)
+    return;
+  int16_t status = DD_DRAW_STATUS_MORE;
+  while (status == DD_DRAW_STATUS_MORE)
+    status = engine->interval(handle, 1000);
+  _t_DDDrawError* errors = engine->end(handle, status);
+  const bool clean = status == DD_DRAW_STATUS_DONE && (!errors || errors->code == 0);
+  if (errors)
+    nASfree(errors);
+  if (!clean)
+    return;
+  std::lock_guard lock(mutex_);
+  ready_.push_back(Ready{request.client, request.page, std::move(image), true});
 }
 
 // On the worker, without the mutex: the pages are touched here, not in the
@@ -115,7 +228,8 @@ void YSPageRenderer::makeBitmap(const Request& request)
   {
     std::lock_guard lock(mutex_);
     for (const Ready& r : ready_)
-      if (r.client == request.client && r.page == request.page && r.image.size() == size)
+      if (!r.rendered && r.client == request.client && r.page == request.page &&
+          r.image.size() == size)
         return;
     making_ = Ready{request.client, request.page, QImage()};
     makingSize_ = size;
@@ -186,22 +300,34 @@ void YSPageRenderer::run()
     queue_.erase(best);
     running_ = true;
     runningClient_ = request.client;
+    runningRequest_ = request;
     lock.unlock();
-    // The blank bitmap is made beside the list: fresh memory takes about as
-    // long to touch as a light page takes to record.
-    std::thread maker;
-    try {
-      maker = std::thread([&] { makeBitmap(request); });
-    } catch (const std::system_error&) {
+    if (!request.openPath.empty()) {
+      DDDoc doc = openAndRecord(request.openPath, request.flags);
+      lock.lock();
+      openedAhead_ = doc;
+      openingAhead_ = false;
+    } else if (request.render) {
+      renderPage(request);
+      lock.lock();
+    } else {
+      // The blank bitmap is made beside the list: fresh memory takes about
+      // as long to touch as a light page takes to record.
+      std::thread maker;
+      try {
+        maker = std::thread([&] { makeBitmap(request); });
+      } catch (const std::system_error&) {
+      }
+      work_(request);
+      if (maker.joinable())
+        maker.join();
+      else
+        makeBitmap(request);
+      lock.lock();
     }
-    work_(request);
-    if (maker.joinable())
-      maker.join();
-    else
-      makeBitmap(request);
-    lock.lock();
     running_ = false;
     runningClient_ = nullptr;
+    runningRequest_ = Request();
     changed_.notify_all();
   }
   // Still under the lock that saw the queue empty: a request submitted now

@@ -11,6 +11,11 @@
 // A client cancels its requests before its document closes: cancel() waits
 // for a running request of the client, and the document must stay open
 // meanwhile.
+//
+// At start-up the worker also opens the launch's file ahead of the main
+// thread (the engine keeps one document per file, so the main thread's
+// opening finds it made) and renders a view's first page while the window
+// is still being built.
 #pragma once
 
 #include <folvane/types.h>
@@ -24,6 +29,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 class YSPageRenderer {
@@ -39,6 +45,11 @@ public:
     uint64_t generation = 0;
     int32_t flags = 0; // engine draw flags of the render that will follow
     QSize bitmapSize;  // the whole-page bitmap to make ahead; empty: none
+    // Render the whole page into a bitmap of bitmapSize with this matrix
+    // (the view's page-to-device one), handed over by takeRendered.
+    bool render = false;
+    _t_DURealMatrix matrix{};
+    std::string openPath; // open this file ahead instead (openAhead)
   };
   // What the worker does for a request; the engine's list recording by
   // default. Runs on the worker thread, with its engine context.
@@ -63,6 +74,19 @@ public:
   // this size, handed over once; null when there is none. One the worker
   // is making now is waited for: making a second costs more.
   QImage takeBitmap(const void* client, int64_t page, QSize size);
+  // The page rendered ahead for the client at exactly this size, handed over
+  // once; null when there is none. With wait, a render of it that is queued
+  // or running is waited for, at most kRenderWaitMs.
+  QImage takeRendered(const void* client, int64_t page, QSize size, bool wait);
+  static constexpr int kRenderWaitMs = 250;
+
+  // Opens the file on the worker and records its first page's list with
+  // these draw flags. takeOpenedAhead waits for that work and hands over the
+  // worker's reference (the caller closes it); null when nothing was asked
+  // for or the file did not open without a password.
+  void openAhead(const std::string& path, int32_t flags);
+  DDDoc takeOpenedAhead();
+
   // Waits until nothing is queued or running (tests).
   void waitIdle();
   size_t queued() const;
@@ -72,11 +96,14 @@ private:
   void run();
   void startWorker();
   void makeBitmap(const Request& request);
+  void renderPage(const Request& request);
+  bool renders(const void* client, int64_t page, QSize size) const;
 
   struct Ready {
     const void* client;
     int64_t page;
     QImage image;
+    bool rendered = false; // a finished page, not a blank bitmap
   };
 
   Work work_;
@@ -88,6 +115,9 @@ private:
   QSize makingSize_;
   bool running_ = false;
   const void* runningClient_ = nullptr;
+  Request runningRequest_;
+  bool openingAhead_ = false;
+  DDDoc openedAhead_ = nullptr;
   bool workerAlive_ = false;
   std::thread worker_;
 };

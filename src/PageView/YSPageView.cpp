@@ -32,6 +32,7 @@
 
 #include <folvane/hft.h>
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QResizeEvent>
@@ -332,6 +333,18 @@ void YSPageView::resizeEvent(QResizeEvent* event)
     child->setGeometry(viewport()->rect());
   syncScrollBars();
   onSize();
+  // Until pages show, the scroll bars' queued show or hide runs now and the
+  // pages are laid out again for the viewport it leaves: the first paint
+  // lays pages out at the width they keep.
+  if (!pagesShown_) {
+    const QSize before = viewport()->size();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (viewport()->size() != before) {
+      syncScrollBars();
+      onSize();
+    }
+  }
+  renderFirstPageAhead();
 }
 
 double YSPageView::scaleFactor() const

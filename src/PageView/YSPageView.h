@@ -13,6 +13,7 @@
 #include "PageView/YSPageDrawCache.h"
 #include "PageView/YSPageLayoutAdapter.h"
 #include "PageView/YSPageLayoutView.h"
+#include "PageView/YSPageRenderer.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -45,7 +46,6 @@ class YSLayoutPrefs;
 class YSPageLayout;
 class YSPageScroller;
 class YSPageRenderEngine;
-class YSPageRenderer;
 class YSPageViewDoc;
 class YSRenderClock;
 class YSSelectionView;
@@ -529,6 +529,13 @@ public:
   static QRectF normalizeImageCropRect(const QImage& image, const QRectF& rect);
   // Once per process: Qt sets up its raster drawing on first use.
   static void warmPaintPath();
+  void traceFirstPaint(const QRectF& dirty) const;
+  // Before the view has shown pages: its current page is rendered on the
+  // renderer's worker while the window is still being laid out, and the
+  // first paint takes it.
+  void renderFirstPageAhead();
+  YSPageRenderer::Request pageRequest(int64_t page, int priority) const;
+  QImage takeRenderedAhead(int64_t page);
   void addBlurryRect(const QRectF& rect) { blurryRects_.push_back(rect); }
   void redrawBlurryRects();
   const std::vector<QRectF>& blurryRects() const { return blurryRects_; }
@@ -682,6 +689,7 @@ private:
   void submitPrepare(int64_t page, int priority);
   YSPageRenderer* renderer_;
   uint64_t renderGeneration_ = 0;
+  bool pagesShown_ = false; // a paint has shown pages
   int64_t preparedFirst_ = -1;
   int64_t preparedLast_ = -1;
   std::vector<std::shared_ptr<YSPageDrawData>> dirtyPages_;

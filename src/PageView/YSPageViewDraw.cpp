@@ -5,6 +5,8 @@
 // sharply when the operation ends.
 #include "PageView/YSPageView.h"
 
+#include "Common/StartupTrace.h"
+
 #include "PageView/YSCurrentPainter.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSRenderClock.h"
@@ -34,6 +36,35 @@ void YSPageView::paintEvent(QPaintEvent* event)
   const QRectF dirty = QRectF(event->rect()).translated(origin_);
   YSPainterScope scope(&painter);
   drawRect(painter, dirty);
+  if (StartupTrace::active())
+    traceFirstPaint(dirty);
+}
+
+// The launch's trace ends at the first paint that shows page 1 finished:
+// nothing of it left to draw, stretched or put off.
+void YSPageView::traceFirstPaint(const QRectF& dirty) const
+{
+  StartupTrace::mark("pageview-first-paint");
+  const YSPageLayout* layout = pageLayout_.get();
+  if (!layout || layout->numPages() == 0 || inSmoothOperation())
+    return;
+  const QRectF page = layout->getPageRect(0) & clientRect();
+  if (page.isEmpty() || !dirty.intersects(page))
+    return;
+  // A page drawn from a finished image keeps an entry only for its
+  // annotations; one still to be drawn needs another paint.
+  for (const auto& entry : dirtyPages_)
+    if (entry->pageNum == 0 && (entry->needsDisplay || entry->pageImage.isNull()))
+      return;
+  for (const auto* rects : {&blurryRects_, &delayDrawRects_})
+    for (const QRectF& r : *rects)
+      if (r.intersects(page))
+        return;
+  // The page's size in device pixels, for launchers that compare.
+  const QSizeF pixels = layout->getPageRect(0).size() * devicePixelRatioF();
+  const QByteArray detail = QByteArray("page=") + QByteArray::number(qRound(pixels.width())) + 'x' +
+                            QByteArray::number(qRound(pixels.height()));
+  StartupTrace::mark(StartupTrace::kFirstSharpPage, detail.constData());
 }
 
 void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
@@ -65,6 +96,8 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
       }
     }
   }
+  if (layout && layout->numPages() > 0)
+    pagesShown_ = true;
   startDrawTimer();
   startDelayDrawTimer();
   if (neighboursAfterPaint_) {
@@ -168,7 +201,14 @@ void YSPageView::drawRect(QPainter& painter, int64_t page, const QRectF& dirty)
     image = layout->findCache(page);
   } else {
     bool valid = false;
-    const QImage found = layout->findCache(page, &valid);
+    QImage found = layout->findCache(page, &valid);
+    if (!valid) {
+      if (QImage ahead = takeRenderedAhead(page); !ahead.isNull()) {
+        pageLayout_->addCache(page, ahead);
+        found = ahead;
+        valid = true;
+      }
+    }
     if (!found.isNull()) {
       if (!drawImage(painter, found, valid, p, inPage))
         painter.fillRect(inPage, Qt::white);

@@ -5,6 +5,8 @@
 // page-image cache.
 #include "PageView/YSPageView.h"
 
+#include "Common/StartupTrace.h"
+
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVDocPrint.h"
@@ -56,25 +58,66 @@ void YSPageView::setPageRenderer(YSPageRenderer* renderer)
   preparedFirst_ = preparedLast_ = -1;
 }
 
-void YSPageView::submitPrepare(int64_t page, int priority)
+// A request for the page of the view's document; no document: null doc.
+YSPageRenderer::Request YSPageView::pageRequest(int64_t page, int priority) const
 {
-  YSPageLayout* layout = pageLayout_.get();
-  DDDoc pdDoc = layout && layout->source() ? layout->source()->document() : nullptr;
-  if (!pdDoc || page < 0 || page >= layout->numPages() || !layout->findCache(page).isNull())
-    return;
+  const YSPageLayout* layout = pageLayout_.get();
   YSPageRenderer::Request request;
   request.client = this;
-  request.doc = pdDoc;
+  request.doc = layout && layout->source() ? layout->source()->document() : nullptr;
+  if (!request.doc)
+    return request;
   request.page = page;
   request.scale = scaleFactor();
   request.rotation = layout->getPageRotate(page);
   request.priority = priority;
   request.generation = renderGeneration_;
   request.flags = doc_->isShowLineWeights() ? 0 : DD_DRAW_HIDE_LINE_WEIGHTS;
+  return request;
+}
+
+void YSPageView::submitPrepare(int64_t page, int priority)
+{
+  YSPageLayout* layout = pageLayout_.get();
+  if (!layout || page < 0 || page >= layout->numPages() || !layout->findCache(page).isNull())
+    return;
+  YSPageRenderer::Request request = pageRequest(page, priority);
+  if (!request.doc)
+    return;
   const QSize size = layout->pageBitmapSize(page);
   if (!inSmoothOperation() && int64_t(size.width()) * size.height() <= kMaxPagePixels)
     request.bitmapSize = size;
   renderer_->submit(request);
+}
+
+void YSPageView::renderFirstPageAhead()
+{
+  YSPageLayout* layout = pageLayout_.get();
+  if (pagesShown_ || closed_ || !doc_ || !layout || layout->numPages() <= 0 || inSmoothOperation())
+    return;
+  const int64_t page = std::clamp<int64_t>(layout->currentPage, 0, layout->numPages() - 1);
+  const QSize size = layout->pageBitmapSize(page);
+  if (size.isEmpty() || int64_t(size.width()) * size.height() > kMaxPagePixels ||
+      !layout->findCache(page).isNull())
+    return;
+  // Before any page the view prepares.
+  YSPageRenderer::Request request = pageRequest(page, 4);
+  if (!request.doc)
+    return;
+  request.bitmapSize = size;
+  request.render = true;
+  layout->getPageToDevRealMatrix(&request.matrix, page);
+  flipForRows(&request.matrix, size.height());
+  renderer_->submit(request);
+}
+
+QImage YSPageView::takeRenderedAhead(int64_t page)
+{
+  const YSPageLayout* layout = pageLayout_.get();
+  if (!layout)
+    return QImage();
+  // Only the first paint waits: later ones show what is there.
+  return renderer_->takeRendered(this, page, layout->pageBitmapSize(page), !pagesShown_);
 }
 
 void YSPageView::prepareNeighbours()
@@ -572,6 +615,7 @@ void YSPageView::updatePageCache(bool isDrawEnd, bool renderEnded)
     ripContext_.reset();
   entry.pageImage = snapshot;
   if (isDrawEnd) {
+    StartupTrace::mark("page1-render");
     entry.bDrawingTile = true;
     if (!entry.isBlurry || !hasVisibleAnnots(entry.pageNum))
       pageLayout_->addCache(entry.pageNum, snapshot);

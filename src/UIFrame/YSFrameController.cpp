@@ -1,6 +1,7 @@
 #include "UIFrame/YSFrameController.h"
 
 #include "Common/LifetimeLog.h"
+#include "Common/StartupTrace.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/FrameBridge.h"
@@ -56,6 +57,7 @@ YSFrameController* YSFrameController::create()
   auto* controller = new YSFrameController(window);
   window->setController(controller);
   controller->setContentViewController(new YSFrameViewController(window));
+  StartupTrace::mark("frame-content");
   controller->windowWillLoad();
   controller->windowDidLoad();
   return controller;
@@ -244,6 +246,7 @@ bool YSFrameController::windowDidLoad()
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return false;
   }
+  StartupTrace::mark("AppInit");
 
   QToolBar* bar = procs.createToolBar ? procs.createToolBar(this) : nullptr;
   if (!bar)
@@ -253,8 +256,10 @@ bool YSFrameController::windowDidLoad()
   bar->setMovable(false);
   window_->addToolBar(Qt::TopToolBarArea, bar);
   toolBar_ = bar;
+  StartupTrace::mark("frame-toolbar");
   if (QMenuBar* menuBar = procs.createMenuBar ? procs.createMenuBar(this) : nullptr)
     window_->setMenuBar(menuBar);
+  StartupTrace::mark("frame-menubar");
 
   // Platform window tabs do not exist here; the frame has its own tab bar.
   window_->setAcceptDrops(true);

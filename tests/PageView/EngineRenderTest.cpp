@@ -247,6 +247,49 @@ TEST_F(EngineRender, ALargeDocumentShowsItsFirstPageSharpReadingOnlyWhatItShows)
   DDDocClose(pdDoc);
 }
 
+// A view that gets its size after its document renders its current page
+// on the worker meanwhile, and its first paint shows that page sharp: the
+// engine's render, with nothing of it left to draw.
+TEST_F(EngineRender, TheFirstPaintShowsThePageRenderedAheadSharp)
+{
+  std::vector<PageSpec> pages(2);
+  for (PageSpec& p : pages) {
+    p.width = 300;
+    p.height = 200;
+    p.content = kContent;
+  }
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/ahead.pdf", pages));
+  ASSERT_NE(pdDoc, nullptr);
+  {
+    EngineDoc doc(pdDoc);
+    auto view = std::make_unique<ScaledView>(&prefs_);
+    view->setRenderEngine(&engine_);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->viewDidLoad(&doc, nullptr);
+    YSPageLayout& l = *view->getPageLayout();
+    l.layoutMode = 2;
+    l.zoomType = 0;
+    l.zoom = 1.0;
+    view->resize(800, 900);
+    view->show(); // sized: the first page goes to the worker
+    const QRectF client = view->clientRect();
+    const QImage shot = paint(*view, client);
+    const QImage ref = reference(*view, 0);
+    const QRectF r = l.getPageRect(0);
+    ASSERT_TRUE(client.contains(r));
+    EXPECT_EQ(l.findCache(0), ref);
+    EXPECT_EQ(differingPixels(shot, ref, (r.topLeft() - client.topLeft()).toPoint()), 0);
+    for (const auto& entry : view->dirtyPages()) {
+      if (entry->pageNum == 0) {
+        EXPECT_FALSE(entry->needsDisplay || entry->pageImage.isNull()) << "page 1 left to draw";
+      }
+    }
+    view->willClose();
+  }
+  DDDocClose(pdDoc);
+}
+
 // The list of the page the timer will draw first is built on the worker
 // while the timer's first delay runs, ahead of any neighbour.
 TEST_F(EngineRender, TheFirstQueuedPageIsPreparedDuringTheTimersDelay)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -201,6 +202,33 @@ TEST_F(PageRendererEngine, AWorkerBuiltListIsUsedByTheNextStep)
   DDPageRelease(other);
   DDPageRelease(page);
   DDDocClose(doc);
+}
+
+// A file opened ahead on the worker is the document the main thread's
+// opening of it finds, its first page loaded there; the worker's reference
+// closes without ending the main thread's. A file that is no PDF
+// opens nothing.
+TEST_F(PageRendererEngine, AFileOpenedAheadIsTheDocumentTheNextOpeningFinds)
+{
+  const std::string path = processTempRoot() + "/opened-ahead.pdf";
+  makePdf(path, 3);
+  YSPageRenderer renderer;
+  renderer.openAhead(path, 0);
+  DDDoc ahead = renderer.takeOpenedAhead();
+  ASSERT_NE(ahead, nullptr);
+  EXPECT_EQ(renderer.takeOpenedAhead(), nullptr) << "handed over once";
+  EXPECT_GE(DDDocGetPageReadCount(ahead), 1) << "page 1 loaded on the worker";
+
+  DDDoc doc = openDoc(path);
+  EXPECT_EQ(doc, ahead);
+  DDDocClose(ahead);
+  EXPECT_EQ(DDDocGetNumPages(doc), 3) << "still open";
+  DDDocClose(doc);
+
+  const std::string text = processTempRoot() + "/opened-ahead.txt";
+  std::ofstream(text) << "not a PDF";
+  renderer.openAhead(text, 0);
+  EXPECT_EQ(renderer.takeOpenedAhead(), nullptr);
 }
 
 } // namespace
