@@ -386,9 +386,9 @@ bool AppDelegate::validateMenuItem(const QString& action) const
   // Without its window, Preferences would do nothing.
   if (action == QLatin1String("preferences"))
     return static_cast<bool>(preferences_);
-  if (action == QLatin1String("doNewDocument") ||
-      action == QLatin1String("doNewDocumentFromFile") ||
-      action == QLatin1String("doNewPDFPortfolio"))
+  if (action == QLatin1String("doNewPDFPortfolio"))
+    return YSDocCommands::canNewDocument() && YSDocCommands::hasPortfolioMaker();
+  if (action == QLatin1String("doNewDocument") || action == QLatin1String("doNewDocumentFromFile"))
     return YSDocCommands::canNewDocument();
   return true;
 }

@@ -273,9 +273,11 @@ void SendToNotes()
   share(2, 3);
 }
 
-bool navigationPanelEnabled(const QString&)
+bool navigationPanelEnabled(const QString& name)
 {
-  return organizerPanelEnabled();
+  // A panel nobody registered would show nothing.
+  return organizerPanelEnabled() &&
+         DVFindNavigationPanelByName(DUAtomFromString(name.toUtf8().constData())) != nullptr;
 }
 
 bool navigationPanelMarked(const QString& name)

@@ -11,6 +11,7 @@
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVFrame.h"
 #include "DVAPI/DVPageViewZoom.h"
+#include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/FrameBridge.h"
 #include "DVAPI/YSAppearance.h"
 #include "DocInfo/YDocPropShow.h"
@@ -20,6 +21,8 @@
 #include "UIDocView/YSDocPresenter.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
+
+#include <folvane/du.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -403,7 +406,9 @@ const std::map<QString, Rule>& rules()
        {[](const Target&, QAction*) { organizerPanelExecute(QStringLiteral("Watermark")); },
         [](const Target&, QAction* item) {
           setCheck(item, organizerPanelMarked(QStringLiteral("Watermark")));
-          return organizerPanelEnabled();
+          // Nothing to show until a plug-in registers the panel.
+          return organizerPanelEnabled() &&
+                 DVFindOrganizerPanelByName(DUAtomFromString("Watermark")) != nullptr;
         }}},
       {"grid:",
        viewRule(&YSDocViewMenu::grid, &YSDocViewMenu::gridMarked, &YSDocViewMenu::gridEnabled)},
