@@ -5,6 +5,7 @@
 #include "AppInit/AppRecentSource.h"
 #include "AppInit/YSApp.h"
 #include "AppInit/YSDocCommands.h"
+#include "CommandUI/YSMenuMnemonics.h"
 #include "Common/StringConv.h"
 #include "DVAPI/FrameBridge.h"
 #include "Document/YSFrameDocument.h"
@@ -151,6 +152,7 @@ void AppDelegate::applicationDidFinishLaunching()
       menus.first()->setText(name);
       if (QMenu* menu = menus.first()->menu())
         menu->setTitle(name);
+      YSAssignMnemonics(bar);
     }
   }
   // The launch's documents are open by now; the check runs once a process.
@@ -381,9 +383,12 @@ bool AppDelegate::validateMenuItem(const QString& action) const
   if (action == QLatin1String("doNewDocumentFromClipboard") ||
       action == QLatin1String("doNewDocumentFromWebPage"))
     return YSDocCommands::canNewDocument() && YSDocCommands::hasConvertFile();
-  if (action == QLatin1String("doNewDocument") ||
-      action == QLatin1String("doNewDocumentFromFile") ||
-      action == QLatin1String("doNewPDFPortfolio"))
+  // Without its window, Preferences would do nothing.
+  if (action == QLatin1String("preferences"))
+    return static_cast<bool>(preferences_);
+  if (action == QLatin1String("doNewPDFPortfolio"))
+    return YSDocCommands::canNewDocument() && YSDocCommands::hasPortfolioMaker();
+  if (action == QLatin1String("doNewDocument") || action == QLatin1String("doNewDocumentFromFile"))
     return YSDocCommands::canNewDocument();
   return true;
 }

@@ -44,7 +44,11 @@ void AppInstallViewRestore()
     if (!keepsLastView(doc))
       return false;
     YuReShowInitPanel(doc->dvDoc());
-    return YSViewRestore::restore(doc);
+    if (YSViewRestore::restore(doc))
+      return true;
+    // A file without a last view opens with the panel it asks for.
+    YuShowPageModePanel(doc->dvDoc());
+    return false;
   };
   procs.saveLastView = [](YSDoc* doc) {
     if (keepsLastView(doc))

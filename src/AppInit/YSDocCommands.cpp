@@ -302,6 +302,11 @@ void YSDocCommands::forgetOutsideTables()
   gConvertFileHFT = nullptr;
 }
 
+bool YSDocCommands::hasPortfolioMaker()
+{
+  return gPortfolioMaker != nullptr;
+}
+
 void YSDocCommands::setPortfolioMaker(PortfolioMaker maker)
 {
   gPortfolioMaker = maker;

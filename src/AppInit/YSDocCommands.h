@@ -33,6 +33,8 @@ public:
 
   // Whether the outside table behind a command is served now.
   static bool hasScanToPDF();
+  // Whether anything makes portfolios.
+  static bool hasPortfolioMaker();
   static bool hasConvertFile();
   // The outside tables are kept once found; for tests that serve and
   // withdraw them, this forgets them so that the next use looks again.

@@ -2,8 +2,10 @@
 
 #include "CommandUI/YSCommandTable.h"
 #include "Common/AlertShortcuts.h"
+#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
+#include "Common/YuExternalOpen.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocMisc.h"
@@ -22,6 +24,7 @@
 #include <folvane/du.h>
 #include <folvane/hft.h>
 
+#include <QFileInfo>
 #include <QString>
 
 namespace {
@@ -103,14 +106,6 @@ DVDoc revertTarget()
   return registryCurrent();
 }
 
-void openAddress(const char* key)
-{
-  DUText url = ASTextFromString(YSLocalized(key));
-  DVDocOpenURLInIE(nullptr, url);
-  if (url)
-    nASTextDestroy(url);
-}
-
 } // namespace
 
 bool SaveRevisionEnabled()
@@ -180,6 +175,16 @@ void MakePDFSearchableExecute()
 bool CanReduceFileSizeExecute()
 {
   return true;
+}
+
+bool CanReduceFileSize()
+{
+  return outsideButton("ReduceFile") != nullptr;
+}
+
+bool CanShowSearch()
+{
+  return outsideButton("Search") != nullptr;
 }
 
 void ReduceFileSizeExecute()
@@ -268,9 +273,11 @@ void SendToNotes()
   share(2, 3);
 }
 
-bool navigationPanelEnabled(const QString&)
+bool navigationPanelEnabled(const QString& name)
 {
-  return organizerPanelEnabled();
+  // A panel nobody registered would show nothing.
+  return organizerPanelEnabled() &&
+         DVFindNavigationPanelByName(DUAtomFromString(name.toUtf8().constData())) != nullptr;
 }
 
 bool navigationPanelMarked(const QString& name)
@@ -306,35 +313,35 @@ void organizerPanelExecute(const QString& name)
     DVAppShowOrganizerPanel(doc, DUAtomFromString(name.toUtf8().constData()), 1);
 }
 
+QString HelpPagePath()
+{
+  return LocalizedString::ResourceFolder() + QStringLiteral("/help/index.html");
+}
+
+bool CanShowHelp()
+{
+  return QFileInfo(HelpPagePath()).isFile();
+}
+
+bool HasProductAddresses()
+{
+  return false;
+}
+
 void ShowHelpURL()
 {
-  openAddress("IDS_HELP_URL");
-}
-
-void ShowPrivacy()
-{
-  openAddress("IDS_IAP_PRIVACY_STATEMENT_URL");
-}
-
-void ShowProductInformation()
-{
-  openAddress("IDS_URL_PRODUCT_INFORMATION");
+  YuOpenShippedFile(HelpPagePath());
 }
 
 void ShowOnlineDocumentation()
 {
-  openAddress("IDS_URL_ONLINE_DOCUMENTATION");
+  YuOpenShippedFile(HelpPagePath());
 }
 
-void ShowOnlineShop()
-{
-  openAddress("IDS_URL_ONLINE_SHOP");
-}
-
-void ShowProductSupport()
-{
-  openAddress("IDS_URL_PRODUCT_SUPPORT");
-}
+void ShowPrivacy() {}
+void ShowProductInformation() {}
+void ShowOnlineShop() {}
+void ShowProductSupport() {}
 
 void ForgetMenuOutsideTables()
 {

@@ -18,7 +18,10 @@ void RevertToLastSave();
 bool CanMakePDFSearchableExecute();
 void MakePDFSearchableExecute();
 bool CanReduceFileSizeExecute();
+// Both run an outside command: enabled only while it is there.
+bool CanReduceFileSize();
 void ReduceFileSizeExecute();
+bool CanShowSearch();
 void ShowSearch();
 bool CanShowCheckSpelling();
 void ShowCheckSpelling();
@@ -46,7 +49,12 @@ bool organizerPanelEnabled();
 bool organizerPanelMarked(const QString& name);
 void organizerPanelExecute(const QString& name);
 
-// The web pages named by the application's own strings.
+// Help and the online documentation open the help page shipped with the
+// program (<resources>/help/index.html). The product's web pages have no
+// address of ours: their items are disabled and opening them does nothing.
+QString HelpPagePath();
+bool CanShowHelp();
+bool HasProductAddresses();
 void ShowHelpURL();
 void ShowPrivacy();
 void ShowProductInformation();

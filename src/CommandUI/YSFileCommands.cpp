@@ -173,6 +173,16 @@ void CombineAllExecute(void*)
   runToolButton("NewDocFromCombineAll");
 }
 
+DUBool HelpEnabled(void*)
+{
+  return CanShowHelp() ? 1 : 0;
+}
+
+DUBool ProductAddressEnabled(void*)
+{
+  return HasProductAddresses() ? 1 : 0;
+}
+
 void HelpExecute(void*)
 {
   ShowHelpURL();
@@ -270,10 +280,10 @@ const HiddenCommand kHiddenBeforeCombine[] = {
     {"CloseAll", &FileCloseAllEnabled, &FileCloseAllExecute},
 };
 const HiddenCommand kHiddenBeforeReadAloud[] = {
-    {"Help", nullptr, &HelpExecute},
-    {"ProductInfo", nullptr, &ProductInfoExecute},
-    {"OnlineStore", nullptr, &OnlineStoreExecute},
-    {"ProductSupport", nullptr, &ProductSupportExecute},
+    {"Help", &HelpEnabled, &HelpExecute},
+    {"ProductInfo", &ProductAddressEnabled, &ProductInfoExecute},
+    {"OnlineStore", &ProductAddressEnabled, &OnlineStoreExecute},
+    {"ProductSupport", &ProductAddressEnabled, &ProductSupportExecute},
 };
 const HiddenCommand kHiddenLast[] = {
     {"MakeSearchableSettings", &MakeSearchableEnabled, &MakeSearchableExecute},

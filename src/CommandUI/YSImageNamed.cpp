@@ -1,13 +1,13 @@
 #include "CommandUI/YSImageNamed.h"
 
-#include <QCoreApplication>
+#include "Common/YSImageFile.h"
+
 #include <QImage>
 #include <QString>
 
 QImage YSImageNamed(const QString& name)
 {
-  return QImage(QCoreApplication::applicationDirPath() +
-                QStringLiteral("/../share/tessarin/images/") + name + QStringLiteral(".png"));
+  return YSLoadImage(name);
 }
 
 QImage YSImageNamed(const char* name)

@@ -5,11 +5,13 @@
 #include "CommandUI/YSCommandTable.h"
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
+#include "CommandUI/YSMenuMnemonics.h"
 #include "CommandUI/YSViewCommands.h"
 #include "Common/AlertShortcuts.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVFrame.h"
 #include "DVAPI/DVPageViewZoom.h"
+#include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/FrameBridge.h"
 #include "DVAPI/YSAppearance.h"
 #include "DocInfo/YDocPropShow.h"
@@ -19,6 +21,8 @@
 #include "UIDocView/YSDocPresenter.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
+
+#include <folvane/du.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -295,7 +299,7 @@ const std::map<QString, Rule>& rules()
        {[](const Target&, QAction*) { YSDocumentController::shared().closeAll(); },
         [](const Target& t, QAction*) { return t.frame && t.frame->numDocs() > 0; }}},
       {"doMakePDFSearchable:", plain(&CanMakePDFSearchableExecute, &MakePDFSearchableExecute)},
-      {"doReduceFileSize:", plain(nullptr, &ReduceFileSizeExecute)},
+      {"doReduceFileSize:", plain(&CanReduceFileSize, &ReduceFileSizeExecute)},
       {"doShowProperties:",
        {[](const Target&, QAction*) { ShowDocumentProperties(0); },
         [](const Target&, QAction*) { return CanShowDocumentProperties(); }}},
@@ -332,7 +336,7 @@ const std::map<QString, Rule>& rules()
             t.presenter->showFind();
         },
         [](const Target& t, QAction*) { return t.presenter && t.presenter->canShowFind(); }}},
-      {"doSearch:", plain(nullptr, &ShowSearch)},
+      {"doSearch:", plain(&CanShowSearch, &ShowSearch)},
       {"doCheckSpelling:", plain(&CanShowCheckSpelling, &ShowCheckSpelling)},
       {"toggleToolbar:",
        {[](const Target& t, QAction*) {
@@ -408,7 +412,9 @@ const std::map<QString, Rule>& rules()
        {[](const Target&, QAction*) { organizerPanelExecute(QStringLiteral("Watermark")); },
         [](const Target&, QAction* item) {
           setCheck(item, organizerPanelMarked(QStringLiteral("Watermark")));
-          return organizerPanelEnabled();
+          // Nothing to show until a plug-in registers the panel.
+          return organizerPanelEnabled() &&
+                 DVFindOrganizerPanelByName(DUAtomFromString("Watermark")) != nullptr;
         }}},
       {"grid:",
        viewRule(&YSDocViewMenu::grid, &YSDocViewMenu::gridMarked, &YSDocViewMenu::gridEnabled)},
@@ -434,12 +440,12 @@ const std::map<QString, Rule>& rules()
         },
         nullptr}},
       {"cascadeAll:", {[](const Target&, QAction*) { cascadeAll(); }, nullptr}},
-      {"appShowHelp:", plain(nullptr, &ShowHelpURL)},
-      {"showOnlineDocumentation:", plain(nullptr, &ShowOnlineDocumentation)},
-      {"showProductInformation:", plain(nullptr, &ShowProductInformation)},
-      {"showProductSupport:", plain(nullptr, &ShowProductSupport)},
-      {"showOnlineShop:", plain(nullptr, &ShowOnlineShop)},
-      {"showPrivacy:", plain(nullptr, &ShowPrivacy)},
+      {"appShowHelp:", plain(&CanShowHelp, &ShowHelpURL)},
+      {"showOnlineDocumentation:", plain(&CanShowHelp, &ShowOnlineDocumentation)},
+      {"showProductInformation:", plain(&HasProductAddresses, &ShowProductInformation)},
+      {"showProductSupport:", plain(&HasProductAddresses, &ShowProductSupport)},
+      {"showOnlineShop:", plain(&HasProductAddresses, &ShowOnlineShop)},
+      {"showPrivacy:", plain(&HasProductAddresses, &ShowPrivacy)},
   };
   return table;
 }
@@ -586,6 +592,37 @@ const std::vector<MenuSpec>& menuSpecs()
 
 constexpr const char* kKeyProperty = "ysKey";
 
+// Beside the mapped chords; a mapped chord of the same keys wins, since
+// those are matched first.
+struct DesktopKey {
+  const char* action;
+  QKeyCombination key;
+};
+const DesktopKey kDesktopKeys[] = {
+    {"zoomIn:", QKeyCombination(kCtrl, Qt::Key_Plus)},
+    {"zoomIn:", QKeyCombination(kCtrl, Qt::Key_Equal)},
+    {"zoomOut:", QKeyCombination(kCtrl, Qt::Key_Minus)},
+    {"gotoPage:", QKeyCombination(kCtrl, Qt::Key_G)},
+    {"doShowProperties:", QKeyCombination(Qt::AltModifier, Qt::Key_Return)},
+};
+
+// The chord as the character typed: the keypad is no modifier, Enter is
+// Return, and Shift belongs to a punctuation character.
+QKeyCombination typedChord(const QKeyEvent& event)
+{
+  Qt::KeyboardModifiers modifiers = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                         Qt::AltModifier | Qt::MetaModifier);
+  int key = event.key() == Qt::Key_Enter ? Qt::Key_Return : event.key();
+  const QString text = event.text();
+  if (text.size() == 1 && text.at(0).unicode() > 0x20 && text.at(0).unicode() < 0x7F &&
+      !text.at(0).isLetter())
+    key = text.at(0).unicode();
+  const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
+  if (key > Qt::Key_Space && key < 0x7F && !letter)
+    modifiers &= ~Qt::ShiftModifier;
+  return QKeyCombination(modifiers, static_cast<Qt::Key>(key));
+}
+
 QString menuTitle(const MenuSpec& spec)
 {
   if (spec.titleKey)
@@ -629,6 +666,7 @@ YSMainMenu::YSMainMenu(YSFrameController* frame, QWidget* parent) : QMenuBar(par
   };
   for (const MenuSpec& spec : menuSpecs())
     fill(addMenu(menuTitle(spec)), spec);
+  YSAssignMnemonics(this);
 }
 
 YSFrameController* YSMainMenu::frame() const
@@ -656,6 +694,8 @@ void YSMainMenu::validateMenu(QMenu* menu)
   for (QAction* item : menu->actions())
     if (!item->isSeparator() && !item->menu())
       item->setEnabled(validateMenuItem(item));
+  // Validation may retitle items.
+  YSAssignMnemonics(menu);
 }
 
 bool YSMainMenu::validateMenuItem(QAction* item)
@@ -713,11 +753,25 @@ bool YSMainMenu::performKeyEquivalent(const QKeyEvent& event)
   return false;
 }
 
+bool YSMainMenu::performDesktopKey(const QKeyEvent& event)
+{
+  const QKeyCombination pressed = typedChord(event);
+  for (const DesktopKey& desktop : kDesktopKeys) {
+    if (desktop.key != pressed)
+      continue;
+    QAction* item = actionNamed(QString::fromLatin1(desktop.action));
+    return item && perform(item);
+  }
+  return false;
+}
+
 bool YSMainMenu::performKeyEquivalentInActiveFrame(const QKeyEvent& event)
 {
   DVFrame* frame = DVActiveFrame();
-  if (YSMainMenu* bar = ofWindow(frame ? frame->window() : nullptr))
-    if (bar->performKeyEquivalent(event))
-      return true;
-  return AVMenuBarPerformKeyEquivalent(event);
+  YSMainMenu* bar = ofWindow(frame ? frame->window() : nullptr);
+  if (bar && bar->performKeyEquivalent(event))
+    return true;
+  if (AVMenuBarPerformKeyEquivalent(event))
+    return true;
+  return bar && bar->performDesktopKey(event);
 }

@@ -25,6 +25,10 @@ public:
 
   // The bar's own items only: true when an enabled item took the key.
   bool performKeyEquivalent(const QKeyEvent& event);
+  // The chords Linux desktops use beside the mapped ones (Ctrl+plus, Ctrl+=,
+  // Ctrl+minus, Ctrl+G, Alt+Return), matched by the character typed: with or
+  // without Shift, from the keypad too. True when an enabled item took it.
+  bool performDesktopKey(const QKeyEvent& event);
   // The first item sending action (e.g. "doSaveDocument:"), or null.
   QAction* actionNamed(const QString& action) const;
   // Applies the action's rule to the item; answers whether it is enabled.

@@ -21,6 +21,16 @@ bool handOver(const QUrl& url)
   return gOpen ? gOpen(url) : QDesktopServices::openUrl(url);
 }
 
+} // namespace
+
+bool YuOpenShippedFile(const QString& path)
+{
+  return QFileInfo(path).isFile() &&
+         handOver(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+namespace {
+
 bool isScheme(const QUrl& url, const char* scheme)
 {
   return url.scheme().compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0;

@@ -21,6 +21,10 @@ enum class YuAskBeforeOpen {
 // the desktop took it.
 bool YuOpenExternalURL(const QUrl& url, const char* confirmKey, YuAskBeforeOpen ask);
 
+// Opens a file shipped with the program (its help page) unasked; false when
+// it is missing or the desktop did not take it.
+bool YuOpenShippedFile(const QString& path);
+
 // The "mailto:" address rebuilt from its recipients and its "to", "cc",
 // "subject" and "body" fields; recipients beginning with "-" are dropped.
 // Invalid when text is not a mail address.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -14,11 +15,18 @@ QImage LoadImage(const char* name, const char* type)
 {
   if (!name || !type)
     return QImage();
-  // The resources sit at <folder of the program>/../share/tessarin.
-  const QString path = QCoreApplication::applicationDirPath() +
-                       QStringLiteral("/../share/tessarin/") + QString::fromUtf8(name) +
-                       QLatin1Char('.') + QString::fromUtf8(type);
-  return QImage(path);
+  // The resources sit at <folder of the program>/../share/tessarin; a bare
+  // name is one of the interface's images.
+  QString base = QString::fromUtf8(name);
+  if (!base.contains(QLatin1Char('/')))
+    base.prepend(QStringLiteral("images/"));
+  base.prepend(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessarin/"));
+  const QString asked = base + QLatin1Char('.') + QString::fromUtf8(type);
+  if (QFileInfo(asked).isFile())
+    return QImage(asked);
+  // The interface's images are drawn as SVG where a PNG is asked for.
+  const QString drawn = base + QStringLiteral(".svg");
+  return QFileInfo(drawn).isFile() ? QImage(drawn) : QImage();
 }
 
 std::unique_ptr<QCursor> LoadCursor(const char* name, int x, int y)

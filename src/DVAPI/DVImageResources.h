@@ -7,8 +7,9 @@
 class QCursor;
 class QImage;
 
-// "<resources>/<name>.<type>" beside the program; a null image when there
-// is none.
+// "<resources>/<name>.<type>" beside the program, a bare name standing for
+// "images/<name>"; an image drawn as "<name>.svg" serves where the type is
+// missing. A null image when there is none.
 QImage LoadImage(const char* name, const char* type);
 // A cursor from the named cursor image with its hot spot, or null when there
 // is no such image.

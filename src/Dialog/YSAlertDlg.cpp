@@ -86,7 +86,9 @@ void YSAlertDlg::buildWindow()
   column->addLayout(buttons);
 
   mReturnButton = made.first();
-  mEscapeButton = made.size() > 1 ? made.last() : nullptr;
+  // The last button answers Escape; an alert that only informs closes with
+  // it too.
+  mEscapeButton = made.last();
   mReturnButton->setFocus();
 
   setWindow(mAlert.get());
@@ -98,10 +100,6 @@ bool YSAlertDlg::eventFilter(QObject* watched, QEvent* event)
 {
   if (watched == mAlert.get() && event->type() == QEvent::KeyPress) {
     if (YSDialogHandleKey(event, mReturnButton, mEscapeButton))
-      return true;
-    // A lone button has no Escape: the alert stays.
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape && !mEscapeButton)
       return true;
   }
   return KeyboardNavigationWindowController::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 #include "Dialog/YSDialogIcons.h"
 
+#include "Common/YSImageFile.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -10,10 +12,8 @@ namespace {
 
 QPixmap bundleImage(const char* name, QStyle::StandardPixmap fallback, int size)
 {
-  const QString path = QCoreApplication::applicationDirPath() +
-                       QStringLiteral("/../share/tessarin/images/") + QLatin1String(name) +
-                       QStringLiteral(".png");
-  if (QFileInfo::exists(path)) {
+  const QString path = YSImageFile(QLatin1String(name));
+  if (!path.isEmpty()) {
     QPixmap image(path);
     if (!image.isNull())
       return image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -17,10 +17,10 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/DVScriptTimeout.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YuErrorMessage.h"
 #include "DocInfo/YuDocInfo.h"
-#include "DVAPI/DVScriptTimeout.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -339,6 +339,17 @@ void YuReShowInitPanel(DVDoc doc)
   if (pageMode == DD_PAGE_MODE_FULL_SCREEN || !DVAppGetPreference(kDVPrefShowPanelByDoc))
     return;
   setViewModeFromPageMode(doc, pageMode);
+}
+
+void YuShowPageModePanel(DVDoc doc)
+{
+  DDDoc pd = doc ? DVDocToImpl(doc)->pdDoc() : nullptr;
+  if (!pd || !DVAppGetPreference(kDVPrefShowPanelByDoc))
+    return;
+  const int32_t pageMode = pageModeOf(pd);
+  if (pageMode == DD_PAGE_MODE_USE_OUTLINES || pageMode == DD_PAGE_MODE_USE_THUMBS ||
+      pageMode == DD_PAGE_MODE_USE_ATTACHMENTS)
+    DVDocSetViewMode(doc, pageMode);
 }
 
 void YuRunDocumentJavaScript(DDDoc doc)

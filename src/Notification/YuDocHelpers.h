@@ -21,6 +21,10 @@ int16_t YuAVDocCheckPerm(DVDoc doc, int32_t object, int32_t operation);
 void YuInitSetViewMode(DVDoc doc);
 // When a document's last view is restored: the page mode's panel.
 void YuReShowInitPanel(DVDoc doc);
+// The panel the file asks for (outline, thumbnails, attachments), whatever
+// the restore preference: for a file without a last view to restore.
+// Nothing for other page modes or while preference 157 is off.
+void YuShowPageModePanel(DVDoc doc);
 
 // Decoded script streams larger than this are skipped.
 inline constexpr int64_t kYuMaxDocumentScriptBytes = 8 * 1024 * 1024;

@@ -52,6 +52,7 @@ enum : uint16_t {
   kKeyPageUp = 11,
   kKeyPageDown = 12,
   kKeyEscape = 27,
+  kKeySpace = 32,
   kKeyLeft = 28,
   kKeyRight = 29,
   kKeyUp = 30,
@@ -192,6 +193,12 @@ void YSPageView::keyDown(QKeyEvent* event)
       return;
     if (builtInKey(keyCode))
       return;
+    // Space and Shift+Space page through the document, as readers do.
+    const bool caret = doc_ && doc_->isCaretShown();
+    if (keyCode == kKeySpace && !caret && (flags & ~kDVModifierShift) == 0) {
+      scrollPage((flags & kDVModifierShift) != 0);
+      return;
+    }
   }
   // What the platform's text system makes of the key: printable text is
   // typed text, but not with Control or Meta held; editing commands have no

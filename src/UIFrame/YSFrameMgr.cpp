@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace {
@@ -27,9 +29,29 @@ private:
   const YSFrameMgr& mgr_;
 };
 
-// Qt moves the focus on Tab with Meta before any view sees the key, so the
-// tab-switching chords go to the frame's key handling first.
-class TabKeyFilter final : public QObject {
+// A text editor that types Tab keeps the Tab chords.
+bool focusTypesTab(const QWidget* focus)
+{
+  if (const auto* edit = qobject_cast<const QTextEdit*>(focus))
+    return !edit->isReadOnly() && !edit->tabChangesFocus();
+  if (const auto* edit = qobject_cast<const QPlainTextEdit*>(focus))
+    return !edit->isReadOnly() && !edit->tabChangesFocus();
+  return false;
+}
+
+// Tab with Control or Meta switches tabs and F11 toggles full screen
+// whatever widget has the focus: Qt moves the focus on Tab with Meta before
+// any view sees the key, and a focused view may take the key for itself.
+bool isFrameChord(const QKeyEvent& key, const QWidget* focus)
+{
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  if (key.key() == Qt::Key_F11)
+    return modifiers == Qt::NoModifier;
+  const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+  return tab && (modifiers & (Qt::MetaModifier | Qt::ControlModifier)) && !focusTypesTab(focus);
+}
+
+class FrameChordFilter final : public QObject {
 public:
   using QObject::QObject;
 
@@ -39,8 +61,7 @@ protected:
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
       return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
-        !(key->modifiers() & Qt::MetaModifier))
+    if (!isFrameChord(*key, QApplication::focusWidget()))
       return false;
     YSFrameController* frame =
         YSFrameController::controllerOfWindow(static_cast<QWidget*>(watched)->window());
@@ -62,7 +83,7 @@ YSFrameMgr::YSFrameMgr() : viewerList_(std::make_unique<ViewerFrameList>(*this))
 {
   DVInstallFrameList(viewerList_.get());
   if (QCoreApplication* app = QCoreApplication::instance()) {
-    keyFilter_ = new TabKeyFilter(app);
+    keyFilter_ = new FrameChordFilter(app);
     app->installEventFilter(keyFilter_);
   }
 }

@@ -1,5 +1,6 @@
 #include "UIStartView/YRecentDisplay.h"
 
+#include "Common/YSImageFile.h"
 #include "Recent/YRecentItem.h"
 
 #include <QCoreApplication>
@@ -44,10 +45,8 @@ QIcon YRecentImage(const QString& name)
   static QHash<QString, QIcon> images;
   auto it = images.find(name);
   if (it == images.end()) {
-    const QString file = QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/../share/tessarin/images/") + name +
-                         QStringLiteral(".png");
-    it = images.insert(name, QFileInfo::exists(file) ? QIcon(file) : QIcon());
+    const QString file = YSImageFile(name);
+    it = images.insert(name, file.isEmpty() ? QIcon() : QIcon(file));
   }
   return *it;
 }

@@ -1,12 +1,11 @@
 #include "UIToolbar/YSToolbarImage.h"
 
-#include "Common/LocalizedString.h"
+#include "Common/YSImageFile.h"
 
 #include <QImage>
 #include <QString>
 
 QImage YSToolbarImage(const char* name)
 {
-  return QImage(LocalizedString::ResourceFolder() + QStringLiteral("/images/") +
-                QLatin1String(name) + QStringLiteral(".png"));
+  return YSLoadImage(QLatin1String(name));
 }

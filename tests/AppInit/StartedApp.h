@@ -2,10 +2,12 @@
 // process, and its windows go with the child.
 #pragma once
 
+#include "AppDelegate.h"
 #include "AppInit/AppInit.h"
 #include "DVAPI/DVAlertSink.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
+#include "UIFrame/YSFrameController.h"
 
 #include <folvane/folvane.h>
 
@@ -33,6 +35,17 @@ inline void settle()
 {
   for (int i = 0; i < 5; ++i)
     QApplication::processEvents();
+}
+
+// A shown, active frame window, as the program has after launching.
+inline YSFrameController* showFrame(AppDelegate& delegate, int width = 1000, int height = 700)
+{
+  YSFrameController* frame = YSFrameController::create();
+  frame->window()->resize(width, height);
+  frame->showWindow();
+  QApplication::setActiveWindow(frame->window());
+  delegate.applicationDidFinishLaunching();
+  return frame;
 }
 
 // Opens the file through the document controller, as the open command does.

@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
 #include "AppInit/YSRecentFilesController.h"
+#include "CommandUI/YSMenuMnemonics.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "Dialog/YSPasswordPrompt.h"
@@ -149,7 +150,7 @@ void startUpAndShutDown()
   AppDelegate delegate;
   delegate.applicationDidFinishLaunching();
   AppDelegate().applicationDidFinishLaunching();
-  EXPECT_EQ(appMenu->title(), QStringLiteral("Tessarin"));
+  EXPECT_EQ(YSWithoutMnemonic(appMenu->title()), QStringLiteral("Tessarin"));
   delete frame->window();
   auto updateState = reinterpret_cast<UpdateProbeGetStateProc>(
       viewer_test::MappedPluginSymbol(updateProbe, "UpdateProbeGetState"));

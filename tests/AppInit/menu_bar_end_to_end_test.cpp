@@ -3,6 +3,7 @@
 // program running.
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
+#include "CommandUI/YSMenuMnemonics.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAlertSink.h"
 #include "Document/YSDoc.h"
@@ -38,7 +39,7 @@ QStringList menuTitles(const QMenuBar* bar)
 {
   QStringList titles;
   for (const QAction* menu : bar->actions())
-    titles.append(menu->text());
+    titles.append(YSWithoutMnemonic(menu->text()));
   return titles;
 }
 

@@ -47,7 +47,8 @@ TEST(AlertDialog, CaptionsKeysAndAnswers)
       {"two buttons: Return is the first", "A", "B", {}, Qt::Key_Return, {"A", "B"}, 1},
       {"two buttons: Escape is the last", "A", "B", {}, Qt::Key_Escape, {"A", "B"}, 2},
       {"three buttons: Escape is the third", "A", "B", "C", Qt::Key_Escape, {"A", "B", "C"}, 3},
-      {"one button has no Escape; closing answers 0", "A", {}, {}, 0, {"A"}, 0},
+      {"one button only informs: Escape closes it", "A", {}, {}, Qt::Key_Escape, {"A"}, 1},
+      {"closing the window answers 0", "A", {}, {}, 0, {"A"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -58,8 +59,6 @@ TEST(AlertDialog, CaptionsKeysAndAnswers)
                               if (c.key) {
                                 pressKey(&d, c.key);
                               } else {
-                                pressKey(&d, Qt::Key_Escape);
-                                EXPECT_TRUE(d.isVisible()) << "Escape ended a one-button alert";
                                 d.close();
                               }
                             }});

@@ -115,7 +115,7 @@ TEST(ZoomControl, TheListFollowsTheLayoutModeAndItsIndexesMapToTheirEntries)
   }
 
   zoom.control.updatePopupList(5);
-  EXPECT_EQ(list->itemText(3), QStringLiteral("generic_zoom_fitheight"));
+  EXPECT_EQ(list->itemText(3), QStringLiteral("Fit Height"));
   zoom.control.comboBoxSelectionDidChange(3);
   EXPECT_EQ(zoom.control.zoomType, 3) << "index 3 without fit visible is fit height";
 

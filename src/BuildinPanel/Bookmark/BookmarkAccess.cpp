@@ -186,6 +186,17 @@ void OpenBookmark(DDBookmark b, bool open)
   END_HANDLER
 }
 
+void OpenBookmarkWhileReading(DDDoc doc, DDBookmark b, bool open)
+{
+  DURING
+  const bool wasModified = doc && (DDDocGetFlags(doc) & DD_DOC_MODIFIED) != 0;
+  DDBookmarkSetOpen(b, open);
+  if (doc && !wasModified)
+    DDDocClearFlags(doc, DD_DOC_MODIFIED);
+  HANDLER
+  END_HANDLER
+}
+
 QString GetBookmarkTitle(DDBookmark b)
 {
   QString title;

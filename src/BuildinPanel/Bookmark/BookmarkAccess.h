@@ -36,6 +36,10 @@ DDBookmark GetBookmark(DDBookmark root, const BmPosition& pos);
 int32_t GetBookmarkChildIndex(DDBookmark parent, DDBookmark child);
 bool BookmarkIsOpen(DDBookmark b);
 void OpenBookmark(DDBookmark b, bool open);
+// Expanding or collapsing in the panel is reading: the document's modified
+// flag stays as it was, and the open state goes out with the next save
+// made for another reason.
+void OpenBookmarkWhileReading(DDDoc doc, DDBookmark b, bool open);
 
 QString GetBookmarkTitle(DDBookmark b);
 // The title cut to kBookmarkTitleMax units, never inside a surrogate pair.

@@ -376,7 +376,7 @@ void YSBookmarkPanel::itemDidExpand(const QModelIndex& index)
     return;
   if (!node->isOpen()) {
     model_->lockNotification(1);
-    OpenBookmark(node->pdBookmark(), true);
+    OpenBookmarkWhileReading(pdDoc_, node->pdBookmark(), true);
     model_->lockNotification(0);
     node->forgetOpenState();
   }
@@ -400,7 +400,7 @@ void YSBookmarkPanel::itemDidCollapse(const QModelIndex& index)
   if (!node || !node->isOpen())
     return;
   model_->lockNotification(1);
-  OpenBookmark(node->pdBookmark(), false);
+  OpenBookmarkWhileReading(pdDoc_, node->pdBookmark(), false);
   model_->lockNotification(0);
   node->forgetOpenState();
 }
