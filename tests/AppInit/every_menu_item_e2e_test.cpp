@@ -10,6 +10,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPageViewZoom.h"
 #include "DVAPI/DVPanelRegistry.h"
@@ -18,6 +19,7 @@
 #include "DVAPI/ModalRunner.h"
 #include "Fixtures.h"
 #include "History/YSDocUndoList.h"
+#include "PageView/YSPageView.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -89,6 +91,9 @@ QString stateOf(YSFrameController* frame, YSMainMenu* bar)
   if (QToolBar* tools = frame->toolBar())
     parts << QString::number(tools->isVisible());
   parts << QApplication::clipboard()->text();
+  // A bar inside the window shows by taking the focus.
+  if (QWidget* focus = QApplication::focusWidget())
+    parts << focus->metaObject()->className() + focus->objectName();
   // The menus' own state: titles and marks after validation.
   std::function<void(QMenu*)> walk = [&](QMenu* menu) {
     emit menu->aboutToShow();
@@ -133,6 +138,10 @@ TEST(EveryMenuItem, DoesSomethingWhenChosen)
       QApplication::setActiveWindow(frame->window());
       if (!DVAppGetActiveDoc())
         started_app::openDocument(path);
+      // Each item is chosen with the focus where reading leaves it.
+      if (auto* view =
+              dynamic_cast<YSPageView*>(DVPageViewToImpl(DVDocGetPageView(DVAppGetActiveDoc()))))
+        view->setFocus();
       settle();
     };
 
