@@ -27,10 +27,11 @@ QLineEdit* CTextInputBinding::textField() const
 
 bool CTextInputBinding::eventFilter(QObject* watched, QEvent* event)
 {
-  // The formatter must be in place before the first key is judged.
-  if (watched == text_ && !mEditing &&
-      (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusIn) &&
-      !text_->isReadOnly() && text_->isEnabled())
+  // The formatter must be in place before the first key is judged. The
+  // event type comes first: a field being destroyed still sends events
+  // here, and is no longer a line edit.
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::FocusIn) && !mEditing &&
+      watched == text_ && !text_->isReadOnly() && text_->isEnabled())
     controlTextDidBeginEditing();
   return QObject::eventFilter(watched, event);
 }
