@@ -196,6 +196,13 @@ def letter(text):
             f'<text x="12" y="16.5" text-anchor="middle" font-family="sans-serif" font-size="11" '
             f'font-weight="bold" fill="{INK}" stroke="none">{text}</text>')
 
+def pin():
+    return ('<path d="M9 3h6l-1 6 3 3H7l3-3z" class="t"/><path d="M12 12v9"/>')
+
+def cloud_badge(mark):
+    return ('<path d="M7 18a4 4 0 0 1-.5-8 6 6 0 0 1 11.3 1.2A3.5 3.5 0 0 1 17.5 18z" class="t"/>'
+            + mark)
+
 def alert(kind):
     if kind == "stop":
         return ('<path d="M8 2h8l6 6v8l-6 6H8l-6-6V8z" fill="#d9473f" stroke="#a8322b"/>'
@@ -286,10 +293,23 @@ DRAWINGS = {
     "alert_stop": alert("stop"), "alert_warning": alert("warning"),
     "alert_note": alert("note"), "alert_question": alert("question"),
     "file_list_pdf": page() + '<path d="M8 13h8M8 16h8M8 10h4"/>', "file_list_folder": folder(),
+    "recent_pin": pin(), "recent_unpin": pin() + '<path d="M4 4l16 16"/>',
+    "recent_file_dropbox": cloud_badge('<path d="M9 12l3 2 3-2"/>'),
+    "recent_file_googledrive": cloud_badge('<path d="M9.5 14l2.5-4 2.5 4z"/>'),
+    "recent_file_onedrive": cloud_badge('<path d="M9 14h6"/>'),
+    "start_open": folder() + arrow(12, 18, 12, 11, 3),
+    "start_create": page() + plus(12, 14, 3.5),
+    "start_reduce": page() + arrow(12, 9, 12, 17, 3),
+    "start_combine": rect(3, 4, 8, 11) + rect(13, 4, 8, 11) + arrow(7, 15, 12, 20, 3)
+                     + arrow(17, 15, 12, 20, 3),
+    "start_entry_close": close(),
 }
 
 SIZES = {"alert_stop": 32, "alert_warning": 32, "alert_note": 32, "alert_question": 32,
-         "file_list_pdf": 32, "file_list_folder": 32}
+         "file_list_pdf": 32, "file_list_folder": 32, "start_open": 32, "start_create": 32,
+         "start_reduce": 32, "start_combine": 32, "recent_pin": 16, "recent_unpin": 16,
+         "recent_file_dropbox": 16, "recent_file_googledrive": 16, "recent_file_onedrive": 16,
+         "start_entry_close": 16}
 
 def svg(body, px):
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{px}" height="{px}" viewBox="0 0 24 24">'

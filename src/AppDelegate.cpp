@@ -284,10 +284,14 @@ void AppDelegate::handleLaunchRequest(const AppLaunchRequest& request)
     printFiles({path});
 }
 
-void AppDelegate::setUrlReceivers(UrlReceiver eSignature, UrlReceiver cloudDrive)
+void AppDelegate::setESignatureUrlReceiver(UrlReceiver receiver)
 {
-  eSignature_ = std::move(eSignature);
-  cloudDrive_ = std::move(cloudDrive);
+  eSignature_ = std::move(receiver);
+}
+
+void AppDelegate::setCloudDriveUrlReceiver(UrlReceiver receiver)
+{
+  cloudDrive_ = std::move(receiver);
 }
 
 void AppDelegate::setPreferencesProc(std::function<void()> proc)

@@ -56,9 +56,11 @@ public:
 
   // Sign-in redirects: the e-signature callback first, then the cloud
   // drives. Each receiver checks that the URL answers a sign-in it started
-  // (its OAuth state) and answers true when it took the URL.
+  // (its OAuth state) and answers true when it took the URL. Each owner
+  // installs its own, so installing one leaves the other in place.
   using UrlReceiver = std::function<bool(const QUrl& url)>;
-  void setUrlReceivers(UrlReceiver eSignature, UrlReceiver cloudDrive);
+  void setESignatureUrlReceiver(UrlReceiver receiver);
+  void setCloudDriveUrlReceiver(UrlReceiver receiver);
   // The preferences window, once it exists.
   void setPreferencesProc(std::function<void()> proc);
 

@@ -5,6 +5,7 @@
 #include "AppInit/AppDocHelpers.h"
 #include "AppInit/AppRecentDocuments.h"
 #include "AppInit/AppRecentSource.h"
+#include "AppInit/AppStartScreen.h"
 #include "AppInit/AppViewRestore.h"
 #include "AppInit/AppViewerHandlers.h"
 #include "AppInit/YSDocCommands.h"
@@ -172,6 +173,7 @@ void installDocumentModel()
   YSDocPresenter::install();
   // Passwords the prompt's authorisation accepts are kept for the document.
   YSSetPasswordStoreProc(&OVDocAddPassword);
+  AppInstallStartScreen();
   YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
     return new YSDocViewController(doc);
   });
@@ -216,8 +218,12 @@ void initBuildinPanel()
                             [](YSDocPresenter&) { BookmarkNewExecute(nullptr); }});
 }
 
+void setupCloudDrive()
+{
+  AppSetupCloudDrive();
+}
+
 // Steps whose owners have not landed yet: each keeps its place in the order.
-void setupCloudDrive() {}
 void initBuildinAction()
 {
   InitBuildinAction();

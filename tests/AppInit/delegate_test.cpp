@@ -87,15 +87,14 @@ TEST_F(DelegateTest, OnlyALoneUrlIsOfferedToTheSignInReceivers)
 {
   makeFrame();
   QList<QUrl> offered;
-  delegate.setUrlReceivers(
-      [&](const QUrl& url) {
-        offered.append(url);
-        return url.scheme() == QLatin1String("tessarindocusign");
-      },
-      [&](const QUrl& url) {
-        offered.append(url);
-        return false;
-      });
+  delegate.setESignatureUrlReceiver([&](const QUrl& url) {
+    offered.append(url);
+    return url.scheme() == QLatin1String("tessarindocusign");
+  });
+  delegate.setCloudDriveUrlReceiver([&](const QUrl& url) {
+    offered.append(url);
+    return false;
+  });
   const QUrl signIn(QStringLiteral("tessarindocusign://callback?code=x&state=y"));
   delegate.openURLs({signIn});
   EXPECT_EQ(offered, QList<QUrl>{signIn});

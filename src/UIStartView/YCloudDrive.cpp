@@ -1,0 +1,168 @@
+#include "UIStartView/YCloudDrive.h"
+
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveClient.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVSpecialFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+
+#include <folvane/du.h>
+
+namespace {
+
+// The user's "Preferences" folder.
+constexpr int32_t kPreferencesFolder = 2;
+
+bool gSetuped = false;
+CloudDriveManager* gManager = nullptr;
+QMutex gStateLock;
+int64_t gState = YCloudDrive::Idle;
+QList<YCloudDriveDocUploadListenerPtr>& uploadListeners()
+{
+  static QList<YCloudDriveDocUploadListenerPtr> listeners;
+  return listeners;
+}
+
+QString storePath()
+{
+  DUFileSys fileSys = nullptr;
+  DUPathName path = nullptr;
+  const int32_t result = DVAcquireSpecialFilePathName(kDVUserCategory, kPreferencesFolder,
+                                                      "cloud_drive.plist", &fileSys, &path);
+  if (!path)
+    return QString();
+  const QString name = result == kDVSpecialFound || result == kDVSpecialDoesNotExist
+                           ? NSStringFromASPath(fileSys, path)
+                           : QString();
+  DUFileSysReleasePath(fileSys, path);
+  return name;
+}
+
+QString infoString(const QJsonObject& info, const char* key)
+{
+  const QJsonValue value = info.value(QLatin1String(key));
+  return value.isString() ? value.toString().trimmed() : QString();
+}
+
+} // namespace
+
+YCloudDriveSettings YCloudDriveSettings::fromInfo()
+{
+  QFile file(LocalizedString::ResourceFolder() + QStringLiteral("/Info.json"));
+  QJsonObject info;
+  if (file.open(QIODevice::ReadOnly))
+    info = QJsonDocument::fromJson(file.readAll()).object();
+  YCloudDriveSettings settings;
+  settings.oneDriveClientId = infoString(info, "CloudDriveOneDriveClientId");
+  settings.dropBoxAppKey = infoString(info, "CloudDriveDropboxAppKey");
+  settings.googleDriveClientId = infoString(info, "CloudDriveGoogleClientId");
+  settings.googleDriveClientSecret = infoString(info, "CloudDriveGoogleClientSecret");
+  return settings;
+}
+
+void YCloudDrive::setup()
+{
+  setup(storePath(), YCloudDriveSettings::fromInfo());
+}
+
+void YCloudDrive::setup(const QString& path, const YCloudDriveSettings& settings)
+{
+  if (path.isEmpty())
+    return;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  CloudDriveManager& cloud = manager();
+  cloud.setupWithStorePath(path);
+  // A provider without its registration could only fail at sign-in.
+  if (!settings.oneDriveClientId.isEmpty())
+    cloud.setupOneDriveWithClientId(settings.oneDriveClientId);
+  if (!settings.dropBoxAppKey.isEmpty())
+    cloud.setupDropBoxWithAppKey(settings.dropBoxAppKey);
+  if (!settings.googleDriveClientId.isEmpty() && !settings.googleDriveClientSecret.isEmpty())
+    cloud.setupGoogleDriveWithClientId(settings.googleDriveClientId,
+                                       settings.googleDriveClientSecret);
+  cloud.setAuthViewTitle(LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_add_location")));
+  uploadListeners().clear();
+  gSetuped = true;
+}
+
+bool YCloudDrive::isSetuped()
+{
+  return gSetuped;
+}
+
+void YCloudDrive::resetSetup()
+{
+  gSetuped = false;
+  uploadListeners().clear();
+}
+
+int64_t YCloudDrive::state()
+{
+  QMutexLocker locker(&gStateLock);
+  return gState;
+}
+
+void YCloudDrive::setState(int64_t state)
+{
+  QMutexLocker locker(&gStateLock);
+  gState = state;
+}
+
+QString YCloudDrive::cloudDriveEntryName(const CloudDriveClient& client)
+{
+  const QString type = client.type();
+  const CloudDrivePtr drive = manager().getCloudDriveByType(type);
+  const QString name = drive ? drive->name() : QString();
+  const QString format = LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_entry_fmt"));
+  const QString personal = LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_personal"));
+  if (type == kCloudDriveTypeDropbox) {
+    const QString team = client.teamName();
+    return format.arg(name, team.isEmpty() ? personal : team);
+  }
+  if (type == kCloudDriveTypeGoogle || type == kCloudDriveTypeOneDrive)
+    return format.arg(name, personal);
+  return name;
+}
+
+void YCloudDrive::addUploadListener(const YCloudDriveDocUploadListenerPtr& listener)
+{
+  if (listener)
+    uploadListeners().append(listener);
+}
+
+void YCloudDrive::removeUploadListener(const YCloudDriveDocUploadListener* listener)
+{
+  uploadListeners().removeIf(
+      [listener](const YCloudDriveDocUploadListenerPtr& entry) { return entry.get() == listener; });
+}
+
+void YCloudDrive::onDocUploaded(YSDoc* doc)
+{
+  // A copy: a listener may add or remove listeners while it is told.
+  const QList<YCloudDriveDocUploadListenerPtr> listeners = uploadListeners();
+  for (const YCloudDriveDocUploadListenerPtr& listener : listeners)
+    listener->onDocUploaded(doc);
+}
+
+bool YCloudDrive::onOpenURL(const QUrl& url)
+{
+  return manager().onOpenURL(url);
+}
+
+CloudDriveManager& YCloudDrive::manager()
+{
+  return gManager ? *gManager : CloudDriveManager::sharedInstance();
+}
+
+void YCloudDrive::setManager(CloudDriveManager* manager)
+{
+  gManager = manager;
+}

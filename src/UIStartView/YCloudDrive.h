@@ -1,0 +1,66 @@
+// The application's side of the cloud drives: set-up at start-up with the
+// store file and the three providers, the process-wide transfer state,
+// account display names, incoming sign-in URLs and upload listeners.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class CloudDriveClient;
+class CloudDriveManager;
+class QUrl;
+class YSDoc;
+
+// Told after a document was uploaded to a cloud folder.
+class YCloudDriveDocUploadListener {
+public:
+  virtual ~YCloudDriveDocUploadListener() = default;
+  virtual void onDocUploaded(YSDoc* doc) = 0;
+};
+
+using YCloudDriveDocUploadListenerPtr = std::shared_ptr<YCloudDriveDocUploadListener>;
+
+// The application's registration with each service: configuration that is
+// never part of the code; an empty value leaves that provider out.
+struct YCloudDriveSettings {
+  QString oneDriveClientId;
+  QString dropBoxAppKey;
+  QString googleDriveClientId;
+  QString googleDriveClientSecret;
+
+  // From the application information file.
+  static YCloudDriveSettings fromInfo();
+};
+
+class YCloudDrive {
+public:
+  enum State : int64_t { Idle = 0, Downloading = 1, Uploading = 2 };
+
+  // The store "cloud_drive.plist" in the user's preferences folder, and the
+  // providers that have their settings.
+  static void setup();
+  // storePath empty: nothing is set up.
+  static void setup(const QString& storePath, const YCloudDriveSettings& settings);
+  static bool isSetuped();
+  // Forgets the set-up (tests).
+  static void resetSetup();
+
+  static int64_t state();
+  static void setState(int64_t state);
+
+  static QString cloudDriveEntryName(const CloudDriveClient& client);
+
+  static void addUploadListener(const YCloudDriveDocUploadListenerPtr& listener);
+  static void removeUploadListener(const YCloudDriveDocUploadListener* listener);
+  static void onDocUploaded(YSDoc* doc);
+
+  // True when a provider took the URL as its sign-in redirect.
+  static bool onOpenURL(const QUrl& url);
+
+  // The manager everything here talks to: the shared one unless replaced
+  // (tests; null restores it).
+  static CloudDriveManager& manager();
+  static void setManager(CloudDriveManager* manager);
+};
