@@ -23,6 +23,7 @@ constexpr int32_t kPreferencesFolder = 2;
 
 bool gSetuped = false;
 CloudDriveManager* gManager = nullptr;
+int gManagerGeneration = 0;
 QMutex gStateLock;
 int64_t gState = YCloudDrive::Idle;
 QList<YCloudDriveDocUploadListenerPtr>& uploadListeners()
@@ -165,4 +166,10 @@ CloudDriveManager& YCloudDrive::manager()
 void YCloudDrive::setManager(CloudDriveManager* manager)
 {
   gManager = manager;
+  ++gManagerGeneration;
+}
+
+int YCloudDrive::managerGeneration()
+{
+  return gManagerGeneration;
 }

@@ -63,4 +63,6 @@ public:
   // (tests; null restores it).
   static CloudDriveManager& manager();
   static void setManager(CloudDriveManager* manager);
+  // Changes whenever the manager is replaced.
+  static int managerGeneration();
 };

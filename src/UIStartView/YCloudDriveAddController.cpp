@@ -72,12 +72,11 @@ public:
 // One listener per manager for the whole run.
 void registerListenerOnce()
 {
-  static CloudDriveManager* registeredWith = nullptr;
-  CloudDriveManager* manager = &YCloudDrive::manager();
-  if (registeredWith == manager)
+  static int registeredWith = -1;
+  if (registeredWith == YCloudDrive::managerGeneration())
     return;
-  registeredWith = manager;
-  manager->registerAuthListener(std::make_shared<AddLocationListener>());
+  registeredWith = YCloudDrive::managerGeneration();
+  YCloudDrive::manager().registerAuthListener(std::make_shared<AddLocationListener>());
 }
 
 } // namespace

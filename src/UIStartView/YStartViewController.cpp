@@ -6,6 +6,7 @@
 #include "Common/LocalizedString.h"
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "UIStartView/YCloudDrive.h"
+#include "UIStartView/YCustomButtonCell.h"
 #include "UIStartView/YRecentDisplay.h"
 #include "UIStartView/YSColors.h"
 #include "UIStartView/YScrollerWithNoBackground.h"
