@@ -337,7 +337,9 @@ void YStartViewController::reloadData()
   model_->setRowCount(0);
   model_->setRowCount(rows);
   for (int row = 0; row < rows; ++row) {
-    auto* item = new QStandardItem(entryText(row));
+    // The cell widget shows the text; the item only names the row.
+    auto* item = new QStandardItem;
+    item->setData(entryText(row), Qt::AccessibleTextRole);
     Qt::ItemFlags flags = Qt::ItemIsEnabled;
     if (shouldSelectRow(row))
       flags |= Qt::ItemIsSelectable;

@@ -59,7 +59,8 @@ inline YSDoc* openDocument(const std::string& file)
   return doc;
 }
 
-template <class Body> void run(Body body)
+// before runs in the child ahead of the start-up, as main's own set-up does.
+template <class Before, class Body> void runWith(Before before, Body body)
 {
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -72,6 +73,7 @@ template <class Body> void run(Body body)
         {
           testing::ScopedFakeTestPartResultReporter collect(
               testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+          before();
           if (AppInit()) {
             DVInstallAlertSink(nullptr);
             body();
@@ -92,6 +94,11 @@ template <class Body> void run(Body body)
       },
       testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);
+}
+
+template <class Body> void run(Body body)
+{
+  runWith([] {}, body);
 }
 
 } // namespace started_app

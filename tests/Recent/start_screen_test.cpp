@@ -10,6 +10,7 @@
 #include "UIStartView/YStartQuickLaunchProcs.h"
 #include "UIStartView/YStartRecentViewController.h"
 #include "UIStartView/YStartViewController.h"
+#include "UIStartView/YViewWithBackgroundColor.h"
 
 #include <QApplication>
 #include <QLabel>
