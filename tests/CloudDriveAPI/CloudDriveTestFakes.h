@@ -44,9 +44,10 @@ struct FakeClient final : CloudDriveClient {
   QString type() const override { return type_; }
   QString accountId() const override { return account; }
   QString token() const override { return QString(); }
-  QString userEmail() const override { return QString(); }
-  QString teamName() const override { return QString(); }
+  QString userEmail() const override { return email; }
+  QString teamName() const override { return team; }
   QString type_, account;
+  QString email, team;
 };
 
 struct FakeProvider final : CloudDrive {

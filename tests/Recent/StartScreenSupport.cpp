@@ -4,34 +4,6 @@
 
 namespace recent_test {
 
-namespace {
-
-// A client whose team name can be set.
-struct TeamClient final : CloudDriveClient {
-  TeamClient(QString type, QString account, QString team)
-      : type_(std::move(type)), account_(std::move(account)), team_(std::move(team))
-  {}
-  void createFolderWithName(const QString&, CloudDriveItemPtr, FolderResponse) override {}
-  void listFolder(CloudDriveItemPtr, ListResponse) override {}
-  void listFolderWithId(const QString&, ListResponse) override {}
-  void updloadFileWithURL(const QString&, const QString&, const QString&,
-                          const std::optional<CloudItemURL>&, FileResponse, Progress) override
-  {}
-  void downloadFile(CloudDriveFileItemPtr, bool, const QString&, FileResponse, Progress) override {}
-  void downloadFileWithURL(const CloudItemURL&, bool, const QString&, FileResponse,
-                           Progress) override
-  {}
-  void removeItem(CloudDriveItemPtr, ItemResponse) override {}
-  QString type() const override { return type_; }
-  QString accountId() const override { return account_; }
-  QString token() const override { return QString(); }
-  QString userEmail() const override { return account_ + QStringLiteral("@example.org"); }
-  QString teamName() const override { return team_; }
-  QString type_, account_, team_;
-};
-
-} // namespace
-
 void CloudFrontEndTest::SetUp()
 {
   RecentTest::SetUp();
@@ -80,7 +52,9 @@ void CloudFrontEndTest::setupClouds(const YCloudDriveSettings& settings)
 CloudDriveClientPtr CloudFrontEndTest::signIn(const QString& type, const QString& account,
                                               const QString& team)
 {
-  auto client = std::make_shared<TeamClient>(type, account, team);
+  auto client = std::make_shared<tessarin::test::FakeClient>(type, account);
+  client->email = account + QStringLiteral("@example.org");
+  client->team = team;
   clouds->addAuthorizedClient(client);
   return client;
 }
