@@ -3,6 +3,7 @@
 // the entry list and the file list (target 2x).
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
+#include "Common/LocalizedString.h"
 #include "DVAPI/YSPrefStore.h"
 #include "Recent/YRecentMgr.h"
 #include "UIStartView/YCloudDrive.h"
@@ -184,6 +185,8 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   QTemporaryDir engineTemp;
   CoreLibInitMac("/nonexistent/resources/", nullptr, engineTemp.path().toUtf8().constData());
+  // The texts and images the start screen shows.
+  LocalizedString::SetResourceFolder(QStringLiteral(START_SCREEN_RESOURCES));
   benchmark::Initialize(&argc, argv);
   Ratio reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

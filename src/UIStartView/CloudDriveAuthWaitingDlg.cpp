@@ -44,7 +44,7 @@ private:
 CloudDriveAuthWaitingDlg::CloudDriveAuthWaitingDlg(const QString& cloudType, QWidget* parent)
     // No title-bar buttons: only Cancel or the sign-in's end closes it.
     : QDialog(parent, Qt::Sheet | Qt::CustomizeWindowHint), cloudType_(cloudType),
-      listener_(std::make_shared<Listener>(this))
+      listener_(std::make_shared<Listener>(this)), manager_(&YCloudDrive::manager())
 {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::WindowModal);
@@ -60,18 +60,18 @@ CloudDriveAuthWaitingDlg::CloudDriveAuthWaitingDlg(const QString& cloudType, QWi
   cancelButton_ = new QPushButton(LocalizedString::Lookup(QStringLiteral("ids_cancel")));
   connect(cancelButton_, &QPushButton::clicked, this, &CloudDriveAuthWaitingDlg::onCancel);
   layout->addWidget(cancelButton_, 0, Qt::AlignRight);
-  YCloudDrive::manager().registerAuthListener(listener_);
+  manager_->registerAuthListener(listener_);
 }
 
 CloudDriveAuthWaitingDlg::~CloudDriveAuthWaitingDlg()
 {
-  YCloudDrive::manager().unRegisterAuthListener(listener_);
+  manager_->unRegisterAuthListener(listener_);
 }
 
 void CloudDriveAuthWaitingDlg::onCancel()
 {
-  YCloudDrive::manager().unRegisterAuthListener(listener_);
-  if (const CloudDrivePtr drive = YCloudDrive::manager().getCloudDriveByType(cloudType_))
+  manager_->unRegisterAuthListener(listener_);
+  if (const CloudDrivePtr drive = manager_->getCloudDriveByType(cloudType_))
     drive->cancelAuthorize();
   finish();
 }
@@ -90,6 +90,6 @@ void CloudDriveAuthWaitingDlg::finish()
   if (finished_)
     return;
   finished_ = true;
-  YCloudDrive::manager().unRegisterAuthListener(listener_);
+  manager_->unRegisterAuthListener(listener_);
   QDialog::reject();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CloudDriveAuthListener;
+class CloudDriveManager;
 class QPushButton;
 
 class CloudDriveAuthWaitingDlg : public QDialog {
@@ -29,4 +30,5 @@ private:
   QPushButton* cancelButton_;
   bool finished_ = false;
   std::shared_ptr<Listener> listener_;
+  CloudDriveManager* manager_;
 };

@@ -110,8 +110,8 @@ YStartViewController::YStartViewController(YRecentMgr* recents, QObject* parent)
 
 YStartViewController::~YStartViewController()
 {
-  if (listener_)
-    YCloudDrive::manager().unRegisterAuthListener(listener_);
+  if (listener_ && listenedTo_)
+    listenedTo_->unRegisterAuthListener(listener_);
   if (entryTableView_)
     entryTableView_->setMouseTrakingDelegate(nullptr);
 }
@@ -158,7 +158,8 @@ QWidget* YStartViewController::loadView()
   for (const CloudDriveClientPtr& client : YCloudDrive::manager().clients())
     cloudDriveClients_.append(client);
   listener_ = std::make_shared<Listener>(this);
-  YCloudDrive::manager().registerAuthListener(listener_);
+  listenedTo_ = &YCloudDrive::manager();
+  listenedTo_->registerAuthListener(listener_);
 
   recentController_ = new YStartRecentViewController(recents_);
   cloudDriveController_ = new QWidget;

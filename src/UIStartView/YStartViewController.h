@@ -14,6 +14,7 @@
 #include <memory>
 
 class CloudDriveAuthListener;
+class CloudDriveManager;
 class QStackedWidget;
 class QStandardItemModel;
 class QToolButton;
@@ -91,6 +92,7 @@ private:
   bool built_ = false;
   QList<CloudDriveClientPtr> cloudDriveClients_;
   std::shared_ptr<Listener> listener_;
+  CloudDriveManager* listenedTo_ = nullptr;
   QStandardItemModel* model_ = nullptr;
   QList<YTableRowViewWithColor> rowViews_;
   QList<QToolButton*> closeButtons_;
