@@ -128,6 +128,26 @@ TEST_F(StartScreen, HoverShowsTheCloseButtonAndNoKeepsTheAccount)
   close->click();
   EXPECT_TRUE(providers[QString(kCloudDriveTypeDropbox)]->unauthorized.isEmpty());
   EXPECT_EQ(screen->numberOfRows(), 4);
+
+  struct Yes final : AlertSink {
+    Yes() : previous(InstallAlertSink(this)) {}
+    ~Yes() override { InstallAlertSink(previous); }
+    void alertNote(const char*) override {}
+    bool alertConfirm(const char* message) override
+    {
+      asked = QString::fromUtf8(message);
+      return true;
+    }
+    int16_t alert(int32_t, const char*, const char*, const char*, const char*, int32_t) override
+    {
+      return 1;
+    }
+    AlertSink* previous;
+    QString asked;
+  } yes;
+  close->click();
+  EXPECT_TRUE(yes.asked.contains("Dropbox - Personal")) << yes.asked.toStdString();
+  EXPECT_EQ(providers[QString(kCloudDriveTypeDropbox)]->unauthorized, QStringList{"bob"});
 }
 
 TEST_F(StartScreen, TheRecentPageSwapsItsTableAndPromptAsTheListEmptiesAndFills)
@@ -170,6 +190,11 @@ TEST_F(StartScreen, QuickLaunchButtonsRunTheirCommandsAndNothingWithoutThem)
     button->click();
   EXPECT_EQ(ran, (QStringList{"open", "create", "reduce", "combine"}));
   EXPECT_FALSE(recent->openBtn()->isDown());
+
+  // The start screen is a navigation area of its own that starts at Open.
+  auto* area = static_cast<YViewWithBackgroundColor*>(screen->view());
+  EXPECT_EQ(area->getName(), "StartView");
+  EXPECT_EQ(area->getInitKeyView(), recent->openBtn());
 }
 
 TEST_F(StartScreen, AProviderWithoutItsSettingIsNotOffered)
