@@ -168,6 +168,7 @@ bool EScriptRuntime::run(EScriptEngine* engine, const QString& script, ESValue* 
     watchdog_.arm(started + std::max(allowed, milliseconds(0)), memoryBase,
                   std::max<int64_t>(allowance, 1));
   }
+  engine->bindDocument();
   watchdog_.add(&engine->js());
   frames_.push_back({engine, SIZE_MAX});
   const QJSValue value = engine->js().evaluate(script);
