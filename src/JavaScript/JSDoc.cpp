@@ -11,6 +11,8 @@
 #include "DVAPI/DVPrefs.h"
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSDocSupport.h"
+#include "JavaScript/JSFileUtil.h"
+#include "JavaScript/JSInfo.h"
 #include "JavaScript/JSInit.h"
 
 #include <folvane/dab.h>
@@ -19,6 +21,8 @@
 
 #include <QString>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,16 +86,9 @@ DUBool getInfo(ESContext cx, ESObject object, ESValue* value, const char* key, M
   DDDoc doc = docOf(cx, object, missing);
   if (!doc)
     return 0;
-  CallInEngineFrame([&] {
-    const int32_t n = DDDocGetInfo(doc, key, nullptr, 0);
-    if (n <= 0)
-      return;
-    std::vector<char> buffer(size_t(n) + 2, 0);
-    DDDocGetInfo(doc, key, buffer.data(), n + 2);
-    DUText text = DUTextFromDDText(buffer.data());
-    *value = textResult(cx, text);
-    DUTextDestroy(text);
-  });
+  // An absent entry leaves the result alone.
+  if (const std::optional<std::string> entry = InfoEntry(doc, key))
+    *value = JSStringValue(cx, *entry);
   return 1;
 }
 
@@ -103,12 +100,7 @@ DUBool setInfo(ESContext cx, ESObject object, ESValue* value, const char* key, M
   DUText text = es().valueToText(cx, *value);
   if (!text)
     return 1;
-  CallInEngineFrame([&] {
-    int32_t length = 0;
-    char* bytes = DUTextGetDDTextCopy(text, &length);
-    DDDocSetInfo(doc, key, bytes, length);
-    DUfree(bytes);
-  });
+  SetInfoByKey(doc, key, ASTextGetTString(text).c_str());
   DUTextDestroy(text);
   return 1;
 }
@@ -361,28 +353,13 @@ DUBool GetDocID(ESContext cx, ESObject object, int64_t, ESValue* value)
   return 1;
 }
 
-// The platform path of the document's file; "" without one.
-std::string filePathOf(DDDoc doc)
-{
-  std::string out;
-  CallInEngineFrame([&] {
-    DUFile file = DDDocGetFile(doc);
-    if (!file)
-      return;
-    DUPathName path = DUFileAcquirePathName(file);
-    out = ASPathNameToTString(nullptr, path);
-    DUFileSysReleasePath(nullptr, path);
-  });
-  return out;
-}
-
 DUBool GetDocumentFileName(ESContext cx, ESObject object, int64_t, ESValue* value)
 {
   DDDoc doc = docOf(cx, object, Missing::Report);
   if (!doc)
     return 0;
   // The name of the file, the last part of its path.
-  const std::string path = filePathOf(doc);
+  const std::string path = PDDocGetPathName(doc);
   const char* name = PathFindFileName(path.c_str());
   DUText text = ASTextFromTString(name ? name : path.c_str());
   if (!text) {

@@ -72,9 +72,9 @@ DUBool setTrapped(ESContext cx, ESObject object, int64_t, ESValue* value)
 
 } // namespace
 
-std::string GetInfoByKey(DDDoc doc, const char* key)
+std::optional<std::string> InfoEntry(DDDoc doc, const char* key)
 {
-  std::string out;
+  std::optional<std::string> out;
   CallInEngineFrame([&] {
     const int32_t n = DDDocGetInfo(doc, key, nullptr, 0);
     if (n <= 0)
@@ -86,6 +86,11 @@ std::string GetInfoByKey(DDDoc doc, const char* key)
     DUTextDestroy(text);
   });
   return out;
+}
+
+std::string GetInfoByKey(DDDoc doc, const char* key)
+{
+  return InfoEntry(doc, key).value_or(std::string());
 }
 
 void SetInfoByKey(DDDoc doc, const char* key, const char* utf8)

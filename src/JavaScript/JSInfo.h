@@ -4,8 +4,11 @@
 
 #include <folvane/types.h>
 
+#include <optional>
 #include <string>
 
+// The entry as UTF-8; none when absent, empty or unreadable.
+std::optional<std::string> InfoEntry(DDDoc doc, const char* key);
 // The entry as UTF-8; "" when absent, empty or unreadable.
 std::string GetInfoByKey(DDDoc doc, const char* key);
 // An engine error leaves the entry as it was.

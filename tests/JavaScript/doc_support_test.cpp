@@ -1,16 +1,23 @@
 // What the "Doc" members share: named arguments, the document's privilege
 // check, data objects on disk, temporary names, dates and byte strings.
+#include "Common/TString.h"
+#include "DVAPI/DVAppDialogs.h"
 #include "Fixtures.h"
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSDocSupport.h"
 #include "JavaScript/JSFileUtil.h"
 #include "JavaScript/JSInit.h"
 #include "ScriptTestSupport.h"
+#include "common/ScriptedModalRunner.h"
+
+#include <folvane/dab.h>
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
 #include <QDateTime>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -19,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +64,39 @@ DUBool checkDoc(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
   static const char* const pairs[] = {"Batch", "Exec", "Console", "Exec"};
   gAllowed = argc > 0 && JSDoc::EventCheck(cx, JSEngine()->valueToObject(cx, argv[0]), pairs, 4);
   return 1;
+}
+
+// What the open panel was asked to show, and the path it chooses.
+struct OfferedPanel {
+  bool hasFolder = false;
+  std::string fileName;
+  std::vector<std::string> filters; // "description:extension"
+};
+OfferedPanel gOffered;
+QString gChoice;
+
+class RecordingPanel final : public DVFilePanel {
+public:
+  RecordingPanel() { dialog_.setObjectName(QStringLiteral("recordingPanel")); }
+  QDialog& dialog() override { return dialog_; }
+  QStringList chosenPaths() const override { return {gChoice}; }
+  int16_t chosenFilterIndex() const override { return 0; }
+
+private:
+  QDialog dialog_;
+};
+
+std::unique_ptr<DVFilePanel> recordingPanel(const _t_DVOpenSaveDialogParams* params, int16_t)
+{
+  gOffered = {};
+  gOffered.hasFolder = params->initialPath != nullptr;
+  gOffered.fileName = ASTextGetTString(params->initialFileName);
+  for (uint16_t i = 0; i < params->numFileFilters; ++i) {
+    const _t_DVFileFilterRec* f = params->fileFilters[i];
+    gOffered.filters.push_back(ASTextGetTString(f->filterDescription) + ":" +
+                               (f->numFileDescs ? f->fileDescs[0].extension : ""));
+  }
+  return std::make_unique<RecordingPanel>();
 }
 
 class DocSupport : public RealEngine {
@@ -184,6 +225,71 @@ TEST_F(DocSupport, DatesAndStringsAreFormatted)
   std::string padded = "xxabx";
   Util_TrimLeft(padded, 'x');
   EXPECT_EQ(padded, "abx");
+}
+
+TEST_F(DocSupport, ADocumentOpensOnlyAsTheUserConfirmsItInTheOpenPanel)
+{
+  const std::string path = dir.filePath(QStringLiteral("pick.pdf")).toStdString();
+  tessarin::test::makePdf(path, 2);
+  gChoice = QString::fromStdString(path);
+  DVSetFilePanelFactories(&recordingPanel, nullptr);
+  struct Case {
+    const char* asked;
+    bool confirm;
+    bool hasFolder;
+    const char* fileName;
+    std::vector<std::string> filters;
+  };
+  const Case cases[] = {
+      {"/some/where/report.pdf", true, true, "report.pdf", {"report:pdf"}},
+      {"report", true, false, "report", {}},
+      {"/x/a.b.txt", false, true, "a.b.txt", {"a.b:txt"}},
+  };
+  for (const Case& c : cases) {
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back(
+        {QStringLiteral("recordingPanel"), {}, c.confirm ? QDialog::Accepted : QDialog::Rejected});
+    DDDoc doc = sandBox_PDDocOpen(c.asked);
+    EXPECT_EQ(gOffered.hasFolder, c.hasFolder) << c.asked;
+    EXPECT_EQ(gOffered.fileName, c.fileName) << c.asked;
+    EXPECT_EQ(gOffered.filters, c.filters) << c.asked;
+    EXPECT_EQ(doc != nullptr, c.confirm) << c.asked;
+    if (doc) {
+      EXPECT_EQ(DDDocGetNumPages(doc), 2);
+      DDDocClose(doc);
+    }
+  }
+  DVSetFilePanelFactories(nullptr, nullptr);
+}
+
+TEST_F(DocSupport, AnAttachedFileBecomesAStreamWithItsSizeAndType)
+{
+  DDDoc doc = open({});
+  const DabDoc dab = DDDocGetDabDoc(doc);
+  struct Case {
+    const char* name;
+    const char* subtype;
+  };
+  const Case cases[] = {{"notes.txt", "application/txt"}, {"README", nullptr}};
+  for (const Case& c : cases) {
+    const std::string file = dir.filePath(QString::fromUtf8(c.name)).toStdString();
+    tessarin::test::writeFileBytes(file, "twelve bytes");
+    const DabObj stream = AttachFileGenerateEF_F(dab, file.c_str());
+    ASSERT_EQ(DabObjGetType(stream), DAB_T_STREAM) << c.name;
+    const DabObj dict = DabStreamDict(stream);
+    const DabObj subtype = DabDictGet(dict, DUAtomFromString("Subtype"));
+    if (c.subtype)
+      EXPECT_STREQ(DUAtomGetString(DabNameValue(subtype)), c.subtype);
+    else
+      EXPECT_EQ(DabObjGetType(subtype), DAB_T_NULL) << c.name;
+    const DabObj params = DabDictGet(dict, DUAtomFromString("Params"));
+    EXPECT_EQ(DabIntegerValue(DabDictGet(params, DUAtomFromString("Size"))), 12);
+    // Its contents copy into another stream under "F".
+    const DabObj holder = DabNewDict(dab, 0, 1);
+    EXPECT_EQ(SetContent(stream, holder, dab, DabNewDict(dab, 0, 0)), 12);
+    EXPECT_EQ(DabObjGetType(DabDictGet(holder, DUAtomFromString("F"))), DAB_T_STREAM);
+  }
+  EXPECT_EQ(DabObjGetType(AttachFileGenerateEF_F(dab, "/nonexistent/x.txt")), DAB_T_NULL);
 }
 
 TEST_F(DocSupport, RelativeNamesArePlacedBesideTheDocument)
