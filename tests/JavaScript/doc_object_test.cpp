@@ -5,6 +5,7 @@
 #include "Fixtures.h"
 #include "JavaScript/JSInfo.h"
 #include "JavaScript/JSInit.h"
+#include "ScriptDocFixtures.h"
 #include "ScriptTestSupport.h"
 
 #include <folvane/dab.h>
@@ -36,26 +37,22 @@ protected:
       DDDocClose(doc);
   }
 
-  // A one-page document with catalogExtra in its catalog and trailerExtra
-  // in its trailer; "/Info 9 0 R"-style references are up to the caller.
+  // A one-page document with catalogExtra in its catalog, the Info entries
+  // info and trailerExtra in its trailer.
   DDDoc open(const std::string& catalogExtra = {}, const std::string& info = {},
              const std::string& trailerExtra = {})
   {
-    tessarin::test::PdfWriter w;
-    const auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
-    const int catalog = w.reserve();
-    const int pages = w.reserve();
-    const int page = w.add("<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 200 200] >>");
-    w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
-    w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " " + catalogExtra + " >>");
-    std::string trailer = trailerExtra;
-    if (!info.empty())
-      trailer += " /Info " + ref(w.add("<< " + info + " >>"));
+    using script_test::ref;
+    const std::string pdf =
+        script_test::onePagePdf([&](tessarin::test::PdfWriter& w, std::string& trailer) {
+          trailer = trailerExtra;
+          if (!info.empty())
+            trailer += " /Info " + ref(w.add("<< " + info + " >>"));
+          return catalogExtra;
+        });
     path = dir.filePath(QStringLiteral("d%1.pdf").arg(docs_.size())).toStdString();
-    tessarin::test::writeFileBytes(path, w.finish(catalog, trailer));
-    DUPathName p = DUPathFromPlatformPath(path.c_str());
-    DDDoc doc = DDDocOpen(p, nullptr, nullptr, 0);
-    DUFileSysReleasePath(nullptr, p);
+    tessarin::test::writeFileBytes(path, pdf);
+    DDDoc doc = script_test::openEngineDoc(path);
     docs_.push_back(doc);
     return doc;
   }

@@ -7,6 +7,7 @@
 #include "JavaScript/JSDocSupport.h"
 #include "JavaScript/JSFileUtil.h"
 #include "JavaScript/JSInit.h"
+#include "ScriptDocFixtures.h"
 #include "ScriptTestSupport.h"
 #include "common/ScriptedModalRunner.h"
 
@@ -122,9 +123,7 @@ protected:
   {
     const std::string path = dir.filePath(QStringLiteral("doc.pdf")).toStdString();
     tessarin::test::makePdf(path, {tessarin::test::PageSpec{}}, catalogExtra);
-    DUPathName p = DUPathFromPlatformPath(path.c_str());
-    DDDoc doc = DDDocOpen(p, nullptr, nullptr, 0);
-    DUFileSysReleasePath(nullptr, p);
+    DDDoc doc = script_test::openEngineDoc(path);
     docs_.push_back(doc);
     return doc;
   }
@@ -310,26 +309,19 @@ class DataObjects : public DocSupport {
 protected:
   DDDoc openWithFiles()
   {
-    tessarin::test::PdfWriter w;
-    const auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
-    const int catalog = w.reserve();
-    const int pages = w.reserve();
-    const int page = w.add("<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 200 200] >>");
-    w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
-    const int stream = w.addStream("/Type /EmbeddedFile", "embedded bytes");
-    const auto spec = [&](const char* name) {
-      return std::string("<< /Type /Filespec /F (") + name + ") /EF << /F " + ref(stream) +
-             " >> >>";
-    };
-    w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) +
-                       " /Names << /EmbeddedFiles << /Names [(nofile) << /Type /Filespec >> "
-                       "(pdf) " +
-                       spec("Report.PDF") + " (png) " + spec("image.png") + "] >> >> >>");
+    using script_test::ref;
+    const std::string pdf = script_test::onePagePdf([](tessarin::test::PdfWriter& w, std::string&) {
+      const int stream = w.addStream("/Type /EmbeddedFile", "embedded bytes");
+      const auto spec = [&](const char* name) {
+        return std::string("<< /Type /Filespec /F (") + name + ") /EF << /F " + ref(stream) +
+               " >> >>";
+      };
+      return "/Names << /EmbeddedFiles << /Names [(nofile) << /Type /Filespec >> (pdf) " +
+             spec("Report.PDF") + " (png) " + spec("image.png") + "] >> >>";
+    });
     const std::string path = dir.filePath(QStringLiteral("files.pdf")).toStdString();
-    tessarin::test::writeFileBytes(path, w.finish(catalog));
-    DUPathName p = DUPathFromPlatformPath(path.c_str());
-    DDDoc doc = DDDocOpen(p, nullptr, nullptr, 0);
-    DUFileSysReleasePath(nullptr, p);
+    tessarin::test::writeFileBytes(path, pdf);
+    DDDoc doc = script_test::openEngineDoc(path);
     opened_.push_back(doc);
     return doc;
   }

@@ -15,6 +15,7 @@
 #include "JavaScript/JSInit.h"
 #include "Plugin/PluginHost.h"
 #include "RealDocumentFixture.h"
+#include "ScriptDocFixtures.h"
 #include "ViewerTestSupport.h"
 
 #include <folvane/dd.h>
@@ -88,20 +89,17 @@ protected:
   YSDoc* openScripts(const char* name, const std::string& js, int count,
                      const std::string& stream = {})
   {
-    tessarin::test::PdfWriter w;
-    const auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
-    const int catalog = w.reserve();
-    const int pages = w.reserve();
-    const int page = w.add("<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 200 200] >>");
-    w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
-    const std::string action =
-        "<< /S /JavaScript /JS " + (stream.empty() ? js : ref(w.addStream("", stream))) + " >>";
-    std::string names;
-    for (int i = 0; i < count; ++i)
-      names += "(s" + std::to_string(1000 + i) + ") " + action + " ";
-    w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " /Names << /JavaScript << /Names [" +
-                       names + "] >> >> >>");
-    tessarin::test::writeFileBytes(dir.filePath(name).toStdString(), w.finish(catalog));
+    using script_test::ref;
+    const std::string pdf =
+        script_test::onePagePdf([&](tessarin::test::PdfWriter& w, std::string&) {
+          const std::string action = "<< /S /JavaScript /JS " +
+                                     (stream.empty() ? js : ref(w.addStream("", stream))) + " >>";
+          std::string names;
+          for (int i = 0; i < count; ++i)
+            names += "(s" + std::to_string(1000 + i) + ") " + action + " ";
+          return "/Names << /JavaScript << /Names [" + names + "] >> >>";
+        });
+    tessarin::test::writeFileBytes(dir.filePath(name).toStdString(), pdf);
     return openFile(QString::fromUtf8(name));
   }
 
