@@ -289,15 +289,21 @@ DUBool GetNumIcons(ESContext cx, ESObject object, int64_t, ESValue* value)
   return 1;
 }
 
-DUBool GetDirty(ESContext cx, ESObject object, int64_t, ESValue* value)
+// Whether the document's flags hold flag.
+DUBool getFlag(ESContext cx, ESObject object, ESValue* value, uint32_t flag, Missing missing)
 {
-  DDDoc doc = docOf(cx, object, Missing::Report);
+  DDDoc doc = docOf(cx, object, missing);
   if (!doc)
     return 0;
   uint32_t flags = 0;
   CallInEngineFrame([&] { flags = DDDocGetFlags(doc); });
-  *value = es().boolValue((flags & DD_DOC_MODIFIED) != 0);
+  *value = es().boolValue((flags & flag) != 0);
   return 1;
+}
+
+DUBool GetDirty(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  return getFlag(cx, object, value, DD_DOC_MODIFIED, Missing::Report);
 }
 
 DUBool SetDirty(ESContext cx, ESObject object, int64_t, ESValue* value)
@@ -322,13 +328,7 @@ DUBool SetDirty(ESContext cx, ESObject object, int64_t, ESValue* value)
 
 DUBool GetRequiresFullSave(ESContext cx, ESObject object, int64_t, ESValue* value)
 {
-  DDDoc doc = docOf(cx, object, Missing::Quiet);
-  if (!doc)
-    return 0;
-  uint32_t flags = 0;
-  CallInEngineFrame([&] { flags = DDDocGetFlags(doc); });
-  *value = es().boolValue((flags & kFullSaveFlag) != 0);
-  return 1;
+  return getFlag(cx, object, value, kFullSaveFlag, Missing::Quiet);
 }
 
 DUBool GetDocID(ESContext cx, ESObject object, int64_t, ESValue* value)
