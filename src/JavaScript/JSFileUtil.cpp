@@ -138,7 +138,7 @@ std::string PDDocGetPathName(DDDoc doc)
 
 std::string GetAbsolutePath(DDDoc doc, DUText text)
 {
-  const std::string fallback = ASTextGetTString(text);
+  const std::string fallback = text ? ASTextGetTString(text) : std::string();
   const auto fs = reinterpret_cast<void* const*>(DUGetDefaultFileSys());
   const auto proc = fs ? reinterpret_cast<PathFromDIPathProc>(fs[kPathFromDIPathSlot]) : nullptr;
   if (!proc || !text)
@@ -164,7 +164,7 @@ std::string GetAbsolutePath(DDDoc doc, DUText text)
 
 std::string GetAbsolutePathEx(DDDoc doc, DUText text)
 {
-  std::string name = ASTextGetTString(text);
+  std::string name = text ? ASTextGetTString(text) : std::string();
   if (!name.empty() && name[0] == '/')
     return name;
   std::string folder = folderOf(doc);

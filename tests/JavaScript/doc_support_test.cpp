@@ -91,7 +91,8 @@ std::unique_ptr<DVFilePanel> recordingPanel(const _t_DVOpenSaveDialogParams* par
 {
   gOffered = {};
   gOffered.hasFolder = params->initialPath != nullptr;
-  gOffered.fileName = ASTextGetTString(params->initialFileName);
+  gOffered.fileName =
+      params->initialFileName ? ASTextGetTString(params->initialFileName) : std::string();
   for (uint16_t i = 0; i < params->numFileFilters; ++i) {
     const _t_DVFileFilterRec* f = params->fileFilters[i];
     gOffered.filters.push_back(ASTextGetTString(f->filterDescription) + ":" +
@@ -392,6 +393,33 @@ TEST_F(DataObjects, WritingToALinkReplacesTheLinkAndLeavesItsTargetAlone)
   ASSERT_EQ(::lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(contentsOf(link), "embedded bytes");
+}
+
+TEST_F(DataObjects, ADataFileIsLocatedThroughTheOpenOrSavePanel)
+{
+  DDDoc doc = openWithFiles();
+  DVSetFilePanelFactories(&recordingPanel, &recordingPanel);
+  DUText name = DUTextFromEncoded("pdf", 2);
+  const std::string chosen = dir.filePath(QStringLiteral("chosen.pdf")).toStdString();
+  gChoice = QString::fromStdString(chosen);
+  struct Case {
+    int32_t flag;
+    bool confirm;
+    const char* offeredName;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {1, true, "", chosen}, {0, true, "Report.PDF", chosen}, {0, false, "Report.PDF", ""}};
+  for (const Case& c : cases) {
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back(
+        {QStringLiteral("recordingPanel"), {}, c.confirm ? QDialog::Accepted : QDialog::Rejected});
+    EXPECT_EQ(LocateDataFile(doc, c.flag, name), c.answer) << c.flag;
+    EXPECT_EQ(gOffered.fileName, c.offeredName) << c.flag;
+    EXPECT_EQ(gOffered.hasFolder, c.flag == 0) << c.flag;
+  }
+  DUTextDestroy(name);
+  DVSetFilePanelFactories(nullptr, nullptr);
 }
 
 } // namespace
