@@ -115,6 +115,9 @@ TEST_F(DocObject, DocumentPropertiesReadTheDocument)
   EXPECT_EQ(run("this.filesize", doc),
             QString::number(QFileInfo(QString::fromStdString(path)).size()));
   EXPECT_EQ(run("this.URL", doc), QStringLiteral("file://") + QString::fromStdString(path));
+  EXPECT_EQ(run("this.path", doc), QString::fromStdString(path));
+  EXPECT_EQ(run("try { this.dirty = undefined; 'set' } catch (e) { e.message }", doc),
+            "An argument has the wrong type.");
   DDDocSetFlags(doc, DD_DOC_NO_FILE | DD_DOC_MODIFIED);
   EXPECT_EQ(run("this.requiresFullSave + ' ' + this.dirty", doc), "true true");
   EXPECT_EQ(run("this.dirty = false; this.dirty", doc), "false");
@@ -184,6 +187,19 @@ TEST_F(DocObject, EveryDocMemberIsRegisteredAndUnservedMethodsFail)
     ESValue result = 0;
     EXPECT_EQ(doc->methods[i].proc(nullptr, 0, 0, nullptr, &result), 0) << doc->methodNames[i];
   }
+}
+
+TEST_F(DocObject, AnEncryptedDocumentNamesItsSecurityHandler)
+{
+  const std::string plain = dir.filePath(QStringLiteral("plain.pdf")).toStdString();
+  const std::string locked = dir.filePath(QStringLiteral("locked.pdf")).toStdString();
+  tessarin::test::makePdf(plain, 1);
+  ASSERT_TRUE(tessarin::test::encryptWithQpdf(plain, locked, "", "owner-pw", 128, true));
+  DDDoc doc = script_test::openEngineDoc(locked);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(run("this.securityHandler", doc), "Standard");
+  EScriptRuntime::shared().dropDocument(doc);
+  DDDocClose(doc);
 }
 
 } // namespace
