@@ -280,8 +280,8 @@ DabObj AttachFileGenerateEF_F(DabDoc doc, const char* path)
   DUStm stm = nullptr;
   const bool ok = CallInEngineFrame([&] {
     const DabObj dict = DabNewDict(doc, 0, 6);
-    const char* extension =
-        PathFindExtension(PathFindFileName(path) ? PathFindFileName(path) : path);
+    const char* fileName = PathFindFileName(path);
+    const char* extension = PathFindExtension(fileName ? fileName : path);
     if (extension && extension[1])
       DabDictPut(
           dict, DUAtomFromString("Subtype"),
@@ -307,10 +307,12 @@ DabObj AttachFileGenerateEF_F(DabDoc doc, const char* path)
     stm = DUFileStmRdOpen(file, 0);
     result = DabNewStream(doc, 1, stm, 0, 1, dict, DabNewNull(), -1);
   });
-  if (stm)
-    DUStmClose(stm);
-  if (file)
-    DUFileClose(file);
+  CallInEngineFrame([&] {
+    if (stm)
+      DUStmClose(stm);
+    if (file)
+      DUFileClose(file);
+  });
   DUFileSysReleasePath(nullptr, duPath);
   return ok ? result : DabNewNull();
 }
