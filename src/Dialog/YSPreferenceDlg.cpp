@@ -286,7 +286,7 @@ void YSPreferenceDlg::updateColumnWidth()
   for (QModelIndex row = mModel->index(0, 0); row.isValid(); row = mOutlineView->indexBelow(row)) {
     const QRect cell = mOutlineView->visualRect(row);
     const int fitting = mOutlineView->sizeHintForIndex(row).width();
-    width = std::max(width, cell.x() + mOutlineView->horizontalOffset() + fitting);
+    width = std::max(width, cell.x() + mOutlineView->horizontalScrollBar()->value() + fitting);
   }
   mOutlineView->setColumnWidth(0, width);
 }

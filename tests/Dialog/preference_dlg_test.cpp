@@ -3,6 +3,7 @@
 // keys and the close box, and a fresh set of views per window.
 #include "DialogTestSupport.h"
 
+#include "Common/StringConv.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YSPrefPages.h"
 #include "Dialog/YSPreferenceDlg.h"
@@ -74,14 +75,14 @@ constexpr char kSecond[] = "Second";
 void addPage(const char* type, const char* page, void* (*make)(void*))
 {
   const _t_DVPrefPageHandler handler{make, &check, &update, nullptr};
-  DUText title = ASTextFromString(page);
+  DUText title = ASTextFromString(QString::fromLatin1(page));
   DVAppRegisterPrefsPage(type, page, title, &handler);
   DUTextDestroy(title);
 }
 
 void addType(const char* type)
 {
-  DUText title = ASTextFromString(type);
+  DUText title = ASTextFromString(QString::fromLatin1(type));
   DVAppRegisterPrefsType(type, title);
   DUTextDestroy(title);
 }
