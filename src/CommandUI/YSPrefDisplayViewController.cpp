@@ -80,12 +80,13 @@ void YSPrefDisplayViewController::viewDidLoad()
 {
   view_ = new QWidget;
   view_->setObjectName(QStringLiteral("YSPrefDisplayViewController"));
-  popupSmoothText_ = popup("popupSmoothText", {"prefs_display_smooth_none", "prefs_display_smooth_on",
-                                               "prefs_display_smooth_lcd"});
-  popupLayout_ = popup("popupLayout",
-                       {"prefs_display_layout_auto", "prefs_display_layout_single",
-                        "prefs_display_layout_continuous", "prefs_display_layout_twoup_continuous",
-                        "prefs_display_layout_twoup"});
+  popupSmoothText_ =
+      popup("popupSmoothText",
+            {"prefs_display_smooth_none", "prefs_display_smooth_on", "prefs_display_smooth_lcd"});
+  popupLayout_ =
+      popup("popupLayout", {"prefs_display_layout_auto", "prefs_display_layout_single",
+                            "prefs_display_layout_continuous",
+                            "prefs_display_layout_twoup_continuous", "prefs_display_layout_twoup"});
   popupZoom_ = new QComboBox;
   popupZoom_->setObjectName(QStringLiteral("popupZoom"));
   for (double factor : kZoomFactors)
@@ -103,7 +104,8 @@ void YSPrefDisplayViewController::viewDidLoad()
   checkEnhanceThinLines_ = checkBox("prefs_display_thin_lines", "checkEnhanceThinLines");
   checkGreekText_ = checkBox("prefs_display_greek_text", "checkGreekText");
   checkUsePageCache_ = checkBox("prefs_display_page_cache", "checkUsePageCache");
-  checkUseLogicalPageNumbers_ = checkBox("prefs_display_logical_numbers", "checkUseLogicalPageNumbers");
+  checkUseLogicalPageNumbers_ =
+      checkBox("prefs_display_logical_numbers", "checkUseLogicalPageNumbers");
   checkShowGapsBetweenPages_ = checkBox("prefs_display_page_gaps", "checkShowGapsBetweenPages");
   editGreekLevel_ = new QLineEdit;
   editGreekLevel_->setObjectName(QStringLiteral("editGreekLevel"));
@@ -140,7 +142,7 @@ void YSPrefDisplayViewController::viewDidLoad()
 void YSPrefDisplayViewController::initialize()
 {
   const YSDVPrefs& prefs = YSDVPrefs::shared();
-  popupSmoothText_->setCurrentIndex(!pref(kDVPrefAntialiasText) ? 0
+  popupSmoothText_->setCurrentIndex(!pref(kDVPrefAntialiasText)  ? 0
                                     : prefs.bAntialiasTextForLCD ? 2
                                                                  : 1);
   checkSmoothGraphics_->setChecked(pref(kDVPrefAntialiasGraphics));

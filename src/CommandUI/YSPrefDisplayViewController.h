@@ -23,8 +23,8 @@ public:
   static constexpr int kZoomFixedCount = 13;
   static constexpr int kZoomActualSizeItem = 13;
   static constexpr int kZoomItemCount = 19;
-  static constexpr double kZoomFactors[kZoomFixedCount] = {64,  32,   16,  8,    4,   2,    1.5,
-                                                           1.25, 1,   0.75, 0.5, 0.25, 0.125};
+  static constexpr double kZoomFactors[kZoomFixedCount] = {64,   32, 16,   8,   4,    2,    1.5,
+                                                           1.25, 1,  0.75, 0.5, 0.25, 0.125};
   // Layout modes of the layout pop-up's items.
   static constexpr int32_t kLayoutModes[] = {0, 1, 2, 3, 5};
   static constexpr int kGreekMin = 1;

@@ -110,8 +110,7 @@ QModelIndex YSPrefOutlineModel::indexOfPage(const YSPrefType* type, const YSPref
 YSPrefSelectionModel::YSPrefSelectionModel(QAbstractItemModel* model,
                                            std::function<bool()> mayChange, QObject* parent)
     : QItemSelectionModel(model, parent), mayChange_(std::move(mayChange))
-{
-}
+{}
 
 QModelIndex YSPrefSelectionModel::selectedRow() const
 {

@@ -172,6 +172,8 @@ int64_t YSPreferenceDlg::runModal()
     break;
   }
   updatePage();
+  // The first rows fit at once; the timer follows later changes.
+  updateColumnWidth();
   YSCenterWindow(mPanel.get());
   startTimer();
   const int answer = DVRunModalDialog(*mPanel);
@@ -293,7 +295,6 @@ void YSPreferenceDlg::updateColumnWidth()
 
 void YSPreferenceDlg::startTimer()
 {
-  bNeedUpdate = true;
   mTimer.start();
 }
 

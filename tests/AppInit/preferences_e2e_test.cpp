@@ -14,8 +14,8 @@
 #include "UIFrame/YSFrameController.h"
 #include "common/ScriptedModalRunner.h"
 
-#include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -76,8 +76,9 @@ void choosePage(QDialog& window, const char* key)
   auto* outline = window.findChild<QTreeView*>(QStringLiteral("prefs"));
   ASSERT_NE(outline, nullptr);
   const QString title = LocalizedString::Lookup(QLatin1String(key));
-  const QModelIndexList rows = outline->model()->match(
-      outline->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchRecursive | Qt::MatchExactly);
+  const QModelIndexList rows =
+      outline->model()->match(outline->model()->index(0, 0), Qt::DisplayRole, title, 1,
+                              Qt::MatchRecursive | Qt::MatchExactly);
   ASSERT_EQ(rows.size(), 1) << key;
   outline->selectionModel()->setCurrentIndex(rows.first(), QItemSelectionModel::ClearAndSelect);
 }
@@ -122,27 +123,28 @@ TEST(PreferencesEndToEnd, PageDisplayAndRecentFilesReachTheProgram)
 
     tessarin::test::ScriptedModalRunner runner;
     QString first, second;
-    runner.steps.push_back({"YSPreferenceDlg", [&](QDialog& window) {
-                              first = shownPage(window);
-                              choosePage(window, "prefs_page_title_display");
-                              auto* layout = window.findChild<QComboBox*>(QStringLiteral("popupLayout"));
-                              ASSERT_NE(layout, nullptr);
-                              layout->setCurrentIndex(1);
-                              choosePage(window, "prefs_page_title_recentfiles");
-                              auto* count = window.findChild<QLineEdit*>(QStringLiteral("editNumber"));
-                              ASSERT_NE(count, nullptr);
-                              count->setText(QStringLiteral("10"));
-                              choosePage(window, "prefs_page_title_display");
-                              // For review by eye; never compared.
-                              QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
-                              window.grab().save(
-                                  QStringLiteral(TESSARIN_TEST_OUTPUT "/preferences_display.png"));
-                              clickOk(window);
-                            }});
-    runner.steps.push_back({"YSPreferenceDlg", [&](QDialog& window) {
-                              second = shownPage(window);
-                              window.findChild<QAbstractButton*>(QStringLiteral("cancelButton"))->click();
-                            }});
+    runner.steps.push_back(
+        {"YSPreferenceDlg", [&](QDialog& window) {
+           first = shownPage(window);
+           choosePage(window, "prefs_page_title_display");
+           auto* layout = window.findChild<QComboBox*>(QStringLiteral("popupLayout"));
+           ASSERT_NE(layout, nullptr);
+           layout->setCurrentIndex(1);
+           choosePage(window, "prefs_page_title_recentfiles");
+           auto* count = window.findChild<QLineEdit*>(QStringLiteral("editNumber"));
+           ASSERT_NE(count, nullptr);
+           count->setText(QStringLiteral("10"));
+           choosePage(window, "prefs_page_title_display");
+           // For review by eye; never compared.
+           QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
+           window.grab().save(QStringLiteral(TESSARIN_TEST_OUTPUT "/preferences_display.png"));
+           clickOk(window);
+         }});
+    runner.steps.push_back(
+        {"YSPreferenceDlg", [&](QDialog& window) {
+           second = shownPage(window);
+           window.findChild<QAbstractButton*>(QStringLiteral("cancelButton"))->click();
+         }});
     YSMainMenu::ofWindow(frame->window())->perform(preferences);
     settle();
     EXPECT_EQ(first, LocalizedString::Lookup(QStringLiteral("prefs_page_title_startup")));

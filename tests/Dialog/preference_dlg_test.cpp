@@ -265,8 +265,8 @@ TEST_F(PreferenceWindow, ARefusingPageKeepsTheSelectionAndBlocksOkButCancelClose
                             QTreeView* view = dlg.outlineView();
                             view->setFocus();
                             QTest::keyClick(view, Qt::Key_Up);
-                            afterKey = selection(dlg) << shown(dlg)
-                                                      << view->currentIndex().data().toString();
+                            afterKey = selection(dlg)
+                                       << shown(dlg) << view->currentIndex().data().toString();
                             clickWidget(d.findChild<QWidget*>(QStringLiteral("okButton")));
                             openAfterOk = d.isVisible();
                             pressKey(&d, Qt::Key_Escape);
@@ -338,7 +338,8 @@ TEST_F(PreferenceWindow, EachWindowMakesItsOwnViews)
   for (int run = 0; run < 2; ++run) {
     YSPreferenceDlg dlg;
     DialogRunner runner;
-    runner.steps.push_back({"YSPreferenceDlg", [&](QDialog&) { shownViews.push_back(dlg.shownView()); }});
+    runner.steps.push_back(
+        {"YSPreferenceDlg", [&](QDialog&) { shownViews.push_back(dlg.shownView()); }});
     dlg.runModal();
   }
   EXPECT_EQ(gCalls.created, (std::vector<std::string>{"First", "First"}));
@@ -356,7 +357,8 @@ TEST_F(PreferenceWindow, TheWindowHasItsSizesAndTheColumnFitsItsRows)
                             QTreeView* view = dlg.outlineView();
                             EXPECT_EQ(view->width(), 200);
                             EXPECT_GE(view->height(), 400);
-                            EXPECT_GE(d.findChild<QWidget*>(QStringLiteral("pageStack"))->width(), 450);
+                            EXPECT_GE(d.findChild<QWidget*>(QStringLiteral("pageStack"))->width(),
+                                      450);
                             EXPECT_TRUE(view->isHeaderHidden());
                             EXPECT_EQ(view->indentation(), 18);
                             EXPECT_EQ(view->visualRect(row(dlg, "General")).height(), 17);

@@ -48,11 +48,11 @@ private:
 // Every preference the pages read or write goes back to its value.
 class PrefPages : public testing::Test {
 protected:
-  static constexpr int32_t kNumbers[] = {
-      kDVPrefDefaultZoomScale, kDVPrefDefaultZoomType,     kDVPrefGreekText,
-      kDVPrefGreekLevel,       kDVPrefEnablePageCache,     kDVPrefAntialiasText,
-      kDVPrefPageViewLayoutMode, kDVPrefUseLogicalPageNumber, kDVPrefAntialiasGraphics,
-      kDVPrefAntialiasImages};
+  static constexpr int32_t kNumbers[] = {kDVPrefDefaultZoomScale,   kDVPrefDefaultZoomType,
+                                         kDVPrefGreekText,          kDVPrefGreekLevel,
+                                         kDVPrefEnablePageCache,    kDVPrefAntialiasText,
+                                         kDVPrefPageViewLayoutMode, kDVPrefUseLogicalPageNumber,
+                                         kDVPrefAntialiasGraphics,  kDVPrefAntialiasImages};
 
   void SetUp() override
   {
@@ -99,7 +99,8 @@ protected:
   {
     QImage image(4, 4, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::white);
-    YSPageCacheMgr::shared().addCache(image, reinterpret_cast<DDDoc>(static_cast<uintptr_t>(0x1000)), 0, 0);
+    YSPageCacheMgr::shared().addCache(
+        image, reinterpret_cast<DDDoc>(static_cast<uintptr_t>(0x1000)), 0, 0);
   }
   static bool cacheCleared() { return YSPageCacheMgr::shared().caches().empty(); }
 
@@ -144,10 +145,14 @@ TEST_F(PrefPages, StoredZoomAndLayoutPickTheirItems)
   } cases[] = {
       {0, 0, kOne * 110 / 100, 8}, // 110 % shows as 100 %
       {0, 0, kOne / 10, 12},       // below every factor: 12.5 %
-      {0, 0, kOne / 8, 12},        {0, 0, 64 * kOne, 0}, {0, 0, 100 * kOne, 0},
-      {0, 0, kOne * 3 / 2, 6},     {0, 3, kOne, 16},     {0, 5, kOne, 18},
-      {1, 2, kOne / 2, 13},        // actual size wins over the type
-      {0, 7, kOne, 18},            // an unknown type keeps the page's own choice
+      {0, 0, kOne / 8, 12},
+      {0, 0, 64 * kOne, 0},
+      {0, 0, 100 * kOne, 0},
+      {0, 0, kOne * 3 / 2, 6},
+      {0, 3, kOne, 16},
+      {0, 5, kOne, 18},
+      {1, 2, kOne / 2, 13}, // actual size wins over the type
+      {0, 7, kOne, 18},     // an unknown type keeps the page's own choice
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
@@ -173,8 +178,8 @@ TEST_F(PrefPages, OkStoresTheChosenZoomLayoutAndBoxes)
     uint16_t actualSize;
     intptr_t mode;
   } cases[] = {
-      {8, 1, 0, kOne, 0, 1},     {11, 4, 0, kOne / 4, 0, 5}, {13, 2, 0, kOne, 1, 2},
-      {14, 3, 1, kOne, 0, 3},    {18, 0, 5, kOne, 0, 0},     {0, 0, 0, 64 * kOne, 0, 0},
+      {8, 1, 0, kOne, 0, 1},  {11, 4, 0, kOne / 4, 0, 5}, {13, 2, 0, kOne, 1, 2},
+      {14, 3, 1, kOne, 0, 3}, {18, 0, 5, kOne, 0, 0},     {0, 0, 0, 64 * kOne, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zoomItem);
@@ -204,10 +209,14 @@ TEST_F(PrefPages, GreekLevelIsCheckedOnlyWhileGreekingIsOn)
     bool accepted;
     intptr_t stored;
   } cases[] = {
-      {false, QStringLiteral("abc"), true, 11}, {false, QString(), true, 11},
-      {false, QStringLiteral("500"), true, 11}, {true, QStringLiteral("12"), true, 12},
-      {true, QStringLiteral("99"), true, 99},   {true, QStringLiteral("1"), true, 1},
-      {true, QStringLiteral("0"), false, 11},   {true, QStringLiteral("100"), false, 11},
+      {false, QStringLiteral("abc"), true, 11},
+      {false, QString(), true, 11},
+      {false, QStringLiteral("500"), true, 11},
+      {true, QStringLiteral("12"), true, 12},
+      {true, QStringLiteral("99"), true, 99},
+      {true, QStringLiteral("1"), true, 1},
+      {true, QStringLiteral("0"), false, 11},
+      {true, QStringLiteral("100"), false, 11},
       {true, QString(), false, 11},
   };
   for (const Case& c : cases) {

@@ -45,13 +45,13 @@ protected:
     const QString dir = folder_.path();
     QFile script(dir + QStringLiteral("/xdg-mime"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    QString body = QStringLiteral(
-        "#!/bin/sh\n"
-        "d='%1'\n"
-        "printf '%s\\0' \"$@\" >> \"$d/log\"\n"
-        "printf '\\n' >> \"$d/log\"\n"
-        "if [ \"$1\" = query ]; then cat \"$d/default\" 2>/dev/null; exit 0; fi\n")
-                       .arg(dir);
+    QString body =
+        QStringLiteral("#!/bin/sh\n"
+                       "d='%1'\n"
+                       "printf '%s\\0' \"$@\" >> \"$d/log\"\n"
+                       "printf '\\n' >> \"$d/log\"\n"
+                       "if [ \"$1\" = query ]; then cat \"$d/default\" 2>/dev/null; exit 0; fi\n")
+            .arg(dir);
     if (change == Change::Fails)
       body += QStringLiteral("echo 'no permission' >&2; exit 3\n");
     else if (change == Change::Hangs)
@@ -171,7 +171,8 @@ TEST_F(FakeXdgMime, ARefusedChangeIsExplainedUnderTheButtonAndNothingIsStored)
     if (c.detailKey)
       EXPECT_TRUE(popup->text().endsWith(LocalizedString::Lookup(QLatin1String(c.detailKey))));
     // Under the button.
-    const QPoint below = page->btnSetDefault()->mapToGlobal(QPoint(0, page->btnSetDefault()->height()));
+    const QPoint below =
+        page->btnSetDefault()->mapToGlobal(QPoint(0, page->btnSetDefault()->height()));
     // The window manager's frame may shift it by its margins.
     EXPECT_LE((popup->geometry().topLeft() - below).manhattanLength(), 8);
     EXPECT_TRUE(page->btnSetDefault()->isEnabled());
@@ -202,8 +203,9 @@ TEST(ProcessRun, CapturesOutputAndExitCodeAndGivesUpAtItsLimit)
 {
   ProcessRunner& runner = ProcessRunner::current();
   const ProcessResult echoed =
-      runner.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$0\"; exit 4"),
-                                            QStringLiteral("a b;$(x)")});
+      runner.run(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$0\"; exit 4"),
+                  QStringLiteral("a b;$(x)")});
   EXPECT_TRUE(echoed.started);
   EXPECT_FALSE(echoed.timedOut);
   EXPECT_EQ(echoed.exitCode, 4);
@@ -214,8 +216,8 @@ TEST(ProcessRun, CapturesOutputAndExitCodeAndGivesUpAtItsLimit)
   EXPECT_FALSE(missing.started);
   EXPECT_FALSE(missing.error.isEmpty());
 
-  const ProcessResult slow =
-      runner.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec sleep 30")}, 200);
+  const ProcessResult slow = runner.run(
+      QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec sleep 30")}, 200);
   EXPECT_TRUE(slow.started);
   EXPECT_TRUE(slow.timedOut);
   EXPECT_FALSE(slow.succeeded());
