@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -152,7 +153,9 @@ TEST(PreferencesEndToEnd, PageDisplayAndRecentFilesReachTheProgram)
     EXPECT_EQ(YSDVPrefs::shared().nMaxRecentFileCount, 10);
     EXPECT_EQ(recentRows(recent), 10);
 
-    YSMainMenu::ofWindow(frame->window())->perform(preferences);
+    // Ctrl+, opens it again.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier, QStringLiteral(","));
+    EXPECT_TRUE(YSMainMenu::ofWindow(frame->window())->performKeyEquivalent(key));
     settle();
     EXPECT_EQ(second, LocalizedString::Lookup(QStringLiteral("prefs_page_title_display")));
     EXPECT_EQ(runner.ran, 2);
