@@ -60,6 +60,9 @@ YSPreferenceDlg::YSPreferenceDlg()
 YSPreferenceDlg::~YSPreferenceDlg()
 {
   killTimer();
+  // Tearing the outline down must not show or check pages any more.
+  if (mSelection)
+    disconnect(mSelection, nullptr, this, nullptr);
   if (mPanel)
     mPanel->removeEventFilter(this);
   setWindow(nullptr);
