@@ -37,6 +37,7 @@
 namespace {
 
 AppDelegate* gDelegate = nullptr;
+std::function<void()> gPreferences;
 bool gUpdateChecked = false;
 
 // The separator before the frames' entries of the Window menu.
@@ -292,7 +293,7 @@ void AppDelegate::setUrlReceivers(UrlReceiver eSignature, UrlReceiver cloudDrive
 
 void AppDelegate::setPreferencesProc(std::function<void()> proc)
 {
-  preferences_ = std::move(proc);
+  gPreferences = std::move(proc);
 }
 
 void AppDelegate::doOpenDocument()
@@ -372,8 +373,8 @@ void AppDelegate::doActivateDocument(QAction* sender)
 
 void AppDelegate::preferences()
 {
-  if (preferences_)
-    preferences_();
+  if (gPreferences)
+    gPreferences();
 }
 
 bool AppDelegate::validateMenuItem(const QString& action) const
@@ -385,7 +386,7 @@ bool AppDelegate::validateMenuItem(const QString& action) const
     return YSDocCommands::canNewDocument() && YSDocCommands::hasConvertFile();
   // Without its window, Preferences would do nothing.
   if (action == QLatin1String("preferences"))
-    return static_cast<bool>(preferences_);
+    return static_cast<bool>(gPreferences);
   if (action == QLatin1String("doNewPDFPortfolio"))
     return YSDocCommands::canNewDocument() && YSDocCommands::hasPortfolioMaker();
   if (action == QLatin1String("doNewDocument") || action == QLatin1String("doNewDocumentFromFile"))

@@ -59,8 +59,9 @@ public:
   // (its OAuth state) and answers true when it took the URL.
   using UrlReceiver = std::function<bool(const QUrl& url)>;
   void setUrlReceivers(UrlReceiver eSignature, UrlReceiver cloudDrive);
-  // The preferences window, once it exists.
-  void setPreferencesProc(std::function<void()> proc);
+  // The preferences window, once start-up installed it. Kept for the
+  // process: start-up may run before the delegate is made.
+  static void setPreferencesProc(std::function<void()> proc);
 
   // Menu actions, found by these names.
   void doOpenDocument();
@@ -89,6 +90,5 @@ private:
 
   UrlReceiver eSignature_;
   UrlReceiver cloudDrive_;
-  std::function<void()> preferences_;
   bool willQuitPosted_ = false;
 };
