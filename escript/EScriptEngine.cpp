@@ -132,6 +132,29 @@ void EScriptEngine::installGlobal(const EScriptGlobal& global)
   js_->globalObject().setProperty(global.name, newObject(*global.cls, native));
 }
 
+void EScriptEngine::bindDocument()
+{
+  if (documentBound_ || !doc_)
+    return;
+  const EScriptClass* cls = EScriptRuntime::shared().findClass(std::string("Doc"));
+  if (!cls)
+    return;
+  documentBound_ = true;
+  // The document's members come first: a language global of the same
+  // name ("URL") would hide them on `this`.
+  QJSValue global = js_->globalObject();
+  const QJSValue hasOwn = js_->evaluate(QStringLiteral("Object.prototype.hasOwnProperty"));
+  for (const auto* names : {&cls->propertyNames, &cls->methodNames}) {
+    for (const std::string& name : *names) {
+      const QString n = QString::fromStdString(name);
+      if (hasOwn.callWithInstance(global, {n}).toBool())
+        global.deleteProperty(n);
+    }
+  }
+  auto native = std::make_shared<EScriptObject>(cls, &doc_);
+  global.setPrototype(newObject(*cls, native));
+}
+
 ESValue EScriptEngine::push(const QJSValue& value, std::shared_ptr<EScriptObject> native)
 {
   return EScriptRuntime::shared().values().push(value, this, std::move(native));

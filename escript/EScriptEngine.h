@@ -50,6 +50,11 @@ public:
   // The native side of an object of a registered class, else null.
   std::shared_ptr<EScriptObject> nativeOf(const QJSValue& object);
   void installGlobal(const EScriptGlobal& global);
+  // Makes the document's "Doc" object the object its scripts run on: the
+  // global object inherits its members, so `this` of every script of the
+  // document reaches them while the scripts keep sharing one global scope.
+  // Nothing without a document or before the class is registered.
+  void bindDocument();
 
   // A value made into a handle of the current call.
   ESValue push(const QJSValue& value, std::shared_ptr<EScriptObject> native = {});
@@ -77,4 +82,5 @@ private:
   EScriptBridge bridge_;
   QJSValue helpers_;
   std::vector<Prototype> prototypes_;
+  bool documentBound_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -168,9 +169,13 @@ bool EScriptRuntime::run(EScriptEngine* engine, const QString& script, ESValue* 
     watchdog_.arm(started + std::max(allowed, milliseconds(0)), memoryBase,
                   std::max<int64_t>(allowance, 1));
   }
+  engine->bindDocument();
   watchdog_.add(&engine->js());
   frames_.push_back({engine, SIZE_MAX});
-  const QJSValue value = engine->js().evaluate(script);
+  // A thrown value that is not an Error object (throw "x") still leaves a
+  // stack trace: that, not the value's type, says the run failed.
+  QStringList thrownFrom;
+  const QJSValue value = engine->js().evaluate(script, QString(), 1, &thrownFrom);
   frames_.pop_back();
   EScriptWatchdog::Stop stop = EScriptWatchdog::Stop::None;
   bool spent = false;
@@ -191,7 +196,7 @@ bool EScriptRuntime::run(EScriptEngine* engine, const QString& script, ESValue* 
     if (stop == EScriptWatchdog::Stop::Memory)
       pendingEngineDrops_.push_back(doc);
   }
-  const bool ok = !value.isError();
+  const bool ok = !value.isError() && thrownFrom.isEmpty();
   if (!ok) {
     const char* why = stop == EScriptWatchdog::Stop::Time     ? "interrupted: "
                       : stop == EScriptWatchdog::Stop::Memory ? "stopped at the memory ceiling: "

@@ -25,6 +25,8 @@ PACKAGES=(
   libssl-dev
   # file types: refusing to open files from documents that would run
   shared-mime-info
+  # making Tessarin the default PDF viewer (xdg-mime)
+  xdg-utils
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth qpdf openssl locales

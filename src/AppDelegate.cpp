@@ -37,6 +37,9 @@
 namespace {
 
 AppDelegate* gDelegate = nullptr;
+std::function<void()> gPreferences;
+AppDelegate::UrlReceiver gESignatureReceiver;
+AppDelegate::UrlReceiver gCloudDriveReceiver;
 bool gUpdateChecked = false;
 
 // The separator before the frames' entries of the Window menu.
@@ -212,9 +215,9 @@ void AppDelegate::openURLs(const QList<QUrl>& urls)
   // Only a URL that arrives alone can be a sign-in redirect. The receivers
   // accept only redirects of a sign-in they started themselves.
   if (urls.size() == 1) {
-    if (eSignature_ && eSignature_(urls.first()))
+    if (gESignatureReceiver && gESignatureReceiver(urls.first()))
       return;
-    if (cloudDrive_ && cloudDrive_(urls.first()))
+    if (gCloudDriveReceiver && gCloudDriveReceiver(urls.first()))
       return;
   }
   if (urls.isEmpty() || !YSApp::activeFrameController())
@@ -286,17 +289,17 @@ void AppDelegate::handleLaunchRequest(const AppLaunchRequest& request)
 
 void AppDelegate::setESignatureUrlReceiver(UrlReceiver receiver)
 {
-  eSignature_ = std::move(receiver);
+  gESignatureReceiver = std::move(receiver);
 }
 
 void AppDelegate::setCloudDriveUrlReceiver(UrlReceiver receiver)
 {
-  cloudDrive_ = std::move(receiver);
+  gCloudDriveReceiver = std::move(receiver);
 }
 
 void AppDelegate::setPreferencesProc(std::function<void()> proc)
 {
-  preferences_ = std::move(proc);
+  gPreferences = std::move(proc);
 }
 
 void AppDelegate::doOpenDocument()
@@ -376,8 +379,8 @@ void AppDelegate::doActivateDocument(QAction* sender)
 
 void AppDelegate::preferences()
 {
-  if (preferences_)
-    preferences_();
+  if (gPreferences)
+    gPreferences();
 }
 
 bool AppDelegate::validateMenuItem(const QString& action) const
@@ -389,7 +392,7 @@ bool AppDelegate::validateMenuItem(const QString& action) const
     return YSDocCommands::canNewDocument() && YSDocCommands::hasConvertFile();
   // Without its window, Preferences would do nothing.
   if (action == QLatin1String("preferences"))
-    return static_cast<bool>(preferences_);
+    return static_cast<bool>(gPreferences);
   if (action == QLatin1String("doNewPDFPortfolio"))
     return YSDocCommands::canNewDocument() && YSDocCommands::hasPortfolioMaker();
   if (action == QLatin1String("doNewDocument") || action == QLatin1String("doNewDocumentFromFile"))

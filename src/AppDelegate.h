@@ -59,10 +59,13 @@ public:
   // (its OAuth state) and answers true when it took the URL. Each owner
   // installs its own, so installing one leaves the other in place.
   using UrlReceiver = std::function<bool(const QUrl& url)>;
-  void setESignatureUrlReceiver(UrlReceiver receiver);
-  void setCloudDriveUrlReceiver(UrlReceiver receiver);
-  // The preferences window, once it exists.
-  void setPreferencesProc(std::function<void()> proc);
+  // Kept for the process, like the preferences window: start-up may run
+  // before the delegate is made.
+  static void setESignatureUrlReceiver(UrlReceiver receiver);
+  static void setCloudDriveUrlReceiver(UrlReceiver receiver);
+  // The preferences window, once start-up installed it. Kept for the
+  // process: start-up may run before the delegate is made.
+  static void setPreferencesProc(std::function<void()> proc);
 
   // Menu actions, found by these names.
   void doOpenDocument();
@@ -89,8 +92,5 @@ private:
   // The will-quit notification, once for each quit.
   void postWillQuit();
 
-  UrlReceiver eSignature_;
-  UrlReceiver cloudDrive_;
-  std::function<void()> preferences_;
   bool willQuitPosted_ = false;
 };

@@ -26,6 +26,7 @@
 #include "CommandUI/YSFileCommands.h"
 #include "CommandUI/YSMainMenu.h"
 #include "CommandUI/YSPageViewMenuItems.h"
+#include "CommandUI/YSPrefControllers.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
 #include "Common/StartupTrace.h"
@@ -50,6 +51,7 @@
 #include "DVAPI/YSDocPassword.h"
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
+#include "Dialog/YSPreferenceDlg.h"
 #include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
@@ -375,6 +377,9 @@ void initCommandUI()
   installAppCommands();
   InstallPageViewMenuItems();
   InitCommandUI();
+  // The built-in pages get their controls, and Preferences its window.
+  InstallPrefControllers();
+  AppDelegate::setPreferencesProc(&YSPreferenceDlg::showPreferences);
   // Floating bars make the edit buttons by name and hide when a frame
   // stops being the key window.
   OVFloatingSetButtonMaker([](const char* name) { return CreateToolButtonByName(name); });

@@ -70,6 +70,6 @@ void AppSetupCloudDrive()
   YRecentItemsViewController::setCloudEntryNameProc(
       [](const CloudDriveClient& client) { return YCloudDrive::cloudDriveEntryName(client); });
   YSSetCloudDrive(&cloudDrive());
-  if (AppDelegate* delegate = AppDelegate::shared())
-    delegate->setCloudDriveUrlReceiver([](const QUrl& url) { return YCloudDrive::onOpenURL(url); });
+  AppDelegate::setCloudDriveUrlReceiver(
+      [](const QUrl& url) { return YCloudDrive::onOpenURL(url); });
 }

@@ -17,6 +17,37 @@ public:
       *error = process.errorString();
     return false;
   }
+
+  ProcessResult run(const QString& program, const QStringList& arguments, int timeoutMs) override
+  {
+    ProcessResult result;
+    QProcess process;
+    // Nothing is read from the terminal; diagnostics stay out of the output.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(timeoutMs)) {
+      result.error = process.errorString();
+      return result;
+    }
+    result.started = true;
+    if (!process.waitForFinished(timeoutMs)) {
+      // False also for a program that ended before the wait.
+      result.timedOut = process.state() != QProcess::NotRunning;
+      if (result.timedOut) {
+        result.error = process.errorString();
+        process.kill();
+        process.waitForFinished(-1);
+      }
+    }
+    result.output = process.readAllStandardOutput();
+    result.crashed = !result.timedOut && process.exitStatus() == QProcess::CrashExit;
+    if (!result.timedOut && !result.crashed)
+      result.exitCode = process.exitCode();
+    else if (result.crashed)
+      result.error = process.errorString();
+    return result;
+  }
 };
 
 ProcessRunner* gInstalled = nullptr;

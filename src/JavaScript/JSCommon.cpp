@@ -164,3 +164,21 @@ std::string& GetLocalizedString(const char* key, std::string& out)
     out = text.toStdString();
   return out;
 }
+
+DDDoc JSDocOf(ESContext cx, ESObject object)
+{
+  const ESHFTView* es = JSEngine();
+  void* data = es && es->getPrivate ? es->getPrivate(cx, object) : nullptr;
+  return data ? *static_cast<DDDoc*>(data) : nullptr;
+}
+
+ESValue JSStringValue(ESContext cx, const std::string& utf8)
+{
+  const ESHFTView* es = JSEngine();
+  if (!es || !es->textValue)
+    return 0;
+  DUText text = DUTextFromSizedEncoded(utf8.data(), int32_t(utf8.size()), kUTF8);
+  const ESValue value = es->textValue(cx, text);
+  DUTextDestroy(text);
+  return value;
+}

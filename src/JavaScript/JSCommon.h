@@ -39,3 +39,8 @@ void ReportErrNumber(ESContext cx, int32_t type, const char* key, ...);
 
 // The localised text of the key; empty when the key has none.
 std::string& GetLocalizedString(const char* key, std::string& out);
+
+// The engine document a "Doc" or "info" object stands for; null without one.
+DDDoc JSDocOf(ESContext cx, ESObject object);
+// The string value of UTF-8 bytes.
+ESValue JSStringValue(ESContext cx, const std::string& utf8);

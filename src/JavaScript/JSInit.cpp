@@ -33,19 +33,9 @@ void InitJSApp()
   JSCreateClass("Aggregate", 0);
 }
 
-void InitJSDoc()
-{
-  JSCreateClass("Doc", 8);
-}
-
 void InitJSData()
 {
   JSCreateClass("Data", 16);
-}
-
-void InitJSInfo()
-{
-  JSCreateClass("info", 8);
 }
 
 void InitJSIcon()

@@ -87,11 +87,19 @@ TEST_F(DelegateTest, OnlyALoneUrlIsOfferedToTheSignInReceivers)
 {
   makeFrame();
   QList<QUrl> offered;
-  delegate.setESignatureUrlReceiver([&](const QUrl& url) {
+  // The receivers are the process's: they go with the test.
+  struct Restore {
+    ~Restore()
+    {
+      AppDelegate::setESignatureUrlReceiver({});
+      AppDelegate::setCloudDriveUrlReceiver({});
+    }
+  } restore;
+  AppDelegate::setESignatureUrlReceiver([&](const QUrl& url) {
     offered.append(url);
     return url.scheme() == QLatin1String("tessarindocusign");
   });
-  delegate.setCloudDriveUrlReceiver([&](const QUrl& url) {
+  AppDelegate::setCloudDriveUrlReceiver([&](const QUrl& url) {
     offered.append(url);
     return false;
   });

@@ -119,7 +119,7 @@ TEST(StartScreenE2E, ASecondLaunchsRedirectReachesTheCloudDrivesAndLeavesTheESig
         provider = std::make_shared<RedirectProvider>();
         CloudDriveManager::setProviderFactory(kCloudDriveTypeDropbox, [&] { return provider; });
         delegate = std::make_unique<AppDelegate>();
-        delegate->setESignatureUrlReceiver([&](const QUrl& url) {
+        AppDelegate::setESignatureUrlReceiver([&](const QUrl& url) {
           eSignature.append(url);
           return false;
         });

@@ -147,6 +147,10 @@ TEST_F(ScriptEngine, AnEngineErrorBecomesAnExceptionTheScriptCatches)
 {
   EXPECT_EQ(run("try { probe.failInEngine(); 'went on' } catch (e) { 'caught' }"), "caught");
   EXPECT_EQ(run("probe.failInEngine()"), "error");
+  // Whatever is thrown and not caught fails the run, Error object or not.
+  for (const char* thrown : {"throw 'x'", "throw 5", "(function () { throw null })()"})
+    EXPECT_EQ(run(thrown), "error") << thrown;
+  EXPECT_EQ(run("try { throw 'x' } catch (e) { 'caught ' + e }"), "caught x");
   // The next script runs as usual.
   EXPECT_EQ(run("probe.add(40, 2)"), "42");
 }

@@ -11,11 +11,14 @@
 #include "Fixtures.h"
 #include "HFT/HFTInit.h"
 #include "JavaScript/JSCommon.h"
+#include "JavaScript/JSInfo.h"
 #include "JavaScript/JSInit.h"
 #include "Plugin/PluginHost.h"
 #include "RealDocumentFixture.h"
+#include "ScriptDocFixtures.h"
 #include "ViewerTestSupport.h"
 
+#include <folvane/dd.h>
 #include <folvane/du.h>
 
 #include <QDir>
@@ -86,20 +89,17 @@ protected:
   YSDoc* openScripts(const char* name, const std::string& js, int count,
                      const std::string& stream = {})
   {
-    tessarin::test::PdfWriter w;
-    const auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
-    const int catalog = w.reserve();
-    const int pages = w.reserve();
-    const int page = w.add("<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 200 200] >>");
-    w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
-    const std::string action =
-        "<< /S /JavaScript /JS " + (stream.empty() ? js : ref(w.addStream("", stream))) + " >>";
-    std::string names;
-    for (int i = 0; i < count; ++i)
-      names += "(s" + std::to_string(1000 + i) + ") " + action + " ";
-    w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " /Names << /JavaScript << /Names [" +
-                       names + "] >> >> >>");
-    tessarin::test::writeFileBytes(dir.filePath(name).toStdString(), w.finish(catalog));
+    using script_test::ref;
+    const std::string pdf =
+        script_test::onePagePdf([&](tessarin::test::PdfWriter& w, std::string&) {
+          const std::string action = "<< /S /JavaScript /JS " +
+                                     (stream.empty() ? js : ref(w.addStream("", stream))) + " >>";
+          std::string names;
+          for (int i = 0; i < count; ++i)
+            names += "(s" + std::to_string(1000 + i) + ") " + action + " ";
+          return "/Names << /JavaScript << /Names [" + names + "] >> >>";
+        });
+    tessarin::test::writeFileBytes(dir.filePath(name).toStdString(), pdf);
     return openFile(QString::fromUtf8(name));
   }
 
@@ -130,6 +130,37 @@ TEST_F(OpenScripts, ADocumentScriptCallsARegisteredClassInTheOpenEvent)
   EXPECT_TRUE(es->runScript(YSDocumentController::shared().document(0)->pdDoc(),
                             "recorder.record(); 1", &result));
   EXPECT_EQ(gRecorded.back(), "no event");
+}
+
+TEST_F(OpenScripts, AnOpenScriptWritesItsDocumentsInfoThroughThis)
+{
+  tessarin::test::makePdf(dir.filePath("info.pdf").toStdString(), {tessarin::test::PageSpec{}},
+                          "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS "
+                          "(this.info.Title = this.numPages + \" pages\") >>] >> >>",
+                          "/Title (Old) /Author (A) /Custom (C)");
+  YSDoc* doc = openFile(QStringLiteral("info.pdf"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(GetInfoByKey(doc->pdDoc(), "Title"), "1 pages");
+  EXPECT_TRUE(doc->isModified());
+  // The info object carries every entry, its own and the others.
+  ESValue result = 0;
+  ASSERT_TRUE(JSEngine()->runScript(
+      doc->pdDoc(), "var i = this.info; [i.title, i.Author, i.Custom, this.external].join('|')",
+      &result));
+  DUText text = JSEngine()->valueToText(nullptr, result);
+  EXPECT_STREQ(DUTextGetEncoded(text, 2), "1 pages|A|C|false");
+  DUTextDestroy(text);
+  // Reading the entries changes nothing.
+  tessarin::test::makePdf(dir.filePath("read.pdf").toStdString(), {tessarin::test::PageSpec{}},
+                          "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS "
+                          "(var t = this.info.Title + this.info.Custom + this.title) >>] >> >>",
+                          "/Title <FEFF00C4> /Custom (C)");
+  YSDoc* read = openFile(QStringLiteral("read.pdf"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(read->isModified());
+  EXPECT_EQ(GetInfoByKey(read->pdDoc(), "Title"), "\xC3\x84");
+  // Closing asks nothing.
+  DDDocClearFlags(doc->pdDoc(), DD_DOC_MODIFIED);
 }
 
 TEST_F(OpenScripts, ADocumentWhoseOpenScriptLoopsForeverStaysOpenAndUsable)

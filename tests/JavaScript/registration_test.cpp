@@ -107,6 +107,27 @@ TEST_F(ScriptRegistration, MembersCarryTheirAccessAndArgumentCounts)
                                       "method playerInfo canUseData 1"}));
 }
 
+TEST_F(ScriptRegistration, DocAndInfoRegisterTheirMembersRightAfterTheirClass)
+{
+  InitBuildinJS();
+  const auto at = std::find(state->calls.begin(), state->calls.end(), "class Doc 8");
+  ASSERT_NE(at, state->calls.end());
+  EXPECT_EQ(*(at + 1), "property Doc alternatePresentations r");
+  EXPECT_EQ(*(at + 2), "property Doc author rw");
+  EXPECT_EQ(*(at + 48), "property Doc zoomType rw");
+  EXPECT_EQ(*(at + 49), "method Doc addIcon 2");
+  EXPECT_EQ(*(at + 118), "method Doc syncAnnotScan 0");
+  EXPECT_EQ(*(at + 119), "class Data 16");
+  EXPECT_EQ(callsStartingWith("property Doc ").size(), 48u);
+  EXPECT_EQ(callsStartingWith("method Doc addWatermarkFromText"),
+            std::vector<std::string>{"method Doc addWatermarkFromText 19"});
+  const std::vector<std::string> info = callsStartingWith("property info ");
+  ASSERT_EQ(info.size(), 18u);
+  EXPECT_EQ(info.front(), "property info Title rw");
+  EXPECT_EQ(info[1], "property info title rw");
+  EXPECT_EQ(info.back(), "property info trapped rw");
+}
+
 TEST_F(ScriptRegistration, WithoutTheTableNothingIsRegistered)
 {
   const HFT table = gESHFT;

@@ -48,6 +48,16 @@ public:
       *error = QStringLiteral("No such program");
     return succeed;
   }
+  ProcessResult run(const QString& program, const QStringList& arguments, int) override
+  {
+    this->program = program;
+    this->arguments = arguments;
+    ++runs;
+    ProcessResult result;
+    result.started = succeed;
+    result.exitCode = succeed ? 0 : -1;
+    return result;
+  }
   QString program;
   QStringList arguments;
   int runs = 0;

@@ -1,0 +1,44 @@
+#include "CommandUI/YSPrefControllers.h"
+
+#include "CommandUI/YSPrefDisplayViewController.h"
+#include "CommandUI/YSPrefRecentFilesViewController.h"
+#include "CommandUI/YSPrefStartupViewController.h"
+#include "CommandUI/YSPrefsPage.h"
+
+#include <cstring>
+
+namespace {
+
+template <class Controller> std::unique_ptr<YSPrefViewController> make()
+{
+  return std::make_unique<Controller>();
+}
+
+struct ControllerRow {
+  const char* pageName;
+  std::unique_ptr<YSPrefViewController> (*make)();
+};
+
+const ControllerRow kControllers[] = {
+    {"Startup", &make<YSPrefStartupViewController>},
+    {"PageDisplay", &make<YSPrefDisplayViewController>},
+    {"RecentFiles", &make<YSPrefRecentFilesViewController>},
+};
+
+} // namespace
+
+std::unique_ptr<YSPrefViewController> YSMakePrefController(const char* pageName)
+{
+  if (!pageName)
+    return nullptr;
+  for (const ControllerRow& row : kControllers) {
+    if (std::strcmp(row.pageName, pageName) == 0)
+      return row.make();
+  }
+  return nullptr;
+}
+
+void InstallPrefControllers()
+{
+  YSSetPrefControllerFactory(&YSMakePrefController);
+}
