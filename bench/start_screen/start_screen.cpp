@@ -10,6 +10,7 @@
 #include "UIStartView/YStartViewController.h"
 
 #include "CloudDriveTestFakes.h"
+#include "TimesReporter.h"
 
 #include <folvane/folvane.h>
 
@@ -25,9 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -35,7 +34,6 @@ constexpr int kFiles = 50;
 constexpr int kFolders = 50;
 constexpr int kAccounts = 20;
 constexpr double kRatio = 2.0;
-constexpr int kRepetitions = 7;
 
 struct Setup {
   QTemporaryDir dir;
@@ -131,10 +129,7 @@ void BM_BareTablesFirstShow(benchmark::State& state)
     benchmark::DoNotOptimize(window.grab().cacheKey());
   }
 }
-BENCHMARK(BM_BareTablesFirstShow)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareTablesFirstShow)->Unit(benchmark::kMillisecond);
 
 void BM_StartScreenFirstShow(benchmark::State& state)
 {
@@ -147,34 +142,7 @@ void BM_StartScreenFirstShow(benchmark::State& state)
     benchmark::DoNotOptimize(view->grab().cacheKey());
   }
 }
-BENCHMARK(BM_StartScreenFirstShow)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-
-class Ratio : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print() const
-  {
-    const auto ours = times_.find("BM_StartScreenFirstShow");
-    const auto bare = times_.find("BM_BareTablesFirstShow");
-    if (ours == times_.end() || bare == times_.end() || bare->second <= 0)
-      return;
-    const double r = ours->second / bare->second;
-    std::printf("start_screen: first show %.2fx two bare tables (target %.0fx): %s\n", r, kRatio,
-                r <= kRatio ? "ok" : "over");
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
+BENCHMARK(BM_StartScreenFirstShow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -188,9 +156,14 @@ int main(int argc, char** argv)
   // The texts and images the start screen shows.
   LocalizedString::SetResourceFolder(QStringLiteral(START_SCREEN_RESOURCES));
   benchmark::Initialize(&argc, argv);
-  Ratio reporter;
+  TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print();
+  const double bare = reporter.time("BM_BareTablesFirstShow");
+  if (bare > 0) {
+    const double ratio = reporter.time("BM_StartScreenFirstShow") / bare;
+    std::printf("start_screen: first show %.2fx two bare tables (target %.0fx): %s\n", ratio,
+                kRatio, ratio <= kRatio ? "ok" : "over");
+  }
   benchmark::Shutdown();
   setup().manager.reset();
   YCloudDrive::setManager(nullptr);
