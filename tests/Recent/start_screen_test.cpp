@@ -19,6 +19,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <thread>
+
 namespace recent_test {
 namespace {
 
@@ -106,6 +108,18 @@ TEST_F(StartScreen, OnlyAnAccountSignedInAfterSetUpIsSelected)
   screen->selectRow(screen->numberOfRows() - 1);
   EXPECT_EQ(screen->entryTabView()->currentIndex(), YStartViewController::AddLocationEntry);
   EXPECT_EQ(screen->cloudPageClient(), nullptr);
+}
+
+TEST_F(StartScreen, ASignInReportedOnAnotherThreadIsListedOnTheMainThread)
+{
+  setupClouds();
+  show();
+  std::thread provider([this] { signIn(kCloudDriveTypeDropbox, QStringLiteral("bob")); });
+  provider.join();
+  EXPECT_EQ(screen->numberOfRows(), 2) << "not touched from the provider's thread";
+  QApplication::processEvents();
+  EXPECT_EQ(screen->numberOfRows(), 4);
+  EXPECT_EQ(screen->entryTabView()->currentIndex(), YStartViewController::CloudDriveEntry);
 }
 
 TEST_F(StartScreen, HoverShowsTheCloseButtonAndNoKeepsTheAccount)
