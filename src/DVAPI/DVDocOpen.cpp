@@ -1,6 +1,7 @@
 #include "DVAPI/DVDocOpen.h"
 
 #include "Common/AlertShortcuts.h"
+#include "Common/CanonicalPath.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
@@ -26,7 +27,8 @@ struct PathMatch {
 DUBool matchPath(DVDoc doc, void* clientData)
 {
   auto* match = static_cast<PathMatch*>(clientData);
-  if (doc && DVDocToImpl(doc)->filePath() == *match->path) {
+  // One file under two spellings is one document.
+  if (doc && YuIsSamePath(DVDocToImpl(doc)->filePath(), *match->path)) {
     match->found = doc;
     return 0;
   }

@@ -1,5 +1,6 @@
 #include "DVAPI/DVDocPerm.h"
 
+#include "Common/CanonicalPath.h"
 #include "Common/EngineFrame.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocOpen.h"
@@ -43,7 +44,7 @@ DUBool DVDocPermRequest(DVDoc doc, int32_t object, int32_t operation)
 
   // An attached document can do no more than its open container.
   const QString container = impl->attachContainerPath();
-  if (!container.isEmpty() && container != impl->filePath()) {
+  if (!container.isEmpty() && !YuIsSamePath(container, impl->filePath())) {
     DVDoc containerDoc = DVDocFromPathName(container);
     if (containerDoc && containerDoc != doc && !DVDocPermRequest(containerDoc, object, operation))
       return 0;
