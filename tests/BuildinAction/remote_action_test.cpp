@@ -1,0 +1,200 @@
+// GoToR and Launch actions on documents shown in frame windows: where the
+// target opens, the zoom it inherits, missing files, one file under two
+// spellings, and what a Launch asks before anything leaves the viewer.
+#include "ActionTestBase.h"
+#include "BuildinAction/YSActionTargetInfo.h"
+#include "DVAPI/DVAlertPref.h"
+#include "DVAPI/DVDocAction.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPrefNumbers.h"
+#include "DVAPI/DVPrefs.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "UrlRecorder.h"
+
+#include <folvane/folvane.h>
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace action_test;
+using tessarin::test::makePdf;
+using tessarin::test::writeFileBytes;
+
+namespace {
+
+class RemoteAction : public ShownDocumentTest {
+protected:
+  void SetUp() override
+  {
+    ShownDocumentTest::SetUp();
+    registerBuildinActions();
+    openInPlace_ = DVAppGetPreference(kDVPrefOpenInPlace);
+  }
+  void TearDown() override
+  {
+    DVAppSetPreference(kDVPrefOpenInPlace, openInPlace_);
+    DVAlertSetPref("ActLaunchAlert", 0);
+    ShownDocumentTest::TearDown();
+  }
+
+  static DDAction goToR(YSDoc* doc, const std::string& file, int32_t page, int32_t newWindow,
+                        DUFixed zoom = 0x10000)
+  {
+    YSGoToRInfo info;
+    info.setFilename(QString::fromStdString(file));
+    _t_DVDestInfo dest = YuNewDestInfo();
+    dest.pageNum = page;
+    dest.fitType = DUAtomFromString("XYZ");
+    dest.zoom = zoom;
+    info.setAvDestInfo(dest);
+    info.setNewWindow(newWindow);
+    DDAction action = DDActionNew(doc->getPDDoc(), DUAtomFromString("GoToR"));
+    YuSetGoToRInfoToAction(DDActionGetDabObj(action), &info, doc->getPDDoc());
+    return action;
+  }
+
+  static DDAction launch(YSDoc* doc, const char* file)
+  {
+    DDAction action = DDActionNew(doc->getPDDoc(), DUAtomFromString("Launch"));
+    const DabDoc dab = DDDocGetDabDoc(doc->getPDDoc());
+    DabDictPut(DDActionGetDabObj(action), DUAtomFromString("F"),
+               DabNewString(dab, 0, file, int32_t(std::strlen(file))));
+    return action;
+  }
+
+  // Deferred opens run on later turns of the run loop.
+  static void runDeferred()
+  {
+    for (int i = 0; i < 50; ++i)
+      QApplication::processEvents();
+  }
+
+  static int openCount() { return int(YSDocumentController::shared().documents().size()); }
+  static bool isOpen(YSDoc* doc) { return YSDocumentController::shared().documents().contains(doc); }
+
+private:
+  intptr_t openInPlace_ = 0;
+};
+
+} // namespace
+
+TEST_F(RemoteAction, NewWindowDecidesWhereTheTargetOpensAndThePreferenceDecidesWithoutIt)
+{
+  const std::string target = makePdf(folder() + "/target.pdf", 3);
+  struct Case {
+    const char* what;
+    int32_t newWindow;
+    intptr_t openInPlace;
+    bool sameWindow;
+  };
+  const Case cases[] = {
+      {"NewWindow true", kYSOpenInNewWindow, 1, false},
+      {"NewWindow false", kYSOpenInSameWindow, 0, true},
+      {"absent, open in place", kYSOpenInDefault, 1, true},
+      {"absent, new window", kYSOpenInDefault, 0, false},
+  };
+  for (const Case& c : cases) {
+    YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
+    ASSERT_NE(source, nullptr) << c.what;
+    DVAppSetPreference(kDVPrefOpenInPlace, c.openInPlace);
+    const int before = openCount();
+    DVDocPerformAction(source->dvDoc(), goToR(source, target, 1, c.newWindow));
+    EXPECT_TRUE(isOpen(source)) << c.what << ": nothing happens inside the click";
+    runDeferred();
+    EXPECT_EQ(isOpen(source), !c.sameWindow) << c.what;
+    EXPECT_EQ(openCount(), c.sameWindow ? before : before + 1) << c.what;
+    for (YSDoc* doc : YSDocumentController::shared().documents())
+      doc->close(true);
+    settle();
+  }
+}
+
+TEST_F(RemoteAction, ZoomZeroTakesTheSourceZoomAndOneFileOpensOnce)
+{
+  const std::string target = makePdf(folder() + "/target.pdf", 3);
+  YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
+  ASSERT_NE(source, nullptr);
+  const DVPageView sourceView = DVDocGetPageView(source->dvDoc());
+  DVPageViewZoomTo(sourceView, 0, 0x20000);
+  settle();
+  DVDocPerformAction(source->dvDoc(), goToR(source, target, 2, kYSOpenInNewWindow, 0));
+  runDeferred();
+  YSDoc* opened = YSDoc::fromDVDoc(DVDocFromPathName(QString::fromStdString(target)));
+  ASSERT_NE(opened, nullptr);
+  const DVPageView view = DVDocGetPageView(opened->dvDoc());
+  EXPECT_EQ(DVPageViewGetPageNum(view), 2);
+  EXPECT_EQ(DVPageViewGetZoom(view), DVPageViewGetZoom(sourceView));
+
+  const int before = openCount();
+  DVDocPerformAction(source->dvDoc(),
+                     goToR(source, folder() + "/./target.pdf", 0, kYSOpenInNewWindow));
+  runDeferred();
+  EXPECT_EQ(openCount(), before);
+}
+
+TEST_F(RemoteAction, AMissingTargetFileIsReported)
+{
+  YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
+  ASSERT_NE(source, nullptr);
+  const std::string missing = folder() + "/gone.pdf";
+  const int before = openCount();
+  DVDocPerformAction(source->dvDoc(), goToR(source, missing, 0, kYSOpenInNewWindow));
+  runDeferred();
+  EXPECT_EQ(openCount(), before);
+  ASSERT_FALSE(alerts.messages.isEmpty());
+  EXPECT_EQ(alerts.messages.last(),
+            QStringLiteral("The file \"%1\" could not be opened.").arg(QString::fromStdString(missing)));
+}
+
+TEST_F(RemoteAction, LaunchAsksWithTheAbsolutePathAndOpensOnlyAfterOK)
+{
+  UrlRecorder recorder;
+  YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
+  ASSERT_NE(source, nullptr);
+  const QString notes = QDir(QString::fromStdString(folder())).filePath(QStringLiteral("notes.txt"));
+  writeFileBytes(notes.toStdString(), "text");
+
+  alerts.buttons = {2};
+  DVDocPerformAction(source->dvDoc(), launch(source, "notes.txt"));
+  runDeferred();
+  EXPECT_TRUE(recorder.opened.isEmpty()) << "Cancel opens nothing";
+
+  alerts.messages.clear();
+  alerts.buttons = {1};
+  DVDocPerformAction(source->dvDoc(), launch(source, "notes.txt"));
+  runDeferred();
+  ASSERT_EQ(alerts.messages.size(), 1);
+  EXPECT_TRUE(alerts.messages[0].contains(notes)) << alerts.messages[0].toStdString();
+  ASSERT_EQ(recorder.opened.size(), 1);
+  EXPECT_EQ(recorder.opened[0].toLocalFile(), notes);
+}
+
+TEST_F(RemoteAction, LaunchRefusesProgramsScriptsAndDesktopEntries)
+{
+  UrlRecorder recorder;
+  YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
+  ASSERT_NE(source, nullptr);
+  const QDir dir(QString::fromStdString(folder()));
+  writeFileBytes(dir.filePath(QStringLiteral("tool")).toStdString(), "\x7f" "ELF");
+  QFile::setPermissions(dir.filePath(QStringLiteral("tool")),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  writeFileBytes(dir.filePath(QStringLiteral("run.sh")).toStdString(), "#!/bin/sh\necho hi\n");
+  writeFileBytes(dir.filePath(QStringLiteral("app.desktop")).toStdString(),
+                 "[Desktop Entry]\nExec=true\n");
+  for (const char* file : {"tool", "run.sh", "app.desktop"}) {
+    alerts.messages.clear();
+    alerts.buttons = {1};
+    DVDocPerformAction(source->dvDoc(), launch(source, file));
+    runDeferred();
+    ASSERT_EQ(alerts.messages.size(), 1) << file;
+    EXPECT_EQ(alerts.messages[0],
+              QStringLiteral("The file cannot be opened because it could run a program."))
+        << file;
+  }
+  EXPECT_TRUE(recorder.opened.isEmpty());
+}
