@@ -3,14 +3,18 @@
 // spellings, and what a Launch asks before anything leaves the viewer.
 #include "ActionTestBase.h"
 #include "BuildinAction/YSActionTargetInfo.h"
+#include "BuildinAction/YuDestination.h"
 #include "DVAPI/DVAlertPref.h"
+#include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVDocAction.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
+#include "Fixtures.h"
 #include "UrlRecorder.h"
 
 #include <folvane/folvane.h>
@@ -19,13 +23,36 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <deque>
 
 using namespace action_test;
 using tessarin::test::makePdf;
 using tessarin::test::writeFileBytes;
 
 namespace {
+
+// Answers the viewer's questions from a script (Cancel when empty) and
+// records them.
+class Questions final : public DVAlertSink {
+public:
+  Questions() : previous_(DVInstallAlertSink(this)) {}
+  ~Questions() override { DVInstallAlertSink(previous_); }
+  int16_t runAlert(DVAlertRequest& request) override
+  {
+    asked << request.message;
+    if (answers.empty())
+      return 2;
+    const int16_t answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+  std::deque<int16_t> answers;
+  QStringList asked;
+
+private:
+  DVAlertSink* previous_;
+};
 
 class RemoteAction : public ShownDocumentTest {
 protected:
@@ -55,6 +82,8 @@ protected:
     info.setNewWindow(newWindow);
     DDAction action = DDActionNew(doc->getPDDoc(), DUAtomFromString("GoToR"));
     YuSetGoToRInfoToAction(DDActionGetDabObj(action), &info, doc->getPDDoc());
+    // A link the file already had: leaving the document asks nothing.
+    DDDocClearFlags(doc->getPDDoc(), DD_DOC_MODIFIED);
     return action;
   }
 
@@ -75,7 +104,10 @@ protected:
   }
 
   static int openCount() { return int(YSDocumentController::shared().documents().size()); }
-  static bool isOpen(YSDoc* doc) { return YSDocumentController::shared().documents().contains(doc); }
+  static bool isOpen(YSDoc* doc)
+  {
+    return YSDocumentController::shared().documents().contains(doc);
+  }
 
 private:
   intptr_t openInPlace_ = 0;
@@ -106,7 +138,11 @@ TEST_F(RemoteAction, NewWindowDecidesWhereTheTargetOpensAndThePreferenceDecidesW
     DVDocPerformAction(source->dvDoc(), goToR(source, target, 1, c.newWindow));
     EXPECT_TRUE(isOpen(source)) << c.what << ": nothing happens inside the click";
     runDeferred();
-    EXPECT_EQ(isOpen(source), !c.sameWindow) << c.what;
+    // In the same window the source's place shows the target.
+    EXPECT_EQ(DVDocFromPathName(QString::fromStdString(folder() + "/source.pdf")) != nullptr,
+              !c.sameWindow)
+        << c.what;
+    EXPECT_NE(DVDocFromPathName(QString::fromStdString(target)), nullptr) << c.what;
     EXPECT_EQ(openCount(), c.sameWindow ? before : before + 1) << c.what;
     for (YSDoc* doc : YSDocumentController::shared().documents())
       doc->close(true);
@@ -147,8 +183,9 @@ TEST_F(RemoteAction, AMissingTargetFileIsReported)
   runDeferred();
   EXPECT_EQ(openCount(), before);
   ASSERT_FALSE(alerts.messages.isEmpty());
-  EXPECT_EQ(alerts.messages.last(),
-            QStringLiteral("The file \"%1\" could not be opened.").arg(QString::fromStdString(missing)));
+  EXPECT_EQ(
+      alerts.messages.last(),
+      QStringLiteral("The file \"%1\" could not be opened.").arg(QString::fromStdString(missing)));
 }
 
 TEST_F(RemoteAction, LaunchAsksWithTheAbsolutePathAndOpensOnlyAfterOK)
@@ -156,20 +193,23 @@ TEST_F(RemoteAction, LaunchAsksWithTheAbsolutePathAndOpensOnlyAfterOK)
   UrlRecorder recorder;
   YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
   ASSERT_NE(source, nullptr);
-  const QString notes = QDir(QString::fromStdString(folder())).filePath(QStringLiteral("notes.txt"));
+  const QString notes =
+      QDir(QString::fromStdString(folder())).filePath(QStringLiteral("notes.txt"));
   writeFileBytes(notes.toStdString(), "text");
 
-  alerts.buttons = {2};
+  Questions questions;
+  questions.answers = {2};
   DVDocPerformAction(source->dvDoc(), launch(source, "notes.txt"));
   runDeferred();
+  EXPECT_EQ(questions.asked.size(), 1);
   EXPECT_TRUE(recorder.opened.isEmpty()) << "Cancel opens nothing";
 
-  alerts.messages.clear();
-  alerts.buttons = {1};
+  questions.asked.clear();
+  questions.answers = {1};
   DVDocPerformAction(source->dvDoc(), launch(source, "notes.txt"));
   runDeferred();
-  ASSERT_EQ(alerts.messages.size(), 1);
-  EXPECT_TRUE(alerts.messages[0].contains(notes)) << alerts.messages[0].toStdString();
+  ASSERT_EQ(questions.asked.size(), 1);
+  EXPECT_TRUE(questions.asked[0].contains(notes)) << questions.asked[0].toStdString();
   ASSERT_EQ(recorder.opened.size(), 1);
   EXPECT_EQ(recorder.opened[0].toLocalFile(), notes);
 }
@@ -180,15 +220,17 @@ TEST_F(RemoteAction, LaunchRefusesProgramsScriptsAndDesktopEntries)
   YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
   ASSERT_NE(source, nullptr);
   const QDir dir(QString::fromStdString(folder()));
-  writeFileBytes(dir.filePath(QStringLiteral("tool")).toStdString(), "\x7f" "ELF");
+  writeFileBytes(dir.filePath(QStringLiteral("tool")).toStdString(), "\x7f"
+                                                                     "ELF");
   QFile::setPermissions(dir.filePath(QStringLiteral("tool")),
                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   writeFileBytes(dir.filePath(QStringLiteral("run.sh")).toStdString(), "#!/bin/sh\necho hi\n");
   writeFileBytes(dir.filePath(QStringLiteral("app.desktop")).toStdString(),
                  "[Desktop Entry]\nExec=true\n");
+  Questions questions;
   for (const char* file : {"tool", "run.sh", "app.desktop"}) {
     alerts.messages.clear();
-    alerts.buttons = {1};
+    questions.answers = {1};
     DVDocPerformAction(source->dvDoc(), launch(source, file));
     runDeferred();
     ASSERT_EQ(alerts.messages.size(), 1) << file;
@@ -196,5 +238,6 @@ TEST_F(RemoteAction, LaunchRefusesProgramsScriptsAndDesktopEntries)
               QStringLiteral("The file cannot be opened because it could run a program."))
         << file;
   }
+  EXPECT_TRUE(questions.asked.isEmpty()) << "refused before anything is asked";
   EXPECT_TRUE(recorder.opened.isEmpty());
 }

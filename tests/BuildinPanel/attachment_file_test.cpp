@@ -141,8 +141,7 @@ TEST_F(AttachFile, NeverOpenedExtensionsAskBeforeEmbedding)
             DAB_T_NULL);
   const DabObj spec = ImportAttachFile(DDDocGetDabDoc(doc), enginePath(file).get());
   ASSERT_EQ(DabObjGetType(spec), DAB_T_DICT);
-  const DabObj stream =
-      DabDictGet(DabDictGet(spec, DUAtomFromString("EF")), DUAtomFromString("F"));
+  const DabObj stream = DabDictGet(DabDictGet(spec, DUAtomFromString("EF")), DUAtomFromString("F"));
   EXPECT_EQ(DabNameValue(DabDictGet(DabStreamDict(stream), DUAtomFromString("Subtype"))),
             DUAtomFromString("application/Xyz"));
   EXPECT_EQ(alerts.messages.size(), 2);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "BuildinPanel/Attachment/AttachFile.h"
+#include "Common/StringConv.h"
 #include "Fixtures.h"
 #include "PDF/DUOwned.h"
-#include "Common/StringConv.h"
 
 #include <folvane/folvane.h>
 

@@ -81,8 +81,7 @@ protected:
 
 TEST_F(AttachTarget, PositionsFromGoToETargetDictionaries)
 {
-  const std::string path =
-      action_test::writeDestsFile(folder() + "/dests.pdf", 3, {{"Two", 1}});
+  const std::string path = action_test::writeDestsFile(folder() + "/dests.pdf", 3, {{"Two", 1}});
   document_test::editFile(path, [](DDDoc pd, DabDoc dab, DabObj) {
     DDPage page = DDDocAcquirePage(pd, 1);
     DabObj annots = DabNewArray(dab, 0, 2);
