@@ -5,6 +5,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/TimeConv.h"
+#include "DVAPI/DVApp.h"
 #include "DVAPI/YSPrefStore.h"
 #include "PDF/DUOwned.h"
 
@@ -58,6 +59,50 @@ QString pdfText(DabObj string)
   DUOwnedText text(DUTextFromSizedDDText(bytes, length));
   return NSStringFromASText(text.get());
 }
+
+// Large files show the progress window with Cancel while they are embedded
+// or written out.
+constexpr qint64 kProgressFrom = qint64(16) * 1024 * 1024;
+constexpr int32_t kBlocksPerStep = 256;
+
+class LargeFileProgress {
+public:
+  explicit LargeFileProgress(qint64 total)
+  {
+    if (total < kProgressFrom)
+      return;
+    monitor_ = DVAppGetDocProgressMonitor(&monitorData_);
+    cancel_ = DVAppGetCancelProc(&cancelData_);
+    if (!monitor_)
+      return;
+    if (monitor_->setShowCancel)
+      monitor_->setShowCancel(1, monitorData_);
+    if (monitor_->setDuration)
+      monitor_->setDuration(int32_t(total / kBlock), monitorData_);
+    if (monitor_->beginOperation)
+      monitor_->beginOperation(monitorData_);
+  }
+  ~LargeFileProgress()
+  {
+    if (monitor_ && monitor_->endOperation)
+      monitor_->endOperation(monitorData_);
+  }
+  LargeFileProgress(const LargeFileProgress&) = delete;
+  LargeFileProgress& operator=(const LargeFileProgress&) = delete;
+
+  void at(int32_t blocks)
+  {
+    if (monitor_ && monitor_->setCurrValue)
+      monitor_->setCurrValue(blocks, monitorData_);
+  }
+  bool cancelled() const { return cancel_ && cancel_(cancelData_); }
+
+private:
+  const _t_ProgressMonitor* monitor_ = nullptr;
+  void* monitorData_ = nullptr;
+  DUCancelProc cancel_ = nullptr;
+  void* cancelData_ = nullptr;
+};
 
 } // namespace
 
@@ -146,6 +191,8 @@ DabObj ImportAttachFile(DabDoc doc, DUPathName path)
   }
   DabObj fileSpec = DabNewNull();
   DUStm stream = nullptr;
+  LargeFileProgress progress(size);
+  bool cancelled = false;
   const bool ok = CallInEngineFrame([&] {
     DabObj attributes = DabNewDict(doc, 0, 4);
     DabDictPut(
@@ -160,6 +207,12 @@ DabObj ImportAttachFile(DabDoc doc, DUPathName path)
     stream = nullptr;
     if (DabObjGetType(embedded) != DAB_T_STREAM)
       return;
+    progress.at(int32_t(size / kBlock));
+    // Nothing refers to the new stream yet: a cancel leaves no entry.
+    if (progress.cancelled()) {
+      cancelled = true;
+      return;
+    }
     DabObj params = DabNewDict(doc, 0, 4);
     DabDictPut(params, atom("Size"), DabNewInteger(doc, 0, int32_t(size)));
     DabDictPut(params, atom("ModDate"), byteString(doc, pdfDate(info.lastModified()).toLatin1()));
@@ -184,6 +237,8 @@ DabObj ImportAttachFile(DabDoc doc, DUPathName path)
   if (stream)
     DUStmClose(stream);
   DUFileClose(file);
+  if (cancelled)
+    return DabNewNull();
   if (!ok || DabObjGetType(fileSpec) == DAB_T_NULL) {
     noteKey("attachment_error_importfile");
     return DabNewNull();
@@ -303,14 +358,22 @@ int32_t SaveStreamObjToFile(DabObj stream, DUPathName path)
   DUStm data = nullptr;
   bool complete = false;
   CallInEngineFrame([&] {
+    DabObj length = DabDictGet(DabStreamDict(stream), atom("DL"));
+    LargeFileProgress progress(DabObjGetType(length) == DAB_T_INTEGER ? DabIntegerValue(length)
+                                                                      : 0);
     data = DabStreamOpenStm(stream, DAB_STM_DECODED);
     char block[kBlock];
-    for (;;) {
+    for (int32_t blocks = 1;; ++blocks) {
       const size_t got = DUStmRead(block, 1, kBlock, data);
       if (got == 0)
         break;
       if (DUFileWrite(file, block, int32_t(got)) != int32_t(got))
         return;
+      if (blocks % kBlocksPerStep == 0) {
+        progress.at(blocks);
+        if (progress.cancelled())
+          return;
+      }
     }
     complete = true;
   });
