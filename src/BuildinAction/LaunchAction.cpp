@@ -2,6 +2,7 @@
 
 #include "BuildinAction/BuildinAction.h"
 #include "BuildinAction/YSActionTargetInfo.h"
+#include "BuildinAction/YSOpenPreferenceWindowController.h"
 #include "BuildinAction/YuActionTargets.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
@@ -12,6 +13,7 @@
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVPrefNumbers.h"
@@ -213,9 +215,70 @@ DDAction LaunchAVActionCopy(void*, DVDoc fromDoc, DDAction action, DVDoc toDoc)
   return copy;
 }
 
-int16_t LaunchAVActionDoPropertiesEx(void*, DVDoc, DDAction*, int32_t)
+int16_t LaunchAVActionDoPropertiesEx(void*, DVDoc doc, DDAction* actions, int32_t count)
 {
-  return 0;
+  if (!actions || count <= 0)
+    return 0;
+  const DDDoc pdDoc = DVDocGetDDDoc(doc);
+  YSLaunchInfo current;
+  QString currentPath;
+  DURING
+  if (count == 1) {
+    YuGetLaunchInfoFromAction(actions[0], pdDoc, &current);
+    currentPath = LaunchTargetPath(actions[0], pdDoc);
+  }
+  HANDLER
+  END_HANDLER
+
+  // The dialog starts at the edited action's file when it exists.
+  _t_DVOpenSaveDialogParams params{};
+  params.size = sizeof params;
+  params.flags = kDVOpenSaveAllowAllFlag;
+  DUOwnedPath folder;
+  DUOwnedText name;
+  if (!currentPath.isEmpty() && QFileInfo::exists(currentPath)) {
+    folder = DUOwnedPath(ASPathNameFromString(QFileInfo(currentPath).absolutePath()));
+    name = DUOwnedText(ASTextFromString(QFileInfo(currentPath).fileName()));
+    params.initialPath = folder.get();
+    params.initialFileName = name.get();
+  }
+  DUPathName* chosen = nullptr;
+  uint16_t chosenCount = 0;
+  DUFileSys fileSys = nullptr;
+  const bool picked = HFT_AVAppOpenDialog(&params, &fileSys, &chosen, &chosenCount, nullptr) &&
+                      chosen && chosenCount > 0;
+  QString path;
+  if (picked)
+    path = NSStringFromASPath(fileSys, chosen[0]);
+  for (uint16_t i = 0; chosen && i < chosenCount; ++i)
+    DUFileSysReleasePath(fileSys, chosen[i]);
+  if (chosen)
+    DUfree(chosen);
+  if (path.isEmpty())
+    return 0;
+
+  int32_t openMode = -1;
+  if (IsPDFFile(path)) {
+    YSOpenPreferenceWindowController dialog;
+    DVAppBeginModal(nullptr);
+    const int64_t answer = dialog.runModal();
+    DVAppEndModal();
+    if (answer != 1)
+      return 0;
+    openMode = dialog.getOpenMode();
+  }
+  if (count == 1 && current.strPath() == path && current.openMode() == openMode)
+    return 1;
+  YSLaunchInfo info;
+  info.setStrPath(path);
+  info.setOpenMode(openMode);
+  DURING
+  for (int32_t i = 0; i < count; ++i)
+    YuSetLaunchInfoToAction(DDActionGetDabObj(actions[i]), &info, pdDoc);
+  HANDLER
+  FRAME_RETURN(int16_t(0));
+  END_HANDLER
+  return 1;
 }
 
 void LaunchAVActionGetDetails(void*, DVDoc doc, DDAction action, DUCab details)

@@ -49,6 +49,16 @@ struct GoToERequest {
   DDAction action;
 };
 
+// The document that performed the link, unless it was closed before the
+// deferred open ran.
+DVDoc sourceStillOpen(DDDoc pdDoc)
+{
+  const DVDoc doc = DVDocFromDDDoc(pdDoc);
+  if (!doc)
+    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("action_gotor_error")));
+  return doc;
+}
+
 struct SourceZoom {
   int32_t type = 0;
   DUFixed zoom = 0;
@@ -167,11 +177,9 @@ void GoToRDelayExecute(void* data)
   const DDAction action = request->action;
   const DDDoc pdDoc = request->doc;
   DUfree(request);
-  const DVDoc doc = DVDocFromDDDoc(pdDoc);
-  if (!doc) {
-    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("action_gotor_error")));
+  const DVDoc doc = sourceStillOpen(pdDoc);
+  if (!doc)
     return;
-  }
   YSGoToRInfo info;
   DURING
   YuGetGoToRInfoFromAction(action, pdDoc, &info);
@@ -263,11 +271,9 @@ void GoToEDelayExecute(void* data)
   const DDDoc pdDoc = request->doc;
   const DDAction action = request->action;
   DUfree(request);
-  const DVDoc doc = DVDocFromDDDoc(pdDoc);
-  if (!doc) {
-    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("action_gotor_error")));
+  const DVDoc doc = sourceStillOpen(pdDoc);
+  if (!doc)
     return;
-  }
   YSGoToEInfo info;
   DURING
   YuGetGoToEInfoFromAction(action, pdDoc, &info);

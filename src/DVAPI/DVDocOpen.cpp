@@ -1,7 +1,6 @@
 #include "DVAPI/DVDocOpen.h"
 
 #include "Common/AlertShortcuts.h"
-#include "Common/CanonicalPath.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
@@ -27,8 +26,7 @@ struct PathMatch {
 DUBool matchPath(DVDoc doc, void* clientData)
 {
   auto* match = static_cast<PathMatch*>(clientData);
-  // One file under two spellings is one document.
-  if (doc && YuIsSamePath(DVDocToImpl(doc)->filePath(), *match->path)) {
+  if (doc && DVDocToImpl(doc)->filePath() == *match->path) {
     match->found = doc;
     return 0;
   }

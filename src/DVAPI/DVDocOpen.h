@@ -36,6 +36,6 @@ DVDoc DVDocOpenAnotherFileWithRaiseWhenSaveCancel(DVDoc doc, DUPathName path, DU
 DVDoc DVDocOpenAnotherFile(DVDoc doc, DUPathName path, DUBool noSave, DUFileSys fileSys);
 
 DVDoc DVDocFromDDDoc(DDDoc pdDoc);
-// One file under two spellings (links, "./") is one document.
+// Compares file paths character for character.
 DVDoc DVDocFromPathName(const QString& path);
 DDDoc DVDocGetDDDoc(DVDoc doc);

@@ -148,3 +148,33 @@ TEST_F(AttachFile, NeverOpenedExtensionsAskBeforeEmbedding)
   prefs.remove(QStringLiteral("OpenAttachment.Xyz"));
   DDDocClose(doc);
 }
+
+TEST_F(AttachFile, EntriesDescribeThemselvesFromDescOrFromContentsOtherThanTheName)
+{
+  const std::string pdf = tessarin::test::makePdf(folder() + "/doc.pdf", 2);
+  DDDoc doc = openDoc(pdf);
+  ASSERT_NE(doc, nullptr);
+  const DabDoc dab = DDDocGetDabDoc(doc);
+  DabObj spec = DabNewDict(dab, 1, 2);
+  DabDictPut(spec, DUAtomFromString("UF"), CosStringFromString(dab, QStringLiteral("a.txt")));
+  DabObj annot = DabNewDict(dab, 1, 3);
+  DabDictPut(annot, DUAtomFromString("FS"), spec);
+  DabDictPut(annot, DUAtomFromString("Contents"),
+             CosStringFromString(dab, QStringLiteral("a.txt")));
+
+  YSAttachItem onPage(annot, 1, 0);
+  EXPECT_EQ(onPage.description(), QString()) << "Contents that only repeat the name";
+  EXPECT_EQ(onPage.location(), QStringLiteral("Page 2"));
+  onPage.SetDescription(QStringLiteral("Figures"), dab);
+  EXPECT_EQ(onPage.description(), QStringLiteral("Figures"));
+
+  YSAttachItem embedded(spec, "k", 1);
+  EXPECT_EQ(embedded.description(), QString());
+  embedded.SetDescription(QStringLiteral("Tables"), dab);
+  EXPECT_EQ(embedded.description(), QStringLiteral("Tables"));
+  EXPECT_EQ(embedded.location(), QStringLiteral("Attachments"));
+  // No embedded stream: no date and no size.
+  EXPECT_EQ(embedded.modified(), QString());
+  EXPECT_EQ(embedded.size(), 0);
+  DDDocClose(doc);
+}

@@ -4,6 +4,7 @@
 #include "ActionTestBase.h"
 #include "BuildinPanel/Attachment/AttachDocOpen.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
+#include "Common/CanonicalPath.h"
 #include "DVAPI/DVEmbedFileDoc.h"
 #include "DVAPI/DVEmbedFilePath.h"
 #include "DestFixtures.h"
@@ -14,7 +15,9 @@
 #include <folvane/folvane.h>
 
 #include <QFile>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace attach_test;
 using tessarin::test::openDoc;
@@ -238,6 +241,17 @@ TEST_F(AttachTarget, WithLevelOneShownOnlyLevelTwoIsExported)
   respelled.strPathContainerDoc = QString::fromStdString(folder() + "/./container.pdf");
   EXPECT_EQ(FindAttachDoc(&respelled, 0), shown);
   EXPECT_EQ(DVDocOpenFromAttachTarget(&first, true, nullptr), shown->dvDoc());
+  // From another thread the search runs on the main thread meanwhile.
+  YSDoc* fromThread = nullptr;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    fromThread = FindAttachDoc(&nested.target, 0);
+    done = true;
+  });
+  while (!done)
+    QApplication::processEvents();
+  worker.join();
+  EXPECT_EQ(fromThread, shown);
 
   // The container is not read again.
   ASSERT_TRUE(QFile::rename(QString::fromStdString(nested.container),
@@ -278,4 +292,41 @@ TEST_F(AttachTarget, ClosingAContainerClosesItsAttachedDocumentsFirst)
   settle();
   EXPECT_FALSE(isOpen(level1));
   EXPECT_FALSE(isOpen(level2));
+}
+
+TEST_F(AttachTarget, AGoToEChainOpensTheEmbeddedLevelAndClimbingAboveTheTopOpensNothing)
+{
+  const Nested nested = makeNested(folder());
+  YSDoc* container = openShown(nested.container);
+  ASSERT_NE(container, nullptr);
+  const DDDoc pd = container->getPDDoc();
+  const DabDoc dab = DDDocGetDabDoc(pd);
+  auto step = [&](const char* relation, const QByteArray& key, DabObj next) {
+    DabObj dict = DabNewDict(dab, 0, 3);
+    DabDictPut(dict, DUAtomFromString("R"), DabNewName(dab, 0, DUAtomFromString(relation)));
+    if (!key.isEmpty())
+      DabDictPut(dict, DUAtomFromString("N"),
+                 DabNewString(dab, 0, key.constData(), int32_t(key.size())));
+    if (DabObjGetType(next) != DAB_T_NULL)
+      DabDictPut(dict, DUAtomFromString("T"), next);
+    return dict;
+  };
+  auto goToE = [&](DabObj target) {
+    DDAction action = DDActionNew(pd, DUAtomFromString("GoToE"));
+    DabDictPut(DDActionGetDabObj(action), DUAtomFromString("T"), target);
+    DabDictPut(DDActionGetDabObj(action), DUAtomFromString("NewWindow"), DabNewBoolean(dab, 0, 1));
+    return action;
+  };
+  const DabObj down =
+      step("C", nested.target.posAry[0].key, step("C", nested.target.posAry[1].key, DabNewNull()));
+  YSDoc* level2 = YSDoc::fromDVDoc(DVDocOpenFromGoToEAction(container->dvDoc(), goToE(down)));
+  ASSERT_NE(level2, nullptr);
+  settle();
+  EXPECT_EQ(pageCount(level2->getPDDoc()), 3);
+  ASSERT_EQ(level2->getAttachTarget().posAry.size(), 2u);
+  EXPECT_TRUE(YuIsSamePath(level2->getAttachTarget().strPathContainerDoc,
+                           nested.target.strPathContainerDoc));
+
+  EXPECT_EQ(DVDocOpenFromGoToEAction(container->dvDoc(), goToE(step("P", {}, DabNewNull()))),
+            nullptr);
 }

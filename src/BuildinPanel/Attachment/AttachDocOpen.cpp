@@ -208,7 +208,10 @@ DVDoc OpenFromGoToEAction(DVDoc handle, DDAction action)
       answer = DVDocOpenFromAttachTarget(&target, newWindow, handle);
       return;
     }
+    // The viewer opens the file itself.
     const QString childPath = NSStringFromPDDoc(child);
+    DDDocClose(child);
+    child = nullptr;
     answer = openViewerDoc(childPath, newWindow, handle, true);
     if (YSDoc* opened = YSDoc::fromDVDoc(answer))
       opened->setAttachTarget(target);
