@@ -216,7 +216,9 @@ bool saveOverChangedFile(YSDoc* doc)
 
 bool YSDoc::canSave() const
 {
-  return (isModified() || bBlankDoc_) && !attachTarget_.isAttached();
+  // A document opened from an attachment saves too: into its own file, then
+  // back into its container.
+  return isModified() || bBlankDoc_;
 }
 
 bool YSDoc::willSaveNotification(DUPathName)

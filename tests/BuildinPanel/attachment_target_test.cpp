@@ -271,6 +271,7 @@ TEST_F(AttachTarget, SavingAShownLevelTwoWritesThroughToTheContainer)
   EXPECT_TRUE(level2->isAttached());
   EXPECT_EQ(pageCount(level2->getPDDoc()), 3);
   mark(level2->getPDDoc(), "from the viewer");
+  EXPECT_TRUE(level2->canSave());
   EXPECT_TRUE(level2->save());
   level2->close(true);
   settle();
