@@ -4,7 +4,9 @@
 #include "ActionTestBase.h"
 #include "BuildinPanel/Attachment/AttachDocOpen.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
+#include "CommandUI/YSAppMenuProcs.h"
 #include "Common/CanonicalPath.h"
+#include "DVAPI/DVApp.h"
 #include "DVAPI/DVEmbedFileDoc.h"
 #include "DVAPI/DVEmbedFilePath.h"
 #include "DestFixtures.h"
@@ -330,4 +332,24 @@ TEST_F(AttachTarget, AGoToEChainOpensTheEmbeddedLevelAndClimbingAboveTheTopOpens
 
   EXPECT_EQ(DVDocOpenFromGoToEAction(container->dvDoc(), goToE(step("P", {}, DabNewNull()))),
             nullptr);
+}
+
+TEST_F(AttachTarget, RevertReopensAnAttachedDocumentFromItsContainer)
+{
+  const Nested nested = makeNested(folder());
+  const YSAttachTarget first = cut(nested.target, 1);
+  YSDoc* level1 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&first, true, nullptr));
+  ASSERT_NE(level1, nullptr);
+  settle();
+  ASSERT_EQ(DVAppGetActiveDoc(), level1->dvDoc());
+  mark(level1->getPDDoc(), "dropped");
+  ASSERT_TRUE(CanRevertToLastSave());
+  alerts.buttons = {1};
+  RevertToLastSave();
+  settle();
+  EXPECT_FALSE(isOpen(level1));
+  YSDoc* reopened = FindAttachDoc(&first, 0);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(pageCount(reopened->getPDDoc()), 2);
+  EXPECT_EQ(markerOf(reopened->getPDDoc()), "");
 }
