@@ -2,8 +2,10 @@
 // target opens, the zoom it inherits, missing files, one file under two
 // spellings, and what a Launch asks before anything leaves the viewer.
 #include "ActionTestBase.h"
+#include "BuildinAction/RemoteAction.h"
 #include "BuildinAction/YSActionTargetInfo.h"
 #include "BuildinAction/YuDestination.h"
+#include "Common/StringConv.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVDocAction.h"
@@ -240,4 +242,32 @@ TEST_F(RemoteAction, LaunchRefusesProgramsScriptsAndDesktopEntries)
   }
   EXPECT_TRUE(questions.asked.isEmpty()) << "refused before anything is asked";
   EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+TEST_F(RemoteAction, DetailsNameTheFileButNeverTheEmbeddedOne)
+{
+  YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
+  ASSERT_NE(source, nullptr);
+  const std::string target = makePdf(folder() + "/target.pdf", 3);
+  auto lines = [](void (*details)(void*, DVDoc, DDAction, DUCab), DVDoc doc, DDAction action) {
+    DUCab cab = DUCabNew();
+    details(nullptr, doc, action, cab);
+    QStringList found;
+    for (const char* key : {"0", "1", "2"}) {
+      if (DUCabKnown(cab, key))
+        found << NSStringFromASText(DUCabGetText(cab, key));
+    }
+    DUCabDestroy(cab);
+    return found;
+  };
+  const QStringList remote =
+      lines(&GotoRGetDetails, source->dvDoc(), goToR(source, target, 1, kYSOpenInNewWindow));
+  ASSERT_EQ(remote.size(), 3);
+  EXPECT_TRUE(remote[0].contains(QStringLiteral("target.pdf")));
+  EXPECT_EQ(remote[1], QStringLiteral("Page: 2"));
+
+  DDAction embedded = DDActionNew(source->getPDDoc(), DUAtomFromString("GoToE"));
+  const QStringList inside = lines(&GotoEGetDetails, source->dvDoc(), embedded);
+  ASSERT_FALSE(inside.isEmpty());
+  EXPECT_EQ(inside[0], QStringLiteral("File: a PDF attachment"));
 }
