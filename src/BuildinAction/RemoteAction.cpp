@@ -336,42 +336,47 @@ DDAction GotoEPaste(const _t_DDActionHandler*, DDDoc doc, void* data)
   return action;
 }
 
+namespace {
+
+// GoToR and GoToE differ only in their procedures; the engine records
+// live as long as the registry.
+void registerRemote(const char* type, const char* uiNameKey, _t_DVActionHandlerProcs procs,
+                    _t_DDActionHandler* engine)
+{
+  procs.size = sizeof procs;
+  procs.DoPropertiesEx = &noProperties;
+  engine->size = sizeof *engine;
+  engine->CanCopy = &yes;
+  engine->CanPaste = &yesPaste;
+  engine->DestroyData = &destroyRData;
+  engine->Destroy = &destroyHandler;
+  RegisterBuildinActionHandler(type, uiNameKey, &procs, engine);
+}
+
+} // namespace
+
 void InitGotoRAction()
 {
   _t_DVActionHandlerProcs procs{};
-  procs.size = sizeof procs;
   procs.Perform = &GoToRPerform;
   procs.Copy = &GoToRCopy;
-  procs.DoPropertiesEx = &noProperties;
   procs.GetDetails = &GotoRGetDetails;
   static _t_DDActionHandler engine{};
-  engine.size = sizeof engine;
   engine.GetType = &goToRType;
-  engine.CanCopy = &yes;
   engine.Copy = &GotoRCopy;
-  engine.CanPaste = &yesPaste;
   engine.Paste = &GotoRPaste;
-  engine.DestroyData = &destroyRData;
-  engine.Destroy = &destroyHandler;
-  RegisterBuildinActionHandler("GoToR", "action_username_gotor", &procs, &engine);
+  registerRemote("GoToR", "action_username_gotor", procs, &engine);
 }
 
 void InitGotoEAction()
 {
   _t_DVActionHandlerProcs procs{};
-  procs.size = sizeof procs;
   procs.Perform = &GoToEPerform;
   procs.Copy = &GoToECopy;
-  procs.DoPropertiesEx = &noProperties;
   procs.GetDetails = &GotoEGetDetails;
   static _t_DDActionHandler engine{};
-  engine.size = sizeof engine;
   engine.GetType = &goToEType;
-  engine.CanCopy = &yes;
   engine.Copy = &GotoECopy;
-  engine.CanPaste = &yesPaste;
   engine.Paste = &GotoEPaste;
-  engine.DestroyData = &destroyRData;
-  engine.Destroy = &destroyHandler;
-  RegisterBuildinActionHandler("GoToE", "action_username_gotoe", &procs, &engine);
+  registerRemote("GoToE", "action_username_gotoe", procs, &engine);
 }
