@@ -278,6 +278,18 @@ TEST_F(AttachTarget, SavingAShownLevelTwoWritesThroughToTheContainer)
   level2->close(true);
   settle();
   EXPECT_EQ(markerAt(nested.target), "from the viewer");
+
+  // A container that is gone keeps the save in the document's own file
+  // and says so.
+  level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
+  ASSERT_NE(level2, nullptr);
+  settle();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(nested.container)));
+  mark(level2->getPDDoc(), "kept here");
+  alerts.messages.clear();
+  EXPECT_TRUE(level2->save());
+  ASSERT_EQ(alerts.messages.size(), 1);
+  EXPECT_TRUE(alerts.messages[0].contains(QStringLiteral("container.pdf")));
 }
 
 TEST_F(AttachTarget, ClosingAContainerClosesItsAttachedDocumentsFirst)

@@ -3,9 +3,11 @@
 #include "BuildinAction/YuActionTargets.h"
 #include "BuildinAction/YuVolumePaths.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
+#include "Common/AlertShortcuts.h"
 #include "Common/CanonicalPath.h"
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
@@ -253,6 +255,12 @@ void InitAttachmentLib()
   DVSetEmbedDocProcs(&procs);
   YSDocProcs docProcs = YSGetDocProcs();
   docProcs.closeAllSubDocs = &YuCloseAllSubDocs;
-  docProcs.saveBackToContainer = [](YSDoc* doc) { AttachSaveBack(doc); };
+  docProcs.saveBackToContainer = [](YSDoc* doc) {
+    // The document's own file is written; say when its container is not.
+    if (doc && doc->isAttached() && !AttachSaveBack(doc))
+      AVAlertNoteString(
+          YSLocalizedFormat("attachment_error_saveback",
+                            {QFileInfo(doc->getAttachTarget().strPathContainerDoc).fileName()}));
+  };
   YSSetDocProcs(docProcs);
 }
