@@ -1,7 +1,9 @@
 #include "BuildinAction/BuildinAction.h"
 
 #include "BuildinAction/GotoAction.h"
+#include "BuildinAction/LaunchAction.h"
 #include "BuildinAction/NamedAction.h"
+#include "BuildinAction/RemoteAction.h"
 #include "BuildinAction/URIAction.h"
 #include "BuildinAction/YuDestination.h"
 #include "Common/LocalizedString.h"
@@ -26,12 +28,6 @@ void RegisterBuildinActionHandler(const char* type, const char* uiNameKey,
   if (engine)
     DDRegisterActionHandler(engine);
 }
-
-// The remote, embedded and launch handlers come with their dialogs; their
-// steps keep their places in the start-up order.
-void InitGotoEAction() {}
-void InitGotoRAction() {}
-void InitLaunchAction() {}
 
 void InitBuildinAction()
 {

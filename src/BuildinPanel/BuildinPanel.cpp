@@ -1,5 +1,6 @@
 #include "BuildinPanel/BuildinPanel.h"
 
+#include "BuildinPanel/Attachment/AttachDocOpen.h"
 #include "BuildinPanel/Bookmark/BookmarkPanelInit.h"
 #include "BuildinPanel/Destination/DestinationPanel.h"
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
@@ -63,6 +64,7 @@ void InitBuildinPanel()
   InitBookmarkPanel();
   InitDestinationPanel();
   InitThumbnailPanel();
+  InitAttachmentLib();
   InitAttachmentPanel();
 }
 

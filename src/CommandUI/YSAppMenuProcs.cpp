@@ -13,6 +13,8 @@
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVDocumentRegistry.h"
+#include "DVAPI/DVEmbedFileDoc.h"
+#include "DVAPI/DVEmbedFilePath.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
@@ -133,11 +135,12 @@ bool CanRevertToLastSave()
   DVDocImpl* target = DVDocToImpl(revertTarget());
   if (!target)
     return false;
-  // A temporary document has no file of its own to reopen; one opened from
-  // an attachment would need the attachment reopened, which is not served.
-  if (target->isTemp())
+  // A temporary document has no file of its own to reopen, unless it came
+  // from an attachment, which can be opened again.
+  const bool attached = !target->attachContainerPath().isEmpty();
+  if (target->isTemp() && !attached)
     return false;
-  return target->isModified() && !target->filePath().isEmpty();
+  return target->isModified() && (attached || !target->filePath().isEmpty());
 }
 
 void RevertToLastSave()
@@ -153,6 +156,18 @@ void RevertToLastSave()
   _t_DVDocViewDef view{};
   DVDocGetViewDef(doc, &view);
   const QString path = impl->filePath();
+  if (!impl->attachContainerPath().isEmpty()) {
+    // Opened from an attachment: the attachment is opened again.
+    _t_DVEmbedFilePath* embedPath = DVDocGetEmbedPath(doc);
+    if (!DVDocClose(doc, 1)) {
+      DVFreeEmbedFilePath(embedPath);
+      return;
+    }
+    DVDoc reopened = DVDocOpenFromEmbedPath(embedPath);
+    DVFreeEmbedFilePath(embedPath);
+    DVDocSetViewDef(reopened, &view);
+    return;
+  }
   // Reverting drops the changes: close without the save question.
   if (!DVDocClose(doc, 1))
     return;

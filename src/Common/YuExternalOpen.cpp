@@ -140,7 +140,7 @@ bool YuOpenExternalURL(const QUrl& given, const char* confirmKey, YuAskBeforeOpe
   const bool web = isScheme(url, "http") || isScheme(url, "https");
   if (web && url.host().isEmpty())
     return false;
-  if (ask == YuAskBeforeOpen::Always || !web) {
+  if (ask == YuAskBeforeOpen::Always || (!web && ask != YuAskBeforeOpen::AskedByCaller)) {
     // The question names the address exactly as the desktop gets it.
     const QString shown = url.toString(QUrl::FullyEncoded);
     if (!AVAlertConfirmString(YSLocalizedFormat(confirmKey, {shown})))

@@ -12,6 +12,8 @@ enum class YuAskBeforeOpen {
   Always,
   // http and https open at once.
   UnlessWeb,
+  // The caller has asked already, naming exactly what opens.
+  AskedByCaller,
 };
 
 // Opens url with the desktop once the user agreed to the text of

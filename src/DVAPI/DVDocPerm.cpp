@@ -1,6 +1,8 @@
 #include "DVAPI/DVDocPerm.h"
 
+#include "Common/CanonicalPath.h"
 #include "Common/EngineFrame.h"
+#include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVOutsideTables.h"
@@ -26,6 +28,27 @@ HFT formsTable()
   return gDocuFormHFT;
 }
 
+struct SameFile {
+  const QString* path;
+  DVDoc found;
+};
+
+// The open document of that file under any spelling.
+DVDoc openDocAt(const QString& path)
+{
+  SameFile match{&path, nullptr};
+  DVAppEnumDocs(
+      [](DVDoc doc, void* clientData) -> DUBool {
+        auto* same = static_cast<SameFile*>(clientData);
+        if (!YuIsSamePath(DVDocToImpl(doc)->filePath(), *same->path))
+          return 1;
+        same->found = doc;
+        return 0;
+      },
+      &match);
+  return match.found;
+}
+
 } // namespace
 
 void DVSetDocPermCheck(DVDocPermCheckProc check)
@@ -43,8 +66,8 @@ DUBool DVDocPermRequest(DVDoc doc, int32_t object, int32_t operation)
 
   // An attached document can do no more than its open container.
   const QString container = impl->attachContainerPath();
-  if (!container.isEmpty() && container != impl->filePath()) {
-    DVDoc containerDoc = DVDocFromPathName(container);
+  if (!container.isEmpty() && !YuIsSamePath(container, impl->filePath())) {
+    DVDoc containerDoc = openDocAt(container);
     if (containerDoc && containerDoc != doc && !DVDocPermRequest(containerDoc, object, operation))
       return 0;
   }

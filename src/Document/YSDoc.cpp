@@ -120,6 +120,13 @@ QString YSDoc::getFilePath() const
   return filePath_;
 }
 
+const YSAttachTarget& YSDoc::getAttachTarget()
+{
+  if (attachTarget_.strPathContainerDoc.isEmpty())
+    attachTarget_.strPathContainerDoc = getFilePath();
+  return attachTarget_;
+}
+
 void YSDoc::setFilePath(const QString& path)
 {
   // An empty, non-null path marks a document without a file of the user's.

@@ -8,6 +8,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "DVAPI/DVDocImpl.h"
+#include "Document/YSAttachTarget.h"
 #include "Document/YSFrameDocument.h"
 #include "Document/YSPageViewDoc.h"
 #include "Document/YSViewDest.h"
@@ -88,8 +89,16 @@ public:
   QString getSavePath() const;
   QString savePath() const override { return getSavePath(); }
   void setFromPath(const QString& path) override;
-  void setAttachContainerPath(const QString& path) { attachContainerPath_ = path; }
-  QString attachContainerPath() const override { return attachContainerPath_; }
+  // The target of a document opened from an attachment, which a save
+  // writes back into its container; a plain document's target is its own
+  // file without steps.
+  const YSAttachTarget& getAttachTarget();
+  void setAttachTarget(const YSAttachTarget& target) { attachTarget_ = target; }
+  bool isAttached() const { return attachTarget_.isAttached(); }
+  QString attachContainerPath() const override
+  {
+    return attachTarget_.isAttached() ? attachTarget_.strPathContainerDoc : QString();
+  }
   CloudItemURL cloudURL() const { return cloudURL_; }
   QList<CloudDrivePathItem> cloudParentPath() const { return cloudParentPath_; }
   void setCloud(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath);
@@ -333,7 +342,7 @@ private:
   QString filePath_;
   QString fileTitle_;
   QString savePath_;
-  QString attachContainerPath_;
+  YSAttachTarget attachTarget_;
   CloudItemURL cloudURL_;
   QList<CloudDrivePathItem> cloudParentPath_;
   bool showGrid_ = false;

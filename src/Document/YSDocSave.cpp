@@ -216,7 +216,9 @@ bool saveOverChangedFile(YSDoc* doc)
 
 bool YSDoc::canSave() const
 {
-  return (isModified() || bBlankDoc_) && attachContainerPath_.isEmpty();
+  // A document opened from an attachment saves too: into its own file, then
+  // back into its container.
+  return isModified() || bBlankDoc_;
 }
 
 bool YSDoc::willSaveNotification(DUPathName)
@@ -268,7 +270,7 @@ bool YSDoc::save()
     return false;
   // An attached document always saves into its own file, then goes back
   // into its container.
-  const bool attached = !attachContainerPath_.isEmpty() && attachContainerPath_ != getFilePath();
+  const bool attached = attachTarget_.isAttached();
   if (!attached) {
     uint32_t flags = 0;
     CallInEngineFrame([&] { flags = DDDocGetFlags(pdDoc_); });
@@ -449,7 +451,7 @@ void YSDoc::adoptSavedPath()
   if (enginePath != filePath_) {
     updateViewHistory(filePath_, enginePath);
     filePath_ = enginePath;
-    attachContainerPath_.clear();
+    attachTarget_ = YSAttachTarget();
   }
   savePath_.clear();
   watchFile();

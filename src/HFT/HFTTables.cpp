@@ -35,6 +35,7 @@
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVDropHandler.h"
+#include "DVAPI/DVEmbedFileDoc.h"
 #include "DVAPI/DVEmbedFilePath.h"
 #include "DVAPI/DVGrafSelect.h"
 #include "DVAPI/DVIdentity.h"

@@ -85,6 +85,6 @@
   S(76, OVAppFindExportKeysInMetaData) \
   S(77, OVToolButtonSetHelpText) \
   S(78, OVHideAllFloatingWnd) \
-  P(79, AVOpenPDDocFromEmbedPathEx) \
+  B(79, AVOpenPDDocFromEmbedPathEx) \
   B(80, OVPageViewSetToolTip)
 // clang-format on

@@ -675,12 +675,12 @@
   P(1103, DVAppGetActivePackageDoc) \
   P(1104, DVDocGetSelectedPackageItemCount) \
   P(1105, DVDocGetNthSelectedPackageItemPath) \
-  P(1106, DVDocOpenFromEmbedPath) \
-  P(1107, DVDocGetEmbedPath) \
+  B(1106, DVDocOpenFromEmbedPath) \
+  B(1107, DVDocGetEmbedPath) \
   B(1108, DVDocGetURL) \
   P(1109, DVDocSaveBackToContainer) \
-  P(1110, DVOpenDDDocFromEmbedPath) \
-  P(1111, DVSaveDDDocWithEmbedPath) \
+  B(1110, DVOpenDDDocFromEmbedPath) \
+  B(1111, DVSaveDDDocWithEmbedPath) \
   B(1112, DVFreeEmbedFilePath) \
   B(1113, DVPageViewHitText) \
   B(1114, DVDocSetPropertyCurPage) \

@@ -237,7 +237,7 @@ TEST_F(LinkAnnotsEndToEnd, ClicksFollowEveryKindOfLinkAndBackReturns)
     } bad[] = {{"page 999", 100, 315, "page 999"},
                {"malformed", 450, 665, "cannot be read"},
                {"unknown name", 450, 715, "\"nowhere\""},
-               {"no launch handler", 450, 415, "(Launch)"}};
+               {"missing launch target", 450, 415, "other.pdf\" could not be opened"}};
     for (const auto& c : bad) {
       notes.messages.clear();
       goTo(s, 0);

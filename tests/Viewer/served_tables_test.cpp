@@ -174,14 +174,12 @@ TEST_F(ServedTables, EachPlaceholderHasOneOwner)
   const Owner owners[] = {
       // clang-format off
       {"ZodeDiva", "N5", {{1123, 1124}, {1156, 1156}}},
-      {"ZodeDiva", "N6", {{1106, 1107}, {1110, 1111}}},
       {"ZodeDiva", "N7", {{1095, 1096}, {1101, 1101}}},
       {"ZodeDiva", "N8", {{1056, 1056}}},
       {"ZodeDiva", "X2", {{1109, 1109}}},
       {"ZodeDiva", "portfolio", {{1102, 1105}, {1121, 1121}}},
       {"ZodeDiva", "S7", {{211, 212}, {224, 224}, {239, 239}, {259, 259}, {509, 510}, {543, 543}, {545, 545}, {551, 551}}},
       {"QuorelView", "G6", {{23, 23}}},
-      {"QuorelView", "N6", {{79, 79}}},
       {"QuorelView", "portfolio", {{26, 26}, {51, 51}}},
       // clang-format on
   };

@@ -1,0 +1,41 @@
+// Document-level embedded files and the file specifications that carry
+// attachments: the EmbeddedFiles name tree, embedding a disk file,
+// finding a file specification by position or key, and writing an
+// embedded stream out. Engine errors give neutral answers.
+#pragma once
+
+#include "Document/YSAttachTarget.h"
+
+#include <folvane/types.h>
+
+#include <QString>
+
+#include <cstdint>
+
+// The catalog's Names/EmbeddedFiles tree; with create, made when absent.
+// Without create, a missing tree is one over the null object.
+DDNameTree GetEFNameTree(DDDoc doc, DUBool create);
+// The first free "Untitled Object %03d" key of the tree.
+QString GetAttachNextKey(DDNameTree tree);
+// Embeds the disk file as a new file specification in doc's object space;
+// the caller stores it. The null object when the file cannot be read, is
+// 2 GiB or larger, or the user declines a never-open extension.
+DabObj ImportAttachFile(DabDoc doc, DUPathName path);
+// UF, else F (UTF-16 with a byte-order mark, else UTF-8); empty when none.
+QString GetFileNameFromFSObj(DabObj fileSpec);
+// A PDF date string as display text; other text as it stands.
+QString GetLocalTimeString(DabObj dateString);
+DabObj GetFSObjByPos(DDDoc doc, const YSAttachPosInfo* pos);
+DabObj GetFSObjFromPDDoc(DDDoc doc, const char* key, int32_t length);
+DabObj GetFSObjFromPDDoc2(DDDoc doc, const QString& key);
+// Writes EF/F's decoded data to the path; false without an embedded stream.
+DUBool ExportAttachToFile(DabObj fileSpec, DUPathName path);
+// 1 when the whole stream was written; a partial file is removed.
+int32_t SaveStreamObjToFile(DabObj stream, DUPathName path);
+
+// The per-extension open policy of attachments (section "OpenAttachment"):
+// 0 ask, 1 open without asking, 2 never.
+enum { kAttachPolicyAsk = 0, kAttachPolicyOpen = 1, kAttachPolicyNever = 2 };
+int32_t AttachOpenPolicy(const QString& extension);
+// The extension as written at the end of the path's last component.
+QString AttachExtension(const QString& path);

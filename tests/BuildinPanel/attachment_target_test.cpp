@@ -1,0 +1,367 @@
+// Attached documents: positions from action targets, opening a chain of
+// attachments level by level, writing an edited level back into its
+// containers, and the viewer's documents opened from attachments.
+#include "ActionTestBase.h"
+#include "BuildinPanel/Attachment/AttachDocOpen.h"
+#include "BuildinPanel/Attachment/AttachTarget.h"
+#include "CommandUI/YSAppMenuProcs.h"
+#include "Common/CanonicalPath.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVEmbedFileDoc.h"
+#include "DVAPI/DVEmbedFilePath.h"
+#include "DestFixtures.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "attachment_fixture.h"
+
+#include <folvane/folvane.h>
+
+#include <QFile>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace attach_test;
+using tessarin::test::openDoc;
+using tessarin::test::readFileBytes;
+
+namespace {
+
+class AttachTarget : public action_test::ShownDocumentTest {
+protected:
+  void SetUp() override
+  {
+    ShownDocumentTest::SetUp();
+    InitAttachmentLib();
+  }
+  void TearDown() override
+  {
+    ShownDocumentTest::TearDown();
+    DVSetEmbedDocProcs(nullptr);
+  }
+
+  static YSAttachTarget cut(const YSAttachTarget& target, size_t steps)
+  {
+    YSAttachTarget shorter = target;
+    shorter.posAry.resize(steps);
+    return shorter;
+  }
+
+  static void mark(DDDoc doc, const char* value)
+  {
+    const DabDoc dab = DDDocGetDabDoc(doc);
+    DabDictPut(DabDocGetRoot(dab), DUAtomFromString("Marker"),
+               DabNewString(dab, 0, value, int32_t(std::strlen(value))));
+    DDDocSetFlags(doc, DD_DOC_MODIFIED);
+  }
+
+  static std::string markerOf(DDDoc doc)
+  {
+    const DabObj obj = DabDictGet(DabDocGetRoot(DDDocGetDabDoc(doc)), DUAtomFromString("Marker"));
+    if (DabObjGetType(obj) != DAB_T_STRING)
+      return {};
+    int32_t length = 0;
+    const char* bytes = DabStringValue(obj, &length);
+    return std::string(bytes, size_t(length));
+  }
+
+  // The marker of the target's last level as read from the files.
+  static std::string markerAt(const YSAttachTarget& target)
+  {
+    DDDoc doc = PDDocOpenFromAttachTarget(&target, 0);
+    if (!doc)
+      return "(not opened)";
+    const std::string marker = markerOf(doc);
+    DDDocClose(doc);
+    return marker;
+  }
+
+  static bool isOpen(YSDoc* doc)
+  {
+    return YSDocumentController::shared().documents().contains(doc);
+  }
+};
+
+} // namespace
+
+TEST_F(AttachTarget, PositionsFromGoToETargetDictionaries)
+{
+  const std::string path = action_test::writeDestsFile(folder() + "/dests.pdf", 3, {{"Two", 1}});
+  document_test::editFile(path, [](DDDoc pd, DabDoc dab, DabObj) {
+    DDPage page = DDDocAcquirePage(pd, 1);
+    DabObj annots = DabNewArray(dab, 0, 2);
+    for (const char* nm : {"alpha", "beta"}) {
+      DabObj annot = DabNewDict(dab, 1, 4);
+      DabDictPut(annot, DUAtomFromString("Type"), DabNewName(dab, 0, DUAtomFromString("Annot")));
+      DabDictPut(annot, DUAtomFromString("Subtype"), DabNewName(dab, 0, DUAtomFromString("Text")));
+      DabDictPut(annot, DUAtomFromString("NM"), DabNewString(dab, 0, nm, int32_t(std::strlen(nm))));
+      DabArrayPut(annots, DabArrayLength(annots), annot);
+    }
+    DabDictPut(DDPageGetDabObj(page), DUAtomFromString("Annots"), annots);
+    DDPageRelease(page);
+  });
+  DDDoc doc = openDoc(path);
+  ASSERT_NE(doc, nullptr);
+  const DabDoc dab = DDDocGetDabDoc(doc);
+  auto str = [&](const char* s) { return DabNewString(dab, 0, s, int32_t(std::strlen(s))); };
+  auto num = [&](int32_t n) { return DabNewInteger(dab, 0, n); };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, DabObj>> entries;
+    bool raises;
+    int32_t page;
+    int32_t index;
+    QByteArray key;
+  };
+  const Case cases[] = {
+      {"N only", {{"N", str("file.pdf")}, {"P", num(2)}}, false, -1, -1, "file.pdf"},
+      {"empty N", {{"N", str("")}}, false, -1, -1, {}},
+      {"P and A as integers", {{"P", num(1)}, {"A", num(0)}}, false, 1, 0, {}},
+      {"P by name, A by NM", {{"P", str("Two")}, {"A", str("beta")}}, false, 1, 1, {}},
+      {"P names no destination", {{"P", str("Nowhere")}, {"A", num(0)}}, true, -1, -1, {}},
+      {"A names no annotation", {{"P", num(1)}, {"A", str("gamma")}}, true, 1, -1, {}},
+  };
+  for (const Case& c : cases) {
+    DabObj dict = DabNewDict(dab, 0, 3);
+    for (const auto& [key, value] : c.entries)
+      DabDictPut(dict, DUAtomFromString(key), value);
+    YSAttachPosInfo pos;
+    // The unresolved target raises error code 0.
+    bool raised = false;
+    try {
+      PosInfoFromTarget(doc, dict, &pos);
+    } catch (const folvane::EngineError&) {
+      raised = true;
+    }
+    EXPECT_EQ(raised, c.raises) << c.what;
+    if (c.raises)
+      continue;
+    EXPECT_EQ(pos.pageNum, c.page) << c.what;
+    EXPECT_EQ(pos.annotIndex, c.index) << c.what;
+    EXPECT_EQ(pos.key, c.key) << c.what;
+  }
+  DDDocClose(doc);
+}
+
+TEST_F(AttachTarget, PositionsCompareByKeyOrByPageAndIndexAndSurviveThePluginRecord)
+{
+  YSAttachPosInfo keyA{-1, 3, "k"};
+  YSAttachPosInfo keyB{-1, 7, "k"};
+  YSAttachPosInfo annot{2, 1, {}};
+  YSAttachPosInfo otherAnnot{2, 2, {}};
+  EXPECT_TRUE(AttachPosEqual(&keyA, &keyB));
+  EXPECT_FALSE(AttachPosEqual(&keyA, nullptr));
+  EXPECT_TRUE(AttachPosEqual(&annot, &annot));
+  EXPECT_FALSE(AttachPosEqual(&annot, &otherAnnot));
+
+  YSAttachTarget target{QStringLiteral("/tmp/c.pdf"), {keyA, annot}};
+  _t_DVEmbedFilePath* record = GetEmbedFilePathFromTarget(&target);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->levelCount, 2);
+  const auto back = EmbedPathToAttachTarget(record);
+  DVFreeEmbedFilePath(record);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->strPathContainerDoc, target.strPathContainerDoc);
+  ASSERT_EQ(back->posAry.size(), 2u);
+  EXPECT_TRUE(AttachPosEqual(&back->posAry[0], &target.posAry[0]));
+  EXPECT_TRUE(AttachPosEqual(&back->posAry[1], &target.posAry[1]));
+}
+
+TEST_F(AttachTarget, EachLevelOpensThroughTemporaryFiles)
+{
+  const Nested nested = makeNested(folder());
+  for (size_t steps = 0; steps <= 2; ++steps) {
+    const YSAttachTarget target = cut(nested.target, steps);
+    DDDoc doc = PDDocOpenFromAttachTarget(&target, 0);
+    ASSERT_NE(doc, nullptr) << steps;
+    EXPECT_EQ(pageCount(doc), int32_t(steps) + 1);
+    // Only the temporary levels go with their documents.
+    EXPECT_EQ((DDDocGetFlags(doc) & DD_DOC_DELETE_ON_CLOSE) != 0, steps > 0);
+    DDDocClose(doc);
+  }
+}
+
+TEST_F(AttachTarget, AnEditTwoLevelsDownReachesTheContainerFile)
+{
+  const Nested nested = makeNested(folder());
+  const std::string before = readFileBytes(nested.container);
+  DDDoc level2 = PDDocOpenFromAttachTarget(&nested.target, 0);
+  ASSERT_NE(level2, nullptr);
+  mark(level2, "edited");
+  EXPECT_TRUE(PDDocSaveWithAttachTarget(level2, &nested.target));
+  DDDocClose(level2);
+  EXPECT_NE(readFileBytes(nested.container), before);
+  EXPECT_EQ(markerAt(nested.target), "edited");
+  // The level in between still carries its own content.
+  const YSAttachTarget first = cut(nested.target, 1);
+  DDDoc level1 = PDDocOpenFromAttachTarget(&first, 0);
+  EXPECT_EQ(pageCount(level1), 2);
+  DDDocClose(level1);
+}
+
+TEST_F(AttachTarget, ASignedContainerKeepsItsBytesAsAPrefix)
+{
+  const Nested nested = makeNested(folder(), "/AcroForm << /Fields [] /SigFlags 3 >>");
+  const std::string before = readFileBytes(nested.container);
+  DDDoc level2 = PDDocOpenFromAttachTarget(&nested.target, 0);
+  ASSERT_NE(level2, nullptr);
+  mark(level2, "signed");
+  EXPECT_TRUE(PDDocSaveWithAttachTarget(level2, &nested.target));
+  DDDocClose(level2);
+  const std::string after = readFileBytes(nested.container);
+  ASSERT_GT(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  EXPECT_EQ(markerAt(nested.target), "signed");
+}
+
+TEST_F(AttachTarget, ALevelThatFailsAnswersFailureAndTheContainerKeepsItsBytes)
+{
+  const Nested nested = makeNested(folder());
+  const std::string before = readFileBytes(nested.container);
+  YSAttachTarget broken = nested.target;
+  broken.posAry[1].key = "missing";
+  DDDoc loose = openDoc(tessarin::test::makePdf(folder() + "/loose.pdf", 1));
+  ASSERT_NE(loose, nullptr);
+  mark(loose, "lost");
+  EXPECT_FALSE(PDDocSaveWithAttachTarget(loose, &broken));
+  DDDocClose(loose);
+  EXPECT_EQ(readFileBytes(nested.container), before);
+  EXPECT_EQ(PDDocOpenFromAttachTarget(&broken, 0), nullptr);
+}
+
+TEST_F(AttachTarget, WithLevelOneShownOnlyLevelTwoIsExported)
+{
+  const Nested nested = makeNested(folder());
+  const YSAttachTarget first = cut(nested.target, 1);
+  YSDoc* shown = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&first, true, nullptr));
+  ASSERT_NE(shown, nullptr);
+  settle();
+  EXPECT_EQ(pageCount(shown->getPDDoc()), 2);
+  EXPECT_EQ(FindAttachDoc(&nested.target, 0), shown);
+  // The same file under another spelling is the same container.
+  YSAttachTarget respelled = nested.target;
+  respelled.strPathContainerDoc = QString::fromStdString(folder() + "/./container.pdf");
+  EXPECT_EQ(FindAttachDoc(&respelled, 0), shown);
+  EXPECT_EQ(DVDocOpenFromAttachTarget(&first, true, nullptr), shown->dvDoc());
+  // From another thread the search runs on the main thread meanwhile.
+  YSDoc* fromThread = nullptr;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    fromThread = FindAttachDoc(&nested.target, 0);
+    done = true;
+  });
+  while (!done)
+    QApplication::processEvents();
+  worker.join();
+  EXPECT_EQ(fromThread, shown);
+
+  // The container is not read again.
+  ASSERT_TRUE(QFile::rename(QString::fromStdString(nested.container),
+                            QString::fromStdString(nested.container + ".away")));
+  DDDoc level2 = PDDocOpenFromAttachTarget(&nested.target, 0);
+  EXPECT_EQ(pageCount(level2), 3);
+  if (level2)
+    DDDocClose(level2);
+}
+
+TEST_F(AttachTarget, SavingAShownLevelTwoWritesThroughToTheContainer)
+{
+  const Nested nested = makeNested(folder());
+  YSDoc* level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
+  ASSERT_NE(level2, nullptr);
+  settle();
+  EXPECT_TRUE(level2->isAttached());
+  EXPECT_EQ(pageCount(level2->getPDDoc()), 3);
+  mark(level2->getPDDoc(), "from the viewer");
+  EXPECT_TRUE(level2->canSave());
+  EXPECT_TRUE(level2->save());
+  level2->close(true);
+  settle();
+  EXPECT_EQ(markerAt(nested.target), "from the viewer");
+
+  // A container that is gone keeps the save in the document's own file
+  // and says so.
+  level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
+  ASSERT_NE(level2, nullptr);
+  settle();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(nested.container)));
+  mark(level2->getPDDoc(), "kept here");
+  alerts.messages.clear();
+  EXPECT_TRUE(level2->save());
+  ASSERT_EQ(alerts.messages.size(), 1);
+  EXPECT_TRUE(alerts.messages[0].contains(QStringLiteral("container.pdf")));
+}
+
+TEST_F(AttachTarget, ClosingAContainerClosesItsAttachedDocumentsFirst)
+{
+  const Nested nested = makeNested(folder());
+  YSDoc* container = openShown(nested.container);
+  ASSERT_NE(container, nullptr);
+  const YSAttachTarget first = cut(nested.target, 1);
+  YSDoc* level1 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&first, true, nullptr));
+  YSDoc* level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
+  ASSERT_NE(level1, nullptr);
+  ASSERT_NE(level2, nullptr);
+  settle();
+  EXPECT_TRUE(container->close(false));
+  settle();
+  EXPECT_FALSE(isOpen(level1));
+  EXPECT_FALSE(isOpen(level2));
+}
+
+TEST_F(AttachTarget, AGoToEChainOpensTheEmbeddedLevelAndClimbingAboveTheTopOpensNothing)
+{
+  const Nested nested = makeNested(folder());
+  YSDoc* container = openShown(nested.container);
+  ASSERT_NE(container, nullptr);
+  const DDDoc pd = container->getPDDoc();
+  const DabDoc dab = DDDocGetDabDoc(pd);
+  auto step = [&](const char* relation, const QByteArray& key, DabObj next) {
+    DabObj dict = DabNewDict(dab, 0, 3);
+    DabDictPut(dict, DUAtomFromString("R"), DabNewName(dab, 0, DUAtomFromString(relation)));
+    if (!key.isEmpty())
+      DabDictPut(dict, DUAtomFromString("N"),
+                 DabNewString(dab, 0, key.constData(), int32_t(key.size())));
+    if (DabObjGetType(next) != DAB_T_NULL)
+      DabDictPut(dict, DUAtomFromString("T"), next);
+    return dict;
+  };
+  auto goToE = [&](DabObj target) {
+    DDAction action = DDActionNew(pd, DUAtomFromString("GoToE"));
+    DabDictPut(DDActionGetDabObj(action), DUAtomFromString("T"), target);
+    DabDictPut(DDActionGetDabObj(action), DUAtomFromString("NewWindow"), DabNewBoolean(dab, 0, 1));
+    return action;
+  };
+  const DabObj down =
+      step("C", nested.target.posAry[0].key, step("C", nested.target.posAry[1].key, DabNewNull()));
+  YSDoc* level2 = YSDoc::fromDVDoc(DVDocOpenFromGoToEAction(container->dvDoc(), goToE(down)));
+  ASSERT_NE(level2, nullptr);
+  settle();
+  EXPECT_EQ(pageCount(level2->getPDDoc()), 3);
+  ASSERT_EQ(level2->getAttachTarget().posAry.size(), 2u);
+  EXPECT_TRUE(YuIsSamePath(level2->getAttachTarget().strPathContainerDoc,
+                           nested.target.strPathContainerDoc));
+
+  EXPECT_EQ(DVDocOpenFromGoToEAction(container->dvDoc(), goToE(step("P", {}, DabNewNull()))),
+            nullptr);
+}
+
+TEST_F(AttachTarget, RevertReopensAnAttachedDocumentFromItsContainer)
+{
+  const Nested nested = makeNested(folder());
+  const YSAttachTarget first = cut(nested.target, 1);
+  YSDoc* level1 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&first, true, nullptr));
+  ASSERT_NE(level1, nullptr);
+  settle();
+  ASSERT_EQ(DVAppGetActiveDoc(), level1->dvDoc());
+  mark(level1->getPDDoc(), "dropped");
+  ASSERT_TRUE(CanRevertToLastSave());
+  alerts.buttons = {1};
+  RevertToLastSave();
+  settle();
+  EXPECT_FALSE(isOpen(level1));
+  YSDoc* reopened = FindAttachDoc(&first, 0);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(pageCount(reopened->getPDDoc()), 2);
+  EXPECT_EQ(markerOf(reopened->getPDDoc()), "");
+}
