@@ -2,7 +2,9 @@
 // the page view's annotation lookup at a device point with the annotation
 // services' "Link" handler registered, against raw MuPDF (the page's links
 // loaded once, then a scan of their rectangles per point) in the same run.
-// A paint of the page while the mouse moves is timed as well.
+// Paints of the page while the mouse moves over it are timed as well: the
+// page view gets real move events (cursor, tooltip, hover) and repaints
+// after each.
 //
 // Targets: at most 1.5 times raw MuPDF per move; no paint over 16 ms.
 #include "BenchClock.h"
@@ -22,9 +24,11 @@
 #include <mupdf/pdf.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -38,6 +42,7 @@ constexpr int kColumns = 50;
 constexpr int kRows = 100;
 
 constexpr int kMoves = 2000;
+constexpr int kPaints = 40;
 
 std::string gPath;
 
@@ -136,6 +141,28 @@ double viewMoveUs(YSPageView& view, const std::vector<fz_point>& points, int* hi
   return msSince(start) * 1000 / double(device.size());
 }
 
+// The longest paint of the page among repaints made while the mouse moves
+// over its links.
+double longestPaintMs(YSPageView& view, const std::vector<fz_point>& points)
+{
+  YSPageLayout& l = *view.getPageLayout();
+  QWidget* viewport = view.viewport();
+  double longest = 0;
+  for (size_t i = 0; i < points.size(); i += points.size() / kPaints) {
+    int32_t x = 0, y = 0;
+    const _t_DUFixedPoint fixed{FloatToDUFixed(points[i].x), FloatToDUFixed(points[i].y)};
+    l.pointToDevice(fixed, &x, &y, 0);
+    const QPointF global = view.viewPointToScreen(l.devicePointToView(x, y));
+    const QPointF local = viewport->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    const auto start = Clock::now();
+    viewport->repaint();
+    longest = std::max(longest, msSince(start));
+  }
+  return longest;
+}
+
 double rawMoveUs(const std::vector<fz_point>& points, int* hits)
 {
   fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
@@ -188,9 +215,7 @@ void BM_LinkHit(benchmark::State& state)
       view.push_back(viewMoveUs(pageView, points, &viewHits));
       raw.push_back(rawMoveUs(points, &rawHits));
     }
-    const auto start = Clock::now();
-    pageView.viewport()->repaint();
-    paintMs = msSince(start);
+    paintMs = longestPaintMs(pageView, points);
   }
   DDDocClose(pd);
   const double viewUs = median(view), rawUs = median(raw);
@@ -199,7 +224,8 @@ void BM_LinkHit(benchmark::State& state)
   state.counters["ratio"] = rawUs > 0 ? viewUs / rawUs : 0;
   state.counters["paint_ms"] = paintMs;
   std::printf("link hit: %.2f us per move through the page view (%d of %d moves on a link), raw "
-              "MuPDF %.2f us (%d on a link): %.2fx, target 1.5x: %s; a paint %.1f ms\n",
+              "MuPDF %.2f us (%d on a link): %.2fx, target 1.5x: %s; longest paint while moving "
+              "%.1f ms (target 16 ms)\n",
               viewUs, viewHits, kMoves, rawUs, rawHits, rawUs > 0 ? viewUs / rawUs : 0,
               viewUs <= 1.5 * rawUs ? "met" : "missed", paintMs);
 }
