@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct DVCachedAnnot {
@@ -39,6 +40,23 @@ struct DVCachedPage {
   bool hasRects = false;
   _t_DURealMatrix rectsMatrix{};
   std::vector<DVRect> rects;
+
+  // Takes the rectangles made at that matrix and files them in a grid.
+  void setRects(std::vector<DVRect> made, const _t_DURealMatrix& matrix);
+  // The indexes into annots, ascending, whose rectangles may hold the
+  // point: those filed in the grid cell under it.
+  std::span<const uint32_t> candidatesAt(int32_t x, int32_t y) const;
+
+private:
+  int32_t cellOf(int32_t v, int32_t low, int32_t high, int32_t cells) const;
+
+  // The grid over the rectangles' bounds: cells row by row, each cell's
+  // indexes in cellItems from cellStart[cell] to cellStart[cell + 1].
+  DVRect bounds_{};
+  int32_t columns_ = 0;
+  int32_t rows_ = 0;
+  std::vector<uint32_t> cellStart_;
+  std::vector<uint32_t> cellItems_;
 };
 
 class DVPageAnnotCache {

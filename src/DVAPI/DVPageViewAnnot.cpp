@@ -167,11 +167,11 @@ void updateRects(DVPageView view, DVCachedPage& page)
   layoutOf(view)->getPageToDevRealMatrix(&m, page.page);
   if (page.hasRects && sameMatrix(m, page.rectsMatrix))
     return;
-  page.rects.clear();
+  std::vector<DVRect> rects;
+  rects.reserve(page.annots.size());
   for (const DVCachedAnnot& kept : page.annots)
-    page.rects.push_back(hitRect(view, kept.annot, kept.subtype));
-  page.rectsMatrix = m;
-  page.hasRects = true;
+    rects.push_back(hitRect(view, kept.annot, kept.subtype));
+  page.setRects(std::move(rects), m);
 }
 
 // The handler's own test, for a point inside the rectangle.
@@ -226,7 +226,10 @@ template <class Visit> bool forHitsAt(DVPageView view, int32_t x, int32_t y, Vis
   if (focusAt < n && rectHolds(page->rects[focusAt], x, y) && holds(focusAt) &&
       !visit(page->annots[focusAt].annot, page->annots[focusAt].subtype))
     return true;
-  for (size_t i = 0; i < n; ++i) {
+  // Copied: a handler called below may make the page's rectangles again.
+  const std::span<const uint32_t> filed = page->candidatesAt(x, y);
+  const std::vector<uint32_t> candidates(filed.begin(), filed.end());
+  for (const uint32_t i : candidates) {
     if (!rectHolds(page->rects[i], x, y))
       continue;
     const DVCachedAnnot& kept = page->annots[i];
@@ -455,8 +458,6 @@ int32_t DVPageViewGetSelectedAnnotPageNum(DVPageView view)
       return p;
   return -1;
 }
-
-namespace {
 
 DUBool DVPageViewIsAnnotAtPoint(DVPageView view, int32_t x, int32_t y, DDAnnot* annot)
 {
