@@ -15,6 +15,7 @@
 #include "DVAPI/DVPageViewAnnot.h"
 #include "Document/YSPageViewDoc.h"
 #include "LinkHandler.h"
+#include "PageView/YSPageDrawCache.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -141,13 +143,45 @@ double viewMoveUs(YSPageView& view, const std::vector<fz_point>& points, int* hi
   return msSince(start) * 1000 / double(device.size());
 }
 
+// Records how long each paint of the view took.
+class BenchView : public YSPageView {
+public:
+  std::vector<double> paintMs;
+
+protected:
+  void drawRect(QPainter& painter, const QRectF& dirty) override
+  {
+    YSPageView::drawRect(painter, dirty);
+    paintMs.push_back(lastPaintDuration() * 1000);
+  }
+};
+
+// Runs the event loop until the page's image is drawn sharp, so that the
+// paints timed below show the page and its links, not a placeholder.
+bool waitForPage(YSPageView& view)
+{
+  QTimer keepAwake;
+  keepAwake.start(1);
+  const auto start = Clock::now();
+  for (;;) {
+    const YSPageDrawCache* cache = view.findDrawCache(0);
+    if (cache && !cache->pageImage.isNull() && !cache->isBlurry && view.dirtyPages().empty())
+      break;
+    if (msSince(start) > 20000)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
 // The longest paint of the page among repaints made while the mouse moves
 // over its links.
-double longestPaintMs(YSPageView& view, const std::vector<fz_point>& points)
+double longestPaintMs(BenchView& view, const std::vector<fz_point>& points)
 {
   YSPageLayout& l = *view.getPageLayout();
   QWidget* viewport = view.viewport();
-  double longest = 0;
+  view.paintMs.clear();
   for (size_t i = 0; i < points.size(); i += points.size() / kPaints) {
     int32_t x = 0, y = 0;
     const _t_DUFixedPoint fixed{FloatToDUFixed(points[i].x), FloatToDUFixed(points[i].y)};
@@ -156,11 +190,9 @@ double longestPaintMs(YSPageView& view, const std::vector<fz_point>& points)
     const QPointF local = viewport->mapFromGlobal(global);
     QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &move);
-    const auto start = Clock::now();
     viewport->repaint();
-    longest = std::max(longest, msSince(start));
   }
-  return longest;
+  return view.paintMs.empty() ? 0 : *std::max_element(view.paintMs.begin(), view.paintMs.end());
 }
 
 double rawMoveUs(const std::vector<fz_point>& points, int* hits)
@@ -201,7 +233,7 @@ void BM_LinkHit(benchmark::State& state)
   int viewHits = 0, rawHits = 0;
   double paintMs = 0;
   {
-    YSPageView pageView;
+    BenchView pageView;
     pageView.resize(800, 1000);
     pageView.show();
     pageView.viewDidLoad(&doc, nullptr);
@@ -211,6 +243,8 @@ void BM_LinkHit(benchmark::State& state)
     l.calcLayout();
     l.recalcVisiblePage();
     l.setLogicalPageNum(0);
+    if (!waitForPage(pageView))
+      std::fprintf(stderr, "the page was not drawn in time\n");
     for (auto _ : state) {
       view.push_back(viewMoveUs(pageView, points, &viewHits));
       raw.push_back(rawMoveUs(points, &rawHits));
