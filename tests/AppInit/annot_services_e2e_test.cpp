@@ -11,6 +11,7 @@
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocSave.h"
 #include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewAnnot.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
@@ -323,7 +324,6 @@ TEST_F(AnnotServicesEndToEnd, HitTestsSeeEveryAnnotationChangeAtOnce)
                                FloatToDUFixed(100)};
     EXPECT_TRUE(isNull(hitAt(230, 130)));
     const DDAnnot square = DDPageCreateAnnot(page, DUAtomFromString("Square"), &place);
-    DDPageAddAnnot(page, DD_ANNOT_INDEX_END, square);
     DDPageRelease(page);
     EXPECT_TRUE(DDAnnotEqual(hitAt(230, 130), square));
     YSDocumentController::shared().closeAll();
