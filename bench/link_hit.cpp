@@ -257,6 +257,8 @@ void BM_LinkHit(benchmark::State& state)
   state.counters["raw_move_us"] = rawUs;
   state.counters["ratio"] = rawUs > 0 ? viewUs / rawUs : 0;
   state.counters["paint_ms"] = paintMs;
+  // The first sweep reads the page's annotations once for the rest.
+  state.counters["first_move_us"] = view.empty() ? 0 : view.front();
   std::printf("link hit: %.2f us per move through the page view (%d of %d moves on a link), raw "
               "MuPDF %.2f us (%d on a link): %.2fx, target 1.5x: %s; longest paint while moving "
               "%.1f ms (target 16 ms)\n",
