@@ -2,7 +2,9 @@
 // the page view's annotation lookup at a device point with the annotation
 // services' "Link" handler registered, against raw MuPDF (the page's links
 // loaded once, then a scan of their rectangles per point) in the same run.
-// A paint of the page while the mouse moves is timed as well.
+// Paints of the page while the mouse moves over it are timed as well: the
+// page view gets real move events (cursor, tooltip, hover) and repaints
+// after each.
 //
 // Targets: at most 1.5 times raw MuPDF per move; no paint over 16 ms.
 #include "BenchClock.h"
@@ -13,6 +15,7 @@
 #include "DVAPI/DVPageViewAnnot.h"
 #include "Document/YSPageViewDoc.h"
 #include "LinkHandler.h"
+#include "PageView/YSPageDrawCache.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 
@@ -22,9 +25,12 @@
 #include <mupdf/pdf.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -38,6 +44,7 @@ constexpr int kColumns = 50;
 constexpr int kRows = 100;
 
 constexpr int kMoves = 2000;
+constexpr int kPaints = 40;
 
 std::string gPath;
 
@@ -136,6 +143,58 @@ double viewMoveUs(YSPageView& view, const std::vector<fz_point>& points, int* hi
   return msSince(start) * 1000 / double(device.size());
 }
 
+// Records how long each paint of the view took.
+class BenchView : public YSPageView {
+public:
+  std::vector<double> paintMs;
+
+protected:
+  void drawRect(QPainter& painter, const QRectF& dirty) override
+  {
+    YSPageView::drawRect(painter, dirty);
+    paintMs.push_back(lastPaintDuration() * 1000);
+  }
+};
+
+// Runs the event loop until the page's image is drawn sharp, so that the
+// paints timed below show the page and its links, not a placeholder.
+bool waitForPage(YSPageView& view)
+{
+  QTimer keepAwake;
+  keepAwake.start(1);
+  const auto start = Clock::now();
+  for (;;) {
+    const YSPageDrawCache* cache = view.findDrawCache(0);
+    if (cache && !cache->pageImage.isNull() && !cache->isBlurry && view.dirtyPages().empty())
+      break;
+    if (msSince(start) > 20000)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+// The longest paint of the page among repaints made while the mouse moves
+// over its links.
+double longestPaintMs(BenchView& view, const std::vector<fz_point>& points)
+{
+  YSPageLayout& l = *view.getPageLayout();
+  QWidget* viewport = view.viewport();
+  view.paintMs.clear();
+  for (size_t i = 0; i < points.size(); i += points.size() / kPaints) {
+    int32_t x = 0, y = 0;
+    const _t_DUFixedPoint fixed{FloatToDUFixed(points[i].x), FloatToDUFixed(points[i].y)};
+    l.pointToDevice(fixed, &x, &y, 0);
+    const QPointF global = view.viewPointToScreen(l.devicePointToView(x, y));
+    const QPointF local = viewport->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    viewport->repaint();
+  }
+  return view.paintMs.empty() ? 0 : *std::max_element(view.paintMs.begin(), view.paintMs.end());
+}
+
 double rawMoveUs(const std::vector<fz_point>& points, int* hits)
 {
   fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
@@ -174,7 +233,7 @@ void BM_LinkHit(benchmark::State& state)
   int viewHits = 0, rawHits = 0;
   double paintMs = 0;
   {
-    YSPageView pageView;
+    BenchView pageView;
     pageView.resize(800, 1000);
     pageView.show();
     pageView.viewDidLoad(&doc, nullptr);
@@ -184,13 +243,13 @@ void BM_LinkHit(benchmark::State& state)
     l.calcLayout();
     l.recalcVisiblePage();
     l.setLogicalPageNum(0);
+    if (!waitForPage(pageView))
+      std::fprintf(stderr, "the page was not drawn in time\n");
     for (auto _ : state) {
       view.push_back(viewMoveUs(pageView, points, &viewHits));
       raw.push_back(rawMoveUs(points, &rawHits));
     }
-    const auto start = Clock::now();
-    pageView.viewport()->repaint();
-    paintMs = msSince(start);
+    paintMs = longestPaintMs(pageView, points);
   }
   DDDocClose(pd);
   const double viewUs = median(view), rawUs = median(raw);
@@ -198,8 +257,11 @@ void BM_LinkHit(benchmark::State& state)
   state.counters["raw_move_us"] = rawUs;
   state.counters["ratio"] = rawUs > 0 ? viewUs / rawUs : 0;
   state.counters["paint_ms"] = paintMs;
+  // The first sweep reads the page's annotations once for the rest.
+  state.counters["first_move_us"] = view.empty() ? 0 : view.front();
   std::printf("link hit: %.2f us per move through the page view (%d of %d moves on a link), raw "
-              "MuPDF %.2f us (%d on a link): %.2fx, target 1.5x: %s; a paint %.1f ms\n",
+              "MuPDF %.2f us (%d on a link): %.2fx, target 1.5x: %s; longest paint while moving "
+              "%.1f ms (target 16 ms)\n",
               viewUs, viewHits, kMoves, rawUs, rawHits, rawUs > 0 ? viewUs / rawUs : 0,
               viewUs <= 1.5 * rawUs ? "met" : "missed", paintMs);
 }

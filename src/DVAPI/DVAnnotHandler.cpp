@@ -7,6 +7,8 @@
 
 namespace {
 
+uint64_t gGeneration = 0;
+
 YSPtrArray* handlers()
 {
   return YSGlobalData::shared().avAnnotHandlers();
@@ -24,8 +26,15 @@ std::size_t readableSize(const _t_DVAnnotHandler* handler)
 
 void DVAppRegisterAnnotHandler(const _t_DVAnnotHandler* handler)
 {
-  if (handler)
-    YSKeepRecord(handlers(), handler, readableSize(handler));
+  if (!handler)
+    return;
+  YSKeepRecord(handlers(), handler, readableSize(handler));
+  ++gGeneration;
+}
+
+uint64_t DVAnnotHandlerGeneration()
+{
+  return gGeneration;
 }
 
 void oldDVAppRegisterAnnotHandler(const _t_DVAnnotHandler* handler)

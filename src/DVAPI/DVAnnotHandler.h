@@ -178,6 +178,9 @@ inline bool DVAnnotHandlerIsOlderForm(const _t_DVAnnotHandler* handler)
 // otherwise); the rest is zeroed. Ignored without GetType or when it
 // answers -1.
 void DVAppRegisterAnnotHandler(const _t_DVAnnotHandler* handler);
+// Moves on every registration, so that what was derived from the handlers
+// (layers, rectangles) can be kept until it moves.
+uint64_t DVAnnotHandlerGeneration();
 // The older entry of the served table; the same.
 void oldDVAppRegisterAnnotHandler(const _t_DVAnnotHandler* handler);
 // The first kept handler of that subtype, or null.

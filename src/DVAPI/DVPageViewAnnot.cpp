@@ -6,6 +6,7 @@
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVAuthSelect.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVPageAnnotCache.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewTabOrder.h"
 #include "DVAPI/DVSelectionDoc.h"
@@ -16,15 +17,10 @@
 #include <folvane/du.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
-
-// An annotation with its drawing layer.
-struct YSPageAnnot {
-  DDAnnot annot;
-  int32_t fxLayer;
-};
 
 DVPageLayoutImpl* layoutOf(DVPageView view)
 {
@@ -44,19 +40,19 @@ bool focusOf(DVPageView view, DDAnnot* focus)
   return impl && impl->getFocusAnnot(focus);
 }
 
-// Shown: valid, visible in the optional-content state, neither Hidden nor
-// NoView, and no reply (replies show in their note's pop-up). An authoring
-// handler that claims an annotation shows it whatever the first two say.
-bool isShown(DVDoc doc, DDOCContext context, DDAnnot annot)
+// Visible in the optional-content state, and neither Hidden nor NoView.
+bool isVisible(DDOCContext context, DDAnnot annot)
 {
-  if (!DDAnnotIsValid(annot))
-    return false;
-  const bool visible =
-      (!context || DDOCContextXObjectIsVisible(context, DDAnnotGetDabObj(annot))) &&
-      !(DDAnnotGetFlags(annot) & (DD_ANNOT_HIDDEN | DD_ANNOT_NO_VIEW));
-  if (!visible && !DVAppGetAuthHandlerFromAnnot(doc, annot, 1))
-    return false;
-  return !YuIsReplyAnnot(annot);
+  return (!context || DDOCContextXObjectIsVisible(context, DDAnnotGetDabObj(annot))) &&
+         !(DDAnnotGetFlags(annot) & (DD_ANNOT_HIDDEN | DD_ANNOT_NO_VIEW));
+}
+
+// Shown: visible, or claimed by an authoring handler, which shows it
+// whatever the layers and flags say. Replies are never kept: they show in
+// their note's pop-up.
+bool isShown(DVDoc doc, const DVCachedAnnot& kept)
+{
+  return kept.visible || DVAppGetAuthHandlerFromAnnot(doc, kept.annot, 1);
 }
 
 int32_t layerOf(DDAnnot annot, DUAtom subtype, DVPageView view)
@@ -69,30 +65,6 @@ int32_t layerOf(DDAnnot annot, DUAtom subtype, DVPageView view)
   return handler->GetLayer ? handler->GetLayer(handler, annot) : 0;
 }
 
-// Runs over the page's shown annotations in array order, inside one frame;
-// false when the engine raised.
-template <class Visit> bool forShown(DVPageView view, int32_t pageNum, Visit&& visit)
-{
-  DDDoc pd = pdDocOf(view);
-  if (!pd)
-    return false;
-  DVDoc doc = DVPageViewToImpl(view)->doc();
-  DDPage page = nullptr;
-  const bool ok = CallInEngineFrame([&] {
-    page = DDDocAcquirePage(pd, pageNum);
-    DDOCContext context = DDDocGetOCContext(pd);
-    const int32_t count = DDPageGetNumAnnots(page);
-    for (int32_t i = 0; i < count; ++i) {
-      const DDAnnot annot = DDPageGetAnnot(page, i);
-      if (isShown(doc, context, annot) && !visit(annot))
-        break;
-    }
-  });
-  if (page)
-    nPDPageRelease(page);
-  return ok;
-}
-
 DUAtom subtypeOf(DDAnnot annot)
 {
   DUAtom subtype = DU_ATOM_NULL;
@@ -100,17 +72,111 @@ DUAtom subtypeOf(DDAnnot annot)
   return subtype;
 }
 
-// The annotation's area holds the point: its rectangle (a stamp's grown by
-// 8 pixels, edges inside), then its handler's own test.
-bool annotHoldsPoint(DVPageView view, DDAnnot annot, int32_t x, int32_t y)
+// Reads the page's annotations in drawing order; false when the engine
+// raised.
+bool readPage(DVPageView view, DDDoc pd, DVCachedPage* out)
+{
+  const DUAtom popupType = DUAtomFromString("Popup");
+  std::vector<DVCachedAnnot> closedPopups;
+  std::vector<std::pair<int32_t, DVCachedAnnot>> layered; // in array order
+  DDPage page = nullptr;
+  const bool ok = CallInEngineFrame([&] {
+    page = DDDocAcquirePage(pd, out->page);
+    DDOCContext context = DDDocGetOCContext(pd);
+    const int32_t count = DDPageGetNumAnnots(page);
+    for (int32_t i = 0; i < count; ++i) {
+      const DDAnnot annot = DDPageGetAnnot(page, i);
+      if (!DDAnnotIsValid(annot) || YuIsReplyAnnot(annot))
+        continue;
+      DVCachedAnnot kept{annot, subtypeOf(annot), isVisible(context, annot), true, false};
+      if (kept.subtype == popupType) {
+        kept.popup = true;
+        kept.listed = YuIsPopupAnnotInitOpen(annot);
+        if (kept.listed)
+          out->annots.insert(out->annots.begin(), kept);
+        else
+          closedPopups.push_back(kept);
+        continue;
+      }
+      layered.emplace_back(layerOf(annot, kept.subtype, view), kept);
+    }
+  });
+  if (page)
+    nPDPageRelease(page);
+  // Pages with thousands of links: sorted once, not on every mouse move.
+  std::stable_sort(layered.begin(), layered.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto it = layered.rbegin(); it != layered.rend(); ++it)
+    out->annots.push_back(it->second);
+  out->annots.insert(out->annots.end(), closedPopups.begin(), closedPopups.end());
+  return ok;
+}
+
+// The page's annotations as the view keeps them, read now when it keeps
+// none or they are stale; null when the engine raised.
+std::shared_ptr<DVCachedPage> pageAnnots(DVPageView view, int32_t pageNum)
+{
+  DDDoc pd = pdDocOf(view);
+  if (!pd)
+    return nullptr;
+  DVPageAnnotCache* cache = DVPageViewToImpl(view)->annotCache();
+  uint64_t edits = 0;
+  if (cache && !CallInEngineFrame([&] { edits = DDDocGetEditCount(pd); }))
+    return nullptr;
+  const uint64_t handlers = DVAnnotHandlerGeneration();
+  if (cache)
+    if (std::shared_ptr<DVCachedPage> kept = cache->find(pageNum, edits, handlers))
+      return kept;
+  auto read = std::make_shared<DVCachedPage>();
+  read->page = pageNum;
+  read->edits = edits;
+  read->handlers = handlers;
+  if (!readPage(view, pd, read.get()))
+    return nullptr;
+  if (cache)
+    cache->keep(read);
+  return read;
+}
+
+// The annotation's device rectangle for hit tests: a stamp's grown by 8
+// pixels.
+DVRect hitRect(DVPageView view, DDAnnot annot, DUAtom subtype)
 {
   DVRect d{};
   DVPageViewGetAnnotRectRZ(view, annot, &d);
-  const DUAtom subtype = subtypeOf(annot);
   if (subtype == DUAtomFromString("Stamp"))
     d = DVRect{d.left - 8, d.top - 8, d.right + 8, d.bottom + 8};
-  if (x < d.left || x > d.right || y < d.top || y > d.bottom)
-    return false;
+  return d;
+}
+
+bool rectHolds(const DVRect& d, int32_t x, int32_t y)
+{
+  return x >= d.left && x <= d.right && y >= d.top && y <= d.bottom;
+}
+
+bool sameMatrix(const _t_DURealMatrix& a, const _t_DURealMatrix& b)
+{
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.h == b.h && a.v == b.v;
+}
+
+// The hit rectangles of the page's annotations, made again when the page's
+// conversion to device space moved (zoom, rotation, resolution).
+void updateRects(DVPageView view, DVCachedPage& page)
+{
+  _t_DURealMatrix m{};
+  layoutOf(view)->getPageToDevRealMatrix(&m, page.page);
+  if (page.hasRects && sameMatrix(m, page.rectsMatrix))
+    return;
+  std::vector<DVRect> rects;
+  rects.reserve(page.annots.size());
+  for (const DVCachedAnnot& kept : page.annots)
+    rects.push_back(hitRect(view, kept.annot, kept.subtype));
+  page.setRects(std::move(rects), m);
+}
+
+// The handler's own test, for a point inside the rectangle.
+bool handlerHolds(DVPageView view, DDAnnot annot, DUAtom subtype, int32_t x, int32_t y)
+{
   DVAnnotHandler handler = subtype == DU_ATOM_NULL ? nullptr : DVAppGetAnnotHandlerByName(subtype);
   if (!handler)
     return true;
@@ -119,6 +185,59 @@ bool annotHoldsPoint(DVPageView view, DDAnnot annot, int32_t x, int32_t y)
   if (handler->oldPtInAnnotViewBBox)
     return handler->oldPtInAnnotViewBBox(handler, view, annot, static_cast<int16_t>(x),
                                          static_cast<int16_t>(y)) != 0;
+  return true;
+}
+
+// The annotation's area holds the point: its rectangle (a stamp's grown by
+// 8 pixels, edges inside), then its handler's own test.
+bool annotHoldsPoint(DVPageView view, DDAnnot annot, int32_t x, int32_t y)
+{
+  const DUAtom subtype = subtypeOf(annot);
+  return rectHolds(hitRect(view, annot, subtype), x, y) && handlerHolds(view, annot, subtype, x, y);
+}
+
+// Calls visit(annot, subtype) for each shown annotation of the working page
+// whose area holds the point, topmost first with the focus annotation
+// before all, until it answers false; false without a layout.
+template <class Visit> bool forHitsAt(DVPageView view, int32_t x, int32_t y, Visit&& visit)
+{
+  DVPageLayoutImpl* layout = layoutOf(view);
+  if (!layout)
+    return false;
+  const std::shared_ptr<DVCachedPage> page =
+      pageAnnots(view, static_cast<int32_t>(layout->getLogicalPageNum()));
+  if (!page)
+    return true;
+  updateRects(view, *page);
+  const DVDoc doc = DVPageViewToImpl(view)->doc();
+  const size_t n = page->annots.size();
+  size_t focusAt = n;
+  DDAnnot focus;
+  if (focusOf(view, &focus))
+    for (size_t i = 0; i < n; ++i)
+      if (DDAnnotEqual(page->annots[i].annot, focus)) {
+        focusAt = isShown(doc, page->annots[i]) ? i : n;
+        break;
+      }
+  const auto holds = [&](size_t i) {
+    const DVCachedAnnot& kept = page->annots[i];
+    return handlerHolds(view, kept.annot, kept.subtype, x, y);
+  };
+  if (focusAt < n && rectHolds(page->rects[focusAt], x, y) && holds(focusAt) &&
+      !visit(page->annots[focusAt].annot, page->annots[focusAt].subtype))
+    return true;
+  // Copied: a handler called below may make the page's rectangles again.
+  const std::span<const uint32_t> filed = page->candidatesAt(x, y);
+  const std::vector<uint32_t> candidates(filed.begin(), filed.end());
+  for (const uint32_t i : candidates) {
+    if (!rectHolds(page->rects[i], x, y))
+      continue;
+    const DVCachedAnnot& kept = page->annots[i];
+    if (i == focusAt || !kept.listed || !isShown(doc, kept) || !holds(i))
+      continue;
+    if (!visit(kept.annot, kept.subtype))
+      return true;
+  }
   return true;
 }
 
@@ -153,15 +272,16 @@ DUBool DVPageViewHasVisibleAnnots(DVPageView view, int32_t page)
 {
   if (!view)
     return 0;
+  const std::shared_ptr<DVCachedPage> kept = pageAnnots(view, page);
+  if (!kept)
+    return 0;
   DDAnnot focus;
   const bool hasFocus = focusOf(view, &focus);
-  const DUAtom popup = DUAtomFromString("Popup");
-  bool found = false;
-  const bool ok = forShown(view, page, [&](DDAnnot annot) {
-    found = (hasFocus && DDAnnotEqual(annot, focus)) || DDAnnotGetSubtype(annot) != popup;
-    return !found;
-  });
-  return ok && found;
+  const DVDoc doc = DVPageViewToImpl(view)->doc();
+  for (const DVCachedAnnot& a : kept->annots)
+    if ((!a.popup || (hasFocus && DDAnnotEqual(a.annot, focus))) && isShown(doc, a))
+      return 1;
+  return 0;
 }
 
 DUBool DVPageViewGetSortAnnots(DVPageView view, int32_t page, std::vector<DDAnnot>* annots)
@@ -169,35 +289,23 @@ DUBool DVPageViewGetSortAnnots(DVPageView view, int32_t page, std::vector<DDAnno
   if (!view || !annots)
     return 0;
   annots->clear();
+  const std::shared_ptr<DVCachedPage> kept = pageAnnots(view, page);
+  if (!kept)
+    return 0;
   DDAnnot focus;
   const bool hasFocus = focusOf(view, &focus);
+  const DVDoc doc = DVPageViewToImpl(view)->doc();
   bool focusFound = false;
-  const DUAtom popupType = DUAtomFromString("Popup");
-  std::vector<DDAnnot> popups;      // the last in array order first
-  std::vector<YSPageAnnot> layered; // ascending layer, array order within
-  const bool ok = forShown(view, page, [&](DDAnnot annot) {
-    if (hasFocus && DDAnnotEqual(annot, focus)) {
-      focusFound = true;
-      return true;
+  for (const DVCachedAnnot& a : kept->annots) {
+    if (hasFocus && DDAnnotEqual(a.annot, focus)) {
+      focusFound = isShown(doc, a);
+      continue;
     }
-    const DUAtom subtype = subtypeOf(annot);
-    if (subtype == popupType) {
-      if (YuIsPopupAnnotInitOpen(annot))
-        popups.insert(popups.begin(), annot);
-      return true;
-    }
-    layered.push_back({annot, layerOf(annot, subtype, view)});
-    return true;
-  });
-  // Pages with thousands of links are sorted on every mouse move.
-  std::stable_sort(layered.begin(), layered.end(), [](const YSPageAnnot& a, const YSPageAnnot& b) {
-    return a.fxLayer < b.fxLayer;
-  });
-  if (ok && focusFound && nPDAnnotIsValid(focus))
-    annots->push_back(focus);
-  annots->insert(annots->end(), popups.begin(), popups.end());
-  for (auto it = layered.rbegin(); it != layered.rend(); ++it)
-    annots->push_back(it->annot);
+    if (a.listed && isShown(doc, a))
+      annots->push_back(a.annot);
+  }
+  if (focusFound)
+    annots->insert(annots->begin(), focus);
   return !annots->empty();
 }
 
@@ -351,69 +459,55 @@ int32_t DVPageViewGetSelectedAnnotPageNum(DVPageView view)
   return -1;
 }
 
-namespace {
-
-// The working page's shown annotations, topmost first, with the out
-// annotation first set to the null object; false without a layout.
-bool workingPageAnnots(DVPageView view, DDAnnot* annot, std::vector<DDAnnot>* sorted)
+DUBool DVPageViewIsAnnotAtPoint(DVPageView view, int32_t x, int32_t y, DDAnnot* annot)
 {
   if (annot)
     *annot = YuNullAnnot();
   DVPageLayoutImpl* layout = layoutOf(view);
   if (!layout)
-    return false;
-  DVPageViewGetSortAnnots(view, static_cast<int32_t>(layout->getLogicalPageNum()), sorted);
-  return true;
-}
-
-} // namespace
-
-DUBool DVPageViewIsAnnotAtPoint(DVPageView view, int32_t x, int32_t y, DDAnnot* annot)
-{
-  std::vector<DDAnnot> sorted;
-  if (!workingPageAnnots(view, annot, &sorted))
     return 0;
   // The authoring selection's objects on the working page come first, in
   // selection order.
-  std::vector<DDAnnot> order;
   DVPageViewImpl* impl = DVPageViewToImpl(view);
-  const auto working = static_cast<int32_t>(layoutOf(view)->getLogicalPageNum());
-  for (DVAuthSelect node = DVAuthDocSelection(impl ? impl->doc() : nullptr); node;
+  const auto working = static_cast<int32_t>(layout->getLogicalPageNum());
+  for (DVAuthSelect node = DVAuthDocSelection(impl->doc()); node;
        node = DVAuthSelectGetNext(node)) {
     if (DVAuthSelectGetPageNo(node) != working)
       continue;
-    for (int32_t i = 0; i < DVAuthSelectGetNumAnnot(node); ++i)
-      order.push_back(DVAuthSelectGetNthObj(node, i)->annot);
-  }
-  order.insert(order.end(), sorted.begin(), sorted.end());
-  for (const DDAnnot& candidate : order) {
-    if (annotHoldsPoint(view, candidate, x, y)) {
-      if (annot)
-        *annot = candidate;
-      return 1;
+    for (int32_t i = 0; i < DVAuthSelectGetNumAnnot(node); ++i) {
+      const DDAnnot candidate = DVAuthSelectGetNthObj(node, i)->annot;
+      if (annotHoldsPoint(view, candidate, x, y)) {
+        if (annot)
+          *annot = candidate;
+        return 1;
+      }
     }
   }
-  return 0;
+  bool found = false;
+  forHitsAt(view, x, y, [&](DDAnnot candidate, DUAtom) {
+    if (annot)
+      *annot = candidate;
+    found = true;
+    return false;
+  });
+  return found ? 1 : 0;
 }
 
 DUBool DVPageViewIsAnnotOfTypeAtPoint(DVPageView view, int32_t x, int32_t y, DUAtom subtype,
                                       DUBool belowOthers, DDAnnot* annot)
 {
-  std::vector<DDAnnot> sorted;
-  if (!workingPageAnnots(view, annot, &sorted))
-    return 0;
-  for (const DDAnnot& candidate : sorted) {
-    if (!annotHoldsPoint(view, candidate, x, y))
-      continue;
-    if (subtypeOf(candidate) == subtype) {
-      if (annot)
-        *annot = candidate;
-      return 1;
-    }
-    if (!belowOthers)
-      return 0;
-  }
-  return 0;
+  if (annot)
+    *annot = YuNullAnnot();
+  bool found = false;
+  forHitsAt(view, x, y, [&](DDAnnot candidate, DUAtom type) {
+    if (type != subtype)
+      return belowOthers != 0;
+    if (annot)
+      *annot = candidate;
+    found = true;
+    return false;
+  });
+  return found ? 1 : 0;
 }
 
 DUBool oldDVPageViewIsAnnotAtPoint(DVPageView view, int32_t x, int32_t y, DDAnnot* annot)

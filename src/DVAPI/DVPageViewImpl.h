@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class DVPageAnnotCache;
 class DVPageTextImpl;
 struct _t_DVDestInfo;
 struct _t_DVDragRectParams;
@@ -249,6 +250,9 @@ public:
   virtual DVPageTextImpl* pageText() const { return nullptr; }
   // Shows or hides the text caret.
   virtual void showCaret(bool) {}
+  // What the view keeps of its pages' annotations for hit tests, cleared
+  // by the view when its document changes; null keeps nothing.
+  virtual DVPageAnnotCache* annotCache() { return nullptr; }
 };
 
 inline DVPageViewImpl* DVPageViewToImpl(DVPageView view)

@@ -113,6 +113,10 @@ void YSPageView::viewDidLoad(YSPageViewDoc* doc, YSContentViewController* contro
 
 void YSPageView::observeChanges(const YSDocChange& change)
 {
+  // Annotations, layers, pages or the selection may show or hit
+  // differently now; a preference alone changes neither.
+  if (change.flags != kYSDocPreferences)
+    annotCache_.clear();
   webLinkObserve(change);
   constexpr uint32_t kPageSet =
       kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved | kYSDocPagesReplaced;
@@ -189,6 +193,7 @@ void YSPageView::willClose()
   killDelayHideCursorTimer();
   killCaretTimer();
   changes_.reset();
+  annotCache_.clear();
   Notify_DVPageViewWillDestroy(handle());
   // The layout must not call back into a view that is going away.
   pageLayout_->setPageView(nullptr);

@@ -6,6 +6,7 @@
 
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVDropHandler.h"
+#include "DVAPI/DVPageAnnotCache.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "Document/YSViewHistoryView.h"
 #include "Notification/YSDocChanges.h"
@@ -253,6 +254,7 @@ public:
   // The text model and the caret overlay (YSCaretView.cpp).
   YSPageText* getPageText() const { return pageText_.get(); }
   DVPageTextImpl* pageText() const override;
+  DVPageAnnotCache* annotCache() override { return &annotCache_; }
   void showCaret(bool show) override;
   void startCaretTimer();
   void killCaretTimer();
@@ -638,6 +640,7 @@ private:
   double barScale_ = 1.0;
   bool syncingBars_ = false;
   YSDocChangeSubscription changes_;
+  DVPageAnnotCache annotCache_;
   bool closed_ = false;
   bool boxesPending_ = false;
   bool inPageAction_ = false;

@@ -11,6 +11,7 @@
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocSave.h"
 #include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewAnnot.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
@@ -258,6 +259,73 @@ TEST_F(AnnotServicesEndToEnd, HoverClickDeleteAndUndoOnMarkups)
     settle();
     ASSERT_EQ(annotCount(pd, 0), 4);
     EXPECT_EQ(indexOf(pd, 0, note), 0);
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+TEST_F(AnnotServicesEndToEnd, HitTestsSeeEveryAnnotationChangeAtOnce)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    Shown s;
+    show(s, writeMarkups(files.filePath("notes.pdf")));
+    ASSERT_FALSE(HasFailure());
+    HFT table = annotTable();
+    ASSERT_NE(table, nullptr);
+    const DVDoc dv = s.doc->dvDoc();
+    const DDDoc pd = DVDocGetDDDoc(dv);
+    const DabDoc cos = DDDocGetDabDoc(pd);
+    // What the page view finds at a point of the shown page 0.
+    auto hitAt = [&](float x, float y) {
+      const _t_DUFixedPoint p{FloatToDUFixed(x), FloatToDUFixed(y)};
+      int32_t dx = 0, dy = 0;
+      DVPageViewPointToDevice(s.view, &p, &dx, &dy);
+      DDAnnot found{};
+      DVPageViewIsAnnotAtPoint(s.view, dx, dy, &found);
+      return found;
+    };
+    auto isNull = [](DDAnnot a) { return DabObjGetType(DDAnnotGetDabObj(a)) == DAB_T_NULL; };
+    auto rect = [&](int32_t left, int32_t bottom) {
+      const DabObj r = DabNewArray(cos, 0, 4);
+      for (int32_t v : {left, bottom, left + 20, bottom + 20})
+        DabArrayPut(r, DabArrayLength(r), DabNewInteger(cos, 0, v));
+      return r;
+    };
+    const DDAnnot attachment = annotAt(pd, 0, 2);
+    ASSERT_TRUE(DDAnnotEqual(hitAt(110, 510), attachment));
+
+    // Deleted and restored through the table.
+    void* undo = entry<DeleteEntry>(table, 2)(dv, 0, attachment);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(isNull(hitAt(110, 510)));
+    EXPECT_TRUE(entry<RestoreEntry>(table, 1)(1, undo));
+    EXPECT_TRUE(DDAnnotEqual(hitAt(110, 510), attachment));
+    entry<ReleaseEntry>(table, 3)(undo);
+
+    // Moved and hidden by writing its dictionary, which posts no change,
+    // then shown and moved back through the annotation calls, which do.
+    const DabObj dict = DDAnnotGetDabObj(attachment);
+    DabDictPut(dict, DUAtomFromString("Rect"), rect(400, 500));
+    EXPECT_TRUE(isNull(hitAt(110, 510)));
+    EXPECT_TRUE(DDAnnotEqual(hitAt(410, 510), attachment));
+    DabDictPut(dict, DUAtomFromString("F"), DabNewInteger(cos, 0, DD_ANNOT_HIDDEN));
+    EXPECT_TRUE(isNull(hitAt(410, 510)));
+    DDAnnotSetFlags(attachment, 0);
+    EXPECT_TRUE(DDAnnotEqual(hitAt(410, 510), attachment));
+    const _t_DUFixedRect back{FloatToDUFixed(100), FloatToDUFixed(520), FloatToDUFixed(120),
+                              FloatToDUFixed(500)};
+    DDAnnotSetRect(attachment, &back);
+    EXPECT_TRUE(isNull(hitAt(410, 510)));
+    EXPECT_TRUE(DDAnnotEqual(hitAt(110, 510), attachment));
+
+    // Added over empty space.
+    DDPage page = DDDocAcquirePage(pd, 0);
+    const _t_DUFixedRect place{FloatToDUFixed(200), FloatToDUFixed(160), FloatToDUFixed(260),
+                               FloatToDUFixed(100)};
+    EXPECT_TRUE(isNull(hitAt(230, 130)));
+    const DDAnnot square = DDPageCreateAnnot(page, DUAtomFromString("Square"), &place);
+    DDPageRelease(page);
+    EXPECT_TRUE(DDAnnotEqual(hitAt(230, 130), square));
     YSDocumentController::shared().closeAll();
   });
 }

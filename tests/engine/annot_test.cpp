@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,45 @@ TEST(AnnotPage, EditsKeepIndexesNotifyInOrderAndSurviveSaveAndReopen)
   EXPECT_TRUE(DabDictKnown(DDAnnotGetDabObj(circle), atom("NM")));
   EXPECT_EQ(DabObjGetID(DabDictGet(DDAnnotGetDabObj(circle), atom("P"))),
             DabObjGetID(DDPageGetDabObj(page)));
+  DDPageRelease(page);
+  DDDocClose(doc);
+}
+
+TEST(AnnotPage, TheEditCountMovesOnEveryWriteAndOnNoRead)
+{
+  const std::string dir = makeScratchFolder("annot-edits");
+  const std::string path =
+      onePage(dir + "/a.pdf",
+              "/Annots [<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] /F 4 >> 5 0 R]",
+              {"<< /Type /Annot /Subtype /Popup /Rect [50 50 90 90] /Open false >>"});
+  DDDoc doc = openDoc(path);
+  const uint64_t opened = DDDocGetEditCount(doc);
+  DDPage page = DDDocAcquirePage(doc, 0);
+  // Handing out the direct annotation makes it indirect: no edit.
+  const DDAnnot square = DDPageGetAnnot(page, 0);
+  const DDAnnot popup = DDPageGetAnnot(page, 1);
+  _t_DUFixedRect r{};
+  DDAnnotGetRect(square, &r);
+  DDAnnotGetFlags(square);
+  DabDictGet(DDAnnotGetDabObj(popup), atom("Open"));
+  EXPECT_EQ(DDDocGetEditCount(doc), opened);
+
+  // A write into the dictionary posts nothing but counts, as do the
+  // annotation calls.
+  uint64_t last = opened;
+  const DabDoc cos = DDDocGetDabDoc(doc);
+  const std::vector<std::function<void()>> writes = {
+      [&] { DabDictPut(DDAnnotGetDabObj(popup), atom("Open"), DabNewBoolean(cos, 0, 1)); },
+      [&] { DDAnnotSetFlags(square, 2); },
+      [&] { DDPageRemoveAnnot(page, 1); },
+  };
+  for (size_t i = 0; i < writes.size(); ++i) {
+    writes[i]();
+    EXPECT_GT(DDDocGetEditCount(doc), last) << i;
+    last = DDDocGetEditCount(doc);
+  }
+  DDDocClearFlags(doc, DD_DOC_MODIFIED);
+  EXPECT_EQ(DDDocGetEditCount(doc), last);
   DDPageRelease(page);
   DDDocClose(doc);
 }

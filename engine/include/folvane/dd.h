@@ -286,6 +286,10 @@ FOLVANE_API uint32_t DDDocGetFlags(DDDoc doc);
 FOLVANE_API void DDDocSetFlags(DDDoc doc, uint32_t flags);
 /* AND-NOT; posts nothing and is not itself a modification. */
 FOLVANE_API void DDDocClearFlags(DDDoc doc, uint32_t flags);
+/* Moves on every change written into the document, whatever made it and
+ * whether or not the change was posted; reading leaves it. Lets callers
+ * keep what they derived from the document until it moves. */
+FOLVANE_API uint64_t DDDocGetEditCount(DDDoc doc);
 /* Raises 0x40010005 on a broken page tree. */
 FOLVANE_API int32_t DDDocGetNumPages(DDDoc doc);
 /* Byte length of the /Info string under key (PDF text bytes as stored); with

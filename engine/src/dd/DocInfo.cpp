@@ -74,6 +74,13 @@ void DDDocClearFlags(DDDoc doc, uint32_t flags)
   rec.flags &= ~flags;
 }
 
+uint64_t DDDocGetEditCount(DDDoc doc)
+{
+  _t_DDDocRec& rec = checkedDoc(doc);
+  DocLock lock = lockDoc(rec);
+  return rec.edits;
+}
+
 // Byte length of the /Info string under key; copies up to size bytes.
 int32_t DDDocGetInfo(DDDoc doc, const char* key, char* buffer, int32_t size)
 {
