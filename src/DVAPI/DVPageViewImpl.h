@@ -249,6 +249,9 @@ public:
   virtual DVPageTextImpl* pageText() const { return nullptr; }
   // Shows or hides the text caret.
   virtual void showCaret(bool) {}
+  // The page organiser re-reads the page labels and redraws its numbers;
+  // other views show none.
+  virtual void invalidatePageNumber() {}
 };
 
 inline DVPageViewImpl* DVPageViewToImpl(DVPageView view)
