@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -221,9 +222,9 @@ TEST_F(InsertTest, RefusedSourcesEachTellWhy)
 {
   YSDoc* doc = show(3);
   ASSERT_NE(doc, nullptr);
-  const QString xfa = QString::fromStdString(tessarin::test::makePdf(
-      folder() + "/form.pdf", {tessarin::test::PageSpec{}},
-      "/AcroForm << /Fields [] /XFA (<xdp:xdp/>) >>"));
+  const QString xfa = QString::fromStdString(
+      tessarin::test::makePdf(folder() + "/form.pdf", {tessarin::test::PageSpec{}},
+                              "/AcroForm << /Fields [] /XFA (<xdp:xdp/>) >>"));
   const QString xyz = plain("notes.xyz", "?");
   const QString broken = plain("broken.pdf", "not a pdf");
   const struct {
@@ -278,9 +279,9 @@ TEST_F(InsertTest, SeveralFilesAreOrderedInTheDialogAndInsertedInListOrder)
                              hintShown = d.findChild<QWidget*>("labelHint")->isVisibleTo(&d) &&
                                          !d.findChild<QWidget*>("stackSetting")->isVisibleTo(&d);
                              // b moves up above a.
-                             table->selectionModel()->select(
-                                 table->model()->index(1, 0),
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                             table->selectionModel()->select(table->model()->index(1, 0),
+                                                             QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
                              dialog_test::clickWidget(d.findChild<QWidget*>("btnUp"));
                              ok(d);
                            }});
@@ -303,9 +304,9 @@ TEST_F(InsertTest, TheInsertDialogsListButtonsFollowTheSelection)
                              const auto select = [&](std::initializer_list<int> rows) {
                                table->selectionModel()->clear();
                                for (int row : rows)
-                                 table->selectionModel()->select(
-                                     table->model()->index(row, 0),
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                 table->selectionModel()->select(table->model()->index(row, 0),
+                                                                 QItemSelectionModel::Select |
+                                                                     QItemSelectionModel::Rows);
                              };
                              // One target page: the location buttons are off.
                              EXPECT_FALSE(dlg.radioDestFirstPage()->isEnabled());
@@ -442,6 +443,7 @@ TEST_F(NewPagesTest, UnitsConvertFromTheStoredValueAndLimitsCorrect)
                                dlg.popupButtonClicked(dlg.popupUnit());
                                widths << dlg.editWidth()->text();
                              };
+                             // The document's 200-point pages are the custom size.
                              unit(2);
                              dlg.editWidth()->setText("300");
                              dlg.controlTextDidChange(dlg.editWidth());
@@ -456,7 +458,7 @@ TEST_F(NewPagesTest, UnitsConvertFromTheStoredValueAndLimitsCorrect)
                              dialog_test::clickWidget(d.findChild<QWidget*>("cancelButton"));
                            }});
   EXPECT_EQ(dlg.runModal(doc->dvDoc()), 0);
-  EXPECT_EQ(widths, QStringList({"184.15", "11.81", "300", "850.39", "300", "2.54"}));
+  EXPECT_EQ(widths, QStringList({"70.56", "11.81", "300", "850.39", "300", "2.54"}));
   EXPECT_EQ(notes_.notes, QStringList({YSLocalizedFormat("thumbnail_error_newpages_widthrange",
                                                          {"2.54", "5080"})}));
 }
@@ -552,11 +554,11 @@ TEST_F(InsertTest, ClipboardPagesLandAtTheChosenPlaceAndLeaveNoFile)
   EXPECT_FALSE(gClipPath.isEmpty());
   EXPECT_FALSE(QFile::exists(gClipPath));
   gClipboardEmpty = false;
-  runner_.steps.push_back({"PageInsertWindowController", [&](QDialog& d) {
-                             d.findChild<KeyboardNavigationComboBox*>("mLocationList")
-                                 ->setCurrentIndex(1);
-                             ok(d);
-                           }});
+  runner_.steps.push_back(
+      {"PageInsertWindowController", [&](QDialog& d) {
+         d.findChild<KeyboardNavigationComboBox*>("mLocationList")->setCurrentIndex(1);
+         ok(d);
+       }});
   InsertPageFromClipboardExecute(nullptr);
   EXPECT_EQ(runner_.ran, 1);
   // Before the current page (page 2).
@@ -582,14 +584,14 @@ TEST_F(InsertTest, PreviewStepsThroughThePagesRenderingEachOnce)
   EXPECT_EQ(YSPreviewWindowController().runModal(nullptr, "x"), -1001);
 
   YSPreviewWindowController single;
-  runner_.steps.push_back({"YSPreviewWindowController", [&](QDialog& d) {
-                             EXPECT_FALSE(single.btnFirst()->isEnabled());
-                             EXPECT_FALSE(single.btnLast()->isEnabled());
-                             EXPECT_EQ(single.editPage()->text(),
-                                       YSLocalizedFormat("thumbnail_pageofnum", {"1", "1"}));
-                             EXPECT_TRUE(single.previewView()->imageView()->isVisibleTo(&d));
-                             d.done(1);
-                           }});
+  runner_.steps.push_back(
+      {"YSPreviewWindowController", [&](QDialog& d) {
+         EXPECT_FALSE(single.btnFirst()->isEnabled());
+         EXPECT_FALSE(single.btnLast()->isEnabled());
+         EXPECT_EQ(single.editPage()->text(), YSLocalizedFormat("thumbnail_pageofnum", {"1", "1"}));
+         EXPECT_TRUE(single.previewView()->imageView()->isVisibleTo(&d));
+         d.done(1);
+       }});
   EXPECT_EQ(single.runModal(one, "one.pdf"), 1);
 
   YSPreviewWindowController preview;
@@ -634,7 +636,8 @@ TEST_F(InsertTest, PageImagesFitTheBoxTurnedAndNeverEmpty)
     int16_t rotation;
     QSize size;
   } cases[] = {
-      {0, 0, {100, 50}}, {1, 0, {100, 50}}, {0, 90, {50, 100}}, {0, -90, {50, 100}}, {2, 0, {100, 100}},
+      {0, 0, {100, 50}},   {1, 0, {100, 50}},  {0, 90, {50, 100}},
+      {0, -90, {50, 100}}, {2, 0, {100, 100}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page * 1000 + c.rotation);

@@ -297,6 +297,9 @@ void YSInsertPagesWindowController::initDialog()
     labelDestCount_->setText(pageLabels()->getLastPageLabelText(n - 1));
     enableDestLocation(n > 1);
   }
+  // The first entry starts selected, so that OK is ready.
+  if (!files_.empty())
+    selectOnly(0);
   updateButtonState();
   panel()->adjustSize();
 }
