@@ -191,9 +191,9 @@ TEST(InsertPagesEndToEnd, InsertButtonDropsDownAndFromFileInsertsTheListedFiles)
     EXPECT_EQ(rows, 2);
     EXPECT_FALSE(grab.isNull());
     grab.save(files.filePath("insert_dialog.png"));
-    EXPECT_EQ(
-        alerts.shown,
-        QStringList({LocalizedString::Lookup("thumbnail_error_insertpages_insertself_multi")}));
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message,
+              LocalizedString::Lookup("thumbnail_error_insertpages_insertself_multi"));
     EXPECT_EQ(widths(doc->pdDoc()), std::vector<int>({100, 101, 102, 700, 701, 500}));
 
     YSThumbnailPanel* panel = GetThumbnailPanel(doc->dvDoc());
@@ -221,7 +221,7 @@ TEST(InsertPagesEndToEnd, APluginInsertsAFileAfterAPageThroughTheServedTable)
     insertFile(source.c_str(), 1, 2, 1);
     settle();
     EXPECT_EQ(widths(doc->pdDoc()), std::vector<int>({100, 101, 102, 300, 301, 103}));
-    EXPECT_TRUE(alerts.shown.isEmpty());
+    EXPECT_TRUE(alerts.shown.empty());
   });
 }
 

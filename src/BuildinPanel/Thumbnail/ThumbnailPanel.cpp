@@ -155,7 +155,6 @@ void InitThumbnailPanel()
       DUAtomFromString("PageEx"),
       reinterpret_cast<void*>(AdditionProc{&AVContextMenuAdditionForPanel}), nullptr);
   InitPagesMenu();
-  InitDocumentToolBarPages();
   DVSetInsertFileProc(&InsertFileFromPlugin);
   RegisterThumbSelServer();
 

@@ -144,7 +144,8 @@ ConvertFileProbeInsertFile(const char* path, int16_t noDialog, int32_t page, int
   using FromEncoded = DUText (*)(const char*, int32_t);
   using Destroy = void (*)(DUText);
   using InsertFile = void (*)(DUText, int16_t, int32_t, int16_t);
-  DUText text = entry<FromEncoded>(gText, 6)(path, DU_HOST_UTF8);
+  constexpr int32_t kHostUTF8 = 2;
+  DUText text = entry<FromEncoded>(gText, 6)(path, kHostUTF8);
   entry<InsertFile>(gFamily, 23)(text, noDialog, page, after);
   entry<Destroy>(gText, 12)(text);
 }
