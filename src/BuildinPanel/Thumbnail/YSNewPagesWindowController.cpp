@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 const YSPageSize s_PageSizes[kStandardPageSizes] = {{595.2756f, 841.8898f},
@@ -56,6 +57,12 @@ struct UnitLimits {
 // Points, inches, millimetres: 0.1 to 200 inches each.
 constexpr UnitLimits kUnits[] = {{0, 7.2, 14400}, {1, 0.1, 200}, {3, 2.54, 5080}};
 constexpr float kSizeTolerance = 1.0f;
+// The standard sizes in table order, then custom.
+const char* const kSizeTitles[] = {
+    "pagedlg_pagesize_0", "pagedlg_pagesize_1", "pagedlg_pagesize_2",  "pagedlg_pagesize_3",
+    "pagedlg_pagesize_4", "pagedlg_pagesize_5", "pagedlg_pagesize_6",  "pagedlg_pagesize_7",
+    "pagedlg_pagesize_8", "pagedlg_pagesize_9", "pagedlg_pagesize_10", "pagedlg_pagesize_11"};
+static_assert(std::size(kSizeTitles) == kStandardPageSizes + 1);
 
 const UnitLimits& unitAt(int64_t index)
 {
@@ -81,8 +88,8 @@ YSNewPagesWindowController::YSNewPagesWindowController()
   sizeRow->addWidget(label("pagedlg_label_pagesize"));
   popupSize_ = new KeyboardNavigationComboBox;
   popupSize_->setObjectName(QStringLiteral("popupSize"));
-  for (int i = 0; i <= kCustomSize; ++i)
-    popupSize_->addItem(localized(("pagedlg_pagesize_" + std::to_string(i)).c_str()));
+  for (const char* key : kSizeTitles)
+    popupSize_->addItem(localized(key));
   sizeRow->addWidget(popupSize_, 1);
   content()->addLayout(sizeRow);
 
