@@ -286,7 +286,9 @@ void RealInsert(const QStringList& paths, bool direct, int32_t page, bool after,
     const int32_t position = after ? page : page - 1;
     if (items.size() == 1) {
       DDDoc source = items.front().pdDoc();
-      InsertPages(doc, position, source, 0, DDDocGetNumPages(source));
+      int32_t pages = 0;
+      CallInEngineFrame([&] { pages = DDDocGetNumPages(source); });
+      InsertPages(doc, position, source, 0, pages);
     } else if (items.size() > 1) {
       RunInsertDialog(doc, items, false, position);
     }

@@ -30,7 +30,6 @@
 
 namespace {
 
-enum : int { kAfter = 0, kBefore = 1 };
 constexpr int kColumnTimerMs = 200;
 
 QString localized(const char* key)
@@ -169,37 +168,14 @@ YSInsertPagesWindowController::YSInsertPagesWindowController()
   sourceRows->addLayout(range);
   settings->addWidget(source);
 
-  auto* dest = new QGroupBox(localized("pagedlg_group_destination"));
-  auto* destRows = new QVBoxLayout(dest);
-  popupDestLocation_ = new KeyboardNavigationComboBox;
-  popupDestLocation_->setObjectName(QStringLiteral("popupDestLocation"));
-  popupDestLocation_->addItem(localized("pagedlg_location_after"));
-  popupDestLocation_->addItem(localized("pagedlg_location_before"));
-  auto* location = new QHBoxLayout;
-  location->addWidget(label("pagedlg_label_location"));
-  location->addWidget(popupDestLocation_);
-  location->addStretch(1);
-  destRows->addLayout(location);
-  destGroup_ = new QButtonGroup(this);
-  const auto addDest = [this](KeyboardNavigationButton* button) {
-    return addRadio(destGroup_, button);
-  };
-  destRows->addWidget(radioDestFirstPage_ =
-                          addDest(radio("pagedlg_radio_first", "radioDestFirstPage")));
-  destRows->addWidget(radioDestLastPage_ =
-                          addDest(radio("pagedlg_radio_last", "radioDestLastPage")));
-  destRows->addWidget(radioDestCurPage_ =
-                          addDest(radio("pagedlg_radio_current", "radioDestCurPage")));
-  auto* pageNum = new QHBoxLayout;
-  pageNum->addWidget(radioDestPageNum_ = addDest(radio("pagedlg_radio_page", "radioDestPageNum")));
-  pageNum->addWidget(editDestPageNum_ = textField("editDestPageNum", 60));
-  pageNum->addWidget(labelDestOf_ = label("pagedlg_label_of"));
-  pageNum->addWidget(labelDestCount_ = new QLabel);
-  labelDestCount_->setObjectName(QStringLiteral("labelDestCount"));
-  pageNum->addStretch(1);
-  destRows->addLayout(pageNum);
-  settings->addWidget(dest);
   content()->addWidget(stackSetting_);
+  dest_ = addLocationGroup({"popupDestLocation", "radioDestFirstPage", "radioDestLastPage",
+                            "radioDestCurPage", "radioDestPageNum", "editDestPageNum",
+                            "labelDestOf", "labelDestCount"});
+  // The location rows belong to the settings.
+  QWidget* destBox = dest_.popup->parentWidget();
+  content()->removeWidget(destBox);
+  settings->addWidget(destBox);
   // The window is the stack plus 20 points on every side.
   content()->setContentsMargins(20, 20, 20, 20);
 
@@ -234,8 +210,7 @@ YSInsertPagesWindowController::~YSInsertPagesWindowController()
 void YSInsertPagesWindowController::windowDidLoad()
 {
   YSPageDialogController::windowDidLoad();
-  setKeyViewGroups(
-      {{radioDestFirstPage_, radioDestLastPage_, radioDestCurPage_, radioDestPageNum_}});
+  setKeyViewGroups({{dest_.first, dest_.last, dest_.current, dest_.typed}});
 }
 
 int64_t YSInsertPagesWindowController::runModal(DVDoc doc, bool multiFileMode, bool showSetting,
@@ -273,7 +248,7 @@ int64_t YSInsertPagesWindowController::runModalWithCommand(DUCab cmdParam)
 void YSInsertPagesWindowController::resetControls()
 {
   YSClearRadioGroup(srcGroup_);
-  YSClearRadioGroup(destGroup_);
+  YSClearRadioGroup(dest_.group);
 }
 
 void YSInsertPagesWindowController::initDialog()
@@ -288,14 +263,8 @@ void YSInsertPagesWindowController::initDialog()
     makePageLabels();
     srcPageLabels_ = std::make_unique<YSPageLabels>();
     updateSourceRange();
-    popupDestLocation_->setCurrentIndex(kAfter);
-    radioDestCurPage_->setChecked(true);
-    radioClicked(radioDestCurPage_);
-    const int32_t n = pageCount();
     const DVPageView view = DVDocGetPageView(doc());
-    editDestPageNum_->setText(pageLabels()->getLabelText(view ? DVPageViewGetCurPageNo(view) : 0));
-    labelDestCount_->setText(pageLabels()->getLastPageLabelText(n - 1));
-    enableDestLocation(n > 1);
+    initLocationGroup(dest_, view ? DVPageViewGetCurPageNo(view) : 0, pageCount() > 1);
   }
   // The first entry starts selected, so that OK is ready.
   if (!files_.empty())
@@ -335,26 +304,13 @@ void YSInsertPagesWindowController::enableSourceRange(bool enable)
     w->setEnabled(enable);
 }
 
-void YSInsertPagesWindowController::enableDestLocation(bool enable)
-{
-  for (QAbstractButton* button : destGroup_->buttons())
-    button->setEnabled(enable);
-  const bool typed = enable && radioDestPageNum_->isChecked();
-  editDestPageNum_->setEnabled(typed);
-  labelDestOf_->setEnabled(typed);
-  labelDestCount_->setEnabled(typed);
-}
-
 void YSInsertPagesWindowController::radioClicked(QObject* sender)
 {
   if (sender == radioSrcAllPages_ || sender == radioSrcRange_) {
     enableSourceRange(!radioSrcAllPages_->isChecked());
     return;
   }
-  const bool typed = radioDestPageNum_->isChecked();
-  editDestPageNum_->setEnabled(typed);
-  labelDestOf_->setEnabled(typed);
-  labelDestCount_->setEnabled(typed);
+  enableTypedPage(dest_, dest_.typed->isChecked());
 }
 
 std::vector<int> YSInsertPagesWindowController::selectedRows() const
@@ -486,29 +442,6 @@ bool YSInsertPagesWindowController::checkSourceRange(int32_t* first, int32_t* co
   return true;
 }
 
-bool YSInsertPagesWindowController::checkDestLocation(int32_t* after)
-{
-  const int32_t n = pageCount();
-  int32_t page = 0;
-  if (radioDestFirstPage_->isChecked()) {
-    page = 0;
-  } else if (radioDestLastPage_->isChecked()) {
-    page = n - 1;
-  } else if (radioDestPageNum_->isChecked()) {
-    const int32_t typed = CheckPageNumberEx(editDestPageNum_->text(), pageLabels(), n, true);
-    if (typed < 1) {
-      editDestPageNum_->setFocus();
-      return false;
-    }
-    page = typed - 1;
-  } else {
-    const DVPageView view = DVDocGetPageView(doc());
-    page = view ? DVPageViewGetCurPageNo(view) : 0;
-  }
-  *after = popupDestLocation_->currentIndex() == kBefore ? page - 1 : page;
-  return true;
-}
-
 bool YSInsertPagesWindowController::validate()
 {
   if (files_.empty())
@@ -517,7 +450,7 @@ bool YSInsertPagesWindowController::validate()
   srcCount_ = 0;
   insertAfter_ = afterThisPage_;
   if (bShowSetting_)
-    return checkSourceRange(&srcFirst_, &srcCount_) && checkDestLocation(&insertAfter_);
+    return checkSourceRange(&srcFirst_, &srcCount_) && readLocation(dest_, &insertAfter_);
   return true;
 }
 

@@ -73,12 +73,12 @@ public:
   KeyboardNavigationTextField* editSrcFrom() const { return editSrcFrom_; }
   KeyboardNavigationTextField* editSrcTo() const { return editSrcTo_; }
   QLabel* labelSrcCount() const { return labelSrcCount_; }
-  KeyboardNavigationComboBox* popupDestLocation() const { return popupDestLocation_; }
-  KeyboardNavigationButton* radioDestFirstPage() const { return radioDestFirstPage_; }
-  KeyboardNavigationButton* radioDestLastPage() const { return radioDestLastPage_; }
-  KeyboardNavigationButton* radioDestCurPage() const { return radioDestCurPage_; }
-  KeyboardNavigationButton* radioDestPageNum() const { return radioDestPageNum_; }
-  KeyboardNavigationTextField* editDestPageNum() const { return editDestPageNum_; }
+  KeyboardNavigationComboBox* popupDestLocation() const { return dest_.popup; }
+  KeyboardNavigationButton* radioDestFirstPage() const { return dest_.first; }
+  KeyboardNavigationButton* radioDestLastPage() const { return dest_.last; }
+  KeyboardNavigationButton* radioDestCurPage() const { return dest_.current; }
+  KeyboardNavigationButton* radioDestPageNum() const { return dest_.typed; }
+  KeyboardNavigationTextField* editDestPageNum() const { return dest_.field; }
 
 protected:
   void resetControls() override;
@@ -89,10 +89,8 @@ protected:
 
 private:
   bool checkSourceRange(int32_t* first, int32_t* count);
-  bool checkDestLocation(int32_t* after);
   void insertPages(int32_t after, int32_t first, int32_t count);
   void enableSourceRange(bool enable);
-  void enableDestLocation(bool enable);
   void selectOnly(int row);
   std::vector<int> selectedRows() const;
 
@@ -127,13 +125,5 @@ private:
   QLabel* labelSrcTo_ = nullptr;
   QLabel* labelSrcOf_ = nullptr;
   QLabel* labelSrcCount_ = nullptr;
-  QButtonGroup* destGroup_ = nullptr;
-  KeyboardNavigationComboBox* popupDestLocation_ = nullptr;
-  KeyboardNavigationButton* radioDestFirstPage_ = nullptr;
-  KeyboardNavigationButton* radioDestLastPage_ = nullptr;
-  KeyboardNavigationButton* radioDestCurPage_ = nullptr;
-  KeyboardNavigationButton* radioDestPageNum_ = nullptr;
-  KeyboardNavigationTextField* editDestPageNum_ = nullptr;
-  QLabel* labelDestOf_ = nullptr;
-  QLabel* labelDestCount_ = nullptr;
+  YSLocationGroup dest_;
 };

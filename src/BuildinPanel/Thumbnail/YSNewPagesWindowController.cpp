@@ -46,7 +46,6 @@ const YSPageSize s_PageSizes[kStandardPageSizes] = {{595.2756f, 841.8898f},
 
 namespace {
 
-enum : int { kAfter = 0, kBefore = 1 };
 enum : int { kPortrait = 0, kLandscape = 1 };
 
 struct UnitLimits {
@@ -135,33 +134,8 @@ YSNewPagesWindowController::YSNewPagesWindowController()
   number->addStretch(1);
   content()->addLayout(number);
 
-  auto* box = new QGroupBox(localized("pagedlg_group_destination"));
-  auto* rows = new QVBoxLayout(box);
-  popupLocation_ = new KeyboardNavigationComboBox;
-  popupLocation_->setObjectName(QStringLiteral("popupLocation"));
-  popupLocation_->addItem(localized("pagedlg_location_after"));
-  popupLocation_->addItem(localized("pagedlg_location_before"));
-  auto* location = new QHBoxLayout;
-  location->addWidget(label("pagedlg_label_location"));
-  location->addWidget(popupLocation_);
-  location->addStretch(1);
-  rows->addLayout(location);
-  locationGroup_ = new QButtonGroup(this);
-  const auto add = [this](KeyboardNavigationButton* button) {
-    return addRadio(locationGroup_, button);
-  };
-  rows->addWidget(radioFirstPage_ = add(radio("pagedlg_radio_first", "radioFirstPage")));
-  rows->addWidget(radioLastPage_ = add(radio("pagedlg_radio_last", "radioLastPage")));
-  rows->addWidget(radioCurPage_ = add(radio("pagedlg_radio_current", "radioCurPage")));
-  auto* pageNum = new QHBoxLayout;
-  pageNum->addWidget(radioPageNum_ = add(radio("pagedlg_radio_page", "radioPageNum")));
-  pageNum->addWidget(editPageNum_ = textField("editPageNum", 60));
-  pageNum->addWidget(labelOf_ = label("pagedlg_label_of"));
-  pageNum->addWidget(labelCount_ = new QLabel);
-  labelCount_->setObjectName(QStringLiteral("labelCount"));
-  pageNum->addStretch(1);
-  rows->addLayout(pageNum);
-  content()->addWidget(box);
+  location_ = addLocationGroup({"popupLocation", "radioFirstPage", "radioLastPage", "radioCurPage",
+                                "radioPageNum", "editPageNum", "labelOf", "labelCount"});
   // The window is the stack plus 15 points on every side.
   content()->setContentsMargins(15, 15, 15, 15);
 
@@ -175,7 +149,7 @@ YSNewPagesWindowController::~YSNewPagesWindowController() = default;
 void YSNewPagesWindowController::windowDidLoad()
 {
   YSPageDialogController::windowDidLoad();
-  setKeyViewGroups({{radioFirstPage_, radioLastPage_, radioCurPage_, radioPageNum_}});
+  setKeyViewGroups({{location_.first, location_.last, location_.current, location_.typed}});
   editNumber_->setValidator(new YSPageNumberFormatter(editNumber_));
   auto* numbers = new YSFloatFormatter(this);
   editWidth_->setValidator(numbers);
@@ -214,7 +188,7 @@ YSNewPagesWindowController::Dimension YSNewPagesWindowController::heightSide()
 
 void YSNewPagesWindowController::resetControls()
 {
-  YSClearRadioGroup(locationGroup_);
+  YSClearRadioGroup(location_.group);
   indexOfUnit_ = 0;
   width_ = 522;
   height_ = 756;
@@ -283,11 +257,7 @@ void YSNewPagesWindowController::initDialog()
   showDimension(heightSide(), static_cast<int>(indexOfUnit_));
   showOrientationOrUnit(selected != kCustomSize);
   editNumber_->setText(QStringLiteral("1"));
-  popupLocation_->setCurrentIndex(kAfter);
-  radioCurPage_->setChecked(true);
-  enableLocation(n != 1);
-  editPageNum_->setText(pageLabels()->getLabelText(cur));
-  labelCount_->setText(pageLabels()->getLastPageLabelText(n - 1));
+  initLocationGroup(location_, cur, n != 1);
   bWidthChanged_ = false;
   bHeightChanged_ = false;
   panel()->adjustSize();
@@ -301,22 +271,9 @@ void YSNewPagesWindowController::showOrientationOrUnit(bool standard)
   stackSize_->setVisible(!standard);
 }
 
-void YSNewPagesWindowController::enableLocation(bool enable)
-{
-  for (QAbstractButton* button : locationGroup_->buttons())
-    button->setEnabled(enable);
-  const bool typed = enable && radioPageNum_->isChecked();
-  editPageNum_->setEnabled(typed);
-  labelOf_->setEnabled(typed);
-  labelCount_->setEnabled(typed);
-}
-
 void YSNewPagesWindowController::radioClicked(QObject*)
 {
-  const bool typed = radioPageNum_->isChecked();
-  editPageNum_->setEnabled(typed);
-  labelOf_->setEnabled(typed);
-  labelCount_->setEnabled(typed);
+  enableTypedPage(location_, location_.typed->isChecked());
 }
 
 void YSNewPagesWindowController::popupButtonClicked(QObject* sender)
@@ -388,29 +345,6 @@ bool YSNewPagesWindowController::checkNumber(int32_t* count)
   return false;
 }
 
-bool YSNewPagesWindowController::checkLocation(int32_t* after)
-{
-  const int32_t n = pageCount();
-  int32_t page = 0;
-  if (radioFirstPage_->isChecked()) {
-    page = 0;
-  } else if (radioLastPage_->isChecked()) {
-    page = n - 1;
-  } else if (radioPageNum_->isChecked()) {
-    const int32_t typed = CheckPageNumberEx(editPageNum_->text(), pageLabels(), n, true);
-    if (typed < 1) {
-      editPageNum_->setFocus();
-      return false;
-    }
-    page = typed - 1;
-  } else {
-    const DVPageView view = DVDocGetPageView(doc());
-    page = view ? DVPageViewGetCurPageNo(view) : 0;
-  }
-  *after = popupLocation_->currentIndex() == kBefore ? page - 1 : page;
-  return true;
-}
-
 bool YSNewPagesWindowController::validate()
 {
   if (popupSize_->currentIndex() == kCustomSize) {
@@ -426,7 +360,7 @@ bool YSNewPagesWindowController::validate()
     if (popupOrientation_->currentIndex() == kLandscape)
       std::swap(newWidth_, newHeight_);
   }
-  return checkNumber(&count_) && checkLocation(&after_);
+  return checkNumber(&count_) && readLocation(location_, &after_);
 }
 
 void YSNewPagesWindowController::operate()

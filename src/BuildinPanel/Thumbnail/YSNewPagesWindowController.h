@@ -35,18 +35,18 @@ public:
   KeyboardNavigationComboBox* popupSize() const { return popupSize_; }
   KeyboardNavigationComboBox* popupOrientation() const { return popupOrientation_; }
   KeyboardNavigationComboBox* popupUnit() const { return popupUnit_; }
-  KeyboardNavigationComboBox* popupLocation() const { return popupLocation_; }
+  KeyboardNavigationComboBox* popupLocation() const { return location_.popup; }
   QWidget* stackOrientation() const { return stackOrientation_; }
   QWidget* stackUnit() const { return stackUnit_; }
   QWidget* stackSize() const { return stackSize_; }
   KeyboardNavigationTextField* editWidth() const { return editWidth_; }
   KeyboardNavigationTextField* editHeight() const { return editHeight_; }
   KeyboardNavigationTextField* editNumber() const { return editNumber_; }
-  KeyboardNavigationTextField* editPageNum() const { return editPageNum_; }
-  KeyboardNavigationButton* radioFirstPage() const { return radioFirstPage_; }
-  KeyboardNavigationButton* radioLastPage() const { return radioLastPage_; }
-  KeyboardNavigationButton* radioCurPage() const { return radioCurPage_; }
-  KeyboardNavigationButton* radioPageNum() const { return radioPageNum_; }
+  KeyboardNavigationTextField* editPageNum() const { return location_.field; }
+  KeyboardNavigationButton* radioFirstPage() const { return location_.first; }
+  KeyboardNavigationButton* radioLastPage() const { return location_.last; }
+  KeyboardNavigationButton* radioCurPage() const { return location_.current; }
+  KeyboardNavigationButton* radioPageNum() const { return location_.typed; }
 
 protected:
   void resetControls() override;
@@ -67,11 +67,9 @@ private:
   Dimension widthSide();
   Dimension heightSide();
   void showOrientationOrUnit(bool standard);
-  void enableLocation(bool enable);
   void showDimension(const Dimension& side, int index);
   bool checkDimension(const Dimension& side);
   bool checkNumber(int32_t* count);
-  bool checkLocation(int32_t* after);
 
   int64_t indexOfUnit_ = 0;
   float width_ = 522;
@@ -94,13 +92,5 @@ private:
   KeyboardNavigationTextField* editWidth_ = nullptr;
   KeyboardNavigationTextField* editHeight_ = nullptr;
   KeyboardNavigationTextField* editNumber_ = nullptr;
-  KeyboardNavigationComboBox* popupLocation_ = nullptr;
-  QButtonGroup* locationGroup_ = nullptr;
-  KeyboardNavigationButton* radioFirstPage_ = nullptr;
-  KeyboardNavigationButton* radioLastPage_ = nullptr;
-  KeyboardNavigationButton* radioCurPage_ = nullptr;
-  KeyboardNavigationButton* radioPageNum_ = nullptr;
-  KeyboardNavigationTextField* editPageNum_ = nullptr;
-  QLabel* labelOf_ = nullptr;
-  QLabel* labelCount_ = nullptr;
+  YSLocationGroup location_;
 };
