@@ -15,6 +15,7 @@
 #include "BuildinPanel/Thumbnail/ThumbPageOper.h"
 #include "BuildinPanel/Thumbnail/YSNewPagesWindowController.h"
 #include "DVAPI/ModalRunner.h"
+#include "KeyboardNavigation/KeyboardNavigationComboBox.h"
 
 #include <folvane/folvane.h>
 
@@ -108,6 +109,9 @@ double tessarinNewPagesDialogMs()
     ModalRunner* previous = ModalRunner::install(&runner);
     YSNewPagesWindowController dialog;
     dialog.runModal(DVDocFromImpl(&doc));
+    // Every page is Letter: the dialog proposes it only after reading all.
+    if (dialog.popupSize()->currentIndex() != 6)
+      std::fprintf(stderr, "the dialog did not read the page sizes\n");
     ModalRunner::install(previous);
   }
   DDDocClose(pd);
@@ -122,6 +126,8 @@ double rawPageSizesMs(fz_context* ctx)
   fz_try(ctx)
   {
     doc = pdf_open_document(ctx, gLarge.c_str());
+    // One pass over the page tree, as the engine makes.
+    pdf_load_page_tree(ctx, doc);
     const int pages = pdf_count_pages(ctx, doc);
     float area = 0;
     for (int i = 0; i < pages; ++i) {
@@ -133,6 +139,7 @@ double rawPageSizesMs(fz_context* ctx)
       const int rotate = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
       area += (r.x1 - r.x0) * (r.y1 - r.y0) + static_cast<float>(rotate);
     }
+    pdf_drop_page_tree(ctx, doc);
     benchmark::DoNotOptimize(area);
   }
   fz_always(ctx)
