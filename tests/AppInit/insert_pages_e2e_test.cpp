@@ -29,8 +29,10 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include "common/ChoosingSavePanel.h"
 #include <QAbstractButton>
 #include <QApplication>
+
 #include <QDialog>
 #include <QFile>
 #include <QImage>
@@ -48,23 +50,8 @@ namespace {
 
 using started_app::settle;
 
-QStringList gChosen;
-
-class ChoosingOpenPanel final : public DVFilePanel {
-public:
-  ChoosingOpenPanel() { dialog_.setObjectName(QStringLiteral("openPanel")); }
-  QDialog& dialog() override { return dialog_; }
-  QStringList chosenPaths() const override { return gChosen; }
-  int16_t chosenFilterIndex() const override { return 0; }
-
-private:
-  QDialog dialog_;
-};
-
-std::unique_ptr<DVFilePanel> choosingOpenPanel(const _t_DVOpenSaveDialogParams*, int16_t)
-{
-  return std::make_unique<ChoosingOpenPanel>();
-}
+using test_panels::choosingOpenPanel;
+using test_panels::gChosenPaths;
 
 void click(QWidget* widget)
 {
@@ -162,7 +149,7 @@ TEST(InsertPagesEndToEnd, InsertButtonDropsDownAndFromFileInsertsTheListedFiles)
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write("text");
     }
-    gChosen = {a, QString::fromStdString(files.filePath("target.pdf").toStdString()), text};
+    gChosenPaths = {a, QString::fromStdString(files.filePath("target.pdf").toStdString()), text};
     DVSetFilePanelFactories(&choosingOpenPanel, nullptr);
     tessarin::test::ScriptedModalRunner runner;
     runner.steps.push_back({"openPanel", nullptr, QDialog::Accepted});

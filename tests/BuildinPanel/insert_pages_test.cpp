@@ -28,6 +28,8 @@
 
 #include <folvane/hft.h>
 
+#include "common/ChoosingSavePanel.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -50,24 +52,8 @@ QString text(const char* key)
   return LocalizedString::Lookup(QLatin1String(key));
 }
 
-// An open panel that chooses the listed paths without showing anything.
-QStringList gChosen;
-
-class ChoosingOpenPanel final : public DVFilePanel {
-public:
-  ChoosingOpenPanel() { dialog_.setObjectName(QStringLiteral("openPanel")); }
-  QDialog& dialog() override { return dialog_; }
-  QStringList chosenPaths() const override { return gChosen; }
-  int16_t chosenFilterIndex() const override { return 0; }
-
-private:
-  QDialog dialog_;
-};
-
-std::unique_ptr<DVFilePanel> choosingOpenPanel(const _t_DVOpenSaveDialogParams*, int16_t)
-{
-  return std::make_unique<ChoosingOpenPanel>();
-}
+using test_panels::choosingOpenPanel;
+using test_panels::gChosenPaths;
 
 // A to-PDF handler for ".txt" that answers a two-page document.
 int gConversions = 0;
@@ -134,7 +120,7 @@ protected:
   {
     PageTest::SetUp();
     DVSetFilePanelFactories(&choosingOpenPanel, nullptr);
-    gChosen.clear();
+    gChosenPaths.clear();
     gConversions = 0;
   }
   void TearDown() override
@@ -195,7 +181,7 @@ TEST_F(InsertTest, ChoosingAndVettingKeepTheUsableFilesInOrder)
   const QString b = plain("b.txt", "text");
 
   // The open document among several is left out with one alert.
-  gChosen = {a, self, b};
+  gChosenPaths = {a, self, b};
   runner_.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
   const std::optional<QStringList> chosen = GetFilesForInsertion(doc->dvDoc());
   ASSERT_TRUE(chosen);
@@ -211,7 +197,7 @@ TEST_F(InsertTest, ChoosingAndVettingKeepTheUsableFilesInOrder)
 
   // Choosing only the open document asks again; cancelling answers nothing.
   notes_.notes.clear();
-  gChosen = {self};
+  gChosenPaths = {self};
   runner_.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
   runner_.steps.push_back({"openPanel", nullptr, QDialog::Rejected});
   EXPECT_FALSE(GetFilesForInsertion(doc->dvDoc()));
@@ -309,8 +295,8 @@ TEST_F(InsertTest, TheInsertDialogsListButtonsFollowTheSelection)
                                                                      QItemSelectionModel::Rows);
                              };
                              // One target page: the location buttons are off.
-                             EXPECT_FALSE(dlg.radioDestFirstPage()->isEnabled());
-                             EXPECT_TRUE(dlg.radioDestCurPage()->isChecked());
+                             EXPECT_FALSE(dlg.location().first->isEnabled());
+                             EXPECT_TRUE(dlg.location().current->isChecked());
                              EXPECT_FALSE(dlg.radioSrcRange()->isEnabled());
                              select({0, 1});
                              EXPECT_TRUE(dlg.btnDelete()->isEnabled());
@@ -343,8 +329,8 @@ TEST_F(InsertTest, OneFileWithARangeGoesBeforeTheFirstPage)
                              dialog_test::clickWidget(dlg.radioSrcRange());
                              dlg.editSrcFrom()->setText("3");
                              dlg.editSrcTo()->setText("5");
-                             dlg.popupDestLocation()->setCurrentIndex(1);
-                             dialog_test::clickWidget(dlg.radioDestFirstPage());
+                             dlg.location().popup->setCurrentIndex(1);
+                             dialog_test::clickWidget(dlg.location().first);
                              ok(d);
                            }});
   EXPECT_EQ(dlg.runModal(doc->dvDoc(), true, true, std::move(items)), 1);
@@ -478,7 +464,7 @@ TEST_F(NewPagesTest, CountIsHeldAndLandscapeLegalIsMade)
                              dlg.popupSize()->setCurrentIndex(7);
                              dlg.popupOrientation()->setCurrentIndex(1);
                              dlg.editNumber()->setText("2");
-                             dialog_test::clickWidget(dlg.radioFirstPage());
+                             dialog_test::clickWidget(dlg.location().first);
                              ok(d);
                            }});
   EXPECT_EQ(dlg.runModal(doc->dvDoc()), 1);

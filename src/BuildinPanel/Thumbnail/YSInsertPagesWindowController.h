@@ -73,12 +73,7 @@ public:
   KeyboardNavigationTextField* editSrcFrom() const { return editSrcFrom_; }
   KeyboardNavigationTextField* editSrcTo() const { return editSrcTo_; }
   QLabel* labelSrcCount() const { return labelSrcCount_; }
-  KeyboardNavigationComboBox* popupDestLocation() const { return dest_.popup; }
-  KeyboardNavigationButton* radioDestFirstPage() const { return dest_.first; }
-  KeyboardNavigationButton* radioDestLastPage() const { return dest_.last; }
-  KeyboardNavigationButton* radioDestCurPage() const { return dest_.current; }
-  KeyboardNavigationButton* radioDestPageNum() const { return dest_.typed; }
-  KeyboardNavigationTextField* editDestPageNum() const { return dest_.field; }
+  const YSLocationGroup& location() const { return dest_; }
 
 protected:
   void resetControls() override;

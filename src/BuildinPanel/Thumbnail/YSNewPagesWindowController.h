@@ -35,18 +35,13 @@ public:
   KeyboardNavigationComboBox* popupSize() const { return popupSize_; }
   KeyboardNavigationComboBox* popupOrientation() const { return popupOrientation_; }
   KeyboardNavigationComboBox* popupUnit() const { return popupUnit_; }
-  KeyboardNavigationComboBox* popupLocation() const { return location_.popup; }
   QWidget* stackOrientation() const { return stackOrientation_; }
   QWidget* stackUnit() const { return stackUnit_; }
   QWidget* stackSize() const { return stackSize_; }
   KeyboardNavigationTextField* editWidth() const { return editWidth_; }
   KeyboardNavigationTextField* editHeight() const { return editHeight_; }
   KeyboardNavigationTextField* editNumber() const { return editNumber_; }
-  KeyboardNavigationTextField* editPageNum() const { return location_.field; }
-  KeyboardNavigationButton* radioFirstPage() const { return location_.first; }
-  KeyboardNavigationButton* radioLastPage() const { return location_.last; }
-  KeyboardNavigationButton* radioCurPage() const { return location_.current; }
-  KeyboardNavigationButton* radioPageNum() const { return location_.typed; }
+  const YSLocationGroup& location() const { return location_; }
 
 protected:
   void resetControls() override;
