@@ -213,6 +213,19 @@ TEST_F(InsertTest, RefusedSourcesEachTellWhy)
                               "/AcroForm << /Fields [] /XFA (<xdp:xdp/>) >>"));
   const QString xyz = plain("notes.xyz", "?");
   const QString broken = plain("broken.pdf", "not a pdf");
+  // Opens without a password but refuses taking its pages.
+  const std::string locked = folder() + "/locked.pdf";
+  ASSERT_TRUE(tessarin::test::encryptWithQpdf(source("open.pdf", 1, 0).toStdString(), locked, "",
+                                              "owner", 128, true, {"--extract=n"}));
+  {
+    DUPathName name = ASPathNameFromString(QString::fromStdString(locked));
+    DDDoc opened = DDDocOpenEx(name, DUGetDefaultFileSys(), nullptr, nullptr, 1);
+    DUFileSysReleasePath(nullptr, name);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(DDDocPermRequest(opened, DD_PERM_OBJ_DOC, DD_PERM_OPR_EXTRACT_PAGES, nullptr),
+              DD_PERM_REQUEST_GRANTED);
+    DDDocClose(opened);
+  }
   const struct {
     QString path;
     QString message;
@@ -220,6 +233,8 @@ TEST_F(InsertTest, RefusedSourcesEachTellWhy)
       {xfa, text("thumbnail_error_insertpages_insertxfa")},
       {xyz, YSLocalizedFormat("error_open_file_failure", {xyz})},
       {broken, YSLocalizedFormat("thumbnail_error_insertpages_protected", {"broken.pdf"})},
+      {QString::fromStdString(locked),
+       YSLocalizedFormat("thumbnail_error_insertpages_protected", {"locked.pdf"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
