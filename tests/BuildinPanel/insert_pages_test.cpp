@@ -36,6 +36,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -332,6 +333,26 @@ TEST_F(InsertTest, TheInsertDialogsListButtonsFollowTheSelection)
                            }});
   EXPECT_EQ(dlg.runModal(doc->dvDoc(), true, true, std::move(items)), 0);
   EXPECT_EQ(order(doc->pdDoc()), std::vector<int>({0}));
+}
+
+TEST_F(InsertTest, ALongPathWidensTheColumnInsteadOfBeingCut)
+{
+  YSDoc* doc = show(2);
+  ASSERT_NE(doc, nullptr);
+  const std::string name = std::string(180, 'n') + ".pdf";
+  YSDocItems items = PrepareDocsForInsertion(doc->dvDoc(), {source(name, 1, 10)});
+  ASSERT_EQ(items.size(), 1u);
+  YSInsertPagesWindowController dlg;
+  int column = 0;
+  int visible = 0;
+  runner_.steps.push_back({"YSInsertPagesWindowController", [&](QDialog& d) {
+                             QTest::qWait(450);
+                             column = dlg.tableFiles()->columnWidth(0);
+                             visible = dlg.tableFiles()->viewport()->width();
+                             dialog_test::clickWidget(d.findChild<QWidget*>("cancelButton"));
+                           }});
+  EXPECT_EQ(dlg.runModal(doc->dvDoc(), true, true, std::move(items)), 0);
+  EXPECT_GT(column, visible);
 }
 
 TEST_F(InsertTest, OneFileWithARangeGoesBeforeTheFirstPage)
