@@ -11,6 +11,7 @@
 //
 // Target: Tessarin <= 1.5 x raw + 50 ms for each.
 #include "BenchClock.h"
+#include "BenchCompare.h"
 #include "BenchQtMain.h"
 #include "BenchViewerDoc.h"
 
@@ -188,30 +189,11 @@ void removeOutputs()
   }
 }
 
-// Both sides warmed once, then alternated; medians reported.
 void compare(benchmark::State& state, const char* what, double (*tessarin)(),
              double (*raw)(fz_context*))
 {
-  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-  std::vector<double> ours, theirs;
-  tessarin();
-  raw(ctx);
-  for (auto _ : state) {
-    for (int i = 0; i < kRuns; ++i) {
-      ours.push_back(tessarin());
-      theirs.push_back(raw(ctx));
-    }
-  }
-  fz_drop_context(ctx);
+  compareWithRaw(state, what, tessarin, raw, kRuns, 1.5, 50);
   removeOutputs();
-  const double t = median(ours), r = median(theirs);
-  const double limit = 1.5 * r + 50;
-  state.counters["tessarin_ms"] = t;
-  state.counters["raw_mupdf_ms"] = r;
-  state.counters["ratio_to_raw"] = r > 0 ? t / r : 0;
-  std::printf("%s: Tessarin %.1f ms, raw MuPDF %.1f ms, ratio %.2fx (target <= 1.5 x raw + 50 ms "
-              "= %.1f ms: %s)\n",
-              what, t, r, r > 0 ? t / r : 0, limit, t <= limit ? "met" : "missed");
 }
 
 void BM_RotateAllAndSave(benchmark::State& state)

@@ -15,6 +15,7 @@
 #include "BuildinPanel/Bookmark/BookmarkCommands.h"
 #include "BuildinPanel/BuildinPanel.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
+#include "BuildinPanel/Thumbnail/YSPagesMenus.h"
 #include "BuildinSelection/BuildinSelection.h"
 #include "BuildinSelection/CYFloatingMgr.h"
 #include "BuildinSelection/TextSelServer.h"
@@ -380,6 +381,9 @@ void initCommandUI()
   // The built-in pages get their controls, and Preferences its window.
   InstallPrefControllers();
   AppDelegate::setPreferencesProc(&YSPreferenceDlg::showPreferences);
+  // The document tool bar exists now; the page feature gives its Pages
+  // buttons their commands.
+  InitDocumentToolBarPages();
   // Floating bars make the edit buttons by name and hide when a frame
   // stops being the key window.
   OVFloatingSetButtonMaker([](const char* name) { return CreateToolButtonByName(name); });

@@ -40,3 +40,9 @@ static_assert(offsetof(_t_YSCombineRecord, unused) == 60);
 // by the caller) or null. No records: a null array and 0.
 using YSCombineFilesProc = DDDoc (*)(_t_YSCombineRecord** records, uint32_t count);
 inline constexpr uint32_t kConvertFileCombineEntry = 7;
+
+// Entry 1 of "RARA:ConvertFile" version 1: writes a PDF of the clipboard's
+// contents at the UTF-8 path and answers it opened (the caller closes it),
+// or null when there is nothing to convert.
+using YSConvertClipboardProc = DDDoc (*)(const char* path);
+inline constexpr uint32_t kConvertFileClipboardEntry = 1;

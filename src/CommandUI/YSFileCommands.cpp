@@ -213,8 +213,8 @@ void MakeSearchableExecute(void*)
   MakePDFSearchableExecute();
 }
 
-// The Pages commands come with the page organiser; until then their
-// buttons stay disabled.
+// The page feature gives the Pages buttons their commands at start-up;
+// until then they stay disabled.
 DUBool PagesCommandEnabled(void*)
 {
   return 0;
@@ -614,7 +614,7 @@ void InitFileMenu()
 void InitDocumentToolBar()
 {
   YSAddToolButtons(kPagesButtons);
-  // The Insert button drops down its menu; the page organiser fills it.
+  // The Insert button drops down its menu; the page feature fills it.
   _t_DVToolButton insert =
       DVToolBarGetButtonByName(DVAppGetToolBar(), DUAtomFromString(kPagesButtons[0].name));
   _t_DVMenu menu = DVMenuNew(nullptr, "InsertPageMenu", {});

@@ -253,6 +253,9 @@ public:
   // What the view keeps of its pages' annotations for hit tests, cleared
   // by the view when its document changes; null keeps nothing.
   virtual DVPageAnnotCache* annotCache() { return nullptr; }
+  // The page organiser re-reads the page labels and redraws its numbers;
+  // other views show none.
+  virtual void invalidatePageNumber() {}
 };
 
 inline DVPageViewImpl* DVPageViewToImpl(DVPageView view)

@@ -27,6 +27,7 @@
 #include "DVAPI/DVDestinationPanels.h"
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocAnnotCopy.h"
+#include "DVAPI/DVDocInsertFile.h"
 #include "DVAPI/DVDocMisc.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"

@@ -29,7 +29,7 @@
   B(20, OVDocDisableFormatPanel) \
   B(21, OVDocGetCurrentFormatPanel) \
   B(22, OVDocEnumFormatPanel) \
-  P(23, OVDocInsertFile) \
+  B(23, OVDocInsertFile) \
   S(24, OVDocIsPDFA) \
   S(25, OVDocConvertToPDFA) \
   P(26, OVCreatePortfolioFromFiles) \

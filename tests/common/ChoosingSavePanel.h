@@ -1,5 +1,5 @@
-// A save panel for tests that chooses the path in gChosenPath without
-// showing anything; install it with DVSetFilePanelFactories(nullptr,
+// File panels for tests that choose without showing anything. The save
+// panel chooses gChosenPath; install it with DVSetFilePanelFactories(nullptr,
 // &choosingPanel).
 #pragma once
 
@@ -29,6 +29,26 @@ private:
 inline std::unique_ptr<DVFilePanel> choosingPanel(const _t_DVOpenSaveDialogParams*, int16_t)
 {
   return std::make_unique<ChoosingPanel>();
+}
+
+// An open panel ("openPanel") that chooses gChosenPaths; install it with
+// DVSetFilePanelFactories(&choosingOpenPanel, nullptr).
+inline QStringList gChosenPaths;
+
+class ChoosingOpenPanel final : public DVFilePanel {
+public:
+  ChoosingOpenPanel() { dialog_.setObjectName(QStringLiteral("openPanel")); }
+  QDialog& dialog() override { return dialog_; }
+  QStringList chosenPaths() const override { return gChosenPaths; }
+  int16_t chosenFilterIndex() const override { return 0; }
+
+private:
+  QDialog dialog_;
+};
+
+inline std::unique_ptr<DVFilePanel> choosingOpenPanel(const _t_DVOpenSaveDialogParams*, int16_t)
+{
+  return std::make_unique<ChoosingOpenPanel>();
 }
 
 } // namespace test_panels

@@ -231,11 +231,11 @@ bool PDDocCheckPermEx(DDDoc doc)
   return free;
 }
 
-void InsertPages(DVDoc doc, int32_t after, DDDoc source, int32_t first, int32_t count)
+bool InsertPages(DVDoc doc, int32_t after, DDDoc source, int32_t first, int32_t count)
 {
   DDDoc pd = DVDocGetDDDoc(doc);
   if (!doc || !source || first < 0 || count < 1 || !pd)
-    return;
+    return false;
   int16_t refused = DD_PERM_REQUEST_DENIED;
   CallInEngineFrame(
       [&] { refused = DDDocPermRequest(source, DD_PERM_OBJ_PAGE, DD_PERM_OPR_INSERT, nullptr); });
@@ -249,8 +249,9 @@ void InsertPages(DVDoc doc, int32_t after, DDDoc source, int32_t first, int32_t 
       }
     });
     YuShowInsertError(path, 1);
-    return;
+    return false;
   }
+  const int32_t before = pageCount(pd);
   DVDocClearUndos(doc);
   if (!CallInEngineFrame([&] {
         const uint16_t flags = first == 0 && count == DDDocGetNumPages(source) ? DD_INSERT_ALL : 0;
@@ -262,6 +263,8 @@ void InsertPages(DVDoc doc, int32_t after, DDDoc source, int32_t first, int32_t 
                          cancelData);
       }))
     YuShowErrorMessage();
+  // A cancelled or failed insertion may still have added some pages.
+  return pageCount(pd) > before;
 }
 
 void SwapPages(DVDoc doc, int32_t a, int32_t b)

@@ -31,7 +31,8 @@ bool ExtractPages(DDDoc source, DDDoc* outDoc, const QString& destPath, int32_t 
 int16_t DeletePages(DVDoc doc, int32_t first, const int32_t* list, int32_t count, bool interactive);
 // Whether the document may be changed without asking first.
 bool PDDocCheckPermEx(DDDoc doc);
-void InsertPages(DVDoc doc, int32_t after, DDDoc source, int32_t first, int32_t count);
+// Whether the document gained pages.
+bool InsertPages(DVDoc doc, int32_t after, DDDoc source, int32_t first, int32_t count);
 void SwapPages(DVDoc doc, int32_t a, int32_t b);
 void DuplicatePages(DVDoc doc, int32_t first, const int32_t* list, int32_t count, int32_t after,
                     int32_t copies);

@@ -1,10 +1,17 @@
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 
 #include "BuildinPanel/Thumbnail/YSThumbnailPanelView.h"
+#include "Common/YSPageLabels.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVDestinationPanels.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewImpl.h"
+#include "DVAPI/DVPageViewNav.h"
+#include "Document/YSDoc.h"
 #include "Notification/YSDocChanges.h"
+#include "PageView/YSLayoutTypes.h"
 
 #include <folvane/du.h>
 
@@ -78,6 +85,19 @@ void UpdateAllThumbnailPanels(DVDoc doc)
 void UpdateAllThumbnailPanelsWithPageNumber(DVDoc doc)
 {
   EnumThumbnailPanels(doc, false, UpdateThumbPanelWithPageNumberProc);
+}
+
+void YuUpdateWithPageNumber(DVDoc doc)
+{
+  if (!doc)
+    return;
+  UpdateAllThumbnailPanelsWithPageNumber(doc);
+  DVDocReLoadDestinations(doc);
+  if (YSDoc* model = YSDoc::fromDVDoc(doc))
+    model->pageLabels()->update();
+  const DVPageView view = DVDocGetPageView(doc);
+  if (view && DVPageViewGetLayoutMode(view) == kYSLayoutOrganizer)
+    DVPageViewToImpl(view)->invalidatePageNumber();
 }
 
 DUBool UpdateDocPanBox(DVDoc doc)

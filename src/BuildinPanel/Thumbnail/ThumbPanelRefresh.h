@@ -29,6 +29,9 @@ void EnumThumbnailPanels(DVDoc doc, bool visibleOnly, ThumbPanelEnumProc proc);
 // Every "Thumbnail" panel of the document, shown or not.
 void UpdateAllThumbnailPanels(DVDoc doc);
 void UpdateAllThumbnailPanelsWithPageNumber(DVDoc doc);
+// Every display of the document's page numbers: thumbnail and destination
+// panels, the document's page labels and the page organiser's numbers.
+void YuUpdateWithPageNumber(DVDoc doc);
 // Answers 1 so that a document enumeration goes on.
 DUBool UpdateDocPanBox(DVDoc doc);
 

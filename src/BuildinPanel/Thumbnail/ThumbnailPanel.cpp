@@ -1,6 +1,7 @@
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
 
 #include "BuildinPanel/Thumbnail/PageHistory.h"
+#include "BuildinPanel/Thumbnail/ThumbInsertFile.h"
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbSelServer.h"
 #include "BuildinPanel/Thumbnail/YSPagesMenus.h"
@@ -11,6 +12,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPageViewProcs.h"
+#include "DVAPI/DVDocInsertFile.h"
 #include "DVAPI/DVDocMisc.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVPropertyRegistry.h"
@@ -138,6 +140,11 @@ _t_DVToolBar makePanelToolBar()
 
 void InitPagePropertyHandler() {}
 
+static void InsertFileFromPlugin(DUText path, int16_t noDialog, int32_t page, int16_t after)
+{
+  RealInsert({NSStringFromASText(path)}, noDialog != 0, page, after != 0);
+}
+
 void InitThumbnailPanel()
 {
   InitPageHistory();
@@ -148,6 +155,7 @@ void InitThumbnailPanel()
       DUAtomFromString("PageEx"),
       reinterpret_cast<void*>(AdditionProc{&AVContextMenuAdditionForPanel}), nullptr);
   InitPagesMenu();
+  DVSetInsertFileProc(&InsertFileFromPlugin);
   RegisterThumbSelServer();
 
   _t_DVPanelHandlerRec procs{};

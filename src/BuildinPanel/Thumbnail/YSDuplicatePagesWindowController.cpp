@@ -38,34 +38,9 @@ YSDuplicatePagesWindowController::YSDuplicatePagesWindowController()
 {
   addPageRangeGroup(false);
 
-  auto* box = new QGroupBox(localized("pagedlg_group_destination"));
-  auto* rows = new QVBoxLayout(box);
-  popupDestLocation_ = new KeyboardNavigationComboBox;
-  popupDestLocation_->setObjectName(QStringLiteral("popupDestLocation"));
-  popupDestLocation_->addItem(localized("pagedlg_location_after"));
-  popupDestLocation_->addItem(localized("pagedlg_location_before"));
-  auto* location = new QHBoxLayout;
-  location->addWidget(label("pagedlg_label_location"));
-  location->addWidget(popupDestLocation_);
-  location->addStretch(1);
-  rows->addLayout(location);
-
-  destGroup_ = new QButtonGroup(this);
-  const auto add = [this](KeyboardNavigationButton* button) {
-    return addRadio(destGroup_, button);
-  };
-  rows->addWidget(radioDestFirstPage_ = add(radio("pagedlg_radio_first", "radioDestFirstPage")));
-  rows->addWidget(radioDestLastPage_ = add(radio("pagedlg_radio_last", "radioDestLastPage")));
-  rows->addWidget(radioDestCurPage_ = add(radio("pagedlg_radio_current", "radioDestCurPage")));
-  auto* pageNum = new QHBoxLayout;
-  pageNum->addWidget(radioDestPageNum_ = add(radio("pagedlg_radio_page", "radioDestPageNum")));
-  pageNum->addWidget(editDestPageNum_ = textField("editDestPageNum", 60));
-  pageNum->addWidget(labelDestOf_ = label("pagedlg_label_of"));
-  pageNum->addWidget(labelDestCount_ = new QLabel);
-  labelDestCount_->setObjectName(QStringLiteral("labelDestCount"));
-  pageNum->addStretch(1);
-  rows->addLayout(pageNum);
-  content()->addWidget(box);
+  dest_ = addLocationGroup({"popupDestLocation", "radioDestFirstPage", "radioDestLastPage",
+                            "radioDestCurPage", "radioDestPageNum", "editDestPageNum",
+                            "labelDestOf", "labelDestCount"});
 
   auto* copies = new QHBoxLayout;
   copies->addWidget(label("pagedlg_label_copies"));
@@ -85,8 +60,7 @@ YSDuplicatePagesWindowController::~YSDuplicatePagesWindowController() = default;
 void YSDuplicatePagesWindowController::windowDidLoad()
 {
   YSPageDialogController::windowDidLoad();
-  setKeyViewGroups(
-      {{radioDestFirstPage_, radioDestLastPage_, radioDestCurPage_, radioDestPageNum_}});
+  setKeyViewGroups({{dest_.first, dest_.last, dest_.current, dest_.typed}});
   editCopies_->setValidator(new YSPageNumberFormatter(editCopies_));
   connect(editCopies_, &QLineEdit::editingFinished, this,
           &YSDuplicatePagesWindowController::controlTextDidEndEditing);
@@ -99,21 +73,16 @@ void YSDuplicatePagesWindowController::windowDidLoad()
 void YSDuplicatePagesWindowController::resetControls()
 {
   YSPageDialogController::resetControls();
-  YSClearRadioGroup(destGroup_);
+  YSClearRadioGroup(dest_.group);
 }
 
 void YSDuplicatePagesWindowController::initDialog()
 {
   initPageRangeGroup(radioCurPage());
-  popupDestLocation_->setCurrentIndex(kAfter);
-  radioDestCurPage_->setChecked(true);
-  radioClicked(radioDestCurPage_);
   const int32_t n = pageCount();
   int32_t first = 0;
   ParseFromSelection(doc(), n, &first, nullptr, nullptr);
-  editDestPageNum_->setText(pageLabels()->getLabelText(first));
-  labelDestCount_->setText(pageLabels()->getLastPageLabelText(n - 1));
-  enableDestLocation(n > 1);
+  initLocationGroup(dest_, first, n > 1);
   editCopies_->setText(QStringLiteral("1"));
   const QSignalBlocker quiet(spinCopies_);
   spinCopies_->setValue(1);
@@ -124,21 +93,17 @@ void YSDuplicatePagesWindowController::radioClicked(QObject* sender)
   if (sender == radioCurPage() || sender == radioRange() || sender == radioSelected())
     YSPageDialogController::radioClicked(sender);
   else
-    enableDestPageNum(radioDestPageNum_->isChecked());
+    enableDestPageNum(dest_.typed->isChecked());
 }
 
 void YSDuplicatePagesWindowController::enableDestPageNum(bool enable)
 {
-  labelDestOf_->setEnabled(enable);
-  labelDestCount_->setEnabled(enable);
-  editDestPageNum_->setEnabled(enable);
+  enableTypedPage(dest_, enable);
 }
 
 void YSDuplicatePagesWindowController::enableDestLocation(bool enable)
 {
-  for (QAbstractButton* button : destGroup_->buttons())
-    button->setEnabled(enable);
-  enableDestPageNum(enable && radioDestPageNum_->isChecked());
+  enableLocationGroup(dest_, enable);
 }
 
 void YSDuplicatePagesWindowController::controlTextDidEndEditing()
@@ -157,22 +122,9 @@ bool YSDuplicatePagesWindowController::validate()
 {
   if (!readPageSet(&chosen_))
     return false;
-  const int32_t n = pageCount();
-  int32_t dest = 0;
-  if (radioDestFirstPage_->isChecked()) {
-    dest = 0;
-  } else if (radioDestLastPage_->isChecked()) {
-    dest = n - 1;
-  } else if (radioDestPageNum_->isChecked()) {
-    const int32_t number = CheckPageNumberEx(editDestPageNum_->text(), pageLabels(), n, true);
-    if (number < 1) {
-      editDestPageNum_->setFocus();
-      return false;
-    }
-    dest = number - 1;
-  } else {
-    dest = DVPageViewGetCurPageNo(DVDocGetPageView(doc()));
-  }
+  int32_t after = 0;
+  if (!readLocation(dest_, &after))
+    return false;
   const int copies = editCopies_->text().toInt();
   if (copies < 1 || copies > kMaxCopies) {
     AVAlertNoteString(YSPageDialogText("thumbnail_error_duplicatepages_copiesrange", kMaxCopies));
@@ -180,7 +132,7 @@ bool YSDuplicatePagesWindowController::validate()
     return false;
   }
   copies_ = copies;
-  after_ = popupDestLocation_->currentIndex() == kBefore ? dest - 1 : dest;
+  after_ = after;
   return true;
 }
 

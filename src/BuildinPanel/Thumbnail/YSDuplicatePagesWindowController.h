@@ -23,14 +23,14 @@ public:
   void enableDestPageNum(bool enable);
   void enableDestLocation(bool enable);
 
-  KeyboardNavigationComboBox* popupDestLocation() const { return popupDestLocation_; }
-  KeyboardNavigationButton* radioDestFirstPage() const { return radioDestFirstPage_; }
-  KeyboardNavigationButton* radioDestLastPage() const { return radioDestLastPage_; }
-  KeyboardNavigationButton* radioDestCurPage() const { return radioDestCurPage_; }
-  KeyboardNavigationButton* radioDestPageNum() const { return radioDestPageNum_; }
-  KeyboardNavigationTextField* editDestPageNum() const { return editDestPageNum_; }
-  QLabel* labelDestOf() const { return labelDestOf_; }
-  QLabel* labelDestCount() const { return labelDestCount_; }
+  KeyboardNavigationComboBox* popupDestLocation() const { return dest_.popup; }
+  KeyboardNavigationButton* radioDestFirstPage() const { return dest_.first; }
+  KeyboardNavigationButton* radioDestLastPage() const { return dest_.last; }
+  KeyboardNavigationButton* radioDestCurPage() const { return dest_.current; }
+  KeyboardNavigationButton* radioDestPageNum() const { return dest_.typed; }
+  KeyboardNavigationTextField* editDestPageNum() const { return dest_.field; }
+  QLabel* labelDestOf() const { return dest_.of; }
+  QLabel* labelDestCount() const { return dest_.count; }
   KeyboardNavigationTextField* editCopies() const { return editCopies_; }
   QSpinBox* spinCopies() const { return spinCopies_; }
 
@@ -42,17 +42,9 @@ protected:
   void operate() override;
 
 private:
-  KeyboardNavigationComboBox* popupDestLocation_ = nullptr;
-  KeyboardNavigationButton* radioDestFirstPage_ = nullptr;
-  KeyboardNavigationButton* radioDestLastPage_ = nullptr;
-  KeyboardNavigationButton* radioDestCurPage_ = nullptr;
-  KeyboardNavigationButton* radioDestPageNum_ = nullptr;
-  KeyboardNavigationTextField* editDestPageNum_ = nullptr;
-  QLabel* labelDestOf_ = nullptr;
-  QLabel* labelDestCount_ = nullptr;
+  YSLocationGroup dest_;
   KeyboardNavigationTextField* editCopies_ = nullptr;
   QSpinBox* spinCopies_ = nullptr;
-  QButtonGroup* destGroup_ = nullptr;
   int32_t after_ = 0;
   int32_t copies_ = 1;
 };

@@ -12,6 +12,7 @@
 #include "Dialog/YSDialogKeys.h"
 #include "Dialog/YSDialogPlacement.h"
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
+#include "KeyboardNavigation/KeyboardNavigationComboBox.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
 #include "KeyboardNavigation/KeyboardNavigationTextField.h"
 
@@ -148,6 +149,90 @@ void YSPageDialogController::addPageRangeGroup(bool withAllPages)
   selected->addWidget(editSelected_ = textField("editSelected", 160), 1);
   rows->addLayout(selected);
   content_->addWidget(box);
+}
+
+YSLocationGroup YSPageDialogController::addLocationGroup(const YSLocationNames& names)
+{
+  YSLocationGroup g;
+  auto* box = new QGroupBox(localized("pagedlg_group_destination"));
+  auto* rows = new QVBoxLayout(box);
+  g.popup = new KeyboardNavigationComboBox;
+  g.popup->setObjectName(QLatin1String(names.popup));
+  g.popup->addItem(localized("pagedlg_location_after"));
+  g.popup->addItem(localized("pagedlg_location_before"));
+  auto* location = new QHBoxLayout;
+  location->addWidget(label("pagedlg_label_location"));
+  location->addWidget(g.popup);
+  location->addStretch(1);
+  rows->addLayout(location);
+  g.group = new QButtonGroup(this);
+  QButtonGroup* group = g.group;
+  const auto add = [this, group](const char* key, const char* name) {
+    return addRadio(group, radio(key, name));
+  };
+  rows->addWidget(g.first = add("pagedlg_radio_first", names.first));
+  rows->addWidget(g.last = add("pagedlg_radio_last", names.last));
+  rows->addWidget(g.current = add("pagedlg_radio_current", names.current));
+  auto* typed = new QHBoxLayout;
+  typed->addWidget(g.typed = add("pagedlg_radio_page", names.typed));
+  typed->addWidget(g.field = textField(names.field, 60));
+  typed->addWidget(g.of = label("pagedlg_label_of"));
+  g.of->setObjectName(QLatin1String(names.of));
+  typed->addWidget(g.count = new QLabel);
+  g.count->setObjectName(QLatin1String(names.count));
+  typed->addStretch(1);
+  rows->addLayout(typed);
+  content_->addWidget(box);
+  return g;
+}
+
+void YSPageDialogController::initLocationGroup(const YSLocationGroup& location, int32_t fieldPage,
+                                               bool enable)
+{
+  location.popup->setCurrentIndex(0);
+  location.current->setChecked(true);
+  radioClicked(location.current);
+  location.field->setText(pageLabels_->getLabelText(fieldPage));
+  location.count->setText(pageLabels_->getLastPageLabelText(pageCount() - 1));
+  enableLocationGroup(location, enable);
+}
+
+void YSPageDialogController::enableTypedPage(const YSLocationGroup& location, bool enable)
+{
+  location.field->setEnabled(enable);
+  location.of->setEnabled(enable);
+  location.count->setEnabled(enable);
+}
+
+void YSPageDialogController::enableLocationGroup(const YSLocationGroup& location, bool enable)
+{
+  for (QAbstractButton* button : location.group->buttons())
+    button->setEnabled(enable);
+  enableTypedPage(location, enable && location.typed->isChecked());
+}
+
+bool YSPageDialogController::readLocation(const YSLocationGroup& location, int32_t* after)
+{
+  const int32_t n = pageCount();
+  int32_t page = 0;
+  if (location.first->isChecked()) {
+    page = 0;
+  } else if (location.last->isChecked()) {
+    page = n - 1;
+  } else if (location.typed->isChecked()) {
+    const int32_t typed = CheckPageNumberEx(location.field->text(), pageLabels_.get(), n, true);
+    if (typed < 1) {
+      location.field->setFocus();
+      return false;
+    }
+    page = typed - 1;
+  } else {
+    const DVPageView view = DVDocGetPageView(doc_);
+    page = view ? DVPageViewGetCurPageNo(view) : 0;
+  }
+  // Item 1 is before.
+  *after = location.popup->currentIndex() == 1 ? page - 1 : page;
+  return true;
 }
 
 void YSPageDialogController::finishLayout()

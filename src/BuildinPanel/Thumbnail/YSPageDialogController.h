@@ -14,6 +14,7 @@
 class KeyboardNavigationButton;
 class KeyboardNavigationPanel;
 class KeyboardNavigationTextField;
+class KeyboardNavigationComboBox;
 class QAbstractButton;
 class QBoxLayout;
 class QButtonGroup;
@@ -45,6 +46,30 @@ struct YSPageSet {
   int32_t start = -1;
   YSPageList list;
   int32_t count = 0;
+};
+
+// Where pages go: an after/before pop-up and the first, last, current or a
+// typed page (with its "of n" labels). The names are the dialog's own.
+struct YSLocationNames {
+  const char* popup;
+  const char* first;
+  const char* last;
+  const char* current;
+  const char* typed;
+  const char* field;
+  const char* of;
+  const char* count;
+};
+struct YSLocationGroup {
+  KeyboardNavigationComboBox* popup = nullptr;
+  QButtonGroup* group = nullptr;
+  KeyboardNavigationButton* first = nullptr;
+  KeyboardNavigationButton* last = nullptr;
+  KeyboardNavigationButton* current = nullptr;
+  KeyboardNavigationButton* typed = nullptr;
+  KeyboardNavigationTextField* field = nullptr;
+  QLabel* of = nullptr;
+  QLabel* count = nullptr;
 };
 
 class YSPageDialogController : public KeyboardNavigationWindowController {
@@ -99,6 +124,19 @@ protected:
   static KeyboardNavigationTextField* textField(const char* name, int minimumWidth);
   // Puts the button into the group; a click calls radioClicked with it.
   KeyboardNavigationButton* addRadio(QButtonGroup* group, KeyboardNavigationButton* button);
+
+  // The location rows in a box added to the content; a click on one of its
+  // radio buttons calls radioClicked with it.
+  YSLocationGroup addLocationGroup(const YSLocationNames& names);
+  // After, the current page chosen, the field showing fieldPage's label and
+  // the count the last page's; the buttons enabled only with enable.
+  void initLocationGroup(const YSLocationGroup& location, int32_t fieldPage, bool enable);
+  void enableLocationGroup(const YSLocationGroup& location, bool enable);
+  // The field and its labels, used only with the typed page.
+  static void enableTypedPage(const YSLocationGroup& location, bool enable);
+  // The page after which to insert (-1: before the first); false after an
+  // alert, with the field focused.
+  bool readLocation(const YSLocationGroup& location, int32_t* after);
 
   // Extract, delete and rotate: a parameter cabinet instead of a document;
   // OK then only closes.

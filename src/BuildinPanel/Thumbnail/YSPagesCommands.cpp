@@ -1,17 +1,23 @@
 #include "BuildinPanel/Thumbnail/YSPagesCommands.h"
 
+#include "BuildinPanel/Thumbnail/PageInsertWindowController.h"
 #include "BuildinPanel/Thumbnail/ThumbEmbed.h"
+#include "BuildinPanel/Thumbnail/ThumbInsertFile.h"
 #include "BuildinPanel/Thumbnail/ThumbPageOper.h"
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinPanel/Thumbnail/YSDeletePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSDuplicatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSExtractPagesWindowController.h"
+#include "BuildinPanel/Thumbnail/YSNewPagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSRotatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSendToWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSwapPagesWindowController.h"
+#include "CommandUI/YSCombineRecord.h"
 #include "Common/AlertShortcuts.h"
+#include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
+#include "Common/YuTempPath.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
@@ -19,12 +25,16 @@
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPropertyRegistry.h"
+#include "DVAPI/DVTool.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSLayoutDefaults.h"
 #include "PageView/YSLayoutTypes.h"
 
 #include <folvane/dd.h>
+#include <folvane/du.h>
+#include <folvane/hft.h>
 
+#include <QFile>
 #include <QString>
 
 #include <vector>
@@ -61,6 +71,8 @@ int64_t runPageDialog(YSPageDialog dialog, DVDoc doc)
     return runController<YSDuplicatePagesWindowController>(doc);
   case YSPageDialog::Swap:
     return runController<YSSwapPagesWindowController>(doc);
+  case YSPageDialog::NewPages:
+    return runController<YSNewPagesWindowController>(doc);
   }
   return 0;
 }
@@ -79,6 +91,15 @@ int64_t runSendTo(DDDoc pdDoc, int32_t* pos, bool* after)
 }
 
 YSPageDialogRunner gDialogRunner = &runPageDialog;
+// The outside conversion table, held once found.
+HFT gConvertFileHFT = nullptr;
+
+HFT convertFileHFT()
+{
+  if (!gConvertFileHFT)
+    gConvertFileHFT = DUGetHFTByNameAndVersion(DUAtomFromString("RARA:ConvertFile"), 1);
+  return gConvertFileHFT;
+}
 YSSendToRunner gSendToRunner = &runSendTo;
 
 void openDialog(YSPageDialog dialog)
@@ -415,14 +436,47 @@ DUBool InsertPageEnabled(void*)
 
 void InsertPageExecute(void*)
 {
-  if (DVAppGetActiveDoc())
-    DVNotImplemented("InsertPageExecute");
+  const DVDoc doc = DVAppGetActiveDoc();
+  if (!doc)
+    return;
+  DVAppSetActiveTool(DVAppGetDefaultTool(), 1);
+  const std::optional<QStringList> paths = GetFilesForInsertion(doc);
+  if (!paths || paths->isEmpty())
+    return;
+  YSDocItems items = PrepareDocsForInsertion(doc, *paths);
+  RunInsertDialog(doc, items, true, 0);
 }
 
 void InsertPageFromClipboardExecute(void*)
 {
-  if (DVAppGetActiveDoc())
-    DVNotImplemented("InsertPageFromClipboardExecute");
+  const DVDoc doc = DVAppGetActiveDoc();
+  HFT table = doc ? convertFileHFT() : nullptr;
+  if (!table || !table[kConvertFileClipboardEntry])
+    return;
+  const QString path = YuGetTempFilePath(QStringLiteral("Insert_Clipboard.pdf"));
+  if (path.isEmpty())
+    return;
+  const QByteArray utf8 = path.toUtf8();
+  DVAppBeginModal(nullptr);
+  DDDoc converted =
+      reinterpret_cast<YSConvertClipboardProc>(table[kConvertFileClipboardEntry])(utf8.constData());
+  DVAppEndModal();
+  if (converted) {
+    const std::unique_ptr<PageInsertWindowController> dialog =
+        PageInsertWindowController::create(DVDocGetDDDoc(doc));
+    if (dialog->runModal() == 1) {
+      const int32_t page = dialog->getInsertAtPageNum() - (dialog->getIsInsertAfter() ? 0 : 1);
+      CallInEngineFrame([&] { RealInsert({path}, true, page, true, doc); });
+    }
+    CallInEngineFrame([converted] { DDDocClose(converted); });
+  }
+  // The file is only a carrier for the clipboard's pages.
+  QFile::remove(path);
+}
+
+void ResetClipboardConversionTable()
+{
+  gConvertFileHFT = nullptr;
 }
 
 DUBool NewPageEnabled(void*)
@@ -433,8 +487,7 @@ DUBool NewPageEnabled(void*)
 
 void NewPageExecute(void*)
 {
-  if (DVAppGetActiveDoc())
-    DVNotImplemented("NewPageExecute");
+  openDialog(YSPageDialog::NewPages);
 }
 
 DUBool SendToBeginEnabled(void*)

@@ -11,7 +11,7 @@
 
 // The page dialogs the commands open. Each command makes a new controller
 // and runs it between DVAppBeginModal and DVAppEndModal.
-enum class YSPageDialog { Extract, Delete, Rotate, Duplicate, Swap };
+enum class YSPageDialog { Extract, Delete, Rotate, Duplicate, Swap, NewPages };
 using YSPageDialogRunner = int64_t (*)(YSPageDialog dialog, DVDoc doc);
 // Tests replace the dialogs; null restores them. Answers the previous one.
 YSPageDialogRunner SetPageDialogRunner(YSPageDialogRunner runner);
@@ -60,6 +60,8 @@ void InsertPageExecute(void*);
 void InsertPageFromClipboardExecute(void*);
 DUBool NewPageEnabled(void*);
 void NewPageExecute(void*);
+// Forgets the clipboard's conversion table (tests).
+void ResetClipboardConversionTable();
 
 // Send To: the page organiser's selected pages.
 DUBool SendToBeginEnabled(void*);

@@ -6,7 +6,10 @@
 #include "CommandUI/YSEditCommands.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "ToolBar/DVToolBar.h"
+#include "ToolBar/DVToolButton.h"
 
+#include <folvane/du.h>
 #include <folvane/hft.h>
 
 #include <QString>
@@ -210,6 +213,51 @@ void InitPagesMenu()
   AddDuplicatePagesMenu(home);
   InitThumbnailMenu(home);
   DVMenuRelease(home);
+}
+
+namespace {
+
+struct PagesButton {
+  const char* name;
+  DVComputeStateProc enabled;
+  DVExecuteProc execute;
+  DVComputeStateProc marked;
+};
+
+// The Insert button only drops down its menu.
+const PagesButton kPagesButtons[] = {
+    {"Pages_Insert", &InsertPageEnabled, nullptr, nullptr},
+    {"Pages_Extract", &ExtractPageEnabled, &ExtractPageExecute, nullptr},
+    {"Pages_Replace", &ReplacePageEnabled, &ReplacePageExecute, nullptr},
+    {"Pages_Delete", &DeletePageEnabled, &DeletePageExecute, nullptr},
+    {"Pages_Rotate", &RotatePageEnabled, &RotatePageExecute, nullptr},
+    {"Pages_RotateRight", &RotatePageEnabled, &RotatePageRightExecute, nullptr},
+    {"Pages_RotateLeft", &RotatePageEnabled, &RotatePageLeftExecute, nullptr},
+    {"Pages_Swap", &SwapPagesEnabled, &SwapPagesExecute, nullptr},
+    {"Pages_Duplicate", &DuplicatePagesEnabled, &DuplicatePagesExecute, nullptr},
+    {"Pages_DocumentAssembly", &ThumbnailDocAssemblyEnabled, &ThumbnailDocAssemblyExecute,
+     &ThumbnailDocAssemblyMarked},
+};
+
+} // namespace
+
+void InitDocumentToolBarPages()
+{
+  _t_DVToolBar toolBar = DVAppGetToolBar();
+  for (const PagesButton& row : kPagesButtons) {
+    _t_DVToolButton button = DVToolBarGetButtonByName(toolBar, DUAtomFromString(row.name));
+    if (!button)
+      continue;
+    DVToolButtonSetComputeEnabledProc(button, row.enabled, nullptr);
+    if (row.execute)
+      DVToolButtonSetExecuteProc(button, row.execute, nullptr);
+    if (row.marked)
+      DVToolButtonSetComputeMarkedProc(button, row.marked, nullptr);
+    if (!row.execute) {
+      if (_t_DVMenu menu = DVToolButtonGetMenu(button))
+        AddPageInsertMenuItem(menu);
+    }
+  }
 }
 
 void AVContextMenuAdditionForPanel(DUAtom, void* menu, void*, void*)

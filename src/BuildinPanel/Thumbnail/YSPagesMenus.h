@@ -26,3 +26,6 @@ void AddSendMenuItem(_t_DVMenu menu);
 void InitThumbnailMenu(_t_DVMenu menu);
 // Made on first use and kept for the application's life.
 _t_DVMenu GetThumbnailPopupMenu();
+// The document tool bar's Pages buttons: the Insert button's drop-down
+// gets the three insert items, the others their commands.
+void InitDocumentToolBarPages();

@@ -1,12 +1,17 @@
 // A stand-in for the outside file-conversion plug-in: serves
-// "RARA:ConvertFile" version 1 while loaded; entry 7 keeps what the combine
-// records say and answers a new document of one page, made through
-// "PDModel". It reaches the application only through function tables.
+// "RARA:ConvertFile" version 1 while loaded; entry 1 writes a one-page PDF
+// of the "clipboard" at the path it is given and answers it opened; entry 7
+// keeps what the combine records say and answers a new document of one
+// page, made through "PDModel". ConvertFileProbeInsertFile hands a file to
+// "QuorelView" entry 23. It reaches the application only through function
+// tables.
 #include "CommandUI/YSCombineRecord.h"
 #include "ConvertFileProbeState.h"
 #include "PluginTables.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -16,6 +21,8 @@ ConvertFileProbeState gState{};
 AtomFromString gAtom = nullptr;
 HFT gSupport = nullptr;
 HFT gModel = nullptr;
+HFT gFamily = nullptr;
+HFT gText = nullptr;
 HFTServer gServer = nullptr;
 HFT gTable = nullptr;
 
@@ -34,6 +41,36 @@ DDDoc combine(_t_YSCombineRecord** records, uint32_t count)
   return doc;
 }
 
+// A 500 x 400 point page, so that tests tell it from their own pages.
+const char kClipboardPdf[] =
+    "%PDF-1.4\n"
+    "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+    "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+    "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 500 400] >> endobj\n"
+    "trailer << /Root 1 0 R >>\n"
+    "%%EOF\n";
+
+DDDoc convertClipboard(const char* path)
+{
+  ++gState.clipboards;
+  if (!path)
+    return nullptr;
+  std::FILE* file = std::fopen(path, "wb");
+  if (!file)
+    return nullptr;
+  std::fwrite(kClipboardPdf, 1, sizeof kClipboardPdf - 1, file);
+  std::fclose(file);
+  using DefaultFileSys = DUFileSys (*)();
+  using PathFromPlatform = DUPathName (*)(const char*);
+  using ReleasePath = void (*)(DUFileSys, DUPathName);
+  using Open = DDDoc (*)(DUPathName, DUFileSys, void*, DUBool);
+  DUFileSys fileSys = entry<DefaultFileSys>(gSupport, 28)();
+  DUPathName name = entry<PathFromPlatform>(gSupport, 27)(path);
+  DDDoc doc = entry<Open>(gModel, 2)(name, fileSys, nullptr, 1);
+  entry<ReleasePath>(gSupport, 25)(fileSys, name);
+  return doc;
+}
+
 HFT provide(HFTServer server, uint32_t version, void*)
 {
   if (version > 1)
@@ -42,6 +79,8 @@ HFT provide(HFTServer server, uint32_t version, void*)
     gTable = entry<TableNew>(gSupport, 8)(server, kConvertFileCombineEntry + 1);
     entry<ReplaceEntry>(gSupport, 10)(gTable, kConvertFileCombineEntry,
                                       reinterpret_cast<void*>(combine), 0);
+    entry<ReplaceEntry>(gSupport, 10)(gTable, kConvertFileClipboardEntry,
+                                      reinterpret_cast<void*>(convertClipboard), 0);
   }
   return gTable;
 }
@@ -71,7 +110,9 @@ DUBool setup(uint32_t, _t_PISetupData* data)
   auto getHFT = entry<GetHFT>(data->coreHFT, 10);
   gSupport = getHFT(gAtom("AcroSupport"), 0x90000);
   gModel = getHFT(gAtom("PDModel"), 0x90000);
-  if (!gSupport || !gModel)
+  gFamily = getHFT(gAtom("QuorelView"), 1);
+  gText = getHFT(gAtom("ASExtra"), 0x90000);
+  if (!gSupport || !gModel || !gText)
     return 0;
   data->handshake = handshake;
   return 1;
@@ -91,4 +132,20 @@ extern "C" __attribute__((visibility("default"))) const ConvertFileProbeState*
 ConvertFileProbeGetState()
 {
   return &gState;
+}
+
+// Inserts the file's pages into the active document through "QuorelView"
+// entry 23, as a plug-in does.
+extern "C" __attribute__((visibility("default"))) void
+ConvertFileProbeInsertFile(const char* path, int16_t noDialog, int32_t page, int16_t after)
+{
+  if (!gFamily || !gFamily[23])
+    return;
+  using FromEncoded = DUText (*)(const char*, int32_t);
+  using Destroy = void (*)(DUText);
+  using InsertFile = void (*)(DUText, int16_t, int32_t, int16_t);
+  constexpr int32_t kHostUTF8 = 2;
+  DUText text = entry<FromEncoded>(gText, 6)(path, kHostUTF8);
+  entry<InsertFile>(gFamily, 23)(text, noDialog, page, after);
+  entry<Destroy>(gText, 12)(text);
 }
