@@ -11,6 +11,7 @@
 #include "JavaScript/JSInit.h"
 #include "ScriptDocFixtures.h"
 #include "ScriptTestSupport.h"
+#include "ViewerTestSupport.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -358,6 +359,25 @@ TEST_F(ScriptObjects, IdentityAndFullScreenSettingsLiveInThePreferences)
   DVAppSetPreference(kDVPrefFullScreenDelay, delay);
   DVAppSetPreference(kDVPrefFullScreenLoop, loop);
   DVAppRemovePref("identity");
+}
+
+TEST_F(ScriptObjects, ADocumentWithoutAWindowReportsItAndHasEmptyRectangles)
+{
+  viewer_test::ScriptedAlerts alerts;
+  viewer_test::FakeDocModel model;
+  DDDoc doc = open();
+  forget(doc);
+  model.registry.push_back(model.make({}, doc));
+  EXPECT_EQ(runOn(doc, "try { this.hidden } catch (e) { e.message }"),
+            "The document window cannot be found.");
+  EXPECT_EQ(runOn(doc, "[this.innerDocWindowRect, this.outerDocWindowRect, "
+                       "typeof this.outerAppWindowRect] + ''"),
+            "0,0,0,0,0,0,0,0,undefined");
+  // Without a page view the view properties find no document.
+  EXPECT_EQ(runOn(doc, "try { this.zoom } catch (e) { e.message }"),
+            "The document cannot be found.");
+  EXPECT_TRUE(alerts.shown.empty());
+  EScriptRuntime::shared().dropDocument(doc);
 }
 
 } // namespace
