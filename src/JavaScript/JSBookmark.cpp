@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +72,16 @@ bool isSelfOrAncestor(DDBookmark a, DDBookmark b)
       return true;
   }
   return false;
+}
+
+// Gives b a new script action; false when the engine made none.
+bool attachScript(DDBookmark b, DDDoc doc, const std::string& script)
+{
+  const DDAction action = JSNewScriptAction(doc, script);
+  if (!DDActionIsValid(action))
+    return false;
+  DDBookmarkSetAction(b, action);
+  return true;
 }
 
 // The integer argument at index, 0 when absent or not a number; never
@@ -188,15 +200,12 @@ DUBool SetName(ESContext cx, ESObject object, int64_t, ESValue* value)
   DDBookmark b{};
   if (!bookmarkOf(cx, object, b))
     return 0;
-  DUText text = es().valueToText(cx, *value);
-  if (!text)
+  const std::optional<std::string> title = JSValueToPDFText(cx, *value);
+  if (!title)
     return 0;
-  int32_t length = 0;
-  const std::unique_ptr<char, decltype(&DUfree)> bytes(DUTextGetDDTextCopy(text, &length), &DUfree);
-  DUTextDestroy(text);
-  if (!bytes)
-    return 0;
-  return CallInEngineFrame([&] { DDBookmarkSetTitle(b, bytes.get(), length); }) ? 1 : 0;
+  return CallInEngineFrame([&] { DDBookmarkSetTitle(b, title->data(), int32_t(title->size())); })
+             ? 1
+             : 0;
 }
 
 DUBool GetOpen(ESContext cx, ESObject object, int64_t, ESValue* value)
@@ -268,36 +277,30 @@ DUBool CreateChild(ESContext cx, ESObject object, int32_t argc, ESValue* argv, E
   DDDoc doc = nullptr;
   if (!bookmarkOf(cx, object, b) || argc < 1 || !CallInEngineFrame([&] { doc = docOf(b); }) || !doc)
     return 0;
-  DUText name = es().valueToText(cx, argv[0]);
-  if (!name)
+  std::optional<std::string> title = JSValueToPDFText(cx, argv[0]);
+  if (!title)
     return 0;
-  int32_t length = 0;
-  const std::unique_ptr<char, decltype(&DUfree)> title(DUTextGetDDTextCopy(name, &length), &DUfree);
-  DUTextDestroy(name);
-  DUText script = argc > 1 ? es().valueToText(cx, argv[1]) : nullptr;
+  // A UTF-16 title ends at two zero bytes.
+  title->push_back('\0');
+  const std::optional<std::string> script = argc > 1 ? JSValueToPDFText(cx, argv[1]) : std::nullopt;
   bool done = false;
   CallInEngineFrame([&] {
     const std::vector<DDBookmark> children = childrenOf(b);
     const int32_t index = positionArg(cx, argc, argv, 2, int32_t(children.size()));
     DDBookmark child{};
     if (index > 0) {
-      child = DDBookmarkAddNewSibling(children[size_t(index - 1)], title.get());
+      child = DDBookmarkAddNewSibling(children[size_t(index - 1)], title->c_str());
     } else {
-      child = DDBookmarkAddNewChild(b, title.get());
+      child = DDBookmarkAddNewChild(b, title->c_str());
       if (!children.empty()) {
         DDBookmarkUnlink(child);
         DDBookmarkAddPrev(children.front(), child);
       }
     }
-    if (script) {
-      const DDAction action = JSNewScriptAction(doc, script);
-      if (DDActionIsValid(action))
-        DDBookmarkSetAction(child, action);
-    }
+    if (script)
+      attachScript(child, doc, *script);
     done = true;
   });
-  if (script)
-    DUTextDestroy(script);
   return done ? 1 : 0;
 }
 
@@ -355,18 +358,10 @@ DUBool SetAction(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESV
   DDBookmark b{};
   if (!bookmarkOf(cx, object, b) || argc != 1)
     return 0;
-  DUText script = es().valueToText(cx, argv[0]);
-  if (!script)
-    return 0;
+  const std::optional<std::string> script = JSValueToPDFText(cx, argv[0]);
   bool done = false;
-  CallInEngineFrame([&] {
-    const DDAction action = JSNewScriptAction(docOf(b), script);
-    if (!DDActionIsValid(action))
-      return;
-    DDBookmarkSetAction(b, action);
-    done = true;
-  });
-  DUTextDestroy(script);
+  if (script)
+    CallInEngineFrame([&] { done = attachScript(b, docOf(b), *script); });
   return done ? 1 : 0;
 }
 

@@ -16,6 +16,22 @@ enum class JSColorRead {
 // RGB as 1 - min(1, c + k) and so on.
 JSColorRead JSColorFromValue(ESContext cx, ESValue value, _t_DDColorValue& out);
 
+// Hands the colour of value to write: a refused value answers false, a
+// length that names no colour writes nothing and answers true.
+template <class Write> DUBool JSColorWrite(ESContext cx, ESValue value, Write&& write)
+{
+  _t_DDColorValue colour{};
+  switch (JSColorFromValue(cx, value, colour)) {
+  case JSColorRead::Refused:
+    return 0;
+  case JSColorRead::OtherLength:
+    return 1;
+  case JSColorRead::Colour:
+    break;
+  }
+  return write(colour) ? 1 : 0;
+}
+
 // An RGB record of r, g and b.
 _t_DDColorValue JSColorRGB(double r, double g, double b);
 

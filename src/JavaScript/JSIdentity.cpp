@@ -12,7 +12,8 @@
 
 #include <folvane/du.h>
 
-#include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -180,17 +181,10 @@ DUBool GetBackgroundColor(ESContext cx, ESObject, int64_t, ESValue* value)
 
 DUBool SetBackgroundColor(ESContext cx, ESObject, int64_t, ESValue* value)
 {
-  _t_DDColorValue colour{};
-  switch (JSColorFromValue(cx, *value, colour)) {
-  case JSColorRead::Refused:
-    return 0;
-  case JSColorRead::OtherLength:
-    return 1;
-  case JSColorRead::Colour:
-    break;
-  }
-  DVAppSetPreference(kDVPrefFullScreenColor, reinterpret_cast<intptr_t>(&colour));
-  return 1;
+  return JSColorWrite(cx, *value, [](const _t_DDColorValue& colour) {
+    DVAppSetPreference(kDVPrefFullScreenColor, reinterpret_cast<intptr_t>(&colour));
+    return true;
+  });
 }
 
 } // namespace

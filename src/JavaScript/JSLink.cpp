@@ -17,6 +17,7 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -65,16 +66,9 @@ DUBool SetBorderColor(ESContext cx, ESObject object, int64_t, ESValue* value)
   DDAnnot link{};
   if (!linkOf(cx, object, link))
     return 0;
-  _t_DDColorValue colour{};
-  switch (JSColorFromValue(cx, *value, colour)) {
-  case JSColorRead::Refused:
-    return 0;
-  case JSColorRead::OtherLength:
-    return 1;
-  case JSColorRead::Colour:
-    break;
-  }
-  return CallInEngineFrame([&] { DDAnnotSetColor(link, &colour); }) ? 1 : 0;
+  return JSColorWrite(cx, *value, [&](const _t_DDColorValue& colour) {
+    return CallInEngineFrame([&] { DDAnnotSetColor(link, &colour); });
+  });
 }
 
 DUBool GetBorderWidth(ESContext cx, ESObject object, int64_t, ESValue* value)
@@ -226,7 +220,7 @@ DUBool SetAction(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESV
   DDDoc doc = active ? DVDocGetDDDoc(active) : nullptr;
   if (!doc)
     return 0;
-  DUText script = es().valueToText(cx, argv[0]);
+  const std::optional<std::string> script = JSValueToPDFText(cx, argv[0]);
   if (!script)
     return 0;
   bool done = false;
@@ -234,13 +228,12 @@ DUBool SetAction(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESV
     // Only a link of the active document.
     if (DDDocFromDabDoc(DabObjGetDoc(DDAnnotGetDabObj(link))) != doc)
       return;
-    const DDAction action = JSNewScriptAction(doc, script);
+    const DDAction action = JSNewScriptAction(doc, *script);
     if (!DDActionIsValid(action))
       return;
     DDLinkAnnotSetAction(link, action);
     done = true;
   });
-  DUTextDestroy(script);
   return done ? 1 : 0;
 }
 

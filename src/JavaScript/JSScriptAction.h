@@ -3,6 +3,8 @@
 
 #include <folvane/types.h>
 
-// The action in doc with the script's PDF text as "JS"; the null action
-// when the engine makes none. May raise: call inside an engine frame.
-DDAction JSNewScriptAction(DDDoc doc, DUText script);
+#include <string>
+
+// The action in doc with the script's PDF text bytes as "JS"; the null
+// action when the engine makes none. May raise: call inside an engine frame.
+DDAction JSNewScriptAction(DDDoc doc, const std::string& script);
