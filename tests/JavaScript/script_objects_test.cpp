@@ -206,7 +206,7 @@ TEST_F(ScriptObjects, DataObjectsReadTheirFileSpecificationAndStream)
     return "/Names << /EmbeddedFiles << /Names [(a) << /Type /Filespec /F (f.txt) /UF "
            "<FEFF00E9002E007400780074> /Desc (About) /EF << /F " +
            ref(withParams) + " >> >> (b) << /Type /Filespec /F (g.txt) /Desc () /EF << /F " +
-           ref(bare) + " >> >>] >> >>";
+           ref(bare) + " >> >>] >> /AP << /Names [(ic) " + ref(bare) + "] >> >>";
   });
   struct Case {
     const char* script;
@@ -221,6 +221,7 @@ TEST_F(ScriptObjects, DataObjectsReadTheirFileSpecificationAndStream)
        "typeof d.modDate, typeof d.description].join('|')",
        "g.txt|undefined|undefined|undefined|undefined"},
       {"var d = this.dataObjects[1]; d.description = 'New'; d.description", "New"},
+      {"this.icons[0].name", "ic"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(runOn(doc, c.script), c.expected) << c.script;
