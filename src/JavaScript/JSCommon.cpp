@@ -182,3 +182,17 @@ ESValue JSStringValue(ESContext cx, const std::string& utf8)
   DUTextDestroy(text);
   return value;
 }
+
+std::optional<std::string> JSValueToPDFText(ESContext cx, ESValue value)
+{
+  const ESHFTView* es = JSEngine();
+  DUText text = es && es->valueToText ? es->valueToText(cx, value) : nullptr;
+  if (!text)
+    return std::nullopt;
+  int32_t length = 0;
+  char* bytes = DUTextGetDDTextCopy(text, &length);
+  DUTextDestroy(text);
+  std::string out(bytes ? bytes : "", bytes ? size_t(length) : 0);
+  DUfree(bytes);
+  return out;
+}

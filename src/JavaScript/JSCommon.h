@@ -5,6 +5,7 @@
 #include "JavaScript/ESHFT.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The table the script engine plug-in serves, typed; null without it.
@@ -42,5 +43,7 @@ std::string& GetLocalizedString(const char* key, std::string& out);
 
 // The engine document a "Doc" or "info" object stands for; null without one.
 DDDoc JSDocOf(ESContext cx, ESObject object);
+// The PDF text bytes of a value's text; none when it has no text.
+std::optional<std::string> JSValueToPDFText(ESContext cx, ESValue value);
 // The string value of UTF-8 bytes.
 ESValue JSStringValue(ESContext cx, const std::string& utf8);

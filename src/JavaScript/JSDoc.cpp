@@ -11,6 +11,7 @@
 #include "DVAPI/DVPrefs.h"
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSDocSupport.h"
+#include "JavaScript/JSDocView.h"
 #include "JavaScript/JSFileUtil.h"
 #include "JavaScript/JSInfo.h"
 #include "JavaScript/JSInit.h"
@@ -556,8 +557,6 @@ DUBool SetMetadata(ESContext cx, ESObject object, int64_t, ESValue* value)
 }
 
 constexpr ESGetterProc kNothing = &JSDoNothingProperty;
-// View and window members, served once their procedures are in.
-constexpr ESGetterProc kView = &JSDocNotReadyProperty;
 
 // Registration order.
 const JSDocProperty kProperties[] = {
@@ -575,27 +574,27 @@ const JSDocProperty kProperties[] = {
     {"dynamicXFAForm", kNothing, nullptr},
     {"external", &GetExternal, nullptr},
     {"filesize", &GetFilesize, nullptr},
-    {"hidden", kView, nullptr},
+    {"hidden", &JSDocView::GetHidden, nullptr},
     {"icons", &GetIcons, nullptr},
     {"info", &GetInfoObject, nullptr},
-    {"innerAppWindowRect", kView, nullptr},
-    {"innerDocWindowRect", kView, nullptr},
+    {"innerAppWindowRect", &JSDocView::GetInnerAppWindowRect, nullptr},
+    {"innerDocWindowRect", &JSDocView::GetInnerDocWindowRect, nullptr},
     {"keywords", &GetKeywords, &SetKeywords},
-    {"layout", kView, kView},
+    {"layout", &JSDocView::GetLayout, &JSDocView::SetLayout},
     {"media", kNothing, &SetQuietNothing},
     {"metadata", &GetMetadata, &SetMetadata},
     {"modDate", &GetModDate, nullptr},
-    {"mouseX", kView, nullptr},
-    {"mouseY", kView, nullptr},
+    {"mouseX", &JSDocView::GetMouseX, nullptr},
+    {"mouseY", &JSDocView::GetMouseY, nullptr},
     {"noautocomplete", kNothing, &SetQuietNothing},
     {"nocache", &GetNocache, &SetNocache},
     {"numIcons", &GetNumIcons, nullptr},
     {"numPages", &GetNumPages, nullptr},
     {"path", &GetPath, nullptr},
-    {"outerAppWindowRect", kView, nullptr},
-    {"outerDocWindowRect", kView, nullptr},
-    {"pageNum", kView, kView},
-    {"pageWindowRect", kView, nullptr},
+    {"outerAppWindowRect", &JSDocView::GetOuterAppWindowRect, nullptr},
+    {"outerDocWindowRect", &JSDocView::GetOuterDocWindowRect, nullptr},
+    {"pageNum", &JSDocView::GetPageNum, &JSDocView::SetPageNum},
+    {"pageWindowRect", &JSDocView::GetPageWindowRect, nullptr},
     {"permStatusReady", &GetPermStatusReady, nullptr},
     {"producer", &GetProducer, nullptr},
     {"requiresFullSave", &GetRequiresFullSave, nullptr},
@@ -607,8 +606,8 @@ const JSDocProperty kProperties[] = {
     {"subject", &GetSubject, &SetSubject},
     {"title", &GetTitle, &SetTitle},
     {"URL", &GetURL, nullptr},
-    {"zoom", kView, kView},
-    {"zoomType", kView, kView},
+    {"zoom", &JSDocView::GetZoom, &JSDocView::SetZoom},
+    {"zoomType", &JSDocView::GetZoomType, &JSDocView::SetZoomType},
 };
 static_assert(std::size(kProperties) == 48);
 

@@ -25,45 +25,10 @@ void InitBuildinJS()
   InitJSStream();
 }
 
-// The classes whose members come with their own objects: each step makes
-// its class with the private data its objects carry.
+// The application class and its aggregate; the other classes register in
+// their own files.
 void InitJSApp()
 {
   JSCreateClass("App", 0);
   JSCreateClass("Aggregate", 0);
-}
-
-void InitJSData()
-{
-  JSCreateClass("Data", 16);
-}
-
-void InitJSIcon()
-{
-  JSCreateClass("Icon", 16);
-}
-
-void InitJSBookmark()
-{
-  JSCreateClass("Bookmark", 8);
-}
-
-void InitJSFS()
-{
-  JSCreateClass("fullScreenPrefs", 2);
-}
-
-void InitJSIdentity()
-{
-  JSCreateClass("Identity", 4);
-}
-
-void InitJSLink()
-{
-  JSCreateClass("Link", 8);
-}
-
-void InitJSStream()
-{
-  JSCreateClass("Stream", 8);
 }

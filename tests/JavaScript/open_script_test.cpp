@@ -14,7 +14,7 @@
 #include "JavaScript/JSInfo.h"
 #include "JavaScript/JSInit.h"
 #include "Plugin/PluginHost.h"
-#include "RealDocumentFixture.h"
+#include "ScriptAppFixture.h"
 #include "ScriptDocFixtures.h"
 #include "ViewerTestSupport.h"
 
@@ -50,37 +50,19 @@ DUBool record(ESContext, ESObject, int32_t, ESValue*, ESValue*)
   return 1;
 }
 
-class OpenScripts : public RealDocumentFixture {
+class OpenScripts : public ScriptAppFixture {
 protected:
   void SetUp() override
   {
     gRecorded.clear();
-    RealDocumentFixture::SetUp();
-    YSGlobalData::destroySharedForTesting();
-    HFTInit();
-    const QString bundle = dir.filePath(QStringLiteral("plug_ins/EScript.ynokplugin"));
-    QDir().mkpath(bundle);
-    const QString library = bundle + QStringLiteral("/EScript.so");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ESCRIPT_PLUGIN), library));
-    ::chmod(library.toUtf8().constData(), 0755);
-    LoadPluginsFromFolder(dir.filePath(QStringLiteral("plug_ins")));
-    ASSERT_NE(gESHFT, nullptr);
-    InitBuildinJS();
+    ScriptAppFixture::SetUp();
+    if (HasFatalFailure())
+      return;
     JSCreateClass("Recorder", 0);
     JSAddMethod("Recorder", "record", 0, &record);
     const ESHFTView* es = JSEngine();
     es->createObject(es->globalContext(nullptr), DUAtomFromString("Recorder"), "recorder",
                      es->globalObject(), nullptr);
-  }
-  void TearDown() override
-  {
-    // The documents close while the script engine is still loaded.
-    YSDocumentController::shared().closeAll();
-    UnloadPlugins();
-    HFTUnInit();
-    YSGlobalData::destroySharedForTesting();
-    RealDocumentFixture::TearDown();
-    DVAppRemovePref("JSPrefs");
   }
 
   // Opens a one-page document whose document-level scripts are `count`

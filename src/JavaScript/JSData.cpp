@@ -1,0 +1,265 @@
+// The "Data", "Icon" and "Stream" classes: an embedded file, a named icon
+// and the content of an embedded file, read by scripts.
+#include "Common/EngineFrame.h"
+#include "Common/TString.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocOpen.h"
+#include "JavaScript/JSCommon.h"
+#include "JavaScript/JSFileUtil.h"
+#include "JavaScript/JSInit.h"
+
+#include <folvane/dab.h>
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+const char kData[] = "Data";
+const char kIcon[] = "Icon";
+const char kStream[] = "Stream";
+// Reads grow by blocks, so a large count on a small stream costs only
+// what the stream holds.
+constexpr size_t kReadBlock = 64 * 1024;
+
+const ESHFTView& es()
+{
+  return *JSEngine();
+}
+
+// A name-tree entry: its key and its value.
+struct Entry {
+  DabObj key;
+  DabObj value;
+};
+static_assert(sizeof(Entry) == 16);
+
+const Entry* entryOf(ESContext cx, ESObject object)
+{
+  return static_cast<const Entry*>(es().getPrivate(cx, object));
+}
+
+DabObj get(DabObj dict, const char* key)
+{
+  return DabDictGet(dict, DUAtomFromString(key));
+}
+
+// The embedded file stream of a file specification; raises without one.
+DabObj embeddedFile(DabObj spec)
+{
+  return get(get(spec, "EF"), "F");
+}
+
+// The string value of PDF text bytes; 0 when no text results.
+ESValue pdfTextValue(ESContext cx, const char* bytes, int32_t length)
+{
+  DUText text = DUTextFromSizedDDText(bytes, length);
+  if (!text)
+    return 0;
+  const ESValue v = es().textValue(cx, text);
+  DUTextDestroy(text);
+  return v;
+}
+
+ESValue stringObjectValue(ESContext cx, DabObj string)
+{
+  int32_t length = 0;
+  const char* bytes = DabStringValue(string, &length);
+  return pdfTextValue(cx, bytes, length);
+}
+
+// The value read by body inside a frame; the empty value when it raised or
+// gave none.
+template <class Body> DUBool readOrEmpty(ESContext cx, ESObject object, ESValue* value, Body body)
+{
+  const Entry* entry = entryOf(cx, object);
+  if (!entry)
+    return 0;
+  ESValue v = 0;
+  if (!CallInEngineFrame([&] { v = body(*entry); }) || !v)
+    v = es().emptyValue(cx);
+  *value = v;
+  return 1;
+}
+
+DabObj params(DabObj spec)
+{
+  return get(DabStreamDict(embeddedFile(spec)), "Params");
+}
+
+DUBool GetCreationDate(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  return readOrEmpty(cx, object, value, [&](const Entry& e) {
+    return stringObjectValue(cx, get(params(e.value), "CreationDate"));
+  });
+}
+
+DUBool GetModDate(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  return readOrEmpty(cx, object, value, [&](const Entry& e) {
+    return stringObjectValue(cx, get(params(e.value), "ModDate"));
+  });
+}
+
+DUBool GetSize(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  return readOrEmpty(cx, object, value, [&](const Entry& e) {
+    return es().intValue(DabIntegerValue(get(params(e.value), "Size")));
+  });
+}
+
+DUBool GetMIMEType(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  return readOrEmpty(cx, object, value, [&](const Entry& e) -> ESValue {
+    const char* name =
+        DUAtomGetString(DabNameValue(get(DabStreamDict(embeddedFile(e.value)), "Subtype")));
+    return name ? pdfTextValue(cx, name, int32_t(std::strlen(name))) : 0;
+  });
+}
+
+DUBool GetDataName(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  return readOrEmpty(cx, object, value,
+                     [&](const Entry& e) { return stringObjectValue(cx, e.key); });
+}
+
+DUBool GetPath(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  const Entry* entry = entryOf(cx, object);
+  if (!entry)
+    return 0;
+  ESValue v = 0;
+  CallInEngineFrame([&] {
+    // The Unicode name first.
+    const DabObj unicode = get(entry->value, "UF");
+    if (DabObjGetType(unicode) != DAB_T_NULL) {
+      DUText text = ASTextFromTString(GetCosStringValue(unicode).c_str());
+      if (text) {
+        v = es().textValue(cx, text);
+        DUTextDestroy(text);
+      }
+    } else {
+      v = stringObjectValue(cx, get(entry->value, "F"));
+    }
+  });
+  if (!v) {
+    *value = es().emptyValue(cx);
+    return 0;
+  }
+  *value = v;
+  return 1;
+}
+
+DUBool GetDescription(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  return readOrEmpty(cx, object, value, [&](const Entry& e) -> ESValue {
+    const DabObj desc = get(e.value, "Desc");
+    if (DabObjGetType(desc) == DAB_T_NULL)
+      return 0;
+    int32_t length = 0;
+    const char* bytes = DabStringValue(desc, &length);
+    return length > 0 ? pdfTextValue(cx, bytes, length) : 0;
+  });
+}
+
+DUBool SetDescription(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  const Entry* entry = entryOf(cx, object);
+  if (!entry)
+    return 0;
+  DUText text = es().valueToText(cx, *value);
+  if (!text)
+    return 1;
+  const std::string utf8 = ASTextGetTString(text);
+  DUTextDestroy(text);
+  const DabObj spec = entry->value;
+  DDDoc doc = nullptr;
+  CallInEngineFrame([&] {
+    const DabDoc dabDoc = DabObjGetDoc(spec);
+    DabDictPut(spec, DUAtomFromString("Desc"), CosStringFromTString(dabDoc, utf8.c_str()));
+    doc = DDDocFromDabDoc(dabDoc);
+  });
+  // The attachment panel shows descriptions: let it read the new one.
+  if (DVDoc viewer = doc ? DVDocFromDDDoc(doc) : nullptr)
+    ReloadAttachPanel(viewer);
+  return 1;
+}
+
+DUBool GetIconName(ESContext cx, ESObject object, int64_t, ESValue* value)
+{
+  const Entry* entry = entryOf(cx, object);
+  ESValue v = 0;
+  if (entry)
+    CallInEngineFrame([&] { v = stringObjectValue(cx, entry->key); });
+  if (v)
+    *value = v;
+  return 1;
+}
+
+// Up to count bytes from the start of the stream's decoded data.
+std::string readStream(DabObj stream, size_t count)
+{
+  std::string out;
+  const std::unique_ptr<std::remove_pointer_t<DUStm>, decltype(&DUStmClose)> stm(
+      DabStreamOpenStm(stream, DAB_STM_DECODED), &DUStmClose);
+  if (!stm)
+    return out;
+  while (out.size() < count) {
+    const size_t want = std::min(kReadBlock, count - out.size());
+    const size_t start = out.size();
+    out.resize(start + want);
+    const size_t got = DUStmRead(out.data() + start, 1, want, stm.get());
+    out.resize(start + got);
+    if (got < want)
+      break;
+  }
+  return out;
+}
+
+DUBool Read(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESValue* result)
+{
+  const void* data = es().getPrivate(cx, object);
+  int32_t count = 0;
+  if (!data || argc != 1 || !es().valueToInt(cx, argv[0], &count) || count < 0)
+    return 0;
+  const DabObj stream = *static_cast<const DabObj*>(data);
+  std::string bytes;
+  if (!CallInEngineFrame([&] { bytes = readStream(stream, size_t(count)); }))
+    return 0;
+  DUText text =
+      DUTextFromSizedEncoded(bytes.data(), int32_t(bytes.size()), DVAppGetLanguageEncoding());
+  *result = es().textValue(cx, text);
+  DUTextDestroy(text);
+  return 1;
+}
+
+} // namespace
+
+void InitJSData()
+{
+  JSCreateClass(kData, 16);
+  JSAddProperty(kData, "creationDate", &GetCreationDate, nullptr);
+  JSAddProperty(kData, "modDate", &GetModDate, nullptr);
+  JSAddProperty(kData, "MIMEType", &GetMIMEType, nullptr);
+  JSAddProperty(kData, "name", &GetDataName, nullptr);
+  JSAddProperty(kData, "path", &GetPath, nullptr);
+  JSAddProperty(kData, "size", &GetSize, nullptr);
+  JSAddProperty(kData, "description", &GetDescription, &SetDescription);
+}
+
+void InitJSIcon()
+{
+  JSCreateClass(kIcon, 16);
+  JSAddProperty(kIcon, "name", &GetIconName, nullptr);
+}
+
+void InitJSStream()
+{
+  JSCreateClass(kStream, 8);
+  JSAddMethod(kStream, "read", 1, &Read);
+}
