@@ -152,6 +152,7 @@ void dropCopyTables(_t_DDDocRec& doc);
 inline void markModified(_t_DDDocRec& doc, uint32_t more = 0)
 {
   doc.flags |= 0x1u | more;
+  ++doc.edits;
 }
 
 } // namespace folvane::dd

@@ -1,6 +1,7 @@
 // Word finder and word queries (DDWordFinder*, DDWord*, DDStyle*).
 #include "text/WordFinder.h"
 
+#include "core/Context.h"
 #include "dd/DocRecord.h"
 #include "du/FixedMath.h"
 #include "text/PageRef.h"
@@ -42,15 +43,57 @@ bool keptWithoutSoftHyphens(const _t_DDWordRec& w, int i)
   return unitsOf(w)[i].code != 0xAD || i == w.length - 1;
 }
 
+using ListPtr = std::shared_ptr<const folvane::text::WordList>;
+
+// The page's list without holding the document lock while it is built:
+// from the document's cache, or read from the finder's copy. Null when the
+// document has changes in memory or no copy can be made.
+ListPtr listFromCopy(DDWordFinder wf, _t_DDDocRec& doc, int32_t page, bool visibleOnly)
+{
+  using folvane::text::ReadingCopy;
+  std::unique_ptr<ReadingCopy::Pending> pending;
+  bool reopen = false;
+  {
+    auto lock = folvane::dd::lockDoc(doc);
+    if (!ReadingCopy::fileHoldsDocument(doc))
+      return nullptr;
+    reopen = !wf->copy || !wf->copy->current(doc);
+    if (reopen)
+      pending = ReadingCopy::prepare(doc);
+  }
+  if (reopen) {
+    wf->copy = ReadingCopy::open(std::move(pending));
+    wf->copyFailed = !wf->copy;
+    if (!wf->copy)
+      return nullptr;
+  }
+  // The copy finds the page by number at once, where the document may walk
+  // its page tree; both hold the same pages.
+  ReadingCopy::Page copyPage = wf->copy->loadPage(page);
+  {
+    auto lock = folvane::dd::lockDoc(doc);
+    if (!wf->copy->current(doc))
+      return nullptr;
+    if (ListPtr cached = folvane::text::cachedWordList(doc, copyPage.objNum(), visibleOnly))
+      return cached;
+  }
+  ListPtr list = copyPage.wordList(wf->doc, visibleOnly);
+  // A change while the page was read: the list may be of the old document.
+  auto lock = folvane::dd::lockDoc(doc);
+  return wf->copy->current(doc) ? list : nullptr;
+}
+
 int32_t acquireList(DDWordFinder wf, int32_t page, DDWord** wordsOut, int32_t* countOut,
                     bool visibleOnly)
 {
   if (!wf)
     DURaise(DU_ERR_BAD_PARAMETER);
   _t_DDDocRec& doc = folvane::dd::checkedDoc(wf->doc);
+  ListPtr list;
+  if (!wf->copyFailed && !folvane::core::onMainThread())
+    list = listFromCopy(wf, doc, page, visibleOnly);
   auto lock = folvane::dd::lockDoc(doc);
-  std::shared_ptr<const folvane::text::WordList> list;
-  {
+  if (!list) {
     folvane::text::PageRef ref(wf->doc, page);
     list = folvane::text::pageWordList(doc, ref.record(), visibleOnly);
   }

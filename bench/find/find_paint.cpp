@@ -1,0 +1,180 @@
+// Scrolling a real page view through a 3,000-page document while find's
+// searching thread reads every page of it, over and over: the time of every
+// paint call (none may pass 16 ms), and how soon the first match reaches the
+// main thread against the time a whole search takes.
+#include "BenchClock.h"
+#include "BenchQtMain.h"
+#include "FindEngineDirect.h"
+#include "FindSearch.h"
+
+#include "Document/YSPageViewDoc.h"
+#include "PageView/YSPageCacheMgr.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageView.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPages = 3000;
+constexpr int kScrollSteps = 60;
+constexpr int kViewWidth = 1000, kViewHeight = 800;
+
+BenchDocument gFile;
+
+class ViewDoc : public YSPageViewDoc {
+public:
+  explicit ViewDoc(DDDoc doc) : doc_(doc) {}
+  DVDoc dvDoc() const override { return reinterpret_cast<DVDoc>(const_cast<ViewDoc*>(this)); }
+  DDDoc pdDoc() const override { return doc_; }
+
+private:
+  DDDoc doc_;
+};
+
+// Records every paint call's duration.
+class TimedView : public YSPageView {
+public:
+  using YSPageView::YSPageView;
+  std::vector<double> paintMs;
+
+protected:
+  void drawRect(QPainter& painter, const QRectF& dirty) override
+  {
+    YSPageView::drawRect(painter, dirty);
+    paintMs.push_back(lastPaintDuration() * 1000);
+  }
+};
+
+bool visibleSharp(YSPageView& view)
+{
+  const YSPageLayout& l = *view.getPageLayout();
+  for (int64_t p = l.firstVisiblePage; p <= l.lastVisiblePage; ++p) {
+    const YSPageDrawCache* cache = view.findDrawCache(p);
+    if (!cache || cache->pageImage.isNull() || cache->isBlurry)
+      return false;
+    for (const auto& entry : view.dirtyPages())
+      if (entry->pageNum == p)
+        return false;
+  }
+  return true;
+}
+
+template <class Pred> bool runUntil(Pred pred, double timeoutMs = 20000)
+{
+  QTimer keepAwake;
+  keepAwake.start(1);
+  const auto start = Clock::now();
+  while (!pred()) {
+    if (msSince(start) > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+void BM_PaintWhileSearching(benchmark::State& state)
+{
+  std::vector<double> paints, firstMs, wholeMs;
+  int searches = 0;
+  for (auto _ : state) {
+    YSPageCacheMgr::shared().clear();
+    DUPathName path = DUPathFromPlatformPath(gFile.path.c_str());
+    DDDoc pdDoc = DDDocOpen(path, DUGetDefaultFileSys(), nullptr, 1);
+    DUFileSysReleasePath(DUGetDefaultFileSys(), path);
+    ViewDoc doc(pdDoc);
+    bool ok = true;
+    {
+      TimedView view;
+      view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      view.resize(kViewWidth, kViewHeight);
+      view.show();
+      view.viewDidLoad(&doc, nullptr);
+      YSPageLayout& l = *view.getPageLayout();
+      l.layoutMode = 2;
+      l.zoomType = 0;
+      l.zoom = 1.0;
+      l.calcLayout();
+      view.setClientRect(QRectF(0, 0, 1, 1));
+      l.recalcVisiblePage();
+      view.viewport()->update();
+      ok = runUntil([&] { return visibleSharp(view); });
+      view.paintMs.clear();
+
+      // The search starts again whenever it ends, so that it runs for the
+      // whole scroll.
+      const std::u16string query = FindFoldQuery(u"the", false);
+      Clock::time_point started;
+      bool seen = false;
+      FindSearch* searchPtr = nullptr;
+      FindSearch search(FindEngineDirect(),
+                        {[&](int32_t, std::vector<FindMatch>) {
+                           if (!seen)
+                             firstMs.push_back(msSince(started));
+                           seen = true;
+                         },
+                         [](int32_t, int32_t) {},
+                         [&](int32_t) {
+                           wholeMs.push_back(msSince(started));
+                           ++searches;
+                           QTimer::singleShot(0, searchPtr, [&] {
+                             started = Clock::now();
+                             seen = false;
+                             searchPtr->start(pdDoc, l.firstVisiblePage, query, {});
+                           });
+                         }});
+      searchPtr = &search;
+      started = Clock::now();
+      search.start(pdDoc, 0, query, {});
+
+      const double range = view.frame().height() - view.clientRect().height();
+      for (int i = 1; i <= kScrollSteps && ok; ++i) {
+        view.setClientRect(
+            QRectF(QPointF(0, range * i / kScrollSteps), view.clientRect().size()));
+        ok = runUntil([&] { return visibleSharp(view); });
+      }
+      search.cancel();
+      paints.insert(paints.end(), view.paintMs.begin(), view.paintMs.end());
+      view.willClose();
+    }
+    DDDocClose(pdDoc);
+    YSPageCacheMgr::shared().clear();
+    if (!ok) {
+      state.SkipWithError("the page view did not get sharp");
+      return;
+    }
+  }
+  const double worst = paints.empty() ? 0 : *std::max_element(paints.begin(), paints.end());
+  const auto over = std::count_if(paints.begin(), paints.end(), [](double ms) { return ms > 16; });
+  state.counters["paints"] = double(paints.size());
+  state.counters["paint_max_ms"] = worst;
+  state.counters["paints_over_16ms"] = double(over);
+  std::printf("paints while searching %d pages: %zu, worst %.2f ms, %ld over 16 ms (%s)\n", kPages,
+              paints.size(), worst, long(over), over == 0 ? "met" : "missed");
+  if (!wholeMs.empty())
+    std::printf("searches finished: %d; first match after %.1f ms median, whole search %.0f ms "
+                "median\n",
+                searches, median(firstMs), median(wholeMs));
+}
+BENCHMARK(BM_PaintWhileSearching)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void setUp()
+{
+  gFile.create("findpaint", "search.pdf", kPages, 20, 20);
+}
+
+void tearDown()
+{
+  gFile.remove();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  return runQtBenchmarks(argc, argv, &setUp, &tearDown);
+}
