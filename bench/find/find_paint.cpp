@@ -76,8 +76,11 @@ template <class Pred> bool runUntil(Pred pred, double timeoutMs = 20000)
   return true;
 }
 
+// Argument 1: with the search running; 0: the same scroll alone, for the
+// machine's own share of slow paints.
 void BM_PaintWhileSearching(benchmark::State& state)
 {
+  const bool searching = state.range(0) != 0;
   std::vector<double> paints, firstMs, wholeMs;
   int searches = 0;
   for (auto _ : state) {
@@ -111,30 +114,30 @@ void BM_PaintWhileSearching(benchmark::State& state)
       Clock::time_point started;
       bool seen = false;
       FindSearch* searchPtr = nullptr;
-      FindSearch search(FindEngineDirect(),
-                        {[&](int32_t, std::vector<FindMatch>) {
-                           if (!seen)
-                             firstMs.push_back(msSince(started));
-                           seen = true;
-                         },
-                         [](int32_t, int32_t) {},
-                         [&](int32_t) {
-                           wholeMs.push_back(msSince(started));
-                           ++searches;
-                           QTimer::singleShot(0, searchPtr, [&] {
-                             started = Clock::now();
-                             seen = false;
-                             searchPtr->start(pdDoc, l.firstVisiblePage, query, {});
-                           });
-                         }});
+      FindSearch search(FindEngineDirect(), {[&](int32_t, std::vector<FindMatch>) {
+                                               if (!seen)
+                                                 firstMs.push_back(msSince(started));
+                                               seen = true;
+                                             },
+                                             [](int32_t, int32_t) {},
+                                             [&](int32_t) {
+                                               wholeMs.push_back(msSince(started));
+                                               ++searches;
+                                               QTimer::singleShot(0, searchPtr, [&] {
+                                                 started = Clock::now();
+                                                 seen = false;
+                                                 searchPtr->start(pdDoc, l.firstVisiblePage, query,
+                                                                  {});
+                                               });
+                                             }});
       searchPtr = &search;
       started = Clock::now();
-      search.start(pdDoc, 0, query, {});
+      if (searching)
+        search.start(pdDoc, 0, query, {});
 
       const double range = view.frame().height() - view.clientRect().height();
       for (int i = 1; i <= kScrollSteps && ok; ++i) {
-        view.setClientRect(
-            QRectF(QPointF(0, range * i / kScrollSteps), view.clientRect().size()));
+        view.setClientRect(QRectF(QPointF(0, range * i / kScrollSteps), view.clientRect().size()));
         ok = runUntil([&] { return visibleSharp(view); });
       }
       search.cancel();
@@ -153,14 +156,14 @@ void BM_PaintWhileSearching(benchmark::State& state)
   state.counters["paints"] = double(paints.size());
   state.counters["paint_max_ms"] = worst;
   state.counters["paints_over_16ms"] = double(over);
-  std::printf("paints while searching %d pages: %zu, worst %.2f ms, %ld over 16 ms (%s)\n", kPages,
-              paints.size(), worst, long(over), over == 0 ? "met" : "missed");
-  if (!wholeMs.empty())
-    std::printf("searches finished: %d; first match after %.1f ms median, whole search %.0f ms "
-                "median\n",
-                searches, median(firstMs), median(wholeMs));
+  std::printf("paints %s %d pages: %zu, worst %.2f ms, %ld over 16 ms (%s)\n",
+              searching ? "while searching" : "without a search, scrolling", kPages, paints.size(),
+              worst, long(over), over == 0 ? "met" : "missed");
+  if (!firstMs.empty())
+    std::printf("first match after %.1f ms median; searches finished: %d, %.0f ms median\n",
+                median(firstMs), searches, median(wholeMs));
 }
-BENCHMARK(BM_PaintWhileSearching)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWhileSearching)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void setUp()
 {
