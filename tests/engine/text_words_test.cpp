@@ -335,10 +335,10 @@ namespace {
 std::vector<std::string> listSummary(DDWordFinder wf, int page, bool visibleOnly)
 {
   DDWord* words = nullptr;
-  const int n = visibleOnly ? DDWordFinderAcquireVisibleWordList(wf, page, nullptr, &words,
-                                                                 nullptr, nullptr, nullptr)
-                            : DDWordFinderAcquireWordList(wf, page, nullptr, &words, nullptr,
-                                                          nullptr, nullptr);
+  const int n =
+      visibleOnly
+          ? DDWordFinderAcquireVisibleWordList(wf, page, nullptr, &words, nullptr, nullptr, nullptr)
+          : DDWordFinderAcquireWordList(wf, page, nullptr, &words, nullptr, nullptr, nullptr);
   std::vector<std::string> out;
   for (int i = 0; i < n; ++i) {
     const _t_DUFixedQuad q = quad(words[i]);
@@ -378,14 +378,13 @@ DUBool giveUserPassword(DDDoc doc, void*)
 // document was opened with.
 TEST(TextWordFinder, ListsReadOffTheMainThreadMatchAndFollowChanges)
 {
-  const std::string pdf =
-      textPdf({{"BT /F1 12 Tf 72 700 Td (Alpha beta gam-) Tj ET\n"
-                "BT /F2 12 Tf 320 700 Td (\001nd a\255ter) Tj ET\n"
-                "BT /F1 12 Tf 72 686 Td (ma delta) Tj ET\n"
-                "/OC /Hidden BDC BT /F1 12 Tf 72 600 Td (Secret) Tj ET EMC\n"
-                "BT /F1 12 Tf 500 686 Td (right) Tj ET",
-                "/CropBox [0 0 450 792]"},
-               {"BT /F1 12 Tf 72 700 Td (Second page) Tj ET", "/Rotate 90"}});
+  const std::string pdf = textPdf({{"BT /F1 12 Tf 72 700 Td (Alpha beta gam-) Tj ET\n"
+                                    "BT /F2 12 Tf 320 700 Td (\001nd a\255ter) Tj ET\n"
+                                    "BT /F1 12 Tf 72 686 Td (ma delta) Tj ET\n"
+                                    "/OC /Hidden BDC BT /F1 12 Tf 72 600 Td (Secret) Tj ET EMC\n"
+                                    "BT /F1 12 Tf 500 686 Td (right) Tj ET",
+                                    "/CropBox [0 0 450 792]"},
+                                   {"BT /F1 12 Tf 72 700 Td (Second page) Tj ET", "/Rotate 90"}});
   Words f(pdf);
   for (int page : {0, 1})
     for (bool visibleOnly : {true, false}) {
@@ -406,8 +405,8 @@ TEST(TextWordFinder, ListsReadOffTheMainThreadMatchAndFollowChanges)
 
   const std::string plain = writeFile(pdf, "plain.pdf");
   const std::string locked = plain + ".locked.pdf";
-  ASSERT_TRUE(encryptWithQpdf(plain, locked, "user", "owner", 128, true));
-  DDDoc doc = openDoc(locked, true, &giveUserPassword, nullptr);
+  ASSERT_TRUE(tessarin::test::encryptWithQpdf(plain, locked, "user", "owner", 128, true));
+  DDDoc doc = tessarin::test::openDoc(locked, true, &giveUserPassword, nullptr);
   DDWordFinder wf = DDDocCreateWordFinderUCS(doc, 0, 0, nullptr);
   EXPECT_EQ(summaryOffMainThread(doc, 0, true), listSummary(wf, 0, true));
   DDWordFinderDestroy(wf);

@@ -71,7 +71,8 @@ ListPtr listFromCopy(DDWordFinder wf, _t_DDDocRec& doc, int32_t page, bool visib
   // its page tree; both hold the same pages.
   ReadingCopy::Page copyPage = wf->copy->loadPage(page);
   {
-    auto lock = folvane::dd::lockDoc(doc);
+    // The record is checked again: the document may have closed meanwhile.
+    auto lock = folvane::dd::lockDoc(folvane::dd::checkedDoc(wf->doc));
     if (!wf->copy->current(doc))
       return nullptr;
     if (ListPtr cached = folvane::text::cachedWordList(doc, copyPage.objNum(), visibleOnly))
@@ -79,7 +80,7 @@ ListPtr listFromCopy(DDWordFinder wf, _t_DDDocRec& doc, int32_t page, bool visib
   }
   ListPtr list = copyPage.wordList(wf->doc, visibleOnly);
   // A change while the page was read: the list may be of the old document.
-  auto lock = folvane::dd::lockDoc(doc);
+  auto lock = folvane::dd::lockDoc(folvane::dd::checkedDoc(wf->doc));
   return wf->copy->current(doc) ? list : nullptr;
 }
 
@@ -92,7 +93,7 @@ int32_t acquireList(DDWordFinder wf, int32_t page, DDWord** wordsOut, int32_t* c
   ListPtr list;
   if (!wf->copyFailed && !folvane::core::onMainThread())
     list = listFromCopy(wf, doc, page, visibleOnly);
-  auto lock = folvane::dd::lockDoc(doc);
+  auto lock = folvane::dd::lockDoc(folvane::dd::checkedDoc(wf->doc));
   if (!list) {
     folvane::text::PageRef ref(wf->doc, page);
     list = folvane::text::pageWordList(doc, ref.record(), visibleOnly);
