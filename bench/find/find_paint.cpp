@@ -2,15 +2,12 @@
 // searching thread reads every page of it, over and over: the time of every
 // paint call (none may pass 16 ms), and how soon the first match reaches the
 // main thread against the time a whole search takes.
-#include "BenchClock.h"
+#include "BenchPageView.h"
 #include "BenchQtMain.h"
 #include "FindEngineDirect.h"
 #include "FindSearch.h"
 
-#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageCacheMgr.h"
-#include "PageView/YSPageLayout.h"
-#include "PageView/YSPageView.h"
 
 #include <QTimer>
 
@@ -24,58 +21,6 @@ constexpr int kViewWidth = 1000, kViewHeight = 800;
 
 BenchDocument gFile;
 
-class ViewDoc : public YSPageViewDoc {
-public:
-  explicit ViewDoc(DDDoc doc) : doc_(doc) {}
-  DVDoc dvDoc() const override { return reinterpret_cast<DVDoc>(const_cast<ViewDoc*>(this)); }
-  DDDoc pdDoc() const override { return doc_; }
-
-private:
-  DDDoc doc_;
-};
-
-// Records every paint call's duration.
-class TimedView : public YSPageView {
-public:
-  using YSPageView::YSPageView;
-  std::vector<double> paintMs;
-
-protected:
-  void drawRect(QPainter& painter, const QRectF& dirty) override
-  {
-    YSPageView::drawRect(painter, dirty);
-    paintMs.push_back(lastPaintDuration() * 1000);
-  }
-};
-
-bool visibleSharp(YSPageView& view)
-{
-  const YSPageLayout& l = *view.getPageLayout();
-  for (int64_t p = l.firstVisiblePage; p <= l.lastVisiblePage; ++p) {
-    const YSPageDrawCache* cache = view.findDrawCache(p);
-    if (!cache || cache->pageImage.isNull() || cache->isBlurry)
-      return false;
-    for (const auto& entry : view.dirtyPages())
-      if (entry->pageNum == p)
-        return false;
-  }
-  return true;
-}
-
-template <class Pred> bool runUntil(Pred pred, double timeoutMs = 20000)
-{
-  QTimer keepAwake;
-  keepAwake.start(1);
-  const auto start = Clock::now();
-  while (!pred()) {
-    if (msSince(start) > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  QCoreApplication::processEvents();
-  return true;
-}
-
 // Argument 1: with the search running; 0: the same scroll alone, for the
 // machine's own share of slow paints.
 void BM_PaintWhileSearching(benchmark::State& state)
@@ -88,23 +33,12 @@ void BM_PaintWhileSearching(benchmark::State& state)
     DUPathName path = DUPathFromPlatformPath(gFile.path.c_str());
     DDDoc pdDoc = DDDocOpen(path, DUGetDefaultFileSys(), nullptr, 1);
     DUFileSysReleasePath(DUGetDefaultFileSys(), path);
-    ViewDoc doc(pdDoc);
+    BenchPageDoc doc(pdDoc);
     bool ok = true;
     {
-      TimedView view;
-      view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      view.resize(kViewWidth, kViewHeight);
-      view.show();
-      view.viewDidLoad(&doc, nullptr);
+      BenchView view;
+      showAtTop(view, doc, kViewWidth, kViewHeight);
       YSPageLayout& l = *view.getPageLayout();
-      l.layoutMode = 2;
-      l.zoomType = 0;
-      l.zoom = 1.0;
-      l.calcLayout();
-      view.setClientRect(QRectF(0, 0, 1, 1));
-      l.recalcVisiblePage();
-      view.viewport()->update();
       ok = runUntil([&] { return visibleSharp(view); });
       view.paintMs.clear();
 
