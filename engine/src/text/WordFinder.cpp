@@ -2,6 +2,7 @@
 #include "text/WordFinder.h"
 
 #include "core/Context.h"
+#include "dd/DocModel.h"
 #include "dd/DocRecord.h"
 #include "du/FixedMath.h"
 #include "text/PageRef.h"
@@ -68,20 +69,30 @@ ListPtr listFromCopy(DDWordFinder wf, _t_DDDocRec& doc, int32_t page, bool visib
       return nullptr;
   }
   // The copy finds the page by number at once, where the document may walk
-  // its page tree; both hold the same pages.
-  ReadingCopy::Page copyPage = wf->copy->loadPage(page);
-  {
-    // The record is checked again: the document may have closed meanwhile.
-    auto lock = folvane::dd::lockDoc(folvane::dd::checkedDoc(wf->doc));
-    if (!wf->copy->current(doc))
-      return nullptr;
-    if (ListPtr cached = folvane::text::cachedWordList(doc, copyPage.objNum(), visibleOnly))
-      return cached;
+  // its page tree. A page the copy cannot read, or numbers the document
+  // counts otherwise (a mended tree), are left to the document itself.
+  try {
+    ReadingCopy::Page copyPage = wf->copy->loadPage(page);
+    {
+      // The record is checked again: the document may have closed meanwhile.
+      _t_DDDocRec& live = folvane::dd::checkedDoc(wf->doc);
+      auto lock = folvane::dd::lockDoc(live);
+      const auto& m = folvane::dd::modelOf(live);
+      if (!wf->copy->current(live) ||
+          (m.pageIndexValid && (static_cast<size_t>(page) >= m.pageObjNums.size() ||
+                                m.pageObjNums[static_cast<size_t>(page)] != copyPage.objNum())))
+        return nullptr;
+      if (ListPtr cached = folvane::text::cachedWordList(live, copyPage.objNum(), visibleOnly))
+        return cached;
+    }
+    ListPtr list = copyPage.wordList(wf->doc, visibleOnly);
+    // A change while the page was read: the list may be of the old document.
+    _t_DDDocRec& live = folvane::dd::checkedDoc(wf->doc);
+    auto lock = folvane::dd::lockDoc(live);
+    return wf->copy->current(live) ? list : nullptr;
+  } catch (const folvane::EngineError&) {
+    return nullptr;
   }
-  ListPtr list = copyPage.wordList(wf->doc, visibleOnly);
-  // A change while the page was read: the list may be of the old document.
-  auto lock = folvane::dd::lockDoc(folvane::dd::checkedDoc(wf->doc));
-  return wf->copy->current(doc) ? list : nullptr;
 }
 
 int32_t acquireList(DDWordFinder wf, int32_t page, DDWord** wordsOut, int32_t* countOut,
