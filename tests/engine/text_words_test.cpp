@@ -1,6 +1,7 @@
 // Word finder: units, attribute bits, character types, quads in user space,
 // reading order, visible and full lists, list counting.
 #include "Fixtures.h"
+#include "HostileFixtures.h"
 #include "text_fixture.h"
 
 #include <folvane/folvane.h>
@@ -351,6 +352,16 @@ std::vector<std::string> listSummary(DDWordFinder wf, int page, bool visibleOnly
   return out;
 }
 
+// The same, or the code the finder raised.
+std::vector<std::string> summaryOrCode(DDWordFinder wf, int page, bool visibleOnly)
+{
+  try {
+    return listSummary(wf, page, visibleOnly);
+  } catch (const folvane::EngineError& e) {
+    return {"raised " + std::to_string(e.code())};
+  }
+}
+
 // The same, read by a finder of its own on another thread.
 std::vector<std::string> summaryOffMainThread(DDDoc doc, int page, bool visibleOnly)
 {
@@ -358,7 +369,7 @@ std::vector<std::string> summaryOffMainThread(DDDoc doc, int page, bool visibleO
   std::thread([&] {
     DUExceptionMgrCreate(nullptr);
     DDWordFinder wf = DDDocCreateWordFinderUCS(doc, 0, 0, nullptr);
-    out = listSummary(wf, page, visibleOnly);
+    out = summaryOrCode(wf, page, visibleOnly);
     DDWordFinderDestroy(wf);
     DUExceptionMgrRelease(nullptr);
   }).join();
@@ -409,6 +420,21 @@ TEST(TextWordFinder, ListsReadOffTheMainThreadMatchAndFollowChanges)
   DDDoc doc = tessarin::test::openDoc(locked, true, &giveUserPassword, nullptr);
   DDWordFinder wf = DDDocCreateWordFinderUCS(doc, 0, 0, nullptr);
   EXPECT_EQ(summaryOffMainThread(doc, 0, true), listSummary(wf, 0, true));
+  DDWordFinderDestroy(wf);
+  DDDocClose(doc);
+}
+
+// Pages of a damaged file are numbered as the document numbers them, and a
+// page it cannot read raises the same code, whichever thread asks.
+TEST(TextWordFinder, DamagedPagesReadOffTheMainThreadAsOnIt)
+{
+  DDDoc doc = openPdf(writeFile(tessarin::test::damagedPagesPdf(), "damaged.pdf"));
+  DDWordFinder wf = DDDocCreateWordFinderUCS(doc, 0, 0, nullptr);
+  const int pages = DDDocGetNumPages(doc);
+  for (int page = -1; page <= pages; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(summaryOffMainThread(doc, page, true), summaryOrCode(wf, page, true));
+  }
   DDWordFinderDestroy(wf);
   DDDocClose(doc);
 }
