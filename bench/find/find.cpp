@@ -4,6 +4,7 @@
 // match on a later page reaches the main thread.
 #include "BenchClock.h"
 #include "BenchQtMain.h"
+#include "BenchWordLists.h"
 #include "FindEngineDirect.h"
 #include "FindSearch.h"
 #include "TimesReporter.h"
@@ -83,27 +84,12 @@ void BM_MuPDFSearch(benchmark::State& state)
 }
 BENCHMARK(BM_MuPDFSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Every page's visible word list, read on the calling thread.
-int32_t readWordLists()
-{
-  DDWordFinder finder = DDDocCreateWordFinderUCS(gDoc, 0, 0, nullptr);
-  int32_t words = 0;
-  for (int page = 0; page < kPages; ++page) {
-    int32_t count = 0;
-    DDWordFinderAcquireVisibleWordList(finder, page, nullptr, nullptr, nullptr, nullptr, &count);
-    words += count;
-    DDWordFinderReleaseWordList(finder, page);
-  }
-  DDWordFinderDestroy(finder);
-  return words;
-}
-
 // The engine's word lists as selection and copy read them, on the main
 // thread through the document.
 void BM_EngineWordLists(benchmark::State& state)
 {
   for (auto _ : state)
-    benchmark::DoNotOptimize(readWordLists());
+    benchmark::DoNotOptimize(readWordLists(gDoc, kPages));
   state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_EngineWordLists)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -115,7 +101,7 @@ void BM_EngineWordListsOffMainThread(benchmark::State& state)
   for (auto _ : state) {
     std::thread([] {
       DUExceptionMgrCreate(nullptr);
-      benchmark::DoNotOptimize(readWordLists());
+      benchmark::DoNotOptimize(readWordLists(gDoc, kPages));
       DUExceptionMgrRelease(nullptr);
     }).join();
   }
