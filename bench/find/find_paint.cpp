@@ -21,11 +21,13 @@ constexpr int kViewWidth = 1000, kViewHeight = 800;
 
 BenchDocument gFile;
 
-// Argument 1: with the search running; 0: the same scroll alone, for the
-// machine's own share of slow paints.
+// Argument 1: with the search running; 2: the same on a document marked
+// changed, which the search reads through the document itself; 0: the
+// scroll alone, for the machine's own share of slow paints.
 void BM_PaintWhileSearching(benchmark::State& state)
 {
   const bool searching = state.range(0) != 0;
+  const bool changed = state.range(0) == 2;
   std::vector<double> paints, firstMs, wholeMs;
   int searches = 0;
   for (auto _ : state) {
@@ -33,6 +35,8 @@ void BM_PaintWhileSearching(benchmark::State& state)
     DUPathName path = DUPathFromPlatformPath(gFile.path.c_str());
     DDDoc pdDoc = DDDocOpen(path, DUGetDefaultFileSys(), nullptr, 1);
     DUFileSysReleasePath(DUGetDefaultFileSys(), path);
+    if (changed)
+      DDDocSetFlags(pdDoc, DD_DOC_MODIFIED);
     BenchPageDoc doc(pdDoc);
     bool ok = true;
     {
@@ -91,13 +95,20 @@ void BM_PaintWhileSearching(benchmark::State& state)
   state.counters["paint_max_ms"] = worst;
   state.counters["paints_over_16ms"] = double(over);
   std::printf("paints %s %d pages: %zu, worst %.2f ms, %ld over 16 ms (%s)\n",
-              searching ? "while searching" : "without a search, scrolling", kPages, paints.size(),
-              worst, long(over), over == 0 ? "met" : "missed");
+              !searching ? "without a search, scrolling"
+              : changed  ? "while searching a changed document of"
+                         : "while searching",
+              kPages, paints.size(), worst, long(over), over == 0 ? "met" : "missed");
   if (!firstMs.empty())
     std::printf("first match after %.1f ms median; searches finished: %d, %.0f ms median\n",
                 median(firstMs), searches, median(wholeMs));
 }
-BENCHMARK(BM_PaintWhileSearching)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWhileSearching)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void setUp()
 {
