@@ -6,6 +6,7 @@
 // Targets: the first page sharp within raw MuPDF + 12 ms (the draw timer's
 // 10 ms first delay included); a scroll step sharp within raw MuPDF + 10 ms;
 // no paint call over 16 ms.
+#include "BenchPageView.h"
 #include "BenchQtMain.h"
 
 #include "Document/YSPageViewDoc.h"
@@ -40,73 +41,6 @@ constexpr int kScrollSteps = 100;
 constexpr int kViewWidth = 1000, kViewHeight = 800;
 
 std::string gPath;
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t)
-{
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-class BenchDoc : public YSPageViewDoc {
-public:
-  explicit BenchDoc(DDDoc doc) : doc_(doc) {}
-  DVDoc dvDoc() const override { return reinterpret_cast<DVDoc>(const_cast<BenchDoc*>(this)); }
-  DDDoc pdDoc() const override { return doc_; }
-
-private:
-  DDDoc doc_;
-};
-
-// Records every paint call's duration.
-class BenchView : public YSPageView {
-public:
-  using YSPageView::YSPageView;
-  std::vector<double> paintMs;
-
-protected:
-  void drawRect(QPainter& painter, const QRectF& dirty) override
-  {
-    YSPageView::drawRect(painter, dirty);
-    paintMs.push_back(lastPaintDuration() * 1000);
-  }
-};
-
-bool pageSharp(YSPageView& view, int64_t page)
-{
-  const YSPageDrawCache* cache = view.findDrawCache(page);
-  if (!cache || cache->pageImage.isNull() || cache->isBlurry)
-    return false;
-  for (const auto& entry : view.dirtyPages())
-    if (entry->pageNum == page)
-      return false;
-  return true;
-}
-
-bool visibleSharp(YSPageView& view)
-{
-  const YSPageLayout& l = *view.getPageLayout();
-  for (int64_t p = l.firstVisiblePage; p <= l.lastVisiblePage; ++p)
-    if (!pageSharp(view, p))
-      return false;
-  return true;
-}
-
-// Runs the event loop (timers, paints) until the condition holds.
-template <class Pred> bool runUntil(Pred pred, double timeoutMs = 20000)
-{
-  QTimer keepAwake;
-  keepAwake.start(1);
-  const auto start = Clock::now();
-  while (!pred()) {
-    if (msSince(start) > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  // The paint that shows it.
-  QCoreApplication::processEvents();
-  return true;
-}
 
 DDDoc openEngineDoc()
 {
@@ -172,23 +106,12 @@ Run scrollThroughView()
   Run run;
   YSPageCacheMgr::shared().clear();
   DDDoc pdDoc = openEngineDoc();
-  BenchDoc doc(pdDoc);
+  BenchPageDoc doc(pdDoc);
   {
     BenchView view;
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view.resize(kViewWidth, kViewHeight);
     const auto start = Clock::now();
-    view.show();
-    view.viewDidLoad(&doc, nullptr);
+    showAtTop(view, doc, kViewWidth, kViewHeight);
     YSPageLayout& l = *view.getPageLayout();
-    l.layoutMode = 2;
-    l.zoomType = 0;
-    l.zoom = 1.0;
-    l.calcLayout();
-    view.setClientRect(QRectF(0, 0, 1, 1));
-    l.recalcVisiblePage();
-    view.viewport()->update();
     run.ok = runUntil([&] { return pageSharp(view, 0); });
     run.firstMs = msSince(start);
 

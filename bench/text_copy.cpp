@@ -4,6 +4,7 @@
 // yet: the copy side takes a fresh word finder each pass.
 #include "BenchQtMain.h"
 #include "BenchViewerDoc.h"
+#include "BenchWordLists.h"
 #include "BuildinSelection/TextSelServer.h"
 #include "TimesReporter.h"
 
@@ -75,18 +76,8 @@ BENCHMARK(BM_MuPDFStructuredText)->Unit(benchmark::kMillisecond);
 // The engine's share of the copy: every page's visible word list alone.
 void BM_EngineWordLists(benchmark::State& state)
 {
-  for (auto _ : state) {
-    DDWordFinder finder = DDDocCreateWordFinderUCS(gPd, 0, 4, nullptr);
-    int32_t words = 0;
-    for (int page = 0; page < kPages; ++page) {
-      int32_t count = 0;
-      DDWordFinderAcquireVisibleWordList(finder, page, nullptr, nullptr, nullptr, nullptr, &count);
-      words += count;
-      DDWordFinderReleaseWordList(finder, page);
-    }
-    DDWordFinderDestroy(finder);
-    benchmark::DoNotOptimize(words);
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(readWordLists(gPd, kPages, 4));
   state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_EngineWordLists)->Unit(benchmark::kMillisecond);

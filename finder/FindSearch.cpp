@@ -4,11 +4,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
+#include <sched.h>
 
 namespace {
 
 // How often the thread hands its results and progress to the main thread.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
+// A batch thread keeps its share of the processors but does not preempt
+// the window's thread when that wakes to paint.
+void markAsBatch()
+{
+  sched_param param{};
+  pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+}
 
 } // namespace
 
@@ -81,6 +91,7 @@ void FindSearch::work(FindSearch* self, std::shared_ptr<Run> run)
   const FindEngineProcs& engine = self->engine_;
   const uint64_t generation = run->generation;
   int32_t token = 0;
+  markAsBatch();
   engine.threadBegin(&token);
   DDWordFinder finder = nullptr;
   int32_t total = 0;

@@ -4,6 +4,7 @@
 // match on a later page reaches the main thread.
 #include "BenchClock.h"
 #include "BenchQtMain.h"
+#include "BenchWordLists.h"
 #include "FindEngineDirect.h"
 #include "FindSearch.h"
 #include "TimesReporter.h"
@@ -15,6 +16,7 @@ extern "C" {
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,24 +84,30 @@ void BM_MuPDFSearch(benchmark::State& state)
 }
 BENCHMARK(BM_MuPDFSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The engine's share of find's side: every page's visible word list.
+// The engine's word lists as selection and copy read them, on the main
+// thread through the document.
 void BM_EngineWordLists(benchmark::State& state)
 {
-  for (auto _ : state) {
-    DDWordFinder finder = DDDocCreateWordFinderUCS(gDoc, 0, 0, nullptr);
-    int32_t words = 0;
-    for (int page = 0; page < kPages; ++page) {
-      int32_t count = 0;
-      DDWordFinderAcquireVisibleWordList(finder, page, nullptr, nullptr, nullptr, nullptr, &count);
-      words += count;
-      DDWordFinderReleaseWordList(finder, page);
-    }
-    DDWordFinderDestroy(finder);
-    benchmark::DoNotOptimize(words);
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(readWordLists(gDoc, kPages));
   state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_EngineWordLists)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The engine's share of find's side: the same lists read on another
+// thread, as the search reads them.
+void BM_EngineWordListsOffMainThread(benchmark::State& state)
+{
+  for (auto _ : state) {
+    std::thread([] {
+      DUExceptionMgrCreate(nullptr);
+      benchmark::DoNotOptimize(readWordLists(gDoc, kPages));
+      DUExceptionMgrRelease(nullptr);
+    }).join();
+  }
+  state.SetItemsProcessed(state.iterations() * kPages);
+}
+BENCHMARK(BM_EngineWordListsOffMainThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Find's side: the searching thread over the whole document, its results
 // handed to this (the main) thread.

@@ -1,5 +1,7 @@
 // Word finder: units, attribute bits, character types, quads in user space,
 // reading order, visible and full lists, list counting.
+#include "Fixtures.h"
+#include "HostileFixtures.h"
 #include "text_fixture.h"
 
 #include <folvane/folvane.h>
@@ -8,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tessarin::test::text;
@@ -325,4 +328,113 @@ TEST(TextWordFinder, PageChangeDropsTheCachedList)
   DDPageRelease(page);
   EXPECT_EQ(texts(f.visible()), std::vector<std::string>{"left"});
   EXPECT_EQ(wordText(before[1]), "right");
+}
+
+namespace {
+
+// Each word of a list as text, attributes and first quad.
+std::vector<std::string> listSummary(DDWordFinder wf, int page, bool visibleOnly)
+{
+  DDWord* words = nullptr;
+  const int n =
+      visibleOnly
+          ? DDWordFinderAcquireVisibleWordList(wf, page, nullptr, &words, nullptr, nullptr, nullptr)
+          : DDWordFinderAcquireWordList(wf, page, nullptr, &words, nullptr, nullptr, nullptr);
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) {
+    const _t_DUFixedQuad q = quad(words[i]);
+    out.push_back(wordText(words[i]) + " " + std::to_string(DDWordGetAttr(words[i])) + " " +
+                  std::to_string(q.tl.h) + "," + std::to_string(q.tl.v) + "," +
+                  std::to_string(q.br.h) + "," + std::to_string(q.br.v) + " " +
+                  std::to_string(DDWordGetNumQuads(words[i])));
+  }
+  DDWordFinderReleaseWordList(wf, page);
+  return out;
+}
+
+// The same, or the code the finder raised.
+std::vector<std::string> summaryOrCode(DDWordFinder wf, int page, bool visibleOnly)
+{
+  try {
+    return listSummary(wf, page, visibleOnly);
+  } catch (const folvane::EngineError& e) {
+    return {"raised " + std::to_string(e.code())};
+  }
+}
+
+// The same, read by a finder of its own on another thread.
+std::vector<std::string> summaryOffMainThread(DDDoc doc, int page, bool visibleOnly)
+{
+  std::vector<std::string> out;
+  std::thread([&] {
+    DUExceptionMgrCreate(nullptr);
+    DDWordFinder wf = DDDocCreateWordFinderUCS(doc, 0, 0, nullptr);
+    out = summaryOrCode(wf, page, visibleOnly);
+    DDWordFinderDestroy(wf);
+    DUExceptionMgrRelease(nullptr);
+  }).join();
+  return out;
+}
+
+DUBool giveUserPassword(DDDoc doc, void*)
+{
+  return DDDocAuthorize(doc, 0, const_cast<char*>("user")) != 0;
+}
+
+} // namespace
+
+// Another thread reads lists of an unchanged document apart from the
+// document the main thread uses: the lists are the same, changes made in
+// memory show at once, and an encrypted file is read with the password the
+// document was opened with.
+TEST(TextWordFinder, ListsReadOffTheMainThreadMatchAndFollowChanges)
+{
+  const std::string pdf = textPdf({{"BT /F1 12 Tf 72 700 Td (Alpha beta gam-) Tj ET\n"
+                                    "BT /F2 12 Tf 320 700 Td (\001nd a\255ter) Tj ET\n"
+                                    "BT /F1 12 Tf 72 686 Td (ma delta) Tj ET\n"
+                                    "/OC /Hidden BDC BT /F1 12 Tf 72 600 Td (Secret) Tj ET EMC\n"
+                                    "BT /F1 12 Tf 500 686 Td (right) Tj ET",
+                                    "/CropBox [0 0 450 792]"},
+                                   {"BT /F1 12 Tf 72 700 Td (Second page) Tj ET", "/Rotate 90"}});
+  Words f(pdf);
+  for (int page : {0, 1})
+    for (bool visibleOnly : {true, false}) {
+      SCOPED_TRACE(std::to_string(page) + (visibleOnly ? " visible" : " all"));
+      const auto onMain = listSummary(f.finder(), page, visibleOnly);
+      ASSERT_FALSE(onMain.empty());
+      EXPECT_EQ(summaryOffMainThread(f.doc(), page, visibleOnly), onMain);
+    }
+
+  const auto uncropped = listSummary(f.finder(), 0, true);
+  DDPage page = DDDocAcquirePage(f.doc(), 0);
+  const _t_DUFixedRect crop{0, 792 << 16, 200 << 16, 0};
+  DDPageSetCropBox(page, &crop);
+  DDPageRelease(page);
+  const auto cropped = summaryOffMainThread(f.doc(), 0, true);
+  EXPECT_LT(cropped.size(), uncropped.size());
+  EXPECT_EQ(cropped, listSummary(f.finder(), 0, true));
+
+  const std::string plain = writeFile(pdf, "plain.pdf");
+  const std::string locked = plain + ".locked.pdf";
+  ASSERT_TRUE(tessarin::test::encryptWithQpdf(plain, locked, "user", "owner", 128, true));
+  DDDoc doc = tessarin::test::openDoc(locked, true, &giveUserPassword, nullptr);
+  DDWordFinder wf = DDDocCreateWordFinderUCS(doc, 0, 0, nullptr);
+  EXPECT_EQ(summaryOffMainThread(doc, 0, true), listSummary(wf, 0, true));
+  DDWordFinderDestroy(wf);
+  DDDocClose(doc);
+}
+
+// Pages of a damaged file are numbered as the document numbers them, and a
+// page it cannot read raises the same code, whichever thread asks.
+TEST(TextWordFinder, DamagedPagesReadOffTheMainThreadAsOnIt)
+{
+  DDDoc doc = openPdf(writeFile(tessarin::test::damagedPagesPdf(), "damaged.pdf"));
+  DDWordFinder wf = DDDocCreateWordFinderUCS(doc, 0, 0, nullptr);
+  const int pages = DDDocGetNumPages(doc);
+  for (int page = -1; page <= pages; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(summaryOffMainThread(doc, page, true), summaryOrCode(wf, page, true));
+  }
+  DDWordFinderDestroy(wf);
+  DDDocClose(doc);
 }

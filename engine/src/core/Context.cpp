@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -75,6 +76,7 @@ struct Engine {
   fz_context* base = nullptr;
   std::atomic<bool> initialised{false};
   std::atomic<uint32_t> generation{0};
+  std::atomic<std::thread::id> mainThread{};
   std::unordered_set<fz_context*> clones; // every live per-thread clone
   std::string tempFolder;
   std::string resourceFolder;
@@ -183,6 +185,11 @@ bool isInitialised()
   return engine().initialised.load(std::memory_order_acquire);
 }
 
+bool onMainThread()
+{
+  return engine().mainThread.load() == std::this_thread::get_id();
+}
+
 const std::string& tempFolder()
 {
   return engine().tempFolder;
@@ -242,6 +249,7 @@ int32_t CoreLibInitMac(const char* resourceFolder, const char* /*reserved*/, con
     e.initialised.store(true, std::memory_order_release);
   }
   gExtensionID = &gExtensionToken;
+  e.mainThread.store(std::this_thread::get_id());
   fz_context* mainCtx = cloneForThread();
   tContext = {mainCtx, 1, e.generation.load()};
   folvane::hft::initServedTables();

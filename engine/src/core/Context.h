@@ -15,6 +15,8 @@ fz_context* threadContext();
 fz_context* threadContextOrNull();
 // True between a successful CoreLibInitMac and CoreLibFin.
 bool isInitialised();
+// True on the thread that initialised the engine (the program's main thread).
+bool onMainThread();
 // The engine's private temporary folder (absolute, no trailing slash).
 const std::string& tempFolder();
 // The resource folder given at init.

@@ -622,6 +622,7 @@ pdf_obj* pageObject(_t_DDPageRec& page)
 
 void pageChanged(_t_DDDocRec& doc, int pageObjNum)
 {
+  ++doc.edits;
   const auto it = doc.pages.find(pageObjNum);
   if (it != doc.pages.end() && it->second->loaded) {
     if (fz_context* ctx = core::threadContextOrNull())
@@ -634,6 +635,7 @@ void pageChanged(_t_DDDocRec& doc, int pageObjNum)
 
 void documentChanged(_t_DDDocRec& doc)
 {
+  ++doc.edits;
   dropLoadedPages(doc);
   for (auto& [tag, cache] : doc.caches)
     cache->documentChanged();

@@ -74,7 +74,11 @@ struct _t_DDDocRec {
   uint16_t epoch = 1;      // arena epoch; moves on every re-bind
   uint16_t idEpoch = 1;    // epoch carried by indirect handles; fixed for the document's life
   uint64_t generation = 0; // moves on writes that no single page owns
-  uint64_t edits = 0;      // moves on every write (DDDocGetEditCount)
+  // Moves on every write to the document in memory (DDDocGetEditCount)
+  // and on re-binds;
+  // editsAtRead is its value when the file last held the same document.
+  uint64_t edits = 0;
+  uint64_t editsAtRead = 0;
   std::unordered_map<int, _t_DDPageRec*> pages; // by page object number
   std::map<folvane::dd::CacheTag, std::unique_ptr<folvane::dd::DocCache>> caches;
   // Further state of the document model (file, passwords, arena, security...)

@@ -303,6 +303,7 @@ void rebind(_t_DDDocRec& doc, Reopened& saved, const std::string& target, const 
   } catch (const EngineError&) {
     // The page records stay as they were; the tree is read again on demand.
   }
+  doc.editsAtRead = doc.edits;
 }
 
 bool cancelled(const SaveRequest& req)

@@ -1,6 +1,8 @@
 // Word finder and word queries (DDWordFinder*, DDWord*, DDStyle*).
 #include "text/WordFinder.h"
 
+#include "core/Context.h"
+#include "dd/DocModel.h"
 #include "dd/DocRecord.h"
 #include "du/FixedMath.h"
 #include "text/PageRef.h"
@@ -42,15 +44,68 @@ bool keptWithoutSoftHyphens(const _t_DDWordRec& w, int i)
   return unitsOf(w)[i].code != 0xAD || i == w.length - 1;
 }
 
+using ListPtr = std::shared_ptr<const folvane::text::WordList>;
+
+// The page's list without holding the document lock while it is built:
+// from the document's cache, or read from the finder's copy. Null when the
+// document has changes in memory or no copy can be made.
+ListPtr listFromCopy(DDWordFinder wf, _t_DDDocRec& doc, int32_t page, bool visibleOnly)
+{
+  using folvane::text::ReadingCopy;
+  std::unique_ptr<ReadingCopy::Pending> pending;
+  bool reopen = false;
+  {
+    auto lock = folvane::dd::lockDoc(doc);
+    if (!ReadingCopy::fileHoldsDocument(doc))
+      return nullptr;
+    reopen = !wf->copy || !wf->copy->current(doc);
+    if (reopen)
+      pending = ReadingCopy::prepare(doc);
+  }
+  if (reopen) {
+    wf->copy = ReadingCopy::open(std::move(pending));
+    wf->copyFailed = !wf->copy;
+    if (!wf->copy)
+      return nullptr;
+  }
+  // The copy finds the page by number at once, where the document may walk
+  // its page tree. A page the copy cannot read, or numbers the document
+  // counts otherwise (a mended tree), are left to the document itself.
+  try {
+    ReadingCopy::Page copyPage = wf->copy->loadPage(page);
+    {
+      // The record is checked again: the document may have closed meanwhile.
+      _t_DDDocRec& live = folvane::dd::checkedDoc(wf->doc);
+      auto lock = folvane::dd::lockDoc(live);
+      const auto& m = folvane::dd::modelOf(live);
+      if (!wf->copy->current(live) ||
+          (m.pageIndexValid && (static_cast<size_t>(page) >= m.pageObjNums.size() ||
+                                m.pageObjNums[static_cast<size_t>(page)] != copyPage.objNum())))
+        return nullptr;
+      if (ListPtr cached = folvane::text::cachedWordList(live, copyPage.objNum(), visibleOnly))
+        return cached;
+    }
+    ListPtr list = copyPage.wordList(wf->doc, visibleOnly);
+    // A change while the page was read: the list may be of the old document.
+    _t_DDDocRec& live = folvane::dd::checkedDoc(wf->doc);
+    auto lock = folvane::dd::lockDoc(live);
+    return wf->copy->current(live) ? list : nullptr;
+  } catch (const folvane::EngineError&) {
+    return nullptr;
+  }
+}
+
 int32_t acquireList(DDWordFinder wf, int32_t page, DDWord** wordsOut, int32_t* countOut,
                     bool visibleOnly)
 {
   if (!wf)
     DURaise(DU_ERR_BAD_PARAMETER);
   _t_DDDocRec& doc = folvane::dd::checkedDoc(wf->doc);
-  auto lock = folvane::dd::lockDoc(doc);
-  std::shared_ptr<const folvane::text::WordList> list;
-  {
+  ListPtr list;
+  if (!wf->copyFailed && !folvane::core::onMainThread())
+    list = listFromCopy(wf, doc, page, visibleOnly);
+  auto lock = folvane::dd::lockDoc(folvane::dd::checkedDoc(wf->doc));
+  if (!list) {
     folvane::text::PageRef ref(wf->doc, page);
     list = folvane::text::pageWordList(doc, ref.record(), visibleOnly);
   }

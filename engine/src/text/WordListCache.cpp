@@ -29,13 +29,20 @@ void WordListCache::documentChanged()
   lists_.clear();
 }
 
+std::shared_ptr<const WordList> WordListCache::find(int pageObjNum, bool visibleOnly)
+{
+  const auto it = index_.find({pageObjNum, visibleOnly});
+  if (it == index_.end())
+    return nullptr;
+  lists_.splice(lists_.begin(), lists_, it->second);
+  return it->second->second;
+}
+
 std::shared_ptr<const WordList> WordListCache::listFor(_t_DDPageRec& page, bool visibleOnly)
 {
   const Key key{page.objNum, visibleOnly};
-  if (auto it = index_.find(key); it != index_.end()) {
-    lists_.splice(lists_.begin(), lists_, it->second);
-    return it->second->second;
-  }
+  if (auto found = find(page.objNum, visibleOnly))
+    return found;
   fz_context* ctx = core::threadContext();
   pdf_page* loaded = dd::loadedPage(page);
   std::shared_ptr<const WordList> list =
@@ -52,6 +59,11 @@ std::shared_ptr<const WordList> WordListCache::listFor(_t_DDPageRec& page, bool 
 std::shared_ptr<const WordList> pageWordList(_t_DDDocRec& doc, _t_DDPageRec& page, bool visibleOnly)
 {
   return dd::cacheOf<WordListCache>(doc, dd::CacheTag::WordLists).listFor(page, visibleOnly);
+}
+
+std::shared_ptr<const WordList> cachedWordList(_t_DDDocRec& doc, int pageObjNum, bool visibleOnly)
+{
+  return dd::cacheOf<WordListCache>(doc, dd::CacheTag::WordLists).find(pageObjNum, visibleOnly);
 }
 
 } // namespace folvane::text

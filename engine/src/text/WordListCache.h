@@ -20,6 +20,8 @@ public:
 
   // The page's list, built now when missing. The caller holds the document lock.
   std::shared_ptr<const WordList> listFor(_t_DDPageRec& page, bool visibleOnly);
+  // The page's list when built already, else null. The caller holds the lock.
+  std::shared_ptr<const WordList> find(int pageObjNum, bool visibleOnly);
 
 private:
   using Key = std::pair<int, bool>; // page object number, visible only
@@ -35,5 +37,8 @@ private:
 // The page's list from its document's cache. The caller holds the document lock.
 std::shared_ptr<const WordList> pageWordList(_t_DDDocRec& doc, _t_DDPageRec& page,
                                              bool visibleOnly);
+// The page's list when its document's cache holds it, else null. The caller
+// holds the document lock.
+std::shared_ptr<const WordList> cachedWordList(_t_DDDocRec& doc, int pageObjNum, bool visibleOnly);
 
 } // namespace folvane::text
