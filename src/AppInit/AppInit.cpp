@@ -50,6 +50,7 @@
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/DocInfoServed.h"
+#include "DocInfo/YDocPropPageMakers.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocHosts.h"
@@ -126,6 +127,7 @@ void initServedTables()
   HFTInit();
   YSServePasswordPrompt();
   DocInfoServeEntries();
+  YDocPropInstallPageMakers();
   OVServeNoticesAndFloatingBars();
 }
 
