@@ -128,6 +128,7 @@ std::string writePdf(const std::string& path, const PdfParts& parts)
   for (int i = 0; i < parts.pages; ++i)
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + parts.mediaBox + "] " +
                       parts.page + " >>");
+  objects.insert(objects.end(), parts.objects.begin(), parts.objects.end());
   std::ostringstream out;
   out << "%PDF-1.7\n";
   std::vector<size_t> offsets;

@@ -1,6 +1,8 @@
 // The document-properties dialog and its Description page over the real
 // document model in a frame window, answered through the scripted modal
 // runner.
+#include "Common/AlertSink.h"
+#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
@@ -9,10 +11,15 @@
 #include "DVAPI/DVPrefs.h"
 #include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocAdditionalDataDialog.h"
+#include "DocInfo/YDocAdvancedViewController.h"
+#include "DocInfo/YDocCustomViewController.h"
 #include "DocInfo/YDocDescViewController.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoDesc.h"
+#include "DocInfo/YDocInfoInitialView.h"
+#include "DocInfo/YDocInitialViewController.h"
 #include "DocInfo/YDocPropDocument.h"
+#include "DocInfo/YDocPropPageMakers.h"
 #include "DocInfo/YDocPropPages.h"
 #include "DocInfo/YDocPropShow.h"
 #include "DocInfo/YDocPropViewController.h"
@@ -35,6 +42,8 @@
 
 #include <folvane/folvane.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -45,6 +54,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -610,3 +620,252 @@ TEST(DescriptionTexts, TaggedNeedsAStructureTreeAndMarkedTrue)
 }
 
 #include "DocPropTest.moc"
+
+namespace {
+
+// The pages' own controllers, installed as start-up does.
+class PageMakers {
+public:
+  PageMakers() { YDocPropInstallPageMakers(); }
+  ~PageMakers() { YDocPropSetPageFactory({}); }
+};
+
+// Collects notes instead of showing them.
+class NoteRecorder final : public AlertSink {
+public:
+  NoteRecorder() : previous_(InstallAlertSink(this)) {}
+  ~NoteRecorder() override { InstallAlertSink(previous_); }
+  void alertNote(const char* message) override { notes << QString::fromUtf8(message); }
+  bool alertConfirm(const char*) override { return false; }
+  int16_t alert(int32_t, const char* message, const char*, const char*, const char*,
+                int32_t) override
+  {
+    notes << QString::fromUtf8(message);
+    return 1;
+  }
+  QStringList notes;
+
+private:
+  AlertSink* previous_;
+};
+
+std::string catalogString(DDDoc doc, const char* key)
+{
+  const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc));
+  const DabObj value = DabDictGet(root, DUAtomFromString(key));
+  if (DabObjGetType(value) != DAB_T_STRING)
+    return "(none)";
+  int32_t length = 0;
+  const char* bytes = DabStringValue(value, &length);
+  return std::string(bytes, static_cast<size_t>(length));
+}
+
+} // namespace
+
+TEST_F(DocProperties, CustomPageGuardsReservedNamesAndChangesEntriesInPlace)
+{
+  PageMakers makers;
+  YSDoc* doc = openFile(writePdf(scratchFile("custom.pdf"), "/Title (T) /Client (Old) /Zeta (Z)"));
+  ASSERT_TRUE(doc);
+  runDialog(3, [](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocCustomViewController*>(dialog.customController());
+    ASSERT_TRUE(page);
+    page->loadView();
+    auto keys = [page] {
+      QStringList out;
+      for (const YDocInfoCustomKeyPtr& entry : page->customArray())
+        out << entry->key;
+      return out;
+    };
+    ASSERT_EQ(keys(), (QStringList{"Client", "Zeta"}));
+    auto type = [page](const QString& name, const QString& value) {
+      page->nameField()->setText(name);
+      page->textField()->setText(value);
+      page->onEditCustom();
+    };
+    const struct {
+      QString name;
+      bool usable;
+    } names[] = {{"Title", false},       {"title", true},
+                 {"RevInfo", false},     {QStringLiteral("Title") + QChar(0) + "x", false},
+                 {"Line\nBreak", false}, {"Client ", true}};
+    for (const auto& c : names) {
+      SCOPED_TRACE(c.name.toStdString());
+      type(c.name, "v");
+      EXPECT_EQ(page->addBtn()->isEnabled(), c.usable);
+      EXPECT_EQ(page->textField()->isEnabled(), c.usable);
+      EXPECT_FALSE(page->delBtn()->isEnabled());
+      if (!c.usable) {
+        page->addAction();
+        EXPECT_EQ(keys().size(), 2);
+      }
+    }
+    type("Client", "");
+    EXPECT_FALSE(page->addBtn()->isEnabled());
+
+    // A name in the list is changed where it stands and its row selected.
+    type("Client", "New");
+    EXPECT_EQ(page->addBtn()->text(), LocalizedString::Lookup("IDS_CUSTOM_CHANGE"));
+    EXPECT_TRUE(page->delBtn()->isEnabled());
+    page->addBtn()->click();
+    EXPECT_EQ(keys(), (QStringList{"Client", "Zeta"}));
+    EXPECT_EQ(page->customArray()[0]->value, "New");
+    EXPECT_EQ(page->propTableView()->currentRow(), 0);
+
+    // A trailing space makes another name.
+    type("Client ", "Spaced");
+    EXPECT_EQ(page->addBtn()->text(), LocalizedString::Lookup("IDS_CUSTOM_ADD"));
+    page->addBtn()->click();
+    EXPECT_EQ(keys(), (QStringList{"Client", "Zeta", "Client "}));
+    EXPECT_EQ(page->propTableView()->selectedItems().first()->row(), 2);
+
+    page->propTableView()->selectRow(1);
+    EXPECT_EQ(page->nameField()->text(), "Zeta");
+    EXPECT_EQ(page->textField()->text(), "Z");
+    page->delBtn()->click();
+    EXPECT_EQ(keys(), (QStringList{"Client", "Client "}));
+    EXPECT_TRUE(page->nameField()->text().isEmpty());
+    EXPECT_TRUE(page->textField()->text().isEmpty());
+    EXPECT_TRUE(page->propTableView()->selectedItems().isEmpty());
+    EXPECT_EQ(page->addBtn()->text(), LocalizedString::Lookup("IDS_CUSTOM_ADD"));
+    dialog.okBtn()->click();
+  });
+  char buffer[64] = {};
+  const int32_t length = DDDocGetInfo(doc->getPDDoc(), "Client", buffer, sizeof(buffer) - 1);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max(length, 0))), "New");
+  EXPECT_LT(DDDocGetInfo(doc->getPDDoc(), "Zeta", buffer, sizeof(buffer) - 1), 1);
+}
+
+TEST_F(DocProperties, InitialViewReadsTheGoToPageThroughPageLabels)
+{
+  PageMakers makers;
+  NoteRecorder notes;
+  YSDoc* doc = openFile(writePdf(scratchFile("labels.pdf"), [] {
+    PdfParts parts;
+    parts.pages = 5;
+    parts.catalog = "/PageLabels << /Nums [0 << /S /r >> 3 << /S /D >>] >> "
+                    "/OpenAction [6 0 R /XYZ null null 1]";
+    return parts;
+  }()));
+  ASSERT_TRUE(doc);
+  runDialog(2, [&notes](QDialog& window, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocInitialViewController*>(dialog.initialController());
+    ASSERT_TRUE(page);
+    page->loadView();
+    EXPECT_EQ(page->gotoPageField()->text(), "ii");
+    EXPECT_EQ(page->numOfPagesLabel()->text(), "2 (5)");
+    EXPECT_EQ(page->zoomPopupBtn()->currentIndex(), 10);
+
+    const struct {
+      const char* entry;
+      int32_t pageNum;
+    } accepted[] = {{"ii", 1}, {"1", 3}, {"5", 4}, {"iii", 2}};
+    for (const auto& c : accepted) {
+      page->gotoPageField()->setText(QString::fromLatin1(c.entry));
+      const std::shared_ptr<YDocInfoInitialView> view = page->initalViewInfo();
+      ASSERT_TRUE(view) << c.entry;
+      EXPECT_EQ(view->pageNum, c.pageNum) << c.entry;
+    }
+    EXPECT_TRUE(notes.notes.isEmpty());
+    for (const char* entry : {"0", "", "6", "vi"}) {
+      notes.notes.clear();
+      page->gotoPageField()->setText(QString::fromLatin1(entry));
+      page->gotoPageField()->clearFocus();
+      EXPECT_FALSE(page->initalViewInfo()) << entry;
+      ASSERT_EQ(notes.notes.size(), 1) << entry;
+      EXPECT_TRUE(notes.notes[0].contains(QString::fromLatin1("\"") + entry + "\"")) << entry;
+      EXPECT_EQ(window.focusWidget(), page->gotoPageField()) << entry;
+    }
+    notes.notes.clear();
+    page->gotoPageField()->setText("6");
+    dialog.okBtn()->click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(notes.notes.size(), 1);
+
+    // Full screen shows single pages only.
+    page->pageLayoutPupupBtn()->setCurrentIndex(3);
+    page->windowFullScreenChkBtn()->click();
+    EXPECT_EQ(page->pageLayoutPupupBtn()->currentIndex(), 1);
+    EXPECT_FALSE(page->pageLayoutPupupBtn()->isEnabled());
+    page->windowFullScreenChkBtn()->click();
+    EXPECT_TRUE(page->pageLayoutPupupBtn()->isEnabled());
+    EXPECT_EQ(page->pageLayoutPupupBtn()->currentIndex(), 1);
+
+    page->gotoPageField()->setText("iii");
+    page->zoomPopupBtn()->setCurrentIndex(2);
+    dialog.okBtn()->click();
+  });
+  const std::shared_ptr<YDocInfoInitialView> written = [&] {
+    YDocInfo info;
+    info.initDocInfo(doc->getPDDoc());
+    return info.initialView();
+  }();
+  EXPECT_EQ(written->pageNum, 2);
+  EXPECT_EQ(written->layout, 1);
+  EXPECT_EQ(written->zoomType, 2);
+}
+
+TEST(InitialViewZoom, ZoomItemsFollowTheZoomTable)
+{
+  const struct {
+    int32_t type;
+    float zoom;
+    int32_t item;
+  } cases[] = {{-1, 0, 0},    {1, 0, 1},      {4, 0, 4},     {0, 0.0833f, 5},
+               {0, 1.0f, 10}, {0, 64.0f, 19}, {0, 0.3f, 19}, {7, 0, 12}};
+  for (const auto& c : cases)
+    EXPECT_EQ(YDocInitialViewController::zoomItemFor(c.type, c.zoom, 12), c.item)
+        << c.type << " " << c.zoom;
+}
+
+TEST_F(DocProperties, AdvancedPageWritesOnlyAChosenLanguage)
+{
+  PageMakers makers;
+  EXPECT_EQ(YDocAdvancedViewController::languageTitles().size(), 18);
+  const struct {
+    const char* lang;
+    const char* choose;
+    const char* expected;
+  } cases[] = {{"(en-us)", nullptr, "en-us"},
+               {"(en-us)", "IDS_GERMAN", "DE"},
+               {"(qq-zz)", nullptr, "qq-zz"},
+               {nullptr, nullptr, "(none)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang ? c.lang : "none");
+    PdfParts parts;
+    if (c.lang)
+      parts.catalog = std::string("/Lang ") + c.lang;
+    YSDoc* doc = openFile(writePdf(scratchFile("lang.pdf"), parts));
+    ASSERT_TRUE(doc);
+    runDialog(0, [&c](QDialog&, YDocPropViewController& dialog) {
+      auto* page = dynamic_cast<YDocAdvancedViewController*>(dialog.advancedController());
+      ASSERT_TRUE(page);
+      page->loadView();
+      if (std::string(c.expected) == "en-us")
+        EXPECT_EQ(page->languagePopupBtn()->currentText(), LocalizedString::Lookup("IDS_ENGLISH"));
+      if (c.choose)
+        page->languagePopupBtn()->setCurrentText(LocalizedString::Lookup(c.choose));
+      dialog.okBtn()->click();
+    });
+    EXPECT_EQ(catalogString(doc->getPDDoc(), "Lang"), c.expected);
+    closeDoc(doc);
+  }
+}
+
+TEST_F(DocProperties, AdvancedPageRightBindingIsWritten)
+{
+  PageMakers makers;
+  YSDoc* doc = openFile(writePdf(scratchFile("bind.pdf"), PdfParts{}));
+  ASSERT_TRUE(doc);
+  runDialog(0, [](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocAdvancedViewController*>(dialog.advancedController());
+    page->loadView();
+    EXPECT_EQ(page->directionPopupBtn()->currentIndex(), 0);
+    page->directionPopupBtn()->setCurrentIndex(1);
+    dialog.okBtn()->click();
+  });
+  const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc->getPDDoc()));
+  const DabObj prefs = DabDictGet(root, DUAtomFromString("ViewerPreferences"));
+  EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(prefs, DUAtomFromString("Direction")))),
+               "R2L");
+}
