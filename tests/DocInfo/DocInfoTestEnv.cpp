@@ -149,6 +149,27 @@ std::string writePdf(const std::string& path, const PdfParts& parts)
   return path;
 }
 
+PdfParts fontParts(int count)
+{
+  PdfParts parts;
+  parts.pages = 1;
+  parts.catalog = "/AcroForm << /DR << /Font << /FF 11 0 R >> >> >>";
+  parts.objects = {
+      "<< /Length 4 >>\nstream\nabcd\nendstream",
+      "<< /Type /FontDescriptor /FontName /X /Flags 32 /FontFile2 6 0 R >>",
+      "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Subset "
+      "/FontDescriptor 7 0 R /Encoding /WinAnsiEncoding >>",
+      "<< /Type /Font /Subtype /TrueType /BaseFont /EmbFull /FontDescriptor 7 0 R >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+      "<< /Type /Font /Subtype /TrueType /BaseFont /GHIJKL+FormFont "
+      "/FontDescriptor 7 0 R >>"};
+  std::string fonts;
+  for (int i = 0; i < count; ++i)
+    fonts += "/F" + std::to_string(i) + " " + std::to_string(8 + i) + " 0 R ";
+  parts.page = "/Resources << /Font << " + fonts + ">> >>";
+  return parts;
+}
+
 std::string scratchFile(const char* name)
 {
   static std::atomic<int> counter{0};

@@ -77,6 +77,11 @@ struct PdfParts {
   std::vector<std::string> objects;
 };
 std::string writePdf(const std::string& path, const PdfParts& parts);
+// One page using the first count of four fonts: "ABCDEF+Subset" (an
+// embedded subset), "EmbFull" (fully embedded), "Helvetica" (not
+// embedded) and "GHIJKL+FormFont" (an embedded subset that is also a form
+// default-resource font).
+PdfParts fontParts(int count);
 std::string scratchFile(const char* name);
 // Opens through the engine (the caller closes it).
 DDDoc openPdf(const std::string& path);

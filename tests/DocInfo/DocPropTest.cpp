@@ -14,6 +14,7 @@
 #include "DocInfo/YDocAdvancedViewController.h"
 #include "DocInfo/YDocCustomViewController.h"
 #include "DocInfo/YDocDescViewController.h"
+#include "DocInfo/YDocFontsViewController.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoDesc.h"
 #include "DocInfo/YDocInfoInitialView.h"
@@ -48,6 +49,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -55,6 +57,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -868,4 +871,95 @@ TEST_F(DocProperties, AdvancedPageRightBindingIsWritten)
   const DabObj prefs = DabDictGet(root, DUAtomFromString("ViewerPreferences"));
   EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(prefs, DUAtomFromString("Direction")))),
                "R2L");
+}
+
+namespace {
+
+// Waits for the page's gathering labels to go.
+bool waitForFonts(YDocFontsViewController* page)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!page->gatheringLabel()->isHidden() && timer.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return page->gatheringLabel()->isHidden();
+}
+
+QStringList rowTexts(const QTreeWidget* tree)
+{
+  QStringList out;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = tree->topLevelItem(i);
+    QString line = row->text(0);
+    for (int k = 0; k < row->childCount(); ++k)
+      line += " | " + row->child(k)->text(0);
+    out << line;
+  }
+  return out;
+}
+
+} // namespace
+
+TEST_F(DocProperties, FontsPageListsMarkedFontsOrSaysThereAreNone)
+{
+  PageMakers makers;
+  const struct {
+    int fonts;
+    QStringList rows;
+  } cases[] = {
+      {4,
+       {"EmbFull (Embedded) | Type: TrueType", "FormFont (Embedded) | Type: TrueType", "Helvetica",
+        "Subset (Embedded Subset) | Type: TrueType | Encoding: WinAnsiEncoding"}},
+      {0, {"No fonts"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fonts);
+    YSDoc* doc = openFile(writePdf(scratchFile("fonts.pdf"), fontParts(c.fonts)));
+    ASSERT_TRUE(doc);
+    runDialog(4, [&c](QDialog& window, YDocPropViewController& dialog) {
+      auto* page = dynamic_cast<YDocFontsViewController*>(dialog.fontsController());
+      ASSERT_TRUE(page);
+      page->viewDidLoad();
+      ASSERT_TRUE(waitForFonts(page));
+      EXPECT_TRUE(page->gatheringPercentLabel()->isHidden());
+      QStringList rows = rowTexts(page->fontOutlineView());
+      ASSERT_EQ(rows.size(), c.rows.size());
+      // The stand-in for a font that is not embedded depends on the fonts
+      // at hand; its own details come first.
+      for (QString& row : rows)
+        if (row.startsWith("Helvetica"))
+          row = row.section(" | ", 0, 0);
+      EXPECT_EQ(rows, c.rows);
+      if (c.fonts == 4)
+        EXPECT_TRUE(rowTexts(page->fontOutlineView())[2].startsWith(
+            "Helvetica | Type: Type1 | Actual Font: "));
+      if (c.fonts == 4) {
+        const QByteArray keep = qgetenv("DOCINFO_TEST_SHOTS");
+        const QString folder = keep.isEmpty() ? QString::fromStdString(processTempRoot())
+                                              : QString::fromLocal8Bit(keep);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/fonts_tab.png")));
+      }
+      dialog.cancelBtn()->click();
+    });
+    closeDoc(doc);
+  }
+}
+
+TEST_F(DocProperties, ClosingDialogAndDocumentWhileFontsAreGatheredIsClean)
+{
+  PageMakers makers;
+  YSDoc* doc = openFile(writePdf(scratchFile("early.pdf"), fontParts(4)));
+  ASSERT_TRUE(doc);
+  runDialog(4, [](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocFontsViewController*>(dialog.fontsController());
+    ASSERT_TRUE(page);
+    page->viewDidLoad();
+    dialog.cancelBtn()->click();
+  });
+  // The dialog is gone before its rows could arrive; the close waits for
+  // the gathering.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  closeDoc(doc);
+  QCoreApplication::processEvents();
+  SUCCEED();
 }
