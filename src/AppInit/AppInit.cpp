@@ -50,6 +50,7 @@
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/DocInfoServed.h"
+#include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YDocPropPageMakers.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
@@ -72,6 +73,7 @@
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintBridge.h"
 #include "Print/SettingWindowController.h"
+#include "ProductPrivate/ProductPrivate.h"
 #include "ToolBar/DVToolButton.h"
 #include "UICustomToolbar/YSFrameToolBar.h"
 #include "UIDocView/YSDocNoticeBar.h"
@@ -172,6 +174,10 @@ void installDocumentModel()
 {
   YSDocumentController::install();
   YSDocPresenter::install();
+  // The properties dialog offers to save after a security change.
+  YDocPropDocumentProcs props = YDocPropGetDocumentProcs();
+  props.alertSetSecurityTip = &PRODUCT_PRIVATE::AlertSetSecurityTip;
+  YDocPropSetDocumentProcs(props);
   // Passwords the prompt's authorisation accepts are kept for the document.
   YSSetPasswordStoreProc(&OVDocAddPassword);
   YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {

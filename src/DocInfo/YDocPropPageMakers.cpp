@@ -5,10 +5,12 @@
 #include "DocInfo/YDocFontsViewController.h"
 #include "DocInfo/YDocInitialViewController.h"
 #include "DocInfo/YDocPropPages.h"
+#include "DocInfo/YDocSecuViewController.h"
 
 void YDocPropInstallPageMakers()
 {
   YDocPropPageFactory factory;
+  factory.security = [] { return new YDocSecuViewController; };
   factory.initialView = [] { return new YDocInitialViewController; };
   factory.custom = [] { return new YDocCustomViewController; };
   factory.fonts = [] { return new YDocFontsViewController; };

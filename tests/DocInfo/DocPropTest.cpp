@@ -4,11 +4,14 @@
 #include "Common/AlertSink.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/YSAppNotificationEx.h"
+#include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocAdditionalDataDialog.h"
 #include "DocInfo/YDocAdvancedViewController.h"
@@ -18,18 +21,22 @@
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoDesc.h"
 #include "DocInfo/YDocInfoInitialView.h"
+#include "DocInfo/YDocInfoSecurity.h"
 #include "DocInfo/YDocInitialViewController.h"
 #include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YDocPropPageMakers.h"
 #include "DocInfo/YDocPropPages.h"
 #include "DocInfo/YDocPropShow.h"
 #include "DocInfo/YDocPropViewController.h"
+#include "DocInfo/YDocSecuViewController.h"
 #include "DocInfo/YSPathTextField.h"
 #include "DocInfoTestEnv.h"
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTEntryDef.h"
+#include "HFT/HFTInit.h"
+#include "ProductPrivate/ProductPrivate.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
@@ -63,6 +70,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 using namespace tessarin::test;
@@ -962,4 +970,209 @@ TEST_F(DocProperties, ClosingDialogAndDocumentWhileFontsAreGatheredIsClean)
   closeDoc(doc);
   QCoreApplication::processEvents();
   SUCCEED();
+}
+
+namespace {
+
+// Stands in for the security settings and details dialogs: the settings
+// set a permission password and print-only permissions.
+class FakeSecurityDialogs final : public DVSecurityDialogs {
+public:
+  FakeSecurityDialogs() : previous_(DVInstallSecurityDialogs(this)) {}
+  ~FakeSecurityDialogs() override { DVInstallSecurityDialogs(previous_); }
+  bool doStdSecurity(DDDoc, _t_StdSecurityDataV7* rec) override
+  {
+    ++settings;
+    rec->hasOpenPassword = 0;
+    rec->hasPermissionPassword = 1;
+    rec->permissionPasswordChanged = 1;
+    std::strcpy(rec->permissionPassword, "owner");
+    rec->permissions = 4;
+    rec->revision = 4;
+    rec->keyLength = 16;
+    rec->cryptMethod = 6;
+    return true;
+  }
+  void displayStdSecurity(const _t_StdSecurityDataV7*) override { ++details; }
+  int settings = 0;
+  int details = 0;
+
+private:
+  DVSecurityDialogs* previous_;
+};
+
+// The served tables with the password prompt, for the scope.
+class ServedPrompt {
+public:
+  ServedPrompt()
+  {
+    HFTInit();
+    YSServePasswordPrompt();
+  }
+  ~ServedPrompt()
+  {
+    DlgReleasePasswordPrompt();
+    HFTUnInit();
+  }
+};
+
+int gMethodChanges = 0;
+void countMethodChange(uint32_t, int32_t, void*, void*)
+{
+  ++gMethodChanges;
+}
+
+// Counts the offers to save, or (save set) makes the real one.
+int gSaveOffers = 0;
+class SaveOffers {
+public:
+  explicit SaveOffers(bool save) : saved_(YDocPropGetDocumentProcs())
+  {
+    YDocPropDocumentProcs procs = saved_;
+    procs.alertSetSecurityTip = [save](DVDoc doc) {
+      ++gSaveOffers;
+      if (save)
+        PRODUCT_PRIVATE::AlertSetSecurityTip(doc);
+    };
+    YDocPropSetDocumentProcs(procs);
+    gSaveOffers = 0;
+    gMethodChanges = 0;
+    DVAppRegisterNotificationEx(DUAtomFromString("SecurityMethodChange"), &countMethodChange,
+                                nullptr);
+  }
+  ~SaveOffers()
+  {
+    DVAppUnregisterNotificationEx(DUAtomFromString("SecurityMethodChange"), &countMethodChange,
+                                  nullptr);
+    YDocPropSetDocumentProcs(saved_);
+  }
+
+private:
+  YDocPropDocumentProcs saved_;
+};
+
+ScriptedModalRunner::Step password(const char* typed)
+{
+  if (!typed)
+    return {QStringLiteral("YSPasswordDlg"), nullptr, 0};
+  return {QStringLiteral("YSPasswordDlg"),
+          [typed](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("pwField"))->setText(QLatin1String(typed));
+          },
+          1};
+}
+
+void chooseMethod(YDocSecuViewController* page, int item)
+{
+  page->secMethodPopupBtn()->setCurrentIndex(item);
+  page->securityMethodchangedAction();
+}
+
+} // namespace
+
+TEST_F(DocProperties, SecurityPageChangesTheMethodOnlyWithTheRightToChangeIt)
+{
+  PageMakers makers;
+  ServedPrompt served;
+  FakeSecurityDialogs dialogs;
+  NoteRecorder notes;
+  SaveOffers offers(false);
+  // A file with a permission password only: it opens without the right to
+  // change its security.
+  const std::string path = scratchFile("secured.pdf");
+  {
+    DDDoc plain = openPdf(writePdf(scratchFile("plain.pdf"), "/Title (S)"));
+    ASSERT_EQ(DDDocSaveAsProc(plain, DUAtomFromString("Standard")), 1);
+    DUPathName target = DUPathFromPlatformPath(path.c_str());
+    DDDocSave(plain, DD_SAVE_FULL, target, nullptr, nullptr, nullptr);
+    DUFileSysReleasePath(nullptr, target);
+    DDDocClose(plain);
+  }
+  YSDoc* doc = openFile(path);
+  ASSERT_TRUE(doc);
+  const DDDoc pdDoc = doc->getPDDoc();
+  ASSERT_EQ(DDDocGetPermissionsEx(pdDoc) & 0x2u, 0u);
+  runDialog(1, [&](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocSecuViewController*>(dialog.secuController());
+    ASSERT_TRUE(page);
+    page->loadView();
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
+    EXPECT_TRUE(page->settingsBtn()->isEnabled());
+    EXPECT_TRUE(page->detailsBtn()->isEnabled());
+    page->detailsBtn()->click();
+    EXPECT_EQ(dialogs.details, 1);
+
+    // Three wrong passwords, each told, and the list back.
+    for (const char* typed : {"bad1", "bad2", "bad3"})
+      runner.steps.push_back(password(typed));
+    chooseMethod(page, 0);
+    EXPECT_EQ(notes.notes,
+              QStringList(3, LocalizedString::Lookup(QStringLiteral("IDS_DOCINFO_PWDINCORRECT"))));
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
+
+    // A cancelled prompt: back at once, without a note.
+    notes.notes.clear();
+    runner.steps.push_back(password(nullptr));
+    chooseMethod(page, 0);
+    EXPECT_TRUE(notes.notes.isEmpty());
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
+    EXPECT_EQ(gSaveOffers, 0);
+
+    // The right password removes the security.
+    runner.steps.push_back(password("owner"));
+    chooseMethod(page, 0);
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 0);
+    EXPECT_EQ(page->securityInfo()->method, 0);
+    EXPECT_FALSE(page->settingsBtn()->isEnabled());
+    dialog.cancelBtn()->click();
+  });
+  EXPECT_EQ(gSaveOffers, 1);
+  EXPECT_EQ(gMethodChanges, 1);
+  EXPECT_TRUE(DDDocGetFlags(pdDoc) & 1u);
+  EXPECT_EQ(DDDocGetNewCryptHandler(pdDoc), static_cast<DUAtom>(-1));
+}
+
+TEST_F(DocProperties, SecurityAddedWithOwnerRightsIsSavedEncrypted)
+{
+  PageMakers makers;
+  ServedPrompt served;
+  FakeSecurityDialogs dialogs;
+  NoteRecorder notes;
+  SaveOffers offers(true);
+  const std::string path = writePdf(scratchFile("open.pdf"), "/Title (O)");
+  YSDoc* doc = openFile(path);
+  ASSERT_TRUE(doc);
+  runDialog(1, [&](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocSecuViewController*>(dialog.secuController());
+    ASSERT_TRUE(page);
+    page->loadView();
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 0);
+    EXPECT_FALSE(page->settingsBtn()->isEnabled());
+    EXPECT_FALSE(page->detailsBtn()->isEnabled());
+    // The lines say what the model's summary says.
+    const YDocInfoSecurity& summary = *dialog.docInfo()->security();
+    EXPECT_EQ(page->valueLabels()[0]->text(),
+              LocalizedString::Lookup(summary.printing ? QStringLiteral("IDS_DOCINFO_ALLOW")
+                                                       : QStringLiteral("IDS_DOCINFO_NOT_ALLOW")));
+    EXPECT_EQ(page->valueLabels()[8]->text(),
+              LocalizedString::Lookup(summary.pageExtraction
+                                          ? QStringLiteral("IDS_DOCINFO_ALLOW")
+                                          : QStringLiteral("IDS_DOCINFO_NOT_ALLOW")));
+    // No prompt: the document is open with every right. The save offer
+    // is answered "save now".
+    chooseMethod(page, 1);
+    EXPECT_EQ(dialogs.settings, 1);
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
+    EXPECT_TRUE(page->settingsBtn()->isEnabled());
+    EXPECT_EQ(notes.notes.size(), 1);
+    dialog.cancelBtn()->click();
+  });
+  EXPECT_EQ(gSaveOffers, 1);
+  EXPECT_EQ(gMethodChanges, 1);
+  closeDoc(doc);
+  DDDoc reopened = openPdf(path);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(DDDocGetCryptHandler(reopened), DUAtomFromString("Standard"));
+  EXPECT_EQ(DDDocGetPermissionsEx(reopened) & 0x2u, 0u);
+  DDDocClose(reopened);
 }
