@@ -160,6 +160,16 @@ void YDocSecuViewController::selectMethod(int32_t item)
   secMethodPopupBtn_->setCurrentIndex(item);
 }
 
+uint32_t YDocSecuViewController::permissions() const
+{
+  uint32_t perms = 0;
+  DURING
+  perms = DDDocGetPermissionsEx(pdDoc());
+  HANDLER
+  END_HANDLER
+  return perms;
+}
+
 int32_t YDocSecuViewController::newHandlerItem() const
 {
   int32_t index = -1;
@@ -253,11 +263,7 @@ void YDocSecuViewController::securityMethodchangedAction()
     selectMethod(inEffect);
     return;
   }
-  uint32_t perms = 0;
-  DURING
-  perms = DDDocGetPermissionsEx(doc);
-  HANDLER
-  END_HANDLER
+  const uint32_t perms = permissions();
   if (!authorizeChange(perms)) {
     selectMethod(inEffect);
     return;
@@ -304,11 +310,7 @@ void YDocSecuViewController::settingsAction()
     AVAlertNoteString(text("IDS_DOCINFO_ALERTSIGNATURE"));
     return;
   }
-  uint32_t perms = 0;
-  DURING
-  perms = DDDocGetPermissionsEx(doc);
-  HANDLER
-  END_HANDLER
+  const uint32_t perms = permissions();
   DURING
   DDDocAuthorize(doc, kChangeSecurity, nullptr);
   HANDLER

@@ -45,6 +45,8 @@ private:
   DDDoc pdDoc() const;
   bool docReadOnly() const;
   void selectMethod(int32_t item);
+  // The engine's permission word; 0 when it raises.
+  uint32_t permissions() const;
   // The list item of the handler the document will be saved with.
   int32_t newHandlerItem() const;
   void rereadSummary();
