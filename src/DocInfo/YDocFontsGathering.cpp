@@ -6,10 +6,13 @@
 #include <folvane/errors.h>
 
 #include <QCoreApplication>
+#include <QHashFunctions>
 #include <QMetaObject>
 
 #include <algorithm>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 struct YDocFontsGathering::Private {
   std::thread thread;
@@ -24,14 +27,6 @@ std::vector<std::shared_ptr<YDocFontsGathering>>& running()
   return list;
 }
 
-QString atomText(DUAtom atom, bool* found = nullptr)
-{
-  const char* bytes = atom == DUAtom(-1) ? nullptr : DUAtomGetString(atom);
-  if (found)
-    *found = bytes != nullptr;
-  return bytes ? QString::fromUtf8(bytes) : QString();
-}
-
 // Runs on the main thread through the application object, which outlives
 // every gathering.
 template <class F> void onMainThread(F&& call)
@@ -40,24 +35,76 @@ template <class F> void onMainThread(F&& call)
                             Qt::QueuedConnection);
 }
 
+// Object numbers of the fonts of the form default resources.
+std::vector<int32_t> drFontIds(DDDoc doc)
+{
+  std::vector<int32_t> ids;
+  DURING
+  const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc));
+  DabObj fonts = DabDictGet(root, DUAtomFromString("AcroForm"));
+  for (const char* key : {"DR", "Font"})
+    if (DabObjGetType(fonts) == DAB_T_DICT)
+      fonts = DabDictGet(fonts, DUAtomFromString(key));
+  if (DabObjGetType(fonts) == DAB_T_DICT) {
+    const int32_t length = DabDictLength(fonts);
+    for (int32_t i = 0; i < length; ++i)
+      ids.push_back(DabObjGetID(DabDictGetValueObj(fonts, i)));
+  }
+  HANDLER
+  ids.clear();
+  END_HANDLER
+  return ids;
+}
+
+bool inIds(const std::vector<int32_t>& ids, DDFont font)
+{
+  int32_t id = 0;
+  DURING
+  id = DabObjGetID(DDFontGetDabObj(font));
+  HANDLER
+  return false;
+  END_HANDLER
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Atom texts, read once each: a document's fonts share few types and
+// encodings.
+class AtomTexts {
+public:
+  // Null when the engine has no text for the atom.
+  const QString& text(DUAtom atom)
+  {
+    const auto it = texts_.find(atom);
+    if (it != texts_.end())
+      return it->second;
+    const char* bytes = atom == static_cast<DUAtom>(-1) ? nullptr : DUAtomGetString(atom);
+    QString value = bytes ? QString::fromUtf8(bytes) : QString();
+    if (bytes && value.isNull())
+      value = QLatin1String("");
+    return texts_.emplace(atom, std::move(value)).first->second;
+  }
+
+private:
+  std::unordered_map<DUAtom, QString> texts_;
+};
+
+// Items are the same font when equal() says so.
+struct ItemHash {
+  size_t operator()(const YDocFontTreeItem& item) const
+  {
+    return qHashMulti(0, item.name, item.type, item.currentFontName, item.currentFontType,
+                      item.encoding, item.embeded);
+  }
+};
+struct ItemEqual {
+  bool operator()(const YDocFontTreeItem& a, const YDocFontTreeItem& b) const { return a.equal(b); }
+};
+
 } // namespace
 
 bool CheckFontInDR(DDDoc doc, DDFont font)
 {
-  bool found = false;
-  DURING
-  const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc));
-  const DabObj form = DabDictGet(root, DUAtomFromString("AcroForm"));
-  const DabObj dr = DabDictGet(form, DUAtomFromString("DR"));
-  const DabObj fonts = DabDictGet(dr, DUAtomFromString("Font"));
-  const int32_t id = DabObjGetID(DDFontGetDabObj(font));
-  const int32_t length = DabDictLength(fonts);
-  for (int32_t i = 0; i < length && !found; ++i)
-    found = DabObjGetID(DabDictGetValueObj(fonts, i)) == id;
-  HANDLER
-  found = false;
-  END_HANDLER
-  return found;
+  return inIds(drFontIds(doc), font);
 }
 
 std::optional<std::vector<YDocFontTreeItem>> YDocCollectFonts(DDDoc doc,
@@ -69,42 +116,50 @@ std::optional<std::vector<YDocFontTreeItem>> YDocCollectFonts(DDDoc doc,
   DURING
   int32_t count = 0;
   refs = DDDocGetFontReference(doc, &count, nullptr, nullptr, nullptr, nullptr);
+  AtomTexts atoms;
+  std::unordered_set<YDocFontTreeItem, ItemHash, ItemEqual> seen;
+  items.reserve(static_cast<size_t>(std::max(count, 0)));
+  seen.reserve(static_cast<size_t>(std::max(count, 0)));
+  std::optional<std::vector<int32_t>> formFonts;
   for (int32_t i = 0; i < count && refs; ++i) {
     if (stop.load()) {
       stopped = true;
       break;
     }
     const _t_DDFontRef& ref = refs[i];
+    const QString& type = atoms.text(ref.type);
+    if (type.isNull())
+      continue;
     YDocFontTreeItem item;
-    const QString fullName = atomText(ref.name);
+    const QString& fullName = atoms.text(ref.name);
     const qsizetype plus = fullName.indexOf(u'+');
     item.name = plus < 0 ? fullName : fullName.mid(plus + 1);
-    bool hasType = false;
-    item.type = atomText(ref.type, &hasType);
-    if (!hasType)
-      continue;
+    item.type = type;
     DUAtom actual = ref.actualFont;
     DUAtom actualType = ref.actualType;
     // A font without a stand-in is its own actual font.
-    if (actual == DUAtom(-1)) {
+    if (actual == static_cast<DUAtom>(-1)) {
       actual = ref.name;
       actualType = ref.type;
     }
-    if (actual != DUAtom(-1)) {
-      const QString actualName = atomText(actual);
+    if (actual != static_cast<DUAtom>(-1)) {
+      const QString& actualName = atoms.text(actual);
       if (actualName == QLatin1String("Embedded")) {
+        // Wholly embedded, wherever it is used.
         item.embeded = YDocFontTreeItem::kEmbedded;
       } else if (actualName == QLatin1String("Embedded Subset")) {
-        item.embeded = CheckFontInDR(doc, ref.font) ? YDocFontTreeItem::kEmbedded
-                                                    : YDocFontTreeItem::kEmbeddedSubset;
+        if (!formFonts)
+          formFonts = drFontIds(doc);
+        item.embeded = !formFonts->empty() && inIds(*formFonts, ref.font)
+                           ? YDocFontTreeItem::kEmbedded
+                           : YDocFontTreeItem::kEmbeddedSubset;
       } else {
         item.currentFontName = actualName;
-        item.currentFontType = atomText(actualType);
+        item.currentFontType = atoms.text(actualType);
       }
     }
-    item.encoding = atomText(ref.encoding);
-    if (std::none_of(items.begin(), items.end(),
-                     [&](const YDocFontTreeItem& other) { return other.equal(item); }))
+    item.encoding = atoms.text(ref.encoding);
+    if (seen.insert(item).second)
       items.push_back(std::move(item));
   }
   HANDLER
