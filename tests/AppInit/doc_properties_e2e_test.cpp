@@ -1,14 +1,17 @@
 // The document-properties dialog in the started program: the opening view
-// and a custom entry set in the dialog reach the saved file, and the Fonts
-// page gathers the document's fonts.
+// and a custom entry set in the dialog reach the saved file, the Fonts page
+// gathers the document's fonts, and security chosen on the Security page
+// is saved when the user says so.
 #include "AppDelegate.h"
 #include "DocInfo/YDocCustomViewController.h"
 #include "DocInfo/YDocFontsViewController.h"
 #include "DocInfo/YDocInitialViewController.h"
 #include "DocInfo/YDocPropViewController.h"
+#include "DocInfo/YDocSecuViewController.h"
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
+#include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameProcs.h"
@@ -20,14 +23,17 @@
 #include <folvane/du.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -129,5 +135,64 @@ TEST(DocPropertiesE2E, InitialViewAndCustomEntryAreSavedAndFontsAreGathered)
     EXPECT_EQ(DabObjGetID(DabArrayGet(destination, 0)), pageObjects[2]);
     EXPECT_EQ(YuPDDocGetInfo(saved, "Client"), QStringLiteral("Acme"));
     DDDocClose(saved);
+  });
+}
+
+TEST(DocPropertiesE2E, PasswordSecurityChosenOnTheSecurityPageIsSavedAtOnce)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    // OK to the settings dialog's note, then "Save Now".
+    alerts.answers = {1, 1};
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("memo.pdf").toStdString();
+    writeDocument(path);
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    {
+      tessarin::test::ScriptedModalRunner runner;
+      runner.steps.push_back(
+          {QStringLiteral("YDocPropViewController"), [&runner](QDialog& window) {
+             auto* dialog = window.findChild<YDocPropViewController*>();
+             ASSERT_NE(dialog, nullptr);
+             auto* page = dynamic_cast<YDocSecuViewController*>(dialog->secuController());
+             ASSERT_NE(page, nullptr);
+             page->loadView();
+             runner.steps.push_back(
+                 {QStringLiteral("YSSecurityDlg"), [](QDialog& d) {
+                    d.findChild<QCheckBox*>(QStringLiteral("checkPermissionPassword"))->click();
+                    auto* field = d.findChild<KeyboardNavigationSecureTextField*>(
+                        QStringLiteral("editPermissionPassword"));
+                    field->setFocus();
+                    QTest::keyClicks(field, QStringLiteral("owner-pw"));
+                    QTest::keyClick(&d, Qt::Key_Return);
+                  }});
+             runner.steps.push_back({QStringLiteral("YSPermissionPasswordDlg"), [](QDialog& d) {
+                                       auto* field = d.findChild<QLineEdit*>();
+                                       field->setFocus();
+                                       QTest::keyClicks(field, QStringLiteral("owner-pw"));
+                                       QTest::keyClick(&d, Qt::Key_Return);
+                                     }});
+             page->secMethodPopupBtn()->setCurrentIndex(1);
+             page->securityMethodchangedAction();
+             EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
+             dialog->cancelBtn()->click();
+           }});
+      YSGetFrameProcs().showDocumentProperties(1);
+      EXPECT_EQ(runner.ran, 3);
+    }
+    // The settings dialog's note on a permission password alone, then the
+    // offer to save.
+    ASSERT_EQ(alerts.shown.size(), 2u);
+    EXPECT_EQ(alerts.shown[1].buttons.size(), 2);
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--show-encryption"), QString::fromStdString(path)});
+    ASSERT_TRUE(qpdf.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(qpdf.readAllStandardOutput());
+    EXPECT_TRUE(shown.contains(QStringLiteral("R = "))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("not encrypted"))) << shown.toStdString();
   });
 }
