@@ -739,6 +739,14 @@ TEST_F(DocProperties, CustomPageGuardsReservedNamesAndChangesEntriesInPlace)
     EXPECT_TRUE(page->textField()->text().isEmpty());
     EXPECT_TRUE(page->propTableView()->selectedItems().isEmpty());
     EXPECT_EQ(page->addBtn()->text(), LocalizedString::Lookup("IDS_CUSTOM_ADD"));
+
+    // A list written meanwhile replaces the rows; a name it holds keeps
+    // the field and shows the new value.
+    page->nameField()->setText("Client");
+    page->updateCustom({std::make_shared<YDocInfoCustomKey>("Client", "Newer")});
+    EXPECT_EQ(page->propTableView()->rowCount(), 1);
+    EXPECT_EQ(page->textField()->text(), "Newer");
+    page->updateCustom({std::make_shared<YDocInfoCustomKey>("Client", "New")});
     dialog.okBtn()->click();
   });
   char buffer[64] = {};
