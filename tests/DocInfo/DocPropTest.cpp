@@ -860,8 +860,9 @@ TEST_F(DocProperties, AdvancedPageWritesOnlyAChosenLanguage)
       auto* page = dynamic_cast<YDocAdvancedViewController*>(dialog.advancedController());
       ASSERT_TRUE(page);
       page->loadView();
-      if (std::string(c.expected) == "en-us")
+      if (std::string(c.expected) == "en-us") {
         EXPECT_EQ(page->languagePopupBtn()->currentText(), LocalizedString::Lookup("IDS_ENGLISH"));
+      }
       if (c.choose)
         page->languagePopupBtn()->setCurrentText(LocalizedString::Lookup(c.choose));
       dialog.okBtn()->click();
@@ -945,10 +946,9 @@ TEST_F(DocProperties, FontsPageListsMarkedFontsOrSaysThereAreNone)
         if (row.startsWith("Helvetica"))
           row = row.section(" | ", 0, 0);
       EXPECT_EQ(rows, c.rows);
-      if (c.fonts == 4)
+      if (c.fonts == 4) {
         EXPECT_TRUE(rowTexts(page->fontOutlineView())[2].startsWith(
             "Helvetica | Type: Type1 | Actual Font: "));
-      if (c.fonts == 4) {
         const QByteArray keep = qgetenv("DOCINFO_TEST_SHOTS");
         const QString folder = keep.isEmpty() ? QString::fromStdString(processTempRoot())
                                               : QString::fromLocal8Bit(keep);
