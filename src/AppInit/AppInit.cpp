@@ -54,6 +54,8 @@
 #include "Dialog/YSPasswordPrompt.h"
 #include "Dialog/YSPreferenceDlg.h"
 #include "DocInfo/DocInfoServed.h"
+#include "DocInfo/YDocPropDocument.h"
+#include "DocInfo/YDocPropPageMakers.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocHosts.h"
@@ -75,6 +77,7 @@
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintBridge.h"
 #include "Print/SettingWindowController.h"
+#include "ProductPrivate/ProductPrivate.h"
 #include "ToolBar/DVToolButton.h"
 #include "UICustomToolbar/YSFrameToolBar.h"
 #include "UIDocView/YSDocNoticeBar.h"
@@ -130,6 +133,7 @@ void initServedTables()
   HFTInit();
   YSServePasswordPrompt();
   DocInfoServeEntries();
+  YDocPropInstallPageMakers();
   OVServeNoticesAndFloatingBars();
 }
 
@@ -174,6 +178,10 @@ void installDocumentModel()
 {
   YSDocumentController::install();
   YSDocPresenter::install();
+  // The properties dialog offers to save after a security change.
+  YDocPropDocumentProcs props = YDocPropGetDocumentProcs();
+  props.alertSetSecurityTip = &PRODUCT_PRIVATE::AlertSetSecurityTip;
+  YDocPropSetDocumentProcs(props);
   // Passwords the prompt's authorisation accepts are kept for the document.
   YSSetPasswordStoreProc(&OVDocAddPassword);
   AppInstallStartScreen();

@@ -17,6 +17,17 @@ void YDocPropSetDocumentProcs(const YDocPropDocumentProcs& value)
   procs() = value;
 }
 
+const YDocPropDocumentProcs& YDocPropGetDocumentProcs()
+{
+  return procs();
+}
+
+void YDocPropAlertSetSecurityTip(DVDoc doc)
+{
+  if (procs().alertSetSecurityTip)
+    procs().alertSetSecurityTip(doc);
+}
+
 DVPageView YDocPropPageViewOf(DVDoc doc)
 {
   return DVDocGetPageView(doc);

@@ -15,9 +15,13 @@ class QString;
 struct YDocPropDocumentProcs {
   std::function<CloudItemURL(DVDoc)> cloudURL;
   std::function<QString(const CloudItemURL&)> cloudName;
+  // Offers to save a document whose security was just changed.
+  std::function<void(DVDoc)> alertSetSecurityTip;
 };
-// Missing procedures answer an empty URL and "".
+// Missing procedures answer an empty URL and "", and offer nothing.
 void YDocPropSetDocumentProcs(const YDocPropDocumentProcs& procs);
+const YDocPropDocumentProcs& YDocPropGetDocumentProcs();
+void YDocPropAlertSetSecurityTip(DVDoc doc);
 
 // The document's active page view, or null.
 DVPageView YDocPropPageViewOf(DVDoc doc);

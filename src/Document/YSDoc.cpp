@@ -10,6 +10,7 @@
 #include "DVAPI/DVPageViewText.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
+#include "DocInfo/YDocFontsGathering.h"
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocWindows.h"
@@ -78,8 +79,11 @@ void YSDoc::setPdDoc(DDDoc doc)
 {
   if (doc == pdDoc_)
     return;
-  if (pdDoc_)
+  if (pdDoc_) {
+    // A fonts gathering still reading the document ends first.
+    YDocFontsGathering::waitForDocument(pdDoc_);
     nPDDocClose(pdDoc_);
+  }
   pdDoc_ = doc;
   pageLabels_.reset();
 }

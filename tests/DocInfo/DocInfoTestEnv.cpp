@@ -128,6 +128,7 @@ std::string writePdf(const std::string& path, const PdfParts& parts)
   for (int i = 0; i < parts.pages; ++i)
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + parts.mediaBox + "] " +
                       parts.page + " >>");
+  objects.insert(objects.end(), parts.objects.begin(), parts.objects.end());
   std::ostringstream out;
   out << "%PDF-1.7\n";
   std::vector<size_t> offsets;
@@ -146,6 +147,27 @@ std::string writePdf(const std::string& path, const PdfParts& parts)
       << xref << "\n%%EOF\n";
   std::ofstream(path, std::ios::binary) << out.str();
   return path;
+}
+
+PdfParts fontParts(int count)
+{
+  PdfParts parts;
+  parts.pages = 1;
+  parts.catalog = "/AcroForm << /DR << /Font << /FF 11 0 R >> >> >>";
+  parts.objects = {
+      "<< /Length 4 >>\nstream\nabcd\nendstream",
+      "<< /Type /FontDescriptor /FontName /X /Flags 32 /FontFile2 6 0 R >>",
+      "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Subset "
+      "/FontDescriptor 7 0 R /Encoding /WinAnsiEncoding >>",
+      "<< /Type /Font /Subtype /TrueType /BaseFont /EmbFull /FontDescriptor 7 0 R >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+      "<< /Type /Font /Subtype /TrueType /BaseFont /GHIJKL+FormFont "
+      "/FontDescriptor 7 0 R >>"};
+  std::string fonts;
+  for (int i = 0; i < count; ++i)
+    fonts += "/F" + std::to_string(i) + " " + std::to_string(8 + i) + " 0 R ";
+  parts.page = "/Resources << /Font << " + fonts + ">> >>";
+  return parts;
 }
 
 std::string scratchFile(const char* name)

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tessarin::test {
 
@@ -64,7 +65,8 @@ private:
 std::string writePdf(const std::string& path, const std::string& infoEntries,
                      const std::string& packet = std::string());
 // A PDF of several pages; the page objects are 5 0 R onwards, and the
-// catalog and each page take extra entries.
+// catalog and each page take extra entries. Further objects follow the
+// pages (the first is 5 + pages 0 R).
 struct PdfParts {
   std::string catalog;
   std::string info;
@@ -72,8 +74,14 @@ struct PdfParts {
   int pages = 3;
   std::string mediaBox = "0 0 612 792";
   std::string page;
+  std::vector<std::string> objects;
 };
 std::string writePdf(const std::string& path, const PdfParts& parts);
+// One page using the first count of four fonts: "ABCDEF+Subset" (an
+// embedded subset), "EmbFull" (fully embedded), "Helvetica" (not
+// embedded) and "GHIJKL+FormFont" (an embedded subset that is also a form
+// default-resource font).
+PdfParts fontParts(int count);
 std::string scratchFile(const char* name);
 // Opens through the engine (the caller closes it).
 DDDoc openPdf(const std::string& path);

@@ -1,27 +1,42 @@
 // The document-properties dialog and its Description page over the real
 // document model in a frame window, answered through the scripted modal
 // runner.
+#include "Common/AlertSink.h"
+#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/YSAppNotificationEx.h"
+#include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocAdditionalDataDialog.h"
+#include "DocInfo/YDocAdvancedViewController.h"
+#include "DocInfo/YDocCustomViewController.h"
 #include "DocInfo/YDocDescViewController.h"
+#include "DocInfo/YDocFontsViewController.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoDesc.h"
+#include "DocInfo/YDocInfoInitialView.h"
+#include "DocInfo/YDocInfoSecurity.h"
+#include "DocInfo/YDocInitialViewController.h"
 #include "DocInfo/YDocPropDocument.h"
+#include "DocInfo/YDocPropPageMakers.h"
 #include "DocInfo/YDocPropPages.h"
 #include "DocInfo/YDocPropShow.h"
 #include "DocInfo/YDocPropViewController.h"
+#include "DocInfo/YDocSecuViewController.h"
 #include "DocInfo/YSPathTextField.h"
 #include "DocInfoTestEnv.h"
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTEntryDef.h"
+#include "HFT/HFTInit.h"
+#include "ProductPrivate/ProductPrivate.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
@@ -35,21 +50,27 @@
 
 #include <folvane/folvane.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 using namespace tessarin::test;
@@ -610,3 +631,556 @@ TEST(DescriptionTexts, TaggedNeedsAStructureTreeAndMarkedTrue)
 }
 
 #include "DocPropTest.moc"
+
+namespace {
+
+// The pages' own controllers, installed as start-up does.
+class PageMakers {
+public:
+  PageMakers() { YDocPropInstallPageMakers(); }
+  ~PageMakers() { YDocPropSetPageFactory({}); }
+};
+
+// Collects notes instead of showing them.
+class NoteRecorder final : public AlertSink {
+public:
+  NoteRecorder() : previous_(InstallAlertSink(this)) {}
+  ~NoteRecorder() override { InstallAlertSink(previous_); }
+  void alertNote(const char* message) override { notes << QString::fromUtf8(message); }
+  bool alertConfirm(const char*) override { return false; }
+  int16_t alert(int32_t, const char* message, const char*, const char*, const char*,
+                int32_t) override
+  {
+    notes << QString::fromUtf8(message);
+    return 1;
+  }
+  QStringList notes;
+
+private:
+  AlertSink* previous_;
+};
+
+std::string catalogString(DDDoc doc, const char* key)
+{
+  const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc));
+  const DabObj value = DabDictGet(root, DUAtomFromString(key));
+  if (DabObjGetType(value) != DAB_T_STRING)
+    return "(none)";
+  int32_t length = 0;
+  const char* bytes = DabStringValue(value, &length);
+  return std::string(bytes, static_cast<size_t>(length));
+}
+
+} // namespace
+
+TEST_F(DocProperties, CustomPageGuardsReservedNamesAndChangesEntriesInPlace)
+{
+  PageMakers makers;
+  YSDoc* doc = openFile(writePdf(scratchFile("custom.pdf"), "/Title (T) /Client (Old) /Zeta (Z)"));
+  ASSERT_TRUE(doc);
+  runDialog(3, [](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocCustomViewController*>(dialog.customController());
+    ASSERT_TRUE(page);
+    page->loadView();
+    auto keys = [page] {
+      QStringList out;
+      for (const YDocInfoCustomKeyPtr& entry : page->customArray())
+        out << entry->key;
+      return out;
+    };
+    ASSERT_EQ(keys(), (QStringList{"Client", "Zeta"}));
+    auto type = [page](const QString& name, const QString& value) {
+      page->nameField()->setText(name);
+      page->textField()->setText(value);
+      page->onEditCustom();
+    };
+    const struct {
+      QString name;
+      bool usable;
+    } names[] = {{"Title", false},       {"title", true},
+                 {"RevInfo", false},     {QStringLiteral("Title") + QChar(0) + "x", false},
+                 {"Line\nBreak", false}, {"Client ", true}};
+    for (const auto& c : names) {
+      SCOPED_TRACE(c.name.toStdString());
+      type(c.name, "v");
+      EXPECT_EQ(page->addBtn()->isEnabled(), c.usable);
+      EXPECT_EQ(page->textField()->isEnabled(), c.usable);
+      EXPECT_FALSE(page->delBtn()->isEnabled());
+      if (!c.usable) {
+        page->addAction();
+        EXPECT_EQ(keys().size(), 2);
+      }
+    }
+    type("Client", "");
+    EXPECT_FALSE(page->addBtn()->isEnabled());
+
+    // A name in the list is changed where it stands and its row selected.
+    type("Client", "New");
+    EXPECT_EQ(page->addBtn()->text(), LocalizedString::Lookup("IDS_CUSTOM_CHANGE"));
+    EXPECT_TRUE(page->delBtn()->isEnabled());
+    page->addBtn()->click();
+    EXPECT_EQ(keys(), (QStringList{"Client", "Zeta"}));
+    EXPECT_EQ(page->customArray()[0]->value, "New");
+    EXPECT_EQ(page->propTableView()->currentRow(), 0);
+
+    // A trailing space makes another name.
+    type("Client ", "Spaced");
+    EXPECT_EQ(page->addBtn()->text(), LocalizedString::Lookup("IDS_CUSTOM_ADD"));
+    page->addBtn()->click();
+    EXPECT_EQ(keys(), (QStringList{"Client", "Zeta", "Client "}));
+    EXPECT_EQ(page->propTableView()->selectedItems().first()->row(), 2);
+
+    page->propTableView()->selectRow(1);
+    EXPECT_EQ(page->nameField()->text(), "Zeta");
+    EXPECT_EQ(page->textField()->text(), "Z");
+    page->delBtn()->click();
+    EXPECT_EQ(keys(), (QStringList{"Client", "Client "}));
+    EXPECT_TRUE(page->nameField()->text().isEmpty());
+    EXPECT_TRUE(page->textField()->text().isEmpty());
+    EXPECT_TRUE(page->propTableView()->selectedItems().isEmpty());
+    EXPECT_EQ(page->addBtn()->text(), LocalizedString::Lookup("IDS_CUSTOM_ADD"));
+
+    // A list written meanwhile replaces the rows; a name it holds keeps
+    // the field and shows the new value.
+    page->nameField()->setText("Client");
+    page->updateCustom({std::make_shared<YDocInfoCustomKey>("Client", "Newer")});
+    EXPECT_EQ(page->propTableView()->rowCount(), 1);
+    EXPECT_EQ(page->textField()->text(), "Newer");
+    page->updateCustom({std::make_shared<YDocInfoCustomKey>("Client", "New")});
+    dialog.okBtn()->click();
+  });
+  char buffer[64] = {};
+  const int32_t length = DDDocGetInfo(doc->getPDDoc(), "Client", buffer, sizeof(buffer) - 1);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max(length, 0))), "New");
+  EXPECT_LT(DDDocGetInfo(doc->getPDDoc(), "Zeta", buffer, sizeof(buffer) - 1), 1);
+}
+
+TEST_F(DocProperties, InitialViewReadsTheGoToPageThroughPageLabels)
+{
+  PageMakers makers;
+  NoteRecorder notes;
+  YSDoc* doc = openFile(writePdf(scratchFile("labels.pdf"), [] {
+    PdfParts parts;
+    parts.pages = 5;
+    parts.catalog = "/PageLabels << /Nums [0 << /S /r >> 3 << /S /D >>] >> "
+                    "/OpenAction [6 0 R /XYZ null null 1]";
+    return parts;
+  }()));
+  ASSERT_TRUE(doc);
+  runDialog(2, [&notes](QDialog& window, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocInitialViewController*>(dialog.initialController());
+    ASSERT_TRUE(page);
+    page->loadView();
+    EXPECT_EQ(page->gotoPageField()->text(), "ii");
+    EXPECT_EQ(page->numOfPagesLabel()->text(), "2 (5)");
+    EXPECT_EQ(page->zoomPopupBtn()->currentIndex(), 10);
+
+    const struct {
+      const char* entry;
+      int32_t pageNum;
+    } accepted[] = {{"ii", 1}, {"1", 3}, {"5", 4}, {"iii", 2}};
+    for (const auto& c : accepted) {
+      page->gotoPageField()->setText(QString::fromLatin1(c.entry));
+      const std::shared_ptr<YDocInfoInitialView> view = page->initalViewInfo();
+      ASSERT_TRUE(view) << c.entry;
+      EXPECT_EQ(view->pageNum, c.pageNum) << c.entry;
+    }
+    EXPECT_TRUE(notes.notes.isEmpty());
+    for (const char* entry : {"0", "", "6", "vi"}) {
+      notes.notes.clear();
+      page->gotoPageField()->setText(QString::fromLatin1(entry));
+      page->gotoPageField()->clearFocus();
+      EXPECT_FALSE(page->initalViewInfo()) << entry;
+      ASSERT_EQ(notes.notes.size(), 1) << entry;
+      EXPECT_TRUE(notes.notes[0].contains(QString::fromLatin1("\"") + entry + "\"")) << entry;
+      EXPECT_EQ(window.focusWidget(), page->gotoPageField()) << entry;
+    }
+    notes.notes.clear();
+    page->gotoPageField()->setText("6");
+    dialog.okBtn()->click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(notes.notes.size(), 1);
+
+    // Full screen shows single pages only.
+    page->pageLayoutPupupBtn()->setCurrentIndex(3);
+    page->windowFullScreenChkBtn()->click();
+    EXPECT_EQ(page->pageLayoutPupupBtn()->currentIndex(), 1);
+    EXPECT_FALSE(page->pageLayoutPupupBtn()->isEnabled());
+    page->windowFullScreenChkBtn()->click();
+    EXPECT_TRUE(page->pageLayoutPupupBtn()->isEnabled());
+    EXPECT_EQ(page->pageLayoutPupupBtn()->currentIndex(), 1);
+
+    page->gotoPageField()->setText("iii");
+    page->zoomPopupBtn()->setCurrentIndex(2);
+    dialog.okBtn()->click();
+  });
+  const std::shared_ptr<YDocInfoInitialView> written = [&] {
+    YDocInfo info;
+    info.initDocInfo(doc->getPDDoc());
+    return info.initialView();
+  }();
+  EXPECT_EQ(written->pageNum, 2);
+  EXPECT_EQ(written->layout, 1);
+  EXPECT_EQ(written->zoomType, 2);
+}
+
+TEST(InitialViewZoom, ZoomItemsFollowTheZoomTable)
+{
+  const struct {
+    int32_t type;
+    float zoom;
+    int32_t item;
+  } cases[] = {{-1, 0, 0},    {1, 0, 1},      {4, 0, 4},     {0, 0.0833f, 5},
+               {0, 1.0f, 10}, {0, 64.0f, 19}, {0, 0.3f, 19}, {7, 0, 12}};
+  for (const auto& c : cases)
+    EXPECT_EQ(YDocInitialViewController::zoomItemFor(c.type, c.zoom, 12), c.item)
+        << c.type << " " << c.zoom;
+}
+
+TEST_F(DocProperties, AdvancedPageWritesOnlyAChosenLanguage)
+{
+  PageMakers makers;
+  EXPECT_EQ(YDocAdvancedViewController::languageTitles().size(), 18);
+  const struct {
+    const char* lang;
+    const char* choose;
+    const char* expected;
+  } cases[] = {{"(en-us)", nullptr, "en-us"},
+               {"(en-us)", "IDS_GERMAN", "DE"},
+               {"(qq-zz)", nullptr, "qq-zz"},
+               {nullptr, nullptr, "(none)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang ? c.lang : "none");
+    PdfParts parts;
+    if (c.lang)
+      parts.catalog = std::string("/Lang ") + c.lang;
+    YSDoc* doc = openFile(writePdf(scratchFile("lang.pdf"), parts));
+    ASSERT_TRUE(doc);
+    runDialog(0, [&c](QDialog&, YDocPropViewController& dialog) {
+      auto* page = dynamic_cast<YDocAdvancedViewController*>(dialog.advancedController());
+      ASSERT_TRUE(page);
+      page->loadView();
+      if (std::string(c.expected) == "en-us") {
+        EXPECT_EQ(page->languagePopupBtn()->currentText(), LocalizedString::Lookup("IDS_ENGLISH"));
+      }
+      if (c.choose)
+        page->languagePopupBtn()->setCurrentText(LocalizedString::Lookup(c.choose));
+      dialog.okBtn()->click();
+    });
+    EXPECT_EQ(catalogString(doc->getPDDoc(), "Lang"), c.expected);
+    closeDoc(doc);
+  }
+}
+
+TEST_F(DocProperties, AdvancedPageRightBindingIsWritten)
+{
+  PageMakers makers;
+  YSDoc* doc = openFile(writePdf(scratchFile("bind.pdf"), PdfParts{}));
+  ASSERT_TRUE(doc);
+  runDialog(0, [](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocAdvancedViewController*>(dialog.advancedController());
+    page->loadView();
+    EXPECT_EQ(page->directionPopupBtn()->currentIndex(), 0);
+    page->directionPopupBtn()->setCurrentIndex(1);
+    dialog.okBtn()->click();
+  });
+  const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc->getPDDoc()));
+  const DabObj prefs = DabDictGet(root, DUAtomFromString("ViewerPreferences"));
+  EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(prefs, DUAtomFromString("Direction")))),
+               "R2L");
+}
+
+namespace {
+
+// Waits for the page's gathering labels to go.
+bool waitForFonts(YDocFontsViewController* page)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!page->gatheringLabel()->isHidden() && timer.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return page->gatheringLabel()->isHidden();
+}
+
+QStringList rowTexts(const QTreeWidget* tree)
+{
+  QStringList out;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = tree->topLevelItem(i);
+    QString line = row->text(0);
+    for (int k = 0; k < row->childCount(); ++k)
+      line += " | " + row->child(k)->text(0);
+    out << line;
+  }
+  return out;
+}
+
+} // namespace
+
+TEST_F(DocProperties, FontsPageListsMarkedFontsOrSaysThereAreNone)
+{
+  PageMakers makers;
+  const struct {
+    int fonts;
+    QStringList rows;
+  } cases[] = {
+      {4,
+       {"EmbFull (Embedded) | Type: TrueType", "FormFont (Embedded) | Type: TrueType", "Helvetica",
+        "Subset (Embedded Subset) | Type: TrueType | Encoding: WinAnsiEncoding"}},
+      {0, {"No fonts"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fonts);
+    YSDoc* doc = openFile(writePdf(scratchFile("fonts.pdf"), fontParts(c.fonts)));
+    ASSERT_TRUE(doc);
+    runDialog(4, [&c](QDialog& window, YDocPropViewController& dialog) {
+      auto* page = dynamic_cast<YDocFontsViewController*>(dialog.fontsController());
+      ASSERT_TRUE(page);
+      page->viewDidLoad();
+      ASSERT_TRUE(waitForFonts(page));
+      EXPECT_TRUE(page->gatheringPercentLabel()->isHidden());
+      QStringList rows = rowTexts(page->fontOutlineView());
+      ASSERT_EQ(rows.size(), c.rows.size());
+      // The stand-in for a font that is not embedded depends on the fonts
+      // at hand; its own details come first.
+      for (QString& row : rows)
+        if (row.startsWith("Helvetica"))
+          row = row.section(" | ", 0, 0);
+      EXPECT_EQ(rows, c.rows);
+      if (c.fonts == 4) {
+        EXPECT_TRUE(rowTexts(page->fontOutlineView())[2].startsWith(
+            "Helvetica | Type: Type1 | Actual Font: "));
+        const QByteArray keep = qgetenv("DOCINFO_TEST_SHOTS");
+        const QString folder = keep.isEmpty() ? QString::fromStdString(processTempRoot())
+                                              : QString::fromLocal8Bit(keep);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/fonts_tab.png")));
+      }
+      dialog.cancelBtn()->click();
+    });
+    closeDoc(doc);
+  }
+}
+
+TEST_F(DocProperties, ClosingDialogAndDocumentWhileFontsAreGatheredIsClean)
+{
+  PageMakers makers;
+  YSDoc* doc = openFile(writePdf(scratchFile("early.pdf"), fontParts(4)));
+  ASSERT_TRUE(doc);
+  runDialog(4, [](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocFontsViewController*>(dialog.fontsController());
+    ASSERT_TRUE(page);
+    page->viewDidLoad();
+    dialog.cancelBtn()->click();
+  });
+  // The dialog is gone before its rows could arrive; the close waits for
+  // the gathering.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  closeDoc(doc);
+  QCoreApplication::processEvents();
+  SUCCEED();
+}
+
+namespace {
+
+// Stands in for the security settings and details dialogs: the settings
+// set a permission password and print-only permissions.
+class FakeSecurityDialogs final : public DVSecurityDialogs {
+public:
+  FakeSecurityDialogs() : previous_(DVInstallSecurityDialogs(this)) {}
+  ~FakeSecurityDialogs() override { DVInstallSecurityDialogs(previous_); }
+  bool doStdSecurity(DDDoc, _t_StdSecurityDataV7* rec) override
+  {
+    ++settings;
+    rec->hasOpenPassword = 0;
+    rec->hasPermissionPassword = 1;
+    rec->permissionPasswordChanged = 1;
+    std::strcpy(rec->permissionPassword, "owner");
+    rec->permissions = 4;
+    rec->revision = 4;
+    rec->keyLength = 16;
+    rec->cryptMethod = 6;
+    return true;
+  }
+  void displayStdSecurity(const _t_StdSecurityDataV7*) override { ++details; }
+  int settings = 0;
+  int details = 0;
+
+private:
+  DVSecurityDialogs* previous_;
+};
+
+// The served tables with the password prompt, for the scope.
+class ServedPrompt {
+public:
+  ServedPrompt()
+  {
+    HFTInit();
+    YSServePasswordPrompt();
+  }
+  ~ServedPrompt()
+  {
+    DlgReleasePasswordPrompt();
+    HFTUnInit();
+  }
+};
+
+int gMethodChanges = 0;
+void countMethodChange(uint32_t, int32_t, void*, void*)
+{
+  ++gMethodChanges;
+}
+
+// Counts the offers to save, or (save set) makes the real one.
+int gSaveOffers = 0;
+class SaveOffers {
+public:
+  explicit SaveOffers(bool save) : saved_(YDocPropGetDocumentProcs())
+  {
+    YDocPropDocumentProcs procs = saved_;
+    procs.alertSetSecurityTip = [save](DVDoc doc) {
+      ++gSaveOffers;
+      if (save)
+        PRODUCT_PRIVATE::AlertSetSecurityTip(doc);
+    };
+    YDocPropSetDocumentProcs(procs);
+    gSaveOffers = 0;
+    gMethodChanges = 0;
+    DVAppRegisterNotificationEx(DUAtomFromString("SecurityMethodChange"), &countMethodChange,
+                                nullptr);
+  }
+  ~SaveOffers()
+  {
+    DVAppUnregisterNotificationEx(DUAtomFromString("SecurityMethodChange"), &countMethodChange,
+                                  nullptr);
+    YDocPropSetDocumentProcs(saved_);
+  }
+
+private:
+  YDocPropDocumentProcs saved_;
+};
+
+ScriptedModalRunner::Step password(const char* typed)
+{
+  if (!typed)
+    return {QStringLiteral("YSPasswordDlg"), nullptr, 0};
+  return {QStringLiteral("YSPasswordDlg"),
+          [typed](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("pwField"))->setText(QLatin1String(typed));
+          },
+          1};
+}
+
+void chooseMethod(YDocSecuViewController* page, int item)
+{
+  page->secMethodPopupBtn()->setCurrentIndex(item);
+  page->securityMethodchangedAction();
+}
+
+} // namespace
+
+TEST_F(DocProperties, SecurityPageChangesTheMethodOnlyWithTheRightToChangeIt)
+{
+  PageMakers makers;
+  ServedPrompt served;
+  FakeSecurityDialogs dialogs;
+  NoteRecorder notes;
+  SaveOffers offers(false);
+  // A file with a permission password only: it opens without the right to
+  // change its security.
+  const std::string path = scratchFile("secured.pdf");
+  {
+    DDDoc plain = openPdf(writePdf(scratchFile("plain.pdf"), "/Title (S)"));
+    ASSERT_EQ(DDDocSaveAsProc(plain, DUAtomFromString("Standard")), 1);
+    DUPathName target = DUPathFromPlatformPath(path.c_str());
+    DDDocSave(plain, DD_SAVE_FULL, target, nullptr, nullptr, nullptr);
+    DUFileSysReleasePath(nullptr, target);
+    DDDocClose(plain);
+  }
+  YSDoc* doc = openFile(path);
+  ASSERT_TRUE(doc);
+  const DDDoc pdDoc = doc->getPDDoc();
+  ASSERT_EQ(DDDocGetPermissionsEx(pdDoc) & 0x2u, 0u);
+  runDialog(1, [&](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocSecuViewController*>(dialog.secuController());
+    ASSERT_TRUE(page);
+    page->loadView();
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
+    EXPECT_TRUE(page->settingsBtn()->isEnabled());
+    EXPECT_TRUE(page->detailsBtn()->isEnabled());
+    page->detailsBtn()->click();
+    EXPECT_EQ(dialogs.details, 1);
+
+    // Three wrong passwords, each told, and the list back.
+    for (const char* typed : {"bad1", "bad2", "bad3"})
+      runner.steps.push_back(password(typed));
+    chooseMethod(page, 0);
+    EXPECT_EQ(notes.notes,
+              QStringList(3, LocalizedString::Lookup(QStringLiteral("IDS_DOCINFO_PWDINCORRECT"))));
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
+
+    // A cancelled prompt: back at once, without a note.
+    notes.notes.clear();
+    runner.steps.push_back(password(nullptr));
+    chooseMethod(page, 0);
+    EXPECT_TRUE(notes.notes.isEmpty());
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
+    EXPECT_EQ(gSaveOffers, 0);
+
+    // The right password removes the security.
+    runner.steps.push_back(password("owner"));
+    chooseMethod(page, 0);
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 0);
+    EXPECT_EQ(page->securityInfo()->method, 0);
+    EXPECT_FALSE(page->settingsBtn()->isEnabled());
+    dialog.cancelBtn()->click();
+  });
+  EXPECT_EQ(gSaveOffers, 1);
+  EXPECT_EQ(gMethodChanges, 1);
+  EXPECT_TRUE(DDDocGetFlags(pdDoc) & 1u);
+  EXPECT_EQ(DDDocGetNewCryptHandler(pdDoc), static_cast<DUAtom>(-1));
+}
+
+TEST_F(DocProperties, SecurityAddedWithOwnerRightsIsSavedEncrypted)
+{
+  PageMakers makers;
+  ServedPrompt served;
+  FakeSecurityDialogs dialogs;
+  NoteRecorder notes;
+  SaveOffers offers(true);
+  const std::string path = writePdf(scratchFile("open.pdf"), "/Title (O)");
+  YSDoc* doc = openFile(path);
+  ASSERT_TRUE(doc);
+  runDialog(1, [&](QDialog&, YDocPropViewController& dialog) {
+    auto* page = dynamic_cast<YDocSecuViewController*>(dialog.secuController());
+    ASSERT_TRUE(page);
+    page->loadView();
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 0);
+    EXPECT_FALSE(page->settingsBtn()->isEnabled());
+    EXPECT_FALSE(page->detailsBtn()->isEnabled());
+    // The lines say what the model's summary says.
+    const YDocInfoSecurity& summary = *dialog.docInfo()->security();
+    EXPECT_EQ(page->valueLabels()[0]->text(),
+              LocalizedString::Lookup(summary.printing ? QStringLiteral("IDS_DOCINFO_ALLOW")
+                                                       : QStringLiteral("IDS_DOCINFO_NOT_ALLOW")));
+    EXPECT_EQ(page->valueLabels()[8]->text(),
+              LocalizedString::Lookup(summary.pageExtraction
+                                          ? QStringLiteral("IDS_DOCINFO_ALLOW")
+                                          : QStringLiteral("IDS_DOCINFO_NOT_ALLOW")));
+    // No prompt: the document is open with every right. The save offer
+    // is answered "save now".
+    chooseMethod(page, 1);
+    EXPECT_EQ(dialogs.settings, 1);
+    EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
+    EXPECT_TRUE(page->settingsBtn()->isEnabled());
+    EXPECT_EQ(notes.notes.size(), 1);
+    dialog.cancelBtn()->click();
+  });
+  EXPECT_EQ(gSaveOffers, 1);
+  EXPECT_EQ(gMethodChanges, 1);
+  closeDoc(doc);
+  DDDoc reopened = openPdf(path);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(DDDocGetCryptHandler(reopened), DUAtomFromString("Standard"));
+  EXPECT_EQ(DDDocGetPermissionsEx(reopened) & 0x2u, 0u);
+  DDDocClose(reopened);
+}

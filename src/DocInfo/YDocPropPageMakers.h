@@ -1,0 +1,4 @@
+// Installs the makers of the properties dialog's own pages.
+#pragma once
+
+void YDocPropInstallPageMakers();
