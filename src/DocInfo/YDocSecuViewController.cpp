@@ -1,6 +1,7 @@
 #include "DocInfo/YDocSecuViewController.h"
 
 #include "Common/AlertShortcuts.h"
+#include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVAlert.h"
@@ -142,8 +143,15 @@ void YDocSecuViewController::setDocumentState()
   const uint16_t values[9] = {s.printing,      s.printHR,       s.changedoc,
                               s.enableCopying, s.contentAccess, s.commenting,
                               s.signing,       s.docAssembly,   s.pageExtraction};
+  // A document saved without security allows everything, whatever the
+  // summary kept from before says.
+  DUAtom handler = DU_ATOM_NULL;
+  if (const DDDoc doc = pdDoc())
+    CallInEngineFrame([&] { handler = DDDocGetNewCryptHandler(doc); });
+  const bool unprotected = handler == DU_ATOM_NULL;
   for (size_t i = 0; i < 9; ++i)
-    valueLabels_[i]->setText(values[i] ? text("IDS_DOCINFO_ALLOW") : text("IDS_DOCINFO_NOT_ALLOW"));
+    valueLabels_[i]->setText(unprotected || values[i] ? text("IDS_DOCINFO_ALLOW")
+                                                      : text("IDS_DOCINFO_NOT_ALLOW"));
   secMethodPopupBtn_->setEnabled(!docReadOnly());
 }
 

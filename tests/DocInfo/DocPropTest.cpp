@@ -1132,6 +1132,8 @@ TEST_F(DocProperties, SecurityPageChangesTheMethodOnlyWithTheRightToChangeIt)
     EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 0);
     EXPECT_EQ(page->securityInfo()->method, 0);
     EXPECT_FALSE(page->settingsBtn()->isEnabled());
+    for (QLabel* line : page->valueLabels())
+      EXPECT_EQ(line->text(), LocalizedString::Lookup(QStringLiteral("IDS_DOCINFO_ALLOW")));
     dialog.cancelBtn()->click();
   });
   EXPECT_EQ(gSaveOffers, 1);
@@ -1157,15 +1159,9 @@ TEST_F(DocProperties, SecurityAddedWithOwnerRightsIsSavedEncrypted)
     EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 0);
     EXPECT_FALSE(page->settingsBtn()->isEnabled());
     EXPECT_FALSE(page->detailsBtn()->isEnabled());
-    // The lines say what the model's summary says.
-    const YDocInfoSecurity& summary = *dialog.docInfo()->security();
-    EXPECT_EQ(page->valueLabels()[0]->text(),
-              LocalizedString::Lookup(summary.printing ? QStringLiteral("IDS_DOCINFO_ALLOW")
-                                                       : QStringLiteral("IDS_DOCINFO_NOT_ALLOW")));
-    EXPECT_EQ(page->valueLabels()[8]->text(),
-              LocalizedString::Lookup(summary.pageExtraction
-                                          ? QStringLiteral("IDS_DOCINFO_ALLOW")
-                                          : QStringLiteral("IDS_DOCINFO_NOT_ALLOW")));
+    // An unprotected document allows everything.
+    for (QLabel* line : page->valueLabels())
+      EXPECT_EQ(line->text(), LocalizedString::Lookup(QStringLiteral("IDS_DOCINFO_ALLOW")));
     // No prompt: the document is open with every right. The save offer
     // is answered "save now".
     chooseMethod(page, 1);
