@@ -52,6 +52,7 @@
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "Dialog/YSPreferenceDlg.h"
+#include "Dialog/YSPropertyDlg.h"
 #include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
@@ -135,6 +136,7 @@ void initServedTables()
 void installDialogs()
 {
   InitDialogs();
+  DVInstallPropertyInspectorFactory(&YSMakePropertyInspector);
 }
 
 // The document model (registry, documents, opening) installs itself into
@@ -491,6 +493,9 @@ void AppFini()
 {
   if (!bAppInited)
     return;
+  // The inspector frees its sheets' data while the plug-ins that made the
+  // sheets are still loaded, and its window before the application goes.
+  DVInstallPropertyInspectorFactory(nullptr);
   runSteps(kShutDown);
 }
 
