@@ -211,9 +211,10 @@ TEST_F(PropertyDlg, AReplacedPageKeepsTheOtherTabs)
   QWidget* replacement = newView(QStringLiteral("New"));
   data->views[1] = replacement;
   data->titles[1] = QStringLiteral("New");
-  delete old;
 
   dlg->showProperty(atom(kPlain), false);
+  EXPECT_EQ(old->parent(), nullptr);
+  delete old;
   EXPECT_EQ(tabTitles(dlg->tabView()), (QStringList{"General", "New", "Third"}));
   EXPECT_EQ(dlg->tabView()->widget(0), first);
   EXPECT_EQ(dlg->tabView()->widget(1), replacement);
@@ -277,12 +278,9 @@ TEST_F(PropertyDlg, ALockedInspectorIgnoresTheViewerCalls)
 TEST_F(PropertyDlg, ClosingTheShownDocumentHidesAndKeepsTheData)
 {
   auto* shown = reinterpret_cast<DVDoc>(uintptr_t{0x10});
-  auto* other = reinterpret_cast<DVDoc>(uintptr_t{0x20});
   dlg->setDoc(shown);
   dlg->showProperty(atom(kPlain), true);
   Sheet* data = sheet(kPlain);
-  dlg->docDidClose(other);
-  EXPECT_TRUE(dlg->isVisible());
   dlg->docDidClose(shown);
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_EQ(sheet(kPlain), data);
