@@ -1,7 +1,7 @@
 #include "CommandUI/YSPrefFullScreenViewController.h"
 
+#include "CommandUI/YSPrefControls.h"
 #include "Common/ColorConv.h"
-#include "Common/LocalizedString.h"
 #include "Common/YSColorButton.h"
 #include "Common/YSFormatter.h"
 #include "DVAPI/DVAppPrefs.h"
@@ -27,18 +27,6 @@ constexpr char kShowNavBar[] = "ShowNavBar";
 constexpr char kNavBarPos[] = "NavBarPos";
 constexpr int kDefaultPosition = 1;
 
-QString localized(const char* key)
-{
-  return LocalizedString::Lookup(QLatin1String(key));
-}
-
-QCheckBox* checkBox(const char* key, const char* name)
-{
-  auto* box = new QCheckBox(localized(key));
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
-
 bool pref(int32_t number)
 {
   return DVAppGetPreference(number) != 0;
@@ -60,11 +48,11 @@ void YSPrefFullScreenViewController::viewDidLoad()
 {
   view_ = new QWidget;
   view_->setObjectName(QStringLiteral("YSPrefFullScreenViewController"));
-  checkAdvance_ = checkBox("prefs_fullscreen_advance", "checkAdvance");
-  checkLoop_ = checkBox("prefs_fullscreen_loop", "checkLoop");
-  checkEscape_ = checkBox("prefs_fullscreen_escape", "checkEscape");
-  checkClick_ = checkBox("prefs_fullscreen_click", "checkClick");
-  checkShowNavigationBar_ = checkBox("prefs_fullscreen_navbar", "checkShowNavigationBar");
+  checkAdvance_ = YSPrefCheckBox("prefs_fullscreen_advance", "checkAdvance");
+  checkLoop_ = YSPrefCheckBox("prefs_fullscreen_loop", "checkLoop");
+  checkEscape_ = YSPrefCheckBox("prefs_fullscreen_escape", "checkEscape");
+  checkClick_ = YSPrefCheckBox("prefs_fullscreen_click", "checkClick");
+  checkShowNavigationBar_ = YSPrefCheckBox("prefs_fullscreen_navbar", "checkShowNavigationBar");
   editSeconds_ = new QLineEdit;
   editSeconds_->setObjectName(QStringLiteral("editSeconds"));
   editSeconds_->setFixedWidth(60);
@@ -76,14 +64,14 @@ void YSPrefFullScreenViewController::viewDidLoad()
   };
   auto* group = new QButtonGroup(view_);
   for (int i = 0; i < 4; ++i) {
-    radios_[i] = new QRadioButton(localized(kRadios[i][0]));
+    radios_[i] = new QRadioButton(YSPrefText(kRadios[i][0]));
     radios_[i]->setObjectName(QLatin1String(kRadios[i][1]));
     group->addButton(radios_[i]);
   }
   popupCursor_ = new QComboBox;
   popupCursor_->setObjectName(QStringLiteral("popupCursor"));
-  popupCursor_->addItem(localized("prefs_fullscreen_cursor_hidden"));
-  popupCursor_->addItem(localized("prefs_fullscreen_cursor_visible"));
+  popupCursor_->addItem(YSPrefText("prefs_fullscreen_cursor_hidden"));
+  popupCursor_->addItem(YSPrefText("prefs_fullscreen_cursor_visible"));
   btnBackgroundColor_ = new YSColorButton;
   btnBackgroundColor_->setObjectName(QStringLiteral("btnBackgroundColor"));
   btnBackgroundColor_->setFixedSize(44, 22);
@@ -93,15 +81,15 @@ void YSPrefFullScreenViewController::viewDidLoad()
   auto* advance = new QHBoxLayout;
   advance->addWidget(checkAdvance_);
   advance->addWidget(editSeconds_);
-  advance->addWidget(new QLabel(localized("prefs_fullscreen_seconds")));
+  advance->addWidget(new QLabel(YSPrefText("prefs_fullscreen_seconds")));
   advance->addStretch(1);
   layout->addLayout(advance);
   layout->addWidget(checkLoop_);
   layout->addWidget(checkEscape_);
   layout->addWidget(checkClick_);
   auto* form = new QFormLayout;
-  form->addRow(localized("prefs_fullscreen_cursor"), popupCursor_);
-  form->addRow(localized("prefs_fullscreen_background"), btnBackgroundColor_);
+  form->addRow(YSPrefText("prefs_fullscreen_cursor"), popupCursor_);
+  form->addRow(YSPrefText("prefs_fullscreen_background"), btnBackgroundColor_);
   layout->addLayout(form);
   layout->addWidget(checkShowNavigationBar_);
   auto* corners = new QGridLayout;

@@ -1,7 +1,7 @@
 #include "CommandUI/YSPrefIdentityViewController.h"
 
+#include "CommandUI/YSPrefControls.h"
 #include "Common/AlertShortcuts.h"
-#include "Common/LocalizedString.h"
 #include "Common/NSStringUtil.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVIdentity.h"
@@ -21,11 +21,6 @@ enum : uint32_t {
   kDepartment = 4,
   kTitle = 5,
 };
-
-QString localized(const char* key)
-{
-  return LocalizedString::Lookup(QLatin1String(key));
-}
 
 QLineEdit* field(const char* name)
 {
@@ -74,12 +69,12 @@ void YSPrefIdentityViewController::viewDidLoad()
   editEmail_ = field("editEmail");
   auto* form = new QFormLayout(view_);
   form->setContentsMargins(10, 10, 10, 10);
-  form->addRow(localized("prefs_identity_login"), editLoginName_);
-  form->addRow(localized("prefs_identity_name"), editName_);
-  form->addRow(localized("prefs_identity_title"), editTitle_);
-  form->addRow(localized("prefs_identity_company"), editCompany_);
-  form->addRow(localized("prefs_identity_department"), editDepartment_);
-  form->addRow(localized("prefs_identity_email"), editEmail_);
+  form->addRow(YSPrefText("prefs_identity_login"), editLoginName_);
+  form->addRow(YSPrefText("prefs_identity_name"), editName_);
+  form->addRow(YSPrefText("prefs_identity_title"), editTitle_);
+  form->addRow(YSPrefText("prefs_identity_company"), editCompany_);
+  form->addRow(YSPrefText("prefs_identity_department"), editDepartment_);
+  form->addRow(YSPrefText("prefs_identity_email"), editEmail_);
   initialize();
 }
 
@@ -102,7 +97,7 @@ bool YSPrefIdentityViewController::checkData()
   const QString email = editEmail_->text();
   if (email.isEmpty() || NSStringIsEmailFormat(email))
     return true;
-  AVAlertNoteString(localized("error_invalid_email"));
+  AVAlertNoteString(YSPrefText("error_invalid_email"));
   editEmail_->setFocus();
   return false;
 }

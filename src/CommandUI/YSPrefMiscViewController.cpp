@@ -1,6 +1,6 @@
 #include "CommandUI/YSPrefMiscViewController.h"
 
-#include "Common/LocalizedString.h"
+#include "CommandUI/YSPrefControls.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
@@ -14,29 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString localized(const char* key)
-{
-  return LocalizedString::Lookup(QLatin1String(key));
-}
-
-QCheckBox* checkBox(const char* key, const char* name)
-{
-  auto* box = new QCheckBox(localized(key));
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
-
-QRadioButton* radio(const char* key, const char* name)
-{
-  auto* button = new QRadioButton(localized(key));
-  button->setObjectName(QLatin1String(name));
-  return button;
-}
-
-} // namespace
 
 YSPrefMiscViewController::YSPrefMiscViewController()
 {
@@ -52,21 +29,21 @@ void YSPrefMiscViewController::viewDidLoad()
 {
   view_ = new QWidget;
   view_->setObjectName(QStringLiteral("YSPrefMiscViewController"));
-  checkRestoreLastView_ = checkBox("prefs_misc_restore_view", "checkRestoreLastView");
-  checkOpenInPlace_ = checkBox("prefs_misc_open_in_place", "checkOpenInPlace");
-  checkCreateLinkFromURL_ = checkBox("prefs_misc_link_from_url", "checkCreateLinkFromURL");
-  checkAllowLayer_ = checkBox("prefs_misc_layer_usage", "checkAllowLayer");
-  checkDefaultSelectTool_ = checkBox("prefs_misc_select_tool", "checkDefaultSelectTool");
-  radioDoNothing_ = radio("prefs_misc_click_nothing", "radioDoNothing");
-  radioPageDown_ = radio("prefs_misc_click_page_down", "radioPageDown");
-  radioScrollDown_ = radio("prefs_misc_click_scroll_down", "radioScrollDown");
+  checkRestoreLastView_ = YSPrefCheckBox("prefs_misc_restore_view", "checkRestoreLastView");
+  checkOpenInPlace_ = YSPrefCheckBox("prefs_misc_open_in_place", "checkOpenInPlace");
+  checkCreateLinkFromURL_ = YSPrefCheckBox("prefs_misc_link_from_url", "checkCreateLinkFromURL");
+  checkAllowLayer_ = YSPrefCheckBox("prefs_misc_layer_usage", "checkAllowLayer");
+  checkDefaultSelectTool_ = YSPrefCheckBox("prefs_misc_select_tool", "checkDefaultSelectTool");
+  radioDoNothing_ = YSPrefRadio("prefs_misc_click_nothing", "radioDoNothing");
+  radioPageDown_ = YSPrefRadio("prefs_misc_click_page_down", "radioPageDown");
+  radioScrollDown_ = YSPrefRadio("prefs_misc_click_scroll_down", "radioScrollDown");
   auto* group = new QButtonGroup(view_);
   for (QRadioButton* button : {radioDoNothing_, radioPageDown_, radioScrollDown_})
     group->addButton(button);
-  labelScrollHint_ = new QLabel(localized("prefs_misc_scroll_hint"));
+  labelScrollHint_ = new QLabel(YSPrefText("prefs_misc_scroll_hint"));
   labelScrollHint_->setObjectName(QStringLiteral("labelScrollHint"));
   labelScrollHint_->setWordWrap(true);
-  resetButton_ = new QPushButton(localized("prefs_misc_reset_alerts"));
+  resetButton_ = new QPushButton(YSPrefText("prefs_misc_reset_alerts"));
   resetButton_->setObjectName(QStringLiteral("resetButton"));
 
   auto* layout = new QVBoxLayout(view_);
@@ -74,7 +51,7 @@ void YSPrefMiscViewController::viewDidLoad()
   for (QCheckBox* box : {checkRestoreLastView_, checkOpenInPlace_, checkCreateLinkFromURL_,
                          checkAllowLayer_, checkDefaultSelectTool_})
     layout->addWidget(box);
-  layout->addWidget(new QLabel(localized("prefs_misc_hand_click")));
+  layout->addWidget(new QLabel(YSPrefText("prefs_misc_hand_click")));
   for (QRadioButton* button : {radioDoNothing_, radioPageDown_, radioScrollDown_})
     layout->addWidget(button);
   layout->addWidget(labelScrollHint_);

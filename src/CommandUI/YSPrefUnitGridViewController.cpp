@@ -1,7 +1,7 @@
 #include "CommandUI/YSPrefUnitGridViewController.h"
 
+#include "CommandUI/YSPrefControls.h"
 #include "Common/ColorConv.h"
-#include "Common/LocalizedString.h"
 #include "Common/NSStringUtil.h"
 #include "Common/UnitConv.h"
 #include "Common/UnitString.h"
@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,11 +38,6 @@ constexpr double kOffsetMaxPoints = 1000;
 constexpr int kDecimals = 3;
 constexpr int32_t kNumbers[] = {kDVPrefGridWidth, kDVPrefGridHeight, kDVPrefGridHOffset,
                                 kDVPrefGridVOffset};
-
-QString localized(const char* key)
-{
-  return LocalizedString::Lookup(QLatin1String(key));
-}
 
 QString format(double value)
 {
@@ -107,7 +103,7 @@ void YSPrefUnitGridViewController::viewDidLoad()
   popupUnit_->setObjectName(QStringLiteral("popupUnit"));
   for (const char* key : {"generic_unit_points", "generic_unit_inchs", "generic_unit_centimeters",
                           "generic_unit_millimeters"})
-    popupUnit_->addItem(localized(key));
+    popupUnit_->addItem(YSPrefText(key));
   // The layout's own choice.
   popupUnit_->setCurrentIndex(0);
 
@@ -128,7 +124,7 @@ void YSPrefUnitGridViewController::viewDidLoad()
     spins_[i]->setFixedWidth(22);
     spins_[i]->setFocusPolicy(Qt::NoFocus);
     labelUnits_[i] = new QLabel;
-    grid->addWidget(new QLabel(localized(kNames[i][2])), i, 0);
+    grid->addWidget(new QLabel(YSPrefText(kNames[i][2])), i, 0);
     grid->addWidget(edits_[i], i, 1);
     grid->addWidget(spins_[i], i, 2);
     grid->addWidget(labelUnits_[i], i, 3);
@@ -141,7 +137,7 @@ void YSPrefUnitGridViewController::viewDidLoad()
   spinSubdivisions_->setObjectName(QStringLiteral("spinSubdivisions"));
   spinSubdivisions_->setFixedWidth(22);
   spinSubdivisions_->setFocusPolicy(Qt::NoFocus);
-  grid->addWidget(new QLabel(localized("prefs_grid_subdivisions")), kDimensionCount, 0);
+  grid->addWidget(new QLabel(YSPrefText("prefs_grid_subdivisions")), kDimensionCount, 0);
   grid->addWidget(editSubdivisions_, kDimensionCount, 1);
   grid->addWidget(spinSubdivisions_, kDimensionCount, 2);
   connect(spinSubdivisions_, &QSpinBox::valueChanged, this,
@@ -154,7 +150,7 @@ void YSPrefUnitGridViewController::viewDidLoad()
   for (auto [key, button] : {std::pair{"prefs_grid_line_color", btnGridLineColor_},
                              std::pair{"prefs_grid_minor_color", btnGridLineMinorColor_},
                              std::pair{"prefs_grid_guide_color", btnGuideColor_}}) {
-    grid->addWidget(new QLabel(localized(key)), row, 0);
+    grid->addWidget(new QLabel(YSPrefText(key)), row, 0);
     grid->addWidget(button, row++, 1);
     connect(button, &YSColorButton::colorAction, button, qOverload<>(&QWidget::update));
   }
@@ -162,7 +158,7 @@ void YSPrefUnitGridViewController::viewDidLoad()
   auto* layout = new QVBoxLayout(view_);
   layout->setContentsMargins(10, 10, 10, 10);
   auto* unitRow = new QHBoxLayout;
-  unitRow->addWidget(new QLabel(localized("prefs_grid_unit")));
+  unitRow->addWidget(new QLabel(YSPrefText("prefs_grid_unit")));
   unitRow->addWidget(popupUnit_);
   unitRow->addStretch(1);
   layout->addLayout(unitRow);
@@ -332,7 +328,10 @@ bool YSPrefUnitGridViewController::eventFilter(QObject* watched, QEvent* event)
 {
   if (event->type() == QEvent::FocusOut) {
     auto* field = static_cast<QLineEdit*>(watched);
-    if (!field->isModified())
+    // Another window or a pop-up taking the focus leaves nothing.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (!field->isModified() || reason == Qt::ActiveWindowFocusReason ||
+        reason == Qt::PopupFocusReason)
       return false;
     if (textShouldEndEditing(field)) {
       textDidEndEditing(field);

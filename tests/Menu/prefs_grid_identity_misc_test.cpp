@@ -6,7 +6,6 @@
 #include "CommandUI/YSPrefIdentityViewController.h"
 #include "CommandUI/YSPrefMiscViewController.h"
 #include "CommandUI/YSPrefUnitGridViewController.h"
-#include "Common/AlertSink.h"
 #include "Common/StringConv.h"
 #include "Common/YSColorButton.h"
 #include "DVAPI/DVAlertPref.h"
@@ -33,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PrefPageNotes.h"
+
 #include <map>
 #include <memory>
 
@@ -40,21 +41,7 @@ namespace {
 
 constexpr intptr_t kOne = 0x10000;
 
-class Notes final : public AlertSink {
-public:
-  Notes() : previous_(InstallAlertSink(this)) {}
-  ~Notes() override { InstallAlertSink(previous_); }
-  void alertNote(const char* message) override { shown << QString::fromUtf8(message); }
-  bool alertConfirm(const char*) override { return false; }
-  int16_t alert(int32_t, const char*, const char*, const char*, const char*, int32_t) override
-  {
-    return 1;
-  }
-  QStringList shown;
-
-private:
-  AlertSink* previous_;
-};
+using Notes = PrefPageNotes;
 
 template <class Page> struct Made {
   std::unique_ptr<Page> page;
