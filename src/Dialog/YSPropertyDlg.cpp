@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -89,12 +90,7 @@ YSPropertyDlg::YSPropertyDlg()
           [this](int index) { willSelectTab(index); });
   connect(tabView_, &QTabWidget::currentChanged, this, [this](int index) { didSelectTab(index); });
 
-  const int32_t count = DVAppGetPropertyTypeCount();
-  states_.reserve(static_cast<std::size_t>(std::max(count, 0)));
-  for (int32_t i = 0; i < count; ++i) {
-    if (_t_DVPropertyInfoRec* info = DVAppGetPropertyInfo(i))
-      states_.push_back({nullptr, info, 0});
-  }
+  addStates();
 
   WinAppRegisterModelessDialog(DVWindowFromQWidget(this));
   DVAppRegisterNotification(NTF_DVDocDidClose, gExtensionID, reinterpret_cast<void*>(&didClose),
@@ -119,8 +115,19 @@ YSPropertyDlg::~YSPropertyDlg()
     gInstance = nullptr;
 }
 
+void YSPropertyDlg::addStates()
+{
+  const int32_t count = DVAppGetPropertyTypeCount();
+  for (; knownTypes_ < count; ++knownTypes_) {
+    if (_t_DVPropertyInfoRec* info = DVAppGetPropertyInfo(knownTypes_))
+      states_.push_back({nullptr, info, 0});
+  }
+}
+
 _t_DVPropertyState* YSPropertyDlg::stateOf(DUAtom type)
 {
+  // A type registered after the inspector was made gets its state too.
+  addStates();
   for (_t_DVPropertyState& state : states_) {
     if (state.info->type != type)
       continue;

@@ -8,7 +8,7 @@
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 class QCheckBox;
 class QTabWidget;
@@ -56,6 +56,8 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  // States for the types registered since the last call, in order.
+  void addStates();
   void willSelectTab(int index);
   void didSelectTab(int index);
   void removeTab(int index);
@@ -63,7 +65,8 @@ private:
 
   QTabWidget* tabView_ = nullptr;
   QCheckBox* btnLock_ = nullptr;
-  std::vector<_t_DVPropertyState> states_;
+  std::deque<_t_DVPropertyState> states_;
+  int32_t knownTypes_ = 0;
   bool isSelectingTab_ = false;
   bool lockUpdate_ = false;
   bool isLocked_ = false;

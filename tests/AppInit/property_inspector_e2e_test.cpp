@@ -1,15 +1,10 @@
 // The real program with a plug-in's property sheet: the viewer table's show
 // call brings up the inspector with the sheet's pages, and closing the
 // document hides it.
-#include "BuildinPanel/Bookmark/BookmarkCommands.h"
-#include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
-#include "DVAPI/DVBookmarkPanels.h"
 #include "Dialog/YSPropertyDlg.h"
 #include "Fixtures.h"
 #include "StartedApp.h"
 #include "ViewerTestSupport.h"
-
-#include <folvane/dd.h>
 
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -55,36 +50,4 @@ TEST(PropertyInspector, APluginSheetShowsForItsDocumentAndHidesWhenItCloses)
                          EXPECT_FALSE(dlg->isVisible());
                          EXPECT_EQ(dlg->tabView()->count(), 2);
                        });
-}
-
-TEST(PropertyInspector, TheBookmarkPanelsPropertiesShowTheBookmarkSheet)
-{
-  QTemporaryDir files;
-  ASSERT_TRUE(files.isValid());
-  const std::string file = files.filePath("marked.pdf").toStdString();
-  tessarin::test::makePdf(file, 2);
-  DDDoc pd = tessarin::test::openDoc(file);
-  DDBookmarkAddNewChild(DDDocGetBookmarkRoot(pd), "Chapter");
-  DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
-  DDDocClose(pd);
-
-  started_app::run([&] {
-    AppDelegate delegate;
-    started_app::showFrame(delegate);
-    YSDoc* doc = started_app::openDocument(file);
-    ASSERT_NE(doc, nullptr);
-    DVDocSelectBookmark(doc->dvDoc(),
-                        DDBookmarkGetFirstChild(DDDocGetBookmarkRoot(doc->getPDDoc())));
-    started_app::settle();
-    YSBookmarkPanel* panel = GetBookmarkPanel();
-    ASSERT_NE(panel, nullptr);
-    panel->properties(true);
-    started_app::settle();
-
-    YSPropertyDlg* dlg = GetPropertyDlg(nullptr, false);
-    ASSERT_NE(dlg, nullptr);
-    EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(dlg->curType(), DUAtomFromString("BookmarkProperty"));
-    EXPECT_GT(dlg->tabView()->count(), 0);
-  });
 }

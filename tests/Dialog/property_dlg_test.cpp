@@ -294,3 +294,21 @@ TEST_F(PropertyDlg, EscapeClosesLikeTheCloseButton)
   QTest::keyClick(dlg.get(), Qt::Key_Escape);
   EXPECT_FALSE(dlg->isVisible());
 }
+
+TEST_F(PropertyDlg, ATypeRegisteredLaterIsShownToo)
+{
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    _t_DVPropertyHandlerRec procs{};
+    procs.Create = &create;
+    procs.Destroy = &destroy;
+    procs.GetPageCount = &pageCount;
+    procs.GetPageWindow = &pageWindow;
+    procs.GetPageTitle = &pageTitle;
+    DVAppRegisterPropertyHandler("TestSheetLate", &procs);
+  }
+  dlg->showProperty(atom("TestSheetLate"), true);
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_EQ(dlg->tabView()->count(), 2);
+}
