@@ -32,6 +32,8 @@ struct Sheet {
 
 int gCreated = 0;
 int gDestroyed = 0;
+// Views still inside the inspector when their handler frees them.
+int gHeldAtDestroy = 0;
 std::vector<QPointer<QWidget>> gAllViews;
 
 QWidget* newView(const QString& name)
@@ -59,8 +61,10 @@ void destroy(void* data)
   auto* sheet = static_cast<Sheet*>(data);
   // The handler frees its views: a view Qt already deleted would be freed
   // twice here.
-  for (QWidget* view : sheet->views)
+  for (QWidget* view : sheet->views) {
+    gHeldAtDestroy += view->parent() != nullptr;
     delete view;
+  }
   delete sheet;
 }
 
@@ -143,7 +147,7 @@ protected:
   void SetUp() override
   {
     registerOnce();
-    gCreated = gDestroyed = 0;
+    gCreated = gDestroyed = gHeldAtDestroy = 0;
     gAllViews.clear();
     dlg = std::make_unique<YSPropertyDlg>();
   }
@@ -151,6 +155,7 @@ protected:
   {
     dlg.reset();
     EXPECT_EQ(gCreated, gDestroyed);
+    EXPECT_EQ(gHeldAtDestroy, 0);
     for (const QPointer<QWidget>& view : gAllViews)
       EXPECT_TRUE(view.isNull());
   }
