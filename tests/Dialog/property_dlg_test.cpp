@@ -108,12 +108,8 @@ DUBool isProtected(void* data)
 constexpr char kPlain[] = "TestSheetPlain";
 constexpr char kGuarded[] = "TestSheetGuarded";
 
-void registerOnce()
+_t_DVPropertyHandlerRec plainProcs()
 {
-  static bool done = false;
-  if (done)
-    return;
-  done = true;
   _t_DVPropertyHandlerRec procs{};
   procs.Create = &create;
   procs.Destroy = &destroy;
@@ -122,6 +118,16 @@ void registerOnce()
   procs.GetPageWindow = &pageWindow;
   procs.GetPageTitle = &pageTitle;
   procs.DisablePageWindow = &disablePage;
+  return procs;
+}
+
+void registerOnce()
+{
+  static bool done = false;
+  if (done)
+    return;
+  done = true;
+  _t_DVPropertyHandlerRec procs = plainProcs();
   DVAppRegisterPropertyHandler(kPlain, &procs);
   procs.first = reinterpret_cast<void*>(uintptr_t{1});
   procs.unnamed[0] = reinterpret_cast<void*>(&setProtected);
@@ -305,12 +311,7 @@ TEST_F(PropertyDlg, ATypeRegisteredLaterIsShownToo)
   static bool registered = false;
   if (!registered) {
     registered = true;
-    _t_DVPropertyHandlerRec procs{};
-    procs.Create = &create;
-    procs.Destroy = &destroy;
-    procs.GetPageCount = &pageCount;
-    procs.GetPageWindow = &pageWindow;
-    procs.GetPageTitle = &pageTitle;
+    const _t_DVPropertyHandlerRec procs = plainProcs();
     DVAppRegisterPropertyHandler("TestSheetLate", &procs);
   }
   dlg->showProperty(atom("TestSheetLate"), true);
