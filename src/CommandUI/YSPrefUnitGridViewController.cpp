@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
@@ -75,6 +76,19 @@ int itemOfUnit(int32_t unit)
   return -1;
 }
 
+// A spin box standing in for a stepper: its arrows alone; the field beside
+// it shows the value.
+void stepperLook(QAbstractSpinBox* spin)
+{
+  spin->setFixedWidth(20);
+  spin->setFocusPolicy(Qt::NoFocus);
+  spin->setFrame(false);
+  QPalette palette = spin->palette();
+  palette.setColor(QPalette::Text, Qt::transparent);
+  palette.setColor(QPalette::Base, Qt::transparent);
+  spin->setPalette(palette);
+}
+
 YSColorButton* colorButton(const char* name)
 {
   auto* button = new YSColorButton;
@@ -121,8 +135,7 @@ void YSPrefUnitGridViewController::viewDidLoad()
     spins_[i] = new QDoubleSpinBox;
     spins_[i]->setObjectName(QLatin1String(kNames[i][1]));
     spins_[i]->setDecimals(6);
-    spins_[i]->setFixedWidth(22);
-    spins_[i]->setFocusPolicy(Qt::NoFocus);
+    stepperLook(spins_[i]);
     labelUnits_[i] = new QLabel;
     grid->addWidget(new QLabel(YSPrefText(kNames[i][2])), i, 0);
     grid->addWidget(edits_[i], i, 1);
@@ -135,8 +148,7 @@ void YSPrefUnitGridViewController::viewDidLoad()
   editSubdivisions_->setFixedWidth(80);
   spinSubdivisions_ = new QSpinBox;
   spinSubdivisions_->setObjectName(QStringLiteral("spinSubdivisions"));
-  spinSubdivisions_->setFixedWidth(22);
-  spinSubdivisions_->setFocusPolicy(Qt::NoFocus);
+  stepperLook(spinSubdivisions_);
   grid->addWidget(new QLabel(YSPrefText("prefs_grid_subdivisions")), kDimensionCount, 0);
   grid->addWidget(editSubdivisions_, kDimensionCount, 1);
   grid->addWidget(spinSubdivisions_, kDimensionCount, 2);
