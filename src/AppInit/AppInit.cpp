@@ -53,6 +53,7 @@
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "Dialog/YSPreferenceDlg.h"
+#include "Dialog/YSPropertyDlg.h"
 #include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YDocPropPageMakers.h"
@@ -140,6 +141,7 @@ void initServedTables()
 void installDialogs()
 {
   InitDialogs();
+  DVInstallPropertyInspectorFactory(&YSMakePropertyInspector);
 }
 
 // The document model (registry, documents, opening) installs itself into
@@ -503,6 +505,9 @@ void AppFini()
 {
   if (!bAppInited)
     return;
+  // The inspector frees its sheets' data while the plug-ins that made the
+  // sheets are still loaded, and its window before the application goes.
+  DVInstallPropertyInspectorFactory(nullptr);
   runSteps(kShutDown);
 }
 

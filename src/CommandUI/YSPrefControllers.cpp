@@ -1,8 +1,12 @@
 #include "CommandUI/YSPrefControllers.h"
 
 #include "CommandUI/YSPrefDisplayViewController.h"
+#include "CommandUI/YSPrefFullScreenViewController.h"
+#include "CommandUI/YSPrefIdentityViewController.h"
+#include "CommandUI/YSPrefMiscViewController.h"
 #include "CommandUI/YSPrefRecentFilesViewController.h"
 #include "CommandUI/YSPrefStartupViewController.h"
+#include "CommandUI/YSPrefUnitGridViewController.h"
 #include "CommandUI/YSPrefsPage.h"
 
 #include <cstring>
@@ -22,6 +26,10 @@ struct ControllerRow {
 const ControllerRow kControllers[] = {
     {"Startup", &make<YSPrefStartupViewController>},
     {"PageDisplay", &make<YSPrefDisplayViewController>},
+    {"UnitGrid", &make<YSPrefUnitGridViewController>},
+    {"Identity", &make<YSPrefIdentityViewController>},
+    {"FullScreen", &make<YSPrefFullScreenViewController>},
+    {"Miscellaneous", &make<YSPrefMiscViewController>},
     {"RecentFiles", &make<YSPrefRecentFilesViewController>},
 };
 

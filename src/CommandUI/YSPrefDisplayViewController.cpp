@@ -1,6 +1,6 @@
 #include "CommandUI/YSPrefDisplayViewController.h"
 
-#include "Common/LocalizedString.h"
+#include "CommandUI/YSPrefControls.h"
 #include "Common/YSFormatter.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
@@ -32,24 +32,12 @@ constexpr intptr_t fixedOf(double factor)
   return static_cast<intptr_t>(factor * kFixedOne);
 }
 
-QString localized(const char* key)
-{
-  return LocalizedString::Lookup(QLatin1String(key));
-}
-
-QCheckBox* checkBox(const char* key, const char* name)
-{
-  auto* box = new QCheckBox(localized(key));
-  box->setObjectName(QLatin1String(name));
-  return box;
-}
-
 QComboBox* popup(const char* name, std::initializer_list<const char*> keys)
 {
   auto* box = new QComboBox;
   box->setObjectName(QLatin1String(name));
   for (const char* key : keys)
-    box->addItem(localized(key));
+    box->addItem(YSPrefText(key));
   return box;
 }
 
@@ -94,19 +82,20 @@ void YSPrefDisplayViewController::viewDidLoad()
   for (const char* key : {"prefs_display_zoom_actualsize", "prefs_display_zoom_fitpage",
                           "prefs_display_zoom_fitwidth", "prefs_display_zoom_fitheight",
                           "prefs_display_zoom_fitvisible", "prefs_display_zoom_automatic"})
-    popupZoom_->addItem(localized(key));
+    popupZoom_->addItem(YSPrefText(key));
   // The layout's own choices: the defaults.
   popupSmoothText_->setCurrentIndex(2);
   popupZoom_->setCurrentIndex(kZoomItemCount - 1);
 
-  checkSmoothGraphics_ = checkBox("prefs_display_smooth_graphics", "checkSmoothGraphics");
-  checkSmoothImages_ = checkBox("prefs_display_smooth_images", "checkSmoothImages");
-  checkEnhanceThinLines_ = checkBox("prefs_display_thin_lines", "checkEnhanceThinLines");
-  checkGreekText_ = checkBox("prefs_display_greek_text", "checkGreekText");
-  checkUsePageCache_ = checkBox("prefs_display_page_cache", "checkUsePageCache");
+  checkSmoothGraphics_ = YSPrefCheckBox("prefs_display_smooth_graphics", "checkSmoothGraphics");
+  checkSmoothImages_ = YSPrefCheckBox("prefs_display_smooth_images", "checkSmoothImages");
+  checkEnhanceThinLines_ = YSPrefCheckBox("prefs_display_thin_lines", "checkEnhanceThinLines");
+  checkGreekText_ = YSPrefCheckBox("prefs_display_greek_text", "checkGreekText");
+  checkUsePageCache_ = YSPrefCheckBox("prefs_display_page_cache", "checkUsePageCache");
   checkUseLogicalPageNumbers_ =
-      checkBox("prefs_display_logical_numbers", "checkUseLogicalPageNumbers");
-  checkShowGapsBetweenPages_ = checkBox("prefs_display_page_gaps", "checkShowGapsBetweenPages");
+      YSPrefCheckBox("prefs_display_logical_numbers", "checkUseLogicalPageNumbers");
+  checkShowGapsBetweenPages_ =
+      YSPrefCheckBox("prefs_display_page_gaps", "checkShowGapsBetweenPages");
   editGreekLevel_ = new QLineEdit;
   editGreekLevel_->setObjectName(QStringLiteral("editGreekLevel"));
   editGreekLevel_->setFixedWidth(60);
@@ -115,7 +104,7 @@ void YSPrefDisplayViewController::viewDidLoad()
   auto* layout = new QVBoxLayout(view_);
   layout->setContentsMargins(10, 10, 10, 10);
   auto* form = new QFormLayout;
-  form->addRow(localized("prefs_display_smooth_text"), popupSmoothText_);
+  form->addRow(YSPrefText("prefs_display_smooth_text"), popupSmoothText_);
   layout->addLayout(form);
   layout->addWidget(checkSmoothGraphics_);
   layout->addWidget(checkSmoothImages_);
@@ -129,8 +118,8 @@ void YSPrefDisplayViewController::viewDidLoad()
   layout->addWidget(checkUseLogicalPageNumbers_);
   layout->addWidget(checkShowGapsBetweenPages_);
   auto* defaults = new QFormLayout;
-  defaults->addRow(localized("prefs_display_layout"), popupLayout_);
-  defaults->addRow(localized("prefs_display_zoom"), popupZoom_);
+  defaults->addRow(YSPrefText("prefs_display_layout"), popupLayout_);
+  defaults->addRow(YSPrefText("prefs_display_zoom"), popupZoom_);
   layout->addLayout(defaults);
   layout->addStretch(1);
 

@@ -3,7 +3,6 @@
 #include "CommandUI/YSPrefControllers.h"
 #include "CommandUI/YSPrefDisplayViewController.h"
 #include "CommandUI/YSPrefRecentFilesViewController.h"
-#include "Common/AlertSink.h"
 #include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
@@ -22,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PrefPageNotes.h"
+
 #include <map>
 #include <memory>
 
@@ -29,21 +30,7 @@ namespace {
 
 constexpr intptr_t kOne = 0x10000;
 
-class Notes final : public AlertSink {
-public:
-  Notes() : previous_(InstallAlertSink(this)) {}
-  ~Notes() override { InstallAlertSink(previous_); }
-  void alertNote(const char* message) override { shown << QString::fromUtf8(message); }
-  bool alertConfirm(const char*) override { return false; }
-  int16_t alert(int32_t, const char*, const char*, const char*, const char*, int32_t) override
-  {
-    return 1;
-  }
-  QStringList shown;
-
-private:
-  AlertSink* previous_;
-};
+using Notes = PrefPageNotes;
 
 // Every preference the pages read or write goes back to its value.
 class PrefPages : public testing::Test {
