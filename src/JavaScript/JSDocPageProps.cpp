@@ -388,9 +388,9 @@ JS_DOC_METHOD(SetPageTabOrderExecute)
     return 0;
   // The order belongs to the page, widgets or not.
   return CallInEngineFrame([&] {
-           DabDictPut(DDPageGetDabObj(page.get()), atom("Tabs"),
-                      DabNewName(DDDocGetDabDoc(doc), 0, atom(tabs)));
-         })
+    DabDictPut(DDPageGetDabObj(page.get()), atom("Tabs"),
+               DabNewName(DDDocGetDabDoc(doc), 0, atom(tabs)));
+  })
              ? 1
              : 0;
 }
@@ -424,8 +424,7 @@ JS_DOC_METHOD(SetPageActionExecute)
     if (!DDActionIsValid(action))
       return;
     const DabObj dict = DDActionGetDabObj(action);
-    DabDictPut(dict, atom("JS"),
-               DabNewString(dab, 0, script->data(), int32_t(script->size())));
+    DabDictPut(dict, atom("JS"), DabNewString(dab, 0, script->data(), int32_t(script->size())));
     const DabObj pageDict = DDPageGetDabObj(page.get());
     DabObj aa = DabDictGet(pageDict, atom("AA"));
     if (DabObjGetType(aa) != DAB_T_DICT) {
@@ -452,9 +451,8 @@ JS_DOC_METHOD(AddThumbnailsExecute)
   if (!JSDocMethod::StandardPageRange(args, pageCount(doc), &start, &end))
     return 0;
   return CallInEngineFrame([&] {
-           DDDocCreateThumbs(doc, start, end, nullptr, nullptr, atom("DeviceRGB"), 8, 0, 0, 0,
-                             0);
-         })
+    DDDocCreateThumbs(doc, start, end, nullptr, nullptr, atom("DeviceRGB"), 8, 0, 0, 0, 0);
+  })
              ? 1
              : 0;
 }
@@ -472,8 +470,7 @@ JS_DOC_METHOD(RemoveThumbnailsExecute)
   int32_t end = 0;
   if (!JSDocMethod::StandardPageRange(args, pageCount(doc), &start, &end))
     return 0;
-  return CallInEngineFrame([&] { DDDocDeleteThumbs(doc, start, end, nullptr, nullptr); }) ? 1
-                                                                                           : 0;
+  return CallInEngineFrame([&] { DDDocDeleteThumbs(doc, start, end, nullptr, nullptr); }) ? 1 : 0;
 }
 
 } // namespace JSDocPageProps

@@ -144,11 +144,11 @@ bool bringPages(ESContext cx, ESObject object, int32_t argc, ESValue* argv, Brin
           return;
         }
         if (bring == Bring::Insert)
-          DDDocInsertPages(doc, target, source.get(), first, last - first + 1, 0, nullptr,
-                           nullptr, nullptr, nullptr);
+          DDDocInsertPages(doc, target, source.get(), first, last - first + 1, 0, nullptr, nullptr,
+                           nullptr, nullptr);
         else
-          DDDocReplacePages(doc, target, source.get(), first, last - first + 1, 0, nullptr,
-                            nullptr, nullptr, nullptr);
+          DDDocReplacePages(doc, target, source.get(), first, last - first + 1, 0, nullptr, nullptr,
+                            nullptr, nullptr);
       }))
     ok = false;
   if (ok)

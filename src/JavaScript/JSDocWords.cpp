@@ -37,8 +37,7 @@ public:
     CallInEngineFrame([&] {
       finder_ = DDDocCreateWordFinderUCS(doc, 0, 4, nullptr);
       DDWord* words = nullptr;
-      DDWordFinderAcquireVisibleWordList(finder_, page, nullptr, &words, nullptr, nullptr,
-                                         &count_);
+      DDWordFinderAcquireVisibleWordList(finder_, page, nullptr, &words, nullptr, nullptr, &count_);
       acquired_ = true;
     });
   }
@@ -158,7 +157,8 @@ JS_DOC_METHOD(GetPageNthWordQuadsExecute)
           _t_DUFixedQuad q{};
           if (!DDWordGetNthQuad(word, i, &q))
             continue;
-          const DUFixed values[8] = {q.tl.h, q.tl.v, q.tr.h, q.tr.v, q.bl.h, q.bl.v, q.br.h, q.br.v};
+          const DUFixed values[8] = {q.tl.h, q.tl.v, q.tr.h, q.tr.v,
+                                     q.bl.h, q.bl.v, q.br.h, q.br.v};
           for (int j = 0; j < 8; ++j)
             numbers[size_t(i) * 8 + size_t(j)] = DUFixedToFloat(values[j]);
         }
