@@ -1,0 +1,175 @@
+// Every word of 20 pages read with getPageNthWord from a script against a
+// raw loop that takes each page's word list once, in one run, each side on
+// a freshly opened document. Counter: ratio (script / raw, target <= 2).
+#include "DVAPI/DVAppPrefs.h"
+#include "DVAPI/DVOutsideTables.h"
+#include "EScriptEngine.h"
+#include "EScriptRuntime.h"
+#include "EScriptTable.h"
+#include "JavaScript/ESHFT.h"
+#include "JavaScript/JSInit.h"
+
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 20;
+
+DUText textFromUtf8(const char* bytes, int32_t length)
+{
+  return DUTextFromSizedEncoded(bytes, length, 2);
+}
+
+const char* textGetUtf8(DUText text)
+{
+  return DUTextGetEncoded(text, 2);
+}
+
+// 20 pages of 40 lines of 10 words each.
+std::string writePdf(const std::string& path)
+{
+  std::vector<std::string> objects;
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objects.push_back("");
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  std::string kids;
+  for (int p = 0; p < kPages; ++p) {
+    std::ostringstream content;
+    content << "BT /F1 10 Tf 40 760 Td 12 TL";
+    for (int line = 0; line < 40; ++line) {
+      content << " (";
+      for (int w = 0; w < 10; ++w)
+        content << "word" << p << "x" << line << "y" << w << ' ';
+      content << ") '";
+    }
+    content << " ET";
+    const std::string stream = content.str();
+    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+                      "\nendstream");
+    const int contentNum = int(objects.size());
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << "
+                      "/Font << /F1 3 0 R >> >> /Contents " +
+                      std::to_string(contentNum) + " 0 R >>");
+    kids += std::to_string(objects.size()) + " 0 R ";
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
+  std::string out = "%PDF-1.7\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+    out += line;
+  }
+  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream(path, std::ios::binary) << out;
+  return path;
+}
+
+DDDoc openDoc(const std::string& path)
+{
+  DUPathName p = DUPathFromPlatformPath(path.c_str());
+  DDDoc doc = DDDocOpen(p, nullptr, nullptr, 0);
+  DUFileSysReleasePath(nullptr, p);
+  return doc;
+}
+
+size_t rawLoop(DDDoc doc)
+{
+  size_t bytes = 0;
+  DDWordFinder finder = DDDocCreateWordFinderUCS(doc, 0, 4, nullptr);
+  char buffer[260];
+  for (int p = 0; p < kPages; ++p) {
+    int32_t count = 0;
+    DDWord* words = nullptr;
+    DDWordFinderAcquireVisibleWordList(finder, p, nullptr, &words, nullptr, nullptr, &count);
+    for (int32_t i = 0; i < count; ++i) {
+      DDWord word = DDWordFinderGetNthWord(finder, i);
+      const uint8_t length = DDWordGetLengthExcludeSoftHyphen(word);
+      DDWordGetStringExcludeSoftHyphen(word, buffer, length);
+      DUText text = DUTextFromSizedUnicode(buffer, 0, length);
+      bytes += std::string(DUTextGetEncoded(text, 2)).size();
+      DUTextDestroy(text);
+    }
+    DDWordFinderReleaseWordList(finder, p);
+  }
+  DDWordFinderDestroy(finder);
+  return bytes;
+}
+
+const char kScriptLoop[] =
+    "var s = 0; for (var p = 0; p < 20; ++p) { var n = doc.getPageNumWords(p); "
+    "for (var i = 0; i < n; ++i) s += doc.getPageNthWord(p, i).length; } s";
+
+void ScriptWords(benchmark::State& state)
+{
+  QTemporaryDir dir;
+  const std::string path = writePdf(dir.filePath(QStringLiteral("words.pdf")).toStdString());
+  std::array<void*, kESHFTCount> table{};
+  EScriptImports imports;
+  imports.atomFromString = &DUAtomFromString;
+  imports.atomGetString = &DUAtomGetString;
+  imports.textFromUtf8 = &textFromUtf8;
+  imports.textGetUtf8 = &textGetUtf8;
+  imports.prefBool = &DVAppGetPrefBool;
+  imports.prefInt = &DVAppGetPrefInt;
+  EScriptRuntime::shared().setImports(imports);
+  EScriptFillTable(table.data());
+  gESHFT = table.data();
+  const ESHFTView* es = ESHFTGetView(gESHFT);
+  InitBuildinJS();
+  double scriptSeconds = 0, rawSeconds = 0;
+  for (auto _ : state) {
+    DDDoc doc = openDoc(path);
+    es->createObject(es->globalContext(nullptr), DUAtomFromString("Doc"), "doc", es->globalObject(),
+                     &doc);
+    auto t0 = std::chrono::steady_clock::now();
+    ESValue result = 0;
+    es->runScript(doc, kScriptLoop, &result);
+    auto t1 = std::chrono::steady_clock::now();
+    EScriptRuntime::shared().dropDocument(doc);
+    DDDocClose(doc);
+    doc = openDoc(path);
+    auto t2 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(rawLoop(doc));
+    auto t3 = std::chrono::steady_clock::now();
+    DDDocClose(doc);
+    scriptSeconds += std::chrono::duration<double>(t1 - t0).count();
+    rawSeconds += std::chrono::duration<double>(t3 - t2).count();
+  }
+  state.counters["script_ms"] = 1000 * scriptSeconds / double(state.iterations());
+  state.counters["raw_ms"] = 1000 * rawSeconds / double(state.iterations());
+  state.counters["ratio"] = rawSeconds > 0 ? scriptSeconds / rawSeconds : 0;
+  EScriptRuntime::shared().reset();
+}
+BENCHMARK(ScriptWords)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
