@@ -12,7 +12,7 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocHosts.h"
 #include "Fixtures.h"
-#include "History/DVUndo.h"
+#include "History/YSDocUndoList.h"
 #include "JavaScript/JSDocMethod.h"
 #include "ScriptAppFixture.h"
 
@@ -254,12 +254,12 @@ TEST_F(DocMethods, StructuralChangesClearOlderPageRecords)
   InitPageHistory();
   const int32_t pages[] = {2};
   ASSERT_EQ(RotatePages(doc->dvDoc(), pages, 1, 90), 1);
-  const bool recorded = DVDocGetTopUndo(doc->dvDoc()) != nullptr;
+  const int recorded = int(doc->undoList()->count());
   run(doc->pdDoc(), "this.deletePages(0)");
-  const bool kept = DVDocGetTopUndo(doc->dvDoc()) != nullptr;
+  const int kept = int(doc->undoList()->count());
   YSDVPrefs::shared().bSaveRevision = savedRevision;
-  EXPECT_TRUE(recorded);
-  EXPECT_FALSE(kept);
+  EXPECT_EQ(recorded, 1);
+  EXPECT_EQ(kept, 0);
 }
 
 TEST_F(DocMethods, PagePropertiesReadAndWriteThePages)
