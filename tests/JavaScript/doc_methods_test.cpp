@@ -48,6 +48,15 @@ TEST(DocMethodFixed, IntegersSaturateAtTheFixedRange)
 
 class DocMethods : public ScriptAppFixture {
 protected:
+  void TearDown() override
+  {
+    // The changes are the test's own: nothing asks to save them.
+    YSDocumentController& docs = YSDocumentController::shared();
+    for (int64_t i = 0; i < docs.numDocs(); ++i)
+      DDDocClearFlags(docs.document(i)->pdDoc(), DD_DOC_MODIFIED);
+    ScriptAppFixture::TearDown();
+  }
+
   // Pages of the given widths (height 500), optional further entries each.
   YSDoc* open(const char* name, const std::vector<PageSpec>& pages)
   {
