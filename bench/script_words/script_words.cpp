@@ -1,6 +1,7 @@
 // Every word of 20 pages read with getPageNthWord from a script against a
 // raw loop that takes each page's word list once, in one run, each side on
 // a freshly opened document. Counter: ratio (script / raw, target <= 2).
+#include "../BenchPdf.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVOutsideTables.h"
 #include "EScriptEngine.h"
@@ -66,21 +67,7 @@ std::string writePdf(const std::string& path)
     kids += std::to_string(objects.size()) + " 0 R ";
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
-  std::string out = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t off : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  const std::string out = writeObjects(objects);
   std::ofstream(path, std::ios::binary) << out;
   return path;
 }

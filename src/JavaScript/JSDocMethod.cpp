@@ -1,5 +1,6 @@
 #include "JavaScript/JSDocMethod.h"
 
+#include "Common/EngineFrame.h"
 #include "Common/TString.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
@@ -7,6 +8,7 @@
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSDocSupport.h"
 
+#include <folvane/dd.h>
 #include <folvane/du.h>
 
 #include <iterator>
@@ -119,6 +121,13 @@ bool PermRequest(DDDoc doc, int32_t object, int32_t operation)
 {
   DVDoc viewer = DVDocFromDDDoc(doc);
   return viewer && DVDocPermRequest(viewer, object, operation);
+}
+
+int32_t PageCount(DDDoc doc)
+{
+  int32_t n = 0;
+  CallInEngineFrame([&] { n = DDDocGetNumPages(doc); });
+  return n;
 }
 
 bool StandardPageRange(const Args& args, int32_t n, int32_t* start, int32_t* end)

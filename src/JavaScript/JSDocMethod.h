@@ -48,6 +48,9 @@ bool CheckPrivileged(ESContext cx, ESObject object, Privileged list);
 // The viewer's answer; no viewer document is a refusal.
 bool PermRequest(DDDoc doc, int32_t object, int32_t operation);
 
+// 0 when the engine fails.
+int32_t PageCount(DDDoc doc);
+
 // The standard range over n pages: false when start or end falls outside.
 bool StandardPageRange(const Args& args, int32_t n, int32_t* start, int32_t* end);
 

@@ -34,13 +34,6 @@ DUAtom atom(const char* name)
   return DUAtomFromString(name);
 }
 
-int32_t pageCount(DDDoc doc)
-{
-  int32_t n = 0;
-  CallInEngineFrame([&] { n = DDDocGetNumPages(doc); });
-  return n;
-}
-
 // One page held for the length of a call.
 class Page {
 public:
@@ -77,6 +70,21 @@ bool isSettableBox(const std::string& name)
   return false;
 }
 
+// The preamble of the range methods that change pages: arguments, the
+// document, the modify permission and the standard range.
+DDDoc changedRange(ESContext cx, ESObject object, int32_t argc, ESValue* argv,
+                   std::initializer_list<const char*> names, Args& args, int32_t* start,
+                   int32_t* end)
+{
+  if (!args.read(cx, argc, argv, names))
+    return nullptr;
+  DDDoc doc = JSDocOf(cx, object);
+  if (!doc || !JSDocMethod::PermRequest(doc, 1, 4) ||
+      !JSDocMethod::StandardPageRange(args, JSDocMethod::PageCount(doc), start, end))
+    return nullptr;
+  return doc;
+}
+
 } // namespace
 
 JS_DOC_METHOD(GetPageBoxExecute)
@@ -94,7 +102,7 @@ JS_DOC_METHOD(GetPageBoxExecute)
     box = args.toText(0).value_or("Crop");
   if (args.count() >= 2)
     index = args.toInt(1).value_or(0);
-  if (index < 0 || index >= pageCount(doc))
+  if (index < 0 || index >= JSDocMethod::PageCount(doc))
     return 0;
   const Page page(doc, index);
   if (!page.get())
@@ -136,7 +144,7 @@ JS_DOC_METHOD(SetPageBoxesExecute)
     box = args.toText(0).value_or("Crop");
   if (!isSettableBox(box))
     return 0;
-  const int32_t n = pageCount(doc);
+  const int32_t n = JSDocMethod::PageCount(doc);
   int32_t start = 0;
   int32_t end = n - 1;
   if (args.count() >= 2) {
@@ -201,7 +209,7 @@ JS_DOC_METHOD(GetPageRotationExecute)
     }
     index = *value;
   }
-  if (index < 0 || index >= pageCount(doc)) {
+  if (index < 0 || index >= JSDocMethod::PageCount(doc)) {
     ReportErrNumber(cx, 0, kInvalidArgValue);
     return 0;
   }
@@ -235,7 +243,7 @@ JS_DOC_METHOD(SetPageRotationsExecute)
   }
   int32_t start = 0;
   int32_t end = 0;
-  if (!JSDocMethod::StandardPageRange(args, pageCount(doc), &start, &end)) {
+  if (!JSDocMethod::StandardPageRange(args, JSDocMethod::PageCount(doc), &start, &end)) {
     ReportErrNumber(cx, 0, kInvalidArgType);
     return 0;
   }
@@ -259,7 +267,7 @@ JS_DOC_METHOD(GetPageLabelExecute)
   DDDoc doc = JSDocOf(cx, object);
   if (!doc)
     return 0;
-  const int32_t n = pageCount(doc);
+  const int32_t n = JSDocMethod::PageCount(doc);
   const std::optional<int32_t> page = args.count() >= 1 ? args.toInt(0) : std::nullopt;
   if (!page)
     return n >= 1 ? 1 : 0;
@@ -276,7 +284,7 @@ JS_DOC_METHOD(SetPageLabelsExecute)
   if (!doc || !JSDocMethod::PermRequest(doc, 1, 4))
     return 0;
   int32_t page = 0;
-  if (!onePage(args, pageCount(doc), &page))
+  if (!onePage(args, JSDocMethod::PageCount(doc), &page))
     return 0;
   // The labels themselves are left as they are.
   return 1;
@@ -289,7 +297,7 @@ JS_DOC_METHOD(GetPageTransitionExecute)
     return 0;
   DDDoc doc = JSDocOf(cx, object);
   int32_t index = 0;
-  if (!doc || !onePage(args, pageCount(doc), &index))
+  if (!doc || !onePage(args, JSDocMethod::PageCount(doc), &index))
     return 0;
   const Page page(doc, index);
   if (!page.get())
@@ -323,14 +331,11 @@ JS_DOC_METHOD(SetPageTransitionsExecute)
 {
   (void)result;
   Args args;
-  if (!args.read(cx, argc, argv, {"nStart", "nEnd", "aTrans"}))
-    return 0;
-  DDDoc doc = JSDocOf(cx, object);
-  if (!doc || !JSDocMethod::PermRequest(doc, 1, 4))
-    return 0;
   int32_t start = 0;
   int32_t end = 0;
-  if (!JSDocMethod::StandardPageRange(args, pageCount(doc), &start, &end))
+  DDDoc doc =
+      changedRange(cx, object, argc, argv, {"nStart", "nEnd", "aTrans"}, args, &start, &end);
+  if (!doc)
     return 0;
   int32_t display = -1;
   std::string name = "Replace";
@@ -374,7 +379,7 @@ JS_DOC_METHOD(SetPageTabOrderExecute)
   if (!doc || !JSDocMethod::PermRequest(doc, 1, 4) || args.count() != 2)
     return 0;
   const std::optional<int32_t> index = args.toInt(0);
-  if (!index || *index < 0 || *index >= pageCount(doc))
+  if (!index || *index < 0 || *index >= JSDocMethod::PageCount(doc))
     return 0;
   const std::string order = args.toText(1).value_or("");
   const char* tabs = order == "rows"        ? "R"
@@ -405,7 +410,7 @@ JS_DOC_METHOD(SetPageActionExecute)
   if (!doc || !JSDocMethod::PermRequest(doc, 1, 4) || args.count() != 3)
     return 0;
   const std::optional<int32_t> index = args.toInt(0);
-  if (!index || *index < 0 || *index >= pageCount(doc))
+  if (!index || *index < 0 || *index >= JSDocMethod::PageCount(doc))
     return 0;
   const std::optional<std::string> trigger = args.toText(1);
   const std::optional<std::string> script = JSValueToPDFText(cx, args.at(2));
@@ -441,14 +446,10 @@ JS_DOC_METHOD(AddThumbnailsExecute)
 {
   (void)result;
   Args args;
-  if (!args.read(cx, argc, argv, {"nStart", "nEnd"}))
-    return 0;
-  DDDoc doc = JSDocOf(cx, object);
-  if (!doc || !JSDocMethod::PermRequest(doc, 1, 4))
-    return 0;
   int32_t start = 0;
   int32_t end = 0;
-  if (!JSDocMethod::StandardPageRange(args, pageCount(doc), &start, &end))
+  DDDoc doc = changedRange(cx, object, argc, argv, {"nStart", "nEnd"}, args, &start, &end);
+  if (!doc)
     return 0;
   return CallInEngineFrame([&] {
     DDDocCreateThumbs(doc, start, end, nullptr, nullptr, atom("DeviceRGB"), 8, 0, 0, 0, 0);
@@ -461,14 +462,10 @@ JS_DOC_METHOD(RemoveThumbnailsExecute)
 {
   (void)result;
   Args args;
-  if (!args.read(cx, argc, argv, {"nStart", "nEnd"}))
-    return 0;
-  DDDoc doc = JSDocOf(cx, object);
-  if (!doc || !JSDocMethod::PermRequest(doc, 1, 4))
-    return 0;
   int32_t start = 0;
   int32_t end = 0;
-  if (!JSDocMethod::StandardPageRange(args, pageCount(doc), &start, &end))
+  DDDoc doc = changedRange(cx, object, argc, argv, {"nStart", "nEnd"}, args, &start, &end);
+  if (!doc)
     return 0;
   return CallInEngineFrame([&] { DDDocDeleteThumbs(doc, start, end, nullptr, nullptr); }) ? 1 : 0;
 }

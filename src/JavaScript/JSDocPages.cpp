@@ -87,13 +87,6 @@ bool sourceRange(const Args& args, int32_t m, int32_t* first, int32_t* last)
   return *last >= 0 && *last < m;
 }
 
-int32_t pageCount(DDDoc doc)
-{
-  int32_t n = 0;
-  CallInEngineFrame([&] { n = DDDocGetNumPages(doc); });
-  return n;
-}
-
 enum class Bring { Insert, Replace };
 
 bool bringPages(ESContext cx, ESObject object, int32_t argc, ESValue* argv, Bring bring)
@@ -111,7 +104,7 @@ bool bringPages(ESContext cx, ESObject object, int32_t argc, ESValue* argv, Brin
     return false;
   if (args.count() < 2)
     return false;
-  const int32_t n = pageCount(doc);
+  const int32_t n = JSDocMethod::PageCount(doc);
   const int32_t lowest = bring == Bring::Insert ? -1 : 0;
   const int32_t target = args.toInt(0).value_or(lowest);
   if (target < lowest || target >= n)
@@ -187,7 +180,7 @@ JS_DOC_METHOD(NewPageExecute)
   DDDoc doc = JSDocOf(cx, object);
   if (!doc || !JSDocMethod::PermRequest(doc, 2, 2))
     return 0;
-  const int32_t n = pageCount(doc);
+  const int32_t n = JSDocMethod::PageCount(doc);
   int32_t page = n - 1;
   if (args.count() >= 1)
     page = args.toInt(0).value_or(n - 1);
@@ -238,7 +231,7 @@ JS_DOC_METHOD(ExtractPagesExecute)
     return 0;
   int32_t start = 0;
   int32_t end = 0;
-  if (!JSDocMethod::StandardPageRange(args, pageCount(doc), &start, &end))
+  if (!JSDocMethod::StandardPageRange(args, JSDocMethod::PageCount(doc), &start, &end))
     return 0;
   if (args.count() == 3)
     (void)args.toText(2);
@@ -254,7 +247,7 @@ JS_DOC_METHOD(DeletePagesExecute)
   DDDoc doc = JSDocOf(cx, object);
   if (!doc)
     return 0;
-  const int32_t n = pageCount(doc);
+  const int32_t n = JSDocMethod::PageCount(doc);
   int32_t start = 0;
   int32_t end = 0;
   if (args.count() == 0) {
@@ -293,7 +286,7 @@ JS_DOC_METHOD(MovePageExecute)
   DDDoc doc = JSDocOf(cx, object);
   if (!doc || !JSDocMethod::PermRequest(doc, 1, 4))
     return 0;
-  const int32_t n = pageCount(doc);
+  const int32_t n = JSDocMethod::PageCount(doc);
   int32_t page = 0;
   int32_t after = n - 1;
   if (args.count() == 0) {

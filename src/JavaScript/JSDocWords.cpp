@@ -83,8 +83,7 @@ bool readTarget(ESContext cx, ESObject object, const Args& args, Target* target)
   target->doc = JSDocOf(cx, object);
   if (!target->doc)
     return false;
-  int32_t n = 0;
-  CallInEngineFrame([&] { n = DDDocGetNumPages(target->doc); });
+  const int32_t n = JSDocMethod::PageCount(target->doc);
   if (args.count() >= 1)
     target->page = args.toInt(0).value_or(0);
   if (target->page < 0 || target->page >= n)
