@@ -442,9 +442,11 @@ JS_DOC_METHOD(SetPageActionExecute)
   return ok ? 1 : 0;
 }
 
-JS_DOC_METHOD(AddThumbnailsExecute)
+namespace {
+
+// Embedded thumbnails made or removed over the standard range.
+DUBool thumbnails(ESContext cx, ESObject object, int32_t argc, ESValue* argv, bool create)
 {
-  (void)result;
   Args args;
   int32_t start = 0;
   int32_t end = 0;
@@ -452,22 +454,27 @@ JS_DOC_METHOD(AddThumbnailsExecute)
   if (!doc)
     return 0;
   return CallInEngineFrame([&] {
-    DDDocCreateThumbs(doc, start, end, nullptr, nullptr, atom("DeviceRGB"), 8, 0, 0, 0, 0);
+    if (create)
+      DDDocCreateThumbs(doc, start, end, nullptr, nullptr, atom("DeviceRGB"), 8, 0, 0, 0, 0);
+    else
+      DDDocDeleteThumbs(doc, start, end, nullptr, nullptr);
   })
              ? 1
              : 0;
 }
 
+} // namespace
+
+JS_DOC_METHOD(AddThumbnailsExecute)
+{
+  (void)result;
+  return thumbnails(cx, object, argc, argv, true);
+}
+
 JS_DOC_METHOD(RemoveThumbnailsExecute)
 {
   (void)result;
-  Args args;
-  int32_t start = 0;
-  int32_t end = 0;
-  DDDoc doc = changedRange(cx, object, argc, argv, {"nStart", "nEnd"}, args, &start, &end);
-  if (!doc)
-    return 0;
-  return CallInEngineFrame([&] { DDDocDeleteThumbs(doc, start, end, nullptr, nullptr); }) ? 1 : 0;
+  return thumbnails(cx, object, argc, argv, false);
 }
 
 } // namespace JSDocPageProps
