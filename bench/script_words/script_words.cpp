@@ -1,7 +1,7 @@
-// Every word of 20 pages read with getPageNthWord from a script against a
-// raw loop that takes each page's word list once, in one run, each side on
+// Every word of 20 pages of text read with getPageNthWord from a script
+// against a raw loop that takes each page's word list once, in one run, each side on
 // a freshly opened document. Counter: ratio (script / raw, target <= 2).
-#include "../BenchPdf.h"
+#include "../BenchQtMain.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVOutsideTables.h"
 #include "EScriptEngine.h"
@@ -13,15 +13,10 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,38 +34,7 @@ const char* textGetUtf8(DUText text)
   return DUTextGetEncoded(text, 2);
 }
 
-// 20 pages of 40 lines of 10 words each.
-std::string writePdf(const std::string& path)
-{
-  std::vector<std::string> objects;
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objects.push_back("");
-  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  std::string kids;
-  for (int p = 0; p < kPages; ++p) {
-    std::ostringstream content;
-    content << "BT /F1 10 Tf 40 760 Td 12 TL";
-    for (int line = 0; line < 40; ++line) {
-      content << " (";
-      for (int w = 0; w < 10; ++w)
-        content << "word" << p << "x" << line << "y" << w << ' ';
-      content << ") '";
-    }
-    content << " ET";
-    const std::string stream = content.str();
-    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
-                      "\nendstream");
-    const int contentNum = int(objects.size());
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << "
-                      "/Font << /F1 3 0 R >> >> /Contents " +
-                      std::to_string(contentNum) + " 0 R >>");
-    kids += std::to_string(objects.size()) + " 0 R ";
-  }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
-  const std::string out = writeObjects(objects);
-  std::ofstream(path, std::ios::binary) << out;
-  return path;
-}
+BenchDocument gFile;
 
 DDDoc openDoc(const std::string& path)
 {
@@ -109,8 +73,7 @@ const char kScriptLoop[] =
 
 void ScriptWords(benchmark::State& state)
 {
-  QTemporaryDir dir;
-  const std::string path = writePdf(dir.filePath(QStringLiteral("words.pdf")).toStdString());
+  const std::string& path = gFile.path;
   std::array<void*, kESHFTCount> table{};
   EScriptImports imports;
   imports.atomFromString = &DUAtomFromString;
@@ -150,13 +113,19 @@ void ScriptWords(benchmark::State& state)
 }
 BENCHMARK(ScriptWords)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void setUp()
+{
+  gFile.create("script-words", "words.pdf", kPages, 0, 40);
+}
+
+void tearDown()
+{
+  gFile.remove();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }
