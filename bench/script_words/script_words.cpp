@@ -87,7 +87,7 @@ void ScriptWords(benchmark::State& state)
   gESHFT = table.data();
   const ESHFTView* es = ESHFTGetView(gESHFT);
   InitBuildinJS();
-  double scriptSeconds = 0, rawSeconds = 0;
+  double scriptSeconds = 0, rawSeconds = 0, warmSeconds = 0;
   for (auto _ : state) {
     DDDoc doc = openDoc(path);
     es->createObject(es->globalContext(nullptr), DUAtomFromString("Doc"), "doc", es->globalObject(),
@@ -96,6 +96,9 @@ void ScriptWords(benchmark::State& state)
     ESValue result = 0;
     es->runScript(doc, kScriptLoop, &result);
     auto t1 = std::chrono::steady_clock::now();
+    // Again over the word lists the first pass left in the cache.
+    es->runScript(doc, kScriptLoop, &result);
+    warmSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     EScriptRuntime::shared().dropDocument(doc);
     DDDocClose(doc);
     doc = openDoc(path);
@@ -107,6 +110,7 @@ void ScriptWords(benchmark::State& state)
     rawSeconds += std::chrono::duration<double>(t3 - t2).count();
   }
   state.counters["script_ms"] = 1000 * scriptSeconds / double(state.iterations());
+  state.counters["warm_ms"] = 1000 * warmSeconds / double(state.iterations());
   state.counters["raw_ms"] = 1000 * rawSeconds / double(state.iterations());
   state.counters["ratio"] = rawSeconds > 0 ? scriptSeconds / rawSeconds : 0;
   EScriptRuntime::shared().reset();
