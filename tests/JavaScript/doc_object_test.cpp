@@ -167,7 +167,7 @@ TEST_F(DocObject, ADocumentShownInNoWindowIsNotFoundByExternalOrInfo)
   EXPECT_EQ(run("this.info", doc), "undefined");
 }
 
-TEST_F(DocObject, EveryDocMemberIsRegisteredAndUnservedMethodsFail)
+TEST_F(DocObject, EveryDocMemberIsRegisteredAndMethodsFailWithoutADocument)
 {
   const EScriptClass* doc = EScriptRuntime::shared().findClass(std::string("Doc"));
   ASSERT_NE(doc, nullptr);
@@ -181,7 +181,8 @@ TEST_F(DocObject, EveryDocMemberIsRegisteredAndUnservedMethodsFail)
   EXPECT_EQ(doc->propertyNames.back(), "zoomType");
   EXPECT_EQ(doc->methodNames.front(), "addIcon");
   EXPECT_EQ(doc->methodNames.back(), "syncAnnotScan");
-  // A method without its work answers failure, never success.
+  // Without a document (or without its work yet) a method answers failure,
+  // never success.
   for (size_t i = 0; i < doc->methods.size(); ++i) {
     ASSERT_NE(doc->methods[i].proc, nullptr) << doc->methodNames[i];
     ESValue result = 0;
