@@ -11,6 +11,8 @@
 #include <folvane/notify.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QImage>
 
 namespace {
 
@@ -193,7 +195,11 @@ DUBool importReplaceAndRegister()
 DUBool init()
 {
   HFT v = gPlugin.viewer;
-  void* button = entry<ButtonNew>(v, kToolButtonNew)(gPlugin.atom("Search"), nullptr, 0, 0);
+  // The host copies the image; the shared images folder holds ours.
+  QImage icon(QCoreApplication::applicationDirPath() +
+              QStringLiteral("/../share/tessarin/images/icon_search_32.svg"));
+  void* button = entry<ButtonNew>(v, kToolButtonNew)(gPlugin.atom("Search"),
+                                                     icon.isNull() ? nullptr : &icon, 0, 0);
   if (!button)
     return 0;
   entry<ButtonProc>(v, kToolButtonSetExecuteProc)(button, reinterpret_cast<void*>(&buttonExecute),

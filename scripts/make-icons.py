@@ -265,6 +265,7 @@ DRAWINGS = {
     "icon_thumbnails": small_pages(4), "icon_undo": undo(),
     "icon_view_guides": guides(), "icon_view_rulers": ruler(),
     "icon_zoom_dynamic": magnifier('<path d="M10 6.5v7M7.5 9l2.5-2.5L12.5 9M7.5 11l2.5 2.5 2.5-2.5"/>'),
+    "icon_search": magnifier(lines(7, 8.5, 6, 2)),
     "icon_zoom_in": magnifier(plus(10, 10, 3)), "icon_zoom_out": magnifier(minus(10, 10, 3)),
     "image_copy": rect(8, 8, 12, 12) + '<path d="M5 15V4h11"/><path d="M9 18l3-4 2 2 2-3 3 5"/>',
     "image_save_all_as": rect(3, 3, 14, 12) + rect(7, 7, 14, 12) + arrow(14, 9, 14, 17, 3),

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QToolBar>
 #include <QWindow>
@@ -267,6 +268,22 @@ Rule viewProcRule(DVComputeStateProc enabled, DVExecuteProc execute, DVComputeSt
           }};
 }
 
+// File > Close in that window: a document shown in other windows too only
+// leaves this one.
+void closeShownDocument(QWidget* window)
+{
+  if (!window)
+    return;
+  const Target t = targetOf(YSFrameController::controllerOfWindow(window));
+  DocViewControllerProtocol* view = t.frame ? t.frame->getCurrentDocViewController() : nullptr;
+  if (t.tabDoc && view && t.tabDoc->docViewControllers().size() > 1) {
+    YSDocumentController::shared().closeWithDocViewController(t.tabDoc, view);
+    return;
+  }
+  if (YSDoc* doc = YSDocumentController::shared().getDocument())
+    YSDocumentController::shared().closeWithDocument(doc);
+}
+
 // Both open and create actions of the application delegate, Quit, and the
 // frame's own actions.
 const std::map<QString, Rule>& rules()
@@ -290,9 +307,11 @@ const std::map<QString, Rule>& rules()
       {"doRevertToLastSave:", plain(&CanRevertToLastSave, &RevertToLastSave)},
       {"doOpenRevision:", plain(&OpenRevisionEnabled, &OpenRevisionExecute)},
       {"doCloseDocument:",
-       {[](const Target&, QAction*) {
-          if (YSDoc* doc = YSDocumentController::shared().getDocument())
-            YSDocumentController::shared().closeWithDocument(doc);
+       {[](const Target& t, QAction*) {
+          // Once the key that chose it is delivered: its page view goes.
+          QPointer<QWidget> window = t.frame ? t.frame->window() : nullptr;
+          QMetaObject::invokeMethod(
+              qApp, [window] { closeShownDocument(window); }, Qt::QueuedConnection);
         },
         [](const Target& t, QAction*) { return t.tabDoc != nullptr; }}},
       {"doCloseAllDocument:",

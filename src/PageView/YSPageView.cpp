@@ -341,9 +341,11 @@ void YSPageView::resizeEvent(QResizeEvent* event)
   // Until pages show, the scroll bars' queued show or hide runs now and the
   // pages are laid out again for the viewport it leaves: the first paint
   // lays pages out at the width they keep.
-  if (!pagesShown_) {
+  if (!pagesShown_ && !flushingBars_) {
     const QSize before = viewport()->size();
+    flushingBars_ = true;
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    flushingBars_ = false;
     if (viewport()->size() != before) {
       syncScrollBars();
       onSize();

@@ -693,6 +693,9 @@ private:
   YSPageRenderer* renderer_;
   uint64_t renderGeneration_ = 0;
   bool pagesShown_ = false; // a paint has shown pages
+  // The resize that runs the scroll bars' queued show or hide: the resize
+  // that causes runs inside it and must not run it again.
+  bool flushingBars_ = false;
   int64_t preparedFirst_ = -1;
   int64_t preparedLast_ = -1;
   std::vector<std::shared_ptr<YSPageDrawData>> dirtyPages_;

@@ -158,13 +158,21 @@ void YSDocPresenter::removeDocViewController(DocViewControllerProtocol* controll
   const auto it = std::find(docViewControllers_.begin(), docViewControllers_.end(), controller);
   if (it == docViewControllers_.end())
     return;
+  YSFrameController* frame = frameOf(controller);
+  controller->onClose();
   removeTabOf(controller);
   docViewControllers_.erase(
       std::find(docViewControllers_.begin(), docViewControllers_.end(), controller));
   if (activeView_ && controller->view()->isAncestorOf(activeView_))
     activeView_ = nullptr;
   formatPanels_.removeFormatPanel(controller);
-  delete controller;
+  // A window this view leaves empty goes, unless it is the last one.
+  if (frame && frame->frameViewController() && frame->frameViewController()->numDocs() == 0 &&
+      YSFrameMgr::shared().windows().size() >= 2)
+    frame->window()->close();
+  // The key or click that closes the view may still be on its way through
+  // the view's widgets.
+  controller->deleteLater();
 }
 
 // ---- format panels ----

@@ -2,7 +2,8 @@
 // a label (the frame's tool bar, the panels' tool bars, the full-screen
 // bar) and every panel button of the left strip has an image that draws
 // something, and so has every menu item given one. Screenshots of the tool
-// bar, the left strip and the full-screen bar go to the test output folder.
+// bar, the left strip, the full-screen bar and each strip of the Main
+// item's segments go to the test output folder.
 #include "AppDelegate.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "Fixtures.h"
@@ -10,6 +11,9 @@
 #include "StartedApp.h"
 #include "ToolBar/DVToolButton.h"
 #include "ToolBar/YSToolButton.h"
+#include "UICustomToolbar/YSCustomToolbarController.h"
+#include "UICustomToolbar/YSCustomToolbarView.h"
+#include "UICustomToolbar/YSFrameToolBar.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIPanel/YSPanelBar.h"
 #include "UIPanel/YSPanelButton.h"
@@ -113,6 +117,32 @@ TEST(ButtonImages, EveryButtonShowsItsImage)
             EXPECT_TRUE(drawsSomething(item->icon())) << item->text().toStdString();
     }
     EXPECT_GT(checked, 10);
+
+    // The strips of the Main item's segments: every button has its image.
+    YSFrameToolBar* bar = YSFrameToolBar::ofFrame(frame);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(frame->customToolbars.isEmpty());
+    for (int i = 0; i < frame->customToolbars.size(); ++i) {
+      bar->showCustomToolbarForSegment(i);
+      settle();
+      auto* strip = qobject_cast<YSCustomToolbarController*>(frame->customToolbars.at(i));
+      ASSERT_NE(strip, nullptr);
+      YSCustomToolbarView* view = strip->toolbarview();
+      ASSERT_NE(view, nullptr);
+      EXPECT_TRUE(view->isVisible()) << "strip " << i;
+      EXPECT_FALSE(view->buttons().isEmpty()) << "strip " << i;
+      for (YSToolButtonView* item : view->buttons()) {
+        YSToolButton* button = item->button();
+        ++checked;
+        EXPECT_TRUE(button && button->getAVIcon() && drawsSomething(*button->getAVIcon()))
+            << "strip " << i << ": no image for "
+            << (button ? button->getName().toStdString() : "?");
+      }
+      const std::string name = "strip-" + std::to_string(i) + ".png";
+      saveShot(view, name.c_str());
+    }
+    bar->hideCustomToolbar();
+    settle();
 
     saveShot(frame->toolBar(), "tool-bar.png");
     QList<YSPanelBar*> strips = frame->window()->findChildren<YSPanelBar*>();
