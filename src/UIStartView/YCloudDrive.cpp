@@ -153,6 +153,24 @@ void YCloudDrive::onDocUploaded(YSDoc* doc)
     listener->onDocUploaded(doc);
 }
 
+namespace {
+YCloudDocLocationProc& docLocationProc()
+{
+  static YCloudDocLocationProc proc;
+  return proc;
+}
+} // namespace
+
+void YCloudDrive::setDocLocationProc(YCloudDocLocationProc proc)
+{
+  docLocationProc() = std::move(proc);
+}
+
+YCloudDocLocation YCloudDrive::docLocation(const YSDoc* doc)
+{
+  return docLocationProc() ? docLocationProc()(doc) : YCloudDocLocation();
+}
+
 bool YCloudDrive::onOpenURL(const QUrl& url)
 {
   return manager().onOpenURL(url);
