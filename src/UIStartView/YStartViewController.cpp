@@ -11,6 +11,7 @@
 #include "UIStartView/YSColors.h"
 #include "UIStartView/YScrollerWithNoBackground.h"
 #include "UIStartView/YStartAddLocationViewController.h"
+#include "UIStartView/YStartCloudDriveViewController.h"
 #include "UIStartView/YStartMainThread.h"
 #include "UIStartView/YStartRecentViewController.h"
 #include "UIStartView/YViewWithBackgroundColor.h"
@@ -162,7 +163,7 @@ QWidget* YStartViewController::loadView()
   listenedTo_->registerAuthListener(listener_);
 
   recentController_ = new YStartRecentViewController(recents_);
-  cloudDriveController_ = new QWidget;
+  cloudDriveController_ = new YStartCloudDriveViewController;
   cloudDriveAddController_ = new YStartAddLocationViewController;
   entryTabView_->addWidget(recentController_);
   entryTabView_->addWidget(cloudDriveController_);
@@ -391,6 +392,8 @@ void YStartViewController::tableViewSelectionDidChange()
   const int row = selected.first().row();
   entryTabView_->setCurrentIndex(entryTypeFromRow(row));
   cloudPageClient_ = cloudDriveClientFromRow(row);
+  if (cloudPageClient_)
+    cloudDriveController_->browserController()->setCloudDriveClient(cloudPageClient_);
   view_->buildKeyViewLoop();
 }
 
