@@ -63,6 +63,8 @@ public:
   static void setState(int64_t state);
 
   static QString cloudDriveEntryName(const CloudDriveClient& client);
+  // The order of account lists: by provider display name, then account.
+  static void sortClients(QList<std::shared_ptr<CloudDriveClient>>& clients);
 
   static void addUploadListener(const YCloudDriveDocUploadListenerPtr& listener);
   static void removeUploadListener(const YCloudDriveDocUploadListener* listener);

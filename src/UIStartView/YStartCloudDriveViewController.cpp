@@ -5,11 +5,10 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
-#include "Common/YuTempPath.h"
 #include "DVAPI/DVApp.h"
-#include "DVAPI/DVSpecialFolder.h"
 #include "DVAPI/ProgressMonitor.h"
 #include "DVAPI/YuFileDialog.h"
+#include "UIStartView/YFileListUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +23,6 @@
 #include <limits>
 
 namespace {
-
-// The user's documents folder.
-constexpr int32_t kDocumentsFolder = 4;
 
 YStartCloudOpenProcs& openProcs()
 {
@@ -252,19 +248,7 @@ void YStartCloudDriveViewController::cloudDriveBrowserDownloadFile(
 
 QString YStartCloudDriveViewController::defaultDownloadPath(const QString& name)
 {
-  // The service chose the name: keep it to one component.
-  const QByteArray component = YuSanitisedFileName(name).toUtf8();
-  DUFileSys fileSys = nullptr;
-  DUPathName path = nullptr;
-  const int32_t result = DVAcquireSpecialFilePathName(kDVUserCategory, kDocumentsFolder,
-                                                      component.constData(), &fileSys, &path);
-  if (!path)
-    return QString();
-  const QString text = result == kDVSpecialFound || result == kDVSpecialDoesNotExist
-                           ? NSStringFromASPath(fileSys, path)
-                           : QString();
-  DUFileSysReleasePath(fileSys, path);
-  return text;
+  return YFileListUtils::documentsFilePath(name);
 }
 
 QString YStartCloudDriveViewController::downloadFilter(const QString& path)

@@ -243,20 +243,7 @@ int YStartViewController::rowFromCloudDriveClient(const CloudDriveClient* client
 
 void YStartViewController::sortCloudDriveClients()
 {
-  QCollator collator;
-  CloudDriveManager& manager = YCloudDrive::manager();
-  const auto providerName = [&manager](const CloudDriveClientPtr& client) {
-    const CloudDrivePtr drive = manager.getCloudDriveByType(client->type());
-    return std::make_pair(drive.get(), drive ? drive->name() : QString());
-  };
-  std::stable_sort(cloudDriveClients_.begin(), cloudDriveClients_.end(),
-                   [&](const CloudDriveClientPtr& a, const CloudDriveClientPtr& b) {
-                     const auto [driveA, nameA] = providerName(a);
-                     const auto [driveB, nameB] = providerName(b);
-                     if (driveA == driveB)
-                       return collator.compare(a->accountId(), b->accountId()) < 0;
-                     return collator.compare(nameA, nameB) < 0;
-                   });
+  YCloudDrive::sortClients(cloudDriveClients_);
 }
 
 void YStartViewController::refreshCloudDriveClients()
