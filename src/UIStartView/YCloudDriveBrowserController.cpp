@@ -568,9 +568,8 @@ void YCloudDriveBrowserController::addFilterPathExtension(const QString& extensi
 
 CloudDriveFileItemPtr YCloudDriveBrowserController::findFileItemByName(const QString& name) const
 {
-  const QString wanted = name.toLower();
   for (const CloudDriveItemPtr& item : items_) {
-    if (asFile(item) && item->name().toLower() == wanted)
+    if (asFile(item) && item->name().compare(name, Qt::CaseInsensitive) == 0)
       return std::static_pointer_cast<const CloudDriveFileItem>(item);
   }
   return nullptr;
