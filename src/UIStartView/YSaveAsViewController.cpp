@@ -10,6 +10,7 @@
 #include "UIStartView/YCloudDrive.h"
 #include "UIStartView/YCloudDriveAddController.h"
 #include "UIStartView/YFileListUtils.h"
+#include "UIStartView/YMainThreadAuthListener.h"
 #include "UIStartView/YSColors.h"
 #include "UIStartView/YStartMainThread.h"
 
@@ -45,33 +46,9 @@ QLabel* promptLabel(const QString& title, QWidget* parent)
 
 } // namespace
 
-// Holds the sheet weakly: the manager may outlive it.
-class YSaveAsViewController::Listener final : public CloudDriveAuthListener {
-public:
-  explicit Listener(YSaveAsViewController* owner) : owner_(owner) {}
-  bool answers(Notification notification) const override
-  {
-    return notification == Authorized || notification == Unauthorized;
-  }
-  void onCloudDriveAuthorized(const CloudDriveClientPtr& client) override
-  {
-    QPointer<YSaveAsViewController> owner = owner_;
-    YStartRunOnMainThread([owner, client] {
-      if (owner)
-        owner->onCloudDriveAuthorized(client);
-    });
-  }
-  void onCloudDriveUnauthorized(const CloudDriveClientPtr& client) override
-  {
-    QPointer<YSaveAsViewController> owner = owner_;
-    YStartRunOnMainThread([owner, client] {
-      if (owner)
-        owner->onCloudDriveUnauthorized(client);
-    });
-  }
-
-private:
-  QPointer<YSaveAsViewController> owner_;
+class YSaveAsViewController::Listener final
+    : public YMainThreadAuthListener<YSaveAsViewController> {
+  using YMainThreadAuthListener::YMainThreadAuthListener;
 };
 
 YSaveAsViewController::YSaveAsViewController(YSaveAsHandBack doc, YRecentMgr* recents,

@@ -7,6 +7,7 @@
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "UIStartView/YCloudDrive.h"
 #include "UIStartView/YCustomButtonCell.h"
+#include "UIStartView/YMainThreadAuthListener.h"
 #include "UIStartView/YRecentDisplay.h"
 #include "UIStartView/YSColors.h"
 #include "UIStartView/YScrollerWithNoBackground.h"
@@ -52,34 +53,8 @@ void setBackground(QWidget* widget, const YSNamedColor& color)
 
 } // namespace
 
-// Held by the manager for the run; it reaches the controller only while the
-// controller lives.
-class YStartViewController::Listener final : public CloudDriveAuthListener {
-public:
-  explicit Listener(YStartViewController* owner) : owner_(owner) {}
-  bool answers(Notification notification) const override
-  {
-    return notification == Authorized || notification == Unauthorized;
-  }
-  void onCloudDriveAuthorized(const CloudDriveClientPtr& client) override
-  {
-    QPointer<YStartViewController> owner = owner_;
-    YStartRunOnMainThread([owner, client] {
-      if (owner)
-        owner->onCloudDriveAuthorized(client);
-    });
-  }
-  void onCloudDriveUnauthorized(const CloudDriveClientPtr& client) override
-  {
-    QPointer<YStartViewController> owner = owner_;
-    YStartRunOnMainThread([owner, client] {
-      if (owner)
-        owner->onCloudDriveUnauthorized(client);
-    });
-  }
-
-private:
-  QPointer<YStartViewController> owner_;
+class YStartViewController::Listener final : public YMainThreadAuthListener<YStartViewController> {
+  using YMainThreadAuthListener::YMainThreadAuthListener;
 };
 
 class YStartViewController::RowDelegate final : public QStyledItemDelegate {
