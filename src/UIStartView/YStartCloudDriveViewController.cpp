@@ -79,6 +79,11 @@ YCloudFileDownload::~YCloudFileDownload()
 {
   if (!answered_ && !temporaryPath_.isEmpty())
     QFile::remove(temporaryPath_);
+  // Gone before an answer or a cancel: other transfers may start again.
+  if (!finished_ && pollTimer_) {
+    endMonitor();
+    YCloudDrive::setState(YCloudDrive::Idle);
+  }
 }
 
 void YCloudFileDownload::setCancelQuery(std::function<bool(void*)> query)
@@ -120,9 +125,11 @@ void YCloudFileDownload::transfer()
   QPointer<YCloudFileDownload> self(this);
   client_->downloadFileWithURL(
       CloudItemURL::URLWithCloudDriveClient(*client_, *file_), true, temporaryPath_,
-      [self](CloudDriveFileItemPtr file, CloudDriveErrorPtr error) {
+      [self, temporary = temporaryPath_](CloudDriveFileItemPtr file, CloudDriveErrorPtr error) {
         if (self)
           self->onResponse(file, error);
+        else
+          QFile::remove(temporary); // fetched for a download that is gone
       },
       [self](qint64 sinceLast, qint64 soFar, qint64 total) {
         if (self)
@@ -188,6 +195,13 @@ void YCloudFileDownload::onResponse(const CloudDriveFileItemPtr&, const CloudDri
   }
   bool placed = false;
   if (!cancelled && !error && !temporaryPath_.isEmpty()) {
+    // The private file is the owner's only; take the replaced file's
+    // permissions, or the usual ones for a new file.
+    const QFileInfo old(destination_);
+    QFile::setPermissions(temporaryPath_,
+                          old.exists() ? old.permissions()
+                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
     // rename() replaces the destination in one step.
     placed = std::rename(QFile::encodeName(temporaryPath_).constData(),
                          QFile::encodeName(destination_).constData()) == 0;

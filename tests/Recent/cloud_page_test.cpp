@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -137,8 +138,10 @@ TEST_F(CloudPage, ASuccessfulDownloadReplacesTheChosenFileAndLeavesNothingElse)
   EXPECT_EQ(running->pollTimer()->interval(), 500);
   EXPECT_EQ(contents(target), "old");
 
+  const QFileDevice::Permissions before = QFileInfo(target).permissions();
   deliver("new");
   EXPECT_EQ(contents(target), "new");
+  EXPECT_EQ(QFileInfo(target).permissions(), before);
   EXPECT_EQ(filesIn(chosenFolder), QStringList{"letter.docx"});
   EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
   EXPECT_TRUE(alerts.notes.isEmpty());
@@ -164,6 +167,17 @@ TEST_F(CloudPage, CancelEndsAtTheNextTickAndALateFileLeavesTheEarlierOneIntact)
   EXPECT_EQ(contents(target), "mine");
   EXPECT_EQ(filesIn(chosenFolder), QStringList{"letter.docx"});
   EXPECT_TRUE(alerts.notes.isEmpty());
+}
+
+TEST_F(CloudPage, APageClosedMidDownloadLeavesNoFileAndNoTransferRunning)
+{
+  ASSERT_NE(download(3, chosenFolder + "/letter.docx"), nullptr);
+  EXPECT_EQ(filesIn(chosenFolder).size(), 1); // the private file
+  page.reset();
+  EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
+  EXPECT_TRUE(filesIn(chosenFolder).isEmpty());
+  deliver("late"); // the client answers a gone download: nothing is placed
+  EXPECT_TRUE(filesIn(chosenFolder).isEmpty());
 }
 
 TEST_F(CloudPage, FailuresSayWhyAndKeepTheDestination)
