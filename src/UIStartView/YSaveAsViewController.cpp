@@ -9,6 +9,7 @@
 #include "DVAPI/ModalRunner.h"
 #include "UIStartView/YCloudDrive.h"
 #include "UIStartView/YCloudDriveAddController.h"
+#include "UIStartView/YEntryRows.h"
 #include "UIStartView/YFileListUtils.h"
 #include "UIStartView/YMainThreadAuthListener.h"
 #include "UIStartView/YSColors.h"
@@ -168,35 +169,22 @@ void YSaveAsViewController::finish(std::function<void()> choice)
 
 int YSaveAsViewController::numberOfRows() const
 {
-  const int accounts = static_cast<int>(cloudDriveClients_.size());
-  return accounts > 0 ? accounts + 3 : 2;
+  return YEntryRows::count(static_cast<int>(cloudDriveClients_.size()));
 }
 
 int YSaveAsViewController::entryTypeFromRow(int row) const
 {
-  const int accounts = static_cast<int>(cloudDriveClients_.size());
-  // No row counts as a very large one.
-  const unsigned r = static_cast<unsigned>(row);
-  if (r == 0)
-    return MyComputerEntry;
-  if (r == 1)
-    return accounts > 0 ? SectionEntry : AddLocationEntry;
-  return r < unsigned(accounts + 2) ? CloudDriveEntry : AddLocationEntry;
+  return YEntryRows::typeFromRow(row, static_cast<int>(cloudDriveClients_.size()));
 }
 
 CloudDriveClientPtr YSaveAsViewController::cloudDriveClientFromRow(int row) const
 {
-  if (row < 0 || entryTypeFromRow(row) != CloudDriveEntry)
-    return nullptr;
-  return cloudDriveClients_.value(row - 2);
+  return YEntryRows::clientFromRow(cloudDriveClients_, row);
 }
 
 int YSaveAsViewController::rowFromCloudDriveClient(const CloudDriveClient* client) const
 {
-  for (int i = 0; i < cloudDriveClients_.size(); ++i)
-    if (cloudDriveClients_[i].get() == client)
-      return i + 2;
-  return -1;
+  return YEntryRows::rowFromClient(cloudDriveClients_, client);
 }
 
 int YSaveAsViewController::heightOfRow(int row) const

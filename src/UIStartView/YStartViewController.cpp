@@ -7,6 +7,7 @@
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "UIStartView/YCloudDrive.h"
 #include "UIStartView/YCustomButtonCell.h"
+#include "UIStartView/YEntryRows.h"
 #include "UIStartView/YMainThreadAuthListener.h"
 #include "UIStartView/YRecentDisplay.h"
 #include "UIStartView/YSColors.h"
@@ -183,37 +184,22 @@ void YStartViewController::joinNavigation()
 
 int YStartViewController::numberOfRows() const
 {
-  const int accounts = static_cast<int>(cloudDriveClients_.size());
-  return accounts > 0 ? accounts + 3 : 2;
+  return YEntryRows::count(static_cast<int>(cloudDriveClients_.size()));
 }
 
 int YStartViewController::entryTypeFromRow(int row) const
 {
-  const int accounts = static_cast<int>(cloudDriveClients_.size());
-  if (row == 0)
-    return RecentEntry;
-  if (accounts == 0)
-    return AddLocationEntry;
-  if (row == 1)
-    return SectionEntry;
-  if (row == accounts + 2)
-    return AddLocationEntry;
-  return CloudDriveEntry;
+  return YEntryRows::typeFromRow(row, static_cast<int>(cloudDriveClients_.size()));
 }
 
 CloudDriveClientPtr YStartViewController::cloudDriveClientFromRow(int row) const
 {
-  if (row < 2 || row >= numberOfRows() || entryTypeFromRow(row) != CloudDriveEntry)
-    return nullptr;
-  return cloudDriveClients_.value(row - 2);
+  return YEntryRows::clientFromRow(cloudDriveClients_, row);
 }
 
 int YStartViewController::rowFromCloudDriveClient(const CloudDriveClient* client) const
 {
-  for (int i = 0; i < cloudDriveClients_.size(); ++i)
-    if (cloudDriveClients_[i].get() == client)
-      return i + 2;
-  return -1;
+  return YEntryRows::rowFromClient(cloudDriveClients_, client);
 }
 
 void YStartViewController::sortCloudDriveClients()
