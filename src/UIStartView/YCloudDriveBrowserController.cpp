@@ -363,6 +363,8 @@ void YCloudDriveBrowserController::setListingShown(bool listing, bool failed)
 
 void YCloudDriveBrowserController::viewCloudDriveFolder(const CloudDrivePathItem& folder, int index)
 {
+  if (!client_)
+    return;
   items_.clear();
   reloadData();
   QList<CloudDrivePathItem> path = index < 0 ? ancestors_ : ancestors_.mid(0, index + 1);
@@ -372,8 +374,6 @@ void YCloudDriveBrowserController::viewCloudDriveFolder(const CloudDrivePathItem
     delegate_->cloudDriveBrowserBeginListingFolder(this, folder);
   const qint64 cmdNo = ++listFolderCmdNo_;
   setListingShown(true, false);
-  if (!client_)
-    return;
   QPointer<YCloudDriveBrowserController> self(this);
   client_->listFolderWithId(folder.identifier(), [self, cmdNo, folder, index, path](
                                                      std::optional<QList<CloudDriveItemPtr>> result,
