@@ -5,12 +5,14 @@
 
 #include "Common/LocalizedString.h"
 #include "UIStartView/YStartCloudDriveViewController.h"
+#include "UIStartView/YStartViewController.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -113,6 +115,20 @@ TEST_F(CloudPage, APdfOpensFromTheCloudAndOtherFilesAskWhereToSave)
   EXPECT_EQ(asked.last(), LocalizedString::Lookup("file_filter_pdf") + "|pdf " + title + " " +
                               documents + "/Scan.PDF");
   EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(CloudPage, TheStartScreensAccountEntryShowsItsFoldersOnTheCloudPage)
+{
+  YStartViewController screen(manager.get());
+  screen.view()->resize(900, 600);
+  screen.selectRow(screen.rowFromCloudDriveClient(a.get()));
+  EXPECT_EQ(screen.entryTabView()->currentWidget(), screen.cloudDriveController());
+  YCloudDriveBrowserController* browser = screen.cloudDriveController()->browserController();
+  EXPECT_EQ(browser->cloudDriveClient(), a);
+  EXPECT_TRUE(browser->showDownloadBtn());
+  ASSERT_EQ(a->listings.size(), 1);
+  a->answer({file("x.pdf")});
+  EXPECT_EQ(browser->numberOfRows(), 2);
 }
 
 TEST_F(CloudPage, TheProposedNameIsOneComponentInsideTheDocumentsFolder)
