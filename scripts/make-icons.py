@@ -304,13 +304,22 @@ DRAWINGS = {
     "start_combine": rect(3, 4, 8, 11) + rect(13, 4, 8, 11) + arrow(7, 15, 12, 20, 3)
                      + arrow(17, 15, 12, 20, 3),
     "start_entry_close": close(),
+    "file_list_txt": page() + lines(8, 10, 8, 4),
+    "file_list_img": page() + '<circle cx="10" cy="11" r="1.5"/><path d="M7 18l3.5-4 2.5 2.5 1.5-1.5 2.5 3z"/>',
+    "file_list_ppt": page() + rect(8, 10, 8, 6, False),
+    "file_list_xls": page() + '<path d="M8 10h8v8h-8zM8 14h8M12 10v8"/>',
+    "file_list_doc": page() + '<path d="M8 10l1.5 7 2.5-5 2.5 5 1.5-7"/>',
+    "file_list_other": page(),
+    "sort_ascent": chevron("up"), "sort_descent": chevron("down"),
 }
 
 SIZES = {"alert_stop": 32, "alert_warning": 32, "alert_note": 32, "alert_question": 32,
          "file_list_pdf": 32, "file_list_folder": 32, "start_open": 32, "start_create": 32,
          "start_reduce": 32, "start_combine": 32, "recent_pin": 16, "recent_unpin": 16,
          "recent_file_dropbox": 16, "recent_file_googledrive": 16, "recent_file_onedrive": 16,
-         "start_entry_close": 16}
+         "start_entry_close": 16, "file_list_txt": 32, "file_list_img": 32, "file_list_ppt": 32,
+         "file_list_xls": 32, "file_list_doc": 32, "file_list_other": 32, "sort_ascent": 16,
+         "sort_descent": 16}
 
 def svg(body, px):
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{px}" height="{px}" viewBox="0 0 24 24">'

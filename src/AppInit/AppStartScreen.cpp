@@ -4,14 +4,23 @@
 #include "AppInit/YSDocCommands.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
+#include "Common/StringConv.h"
 #include "Document/YSCloudDrive.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIStartView/YCloudDrive.h"
 #include "UIStartView/YRecentItemsViewController.h"
+#include "UIStartView/YSaveAsViewController.h"
 #include "UIStartView/YStartQuickLaunchProcs.h"
 #include "UIStartView/YStartViewController.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
 
 #include <folvane/du.h>
 
@@ -39,6 +48,36 @@ AppCloudDrive& cloudDrive()
 {
   static AppCloudDrive drive;
   return drive;
+}
+
+// The save-as sheet's hand-back for one document; the document may close
+// while the sheet is open.
+YSaveAsHandBack saveAsHandBack(YSDoc* doc)
+{
+  QPointer<YSDoc> alive(doc);
+  YSaveAsHandBack back;
+  back.getSavePath = [alive] { return alive ? alive->getSavePath() : QString(); };
+  back.saveAsWithFolderPath = [alive](const QString& folder) {
+    if (!alive)
+      return;
+    DUPathName path = folder.isEmpty() ? nullptr : ASPathNameFromString(folder);
+    alive->saveAs(true, nullptr, false, true, path, nullptr);
+    if (path)
+      DUFileSysReleasePath(nullptr, path);
+  };
+  back.saveToCloud = [alive](const CloudDriveClientPtr& client, const QString& name,
+                             const QList<CloudDrivePathItem>& parentPath,
+                             const CloudDriveFileItemPtr& existing, bool saveChanges) {
+    if (!alive || !client)
+      return;
+    // The account and the folder path travel as one JSON text.
+    const QJsonObject place{{"cloud", client->type()},
+                            {"accountId", client->accountId()},
+                            {"parentPath", CloudDrivePathItem::encodeList(parentPath)}};
+    alive->saveToCloud(name, QString::fromUtf8(QJsonDocument(place).toJson(QJsonDocument::Compact)),
+                       const_cast<CloudDriveFileItem*>(existing.get()), saveChanges);
+  };
+  return back;
 }
 
 } // namespace
@@ -70,6 +109,14 @@ void AppSetupCloudDrive()
   YRecentItemsViewController::setCloudEntryNameProc(
       [](const CloudDriveClient& client) { return YCloudDrive::cloudDriveEntryName(client); });
   YSSetCloudDrive(&cloudDrive());
+  YCloudDrive::setDocLocationProc([](const YSDoc* doc) {
+    return doc ? YCloudDocLocation{doc->cloudURL(), doc->cloudParentPath()} : YCloudDocLocation();
+  });
+  YSDocProcs procs = YSGetDocProcs();
+  procs.chooseSaveAsPlace = [](YSDoc* doc) {
+    YSaveAsViewController::present(saveAsHandBack(doc), QApplication::activeWindow());
+  };
+  YSSetDocProcs(procs);
   AppDelegate::setCloudDriveUrlReceiver(
       [](const QUrl& url) { return YCloudDrive::onOpenURL(url); });
 }

@@ -65,6 +65,10 @@ struct YSDocProcs {
   std::function<YSDoc*(YSDoc*)> attachDoc;
   // Whether the document is a member shown inside a portfolio. Missing: no.
   std::function<bool(YSDoc*)> isInPackage;
+  // Lets the user pick where Save As saves (this computer, a recent
+  // folder or a cloud folder), then saves there. Missing: the plain Save
+  // As dialog.
+  std::function<void(YSDoc*)> chooseSaveAsPlace;
 };
 
 void YSSetDocProcs(const YSDocProcs& procs);

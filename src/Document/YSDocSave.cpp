@@ -301,6 +301,10 @@ bool YSDoc::save()
 
 void YSDoc::saveAsWithCloud()
 {
+  if (const YSDocProcs& procs = YSGetDocProcs(); procs.chooseSaveAsPlace) {
+    procs.chooseSaveAsPlace(this);
+    return;
+  }
   saveAs(true, nullptr, false, true);
 }
 

@@ -1,5 +1,6 @@
 #include "UIStartView/YCloudDrive.h"
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDrive.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveClient.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
@@ -7,6 +8,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVSpecialFolder.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,8 @@
 #include <QMutex>
 
 #include <folvane/du.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -151,6 +155,43 @@ void YCloudDrive::onDocUploaded(YSDoc* doc)
   const QList<YCloudDriveDocUploadListenerPtr> listeners = uploadListeners();
   for (const YCloudDriveDocUploadListenerPtr& listener : listeners)
     listener->onDocUploaded(doc);
+}
+
+// Accounts of one provider by identifier, providers by display name.
+void YCloudDrive::sortClients(QList<CloudDriveClientPtr>& clients)
+{
+  QCollator collator;
+  CloudDriveManager& clouds = manager();
+  const auto providerName = [&clouds](const CloudDriveClientPtr& client) {
+    const CloudDrivePtr drive = clouds.getCloudDriveByType(client->type());
+    return std::make_pair(drive.get(), drive ? drive->name() : QString());
+  };
+  std::stable_sort(clients.begin(), clients.end(),
+                   [&](const CloudDriveClientPtr& a, const CloudDriveClientPtr& b) {
+                     const auto [driveA, nameA] = providerName(a);
+                     const auto [driveB, nameB] = providerName(b);
+                     if (driveA == driveB)
+                       return collator.compare(a->accountId(), b->accountId()) < 0;
+                     return collator.compare(nameA, nameB) < 0;
+                   });
+}
+
+namespace {
+YCloudDocLocationProc& docLocationProc()
+{
+  static YCloudDocLocationProc proc;
+  return proc;
+}
+} // namespace
+
+void YCloudDrive::setDocLocationProc(YCloudDocLocationProc proc)
+{
+  docLocationProc() = std::move(proc);
+}
+
+YCloudDocLocation YCloudDrive::docLocation(const YSDoc* doc)
+{
+  return docLocationProc() ? docLocationProc()(doc) : YCloudDocLocation();
 }
 
 bool YCloudDrive::onOpenURL(const QUrl& url)

@@ -3,9 +3,13 @@
 // account display names, incoming sign-in URLs and upload listeners.
 #pragma once
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
+
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CloudDriveClient;
@@ -21,6 +25,14 @@ public:
 };
 
 using YCloudDriveDocUploadListenerPtr = std::shared_ptr<YCloudDriveDocUploadListener>;
+
+// Where a document lives on a cloud drive; empty for a local one.
+struct YCloudDocLocation {
+  CloudItemURL cloudURL;
+  QList<CloudDrivePathItem> cloudParentPath;
+};
+// Start-up installs it: this layer cannot read a document itself.
+using YCloudDocLocationProc = std::function<YCloudDocLocation(const YSDoc*)>;
 
 // The application's registration with each service: configuration that is
 // never part of the code; an empty value leaves that provider out.
@@ -51,10 +63,15 @@ public:
   static void setState(int64_t state);
 
   static QString cloudDriveEntryName(const CloudDriveClient& client);
+  // The order of account lists: by provider display name, then account.
+  static void sortClients(QList<std::shared_ptr<CloudDriveClient>>& clients);
 
   static void addUploadListener(const YCloudDriveDocUploadListenerPtr& listener);
   static void removeUploadListener(const YCloudDriveDocUploadListener* listener);
   static void onDocUploaded(YSDoc* doc);
+  static void setDocLocationProc(YCloudDocLocationProc proc);
+  // Empty without a procedure.
+  static YCloudDocLocation docLocation(const YSDoc* doc);
 
   // True when a provider took the URL as its sign-in redirect.
   static bool onOpenURL(const QUrl& url);

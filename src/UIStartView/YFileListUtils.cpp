@@ -1,5 +1,41 @@
 #include "UIStartView/YFileListUtils.h"
 
+#include "Common/StringConv.h"
+#include "Common/YuTempPath.h"
+#include "DVAPI/DVSpecialFolder.h"
+
+#include <folvane/du.h>
+
+namespace {
+
+// The user's documents folder in the special-folder numbering.
+constexpr int32_t kDocumentsFolder = 4;
+
+} // namespace
+
+QString YFileListUtils::documentsFolder()
+{
+  DUFileSys fileSys = nullptr;
+  DUPathName path = nullptr;
+  if (DVAcquireSpecialFolderPathName(kDVUserCategory, kDocumentsFolder, 1, &fileSys, &path) !=
+          kDVSpecialFound ||
+      !path) {
+    if (path)
+      DUFileSysReleasePath(fileSys, path);
+    return QString();
+  }
+  const QString folder = NSStringFromASPath(fileSys, path);
+  DUFileSysReleasePath(fileSys, path);
+  return folder;
+}
+
+QString YFileListUtils::documentsFilePath(const QString& fileName)
+{
+  const QString folder = documentsFolder();
+  // The name may come from a service: keep it to one component.
+  return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + YuSanitisedFileName(fileName);
+}
+
 QString YFileListUtils::formatFileSize(uint64_t bytes)
 {
   const double n = double(bytes);

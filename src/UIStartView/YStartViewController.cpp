@@ -7,10 +7,13 @@
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "UIStartView/YCloudDrive.h"
 #include "UIStartView/YCustomButtonCell.h"
+#include "UIStartView/YEntryRows.h"
+#include "UIStartView/YMainThreadAuthListener.h"
 #include "UIStartView/YRecentDisplay.h"
 #include "UIStartView/YSColors.h"
 #include "UIStartView/YScrollerWithNoBackground.h"
 #include "UIStartView/YStartAddLocationViewController.h"
+#include "UIStartView/YStartCloudDriveViewController.h"
 #include "UIStartView/YStartMainThread.h"
 #include "UIStartView/YStartRecentViewController.h"
 #include "UIStartView/YViewWithBackgroundColor.h"
@@ -51,34 +54,8 @@ void setBackground(QWidget* widget, const YSNamedColor& color)
 
 } // namespace
 
-// Held by the manager for the run; it reaches the controller only while the
-// controller lives.
-class YStartViewController::Listener final : public CloudDriveAuthListener {
-public:
-  explicit Listener(YStartViewController* owner) : owner_(owner) {}
-  bool answers(Notification notification) const override
-  {
-    return notification == Authorized || notification == Unauthorized;
-  }
-  void onCloudDriveAuthorized(const CloudDriveClientPtr& client) override
-  {
-    QPointer<YStartViewController> owner = owner_;
-    YStartRunOnMainThread([owner, client] {
-      if (owner)
-        owner->onCloudDriveAuthorized(client);
-    });
-  }
-  void onCloudDriveUnauthorized(const CloudDriveClientPtr& client) override
-  {
-    QPointer<YStartViewController> owner = owner_;
-    YStartRunOnMainThread([owner, client] {
-      if (owner)
-        owner->onCloudDriveUnauthorized(client);
-    });
-  }
-
-private:
-  QPointer<YStartViewController> owner_;
+class YStartViewController::Listener final : public YMainThreadAuthListener<YStartViewController> {
+  using YMainThreadAuthListener::YMainThreadAuthListener;
 };
 
 class YStartViewController::RowDelegate final : public QStyledItemDelegate {
@@ -162,7 +139,7 @@ QWidget* YStartViewController::loadView()
   listenedTo_->registerAuthListener(listener_);
 
   recentController_ = new YStartRecentViewController(recents_);
-  cloudDriveController_ = new QWidget;
+  cloudDriveController_ = new YStartCloudDriveViewController;
   cloudDriveAddController_ = new YStartAddLocationViewController;
   entryTabView_->addWidget(recentController_);
   entryTabView_->addWidget(cloudDriveController_);
@@ -207,55 +184,27 @@ void YStartViewController::joinNavigation()
 
 int YStartViewController::numberOfRows() const
 {
-  const int accounts = static_cast<int>(cloudDriveClients_.size());
-  return accounts > 0 ? accounts + 3 : 2;
+  return YEntryRows::count(static_cast<int>(cloudDriveClients_.size()));
 }
 
 int YStartViewController::entryTypeFromRow(int row) const
 {
-  const int accounts = static_cast<int>(cloudDriveClients_.size());
-  if (row == 0)
-    return RecentEntry;
-  if (accounts == 0)
-    return AddLocationEntry;
-  if (row == 1)
-    return SectionEntry;
-  if (row == accounts + 2)
-    return AddLocationEntry;
-  return CloudDriveEntry;
+  return YEntryRows::typeFromRow(row, static_cast<int>(cloudDriveClients_.size()));
 }
 
 CloudDriveClientPtr YStartViewController::cloudDriveClientFromRow(int row) const
 {
-  if (row < 2 || row >= numberOfRows() || entryTypeFromRow(row) != CloudDriveEntry)
-    return nullptr;
-  return cloudDriveClients_.value(row - 2);
+  return YEntryRows::clientFromRow(cloudDriveClients_, row);
 }
 
 int YStartViewController::rowFromCloudDriveClient(const CloudDriveClient* client) const
 {
-  for (int i = 0; i < cloudDriveClients_.size(); ++i)
-    if (cloudDriveClients_[i].get() == client)
-      return i + 2;
-  return -1;
+  return YEntryRows::rowFromClient(cloudDriveClients_, client);
 }
 
 void YStartViewController::sortCloudDriveClients()
 {
-  QCollator collator;
-  CloudDriveManager& manager = YCloudDrive::manager();
-  const auto providerName = [&manager](const CloudDriveClientPtr& client) {
-    const CloudDrivePtr drive = manager.getCloudDriveByType(client->type());
-    return std::make_pair(drive.get(), drive ? drive->name() : QString());
-  };
-  std::stable_sort(cloudDriveClients_.begin(), cloudDriveClients_.end(),
-                   [&](const CloudDriveClientPtr& a, const CloudDriveClientPtr& b) {
-                     const auto [driveA, nameA] = providerName(a);
-                     const auto [driveB, nameB] = providerName(b);
-                     if (driveA == driveB)
-                       return collator.compare(a->accountId(), b->accountId()) < 0;
-                     return collator.compare(nameA, nameB) < 0;
-                   });
+  YCloudDrive::sortClients(cloudDriveClients_);
 }
 
 void YStartViewController::refreshCloudDriveClients()
@@ -391,6 +340,8 @@ void YStartViewController::tableViewSelectionDidChange()
   const int row = selected.first().row();
   entryTabView_->setCurrentIndex(entryTypeFromRow(row));
   cloudPageClient_ = cloudDriveClientFromRow(row);
+  if (cloudPageClient_)
+    cloudDriveController_->browserController()->setCloudDriveClient(cloudPageClient_);
   view_->buildKeyViewLoop();
 }
 

@@ -21,6 +21,7 @@ class QToolButton;
 class YRecentMgr;
 class YScrollerWithNoBackground;
 class YStartAddLocationViewController;
+class YStartCloudDriveViewController;
 class YStartRecentViewController;
 class YViewWithBackgroundColor;
 
@@ -71,7 +72,7 @@ public:
   {
     return cloudDriveAddController_;
   }
-  QWidget* cloudDriveController() const { return cloudDriveController_; }
+  YStartCloudDriveViewController* cloudDriveController() const { return cloudDriveController_; }
   // The account whose folders the cloud page shows; null for other pages.
   const CloudDriveClientPtr& cloudPageClient() const { return cloudPageClient_; }
 
@@ -102,7 +103,7 @@ private:
   QStackedWidget* entryTabView_ = nullptr;
   YScrollerWithNoBackground* entryTableViewVScroller_ = nullptr;
   YStartRecentViewController* recentController_ = nullptr;
-  QWidget* cloudDriveController_ = nullptr;
+  YStartCloudDriveViewController* cloudDriveController_ = nullptr;
   YStartAddLocationViewController* cloudDriveAddController_ = nullptr;
   CloudDriveClientPtr cloudPageClient_;
   bool joinedNavigation_ = false;

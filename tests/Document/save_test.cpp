@@ -20,12 +20,12 @@
 
 #include <folvane/folvane.h>
 
+#include "common/ChoosingSavePanel.h"
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include "common/ChoosingSavePanel.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +329,26 @@ TEST_F(Saving, CloseDeletesOnlyTheApplicationsOwnTemporaryFiles)
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(doc->close(true));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(own)));
+}
+
+TEST_F(Saving, SaveAsWithCloudLetsAnInstalledChooserPickThePlace)
+{
+  YSDoc* doc = openPath(makePdf(folder() + "/place.pdf", 1));
+  ASSERT_NE(doc, nullptr);
+  // Without a chooser: the plain Save As dialog.
+  gChosenPath = QString::fromStdString(folder() + "/plain.pdf");
+  DialogRunner runner;
+  runner.steps.push_back(acceptSavePanel());
+  doc->saveAsWithCloud();
+  EXPECT_EQ(runner.ran, 1);
+  EXPECT_EQ(doc->getFilePath(), gChosenPath);
+
+  QList<YSDoc*> asked;
+  procs.chooseSaveAsPlace = [&asked](YSDoc* chosenFor) { asked << chosenFor; };
+  YSSetDocProcs(procs);
+  doc->saveAsWithCloud();
+  EXPECT_EQ(asked, QList<YSDoc*>{doc});
+  EXPECT_EQ(runner.ran, 1) << "the chooser opens its own dialog";
 }
 
 TEST_F(Saving, ExportAnswersWhatTheConversionDidAndKeepsTheDocument)

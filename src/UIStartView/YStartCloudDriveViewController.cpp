@@ -1,0 +1,291 @@
+#include "UIStartView/YStartCloudDriveViewController.h"
+
+#include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
+#include "Common/AlertShortcuts.h"
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "Common/YSLocalizedFormat.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/ProgressMonitor.h"
+#include "DVAPI/YuFileDialog.h"
+#include "UIStartView/YFileListUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <folvane/du.h>
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+YStartCloudOpenProcs& openProcs()
+{
+  static YStartCloudOpenProcs procs;
+  return procs;
+}
+
+YStartCloudDriveViewController::SaveDialogProc& saveDialogProc()
+{
+  static YStartCloudDriveViewController::SaveDialogProc proc;
+  return proc;
+}
+
+QString runSaveDialog(const QString& filter, const QString& title, const QString& path)
+{
+  if (saveDialogProc())
+    return saveDialogProc()(filter, title, path);
+  DUPathName chosen = nullptr;
+  if (!YuSaveFileDialog(filter, title, path, &chosen, 0) || !chosen)
+    return QString();
+  const QString result = NSStringFromASPath(nullptr, chosen);
+  DUFileSysReleasePath(nullptr, chosen);
+  return result;
+}
+
+} // namespace
+
+void YSetStartCloudOpenProcs(const YStartCloudOpenProcs& procs)
+{
+  openProcs() = procs;
+}
+
+const YStartCloudOpenProcs& YGetStartCloudOpenProcs()
+{
+  return openProcs();
+}
+
+YCloudFileDownload::YCloudFileDownload(CloudDriveClientPtr client, CloudDriveFileItemPtr file,
+                                       QString destination, QObject* parent)
+    : QObject(parent), client_(std::move(client)), file_(std::move(file)),
+      destination_(std::move(destination)),
+      cancelQuery_([](void* data) { return YuIsProgressCancelled(data) != 0; })
+{
+  monitor_ = DVAppGetDocProgressMonitor(&monitorData_);
+  if (monitor_ && monitor_->setText) {
+    DUText text =
+        ASTextFromString(LocalizedString::Lookup("ids_cloud_drive_download_prgoress_message"));
+    monitor_->setText(text, monitorData_);
+    DUTextDestroy(text);
+  }
+}
+
+YCloudFileDownload::~YCloudFileDownload()
+{
+  if (!answered_ && !temporaryPath_.isEmpty())
+    QFile::remove(temporaryPath_);
+  // Gone before an answer or a cancel: other transfers may start again.
+  if (!finished_ && pollTimer_) {
+    endMonitor();
+    YCloudDrive::setState(YCloudDrive::Idle);
+  }
+}
+
+void YCloudFileDownload::setCancelQuery(std::function<bool(void*)> query)
+{
+  cancelQuery_ = std::move(query);
+}
+
+int32_t YCloudFileDownload::monitorValue(qint64 bytes, qint64 total)
+{
+  constexpr qint64 kMax = std::numeric_limits<int32_t>::max();
+  if (total > kMax)
+    bytes /= 1024;
+  return static_cast<int32_t>(std::clamp<qint64>(bytes, 0, kMax));
+}
+
+void YCloudFileDownload::transfer()
+{
+  if (monitor_ && monitor_->beginModalOperation)
+    monitor_->beginModalOperation(monitorData_);
+  pollTimer_ = new QTimer(this);
+  pollTimer_->setInterval(kPollInterval);
+  connect(pollTimer_, &QTimer::timeout, this, &YCloudFileDownload::onPollTick);
+  pollTimer_->start();
+  YCloudDrive::setState(YCloudDrive::Downloading);
+
+  // A private file beside the destination, so the rename stays on one
+  // file system and the destination is untouched until success.
+  const QFileInfo target(destination_);
+  QTemporaryFile temporary(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+  temporary.setAutoRemove(false);
+  if (temporary.open())
+    temporaryPath_ = temporary.fileName();
+  temporary.close();
+  if (temporaryPath_.isEmpty()) {
+    onResponse(nullptr, CloudDriveError::errorWithType(kCloudDriveErrorSystem,
+                                                       "no temporary file beside the destination"));
+    return;
+  }
+  QPointer<YCloudFileDownload> self(this);
+  client_->downloadFileWithURL(
+      CloudItemURL::URLWithCloudDriveClient(*client_, *file_), true, temporaryPath_,
+      [self, temporary = temporaryPath_](CloudDriveFileItemPtr file, CloudDriveErrorPtr error) {
+        if (self)
+          self->onResponse(file, error);
+        else
+          QFile::remove(temporary); // fetched for a download that is gone
+      },
+      [self](qint64 sinceLast, qint64 soFar, qint64 total) {
+        if (self)
+          self->onProgress(sinceLast, soFar, total);
+      });
+}
+
+void YCloudFileDownload::endMonitor()
+{
+  if (monitor_ && monitor_->endOperation)
+    monitor_->endOperation(monitorData_);
+  monitor_ = nullptr;
+  monitorData_ = nullptr;
+}
+
+void YCloudFileDownload::cancel()
+{
+  endMonitor();
+  finished_ = true;
+  if (pollTimer_)
+    pollTimer_->stop();
+  YCloudDrive::setState(YCloudDrive::Idle);
+}
+
+void YCloudFileDownload::onPollTick()
+{
+  if (finished_) {
+    pollTimer_->stop();
+    return;
+  }
+  if (cancelQuery_(monitorData_))
+    cancel();
+}
+
+void YCloudFileDownload::onProgress(qint64, qint64 soFar, qint64 total)
+{
+  if (finished_)
+    return;
+  if (cancelQuery_(monitorData_)) {
+    cancel();
+    return;
+  }
+  if (!monitor_)
+    return;
+  const int32_t duration = monitorValue(total, total);
+  if (monitor_->getDuration && monitor_->getDuration(monitorData_) != duration)
+    monitor_->setDuration(duration, monitorData_);
+  monitor_->setCurrValue(monitorValue(soFar, total), monitorData_);
+}
+
+void YCloudFileDownload::onResponse(const CloudDriveFileItemPtr&, const CloudDriveErrorPtr& error)
+{
+  if (answered_)
+    return;
+  answered_ = true;
+  const bool cancelled = finished_;
+  if (!cancelled) {
+    finished_ = true;
+    if (pollTimer_)
+      pollTimer_->stop();
+    YCloudDrive::setState(YCloudDrive::Idle);
+    endMonitor();
+  }
+  bool placed = false;
+  if (!cancelled && !error && !temporaryPath_.isEmpty()) {
+    // The private file is the owner's only; take the replaced file's
+    // permissions, or the usual ones for a new file.
+    const QFileInfo old(destination_);
+    QFile::setPermissions(temporaryPath_,
+                          old.exists() ? old.permissions()
+                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // rename() replaces the destination in one step.
+    placed = std::rename(QFile::encodeName(temporaryPath_).constData(),
+                         QFile::encodeName(destination_).constData()) == 0;
+  }
+  if (!placed && !temporaryPath_.isEmpty())
+    QFile::remove(temporaryPath_);
+  if (!cancelled) {
+    if (error && error->errorType() == kCloudDriveErrorNotFound)
+      AVAlertNoteString(YSLocalizedFormat("IDS_FILE_NOTEXIST", {file_->name()}));
+    else if (error || !placed)
+      AVAlertNoteString(LocalizedString::Lookup("ids_cloud_drive_download_error_failed"));
+  }
+  emit done();
+}
+
+YStartCloudDriveViewController::YStartCloudDriveViewController(QWidget* parent)
+    : QWidget(parent), browser_(new YCloudDriveBrowserController(true)),
+      browserParent_(new QWidget(this))
+{
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browserParent_);
+  auto* inner = new QVBoxLayout(browserParent_);
+  inner->setContentsMargins(0, 0, 0, 0);
+  inner->addWidget(browser_);
+  browser_->setDelegate(this);
+}
+
+YStartCloudDriveViewController::~YStartCloudDriveViewController()
+{
+  browser_->setDelegate(nullptr);
+}
+
+void YStartCloudDriveViewController::setSaveDialogProc(SaveDialogProc proc)
+{
+  saveDialogProc() = std::move(proc);
+}
+
+void YStartCloudDriveViewController::cloudDriveBrowserOpenFile(
+    YCloudDriveBrowserController* browser, const CloudDriveFileItemPtr& file)
+{
+  if (QFileInfo(file->name()).suffix().compare("pdf", Qt::CaseInsensitive) != 0) {
+    downloadFileItem(file);
+    return;
+  }
+  const CloudDriveClientPtr client = browser->cloudDriveClient();
+  if (client && openProcs().openDocumentWithCloudURL) {
+    openProcs().openDocumentWithCloudURL(CloudItemURL::URLWithCloudDriveClient(*client, *file),
+                                         browser->parentPath(), file->size());
+  }
+}
+
+void YStartCloudDriveViewController::cloudDriveBrowserDownloadFile(
+    YCloudDriveBrowserController*, const CloudDriveFileItemPtr& file)
+{
+  downloadFileItem(file);
+}
+
+QString YStartCloudDriveViewController::defaultDownloadPath(const QString& name)
+{
+  return YFileListUtils::documentsFilePath(name);
+}
+
+QString YStartCloudDriveViewController::downloadFilter(const QString& path)
+{
+  const QString suffix = QFileInfo(path).suffix();
+  if (suffix.toLower() == QLatin1String("pdf"))
+    return LocalizedString::Lookup("file_filter_pdf") + "|pdf";
+  return "|" + suffix;
+}
+
+void YStartCloudDriveViewController::downloadFileItem(const CloudDriveFileItemPtr& file)
+{
+  const CloudDriveClientPtr client = browser_->cloudDriveClient();
+  if (!file || !client || (download_ && !download_->finished()))
+    return;
+  const QString defaultPath = defaultDownloadPath(file->name());
+  if (defaultPath.isEmpty())
+    return;
+  const QString chosen = runSaveDialog(downloadFilter(defaultPath),
+                                       LocalizedString::Lookup("ids_save_as"), defaultPath);
+  if (chosen.isEmpty())
+    return;
+  download_ = new YCloudFileDownload(client, file, chosen, this);
+  connect(download_, &YCloudFileDownload::done, download_, &QObject::deleteLater);
+  QTimer::singleShot(0, download_, &YCloudFileDownload::transfer);
+}

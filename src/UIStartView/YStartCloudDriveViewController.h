@@ -1,0 +1,112 @@
+// The start screen's page for one cloud account: a folder browser with
+// download buttons. A PDF opens from the cloud through the document
+// registry; other files, and any file whose download button is clicked,
+// are downloaded to a place the user picks, under a cancellable progress
+// window.
+#pragma once
+
+#include "UIStartView/YCloudDriveBrowserController.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+// Start-up installs these; this layer cannot reach the document registry.
+struct YStartCloudOpenProcs {
+  // Opens a cloud PDF (shows it when already open). Missing: nothing.
+  std::function<void(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath,
+                     qint64 fileSize)>
+      openDocumentWithCloudURL;
+};
+void YSetStartCloudOpenProcs(const YStartCloudOpenProcs& procs);
+const YStartCloudOpenProcs& YGetStartCloudOpenProcs();
+
+// One download to a chosen place. The client writes a private temporary
+// file beside the destination, which replaces the destination only when
+// the download succeeds and was not cancelled, so an earlier file there
+// survives a cancel or a failure.
+class YCloudFileDownload : public QObject {
+  Q_OBJECT
+public:
+  static constexpr int kPollInterval = 500;
+
+  YCloudFileDownload(CloudDriveClientPtr client, CloudDriveFileItemPtr file, QString destination,
+                     QObject* parent = nullptr);
+  ~YCloudFileDownload() override;
+
+  // Starts the poll, sets the transfer state and asks the client.
+  void transfer();
+  void onPollTick();
+  void onProgress(qint64 sinceLast, qint64 soFar, qint64 total);
+  void onResponse(const CloudDriveFileItemPtr& file, const CloudDriveErrorPtr& error);
+
+  bool finished() const { return finished_; }
+  const QString& temporaryPath() const { return temporaryPath_; }
+  QTimer* pollTimer() const { return pollTimer_; }
+  // Whether the progress window's Cancel was chosen; the window's answer
+  // unless replaced (tests).
+  void setCancelQuery(std::function<bool(void* monitorData)> query);
+
+  // What the monitor is given for a 64-bit byte count: the count while it
+  // fits 32 bits, else KiB of it, so totals of 2 GiB and more still show.
+  static int32_t monitorValue(qint64 bytes, qint64 total);
+
+signals:
+  void done();
+
+private:
+  void cancel();
+  void endMonitor();
+
+  CloudDriveClientPtr client_;
+  CloudDriveFileItemPtr file_;
+  QString destination_;
+  QString temporaryPath_;
+  bool finished_ = false;
+  bool answered_ = false;
+  const struct _t_ProgressMonitor* monitor_ = nullptr;
+  void* monitorData_ = nullptr;
+  QTimer* pollTimer_ = nullptr;
+  std::function<bool(void*)> cancelQuery_;
+};
+
+class YStartCloudDriveViewController : public QWidget, public YCloudDriveBrowserDelegate {
+  Q_OBJECT
+public:
+  explicit YStartCloudDriveViewController(QWidget* parent = nullptr);
+  ~YStartCloudDriveViewController() override;
+
+  YCloudDriveBrowserController* browserController() const { return browser_; }
+  QWidget* cloudDriveBrowserParent() const { return browserParent_; }
+
+  void cloudDriveBrowserDidSelectItem(YCloudDriveBrowserController*,
+                                      const CloudDriveItemPtr&) override
+  {}
+  void cloudDriveBrowserOpenFile(YCloudDriveBrowserController* browser,
+                                 const CloudDriveFileItemPtr& file) override;
+  void cloudDriveBrowserDownloadFile(YCloudDriveBrowserController* browser,
+                                     const CloudDriveFileItemPtr& file) override;
+  void downloadFileItem(const CloudDriveFileItemPtr& file);
+
+  // The path the save dialog proposes for a file of that name: one
+  // component inside the user's documents folder; empty when none.
+  static QString defaultDownloadPath(const QString& name);
+  // The save dialog's filter for that path.
+  static QString downloadFilter(const QString& path);
+
+  // The save dialog: answers the chosen path, empty when cancelled.
+  using SaveDialogProc =
+      std::function<QString(const QString& filter, const QString& title, const QString& path)>;
+  // Null restores the application's save dialog.
+  static void setSaveDialogProc(SaveDialogProc proc);
+  // The download under way, or null.
+  YCloudFileDownload* currentDownload() const { return download_; }
+
+private:
+  YCloudDriveBrowserController* browser_;
+  QWidget* browserParent_;
+  QPointer<YCloudFileDownload> download_;
+};

@@ -1,0 +1,229 @@
+// The start screen's cloud page over a scripted account: what opens from
+// the cloud, what the save dialog proposes, and how a download ends when it
+// succeeds, fails or is cancelled.
+#include "CloudBrowserSupport.h"
+
+#include "Common/LocalizedString.h"
+#include "UIStartView/YStartCloudDriveViewController.h"
+#include "UIStartView/YStartViewController.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace recent_test {
+namespace {
+
+QByteArray contents(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString& path, const QByteArray& data)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(data);
+}
+
+class CloudPage : public CloudFrontEndTest {
+public:
+  void SetUp() override
+  {
+    CloudFrontEndTest::SetUp();
+    setupClouds();
+    a = std::make_shared<ScriptedClient>("a");
+    clouds->addAuthorizedClient(a);
+    documents = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Documents";
+    chosenFolder =
+        QDir::tempPath() + "/cloud_page_" + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(chosenFolder);
+    YStartCloudDriveViewController::setSaveDialogProc(
+        [this](const QString& filter, const QString& title, const QString& path) {
+          asked << QStringLiteral("%1 %2 %3").arg(filter, title, path);
+          return answer;
+        });
+    YSetStartCloudOpenProcs({[this](const CloudItemURL& url, const QList<CloudDrivePathItem>& path,
+                                    qint64 size) {
+      opened << QStringLiteral("%1 %2 %3").arg(url.cloudDriveItemName()).arg(path.size()).arg(size);
+    }});
+    page = std::make_unique<YStartCloudDriveViewController>();
+    page->browserController()->setCloudDriveClient(a);
+    a->answer({folder("Sub"), file("letter.docx", 1, 10), file("Scan.PDF", 2, 20)});
+  }
+  void TearDown() override
+  {
+    page.reset();
+    YStartCloudDriveViewController::setSaveDialogProc({});
+    YSetStartCloudOpenProcs({});
+    YCloudDrive::setState(YCloudDrive::Idle);
+    QDir(chosenFolder).removeRecursively();
+    CloudFrontEndTest::TearDown();
+  }
+  // Downloads the row's file to target and runs the queued transfer step.
+  YCloudFileDownload* download(int row, const QString& target)
+  {
+    answer = target;
+    page->browserController()->tableViewOnMouseMovedToRow(nullptr, row, -1, {});
+    page->browserController()->downloadButtonAtRow(row)->click();
+    QCoreApplication::sendPostedEvents();
+    QTimer::singleShot(0, [] {});
+    QCoreApplication::processEvents();
+    return page->currentDownload();
+  }
+  // The client writes what it fetched where it was told, then answers.
+  void deliver(const QByteArray& data, CloudDriveErrorPtr error = nullptr)
+  {
+    ScriptedClient::Download request = a->downloads.takeFirst();
+    if (!error)
+      write(request.destination, data);
+    request.response(
+        error ? nullptr : std::static_pointer_cast<const CloudDriveFileItem>(file("x")), error);
+  }
+  QStringList filesIn(const QString& folder) const
+  {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  }
+
+  std::shared_ptr<ScriptedClient> a;
+  std::unique_ptr<YStartCloudDriveViewController> page;
+  QString documents, chosenFolder, answer;
+  QStringList asked, opened;
+};
+
+TEST_F(CloudPage, APdfOpensFromTheCloudAndOtherFilesAskWhereToSave)
+{
+  YCloudDriveBrowserController* browser = page->browserController();
+  browser->openRow(2); // Scan.PDF
+  EXPECT_EQ(opened, QStringList{"Scan.PDF 1 20"});
+  EXPECT_TRUE(asked.isEmpty());
+
+  browser->openRow(3); // letter.docx; the dialog is cancelled
+  ASSERT_EQ(asked.size(), 1);
+  const QString title = LocalizedString::Lookup("ids_save_as");
+  EXPECT_EQ(asked[0], "|docx " + title + " " + documents + "/letter.docx");
+  EXPECT_EQ(page->currentDownload(), nullptr);
+
+  // The download button of a PDF downloads it, with the PDF filter.
+  download(2, QString());
+  EXPECT_EQ(asked.last(), LocalizedString::Lookup("file_filter_pdf") + "|pdf " + title + " " +
+                              documents + "/Scan.PDF");
+  EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(CloudPage, TheStartScreensAccountEntryShowsItsFoldersOnTheCloudPage)
+{
+  YStartViewController screen(manager.get());
+  screen.view()->resize(900, 600);
+  screen.selectRow(screen.rowFromCloudDriveClient(a.get()));
+  EXPECT_EQ(screen.entryTabView()->currentWidget(), screen.cloudDriveController());
+  YCloudDriveBrowserController* browser = screen.cloudDriveController()->browserController();
+  EXPECT_EQ(browser->cloudDriveClient(), a);
+  EXPECT_TRUE(browser->showDownloadBtn());
+  ASSERT_EQ(a->listings.size(), 1);
+  a->answer({file("x.pdf")});
+  EXPECT_EQ(browser->numberOfRows(), 2);
+}
+
+TEST_F(CloudPage, TheProposedNameIsOneComponentInsideTheDocumentsFolder)
+{
+  EXPECT_EQ(YStartCloudDriveViewController::defaultDownloadPath("../x.docx"),
+            documents + "/x.docx");
+  EXPECT_EQ(YStartCloudDriveViewController::defaultDownloadPath("a/../../b.pdf"),
+            documents + "/b.pdf");
+  EXPECT_EQ(YStartCloudDriveViewController::defaultDownloadPath(".."), documents + "/Untitled");
+}
+
+TEST_F(CloudPage, ASuccessfulDownloadReplacesTheChosenFileAndLeavesNothingElse)
+{
+  const QString target = chosenFolder + "/letter.docx";
+  write(target, "old");
+  YCloudFileDownload* running = download(3, target);
+  ASSERT_NE(running, nullptr);
+  ASSERT_EQ(a->downloads.size(), 1);
+  EXPECT_TRUE(a->downloads[0].overwrite);
+  EXPECT_NE(a->downloads[0].destination, target);
+  EXPECT_EQ(a->downloads[0].url.cloudDriveItemName(), "letter.docx");
+  EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Downloading);
+  EXPECT_EQ(running->pollTimer()->interval(), 500);
+  EXPECT_EQ(contents(target), "old");
+
+  const QFileDevice::Permissions before = QFileInfo(target).permissions();
+  deliver("new");
+  EXPECT_EQ(contents(target), "new");
+  EXPECT_EQ(QFileInfo(target).permissions(), before);
+  EXPECT_EQ(filesIn(chosenFolder), QStringList{"letter.docx"});
+  EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
+  EXPECT_TRUE(alerts.notes.isEmpty());
+}
+
+TEST_F(CloudPage, CancelEndsAtTheNextTickAndALateFileLeavesTheEarlierOneIntact)
+{
+  const QString target = chosenFolder + "/letter.docx";
+  write(target, "mine");
+  YCloudFileDownload* running = download(3, target);
+  ASSERT_NE(running, nullptr);
+  bool cancelled = false;
+  running->setCancelQuery([&cancelled](void*) { return cancelled; });
+  running->onPollTick();
+  EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Downloading);
+  cancelled = true;
+  running->onPollTick();
+  EXPECT_TRUE(running->finished());
+  EXPECT_FALSE(running->pollTimer()->isActive());
+  EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
+
+  deliver("theirs");
+  EXPECT_EQ(contents(target), "mine");
+  EXPECT_EQ(filesIn(chosenFolder), QStringList{"letter.docx"});
+  EXPECT_TRUE(alerts.notes.isEmpty());
+}
+
+TEST_F(CloudPage, APageClosedMidDownloadLeavesNoFileAndNoTransferRunning)
+{
+  ASSERT_NE(download(3, chosenFolder + "/letter.docx"), nullptr);
+  EXPECT_EQ(filesIn(chosenFolder).size(), 1); // the private file
+  page.reset();
+  EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
+  EXPECT_TRUE(filesIn(chosenFolder).isEmpty());
+  deliver("late"); // the client answers a gone download: nothing is placed
+  EXPECT_TRUE(filesIn(chosenFolder).isEmpty());
+}
+
+TEST_F(CloudPage, FailuresSayWhyAndKeepTheDestination)
+{
+  const QString target = chosenFolder + "/letter.docx";
+  write(target, "mine");
+  const QList<std::pair<qint64, QString>> cases = {
+      {kCloudDriveErrorNotFound, "The file \"letter.docx\" does not exist any more."},
+      {kCloudDriveErrorSystem, LocalizedString::Lookup("ids_cloud_drive_download_error_failed")}};
+  for (const auto& [type, note] : cases) {
+    ASSERT_NE(download(3, target), nullptr);
+    deliver({}, CloudDriveError::errorWithType(type, "x"));
+    EXPECT_EQ(alerts.notes.takeLast(), note);
+    EXPECT_EQ(contents(target), "mine");
+    EXPECT_EQ(filesIn(chosenFolder), QStringList{"letter.docx"});
+    EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
+  }
+}
+
+TEST_F(CloudPage, ProgressOfTwoGigabytesAndMoreReachesTheMonitorInKibibytes)
+{
+  constexpr qint64 kMax = 2147483647;
+  const QList<std::tuple<qint64, qint64, int32_t>> cases = {
+      {100, 1000, 100},
+      {kMax, kMax, int32_t(kMax)},
+      {kMax + 1, kMax + 1, int32_t((kMax + 1) / 1024)},
+      {5LL << 30, 6LL << 30, int32_t(5LL << 20)}};
+  for (const auto& [bytes, total, value] : cases)
+    EXPECT_EQ(YCloudFileDownload::monitorValue(bytes, total), value) << bytes;
+}
+
+} // namespace
+} // namespace recent_test
