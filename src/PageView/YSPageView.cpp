@@ -331,9 +331,34 @@ void YSPageView::scrollContentsBy(int, int)
   syncScrollBars();
 }
 
+void YSPageView::breakScrollBarLoop()
+{
+  const QSize now = viewport()->size();
+  if (size() != resizedTo_) {
+    resizedTo_ = size();
+    viewportBefore_[0] = viewportBefore_[1] = QSize();
+    if (barsPinned_) {
+      barsPinned_ = false;
+      setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+  } else if (!bFullScreen_ && now == viewportBefore_[1] && now != viewportBefore_[0]) {
+    // Back to the size of two steps ago with the view's own size unchanged:
+    // a bar appeared and went again.
+    barsPinned_ = true;
+    if (now.width() != viewportBefore_[0].width())
+      setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (now.height() != viewportBefore_[0].height())
+      setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  viewportBefore_[1] = viewportBefore_[0];
+  viewportBefore_[0] = now;
+}
+
 void YSPageView::resizeEvent(QResizeEvent* event)
 {
   QAbstractScrollArea::resizeEvent(event);
+  breakScrollBarLoop();
   for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     child->setGeometry(viewport()->rect());
   syncScrollBars();

@@ -696,6 +696,14 @@ private:
   // The resize that runs the scroll bars' queued show or hide: the resize
   // that causes runs inside it and must not run it again.
   bool flushingBars_ = false;
+  // A fitted zoom can make a scroll bar's show and hide undo each other
+  // without end: the viewport sizes seen since the view's own size last
+  // changed tell that loop apart, and the bar that toggles is then kept
+  // shown until the view is resized.
+  void breakScrollBarLoop();
+  QSize resizedTo_;
+  QSize viewportBefore_[2];
+  bool barsPinned_ = false;
   int64_t preparedFirst_ = -1;
   int64_t preparedLast_ = -1;
   std::vector<std::shared_ptr<YSPageDrawData>> dirtyPages_;

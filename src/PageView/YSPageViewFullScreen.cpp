@@ -6,6 +6,7 @@
 
 #include "Common/LocalizedString.h"
 #include "Common/YSPageLabels.h"
+#include "Common/YSTimerSource.h"
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefNumbers.h"
@@ -13,7 +14,6 @@
 #include "DVAPI/FrameBridge.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "Document/YSDoc.h"
-#include "Common/YSTimerSource.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPanelActivation.h"
 
@@ -38,6 +38,7 @@ bool prefOn(int32_t number)
 void YSPageView::enterFullScreen()
 {
   bFullScreen_ = true;
+  barsPinned_ = false;
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   if (YSPageLayout* layout = pageLayout_.get()) {

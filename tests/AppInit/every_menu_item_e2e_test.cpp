@@ -146,9 +146,8 @@ TEST(EveryMenuItem, DoesSomethingWhenChosen)
     };
 
     // The menus of the frame, items before their submenus; the program's
-    // end is left out, and a second window: its page view, at a fit zoom
-    // the earlier items left, shows and hides a scroll bar without end.
-    const QStringList kLeftOut{QStringLiteral("terminate:"), QStringLiteral("newWindow:")};
+    // end is left out.
+    const QStringList kLeftOut{QStringLiteral("terminate:")};
     QList<QPair<QString, QAction*>> items;
     std::function<void(QMenu*, const QString&)> collect = [&](QMenu* menu, const QString& where) {
       for (QAction* item : menu->actions()) {
