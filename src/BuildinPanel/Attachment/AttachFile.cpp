@@ -118,7 +118,7 @@ int32_t AttachOpenPolicy(const QString& extension)
   if (extension.isEmpty())
     return kAttachPolicyAsk;
   return YSPrefStore::application()
-      .getInt(QStringLiteral("OpenAttachment.") + extension)
+      .getInt(QStringLiteral("OpenAttachment.") + extension.toLower())
       .value_or(kAttachPolicyAsk);
 }
 
