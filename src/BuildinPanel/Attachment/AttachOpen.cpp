@@ -171,7 +171,8 @@ int YSAttachLaunchWindowController::runModal(const QString& fileName)
   retModal_ = 0;
   labelWarning_->setText(YSLocalizedFormat("attachment_warning_launch", {fileName}));
   radioOpen_->setChecked(true);
-  DVRunModalDialog(*this);
+  if (DVRunModalDialog(*this) == 1)
+    retModal_ = 1;
   return int(retModal_);
 }
 
