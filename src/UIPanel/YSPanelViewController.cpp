@@ -3,6 +3,8 @@
 #include "Common/LifetimeLog.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSStackView.h"
+#include "Common/YuDocEngine.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/DVImageResources.h"
 #include "DVAPI/FrameBridge.h"
@@ -173,6 +175,7 @@ void YSPanelViewController::loadPanels()
   }
   if (!pages_.empty())
     tabBar_->layoutPass();
+  updateAttachmentPanelIconWithHint(false);
 }
 
 int YSPanelViewController::indexOfPanel(const QString& name) const
@@ -400,6 +403,14 @@ bool YSPanelViewController::setPanelButtonImage(const QString& name, const QStri
     return false;
   button->setImage(namedImage(image));
   return true;
+}
+
+void YSPanelViewController::updateAttachmentPanelIconWithHint(bool hint)
+{
+  YSFrameDocument* document = doc();
+  DDDoc pdDoc = document && document->dvDoc() ? DVDocGetDDDoc(document->dvDoc()) : nullptr;
+  setPanelButtonImage(QStringLiteral("Attachment"),
+                      QString::fromLatin1(YuAttachmentPanelIcon(pdDoc, hint)));
 }
 
 void YSPanelViewController::onClose()

@@ -3,15 +3,18 @@
 #include "BuildinPanel/Attachment/AttachOpen.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
 #include "BuildinPanel/Attachment/YSAttachHistory.h"
+#include "BuildinPanel/Attachment/YSAttachItem.h"
 #include "BuildinPanel/Attachment/YSAttachmentPanel.h"
 #include "CommandUI/YSImageNamed.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVAttachmentPanels.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVPanelRegistry.h"
+#include "DVAPI/FrameBridge.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "Menu/DVMenuPopUp.h"
@@ -130,6 +133,32 @@ void updateItem(DVDoc doc, DabObj fileSpec)
       &fileSpec);
 }
 
+void addThroughPanel(DVDoc doc, DUPathName* paths, int16_t count)
+{
+  if (YSAttachmentPanel* panel = asPanel(DVDocGetPanel(doc, DUAtomFromString(kPanelName))))
+    panel->addAttachment(paths, count > 0 ? uint16_t(count) : 0);
+}
+
+void reloadDoc(DVDoc doc)
+{
+  ReloadAttachmentPanels(DVDocGetDDDoc(doc), nullptr);
+}
+
+void openAnnot(DVDoc doc, DDAnnot annot, int32_t pageNum)
+{
+  CallInEngineFrame([&] {
+    DDDoc pdDoc = DVDocGetDDDoc(doc);
+    if (!DDDocFilterAuthorize(pdDoc))
+      return;
+    DDPage page = DDDocAcquirePage(pdDoc, pageNum);
+    int32_t index = -1;
+    CallInEngineFrame([&] { index = DDPageGetAnnotIndex(page, annot); });
+    DDPageRelease(page);
+    const YSAttachItem item(DDAnnotGetDabObj(annot), pageNum, index);
+    OpenAttachFile(doc, &item);
+  });
+}
+
 } // namespace
 
 void InitAttachmentPanel()
@@ -137,6 +166,11 @@ void InitAttachmentPanel()
   InitAttachmentUndoHandler();
   SetAttachPanelsReloadProc(&ReloadAttachmentPanels);
   SetAttachPanelUpdateProc(&updateItem);
+  DVAttachmentPanelProcs entries;
+  entries.add = &addThroughPanel;
+  entries.reload = &reloadDoc;
+  entries.openAnnot = &openAnnot;
+  DVSetAttachmentPanelProcs(entries);
   _t_DVPanelHandlerRec procs{};
   procs.Create = &AttachmentPanelCreate;
   procs.GetIcon = &AttachmentPanelGetIcon;
@@ -161,7 +195,9 @@ YSAttachmentPanel* GetAttachmentPanel()
 
 void* AttachmentPanelCreate(DVDoc doc, void*, void*)
 {
-  return static_cast<QWidget*>(new YSAttachmentPanel(doc));
+  auto* panel = new YSAttachmentPanel(doc);
+  UpdateAttachmentPanelIcon(doc, false);
+  return static_cast<QWidget*>(panel);
 }
 
 void* AttachmentPanelGetIcon()
