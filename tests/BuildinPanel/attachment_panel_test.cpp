@@ -9,6 +9,7 @@
 #include "BuildinPanel/Attachment/YSAttachHistory.h"
 #include "BuildinPanel/Attachment/YSAttachmentModel.h"
 #include "BuildinPanel/Attachment/YSAttachmentPanel.h"
+#include "Common/YuDocEngine.h"
 #include "Common/YuExternalOpen.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/YSPrefStore.h"
@@ -333,4 +334,33 @@ TEST_F(AttachPanel, SavingSeveralAsksOnceAndStaysInsideTheFolder)
   EXPECT_EQ(readFileBytes((target + QStringLiteral("/b.txt")).toStdString()), "old");
   EXPECT_TRUE(QFile::exists(target + QStringLiteral("/x")));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder()) + QStringLiteral("/x")));
+}
+
+TEST_F(AttachPanel, ThePanelButtonShowsWhetherTheDocumentHoldsAttachments)
+{
+  const struct {
+    const char* name;
+    std::string catalogExtra;
+    bool embed;
+    const char* icon;
+  } cases[] = {
+      {"plain", "", false, "panel_attachments_32"},
+      {"embedded", "", true, "panel_attachments_new_32"},
+      {"portfolio", "/Collection << /Type /Collection >>", true, "panel_attachments_32"},
+  };
+  for (const auto& c : cases) {
+    const std::string pdf =
+        tessarin::test::makePdf(folder() + "/" + c.name + ".pdf", {{}}, c.catalogExtra);
+    if (c.embed)
+      embedInto(pdf, textFile("inside.txt"));
+    DDDoc doc = tessarin::test::openDoc(pdf);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_STREQ(YuAttachmentPanelIcon(doc, false), c.icon) << c.name;
+    EXPECT_STREQ(YuAttachmentPanelIcon(doc, true), "panel_attachments_new_32") << c.name;
+    DDDocClose(doc);
+  }
+  // An annotation alone counts too.
+  DDDoc doc = tessarin::test::openDoc(fixture(fileAnnot("a.dat"), ""));
+  EXPECT_STREQ(YuAttachmentPanelIcon(doc, false), "panel_attachments_new_32");
+  DDDocClose(doc);
 }
