@@ -14,6 +14,7 @@
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/YSPrefStore.h"
 #include "Document/YSDoc.h"
+#include "History/DVUndo.h"
 #include "History/YSDocUndoList.h"
 #include "attachment_fixture.h"
 
@@ -363,4 +364,88 @@ TEST_F(AttachPanel, ThePanelButtonShowsWhetherTheDocumentHoldsAttachments)
   DDDoc doc = tessarin::test::openDoc(fixture(fileAnnot("a.dat"), ""));
   EXPECT_STREQ(YuAttachmentPanelIcon(doc, false), "panel_attachments_new_32");
   DDDocClose(doc);
+}
+
+namespace {
+
+// A stand-in annotation services table: entry 2 removes the annotation and
+// hands out its dictionary as undo data, entry 1 puts it back or removes it
+// again, entry 3 counts releases.
+struct FakeAnnotServices {
+  static inline std::vector<std::string> calls;
+  static inline DDDoc doc = nullptr;
+  HFTServer server = nullptr;
+  HFT table = nullptr;
+
+  static DabObj* slot()
+  {
+    static DabObj annot;
+    return &annot;
+  }
+  static void* deleteWithUndo(DVDoc, int32_t page, DDAnnot annot)
+  {
+    calls.push_back("delete " + std::to_string(page));
+    *slot() = DDAnnotGetDabObj(annot);
+    DDPage p = DDDocAcquirePage(doc, page);
+    DDPageRemoveAnnot(p, DDPageGetAnnotIndex(p, annot));
+    DDPageRelease(p);
+    return slot();
+  }
+  static DUBool redoOrRestore(DUBool restore, void* data)
+  {
+    calls.push_back(restore ? "restore" : "remove");
+    DDPage p = DDDocAcquirePage(doc, 0);
+    if (restore)
+      DDPageAddAnnot(p, -2, DDAnnotFromDabObj(*static_cast<DabObj*>(data)));
+    else
+      DDPageRemoveAnnot(p, DDPageGetAnnotIndex(p, DDAnnotFromDabObj(*static_cast<DabObj*>(data))));
+    DDPageRelease(p);
+    return 1;
+  }
+  static void release(void*) { calls.push_back("release"); }
+
+  FakeAnnotServices()
+  {
+    calls.clear();
+    server = HFTServerNew(
+        "RARA:Annot",
+        [](HFTServer, uint32_t, void* self) -> HFT {
+          return static_cast<FakeAnnotServices*>(self)->table;
+        },
+        nullptr, this);
+    table = HFTNew(server, 4);
+    HFTReplaceEntry(table, 1, reinterpret_cast<void*>(&redoOrRestore), 0);
+    HFTReplaceEntry(table, 2, reinterpret_cast<void*>(&deleteWithUndo), 0);
+    HFTReplaceEntry(table, 3, reinterpret_cast<void*>(&release), 0);
+  }
+  ~FakeAnnotServices()
+  {
+    HFTDestroy(table);
+    HFTServerDestroy(server);
+  }
+};
+
+} // namespace
+
+TEST_F(AttachPanel, RemovingAFileAndAnAnnotationIsOneStepThatUndoBringsBothBack)
+{
+  YSDoc* doc = openShown(fixture(fileAnnot("b.dat")));
+  ASSERT_NE(doc, nullptr);
+  FakeAnnotServices services;
+  FakeAnnotServices::doc = doc->getPDDoc();
+  ASSERT_NE(GetAnnotServices(), nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  ASSERT_EQ(panel.model()->rowCount(), 2);
+  panel.selectRows({0, 1});
+  panel.remove();
+  DDDoc pd = doc->getPDDoc();
+  EXPECT_EQ(YSAttachmentModel::LoadAttachments(pd).size(), 0);
+  ASSERT_EQ(doc->undoList()->count(), 1);
+  doc->undoList()->undo();
+  EXPECT_EQ(YSAttachmentModel::LoadAttachments(pd).size(), 2);
+  doc->undoList()->redo();
+  EXPECT_EQ(YSAttachmentModel::LoadAttachments(pd).size(), 0);
+  EXPECT_EQ(FakeAnnotServices::calls, (std::vector<std::string>{"delete 0", "restore", "remove"}));
+  DVDocClearUndos(doc->dvDoc());
+  EXPECT_EQ(FakeAnnotServices::calls.back(), "release");
 }

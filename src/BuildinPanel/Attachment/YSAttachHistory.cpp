@@ -69,34 +69,30 @@ int16_t verify(DVUndo undo)
   return historyOf(undo) ? 1 : 0;
 }
 
-int16_t undoProc(DVUndo undo)
+// Undoing an add, or redoing a delete, takes the entries out again; the
+// other two put them back.
+int16_t step(DVUndo undo, bool isUndo)
 {
   const YSAttachHistory* history = historyOf(undo);
   if (!history)
     return 0;
-  switch (history->operation()) {
-  case YSAttachHistory::kAdd:
-    return RemoveAttachEntries(history->pdDoc(), history->attachments()) ? 1 : 0;
-  case YSAttachHistory::kDelete:
-    return RestoreAttachEntries(history->pdDoc(), history->attachments()) ? 1 : 0;
-  default:
+  const int32_t oper = history->operation();
+  if (oper != YSAttachHistory::kAdd && oper != YSAttachHistory::kDelete)
     return 0;
-  }
+  const bool takeOut = (oper == YSAttachHistory::kAdd) == isUndo;
+  const bool done = takeOut ? RemoveAttachEntries(history->pdDoc(), history->attachments())
+                            : RestoreAttachEntries(history->pdDoc(), history->attachments());
+  return done ? 1 : 0;
+}
+
+int16_t undoProc(DVUndo undo)
+{
+  return step(undo, true);
 }
 
 int16_t redoProc(DVUndo undo)
 {
-  const YSAttachHistory* history = historyOf(undo);
-  if (!history)
-    return 0;
-  switch (history->operation()) {
-  case YSAttachHistory::kAdd:
-    return RestoreAttachEntries(history->pdDoc(), history->attachments()) ? 1 : 0;
-  case YSAttachHistory::kDelete:
-    return RemoveAttachEntries(history->pdDoc(), history->attachments()) ? 1 : 0;
-  default:
-    return 0;
-  }
+  return step(undo, false);
 }
 
 void setTitle(DVUndo undo, DUText title, const char* addKey, const char* deleteKey)
