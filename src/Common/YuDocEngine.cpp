@@ -140,7 +140,9 @@ bool YuHasAttachFile(DDDoc doc)
     }
   });
   const DUAtom fileAttachment = DUAtomFromString("FileAttachment");
-  const int32_t pages = found ? 0 : DDDocGetNumPages(doc);
+  int32_t pages = 0;
+  if (!found)
+    CallInEngineFrame([&] { pages = DDDocGetNumPages(doc); });
   for (int32_t i = 0; i < pages && !found; ++i) {
     CallInEngineFrame([&] {
       DabObj annots = DabDictGet(DDDocGetPageObjByNum(doc, i), DUAtomFromString("Annots"));

@@ -1,5 +1,6 @@
 #include "UIPanel/YSPanelViewController.h"
 
+#include "Common/EngineFrame.h"
 #include "Common/LifetimeLog.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSStackView.h"
@@ -408,7 +409,10 @@ bool YSPanelViewController::setPanelButtonImage(const QString& name, const QStri
 void YSPanelViewController::updateAttachmentPanelIconWithHint(bool hint)
 {
   YSFrameDocument* document = doc();
-  DDDoc pdDoc = document && document->dvDoc() ? DVDocGetDDDoc(document->dvDoc()) : nullptr;
+  if (!document || !document->dvDoc() || !findPanelButtonWithName(QStringLiteral("Attachment")))
+    return;
+  DDDoc pdDoc = nullptr;
+  CallInEngineFrame([&] { pdDoc = DVDocGetDDDoc(document->dvDoc()); });
   setPanelButtonImage(QStringLiteral("Attachment"),
                       QString::fromLatin1(YuAttachmentPanelIcon(pdDoc, hint)));
 }
