@@ -14,9 +14,11 @@
 #include "DVAPI/ConfirmFileExist.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/DVAuthSelect.h"
 #include "DVAPI/DVDocMisc.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YuFileDialog.h"
 #include "PDF/DUOwned.h"
 
@@ -58,6 +60,29 @@ bool entryExists(const QString& path)
 }
 
 } // namespace
+
+bool IsAnnotInSelection(DVDoc doc, DDAnnot annot, int32_t)
+{
+  bool inSelection = false;
+  CallInEngineFrame([&] {
+    if (DVDocGetSelectionType(doc) != DUAtomFromString("Authoring"))
+      return;
+    auto chain = static_cast<DVAuthSelect>(DVDocGetSelection(doc));
+    inSelection = chain && DVAuthSelectGetAuthObj(chain, annot);
+  });
+  return inSelection;
+}
+
+void RemoveAnnotFromSelection(DVDoc doc, DDAnnot annot, int32_t pageNum)
+{
+  if (!IsAnnotInSelection(doc, annot, pageNum))
+    return;
+  CallInEngineFrame([&] {
+    DVAuthSelect made = DVAuthSelectCreateFromAnnot(doc, annot, pageNum);
+    if (made && !DVDocRemoveFromSelection(doc, DUAtomFromString("Authoring"), made, 1))
+      DVAuthSelectDestroy(made);
+  });
+}
 
 void YSAttachmentTableView::keyPressEvent(QKeyEvent* event)
 {
@@ -345,6 +370,7 @@ void YSAttachmentPanel::remove()
         return;
       }
       DDAnnot annot = DDAnnotFromDabObj(item.annot());
+      RemoveAnnotFromSelection(dvDoc_, annot, item.pageOfAnnot());
       if (deleteWithUndo) {
         if (void* data = deleteWithUndo(dvDoc_, item.pageOfAnnot(), annot))
           removed.append(YSAttachItem(data));

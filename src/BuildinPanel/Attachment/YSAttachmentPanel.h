@@ -14,6 +14,11 @@
 
 class YSAttachmentModel;
 
+// Whether the annotation is part of the document's authoring selection, and
+// taking it out of that selection.
+bool IsAnnotInSelection(DVDoc doc, DDAnnot annot, int32_t pageNum);
+void RemoveAnnotFromSelection(DVDoc doc, DDAnnot annot, int32_t pageNum);
+
 class YSAttachmentTableView final : public QTableView {
   Q_OBJECT
 public:
