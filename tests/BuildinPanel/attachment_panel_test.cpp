@@ -6,6 +6,7 @@
 #include "BuildinPanel/Attachment/AttachFile.h"
 #include "BuildinPanel/Attachment/AttachOpen.h"
 #include "BuildinPanel/Attachment/AttachmentPanel.h"
+#include "BuildinPanel/Attachment/YSAttachDescDlg.h"
 #include "BuildinPanel/Attachment/YSAttachHistory.h"
 #include "BuildinPanel/Attachment/YSAttachmentModel.h"
 #include "BuildinPanel/Attachment/YSAttachmentPanel.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -448,4 +450,29 @@ TEST_F(AttachPanel, RemovingAFileAndAnAnnotationIsOneStepThatUndoBringsBothBack)
   EXPECT_EQ(FakeAnnotServices::calls, (std::vector<std::string>{"delete 0", "restore", "remove"}));
   DVDocClearUndos(doc->dvDoc());
   EXPECT_EQ(FakeAnnotServices::calls.back(), "release");
+}
+
+TEST_F(AttachPanel, EditingADescriptionStoresItAndClosingTheDialogKeepsIt)
+{
+  YSDoc* doc = openShown(fixture("", "notes.txt"));
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  panel.selectRows({0});
+  ASSERT_TRUE(panel.canEditDesc());
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back({"YSAttachDescDlg",
+                          [](QDialog& d) {
+                            static_cast<YSAttachDescDlg&>(d).editDesc()->setText("Quarterly");
+                            d.reject();
+                          },
+                          0});
+  runner.steps.push_back(
+      {"YSAttachDescDlg",
+       [](QDialog& d) { static_cast<YSAttachDescDlg&>(d).editDesc()->setText("Yearly"); }, 1});
+  panel.editDesc();
+  EXPECT_EQ(panel.model()->attachments()[0].description(), QString());
+  panel.editDesc();
+  EXPECT_EQ(panel.model()->attachments()[0].description(), QStringLiteral("Yearly"));
+  EXPECT_EQ(panel.model()->index(0, YSAttachmentModel::kDescription).data().toString(),
+            QStringLiteral("Yearly"));
 }
