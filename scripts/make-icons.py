@@ -277,6 +277,8 @@ DRAWINGS = {
     "notification_next": chevron("right", 12, 12, 6),
     "panel_add": plus(12, 12, 7), "panel_attachments": paperclip(),
     "panel_attachments_new": paperclip() + plus(19, 19, 3),
+    "panel_open_attachment": paperclip() + arrow(15, 19, 21, 13, 3),
+    "panel_save_attachment": paperclip() + arrow(19, 13, 19, 21, 3),
     "panel_bookmarks": bookmark(), "panel_delete": trash(), "panel_destinations": flag(),
     "panel_enlarge_page": rect(4, 4, 16, 16) + plus(12, 12, 4),
     "panel_options": '<circle cx="6" cy="12" r="1.3" class="t"/><circle cx="12" cy="12" r="1.3" class="t"/><circle cx="18" cy="12" r="1.3" class="t"/>',

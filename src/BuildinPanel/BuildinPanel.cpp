@@ -1,6 +1,7 @@
 #include "BuildinPanel/BuildinPanel.h"
 
 #include "BuildinPanel/Attachment/AttachDocOpen.h"
+#include "BuildinPanel/Attachment/AttachmentPanel.h"
 #include "BuildinPanel/Bookmark/BookmarkPanelInit.h"
 #include "BuildinPanel/Destination/DestinationPanel.h"
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
@@ -54,8 +55,6 @@ bool activePanel(void* panelName, DVDoc* doc, DUAtom* name)
 }
 
 } // namespace
-
-void InitAttachmentPanel() {}
 
 void InitBuildinPanel()
 {

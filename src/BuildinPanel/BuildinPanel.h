@@ -12,7 +12,6 @@ void CreatePanelButtons();
 // Bookmarks, destinations and attachments register with their panels.
 void InitBookmarkPanel();
 void InitDestinationPanel();
-void InitAttachmentPanel();
 
 // The toggles' procedures; the client data is the panel's name.
 DUBool NavigationPanelEnabled(void* panelName);

@@ -112,3 +112,52 @@ int32_t GetPDDocNonFullScreenMode(DDDoc doc)
   });
   return mode;
 }
+
+bool YuPDDocIsPackage(DDDoc doc)
+{
+  bool package = false;
+  if (doc)
+    CallInEngineFrame([&] {
+      DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc));
+      package =
+          DabObjGetType(root) == DAB_T_DICT && DabDictKnown(root, DUAtomFromString("Collection"));
+    });
+  return package;
+}
+
+bool YuHasAttachFile(DDDoc doc)
+{
+  if (!doc)
+    return false;
+  bool found = false;
+  CallInEngineFrame([&] {
+    DabObj names = DabDictGet(DabDocGetRoot(DDDocGetDabDoc(doc)), DUAtomFromString("Names"));
+    if (DabObjGetType(names) == DAB_T_DICT) {
+      DDNameTree tree = DDNameTreeFromDabObj(DabDictGet(names, DUAtomFromString("EmbeddedFiles")));
+      if (DDNameTreeIsValid(tree))
+        found = !DDNameTreeEnum(
+            tree, [](DabObj, DabObj, void*) -> DUBool { return 0; }, nullptr);
+    }
+  });
+  const DUAtom fileAttachment = DUAtomFromString("FileAttachment");
+  int32_t pages = 0;
+  if (!found)
+    CallInEngineFrame([&] { pages = DDDocGetNumPages(doc); });
+  for (int32_t i = 0; i < pages && !found; ++i) {
+    CallInEngineFrame([&] {
+      DabObj annots = DabDictGet(DDDocGetPageObjByNum(doc, i), DUAtomFromString("Annots"));
+      const int32_t count = DabObjGetType(annots) == DAB_T_ARRAY ? DabArrayLength(annots) : 0;
+      for (int32_t n = 0; n < count && !found; ++n) {
+        DabObj subtype = DabDictGet(DabArrayGet(annots, n), DUAtomFromString("Subtype"));
+        found = DabObjGetType(subtype) == DAB_T_NAME && DabNameValue(subtype) == fileAttachment;
+      }
+    });
+  }
+  return found;
+}
+
+const char* YuAttachmentPanelIcon(DDDoc doc, bool hint)
+{
+  const bool marked = hint || (YuHasAttachFile(doc) && !YuPDDocIsPackage(doc));
+  return marked ? "panel_attachments_new_32" : "panel_attachments_32";
+}

@@ -20,3 +20,11 @@ DUAtom YuZoomTypeToFitType(int32_t zoomType);
 // The view mode named by ViewerPreferences NonFullScreenPageMode: 7
 // attachments, 2 thumbnails, 3 bookmarks, else 1.
 int32_t GetPDDocNonFullScreenMode(DDDoc doc);
+
+// A portfolio: the catalog carries Collection.
+bool YuPDDocIsPackage(DDDoc doc);
+// The document holds an embedded file or a file-attachment annotation.
+bool YuHasAttachFile(DDDoc doc);
+// The attachment panel button's image: "panel_attachments_new_32" with the
+// hint or for a document holding attachments that is no portfolio.
+const char* YuAttachmentPanelIcon(DDDoc doc, bool hint);

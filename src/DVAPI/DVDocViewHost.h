@@ -30,6 +30,8 @@ public:
   // loaded document view that has the panel, until it answers false.
   using PanelVisit = bool (*)(void* view, bool visible, void* clientData);
   virtual void visitNavigationPanels(DVDoc, const char*, PanelVisit, void*) {}
+  // The attachment panel button of the active view's panel host.
+  virtual void updateAttachmentPanelIcon(DVDoc, bool) {}
 };
 
 // Not owned; null uninstalls. Answers the previous one.

@@ -4,6 +4,7 @@
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAlertPref.h"
+#include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVFrame.h"
 
 #include <folvane/du.h>
@@ -138,4 +139,15 @@ void CheckForUpdate()
 void UpdateProxy::CheckForUpdate()
 {
   ::CheckForUpdate();
+}
+
+void UpdateAttachmentPanelIcon(DVDoc doc, bool hint)
+{
+  if (DVDocViewHost* host = doc ? DVCurrentDocViewHost() : nullptr)
+    host->updateAttachmentPanelIcon(doc, hint);
+}
+
+void CheckNeedUpdateAttachmentPanelIcon(DVDoc doc)
+{
+  UpdateAttachmentPanelIcon(doc, false);
 }

@@ -40,6 +40,11 @@ DVDoc YuGetTempActiveDoc();
 // The window of the frame that set the temporary document, or null.
 QWidget* YuGetTempActiveFrameWnd();
 
+// The attachment panel button of the document's active view shows whether
+// the document holds attachments (marked whatever it holds with hint).
+void UpdateAttachmentPanelIcon(DVDoc doc, bool hint);
+void CheckNeedUpdateAttachmentPanelIcon(DVDoc doc);
+
 // Calls entry 1 of "RARA:Update" version 1 with false; nothing when the
 // table is not served (looked up again next time).
 void CheckForUpdate();

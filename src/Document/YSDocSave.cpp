@@ -5,6 +5,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "Common/YuDocEngine.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDMSHandler.h"
@@ -39,13 +40,6 @@ constexpr uint16_t kFullSave = DD_SAVE_FULL | DD_SAVE_LINEARIZE | DD_SAVE_COLLEC
 constexpr uint16_t kRevision = 0;
 // Documents repaired at open or changed in ways a revision cannot carry.
 constexpr uint32_t kNeedsFullSave = DD_DOC_NEEDS_FULL_SAVE | DD_DOC_REPAIRED;
-
-// A portfolio offers no conversions.
-bool isPackage(DDDoc doc)
-{
-  DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc));
-  return DabObjGetType(root) == DAB_T_DICT && DabDictKnown(root, DUAtomFromString("Collection"));
-}
 
 bool isSigned(DDDoc doc)
 {
@@ -322,8 +316,8 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
   const QString oldPath = NSStringFromPDDoc(pdDoc_);
   const bool wasCloud = isCloudDrive();
   std::vector<YSConversionFilter> conversions;
-  bool package = false;
-  CallInEngineFrame([&] { package = isPackage(pdDoc_); });
+  // A portfolio offers no conversions.
+  const bool package = YuPDDocIsPackage(pdDoc_);
   if (withFilters && procs.conversionFilters && !package)
     conversions = procs.conversionFilters();
   // 1-based position among the conversion filters; 0 is PDF.

@@ -24,6 +24,7 @@
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDMSHandler.h"
 #include "DVAPI/DVDestInfo.h"
+#include "DVAPI/DVAttachmentPanels.h"
 #include "DVAPI/DVDestinationPanels.h"
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocAnnotCopy.h"

@@ -664,13 +664,13 @@
   B(1092, DVPageViewPointInPageText) \
   S(1093, DVCryptShowDocumentProperty) \
   B(1094, DVPageViewGetTextPosFromPoint) \
-  P(1095, DVDocAddAttachment) \
-  P(1096, DVDocReLoadAttachments) \
+  B(1095, DVDocAddAttachment) \
+  B(1096, DVDocReLoadAttachments) \
   B(1097, DVAppRemovePref) \
   B(1098, DVDocReLoadDestinations) \
   B(1099, DVDocOpenURLInIE) \
   B(1100, DVDocGetFileName) \
-  P(1101, DVDocOpenAttachAnnot) \
+  B(1101, DVDocOpenAttachAnnot) \
   P(1102, DVDocIsInPackage) \
   P(1103, DVAppGetActivePackageDoc) \
   P(1104, DVDocGetSelectedPackageItemCount) \

@@ -42,6 +42,9 @@ public:
   virtual bool isNoticeButtonHidden() const { return true; }
   // Sets the image of the named panel button; false without that button.
   virtual bool setPanelButtonImage(const QString&, const QString&) { return false; }
+  // The attachment panel's button tells whether the document holds
+  // attachments; hint marks it whatever the document holds.
+  virtual void updateAttachmentPanelIconWithHint(bool) {}
 };
 
 using YSPanelHostFactory = std::function<PanelHostProtocol*()>;

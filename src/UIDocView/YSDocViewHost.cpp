@@ -106,6 +106,14 @@ void* YSDocViewHost::navigationPanelView(DVDoc doc, const char* name) const
   return host->findPanelViewWithName(QString::fromUtf8(name));
 }
 
+void YSDocViewHost::updateAttachmentPanelIcon(DVDoc doc, bool hint)
+{
+  DocViewControllerProtocol* controller = activeControllerOf(doc);
+  PanelHostProtocol* host = controller ? controller->getPanelViewController() : nullptr;
+  if (host && host->isViewLoaded())
+    host->updateAttachmentPanelIconWithHint(hint);
+}
+
 void YSDocViewHost::visitNavigationPanels(DVDoc doc, const char* name, PanelVisit visit,
                                           void* clientData)
 {

@@ -18,6 +18,7 @@ public:
   void clearNavigationPanels(DVDoc doc) override;
   void clearNavigationPanel(DVDoc doc, const char* name) override;
   void* navigationPanelView(DVDoc doc, const char* name) const override;
+  void updateAttachmentPanelIcon(DVDoc doc, bool hint) override;
   void visitNavigationPanels(DVDoc doc, const char* name, PanelVisit visit,
                              void* clientData) override;
 };

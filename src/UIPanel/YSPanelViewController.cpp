@@ -1,8 +1,11 @@
 #include "UIPanel/YSPanelViewController.h"
 
+#include "Common/EngineFrame.h"
 #include "Common/LifetimeLog.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSStackView.h"
+#include "Common/YuDocEngine.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/DVImageResources.h"
 #include "DVAPI/FrameBridge.h"
@@ -173,6 +176,7 @@ void YSPanelViewController::loadPanels()
   }
   if (!pages_.empty())
     tabBar_->layoutPass();
+  updateAttachmentPanelIconWithHint(false);
 }
 
 int YSPanelViewController::indexOfPanel(const QString& name) const
@@ -400,6 +404,17 @@ bool YSPanelViewController::setPanelButtonImage(const QString& name, const QStri
     return false;
   button->setImage(namedImage(image));
   return true;
+}
+
+void YSPanelViewController::updateAttachmentPanelIconWithHint(bool hint)
+{
+  YSFrameDocument* document = doc();
+  if (!document || !document->dvDoc() || !findPanelButtonWithName(QStringLiteral("Attachment")))
+    return;
+  DDDoc pdDoc = nullptr;
+  CallInEngineFrame([&] { pdDoc = DVDocGetDDDoc(document->dvDoc()); });
+  setPanelButtonImage(QStringLiteral("Attachment"),
+                      QString::fromLatin1(YuAttachmentPanelIcon(pdDoc, hint)));
 }
 
 void YSPanelViewController::onClose()

@@ -41,6 +41,7 @@ public:
   void setNoticeButtonHidden(bool hidden) override;
   bool isNoticeButtonHidden() const override;
   bool setPanelButtonImage(const QString& name, const QString& image) override;
+  void updateAttachmentPanelIconWithHint(bool hint) override;
 
   void viewDidAppear();
   void viewDidDisappear();

@@ -1,84 +1,95 @@
-// A document whose open action goes to a PDF carried two levels down, in
-// the started program: the attached document opens in its own tab, as a
-// temporary document that keeps the way back to its container.
+// The "Attachment" panel in the started program: a file added through the
+// panel survives a save and a reopen, and opening it asks first and then
+// reaches the desktop.
 #include "AppDelegate.h"
-#include "StartedApp.h"
-#include "attachment_fixture.h"
-
+#include "BuildinPanel/Attachment/AttachmentPanel.h"
+#include "BuildinPanel/Attachment/YSAttachmentModel.h"
+#include "BuildinPanel/Attachment/YSAttachmentPanel.h"
+#include "Common/StringConv.h"
+#include "Common/YuExternalOpen.h"
+#include "DVAPI/DVPanelRegistry.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
+#include "Fixtures.h"
+#include "PDF/DUOwned.h"
+#include "StartedApp.h"
+#include "UIFrame/YSFrameController.h"
+#include "ViewerTestSupport.h"
+#include "common/ScriptedModalRunner.h"
 
 #include <folvane/folvane.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
-
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
 
 using started_app::settle;
 
-DabObj string(DabDoc dab, const QByteArray& bytes)
+QList<QUrl> gOpened;
+
+bool recordOpen(const QUrl& url)
 {
-  return DabNewString(dab, 0, bytes.constData(), int32_t(bytes.size()));
+  gOpened.append(url);
+  return true;
 }
 
-// container.pdf opens with a GoToE to level2.pdf inside level1.pdf.
-attach_test::Nested writeFixture(const std::string& folder)
+YSAttachmentPanel* showPanel(YSDoc* doc)
 {
-  attach_test::Nested nested = attach_test::makeNested(folder);
-  DDDoc pd = tessarin::test::openDoc(nested.container);
-  const DabDoc dab = DDDocGetDabDoc(pd);
-  DabObj inner = DabNewDict(dab, 0, 2);
-  DabDictPut(inner, DUAtomFromString("R"), DabNewName(dab, 0, DUAtomFromString("C")));
-  DabDictPut(inner, DUAtomFromString("N"), string(dab, nested.target.posAry[1].key));
-  DabObj outer = DabNewDict(dab, 0, 3);
-  DabDictPut(outer, DUAtomFromString("R"), DabNewName(dab, 0, DUAtomFromString("C")));
-  DabDictPut(outer, DUAtomFromString("N"), string(dab, nested.target.posAry[0].key));
-  DabDictPut(outer, DUAtomFromString("T"), inner);
-  DabObj dest = DabNewArray(dab, 0, 2);
-  DabArrayPut(dest, 0, DabNewInteger(dab, 0, 0));
-  DabArrayPut(dest, 1, DabNewName(dab, 0, DUAtomFromString("Fit")));
-  DabObj action = DabNewDict(dab, 1, 5);
-  DabDictPut(action, DUAtomFromString("S"), DabNewName(dab, 0, DUAtomFromString("GoToE")));
-  DabDictPut(action, DUAtomFromString("D"), dest);
-  DabDictPut(action, DUAtomFromString("T"), outer);
-  DabDictPut(action, DUAtomFromString("NewWindow"), DabNewBoolean(dab, 0, 1));
-  DabDictPut(DabDocGetRoot(dab), DUAtomFromString("OpenAction"), action);
-  DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
-  DDDocClose(pd);
-  return nested;
+  DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Attachment"), 1);
+  settle();
+  return GetAttachmentPanel();
 }
 
 } // namespace
 
-TEST(AttachmentEndToEnd, AnOpenActionToAnEmbeddedPDFOpensItInItsOwnTemporaryTab)
+TEST(AttachmentPanel, AnAddedFileSurvivesSaveAndOpensAfterTheQuestion)
 {
   started_app::run([] {
-    QTemporaryDir dir;
-    const attach_test::Nested nested = writeFixture(dir.path().toStdString());
+    viewer_test::ScriptedAlerts alerts;
     AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string pdf = tessarin::test::makePdf(files.filePath("doc.pdf").toStdString(), 2);
+    const std::string data = files.filePath("report.xyz").toStdString();
+    tessarin::test::writeFileBytes(data, "report");
     started_app::showFrame(delegate);
-    YSDoc* container = started_app::openDocument(nested.container);
-    ASSERT_NE(container, nullptr);
-    YSDoc* attached = nullptr;
-    for (int i = 0; i < 200 && !attached; ++i) {
-      QApplication::processEvents();
-      for (YSDoc* doc : YSDocumentController::shared().documents()) {
-        if (doc != container && doc->isAttached())
-          attached = doc;
-      }
-    }
-    ASSERT_NE(attached, nullptr);
+    YSDoc* doc = started_app::openDocument(pdf);
+    ASSERT_NE(doc, nullptr);
+
+    YSAttachmentPanel* panel = showPanel(doc);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->model()->rowCount(), 0);
+    EXPECT_TRUE(AttachmentAddEnabled(nullptr));
+    DUOwnedPath path(ASPathNameFromString(QString::fromStdString(data)));
+    DUPathName paths[] = {path.get()};
+    ASSERT_EQ(panel->addAttachment(paths, 1), 1);
+    ASSERT_TRUE(doc->save());
+    YSDocumentController::shared().closeAll();
     settle();
-    EXPECT_TRUE(attached->isTemp());
-    EXPECT_EQ(DDDocGetNumPages(attached->getPDDoc()), 3);
-    const YSAttachTarget& target = attached->getAttachTarget();
-    EXPECT_EQ(target.strPathContainerDoc, nested.target.strPathContainerDoc);
-    ASSERT_EQ(target.posAry.size(), 2u);
-    EXPECT_TRUE(AttachPosEqual(&target.posAry[1], &nested.target.posAry[1]));
-    // Both documents stay open, each in its own tab.
-    EXPECT_TRUE(YSDocumentController::shared().documents().contains(container));
+
+    doc = started_app::openDocument(pdf);
+    ASSERT_NE(doc, nullptr);
+    panel = showPanel(doc);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->model()->rowCount(), 1);
+    EXPECT_EQ(panel->model()->attachments()[0].name(), QStringLiteral("report.xyz"));
+
+    YuSetURLOpenProc(&recordOpen);
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back({"YSAttachLaunchWindowController", nullptr, 1});
+    panel->doubleClicked(0);
+    ASSERT_EQ(gOpened.size(), 1);
+    EXPECT_TRUE(gOpened[0].toLocalFile().endsWith(QStringLiteral("report.xyz")));
+    YuSetURLOpenProc(nullptr);
+
+    // Kept for review, never compared.
+    const QImage shot = panel->window()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString shots = qEnvironmentVariable("DIALOG_TEST_SHOTS", QDir::tempPath());
+    shot.save(QDir(shots).filePath(QStringLiteral("attachment_panel.png")));
   });
 }

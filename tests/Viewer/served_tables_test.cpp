@@ -174,7 +174,6 @@ TEST_F(ServedTables, EachPlaceholderHasOneOwner)
   const Owner owners[] = {
       // clang-format off
       {"ZodeDiva", "N5", {{1123, 1124}, {1156, 1156}}},
-      {"ZodeDiva", "N7", {{1095, 1096}, {1101, 1101}}},
       {"ZodeDiva", "N8", {{1056, 1056}}},
       {"ZodeDiva", "X2", {{1109, 1109}}},
       {"ZodeDiva", "portfolio", {{1102, 1105}, {1121, 1121}}},

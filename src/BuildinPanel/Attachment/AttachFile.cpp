@@ -117,9 +117,18 @@ int32_t AttachOpenPolicy(const QString& extension)
 {
   if (extension.isEmpty())
     return kAttachPolicyAsk;
-  return YSPrefStore::application()
-      .getInt(QStringLiteral("OpenAttachment.") + extension)
-      .value_or(kAttachPolicyAsk);
+  // Extensions match whatever their letter case; policies are stored in
+  // small letters, older ones as they were written.
+  const QString section = QStringLiteral("OpenAttachment.");
+  YSPrefStore& prefs = YSPrefStore::application();
+  if (const auto policy = prefs.getInt(section + extension.toLower()))
+    return *policy;
+  for (const QString& key : prefs.keys()) {
+    if (key.startsWith(section) &&
+        key.mid(section.size()).compare(extension, Qt::CaseInsensitive) == 0)
+      return prefs.getInt(key).value_or(kAttachPolicyAsk);
+  }
+  return kAttachPolicyAsk;
 }
 
 DDNameTree GetEFNameTree(DDDoc doc, DUBool create)

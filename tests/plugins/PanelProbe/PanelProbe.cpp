@@ -1,4 +1,4 @@
-// A test plug-in that registers the navigation panel "Attachment" through the
+// A test plug-in that registers the navigation panel "Stamps" through the
 // viewer table only, with no Create procedure (the host shows a plain
 // view), and records each call of its Activate procedure.
 #include "DVAPI/DVPanelRegistry.h"
@@ -28,7 +28,7 @@ DUBool registerPanel()
 {
   static _t_DVPanelHandlerRec procs{};
   procs.Activate = activate;
-  reinterpret_cast<RegisterNavigationPanel>(gViewer[1004])("Attachment", "Probe Panel", 0, &procs,
+  reinterpret_cast<RegisterNavigationPanel>(gViewer[1004])("Stamps", "Probe Panel", 0, &procs,
                                                            nullptr);
   return 1;
 }

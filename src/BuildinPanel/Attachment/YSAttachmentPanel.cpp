@@ -1,0 +1,414 @@
+#include "BuildinPanel/Attachment/YSAttachmentPanel.h"
+
+#include "BuildinPanel/Attachment/AttachFile.h"
+#include "BuildinPanel/Attachment/AttachOpen.h"
+#include "BuildinPanel/Attachment/AttachmentPanel.h"
+#include "BuildinPanel/Attachment/YSAttachDescDlg.h"
+#include "BuildinPanel/Attachment/YSAttachHistory.h"
+#include "BuildinPanel/Attachment/YSAttachmentModel.h"
+#include "Common/AlertShortcuts.h"
+#include "Common/EngineFrame.h"
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "Common/YuTempPath.h"
+#include "DVAPI/ConfirmFileExist.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/DVAuthSelect.h"
+#include "DVAPI/DVDocMisc.h"
+#include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVSelectionDoc.h"
+#include "DVAPI/YuFileDialog.h"
+#include "PDF/DUOwned.h"
+
+#include <folvane/dab.h>
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int32_t kPermObjDoc = 1;
+constexpr int32_t kPermObjAnnot = 6;
+constexpr int32_t kPermModify = 4;
+constexpr int32_t kAnnotLocked = 128;
+constexpr int kColumnWidth = 150;
+constexpr int kHeaderHeight = 30;
+// Entry 2 of the annotation services table deletes an annotation and
+// answers its undo data.
+constexpr int kAnnotDeleteWithUndo = 2;
+using DeleteWithUndoProc = void* (*)(DVDoc doc, int32_t page, DDAnnot annot);
+
+bool authorized(DDDoc doc)
+{
+  bool ok = false;
+  CallInEngineFrame([&] { ok = doc && DDDocFilterAuthorize(doc); });
+  return ok;
+}
+
+// A link or file of that name in the folder, followed or not.
+bool entryExists(const QString& path)
+{
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+bool IsAnnotInSelection(DVDoc doc, DDAnnot annot, int32_t)
+{
+  bool inSelection = false;
+  CallInEngineFrame([&] {
+    if (DVDocGetSelectionType(doc) != DUAtomFromString("Authoring"))
+      return;
+    auto chain = static_cast<DVAuthSelect>(DVDocGetSelection(doc));
+    inSelection = chain && DVAuthSelectGetAuthObj(chain, annot);
+  });
+  return inSelection;
+}
+
+void RemoveAnnotFromSelection(DVDoc doc, DDAnnot annot, int32_t pageNum)
+{
+  if (!IsAnnotInSelection(doc, annot, pageNum))
+    return;
+  CallInEngineFrame([&] {
+    DVAuthSelect made = DVAuthSelectCreateFromAnnot(doc, annot, pageNum);
+    if (made && !DVDocRemoveFromSelection(doc, DUAtomFromString("Authoring"), made, 1))
+      DVAuthSelectDestroy(made);
+  });
+}
+
+void YSAttachmentTableView::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+    emit deletePressed();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void YSAttachmentTableView::mousePressEvent(QMouseEvent* event)
+{
+  if (event->button() == Qt::RightButton) {
+    const int row = rowAt(event->position().toPoint().y());
+    if (row >= 0 && !selectionModel()->isRowSelected(row, {}))
+      selectRow(row);
+    event->accept();
+    return;
+  }
+  QTableView::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier))
+    emit menuRequested(event->globalPosition().toPoint());
+}
+
+void YSAttachmentTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+  if (event->button() == Qt::RightButton) {
+    emit menuRequested(event->globalPosition().toPoint());
+    event->accept();
+    return;
+  }
+  QTableView::mouseReleaseEvent(event);
+}
+
+YSAttachmentPanel::YSAttachmentPanel(DVDoc doc, QWidget* parent)
+    : QWidget(parent), dvDoc_(doc), pdDoc_(doc ? DVDocGetDDDoc(doc) : nullptr),
+      model_(new YSAttachmentModel(this)), table_(new YSAttachmentTableView(this))
+{
+  setObjectName(QStringLiteral("AttachmentPanel"));
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setFocusPolicy(Qt::ClickFocus);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setFixedHeight(kHeaderHeight);
+  table_->horizontalHeader()->setSectionsClickable(true);
+  table_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(table_);
+  connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, model_,
+          &YSAttachmentModel::clickColumn);
+  connect(table_, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& index) { doubleClicked(index.row()); });
+  connect(table_, &YSAttachmentTableView::deletePressed, this, [this] {
+    if (canRemove())
+      remove();
+  });
+  connect(table_, &YSAttachmentTableView::menuRequested, this,
+          [](const QPoint& at) { PopUpAttachmentMenu(at); });
+  reloadAttachments();
+  if (pdDoc_)
+    changes_ = YSDocChanges::observe(
+        pdDoc_, [this](const YSDocChange& change) { documentChanged(change); });
+}
+
+void YSAttachmentPanel::documentChanged(const YSDocChange& change)
+{
+  constexpr uint32_t kReload =
+      kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved | kYSDocDidSave;
+  const bool annotChange =
+      (change.flags & kYSDocAnnots) &&
+      (change.annotKey == 0 || change.annotKey == DUAtomFromString("Contents"));
+  if ((change.flags & kReload) || annotChange)
+    reloadAttachments();
+}
+
+void YSAttachmentPanel::reloadAttachments()
+{
+  model_->setAttachments(YSAttachmentModel::LoadAttachments(pdDoc_));
+}
+
+QList<int> YSAttachmentPanel::selectedRows() const
+{
+  QList<int> rows;
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+    rows.append(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void YSAttachmentPanel::selectRows(const QList<int>& rows)
+{
+  table_->clearSelection();
+  for (int row : rows)
+    table_->selectionModel()->select(model_->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+bool YSAttachmentPanel::canOpen() const
+{
+  return selectedRows().size() == 1;
+}
+
+bool YSAttachmentPanel::canSave() const
+{
+  return !selectedRows().isEmpty();
+}
+
+bool YSAttachmentPanel::canAdd() const
+{
+  return dvDoc_ && DVDocPermRequest(dvDoc_, kPermObjDoc, kPermModify);
+}
+
+bool YSAttachmentPanel::entryEditable(const YSAttachItem& item) const
+{
+  if (!item.isAnnot())
+    return canAdd();
+  if (!DVDocPermRequest(dvDoc_, kPermObjAnnot, kPermModify))
+    return false;
+  bool locked = true;
+  CallInEngineFrame(
+      [&] { locked = (DDAnnotGetFlags(DDAnnotFromDabObj(item.annot())) & kAnnotLocked) != 0; });
+  return !locked;
+}
+
+bool YSAttachmentPanel::canEditDesc() const
+{
+  const QList<int> rows = selectedRows();
+  return rows.size() == 1 && entryEditable(*model_->item(rows.front()));
+}
+
+bool YSAttachmentPanel::canRemove() const
+{
+  if (!dvDoc_ || DVDocIsExternal(dvDoc_))
+    return false;
+  const QList<int> rows = selectedRows();
+  if (rows.isEmpty())
+    return false;
+  // Every selected entry: a locked annotation anywhere keeps them all.
+  for (int row : rows) {
+    if (!entryEditable(*model_->item(row)))
+      return false;
+  }
+  return true;
+}
+
+void YSAttachmentPanel::doubleClicked(int row)
+{
+  if (const YSAttachItem* item = model_->item(row))
+    open(*item);
+}
+
+void YSAttachmentPanel::open(const YSAttachItem& item)
+{
+  if (authorized(pdDoc_))
+    OpenAttachFile(dvDoc_, &item);
+}
+
+void YSAttachmentPanel::open()
+{
+  const QList<int> rows = selectedRows();
+  if (rows.isEmpty() || !authorized(pdDoc_))
+    return;
+  // Copies: opening may reload the rows.
+  QList<YSAttachItem> items;
+  for (int row : rows)
+    items.append(*model_->item(row));
+  for (const YSAttachItem& item : items)
+    OpenAttachFile(dvDoc_, &item);
+}
+
+void YSAttachmentPanel::save()
+{
+  const QList<int> rows = selectedRows();
+  if (rows.isEmpty() || !authorized(pdDoc_))
+    return;
+  if (rows.size() == 1) {
+    const YSAttachItem item = *model_->item(rows.front());
+    SaveAttachFile(&item);
+    return;
+  }
+  saveMany(rows);
+}
+
+void YSAttachmentPanel::saveMany(const QList<int>& rows)
+{
+  _t_DVOpenSaveDialogParams params{};
+  params.size = sizeof(params);
+  DUOwnedText title(
+      ASTextFromString(LocalizedString::Lookup(QStringLiteral("title_destination_folder"))));
+  params.windowTitle = title.get();
+  DUPathName chosen = nullptr;
+  if (!DVAppChooseFolderDialog(&params, nullptr, &chosen) || !chosen)
+    return;
+  DUOwnedPath folderPath(chosen);
+  const QString folder = NSStringFromASPath(nullptr, folderPath.get());
+  const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+  QList<YSAttachItem> items;
+  for (int row : rows)
+    items.append(*model_->item(row));
+  DUBool yesToAll = 0;
+  for (const YSAttachItem& item : items) {
+    // One plain component, and it must land inside the folder.
+    const QString target = QDir(folder).filePath(YuSanitisedFileName(item.name()));
+    if (QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath() != canonicalFolder)
+      continue;
+    if (entryExists(target) && !AVAlertConfirmFileExist(target, &yesToAll))
+      continue;
+    DUOwnedPath path(ASPathNameFromString(target));
+    if (!ExportAttachToFile(item.fileSpec(), path.get()))
+      AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("attachment_error_savefile_read")));
+  }
+}
+
+void YSAttachmentPanel::add()
+{
+  DUPathName* paths = nullptr;
+  uint16_t count = 0;
+  if (!YuOpenFileDialog(QString(), QString(), &paths, &count, 3) || !paths)
+    return;
+  addAttachment(paths, count);
+  for (uint16_t i = 0; i < count; ++i)
+    DUOwnedPath release(paths[i]);
+  DUfree(paths);
+}
+
+int YSAttachmentPanel::addAttachment(const DUPathName* paths, uint16_t count)
+{
+  if (!paths || count == 0 || !authorized(pdDoc_))
+    return 0;
+  QList<YSAttachItem> added;
+  const bool finished = CallInEngineFrame([&] {
+    DDNameTree tree = GetEFNameTree(pdDoc_, 1);
+    DabDoc dabDoc = DDDocGetDabDoc(pdDoc_);
+    for (uint16_t i = 0; i < count; ++i) {
+      const QByteArray key = GetAttachNextKey(tree).toUtf8();
+      if (key.isEmpty())
+        continue;
+      DabObj spec = ImportAttachFile(dabDoc, paths[i]);
+      if (DabObjGetType(spec) == DAB_T_NULL)
+        continue;
+      DDNameTreePut(tree, DabNewString(dabDoc, 0, key.constData(), int32_t(key.size())), spec);
+      added.append(YSAttachItem(spec, key.constData(), int32_t(key.size())));
+    }
+  });
+  if (!finished) {
+    reloadAttachments();
+    return int(added.size());
+  }
+  if (added.isEmpty())
+    return 0;
+  model_->append(added);
+  RecordAttachUndo(dvDoc_, YSAttachHistory::kAdd, pdDoc_, added);
+  ReloadAllAttachPanels(pdDoc_, this);
+  return int(added.size());
+}
+
+void YSAttachmentPanel::remove()
+{
+  QList<int> rows = selectedRows();
+  if (rows.isEmpty())
+    return;
+  HFT services = GetAnnotServices();
+  auto deleteWithUndo =
+      services ? reinterpret_cast<DeleteWithUndoProc>(services[kAnnotDeleteWithUndo]) : nullptr;
+  QList<YSAttachItem> removed;
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  // Copies first: deleting an annotation reloads the rows.
+  QList<YSAttachItem> items;
+  for (int row : rows)
+    items.append(*model_->item(row));
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    const YSAttachItem& item = items[i];
+    CallInEngineFrame([&] {
+      if (!item.isAnnot()) {
+        if (item.key().isEmpty())
+          return;
+        DDNameTreeRemove(GetEFNameTree(pdDoc_, 0), item.key().constData(),
+                         int32_t(item.key().size()));
+        model_->removeRowAt(rows[i]);
+        removed.append(item);
+        return;
+      }
+      DDAnnot annot = DDAnnotFromDabObj(item.annot());
+      RemoveAnnotFromSelection(dvDoc_, annot, item.pageOfAnnot());
+      if (deleteWithUndo) {
+        if (void* data = deleteWithUndo(dvDoc_, item.pageOfAnnot(), annot))
+          removed.append(YSAttachItem(data));
+        return;
+      }
+      DDPage page = DDDocAcquirePage(pdDoc_, item.pageOfAnnot());
+      DDPageRemoveAnnot(page, DDPageGetAnnotIndex(page, annot));
+      DDPageRelease(page);
+    });
+  }
+  if (removed.isEmpty())
+    return;
+  RecordAttachUndo(dvDoc_, YSAttachHistory::kDelete, pdDoc_, removed);
+  ReloadAllAttachPanels(pdDoc_, this);
+}
+
+void YSAttachmentPanel::editDesc()
+{
+  const QList<int> rows = selectedRows();
+  if (rows.size() != 1)
+    return;
+  static YSAttachDescDlg* dialog = new YSAttachDescDlg;
+  YSAttachItem item = *model_->item(rows.front());
+  if (dialog->runModal(item.description()) != 1)
+    return;
+  CallInEngineFrame([&] { item.SetDescription(dialog->getDescription(), DDDocGetDabDoc(pdDoc_)); });
+  model_->refreshRow(rows.front());
+  ReloadAllAttachPanels(pdDoc_, this);
+}
+
+void YSAttachmentPanel::updateAttachItemByFSObj(DabObj fileSpec)
+{
+  if (DabObjGetType(fileSpec) == DAB_T_NULL)
+    return;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    bool same = false;
+    CallInEngineFrame([&] { same = DabObjEqual(model_->item(row)->fileSpec(), fileSpec); });
+    if (same)
+      model_->refreshRow(row);
+  }
+}

@@ -1,0 +1,478 @@
+// The attachment panel over a shown document: its rows, sorting, enabling,
+// adding and removing with undo, opening under the per-extension policy and
+// saving several attachments into a folder.
+#include "ActionTestBase.h"
+#include "BuildinPanel/Attachment/AttachDocOpen.h"
+#include "BuildinPanel/Attachment/AttachFile.h"
+#include "BuildinPanel/Attachment/AttachOpen.h"
+#include "BuildinPanel/Attachment/AttachmentPanel.h"
+#include "BuildinPanel/Attachment/YSAttachDescDlg.h"
+#include "BuildinPanel/Attachment/YSAttachHistory.h"
+#include "BuildinPanel/Attachment/YSAttachmentModel.h"
+#include "BuildinPanel/Attachment/YSAttachmentPanel.h"
+#include "Common/YuDocEngine.h"
+#include "Common/YuExternalOpen.h"
+#include "DVAPI/DVAlertSink.h"
+#include "DVAPI/YSPrefStore.h"
+#include "Document/YSDoc.h"
+#include "History/DVUndo.h"
+#include "History/YSDocUndoList.h"
+#include "attachment_fixture.h"
+
+#include <folvane/folvane.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace attach_test;
+using tessarin::test::readFileBytes;
+using tessarin::test::writeFileBytes;
+
+namespace {
+
+QList<QUrl> gOpened;
+
+// Counts the viewer's alerts and answers No.
+class CountingAlerts final : public DVAlertSink {
+public:
+  CountingAlerts() : previous_(DVInstallAlertSink(this)) {}
+  ~CountingAlerts() override { DVInstallAlertSink(previous_); }
+  int16_t runAlert(DVAlertRequest&) override
+  {
+    ++shown;
+    return 2;
+  }
+  int shown = 0;
+
+private:
+  DVAlertSink* previous_;
+};
+
+bool recordOpen(const QUrl& url)
+{
+  gOpened.append(url);
+  return true;
+}
+
+// One page annotation: a file attachment (name set) embedding its name as
+// bytes, or a square.
+std::string fileAnnot(const std::string& name, const std::string& extra = "")
+{
+  return name + "\n" + extra;
+}
+
+std::string plainAnnot()
+{
+  return "\n";
+}
+
+// Writes a one-page PDF whose annotations are the given specs, joined by
+// "|".
+std::string writeAnnotPdf(const std::string& path, const std::string& specs)
+{
+  tessarin::test::PdfWriter w;
+  const int catalog = w.reserve();
+  const int pages = w.reserve();
+  const int page = w.reserve();
+  std::string refs;
+  size_t from = 0;
+  while (from < specs.size()) {
+    size_t bar = specs.find('|', from);
+    if (bar == std::string::npos)
+      bar = specs.size();
+    const std::string spec = specs.substr(from, bar - from);
+    from = bar + 1;
+    const size_t nl = spec.find('\n');
+    const std::string name = spec.substr(0, nl);
+    const std::string extra = nl == std::string::npos ? "" : spec.substr(nl + 1);
+    int annot = 0;
+    if (name.empty()) {
+      annot = w.add("<< /Type /Annot /Subtype /Square /Rect [40 40 60 60] >>");
+    } else {
+      const int stream = w.addStream(
+          "/Type /EmbeddedFile /Params << /Size " + std::to_string(name.size()) + " >>", name);
+      annot = w.add("<< /Type /Annot /Subtype /FileAttachment /Rect [10 10 30 30] " + extra +
+                    " /FS << /Type /Filespec /F (" + name + ") /UF (" + name + ") /EF << /F " +
+                    std::to_string(stream) + " 0 R >> >> /P " + std::to_string(page) + " 0 R >>");
+    }
+    refs += std::to_string(annot) + " 0 R ";
+  }
+  w.set(page, "<< /Type /Page /Parent " + std::to_string(pages) +
+                  " 0 R /MediaBox [0 0 612 792] /Annots [" + refs + "] >>");
+  w.set(pages, "<< /Type /Pages /Count 1 /Kids [" + std::to_string(page) + " 0 R] >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  tessarin::test::writeFileBytes(path, w.finish(catalog));
+  return path;
+}
+
+class AttachPanel : public action_test::ShownDocumentTest {
+protected:
+  void SetUp() override
+  {
+    ShownDocumentTest::SetUp();
+    InitAttachmentLib();
+    InitAttachmentUndoHandler();
+    gOpened.clear();
+    YuSetURLOpenProc(&recordOpen);
+  }
+  void TearDown() override
+  {
+    YuSetURLOpenProc(nullptr);
+    YSPrefStore::application().removeWithPrefix(QStringLiteral("OpenAttachment."));
+    ShownDocumentTest::TearDown();
+  }
+
+  // One embedded file, then a page whose annotations are given.
+  std::string fixture(const std::string& annots, const std::string& embeddedName = "notes.txt")
+  {
+    const std::string pdf = writeAnnotPdf(folder() + "/doc.pdf", annots);
+    if (!embeddedName.empty()) {
+      const std::string file = folder() + "/" + embeddedName;
+      writeFileBytes(file, "hello");
+      embedInto(pdf, file);
+    }
+    return pdf;
+  }
+
+  std::string textFile(const std::string& name, const std::string& bytes = "data")
+  {
+    const std::string path = folder() + "/" + name;
+    writeFileBytes(path, bytes);
+    return path;
+  }
+
+  static bool hasKey(DDDoc doc, const char* key)
+  {
+    return DabObjGetType(GetFSObjFromPDDoc(doc, key, int32_t(std::strlen(key)))) != DAB_T_NULL;
+  }
+};
+
+} // namespace
+
+TEST_F(AttachPanel, RowsAreEmbeddedFilesThenAnnotationsIndexedAmongAllAnnotations)
+{
+  YSDoc* doc = openShown(fixture(plainAnnot() + "|" + plainAnnot() + "|" + fileAnnot("b.dat")));
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  const auto& rows = panel.model()->attachments();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_FALSE(rows[0].isAnnot());
+  EXPECT_EQ(rows[0].name(), QStringLiteral("notes.txt"));
+  EXPECT_TRUE(rows[1].isAnnot());
+  EXPECT_EQ(rows[1].indexOfAnnot(), 2);
+  EXPECT_EQ(rows[1].pageOfAnnot(), 0);
+
+  // Size, Size, Name: ascending, descending, then by name still descending.
+  YSAttachmentModel* model = panel.model();
+  model->clickColumn(YSAttachmentModel::kSize);
+  EXPECT_TRUE(model->sortAscending());
+  model->clickColumn(YSAttachmentModel::kSize);
+  EXPECT_FALSE(model->sortAscending());
+  model->clickColumn(YSAttachmentModel::kName);
+  EXPECT_EQ(model->sortColumn(), QStringLiteral("Name"));
+  EXPECT_FALSE(model->sortAscending());
+  EXPECT_EQ(model->attachments()[0].name(), QStringLiteral("notes.txt"));
+  // Location, ascending: embedded files before annotations.
+  model->clickColumn(YSAttachmentModel::kLocation);
+  model->clickColumn(YSAttachmentModel::kLocation);
+  ASSERT_TRUE(model->sortAscending());
+  EXPECT_FALSE(model->attachments()[0].isAnnot());
+  EXPECT_TRUE(model->attachments()[1].isAnnot());
+}
+
+TEST(AttachSize, ShowsKilobytes)
+{
+  const struct {
+    int32_t size;
+    const char* text;
+  } cases[] = {{0, "0.00 KB"}, {1023, "1.00 KB"}, {1024, "1 KB"}, {1536, "1 KB"}, {4096, "4 KB"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(YSAttachmentModel::SizeText(c.size), QString::fromLatin1(c.text)) << c.size;
+}
+
+TEST_F(AttachPanel, AddingTwoFilesIsOneUndoStep)
+{
+  YSDoc* doc = openShown(fixture("", ""));
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  EXPECT_EQ(panel.model()->rowCount(), 0);
+  DUOwnedPath first = enginePath(textFile("one.txt"));
+  DUOwnedPath second = enginePath(textFile("two.txt"));
+  const DUPathName paths[] = {first.get(), second.get()};
+  ASSERT_EQ(panel.addAttachment(paths, 2), 2);
+  EXPECT_EQ(panel.model()->rowCount(), 2);
+  DDDoc pd = doc->getPDDoc();
+  EXPECT_TRUE(hasKey(pd, "Untitled Object 000"));
+  EXPECT_TRUE(hasKey(pd, "Untitled Object 001"));
+  ASSERT_EQ(doc->undoList()->count(), 1);
+
+  doc->undoList()->undo();
+  EXPECT_FALSE(hasKey(pd, "Untitled Object 000"));
+  EXPECT_FALSE(hasKey(pd, "Untitled Object 001"));
+  doc->undoList()->redo();
+  EXPECT_TRUE(hasKey(pd, "Untitled Object 000"));
+  EXPECT_TRUE(hasKey(pd, "Untitled Object 001"));
+}
+
+TEST_F(AttachPanel, RemovingWithoutAnnotationServicesKeepsTheEmbeddedFileUndoable)
+{
+  YSDoc* doc = openShown(fixture(fileAnnot("b.dat")));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(GetAnnotServices(), nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  ASSERT_EQ(panel.model()->rowCount(), 2);
+  panel.selectRows({0, 1});
+  ASSERT_TRUE(panel.canRemove());
+  panel.remove();
+  settle();
+  DDDoc pd = doc->getPDDoc();
+  EXPECT_FALSE(hasKey(pd, "Untitled Object 000"));
+  EXPECT_EQ(YSAttachmentModel::LoadAttachments(pd).size(), 0);
+  ASSERT_EQ(doc->undoList()->count(), 1);
+  doc->undoList()->undo();
+  EXPECT_TRUE(hasKey(pd, "Untitled Object 000"));
+
+  // An annotation entry cannot come back without the services: not a success.
+  int token = 0;
+  EXPECT_FALSE(RestoreAttachEntries(pd, {YSAttachItem(static_cast<void*>(&token))}));
+  EXPECT_FALSE(RemoveAttachEntries(pd, {YSAttachItem(static_cast<void*>(&token))}));
+}
+
+TEST_F(AttachPanel, ALockedAnnotationAnywhereInTheSelectionDisablesRemove)
+{
+  YSDoc* doc = openShown(fixture(fileAnnot("a.dat") + "|" + fileAnnot("b.dat", "/F 128"), ""));
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  ASSERT_EQ(panel.model()->rowCount(), 2);
+  panel.selectRows({0});
+  EXPECT_TRUE(panel.canRemove());
+  EXPECT_TRUE(panel.canEditDesc());
+  panel.selectRows({0, 1});
+  EXPECT_FALSE(panel.canRemove());
+  panel.selectRows({1});
+  EXPECT_FALSE(panel.canEditDesc());
+}
+
+TEST_F(AttachPanel, OpenPolicyIsAskedStoredAndIgnoresLetterCase)
+{
+  YSDoc* doc = openShown(fixture("", "data.xyz"));
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  ASSERT_EQ(panel.model()->rowCount(), 1);
+  const YSAttachItem item = panel.model()->attachments()[0];
+  {
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back({"YSAttachLaunchWindowController",
+                            [](QDialog& d) {
+                              auto& launch = static_cast<YSAttachLaunchWindowController&>(d);
+                              EXPECT_TRUE(launch.radioOpen()->isChecked());
+                              launch.cancelClicked();
+                            },
+                            0});
+    runner.steps.push_back({"YSAttachLaunchWindowController",
+                            [](QDialog& d) {
+                              auto& launch = static_cast<YSAttachLaunchWindowController&>(d);
+                              launch.radioAlways()->setChecked(true);
+                              launch.okClicked();
+                            },
+                            1});
+    panel.open(item);
+    EXPECT_TRUE(gOpened.isEmpty()) << "Cancel opens nothing";
+    panel.open(item);
+    ASSERT_EQ(gOpened.size(), 1);
+    EXPECT_TRUE(gOpened[0].toLocalFile().endsWith(QStringLiteral(".xyz")));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
+    EXPECT_FALSE(QFile::permissions(gOpened[0].toLocalFile()) & others);
+  }
+  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("XYZ")), kAttachPolicyOpen);
+  panel.open(item); // no dialog scripted: it must not ask
+  EXPECT_EQ(gOpened.size(), 2);
+
+  SetAttachOpenPolicy(QStringLiteral("exe"), kAttachPolicyNever);
+  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("EXE")), kAttachPolicyNever);
+  ResetAttachOpenPolicies();
+  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("xyz")), kAttachPolicyAsk);
+}
+
+TEST_F(AttachPanel, ARunnableAttachmentIsNeverHandedToTheDesktop)
+{
+  YSDoc* doc = openShown(fixture("", "run.sh"));
+  ASSERT_NE(doc, nullptr);
+  SetAttachOpenPolicy(QStringLiteral("sh"), kAttachPolicyOpen);
+  YSAttachmentPanel panel(doc->dvDoc());
+  ASSERT_EQ(panel.model()->rowCount(), 1);
+  panel.open(panel.model()->attachments()[0]);
+  EXPECT_TRUE(gOpened.isEmpty());
+  EXPECT_EQ(notes.notes.size(), 1);
+}
+
+TEST_F(AttachPanel, SavingSeveralAsksOnceAndStaysInsideTheFolder)
+{
+  YSDoc* doc = openShown(fixture(fileAnnot("b.txt") + "|" + fileAnnot("../x"), "a.txt"));
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  ASSERT_EQ(panel.model()->rowCount(), 3);
+  const QString target = QString::fromStdString(folder()) + QStringLiteral("/out");
+  QDir().mkpath(target + QStringLiteral("/inner"));
+  writeFileBytes((target + QStringLiteral("/b.txt")).toStdString(), "old");
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back({"QFileDialog",
+                          [&](QDialog& d) {
+                            auto& dialog = static_cast<QFileDialog&>(d);
+                            dialog.setDirectory(target);
+                            dialog.selectFile(target);
+                          },
+                          QDialog::Accepted});
+  CountingAlerts asked;
+  panel.selectRows({0, 1, 2});
+  panel.save();
+  EXPECT_EQ(asked.shown, 1) << "only the existing name asks";
+  EXPECT_TRUE(QFile::exists(target + QStringLiteral("/a.txt")));
+  EXPECT_EQ(readFileBytes((target + QStringLiteral("/b.txt")).toStdString()), "old");
+  EXPECT_TRUE(QFile::exists(target + QStringLiteral("/x")));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder()) + QStringLiteral("/x")));
+}
+
+TEST_F(AttachPanel, ThePanelButtonShowsWhetherTheDocumentHoldsAttachments)
+{
+  const struct {
+    const char* name;
+    std::string catalogExtra;
+    bool embed;
+    const char* icon;
+  } cases[] = {
+      {"plain", "", false, "panel_attachments_32"},
+      {"embedded", "", true, "panel_attachments_new_32"},
+      {"portfolio", "/Collection << /Type /Collection >>", true, "panel_attachments_32"},
+  };
+  for (const auto& c : cases) {
+    const std::string pdf =
+        tessarin::test::makePdf(folder() + "/" + c.name + ".pdf", {{}}, c.catalogExtra);
+    if (c.embed)
+      embedInto(pdf, textFile("inside.txt"));
+    DDDoc doc = tessarin::test::openDoc(pdf);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_STREQ(YuAttachmentPanelIcon(doc, false), c.icon) << c.name;
+    EXPECT_STREQ(YuAttachmentPanelIcon(doc, true), "panel_attachments_new_32") << c.name;
+    DDDocClose(doc);
+  }
+  // An annotation alone counts too.
+  DDDoc doc = tessarin::test::openDoc(fixture(fileAnnot("a.dat"), ""));
+  EXPECT_STREQ(YuAttachmentPanelIcon(doc, false), "panel_attachments_new_32");
+  DDDocClose(doc);
+}
+
+namespace {
+
+// A stand-in annotation services table: entry 2 removes the annotation and
+// hands out its dictionary as undo data, entry 1 puts it back or removes it
+// again, entry 3 counts releases.
+struct FakeAnnotServices {
+  static inline std::vector<std::string> calls;
+  static inline DDDoc doc = nullptr;
+  HFTServer server = nullptr;
+  HFT table = nullptr;
+
+  static DabObj* slot()
+  {
+    static DabObj annot;
+    return &annot;
+  }
+  static void* deleteWithUndo(DVDoc, int32_t page, DDAnnot annot)
+  {
+    calls.push_back("delete " + std::to_string(page));
+    *slot() = DDAnnotGetDabObj(annot);
+    DDPage p = DDDocAcquirePage(doc, page);
+    DDPageRemoveAnnot(p, DDPageGetAnnotIndex(p, annot));
+    DDPageRelease(p);
+    return slot();
+  }
+  static DUBool redoOrRestore(DUBool restore, void* data)
+  {
+    calls.push_back(restore ? "restore" : "remove");
+    DDPage p = DDDocAcquirePage(doc, 0);
+    if (restore)
+      DDPageAddAnnot(p, -2, DDAnnotFromDabObj(*static_cast<DabObj*>(data)));
+    else
+      DDPageRemoveAnnot(p, DDPageGetAnnotIndex(p, DDAnnotFromDabObj(*static_cast<DabObj*>(data))));
+    DDPageRelease(p);
+    return 1;
+  }
+  static void release(void*) { calls.push_back("release"); }
+
+  FakeAnnotServices()
+  {
+    calls.clear();
+    server = HFTServerNew(
+        "RARA:Annot",
+        [](HFTServer, uint32_t, void* self) -> HFT {
+          return static_cast<FakeAnnotServices*>(self)->table;
+        },
+        nullptr, this);
+    table = HFTNew(server, 4);
+    HFTReplaceEntry(table, 1, reinterpret_cast<void*>(&redoOrRestore), 0);
+    HFTReplaceEntry(table, 2, reinterpret_cast<void*>(&deleteWithUndo), 0);
+    HFTReplaceEntry(table, 3, reinterpret_cast<void*>(&release), 0);
+  }
+  ~FakeAnnotServices()
+  {
+    HFTDestroy(table);
+    HFTServerDestroy(server);
+  }
+};
+
+} // namespace
+
+TEST_F(AttachPanel, RemovingAFileAndAnAnnotationIsOneStepThatUndoBringsBothBack)
+{
+  YSDoc* doc = openShown(fixture(fileAnnot("b.dat")));
+  ASSERT_NE(doc, nullptr);
+  FakeAnnotServices services;
+  FakeAnnotServices::doc = doc->getPDDoc();
+  ASSERT_NE(GetAnnotServices(), nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  ASSERT_EQ(panel.model()->rowCount(), 2);
+  panel.selectRows({0, 1});
+  panel.remove();
+  DDDoc pd = doc->getPDDoc();
+  EXPECT_EQ(YSAttachmentModel::LoadAttachments(pd).size(), 0);
+  ASSERT_EQ(doc->undoList()->count(), 1);
+  doc->undoList()->undo();
+  EXPECT_EQ(YSAttachmentModel::LoadAttachments(pd).size(), 2);
+  doc->undoList()->redo();
+  EXPECT_EQ(YSAttachmentModel::LoadAttachments(pd).size(), 0);
+  EXPECT_EQ(FakeAnnotServices::calls, (std::vector<std::string>{"delete 0", "restore", "remove"}));
+  DVDocClearUndos(doc->dvDoc());
+  EXPECT_EQ(FakeAnnotServices::calls.back(), "release");
+}
+
+TEST_F(AttachPanel, EditingADescriptionStoresItAndClosingTheDialogKeepsIt)
+{
+  YSDoc* doc = openShown(fixture("", "notes.txt"));
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  panel.selectRows({0});
+  ASSERT_TRUE(panel.canEditDesc());
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back({"YSAttachDescDlg",
+                          [](QDialog& d) {
+                            static_cast<YSAttachDescDlg&>(d).editDesc()->setText("Quarterly");
+                            d.reject();
+                          },
+                          0});
+  runner.steps.push_back(
+      {"YSAttachDescDlg",
+       [](QDialog& d) { static_cast<YSAttachDescDlg&>(d).editDesc()->setText("Yearly"); }, 1});
+  panel.editDesc();
+  EXPECT_EQ(panel.model()->attachments()[0].description(), QString());
+  panel.editDesc();
+  EXPECT_EQ(panel.model()->attachments()[0].description(), QStringLiteral("Yearly"));
+  EXPECT_EQ(panel.model()->index(0, YSAttachmentModel::kDescription).data().toString(),
+            QStringLiteral("Yearly"));
+}
