@@ -97,7 +97,12 @@ void YSInsertFilesModel::swapped(int row, int other)
 }
 
 YSInsertPagesWindowController::YSInsertPagesWindowController()
-    : YSPageDialogController("YSInsertPagesWindowController", "pagedlg_title_insert")
+    : YSInsertPagesWindowController("YSInsertPagesWindowController", "pagedlg_title_insert")
+{}
+
+YSInsertPagesWindowController::YSInsertPagesWindowController(const char* className,
+                                                             const char* titleKey)
+    : YSPageDialogController(className, titleKey)
 {
   // Single source: its path, read-only.
   stackSourceFile_ = new QWidget;

@@ -6,6 +6,7 @@
 #include "BuildinPanel/Thumbnail/ThumbPageOper.h"
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
+#include "BuildinPanel/Thumbnail/ThumbReplacePages.h"
 #include "BuildinPanel/Thumbnail/YSDeletePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSDuplicatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSExtractPagesWindowController.h"
@@ -262,9 +263,13 @@ void ReplacePageExecute(void*)
     AVAlertNoteString(localized("thumbnail_error_replacepages_needcontinuous"));
     return;
   }
-  // Choosing the source files and the replace dialog come with file
-  // insertion.
-  DVNotImplemented("ReplacePageExecute");
+  const std::optional<QStringList> paths = GetFilesForInsertion(doc);
+  if (!paths || paths->isEmpty() || first < 0)
+    return;
+  YSDocItems items = PrepareDocsForInsertion(doc, *paths);
+  if (items.empty())
+    return;
+  RunReplaceDialog(doc, first, last, items);
 }
 
 DUBool CropPageEnabled(void*)
