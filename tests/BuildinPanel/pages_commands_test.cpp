@@ -2,15 +2,19 @@
 // which commands a document allows, the pan-box pair, replace's range
 // check and which dialog each command opens.
 #include "ThumbnailTestSupport.h"
+#include "common/ChoosingSavePanel.h"
 #include "common/RecordedAlerts.h"
+#include "common/ScriptedModalRunner.h"
 
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
+#include "BuildinPanel/Thumbnail/ThumbReplacePages.h"
 #include "BuildinPanel/Thumbnail/ThumbSelServer.h"
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSPagesCommands.h"
 #include "BuildinPanel/Thumbnail/YSPagesMenus.h"
 #include "Common/LocalizedString.h"
+#include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionDocHost.h"
@@ -213,6 +217,18 @@ TEST_F(PagesCommandsTest, ThePanBoxItemsAreNeverVisibleTogether)
   SetShowPanBox(true);
 }
 
+namespace {
+
+std::vector<std::pair<int32_t, int32_t>> gReplaceRuns;
+int64_t recordReplace(DVDoc, int32_t first, int32_t last, YSDocItems& items)
+{
+  if (!items.empty())
+    gReplaceRuns.emplace_back(first, last);
+  return 0;
+}
+
+} // namespace
+
 TEST_F(PagesCommandsTest, ReplaceNeedsAContinuousSelection)
 {
   YSDoc* doc = activate(openNumbered(6));
@@ -223,21 +239,32 @@ TEST_F(PagesCommandsTest, ReplaceNeedsAContinuousSelection)
     bool refused;
   };
   const Case cases[] = {{{1, 2, 4}, true}, {{1, 2, 3}, false}, {{}, false}};
-  // Commands not built yet say so through the viewer's own alerts.
-  tessarin::test::RecordedAlerts notYetBuilt;
+  DVSetFilePanelFactories(&test_panels::choosingOpenPanel, nullptr);
+  test_panels::gChosenPaths = {QString::fromStdString(numberedFile(2, "source.pdf"))};
+  const YSReplaceDialogRunner previous = SetReplaceDialogRunner(&recordReplace);
+  tessarin::test::ScriptedModalRunner panels;
   for (const Case& c : cases) {
     if (c.selected.empty())
       DVDocClearSelection(doc->dvDoc(), 0);
     else
       select(doc, c.selected);
     alerts.messages.clear();
-    notYetBuilt.messages.clear();
+    gReplaceRuns.clear();
+    if (!c.refused)
+      panels.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
     DVMenuItemExecute(item("ReplacePage"));
     EXPECT_EQ(alerts.messages, c.refused ? QStringList{needContinuous} : QStringList{})
         << c.selected.size();
-    // Past the check comes the file chooser, which is not built yet.
-    EXPECT_EQ(notYetBuilt.messages.size(), c.refused ? 0 : 1) << c.selected.size();
+    // Past the check the chosen file goes to the replace dialog with the run.
+    const std::pair<int32_t, int32_t> run =
+        c.selected.empty() ? std::make_pair(0, 0)
+                           : std::make_pair(c.selected.front(), c.selected.back());
+    EXPECT_EQ(gReplaceRuns, c.refused ? decltype(gReplaceRuns){} : decltype(gReplaceRuns){run})
+        << c.selected.size();
   }
+  SetReplaceDialogRunner(previous);
+  DVSetFilePanelFactories(nullptr, nullptr);
+  test_panels::gChosenPaths.clear();
   EXPECT_EQ(order(doc->pdDoc()), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
