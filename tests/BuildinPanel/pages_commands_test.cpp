@@ -11,9 +11,11 @@
 #include "BuildinPanel/Thumbnail/ThumbReplacePages.h"
 #include "BuildinPanel/Thumbnail/ThumbSelServer.h"
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
+#include "BuildinPanel/Thumbnail/YSPageNumberingWindowController.h"
 #include "BuildinPanel/Thumbnail/YSPagesCommands.h"
 #include "BuildinPanel/Thumbnail/YSPagesMenus.h"
 #include "Common/LocalizedString.h"
+#include "Common/YSPageLabels.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVSelectionDoc.h"
@@ -25,6 +27,11 @@
 
 #include <folvane/folvane.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -276,6 +283,7 @@ TEST_F(PagesCommandsTest, DialogCommandsOpenTheirDialogOnTheActiveDocument)
       {"PageRotate", YSPageDialog::Rotate},       {"RotatePage", YSPageDialog::Rotate},
       {"PageDelete", YSPageDialog::Delete},       {"DeletePage", YSPageDialog::Delete},
       {"PageDuplicate", YSPageDialog::Duplicate}, {"PageSwap", YSPageDialog::Swap},
+      {"PageNumbering", YSPageDialog::Numbering},
   };
   for (const auto& [name, dialog] : cases) {
     gDialogs.clear();
@@ -301,4 +309,58 @@ TEST_F(PagesCommandsTest, ThePageOrganiserAdditionHoldsThePageAndSendToCommands)
             (std::vector<std::string>{"PageExtract", "PageInsert", "PageRotate", "PageDelete",
                                       "PageReplace", "PageCrop", "PageSwap", "PageDuplicate",
                                       "separator", "SendToBegin", "SendToEnd", "SendToNo"}));
+}
+
+TEST_F(PagesCommandsTest, NumberingStartsAreWholeNumbersThatFit)
+{
+  const std::pair<const char*, int32_t> cases[] = {
+      {"1", 1},   {"42", 42}, {"2147483647", 2147483647}, {"0", -1},          {"", -1},
+      {"-2", -1}, {"3a", -1}, {"99999999999", -1},        {"2147483648", -1}, {" 3", -1},
+  };
+  for (const auto& [text, expected] : cases) {
+    int32_t start = -1;
+    const bool ok = YSPageNumberingWindowController::parseStart(QString::fromLatin1(text), &start);
+    EXPECT_EQ(ok, expected > 0) << text;
+    if (ok)
+      EXPECT_EQ(start, expected) << text;
+  }
+}
+
+TEST_F(PagesCommandsTest, NumberingTheSelectedSpanWritesTheLabels)
+{
+  YSDoc* doc = activate(openNumbered(9));
+  select(doc, {2, 6});
+  SetPageDialogRunner(nullptr);
+  const QString startError =
+      LocalizedString::Lookup(QStringLiteral("thumbnail_error_numberingpages_start"));
+  QString sample;
+  QStringList refusals;
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back({"YSPageNumberingWindowController",
+                          [&](QDialog& d) {
+                            auto* style = d.findChild<QComboBox*>("popupStyle");
+                            auto* start = d.findChild<QLineEdit*>("editStart");
+                            EXPECT_TRUE(
+                                d.findChild<QAbstractButton*>("radioSelected")->isChecked());
+                            style->setCurrentIndex(3);
+                            start->setText(QStringLiteral("4"));
+                            sample = d.findChild<QLabel*>("labelSample")->text();
+                            // A refused start keeps the dialog open.
+                            start->setText(QStringLiteral("99999999999"));
+                            alerts.messages.clear();
+                            d.findChild<QAbstractButton*>("okButton")->click();
+                            refusals = alerts.messages;
+                            start->setText(QStringLiteral("4"));
+                            d.findChild<QAbstractButton*>("okButton")->click();
+                          },
+                          0});
+  DVMenuItemExecute(item("PageNumbering"));
+  EXPECT_EQ(sample, QStringLiteral("IV, V, VI, ..."));
+  EXPECT_EQ(refusals, QStringList{startError});
+  YSPageLabels labels(doc->pdDoc());
+  QStringList texts;
+  for (int32_t page = 2; page <= 6; ++page)
+    texts << labels.getLabelText(page);
+  EXPECT_EQ(texts, QStringList({"IV", "V", "VI", "VII", "VIII"}));
+  EXPECT_TRUE(doc->isModified());
 }

@@ -11,6 +11,7 @@
 #include "BuildinPanel/Thumbnail/YSDuplicatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSExtractPagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSNewPagesWindowController.h"
+#include "BuildinPanel/Thumbnail/YSPageNumberingWindowController.h"
 #include "BuildinPanel/Thumbnail/YSRotatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSendToWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSwapPagesWindowController.h"
@@ -74,6 +75,8 @@ int64_t runPageDialog(YSPageDialog dialog, DVDoc doc)
     return runController<YSSwapPagesWindowController>(doc);
   case YSPageDialog::NewPages:
     return runController<YSNewPagesWindowController>(doc);
+  case YSPageDialog::Numbering:
+    return runController<YSPageNumberingWindowController>(doc);
   }
   return 0;
 }
@@ -314,8 +317,7 @@ DUBool NumberPageEnabled(void*)
 
 void NumberPageExecute(void*)
 {
-  if (DVAppGetActiveDoc())
-    DVNotImplemented("NumberPageExecute");
+  openDialog(YSPageDialog::Numbering);
 }
 
 DUBool PrintPageVisible(void*)
