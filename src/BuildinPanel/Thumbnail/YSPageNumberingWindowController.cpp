@@ -237,21 +237,10 @@ bool YSPageNumberingWindowController::checkPages(int32_t* from, int32_t* to)
   }
   if (!radioRange()->isChecked())
     return false;
-  const int32_t a = CheckPageNumberEx(editFrom()->text(), pageLabels(), n, true);
-  if (a < 1) {
-    editFrom()->setFocus();
+  int32_t a = 0;
+  int32_t b = 0;
+  if (!readFieldRange(editFrom(), editTo(), pageLabels(), n, &a, &b))
     return false;
-  }
-  const int32_t b = CheckPageNumberEx(editTo()->text(), pageLabels(), n, true);
-  if (b < 1) {
-    editTo()->setFocus();
-    return false;
-  }
-  if (b < a) {
-    AVAlertNoteString(localized("error_pagenum_order"));
-    editFrom()->setFocus();
-    return false;
-  }
   *from = a - 1;
   *to = b - 1;
   return true;

@@ -1,8 +1,6 @@
 #include "BuildinPanel/Thumbnail/YSReplacePagesWindowController.h"
 
-#include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbReplacePages.h"
-#include "Common/AlertShortcuts.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
@@ -68,21 +66,10 @@ void YSReplacePagesWindowController::initDialog()
 bool YSReplacePagesWindowController::checkDestRange(int32_t* first, int32_t* count)
 {
   const int32_t n = pageCount();
-  const int32_t from = CheckPageNumberEx(editDestFrom_->text(), pageLabels(), n, true);
-  if (from < 1) {
-    editDestFrom_->setFocus();
+  int32_t from = 0;
+  int32_t to = 0;
+  if (!readFieldRange(editDestFrom_, editDestTo_, pageLabels(), n, &from, &to))
     return false;
-  }
-  const int32_t to = CheckPageNumberEx(editDestTo_->text(), pageLabels(), n, true);
-  if (to < 1) {
-    editDestTo_->setFocus();
-    return false;
-  }
-  if (to < from) {
-    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_pagenum_order")));
-    editDestFrom_->setFocus();
-    return false;
-  }
   *first = from - 1;
   *count = to - from + 1;
   return true;
