@@ -4,7 +4,10 @@
 // Pages menu writing the labels.
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
+#include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSPagesMenus.h"
+#include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
+#include "BuildinPanel/Thumbnail/YSThumbnailView.h"
 #include "Common/YSPageLabels.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
@@ -14,6 +17,8 @@
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "StartedApp.h"
+#include "ToolBar/DVToolBar.h"
+#include "ToolBar/DVToolButton.h"
 #include "UIFrame/YSFrameController.h"
 #include "ViewerTestSupport.h"
 #include "common/ChoosingSavePanel.h"
@@ -127,6 +132,9 @@ TEST(ReplaceAndNumberPages, ReplacedPagesTakeTheBookmarkAndNumberingWritesLabels
                               d.findChild<QLineEdit*>("editStart")->setText("4");
                               d.findChild<QAbstractButton*>("okButton")->click();
                             }});
+    DVToolButtonExecute(
+        DVToolBarGetButtonByName(DVAppGetToolBar(), DUAtomFromString("ThumbnailPanel")));
+    settle();
     // The Pages menu of the thumbnail panel.
     _t_DVMenu pages = GetThumbnailPopupMenu();
     bool found = false;
@@ -143,6 +151,10 @@ TEST(ReplaceAndNumberPages, ReplacedPagesTakeTheBookmarkAndNumberingWritesLabels
     EXPECT_TRUE(found);
     EXPECT_EQ(runner.ran, 3);
     EXPECT_EQ(YSPageLabels(pd).getLabelText(3), QStringLiteral("VII"));
+    // The thumbnails show the new labels.
+    YSThumbnailPanel* panel = GetThumbnailPanel(doc->dvDoc());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->thumbnailView()->labelText(0), QStringLiteral("IV"));
 
     ASSERT_TRUE(doc->save());
     YSDocumentController::shared().closeAll();
