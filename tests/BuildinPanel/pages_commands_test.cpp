@@ -364,3 +364,45 @@ TEST_F(PagesCommandsTest, NumberingTheSelectedSpanWritesTheLabels)
   EXPECT_EQ(texts, QStringList({"IV", "V", "VI", "VII", "VIII"}));
   EXPECT_TRUE(doc->isModified());
 }
+
+TEST_F(PagesCommandsTest, NumberingExtendsThePrecedingSectionOnlyOverPartOfTheDocument)
+{
+  YSDoc* doc = activate(openNumbered(6));
+  {
+    YSPageLabels labels(doc->pdDoc());
+    YSPageLabelInfo roman;
+    roman.from = 0;
+    roman.to = 1;
+    roman.style = DUAtomFromString("R");
+    labels.updatePageLabels(roman);
+  }
+  SetPageDialogRunner(nullptr);
+  tessarin::test::ScriptedModalRunner runner;
+  // Without a selection every page is chosen: extending is not offered.
+  bool extendOffered = true;
+  runner.steps.push_back(
+      {"YSPageNumberingWindowController",
+       [&](QDialog& d) {
+         EXPECT_FALSE(d.findChild<QAbstractButton*>("radioSelected")->isEnabled());
+         extendOffered = d.findChild<QAbstractButton*>("radioExtend")->isEnabled();
+       },
+       0});
+  DVDocClearSelection(doc->dvDoc(), 0);
+  DVMenuItemExecute(item("PageNumbering"));
+  EXPECT_FALSE(extendOffered);
+
+  select(doc, {2, 4});
+  runner.steps.push_back({"YSPageNumberingWindowController",
+                          [&](QDialog& d) {
+                            d.findChild<QAbstractButton*>("radioExtend")->click();
+                            EXPECT_FALSE(d.findChild<QLineEdit*>("editStart")->isEnabled());
+                            d.findChild<QAbstractButton*>("okButton")->click();
+                          },
+                          0});
+  DVMenuItemExecute(item("PageNumbering"));
+  YSPageLabels labels(doc->pdDoc());
+  QStringList texts;
+  for (int32_t page = 0; page < 6; ++page)
+    texts << labels.getLabelText(page);
+  EXPECT_EQ(texts.mid(0, 5), QStringList({"I", "II", "III", "IV", "V"}));
+}
