@@ -65,7 +65,7 @@ tessarin_layer_library(UICustomToolbar features)
 tessarin_layer_library(Bookmark features FOLDERS BuildinPanel/Bookmark LINKS CommandUI JavaScript)
 tessarin_layer_library(Destination features FOLDERS BuildinPanel/Destination
                        LINKS CommandUI BuildinAction)
-tessarin_layer_library(Thumbnail features FOLDERS BuildinPanel/Thumbnail LINKS CommandUI)
+tessarin_layer_library(Thumbnail features FOLDERS BuildinPanel/Thumbnail LINKS CommandUI BuildinAction)
 tessarin_layer_library(Attachment features FOLDERS BuildinPanel/Attachment
                        LINKS CommandUI BuildinAction)
 tessarin_layer_library(BuildinPanel features LINKS Bookmark Destination Thumbnail Attachment CommandUI)

@@ -2,15 +2,21 @@
 // which commands a document allows, the pan-box pair, replace's range
 // check and which dialog each command opens.
 #include "ThumbnailTestSupport.h"
+#include "common/ChoosingSavePanel.h"
 #include "common/RecordedAlerts.h"
+#include "common/ScriptedModalRunner.h"
 
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
+#include "BuildinPanel/Thumbnail/ThumbReplacePages.h"
 #include "BuildinPanel/Thumbnail/ThumbSelServer.h"
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
+#include "BuildinPanel/Thumbnail/YSPageNumberingWindowController.h"
 #include "BuildinPanel/Thumbnail/YSPagesCommands.h"
 #include "BuildinPanel/Thumbnail/YSPagesMenus.h"
 #include "Common/LocalizedString.h"
+#include "Common/YSPageLabels.h"
+#include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionDocHost.h"
@@ -21,6 +27,11 @@
 
 #include <folvane/folvane.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -213,6 +224,18 @@ TEST_F(PagesCommandsTest, ThePanBoxItemsAreNeverVisibleTogether)
   SetShowPanBox(true);
 }
 
+namespace {
+
+std::vector<std::pair<int32_t, int32_t>> gReplaceRuns;
+int64_t recordReplace(DVDoc, int32_t first, int32_t last, YSDocItems& items)
+{
+  if (!items.empty())
+    gReplaceRuns.emplace_back(first, last);
+  return 0;
+}
+
+} // namespace
+
 TEST_F(PagesCommandsTest, ReplaceNeedsAContinuousSelection)
 {
   YSDoc* doc = activate(openNumbered(6));
@@ -223,21 +246,32 @@ TEST_F(PagesCommandsTest, ReplaceNeedsAContinuousSelection)
     bool refused;
   };
   const Case cases[] = {{{1, 2, 4}, true}, {{1, 2, 3}, false}, {{}, false}};
-  // Commands not built yet say so through the viewer's own alerts.
-  tessarin::test::RecordedAlerts notYetBuilt;
+  DVSetFilePanelFactories(&test_panels::choosingOpenPanel, nullptr);
+  test_panels::gChosenPaths = {QString::fromStdString(numberedFile(2, "source.pdf"))};
+  const YSReplaceDialogRunner previous = SetReplaceDialogRunner(&recordReplace);
+  tessarin::test::ScriptedModalRunner panels;
   for (const Case& c : cases) {
     if (c.selected.empty())
       DVDocClearSelection(doc->dvDoc(), 0);
     else
       select(doc, c.selected);
     alerts.messages.clear();
-    notYetBuilt.messages.clear();
+    gReplaceRuns.clear();
+    if (!c.refused)
+      panels.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
     DVMenuItemExecute(item("ReplacePage"));
     EXPECT_EQ(alerts.messages, c.refused ? QStringList{needContinuous} : QStringList{})
         << c.selected.size();
-    // Past the check comes the file chooser, which is not built yet.
-    EXPECT_EQ(notYetBuilt.messages.size(), c.refused ? 0 : 1) << c.selected.size();
+    // Past the check the chosen file goes to the replace dialog with the run.
+    const std::pair<int32_t, int32_t> run =
+        c.selected.empty() ? std::make_pair(0, 0)
+                           : std::make_pair(c.selected.front(), c.selected.back());
+    EXPECT_EQ(gReplaceRuns, c.refused ? decltype(gReplaceRuns){} : decltype(gReplaceRuns){run})
+        << c.selected.size();
   }
+  SetReplaceDialogRunner(previous);
+  DVSetFilePanelFactories(nullptr, nullptr);
+  test_panels::gChosenPaths.clear();
   EXPECT_EQ(order(doc->pdDoc()), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
@@ -249,6 +283,7 @@ TEST_F(PagesCommandsTest, DialogCommandsOpenTheirDialogOnTheActiveDocument)
       {"PageRotate", YSPageDialog::Rotate},       {"RotatePage", YSPageDialog::Rotate},
       {"PageDelete", YSPageDialog::Delete},       {"DeletePage", YSPageDialog::Delete},
       {"PageDuplicate", YSPageDialog::Duplicate}, {"PageSwap", YSPageDialog::Swap},
+      {"PageNumbering", YSPageDialog::Numbering},
   };
   for (const auto& [name, dialog] : cases) {
     gDialogs.clear();
@@ -274,4 +309,100 @@ TEST_F(PagesCommandsTest, ThePageOrganiserAdditionHoldsThePageAndSendToCommands)
             (std::vector<std::string>{"PageExtract", "PageInsert", "PageRotate", "PageDelete",
                                       "PageReplace", "PageCrop", "PageSwap", "PageDuplicate",
                                       "separator", "SendToBegin", "SendToEnd", "SendToNo"}));
+}
+
+TEST_F(PagesCommandsTest, NumberingStartsAreWholeNumbersThatFit)
+{
+  const std::pair<const char*, int32_t> cases[] = {
+      {"1", 1},   {"42", 42}, {"2147483647", 2147483647}, {"0", -1},          {"", -1},
+      {"-2", -1}, {"3a", -1}, {"99999999999", -1},        {"2147483648", -1}, {" 3", -1},
+  };
+  for (const auto& [text, expected] : cases) {
+    int32_t start = -1;
+    const bool ok = YSPageNumberingWindowController::parseStart(QString::fromLatin1(text), &start);
+    EXPECT_EQ(ok, expected > 0) << text;
+    if (ok)
+      EXPECT_EQ(start, expected) << text;
+  }
+}
+
+TEST_F(PagesCommandsTest, NumberingTheSelectedSpanWritesTheLabels)
+{
+  YSDoc* doc = activate(openNumbered(9));
+  select(doc, {2, 6});
+  SetPageDialogRunner(nullptr);
+  const QString startError =
+      LocalizedString::Lookup(QStringLiteral("thumbnail_error_numberingpages_start"));
+  QString sample;
+  QStringList refusals;
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back({"YSPageNumberingWindowController",
+                          [&](QDialog& d) {
+                            auto* style = d.findChild<QComboBox*>("popupStyle");
+                            auto* start = d.findChild<QLineEdit*>("editStart");
+                            EXPECT_TRUE(
+                                d.findChild<QAbstractButton*>("radioSelected")->isChecked());
+                            style->setCurrentIndex(3);
+                            start->setText(QStringLiteral("4"));
+                            sample = d.findChild<QLabel*>("labelSample")->text();
+                            // A refused start keeps the dialog open.
+                            start->setText(QStringLiteral("99999999999"));
+                            alerts.messages.clear();
+                            d.findChild<QAbstractButton*>("okButton")->click();
+                            refusals = alerts.messages;
+                            start->setText(QStringLiteral("4"));
+                            d.findChild<QAbstractButton*>("okButton")->click();
+                          },
+                          0});
+  DVMenuItemExecute(item("PageNumbering"));
+  EXPECT_EQ(sample, QStringLiteral("IV, V, VI, ..."));
+  EXPECT_EQ(refusals, QStringList{startError});
+  YSPageLabels labels(doc->pdDoc());
+  QStringList texts;
+  for (int32_t page = 2; page <= 6; ++page)
+    texts << labels.getLabelText(page);
+  EXPECT_EQ(texts, QStringList({"IV", "V", "VI", "VII", "VIII"}));
+  EXPECT_TRUE(doc->isModified());
+}
+
+TEST_F(PagesCommandsTest, NumberingExtendsThePrecedingSectionOnlyOverPartOfTheDocument)
+{
+  YSDoc* doc = activate(openNumbered(6));
+  {
+    YSPageLabels labels(doc->pdDoc());
+    YSPageLabelInfo roman;
+    roman.from = 0;
+    roman.to = 1;
+    roman.style = DUAtomFromString("R");
+    labels.updatePageLabels(roman);
+  }
+  SetPageDialogRunner(nullptr);
+  tessarin::test::ScriptedModalRunner runner;
+  // Without a selection every page is chosen: extending is not offered.
+  bool extendOffered = true;
+  runner.steps.push_back(
+      {"YSPageNumberingWindowController",
+       [&](QDialog& d) {
+         EXPECT_FALSE(d.findChild<QAbstractButton*>("radioSelected")->isEnabled());
+         extendOffered = d.findChild<QAbstractButton*>("radioExtend")->isEnabled();
+       },
+       0});
+  DVDocClearSelection(doc->dvDoc(), 0);
+  DVMenuItemExecute(item("PageNumbering"));
+  EXPECT_FALSE(extendOffered);
+
+  select(doc, {2, 4});
+  runner.steps.push_back({"YSPageNumberingWindowController",
+                          [&](QDialog& d) {
+                            d.findChild<QAbstractButton*>("radioExtend")->click();
+                            EXPECT_FALSE(d.findChild<QLineEdit*>("editStart")->isEnabled());
+                            d.findChild<QAbstractButton*>("okButton")->click();
+                          },
+                          0});
+  DVMenuItemExecute(item("PageNumbering"));
+  YSPageLabels labels(doc->pdDoc());
+  QStringList texts;
+  for (int32_t page = 0; page < 6; ++page)
+    texts << labels.getLabelText(page);
+  EXPECT_EQ(texts.mid(0, 5), QStringList({"I", "II", "III", "IV", "V"}));
 }

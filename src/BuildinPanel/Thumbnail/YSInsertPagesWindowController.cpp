@@ -97,7 +97,12 @@ void YSInsertFilesModel::swapped(int row, int other)
 }
 
 YSInsertPagesWindowController::YSInsertPagesWindowController()
-    : YSPageDialogController("YSInsertPagesWindowController", "pagedlg_title_insert")
+    : YSInsertPagesWindowController("YSInsertPagesWindowController", "pagedlg_title_insert")
+{}
+
+YSInsertPagesWindowController::YSInsertPagesWindowController(const char* className,
+                                                             const char* titleKey)
+    : YSPageDialogController(className, titleKey)
 {
   // Single source: its path, read-only.
   stackSourceFile_ = new QWidget;
@@ -422,21 +427,10 @@ bool YSInsertPagesWindowController::checkSourceRange(int32_t* first, int32_t* co
   if (!radioSrcRange_->isEnabled() || !radioSrcRange_->isChecked() || files_.empty())
     return true;
   const int32_t n = pagesOf(files_.front().pdDoc());
-  const int32_t from = CheckPageNumberEx(editSrcFrom_->text(), srcPageLabels_.get(), n, true);
-  if (from < 1) {
-    editSrcFrom_->setFocus();
+  int32_t from = 0;
+  int32_t to = 0;
+  if (!readFieldRange(editSrcFrom_, editSrcTo_, srcPageLabels_.get(), n, &from, &to))
     return false;
-  }
-  const int32_t to = CheckPageNumberEx(editSrcTo_->text(), srcPageLabels_.get(), n, true);
-  if (to < 1) {
-    editSrcTo_->setFocus();
-    return false;
-  }
-  if (to < from) {
-    AVAlertNoteString(localized("error_pagenum_order"));
-    editSrcFrom_->setFocus();
-    return false;
-  }
   *first = from - 1;
   *count = to - from + 1;
   return true;

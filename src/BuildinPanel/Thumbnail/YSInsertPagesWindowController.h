@@ -76,20 +76,25 @@ public:
   const YSLocationGroup& location() const { return dest_; }
 
 protected:
+  // Dialogs built on this one name their own window and title.
+  YSInsertPagesWindowController(const char* className, const char* titleKey);
+  bool checkSourceRange(int32_t* first, int32_t* count);
   void resetControls() override;
   void initDialog() override;
   void radioClicked(QObject* sender) override;
   bool validate() override;
   void operate() override;
 
+  YSDocItems files_;
+  int32_t srcFirst_ = -1;
+  int32_t srcCount_ = 0;
+
 private:
-  bool checkSourceRange(int32_t* first, int32_t* count);
   void insertPages(int32_t after, int32_t first, int32_t count);
   void enableSourceRange(bool enable);
   void selectOnly(int row);
   std::vector<int> selectedRows() const;
 
-  YSDocItems files_;
   YSInsertFilesModel* model_ = nullptr;
   bool bMultiFileMode_ = true;
   bool bShowSetting_ = true;
@@ -98,8 +103,6 @@ private:
   std::unique_ptr<YSPageLabels> srcPageLabels_;
   QTimer* timer_ = nullptr;
   int32_t insertAfter_ = 0;
-  int32_t srcFirst_ = -1;
-  int32_t srcCount_ = 0;
 
   QWidget* stackSourceFile_ = nullptr;
   KeyboardNavigationTextField* editSourceFile_ = nullptr;

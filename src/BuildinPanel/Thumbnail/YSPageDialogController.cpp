@@ -357,6 +357,31 @@ void YSPageDialogController::enableSelected(bool enable)
     editSelected_->setEnabled(enable);
 }
 
+bool YSPageDialogController::readFieldRange(KeyboardNavigationTextField* fromField,
+                                            KeyboardNavigationTextField* toField,
+                                            const YSPageLabels* labels, int32_t pageCount,
+                                            int32_t* from, int32_t* to)
+{
+  const int32_t a = CheckPageNumberEx(fromField->text(), labels, pageCount, true);
+  if (a < 1) {
+    fromField->setFocus();
+    return false;
+  }
+  const int32_t b = CheckPageNumberEx(toField->text(), labels, pageCount, true);
+  if (b < 1) {
+    toField->setFocus();
+    return false;
+  }
+  if (b < a) {
+    AVAlertNoteString(localized("error_pagenum_order"));
+    fromField->setFocus();
+    return false;
+  }
+  *from = a;
+  *to = b;
+  return true;
+}
+
 bool YSPageDialogController::readPageSet(YSPageSet* set)
 {
   *set = YSPageSet{};

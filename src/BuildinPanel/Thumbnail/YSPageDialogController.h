@@ -157,6 +157,11 @@ protected:
   // Runs after the window closed after OK, with what validate kept.
   virtual void operate() {}
 
+  // The 1-based pages two fields name, the first not after the second;
+  // false after an alert, the faulty field focused.
+  static bool readFieldRange(KeyboardNavigationTextField* fromField,
+                             KeyboardNavigationTextField* toField, const YSPageLabels* labels,
+                             int32_t pageCount, int32_t* from, int32_t* to);
   // Reads the chosen pages; false after an alert, the field focused.
   bool readPageSet(YSPageSet* set);
   // False, after the alert, when the chosen pages are every page.

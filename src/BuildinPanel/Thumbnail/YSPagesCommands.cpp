@@ -6,10 +6,12 @@
 #include "BuildinPanel/Thumbnail/ThumbPageOper.h"
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
+#include "BuildinPanel/Thumbnail/ThumbReplacePages.h"
 #include "BuildinPanel/Thumbnail/YSDeletePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSDuplicatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSExtractPagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSNewPagesWindowController.h"
+#include "BuildinPanel/Thumbnail/YSPageNumberingWindowController.h"
 #include "BuildinPanel/Thumbnail/YSRotatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSendToWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSwapPagesWindowController.h"
@@ -73,6 +75,8 @@ int64_t runPageDialog(YSPageDialog dialog, DVDoc doc)
     return runController<YSSwapPagesWindowController>(doc);
   case YSPageDialog::NewPages:
     return runController<YSNewPagesWindowController>(doc);
+  case YSPageDialog::Numbering:
+    return runController<YSPageNumberingWindowController>(doc);
   }
   return 0;
 }
@@ -262,9 +266,13 @@ void ReplacePageExecute(void*)
     AVAlertNoteString(localized("thumbnail_error_replacepages_needcontinuous"));
     return;
   }
-  // Choosing the source files and the replace dialog come with file
-  // insertion.
-  DVNotImplemented("ReplacePageExecute");
+  const std::optional<QStringList> paths = GetFilesForInsertion(doc);
+  if (!paths || paths->isEmpty() || first < 0)
+    return;
+  YSDocItems items = PrepareDocsForInsertion(doc, *paths);
+  if (items.empty())
+    return;
+  RunReplaceDialog(doc, first, last, items);
 }
 
 DUBool CropPageEnabled(void*)
@@ -309,8 +317,7 @@ DUBool NumberPageEnabled(void*)
 
 void NumberPageExecute(void*)
 {
-  if (DVAppGetActiveDoc())
-    DVNotImplemented("NumberPageExecute");
+  openDialog(YSPageDialog::Numbering);
 }
 
 DUBool PrintPageVisible(void*)

@@ -11,7 +11,7 @@
 
 // The page dialogs the commands open. Each command makes a new controller
 // and runs it between DVAppBeginModal and DVAppEndModal.
-enum class YSPageDialog { Extract, Delete, Rotate, Duplicate, Swap, NewPages };
+enum class YSPageDialog { Extract, Delete, Rotate, Duplicate, Swap, NewPages, Numbering };
 using YSPageDialogRunner = int64_t (*)(YSPageDialog dialog, DVDoc doc);
 // Tests replace the dialogs; null restores them. Answers the previous one.
 YSPageDialogRunner SetPageDialogRunner(YSPageDialogRunner runner);
