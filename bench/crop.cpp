@@ -41,18 +41,10 @@ BenchDocument gDoc;
 int gPixelWidth = 0;
 int gPixelHeight = 0;
 
-DDDoc openEngineDoc()
-{
-  DUPathName p = DUPathFromPlatformPath(gDoc.path.c_str());
-  DDDoc doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
-  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
-  return doc;
-}
-
 double tessarinRemoveWhiteMs()
 {
   const auto start = Clock::now();
-  DDDoc pd = openEngineDoc();
+  DDDoc pd = gDoc.open();
   {
     BenchDoc doc(pd, true);
     std::vector<int32_t> pages(kDocPages);
@@ -98,7 +90,7 @@ double rawRemoveWhiteMs(fz_context* ctx)
 double tessarinPreviewMs()
 {
   const auto start = Clock::now();
-  DDDoc pd = openEngineDoc();
+  DDDoc pd = gDoc.open();
   const QImage image = DrawPageImage(pd, 0, 0, kPreviewWidth, kPreviewHeight);
   gPixelWidth = image.width();
   gPixelHeight = image.height();

@@ -4,10 +4,13 @@
 // opening the same dialog.
 #include "AppDelegate.h"
 #include "BuildinTool/CropTool.h"
+#include "Common/UnitConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPrefNumbers.h"
+#include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVTool.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
@@ -113,7 +116,13 @@ TEST(CropEndToEnd, ToolRectangleReturnAndOkCropThePageForGood)
       EXPECT_EQ(runner.ran, 1);
     }
     settle();
-    EXPECT_EQ(margins, (QStringList{"50.00", "100.00", "62.00", "92.00"}));
+    // Shown in the unit of the page-units preference.
+    const int32_t unit =
+        UnitTypeFromPageUnitsType(static_cast<int32_t>(DVAppGetPreference(kDVPrefPageUnits)));
+    QStringList expected;
+    for (const double points : {50.0, 100.0, 62.0, 92.0})
+      expected << QString::number(ConvertDimensions(0, unit, points), 'f', 2);
+    EXPECT_EQ(margins, expected);
     const _t_DUFixedRect cropped = cropBox(doc->getPDDoc(), 1);
     EXPECT_NEAR(pts(cropped.left), 50, 0.01);
     EXPECT_NEAR(pts(cropped.top), 692, 0.01);

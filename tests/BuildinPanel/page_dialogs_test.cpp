@@ -633,6 +633,21 @@ void typeMargin(KeyboardNavigationPanel& panel, const char* name, const char* va
   emit edit->editingFinished();
 }
 
+// A grab of the dialog holds the white page and the blue crop outline.
+bool showsPageAndBlueRect(QDialog& d)
+{
+  const QImage shot = d.grab().toImage();
+  bool white = false, blue = false;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      white = white || c == Qt::white;
+      blue = blue || (c.blue() > 200 && c.red() < 60 && c.green() < 60);
+    }
+  }
+  return white && blue;
+}
+
 // Keeps the page-units preference as it was.
 class PageUnits {
 public:
@@ -752,9 +767,7 @@ TEST_F(CropDialogTest, OkCropsATurnedPageAsOneUndoStep)
                                                typeMargin(*dl.panel(), "editTop", "20");
                                                typeMargin(*dl.panel(), "editRight", "30");
                                                typeMargin(*dl.panel(), "editBottom", "40");
-                                               previewShown =
-                                                   !dl.preview()->image().isNull() &&
-                                                   !dl.preview()->getCropRect().isEmpty();
+                                               previewShown = showsPageAndBlueRect(d);
                                                dl.radioCurPage()->click();
                                                ok(d);
                                              }),

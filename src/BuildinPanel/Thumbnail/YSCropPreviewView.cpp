@@ -1,6 +1,7 @@
 #include "BuildinPanel/Thumbnail/YSCropPreviewView.h"
 
 #include "BuildinPanel/Thumbnail/YSAcquiredPage.h"
+#include "BuildinPanel/Thumbnail/YSPreviewWindowController.h"
 #include "Common/EngineFrame.h"
 #include "Common/FixedConv.h"
 #include "Common/RealMatrix.h"
@@ -18,35 +19,10 @@
 #include <cmath>
 #include <cstddef>
 
-static_assert(sizeof(_t_RipDeviceInfo) == 92);
-static_assert(offsetof(_t_RipDeviceInfo, rowBytes) == 20);
-static_assert(offsetof(_t_RipDeviceInfo, antialiasText) == 48);
-static_assert(offsetof(_t_RipDeviceInfo, greekThreshold) == 64);
-static_assert(offsetof(_t_RipDeviceInfo, bitsPerComponent) == 80);
-
 namespace {
 
 constexpr double kBand = 3;
 constexpr int32_t kDrawFlags = 0x8000;
-
-_t_RipDeviceInfo deviceFor(int32_t width, int32_t height)
-{
-  _t_RipDeviceInfo d{};
-  d.size = sizeof(_t_RipDeviceInfo);
-  d.format = 104;
-  d.width = width;
-  d.height = height;
-  d.rowBytes = width * 4;
-  d.antialiasText = 1;
-  d.antialiasGraphics = 1;
-  d.antialiasImages = 1;
-  d.greekThreshold = 6;
-  d.reserved68 = 1;
-  d.smoothThinLines = 1;
-  d.bitsPerComponent = 8;
-  d.bitsPerPixel = 32;
-  return d;
-}
 
 } // namespace
 
@@ -82,7 +58,7 @@ QImage DrawPageImage(DDDoc doc, int32_t page, int16_t viewRotate, int32_t maxWid
     DURealMatrixTransformRect(&moved, &matrix, &box);
     ASRealMatrixTranslate(&matrix, -std::min(moved.left, moved.right),
                           -std::min(moved.bottom, moved.top));
-    _t_RipDeviceInfo device = deviceFor(pw, ph);
+    _t_RipDeviceInfo device = YSPreviewDeviceInfo(pw, ph);
     DDPageDrawContentsToMemoryExV3(held.get(), &matrix, kDrawFlags, &media, 0, &device,
                                    bitmap.bits(), nullptr, nullptr);
     image = std::move(bitmap);
