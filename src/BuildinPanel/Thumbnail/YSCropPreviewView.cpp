@@ -81,19 +81,41 @@ void YSCropPreviewView::setPreviewPage(DDDoc doc, int32_t pageNum, int16_t viewR
   pdDoc_ = doc;
   pageNum_ = pageNum;
   viewRotate_ = viewRotate;
+  renderPage();
+  cropRect_ = QRectF();
+  update();
+}
+
+void YSCropPreviewView::renderPage()
+{
   const double scale = window() && window()->windowHandle() ? devicePixelRatioF() : 1.0;
-  image_ = DrawPageImage(doc, pageNum, viewRotate, int32_t(std::floor(width() * scale)) - 2,
+  image_ = DrawPageImage(pdDoc_, pageNum_, viewRotate_, int32_t(std::floor(width() * scale)) - 2,
                          int32_t(std::floor(height() * scale)) - 2);
   if (image_.isNull()) {
     pageRect_ = QRectF();
-  } else {
-    image_.setDevicePixelRatio(scale);
-    const QSizeF size = QSizeF(image_.size()) / scale;
-    pageRect_ = QRectF(QPointF(), size);
-    pageRect_.moveCenter(QRectF(rect()).center());
+    return;
   }
-  cropRect_ = QRectF();
-  update();
+  image_.setDevicePixelRatio(scale);
+  pageRect_ = QRectF(QPointF(), QSizeF(image_.size()) / scale);
+  pageRect_.moveCenter(QRectF(rect()).center());
+}
+
+void YSCropPreviewView::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  if (pageRect_.isEmpty())
+    return;
+  // The page is fitted to the new size; the crop rectangle keeps its place
+  // on the page.
+  const QRectF old = pageRect_;
+  renderPage();
+  if (cropRect_.isEmpty() || pageRect_.isEmpty())
+    return;
+  const double sx = pageRect_.width() / old.width();
+  const double sy = pageRect_.height() / old.height();
+  cropRect_ = QRectF(pageRect_.left() + (cropRect_.left() - old.left()) * sx,
+                     pageRect_.top() + (cropRect_.top() - old.top()) * sy, cropRect_.width() * sx,
+                     cropRect_.height() * sy);
 }
 
 void YSCropPreviewView::setCropRect(const QRectF& rect)

@@ -53,8 +53,12 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
+  // The page fitted 2 pixels inside the view at its device pixel ratio.
+  void renderPage();
+
   DDDoc pdDoc_ = nullptr;
   int32_t pageNum_ = -1;
   int16_t viewRotate_ = 0;
