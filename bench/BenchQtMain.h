@@ -40,6 +40,15 @@ struct BenchDocument {
     std::ofstream(path, std::ios::binary) << buildPdf(contents);
   }
 
+  // The document opened afresh in the engine.
+  DDDoc open() const
+  {
+    DUPathName p = DUPathFromPlatformPath(path.c_str());
+    DDDoc doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
+    DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+    return doc;
+  }
+
   void remove()
   {
     CoreLibFin();

@@ -54,18 +54,10 @@ int extractedPage(int i)
   return i * (kDocPages / kExtracted);
 }
 
-DDDoc openEngineDoc()
-{
-  DUPathName p = DUPathFromPlatformPath(gDoc.path.c_str());
-  DDDoc doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
-  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
-  return doc;
-}
-
 double tessarinRotateMs()
 {
   const auto start = Clock::now();
-  DDDoc pd = openEngineDoc();
+  DDDoc pd = gDoc.open();
   {
     BenchDoc doc(pd, true);
     std::vector<int32_t> pages(kDocPages);
@@ -136,7 +128,7 @@ double rawRotateMs(fz_context* ctx)
 double tessarinExtractMs()
 {
   const auto start = Clock::now();
-  DDDoc pd = openEngineDoc();
+  DDDoc pd = gDoc.open();
   for (int i = 0; i < kExtracted; ++i) {
     const int page = extractedPage(i);
     const QString path =

@@ -232,6 +232,7 @@ DRAWINGS = {
     "authselect_distribute_hori": distribute("hori"), "authselect_distribute_vert": distribute("vert"),
     "authselect_size_both": size("both"), "authselect_size_height": size("height"),
     "authselect_size_width": size("width"),
+    "icon_crop": '<path d="M7 3v14h14M3 7h14v14"/>' + rect(9, 9, 6, 6),
     "close": close(), "collapse": chevron("down"), "expand": chevron("right"),
     "combine_all_files": page(3, 2, 10, 13, 3) + page(11, 9, 10, 13, 3),
     "copy": rect(8, 8, 12, 13) + '<path d="M5 16V4h11"/>',

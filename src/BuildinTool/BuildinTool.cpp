@@ -1,5 +1,6 @@
 #include "BuildinTool/BuildinTool.h"
 
+#include "BuildinTool/CropTool.h"
 #include "BuildinTool/HandTool.h"
 #include "BuildinTool/ImageCommands.h"
 #include "BuildinTool/SelectTool.h"
@@ -10,7 +11,6 @@ namespace {
 // Tools that have not landed yet: each keeps its place in the order.
 void RegisterSnapshotTool() {}
 void RegisterSelectEditTool() {}
-void RegisterCropTool() {}
 void RegisterLoupeTool() {}
 
 } // namespace

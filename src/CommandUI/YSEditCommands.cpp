@@ -207,13 +207,16 @@ void SelectEditTool_Execute(void*)
   activateTool("SelecEditTool");
 }
 
-// The crop tool comes with the page tools; until then its command is off.
 DUBool CropToolButton_Enabled(void*)
 {
-  return 0;
+  return DVAppGetActiveDoc() && DVAppGetToolByName(DUAtomFromString("Crop")) ? 1 : 0;
 }
 
-void CropToolButton_Execute(void*) {}
+void CropToolButton_Execute(void*)
+{
+  if (_t_DVTool* tool = DVAppGetToolByName(DUAtomFromString("Crop")))
+    DVAppSetActiveTool(tool, 1);
+}
 
 const YSMenuRow kEditMenu[] = {
     {"Cut", "title_edit_cut", 'x', kCommand, &CutEnabled, &CutExecute},

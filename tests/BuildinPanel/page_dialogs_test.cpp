@@ -3,18 +3,23 @@
 #include "ThumbnailTestSupport.h"
 
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
+#include "BuildinPanel/Thumbnail/YSCropPagesWindowController.h"
+#include "BuildinPanel/Thumbnail/YSCropPreviewView.h"
 #include "BuildinPanel/Thumbnail/YSDeletePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSDuplicatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSExtractPagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSRotatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSendToWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSwapPagesWindowController.h"
+#include "BuildinTool/CropTool.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVDocModel.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocState.h"
+#include "DVAPI/DVPrefNumbers.h"
+#include "DVAPI/DVPrefs.h"
 #include "History/YSDocUndoList.h"
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
@@ -77,7 +82,13 @@ protected:
   {
     if (name.empty())
       name = "pages" + std::to_string(files_++) + ".pdf";
-    YSDoc* doc = openPath(numberedFile(pages, name));
+    return showFile(numberedFile(pages, name), pages, current, std::move(selected));
+  }
+
+  YSDoc* showFile(const std::string& path, int pages, int current = 0,
+                  std::vector<int32_t> selected = {})
+  {
+    YSDoc* doc = openPath(path);
     if (!doc)
       return nullptr;
     view_.document = doc->dvDoc();
@@ -592,3 +603,275 @@ TEST_F(PageDialogTest, SendToHoldsTheFieldToThePagesAndAnswersTheSide)
 }
 
 } // namespace
+
+namespace {
+
+_t_DUFixedRect fixedRect(double l, double t, double r, double b)
+{
+  return {FloatToDUFixed(l), FloatToDUFixed(t), FloatToDUFixed(r), FloatToDUFixed(b)};
+}
+
+_t_DUFixedRect cropBox(DDDoc pd, int page)
+{
+  DDPage p = DDDocAcquirePage(pd, page);
+  _t_DUFixedRect crop{};
+  DDPageGetCropBox(p, &crop);
+  DDPageRelease(p);
+  return crop;
+}
+
+bool sameRect(const _t_DUFixedRect& a, const _t_DUFixedRect& b)
+{
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void typeMargin(KeyboardNavigationPanel& panel, const char* name, const char* value)
+{
+  auto* edit = panel.findChild<KeyboardNavigationTextField*>(QLatin1String(name));
+  ASSERT_NE(edit, nullptr) << name;
+  edit->setText(QLatin1String(value));
+  emit edit->editingFinished();
+}
+
+// A grab of the dialog holds the white page and the blue crop outline.
+bool showsPageAndBlueRect(QDialog& d)
+{
+  const QImage shot = d.grab().toImage();
+  bool white = false, blue = false;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      white = white || c == Qt::white;
+      blue = blue || (c.blue() > 200 && c.red() < 60 && c.green() < 60);
+    }
+  }
+  return white && blue;
+}
+
+// Keeps the page-units preference as it was.
+class PageUnits {
+public:
+  explicit PageUnits(intptr_t units) : saved_(DVAppGetPreference(kDVPrefPageUnits))
+  {
+    DVAppSetPreference(kDVPrefPageUnits, units);
+  }
+  ~PageUnits() { DVAppSetPreference(kDVPrefPageUnits, saved_); }
+
+private:
+  intptr_t saved_;
+};
+
+} // namespace
+
+TEST(CropMarginsTest, TurnsBetweenPageAndScreenRoundTrip)
+{
+  const YSMargins page{1, 2, 3, 4};
+  struct Case {
+    int32_t turn;
+    YSMargins shown;
+  } const cases[] = {
+      {0, {1, 2, 3, 4}}, {90, {4, 1, 2, 3}}, {180, {3, 4, 1, 2}}, {270, {2, 3, 4, 1}}};
+  for (const Case& c : cases) {
+    YSMargins shown;
+    ASSERT_TRUE(YSMarginsShownAt(page, c.turn, &shown));
+    EXPECT_EQ(shown, c.shown) << c.turn;
+    EXPECT_EQ(YSMarginsOfPage(shown, c.turn), page) << c.turn;
+  }
+  YSMargins untouched{9, 9, 9, 9};
+  EXPECT_FALSE(YSMarginsShownAt(page, 45, &untouched));
+  EXPECT_EQ(untouched, (YSMargins{9, 9, 9, 9}));
+
+  const _t_DUFixedRect box = fixedRect(0, 792, 612, 0);
+  const _t_DUFixedRect inside = fixedRect(10, 700, 600, -5);
+  EXPECT_TRUE(sameRect(GetMarginRect(&box, &inside), fixedRect(10, 92, 12, 0)));
+  EXPECT_TRUE(sameRect(GetMarginRect(nullptr, &inside), fixedRect(0, 0, 0, 0)));
+}
+
+TEST(CropMarginsTest, SettingStartsInThePreferredUnitAndConverts)
+{
+  {
+    const PageUnits mm(2);
+    YSCropPagesSetting setting;
+    EXPECT_EQ(setting.unit(), 2);
+    EXPECT_EQ(setting.unitStr(), text("generic_unit_millimeters"));
+    EXPECT_EQ(setting.margins(), YSMargins{});
+  }
+  const PageUnits points(0);
+  YSCropPagesSetting setting;
+  setting.setMargins({72, 0, 0, 0});
+  int notified = 0;
+  QObject::connect(&setting, &YSCropPagesSetting::marginsChanged, [&] { ++notified; });
+  setting.setUnit(2);
+  EXPECT_NEAR(setting.left(), 25.4, 1e-9);
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(YSCropPagesWindowController::unitOfItem(3), 1);
+  EXPECT_EQ(YSCropPagesWindowController::itemOfUnit(3), 2);
+}
+
+TEST(CropMarginsTest, TypedMarginsKeepAPointOfPageAndFollowTheTurn)
+{
+  const PageUnits points(0);
+  YSCropPagesWindowController dlg;
+  dlg.setSamplePage(fixedRect(0, 792, 612, 0), 0);
+  dlg.normalizeMargin(2, 10);
+  dlg.normalizeMargin(0, 700);
+  EXPECT_DOUBLE_EQ(dlg.setting()->left(), 601);
+  dlg.normalizeMargin(1, -5);
+  EXPECT_DOUBLE_EQ(dlg.setting()->top(), 0);
+
+  // A page turned by 90 shows its bottom margin on the left.
+  dlg.setSamplePage(fixedRect(0, 792, 612, 0), 90);
+  dlg.setMarginRect(fixedRect(1, 2, 3, 4));
+  EXPECT_EQ(dlg.setting()->margins(), (YSMargins{4, 1, 2, 3}));
+
+  dlg.setSamplePage(fixedRect(0, 842, 595, 0), 0);
+  dlg.setMarginRect(fixedRect(0, 0, 0, 0));
+  const QString pts = text("generic_unit_points");
+  EXPECT_EQ(dlg.labelDescription()->text(),
+            text("thumbnail_crop_size") + QStringLiteral("595.00 %1 x 842.00 %1").arg(pts));
+  dlg.setSamplePage(fixedRect(0, 842, 595, 0), 90);
+  dlg.updateDescription();
+  EXPECT_TRUE(
+      dlg.labelDescription()->text().endsWith(QStringLiteral("842.00 %1 x 595.00 %1").arg(pts)));
+}
+
+class CropDialogTest : public PageDialogTest {
+protected:
+  YSDoc* showPages(std::vector<tessarin::test::PageSpec> pages)
+  {
+    const std::string path =
+        tessarin::test::makePdf(folder() + "/crop" + std::to_string(files_++) + ".pdf", pages);
+    return showFile(path, static_cast<int>(pages.size()));
+  }
+  void TearDown() override
+  {
+    ClearCropRect();
+    UnregisterCropDrawing();
+    PageDialogTest::TearDown();
+  }
+  const PageUnits points_{0};
+};
+
+TEST_F(CropDialogTest, OkCropsATurnedPageAsOneUndoStep)
+{
+  tessarin::test::PageSpec turned;
+  turned.rotate = 90;
+  YSDoc* doc = showPages({turned, {}});
+  ASSERT_NE(doc, nullptr);
+  const _t_DUFixedRect before = cropBox(doc->pdDoc(), 0);
+  YSCropPagesWindowController dlg;
+  bool previewShown = false;
+  EXPECT_EQ(run<YSCropPagesWindowController>(dlg, doc,
+                                             [&](auto& dl, QDialog& d) {
+                                               typeMargin(*dl.panel(), "editLeft", "10");
+                                               typeMargin(*dl.panel(), "editTop", "20");
+                                               typeMargin(*dl.panel(), "editRight", "30");
+                                               typeMargin(*dl.panel(), "editBottom", "40");
+                                               previewShown = showsPageAndBlueRect(d);
+                                               dl.radioCurPage()->click();
+                                               ok(d);
+                                             }),
+            1);
+  EXPECT_TRUE(previewShown);
+  EXPECT_TRUE(sameRect(cropBox(doc->pdDoc(), 0), fixedRect(20, 792 - 30, 612 - 40, 10)));
+  EXPECT_TRUE(sameRect(cropBox(doc->pdDoc(), 1), before));
+  EXPECT_EQ(doc->undoList()->count(), 1);
+  ASSERT_EQ(doc->undoList()->undo(1), 1);
+  EXPECT_TRUE(sameRect(cropBox(doc->pdDoc(), 0), before));
+  // Closed with another tool active: nothing stays drawn.
+  EXPECT_EQ(g_CropData.pageView, nullptr);
+  EXPECT_EQ(g_CropData.registered, 0);
+}
+
+TEST_F(CropDialogTest, RemoveWhiteMarginsRestoresConvertedMarginsAndSkipsBlankPages)
+{
+  tessarin::test::PageSpec blank;
+  blank.content = "q Q";
+  YSDoc* doc = showPages({blank});
+  ASSERT_NE(doc, nullptr);
+  const _t_DUFixedRect before = cropBox(doc->pdDoc(), 0);
+  YSCropPagesWindowController dlg;
+  YSMargins restored;
+  bool marginsOff = false;
+  EXPECT_EQ(run<YSCropPagesWindowController>(
+                dlg, doc,
+                [&](auto& dl, QDialog& d) {
+                  typeMargin(*dl.panel(), "editLeft", "72");
+                  dl.checkRemoveWhiteMargins()->click();
+                  marginsOff = !dl.panel()->template findChild<QWidget*>("editLeft")->isEnabled() &&
+                               !dl.preview()->dragEnabled();
+                  dl.popupUnit()->setCurrentIndex(3);
+                  dl.unitChosen(3);
+                  dl.checkRemoveWhiteMargins()->click();
+                  restored = dl.setting()->margins();
+                  dl.checkRemoveWhiteMargins()->click();
+                  ok(d);
+                }),
+            1);
+  EXPECT_TRUE(marginsOff);
+  EXPECT_NEAR(restored.left, 1.0, 1e-9);
+  EXPECT_TRUE(sameRect(cropBox(doc->pdDoc(), 0), before));
+}
+
+TEST_F(CropDialogTest, RangeErrorsKeepTheDialogOrCropNothing)
+{
+  YSDoc* doc = show(6);
+  ASSERT_NE(doc, nullptr);
+  const _t_DUFixedRect before = cropBox(doc->pdDoc(), 0);
+  YSCropPagesWindowController dlg;
+  bool stayedOpen = false;
+  EXPECT_EQ(run<YSCropPagesWindowController>(dlg, doc,
+                                             [&](auto& dl, QDialog& d) {
+                                               typeMargin(*dl.panel(), "editLeft", "10");
+                                               dl.radioRange()->click();
+                                               dl.editFrom()->setText("5");
+                                               dl.editTo()->setText("3");
+                                               ok(d);
+                                               stayedOpen = d.isVisible();
+                                               EXPECT_EQ(alerts.messages,
+                                                         QStringList{text("error_pagenum_order")});
+                                               dl.editFrom()->setText("1");
+                                               dl.editTo()->setText("1");
+                                               dl.popupEvenOdd()->setCurrentIndex(1);
+                                               ok(d);
+                                             }),
+            1);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(alerts.messages,
+            (QStringList{text("error_pagenum_order"), text("error_invalid_page_range")}));
+  EXPECT_TRUE(sameRect(cropBox(doc->pdDoc(), 0), before));
+  EXPECT_EQ(doc->undoList()->count(), 0);
+}
+
+TEST_F(CropDialogTest, PreviewDragsStopAUnitShortAndFlush)
+{
+  YSDoc* doc = show(1);
+  ASSERT_NE(doc, nullptr);
+  YSCropPagesWindowController dlg;
+  QRectF page, afterLeft, afterMove;
+  YSMargins shown{-1, -1, -1, -1};
+  EXPECT_EQ(run<YSCropPagesWindowController>(dlg, doc,
+                                             [&](auto& dl, QDialog& d) {
+                                               YSCropPreviewView* v = dl.preview();
+                                               page = v->getPageRect();
+                                               v->setCropRect(page.adjusted(10, 10, -10, -10));
+                                               const QRectF c = v->getCropRect();
+                                               v->drag(0, QPointF(c.right() + 50, c.center().y()),
+                                                       c.topLeft());
+                                               afterLeft = v->getCropRect();
+                                               v->setCropRect(page.adjusted(10, 10, -10, -10));
+                                               v->drag(8, QPointF(-500, 500), QPointF(0, 0));
+                                               afterMove = v->getCropRect();
+                                               shown = dl.setting()->margins();
+                                               cancel(d);
+                                             }),
+            0);
+  ASSERT_FALSE(page.isEmpty());
+  EXPECT_DOUBLE_EQ(afterLeft.left(), afterLeft.right() - 1);
+  EXPECT_DOUBLE_EQ(afterMove.left(), page.left());
+  EXPECT_DOUBLE_EQ(afterMove.bottom(), page.bottom());
+  // The dragged rectangle becomes the margins.
+  EXPECT_NEAR(shown.left, 0, 1e-9);
+  EXPECT_NEAR(shown.bottom, 0, 1e-9);
+  EXPECT_GT(shown.top, 0);
+}

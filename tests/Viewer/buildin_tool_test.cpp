@@ -98,15 +98,17 @@ TEST_F(BuildinTools, RegisteredInOrderAndAPlugInReplacesOneInPlace)
 {
   std::vector<std::string> types;
   DVAppEnumTools(collectType, &types);
-  EXPECT_EQ(types,
-            (std::vector<std::string>{"Hand", "SelectTool", "ZoomIn", "ZoomOut", "ZoomDynamic"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"Hand", "SelectTool", "Crop", "ZoomIn", "ZoomOut",
+                                             "ZoomDynamic"}));
   // the image bar's buttons and menu reach the image commands
   EXPECT_EQ(ImageFloatingCommandsInstalled().menu, &GetImageSelMenu);
   EXPECT_EQ(ImageFloatingCommandsInstalled().copyImageExecute, &CopyImageExecute);
   for (const std::string& type : types) {
     _t_DVTool* t = tool(type.c_str());
-    EXPECT_EQ(DVToolIsPersistent(t), 1) << type;
-    EXPECT_EQ(t->size, 0u) << type;
+    // The crop tool has the full-size record and no persistence procedure.
+    const bool crop = type == "Crop";
+    EXPECT_EQ(DVToolIsPersistent(t), crop ? 0 : 1) << type;
+    EXPECT_EQ(t->size, crop ? sizeof(_t_DVTool) : 0u) << type;
   }
 
   _t_DVTool replacement{};
@@ -115,7 +117,7 @@ TEST_F(BuildinTools, RegisteredInOrderAndAPlugInReplacesOneInPlace)
   types.clear();
   DVAppEnumTools(collectType, &types);
   EXPECT_EQ(types.front(), "Hand");
-  EXPECT_EQ(types.size(), 5u);
+  EXPECT_EQ(types.size(), 6u);
   EXPECT_EQ(tool("Hand")->DoClick, nullptr);
 }
 

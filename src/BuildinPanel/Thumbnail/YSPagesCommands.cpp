@@ -7,6 +7,7 @@
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinPanel/Thumbnail/ThumbReplacePages.h"
+#include "BuildinPanel/Thumbnail/YSCropPagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSDeletePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSDuplicatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSExtractPagesWindowController.h"
@@ -282,8 +283,8 @@ DUBool CropPageEnabled(void*)
 
 void CropPageExecute(void*)
 {
-  if (DVAppGetActiveDoc())
-    DVNotImplemented("CropPageExecute");
+  if (const DVDoc doc = DVAppGetActiveDoc())
+    runController<YSCropPagesWindowController>(doc);
 }
 
 DUBool SwapPagesEnabled(void*)

@@ -2,6 +2,7 @@
 
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSPagesCommands.h"
+#include "BuildinTool/CropTool.h"
 #include "CommandUI/YSCommandTable.h"
 #include "CommandUI/YSEditCommands.h"
 #include "Menu/DVMenu.h"
@@ -202,6 +203,8 @@ _t_DVMenu GetThumbnailPopupMenu()
 
 void InitPagesMenu()
 {
+  // The crop tool opens the crop dialog through this hand-over.
+  SetCropPageExecuteProc(&CropPageExecute);
   _t_DVMenu home = YSAcquireMenubarMenu("Home", QStringLiteral("Home"));
   AddInsertPageMenu(home);
   AddExtractPageMenu(home);

@@ -39,7 +39,9 @@ QString localized(const char* key)
   return LocalizedString::Lookup(QLatin1String(key));
 }
 
-_t_RipDeviceInfo deviceFor(int32_t width, int32_t height)
+} // namespace
+
+_t_RipDeviceInfo YSPreviewDeviceInfo(int32_t width, int32_t height)
 {
   _t_RipDeviceInfo device{};
   device.size = DD_RIP_DEVICE_INFO_SIZE;
@@ -62,8 +64,6 @@ _t_RipDeviceInfo deviceFor(int32_t width, int32_t height)
 static_assert(sizeof(_t_RipDeviceInfo) == 92);
 static_assert(offsetof(_t_RipDeviceInfo, antialiasText) == 48);
 static_assert(offsetof(_t_RipDeviceInfo, bitsPerComponent) == 80);
-
-} // namespace
 
 QImage DrawPreviewPageImage(DDDoc doc, int32_t page, int16_t rotation, int32_t boxWidth,
                             int32_t boxHeight)
@@ -99,7 +99,7 @@ QImage DrawPreviewPageImage(DDDoc doc, int32_t page, int16_t rotation, int32_t b
     DURealMatrixTransformRect(&moved, &matrix, &box);
     ASRealMatrixTranslate(&matrix, -std::min(moved.left, moved.right),
                           -std::min(moved.bottom, moved.top));
-    const _t_RipDeviceInfo device = deviceFor(bw, bh);
+    const _t_RipDeviceInfo device = YSPreviewDeviceInfo(bw, bh);
     drawing = DDPageDrawBegin(held.get(), &matrix, kDrawFlags, nullptr, 0, &device, image.bits(),
                               nullptr, nullptr, kLineScale);
   });

@@ -18,6 +18,10 @@ class KeyboardNavigationPanel;
 class KeyboardNavigationTextField;
 class QLabel;
 
+// A packed RGBA render record of width x height pixels, antialiased, as the
+// page previews draw.
+_t_RipDeviceInfo YSPreviewDeviceInfo(int32_t width, int32_t height);
+
 // The page rendered to fit a box of boxWidth x boxHeight pixels, turned by
 // rotation degrees on top of its own; at least 1 x 1 pixel, premultiplied
 // RGBA. Null when it cannot be drawn.
