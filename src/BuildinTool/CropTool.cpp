@@ -302,7 +302,7 @@ void CropToolExecute(void*)
 
 void CropToolToolbarInit()
 {
-  QImage icon = LoadImage("icon_crop_32", nullptr);
+  QImage icon = LoadImage("icon_crop_32", "png");
   _t_DVToolButton button =
       DVToolButtonNew(DUAtomFromString("CropTool"), icon.isNull() ? nullptr : &icon, 0, 0);
   DUText label = ASTextFromString(LocalizedString::Lookup(QStringLiteral("label_croptool")));
