@@ -82,6 +82,11 @@ YSaveAsHandBack saveAsHandBack(YSDoc* doc)
 
 } // namespace
 
+bool AppHasToolBarButton(const char* name)
+{
+  return DVToolBarGetButtonByName(DVAppGetToolBar(), DUAtomFromString(name)) != nullptr;
+}
+
 bool AppRunToolBarButton(const char* name)
 {
   const _t_DVToolButton button =
@@ -100,6 +105,8 @@ void AppInstallStartScreen()
   procs.create = [] { YSDocCommands::newDocument(); };
   procs.reduce = [] { AppRunToolBarButton("ReduceFile"); };
   procs.combine = [] { AppRunToolBarButton("NewDocFromCombineAll"); };
+  procs.canReduce = [] { return AppHasToolBarButton("ReduceFile"); };
+  procs.canCombine = [] { return AppHasToolBarButton("NewDocFromCombineAll"); };
   YSetStartQuickLaunchProcs(procs);
 }
 

@@ -13,3 +13,5 @@ void AppSetupCloudDrive();
 // Runs the application tool bar's button of that name when it exists and is
 // enabled; false when there is none.
 bool AppRunToolBarButton(const char* name);
+// Whether the application tool bar has a button of that name.
+bool AppHasToolBarButton(const char* name);

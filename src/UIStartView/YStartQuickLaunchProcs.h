@@ -13,6 +13,10 @@ struct YStartQuickLaunchProcs {
   std::function<void()> reduce;
   // The application tool bar's "NewDocFromCombineAll" button.
   std::function<void()> combine;
+  // Whether those buttons exist now; a quick-launch button without its
+  // command is disabled.
+  std::function<bool()> canReduce;
+  std::function<bool()> canCombine;
 };
 
 void YSetStartQuickLaunchProcs(const YStartQuickLaunchProcs& procs);

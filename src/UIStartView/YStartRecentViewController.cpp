@@ -154,6 +154,19 @@ void YStartRecentViewController::createBtnClicked()
     create();
 }
 
+void YStartRecentViewController::updateQuickLaunchButtons()
+{
+  const YStartQuickLaunchProcs& procs = YGetStartQuickLaunchProcs();
+  reduceBtn_->setEnabled(procs.reduce && (!procs.canReduce || procs.canReduce()));
+  combineBtn_->setEnabled(procs.combine && (!procs.canCombine || procs.canCombine()));
+}
+
+void YStartRecentViewController::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  updateQuickLaunchButtons();
+}
+
 void YStartRecentViewController::reduceBtnClicked()
 {
   if (const auto& reduce = YGetStartQuickLaunchProcs().reduce)

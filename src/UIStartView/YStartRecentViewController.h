@@ -43,6 +43,10 @@ public:
   void selectTabWithIndex(int index);
   void initQuickLauchBtn(YCustomButtonCell* button);
 
+  // Reduce and Combine are enabled while their commands exist; checked
+  // each time the page shows.
+  void updateQuickLaunchButtons();
+
   void openBtnClicked();
   void createBtnClicked();
   void reduceBtnClicked();
@@ -50,6 +54,9 @@ public:
 
   void tabHeaderControlOnTabItemSelected(YTabHeaderControl* control, int index) override;
   void recentMgr(YRecentMgr* manager, int64_t type) override;
+
+protected:
+  void showEvent(QShowEvent* event) override;
 
 private:
   YCustomButtonCell* makeQuickLaunchButton(const char* titleKey, const char* image,

@@ -82,7 +82,9 @@ TEST(StartScreenE2E, ReduceRunsTheToolBarsReduceFileButtonOnceAndNothingWithoutI
     viewer_test::ScriptedAlerts alerts;
     AppDelegate delegate;
     YSFrameController* frame = started_app::showFrame(delegate);
-    YCustomButtonCell* reduce = startScreenOf(frame)->recentController()->reduceBtn();
+    YStartRecentViewController* recent = startScreenOf(frame)->recentController();
+    YCustomButtonCell* reduce = recent->reduceBtn();
+    EXPECT_FALSE(reduce->isEnabled());
     reduce->click();
     started_app::settle();
     EXPECT_TRUE(alerts.shown.empty());
@@ -92,6 +94,8 @@ TEST(StartScreenE2E, ReduceRunsTheToolBarsReduceFileButtonOnceAndNothingWithoutI
     DVToolButtonSetExecuteProc(
         button, [](void*) { ++gReduceRuns; }, nullptr);
     DVToolBarAddButton(DVAppGetToolBar(), button, false, nullptr);
+    recent->updateQuickLaunchButtons();
+    EXPECT_TRUE(reduce->isEnabled());
     reduce->click();
     started_app::settle();
     EXPECT_EQ(gReduceRuns, 1);

@@ -199,11 +199,21 @@ TEST_F(StartScreen, QuickLaunchButtonsRunTheirCommandsAndNothingWithoutThem)
   procs.reduce = [&] { ran << "reduce"; };
   procs.combine = [&] { ran << "combine"; };
   YSetStartQuickLaunchProcs(procs);
+  recent->updateQuickLaunchButtons();
   for (YCustomButtonCell* button :
        {recent->openBtn(), recent->createBtn(), recent->reduceBtn(), recent->combineBtn()})
     button->click();
   EXPECT_EQ(ran, (QStringList{"open", "create", "reduce", "combine"}));
   EXPECT_FALSE(recent->openBtn()->isDown());
+
+  // Reduce and Combine are disabled while their commands are absent.
+  procs.canReduce = [] { return false; };
+  procs.canCombine = [] { return true; };
+  YSetStartQuickLaunchProcs(procs);
+  recent->updateQuickLaunchButtons();
+  EXPECT_FALSE(recent->reduceBtn()->isEnabled());
+  EXPECT_TRUE(recent->combineBtn()->isEnabled());
+  YSetStartQuickLaunchProcs({});
 
   // The start screen is a navigation area of its own that starts at Open.
   auto* area = static_cast<YViewWithBackgroundColor*>(screen->view());
