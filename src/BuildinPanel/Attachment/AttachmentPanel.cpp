@@ -6,6 +6,7 @@
 #include "BuildinPanel/Attachment/YSAttachItem.h"
 #include "BuildinPanel/Attachment/YSAttachmentPanel.h"
 #include "CommandUI/YSImageNamed.h"
+#include "CommandUI/YSPanelToolBar.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
@@ -74,15 +75,7 @@ const Command kMenu[] = {
     {"AttachmentReset", "attachment_menu_reset", nullptr, nullptr, AttachmentResetExecute},
 };
 
-struct PanelButton {
-  const char* name;
-  const char* image;
-  const char* helpKey;
-  DVComputeStateProc enabled;
-  DVExecuteProc execute;
-};
-
-const PanelButton kButtons[] = {
+const YSPanelButton kButtons[] = {
     {"AttachmentOpen", "panel_open_attachment_32", "attachment_toolbar_help_open",
      AttachmentOpenEnabled, AttachmentOpenExecute},
     {"AttachmentSave", "panel_save_attachment_32", "attachment_toolbar_help_save",
@@ -96,21 +89,12 @@ const PanelButton kButtons[] = {
 
 _t_DVToolBar makeToolBar()
 {
-  _t_DVToolBar toolBar = DVToolBarNew("AttachmentPanelToolBar", "");
-  for (const PanelButton& row : kButtons) {
-    QImage icon = YSImageNamed(row.image);
-    _t_DVToolButton button =
-        DVToolButtonNew(DUAtomFromString(row.name), icon.isNull() ? nullptr : &icon, 1, 0);
-    DVToolButtonSetHelpText(button, localized(row.helpKey).toUtf8().constData());
-    if (row.execute) {
-      DVToolButtonSetComputeEnabledProc(button, row.enabled, nullptr);
-      DVToolButtonSetExecuteProc(button, row.execute, nullptr);
-    } else {
-      DVToolButtonSetMenu(button, static_cast<_t_DVMenu>(GetAttachmentOptionsMenu()));
-    }
-    DVToolBarAddButton(toolBar, button, 0, nullptr);
-  }
-  return toolBar;
+  // Every panel's Options button shows the one shared menu.
+  return YSMakePanelToolBar("AttachmentPanelToolBar", kButtons, [](const char*) {
+    auto menu = static_cast<_t_DVMenu>(GetAttachmentOptionsMenu());
+    DVMenuAcquire(menu);
+    return menu;
+  });
 }
 
 DUBool reloadEach(DVPanelView view, void* skip)

@@ -2,6 +2,7 @@
 
 #include "BuildinPanel/Destination/YSDestinationPanel.h"
 #include "CommandUI/YSImageNamed.h"
+#include "CommandUI/YSPanelToolBar.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
@@ -96,15 +97,7 @@ void appendSeparator(_t_DVMenu menu)
   DVMenuItemRelease(item);
 }
 
-struct PanelButton {
-  const char* name;
-  const char* image;
-  const char* helpKey;
-  DVComputeStateProc enabled;
-  DVExecuteProc execute;
-};
-
-const PanelButton kButtons[] = {
+const YSPanelButton kButtons[] = {
     {"DestinationNew", "panel_add_32", "destination_toolbar_help_new", DestinationNewEnabled,
      DestinationNewExecute},
     {"DestinationDelete", "panel_delete_32", "destination_toolbar_help_del",
@@ -117,23 +110,9 @@ const PanelButton kButtons[] = {
 
 _t_DVToolBar makeToolBar()
 {
-  _t_DVToolBar toolBar = DVToolBarNew("DestinationPanelToolBar", "");
-  for (const PanelButton& row : kButtons) {
-    QImage icon = YSImageNamed(row.image);
-    _t_DVToolButton button =
-        DVToolButtonNew(DUAtomFromString(row.name), icon.isNull() ? nullptr : &icon, 1, 0);
-    DVToolButtonSetHelpText(button, localized(row.helpKey).toUtf8().constData());
-    if (row.execute) {
-      DVToolButtonSetComputeEnabledProc(button, row.enabled, nullptr);
-      DVToolButtonSetExecuteProc(button, row.execute, nullptr);
-    } else {
-      auto menu = static_cast<_t_DVMenu>(CreateDestinationOptionsMenu());
-      DVToolButtonSetMenu(button, menu);
-      DVMenuRelease(menu);
-    }
-    DVToolBarAddButton(toolBar, button, 0, nullptr);
-  }
-  return toolBar;
+  return YSMakePanelToolBar("DestinationPanelToolBar", kButtons, [](const char*) {
+    return static_cast<_t_DVMenu>(CreateDestinationOptionsMenu());
+  });
 }
 
 void reloadProc(DVDoc doc)

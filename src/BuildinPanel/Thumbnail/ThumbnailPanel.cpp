@@ -8,6 +8,7 @@
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
 #include "CommandUI/YSImageNamed.h"
+#include "CommandUI/YSPanelToolBar.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
@@ -92,15 +93,7 @@ void ThumbnailPanel_GetHelpText(DUText text)
   ASTextSetString(text, localized("thumbnail_panel_help"));
 }
 
-struct PanelButton {
-  const char* name;
-  const char* image;
-  const char* helpKey;
-  DVComputeStateProc enabled;
-  DVExecuteProc execute;
-};
-
-const PanelButton kPanelButtons[] = {
+const YSPanelButton kPanelButtons[] = {
     {"ThumbnailEnlarge", "panel_enlarge_page_32", "thumbnail_toolbar_help_enlarge",
      ThumbnailEnlargeEnabled, ThumbnailEnlargeExecute},
     {"ThumbnailReduce", "panel_reduce_page_32", "thumbnail_toolbar_help_reduce",
@@ -119,21 +112,7 @@ _t_DVMenu makeOptionsMenu(const char* name)
 
 _t_DVToolBar makePanelToolBar()
 {
-  _t_DVToolBar toolBar = DVToolBarNew("ThumbnailPanelToolBar", "");
-  for (const PanelButton& row : kPanelButtons) {
-    QImage icon = YSImageNamed(row.image);
-    _t_DVToolButton button =
-        DVToolButtonNew(DUAtomFromString(row.name), icon.isNull() ? nullptr : &icon, 1, 0);
-    DVToolButtonSetHelpText(button, localized(row.helpKey).toUtf8().constData());
-    if (row.enabled)
-      DVToolButtonSetComputeEnabledProc(button, row.enabled, nullptr);
-    if (row.execute)
-      DVToolButtonSetExecuteProc(button, row.execute, nullptr);
-    else
-      DVToolButtonSetMenu(button, makeOptionsMenu(row.name));
-    DVToolBarAddButton(toolBar, button, 0, nullptr);
-  }
-  return toolBar;
+  return YSMakePanelToolBar("ThumbnailPanelToolBar", kPanelButtons, &makeOptionsMenu);
 }
 
 } // namespace
