@@ -11,6 +11,7 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
+#include "History/YSDocUndoList.h"
 #include "PDF/DUOwned.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameController.h"
@@ -67,6 +68,11 @@ TEST(AttachmentPanel, AnAddedFileSurvivesSaveAndOpensAfterTheQuestion)
     DUOwnedPath path(ASPathNameFromString(QString::fromStdString(data)));
     DUPathName paths[] = {path.get()};
     ASSERT_EQ(panel->addAttachment(paths, 1), 1);
+    // The document's panel follows undo and redo of the addition.
+    doc->undoList()->undo();
+    EXPECT_EQ(panel->model()->rowCount(), 0);
+    doc->undoList()->redo();
+    EXPECT_EQ(panel->model()->rowCount(), 1);
     ASSERT_TRUE(doc->save());
     YSDocumentController::shared().closeAll();
     settle();

@@ -12,7 +12,9 @@
 #include "BuildinPanel/Attachment/YSAttachmentPanel.h"
 #include "Common/YuDocEngine.h"
 #include "Common/YuExternalOpen.h"
+#include "Common/YuTempPath.h"
 #include "DVAPI/DVAlertSink.h"
+#include "DVAPI/DVApp.h"
 #include "DVAPI/YSPrefStore.h"
 #include "Document/YSDoc.h"
 #include "History/DVUndo.h"
@@ -281,8 +283,11 @@ TEST_F(AttachPanel, OpenPolicyIsAskedStoredAndIgnoresLetterCase)
                               launch.okClicked();
                             },
                             1});
+    const QDir temp(YuGetTempDirPath());
+    const QStringList before = temp.entryList(QDir::Files);
     panel.open(item);
     EXPECT_TRUE(gOpened.isEmpty()) << "Cancel opens nothing";
+    EXPECT_EQ(temp.entryList(QDir::Files), before) << "Cancel removes its copy";
     panel.open(item);
     ASSERT_EQ(gOpened.size(), 1);
     EXPECT_TRUE(gOpened[0].toLocalFile().endsWith(QStringLiteral(".xyz")));
@@ -298,6 +303,21 @@ TEST_F(AttachPanel, OpenPolicyIsAskedStoredAndIgnoresLetterCase)
   EXPECT_EQ(AttachOpenPolicy(QStringLiteral("EXE")), kAttachPolicyNever);
   ResetAttachOpenPolicies();
   EXPECT_EQ(AttachOpenPolicy(QStringLiteral("xyz")), kAttachPolicyAsk);
+}
+
+TEST_F(AttachPanel, APdfAttachmentOpensHereWhateverTheCaseOfItsName)
+{
+  const std::string inner = writeAnnotPdf(folder() + "/INNER.PDF", "");
+  const std::string outer = writeAnnotPdf(folder() + "/outer.pdf", "");
+  embedInto(outer, inner);
+  YSDoc* doc = openShown(outer);
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  ASSERT_EQ(panel.model()->rowCount(), 1);
+  const int32_t before = DVAppGetNumDocs();
+  panel.open(panel.model()->attachments()[0]); // no dialog scripted: it must not ask
+  EXPECT_TRUE(gOpened.isEmpty());
+  EXPECT_EQ(DVAppGetNumDocs(), before + 1);
 }
 
 TEST_F(AttachPanel, ARunnableAttachmentIsNeverHandedToTheDesktop)
