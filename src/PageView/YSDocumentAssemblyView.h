@@ -8,9 +8,14 @@
 #include "Notification/YSDocChanges.h"
 #include "PageView/YSOverlayView.h"
 
+#include <folvane/notify.h>
 #include <folvane/types.h>
 
+#include <QImage>
 #include <QRectF>
+#include <QStringList>
+
+class QDropEvent;
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +56,20 @@ public:
   bool insertBefore() const { return bPrev_; }
   QRectF dragSelectedPositionRect() const;
 
+  // Drags of the selected pages by a label band.
+  bool startDragPages(int64_t page);
+  QImage createDragImage(int64_t page) const;
+  // The destination side; each answers whether the organiser took the
+  // event (in this mode it takes every drag).
+  bool dragEnter(QDropEvent* event);
+  bool dragMove(QDropEvent* event, QPointF point);
+  void dragLeave();
+  bool drop(QDropEvent* event, QPointF point);
+  // 0 none, 1 copy, 16 move, plus 64 for pages of another document; sets
+  // the cursor.
+  int32_t dropEffect() const;
+  bool dragValid() const { return bValid_; }
+
   static constexpr double kGripHeight = 16;
   static constexpr double kLabelBandHeight = 14;
 
@@ -69,6 +88,14 @@ private:
   int64_t dragPageNum_ = -1;
   int64_t nInsertPos_ = -1;
   bool bPrev_ = false;
+  bool readDragData(QDropEvent* event);
+  void updateInsertPos(QPointF point);
+  void endDrag();
+
+  bool bValid_ = false;
+  DVDoc dragDoc_ = nullptr;
+  std::vector<int32_t> dragPages_;
+  QStringList dragFiles_;
   bool initialized_ = false;
   bool inPress_ = false;
   YSDocChangeSubscription docChanges_;

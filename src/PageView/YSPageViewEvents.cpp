@@ -210,6 +210,9 @@ void YSPageView::mouseDragged(QMouseEvent* event)
   if (handleImeEvent(event))
     return;
   const QPointF point = toView(event->position());
+  if (assemblyView_ && assemblyView_->dragPageNum() != -1 &&
+      assemblyView_->startDragPages(assemblyView_->dragPageNum()))
+    return;
   if (bHandCapturing) {
     const QPointF d = point - ptHandPrev;
     if (std::abs(d.x()) < 0.5 && std::abs(d.y()) < 0.5)
