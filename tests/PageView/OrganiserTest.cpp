@@ -6,9 +6,13 @@
 #include "OneDocument.h"
 #include "PageViewFakes.h"
 
+#include "Common/AlertSink.h"
 #include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "PageView/YSDocumentAssemblyView.h"
+#include "PageView/YSDragTokens.h"
+#include "PageView/YSOrganiserDrag.h"
 #include "PageView/YSOrganiserPages.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
@@ -17,7 +21,10 @@
 #include <folvane/folvane.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +278,268 @@ TEST_F(Organiser, DecorationsShowOnScreenButNotInExportedImages)
   EXPECT_EQ(count(exported, qRgb(0, 0, 255)), 0);
   EXPECT_EQ(count(exported, qRgb(255, 0, 0)), 0);
   organiser()->setInsertPos(-1, false);
+}
+
+// Two open documents, each in its own organiser.
+class TwoDocuments : public DVDocumentRegistry {
+public:
+  TwoDocuments(DVDoc a, DVDoc b) : a_(a), b_(b), previous_(DVInstallDocumentRegistry(this)) {}
+  ~TwoDocuments() override { DVInstallDocumentRegistry(previous_); }
+  DVDoc currentDocument() const override { return a_; }
+  int32_t numDocs() const override { return 2; }
+  DVDoc documentAt(int32_t i) const override { return i == 0 ? a_ : b_; }
+  QString filePath(DVDoc) const override { return {}; }
+  DVDoc packageDocOf(DVDoc) const override { return nullptr; }
+  DVDoc hostingPackageOf(DVDoc) const override { return nullptr; }
+
+private:
+  DVDoc a_, b_;
+  DVDocumentRegistry* previous_;
+};
+
+class CountingSink : public AlertSink {
+public:
+  void alertNote(const char*) override { ++notes; }
+  bool alertConfirm(const char*) override { return false; }
+  int16_t alert(int32_t, const char*, const char*, const char*, const char*, int32_t) override
+  {
+    return 1;
+  }
+  int notes = 0;
+};
+
+bool gFromProcess = true;
+bool fakeSource(const QDropEvent*)
+{
+  return gFromProcess;
+}
+
+// Where the started drag is dropped, and at which view point.
+YSPageView* gDropView = nullptr;
+QPointF gDropAt;
+Qt::KeyboardModifiers gDropModifiers;
+
+Qt::DropAction deliver(YSPageView* view, QMimeData* data, QPointF at, Qt::DropActions allowed)
+{
+  QWidget* vp = view->viewport();
+  const QPointF p = at - view->clientRect().topLeft();
+  QDragEnterEvent enter(p.toPoint(), allowed, data, Qt::NoButton, gDropModifiers);
+  QApplication::sendEvent(vp, &enter);
+  QDragMoveEvent move(p.toPoint(), allowed, data, Qt::NoButton, gDropModifiers);
+  QApplication::sendEvent(vp, &move);
+  if (!move.isAccepted())
+    return Qt::IgnoreAction;
+  QDropEvent drop(p, allowed, data, Qt::NoButton, gDropModifiers);
+  QApplication::sendEvent(vp, &drop);
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+Qt::DropAction dropOnTarget(QWidget*, QMimeData* data, const QImage&, Qt::DropActions allowed)
+{
+  std::unique_ptr<QMimeData> owned(data);
+  return gDropView ? deliver(gDropView, data, gDropAt, allowed) : Qt::IgnoreAction;
+}
+
+class OrganiserDrags : public Organiser {
+protected:
+  OrganiserDrags()
+  {
+    std::vector<PageSpec> specs;
+    for (int i = 0; i < kOtherPages; ++i)
+      specs.push_back(PageSpec{400.0 + 10 * i, 300});
+    otherPd_ = openDoc(makePdf(NewTestFile("organiser", "pdf"), specs));
+    otherDoc_ = std::make_unique<TextDoc>(otherPd_);
+    other_ = OpenEngineView(otherDoc_.get(), &prefs_, 900, 700);
+    other_->getPageLayout()->setLayoutMode(7);
+    other_->getPageLayout()->calcLayout();
+    registry_.reset();
+    two_ = std::make_unique<TwoDocuments>(doc_->dvDoc(), otherDoc_->dvDoc());
+    previousCheck_ = YSDragTokens::setSourceCheck(fakeSource);
+    previousStarter_ = YSOrganiserDrag::setDragStarter(dropOnTarget);
+    previousSink_ = InstallAlertSink(&sink_);
+    gFromProcess = true;
+    gDropModifiers = Qt::NoModifier;
+    QApplication::processEvents();
+  }
+  ~OrganiserDrags() override
+  {
+    InstallAlertSink(previousSink_);
+    YSOrganiserDrag::setDragStarter(previousStarter_);
+    YSDragTokens::setSourceCheck(previousCheck_);
+    DVSetDocPermCheck(nullptr);
+    YSOrganiserDrag::clear();
+    gDropView = nullptr;
+    two_.reset();
+    CloseEngineView(other_, std::move(otherDoc_), otherPd_);
+  }
+
+  // The right part of a page: the bar goes after it.
+  static QPointF afterPage(YSPageView& view, int64_t page)
+  {
+    const QRectF r = view.getPageLayout()->getPageRect(page);
+    return {r.right() - 2, r.center().y()};
+  }
+  // Selects the pages, then drags them by the first one's label band and
+  // drops them after the page of the target view.
+  void dragTo(const std::vector<int64_t>& pages, YSPageView& target, int64_t after,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+  {
+    clickPage(pages.front());
+    for (std::size_t i = 1; i < pages.size(); ++i)
+      clickPage(pages[i], Qt::ControlModifier);
+    gDropView = &target;
+    gDropAt = afterPage(target, after);
+    gDropModifiers = modifiers;
+    click(labelBand(pages.front()));
+    input_.modifiers = modifiers;
+    ASSERT_EQ(organiser()->dragPageNum(), pages.front());
+    EXPECT_TRUE(organiser()->startDragPages(pages.front()));
+    input_.modifiers = Qt::NoModifier;
+  }
+  // A drop event of the bytes on the organiser, as the destination sees it.
+  bool accepts(const QByteArray& bytes)
+  {
+    QMimeData data;
+    data.setData(YSOrganiserDrag::kFormat, bytes);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton,
+                          Qt::NoModifier);
+    organiser()->dragEnter(&enter);
+    const bool valid = organiser()->dragValid();
+    organiser()->dragLeave();
+    return valid && enter.isAccepted();
+  }
+  std::vector<int32_t> otherOrder()
+  {
+    std::vector<int32_t> order = engineOrder(otherPd_);
+    return order;
+  }
+
+  static constexpr int kOtherPages = 4;
+  DDDoc otherPd_ = nullptr;
+  std::unique_ptr<TextDoc> otherDoc_;
+  std::unique_ptr<YSPageView> other_;
+  std::unique_ptr<TwoDocuments> two_;
+  CountingSink sink_;
+  AlertSink* previousSink_ = nullptr;
+  YSDragTokens::SourceCheck previousCheck_ = nullptr;
+  YSOrganiserDrag::DragStarter previousStarter_ = nullptr;
+};
+
+TEST_F(OrganiserDrags, RefusesPayloadsThisDragDidNotIssue)
+{
+  const QByteArray stale = YSOrganiserDrag::issue(doc_->dvDoc(), {1, 2});
+  const QByteArray good = YSOrganiserDrag::issue(doc_->dvDoc(), {1, 2});
+  QByteArray otherPid = good;
+  otherPid[8] = char(otherPid[8] ^ 0x5a); // inside the process id
+  QByteArray longer = good;
+  longer.append(char(0));
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool fromProcess;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"current", good, true, true},
+      {"no source of ours", good, false, false},
+      {"stale token", stale, true, false},
+      {"other process", otherPid, true, false},
+      {"truncated", good.left(good.size() - 2), true, false},
+      {"trailing bytes", longer, true, false},
+      {"empty", QByteArray(), true, false},
+      {"garbage", QByteArray(40, 'x'), true, false},
+  };
+  for (const Case& c : cases) {
+    gFromProcess = c.fromProcess;
+    EXPECT_EQ(accepts(c.bytes), c.accepted) << c.name;
+  }
+  // A closed source refuses the drag too.
+  two_.reset();
+  registry_ = std::make_unique<OneDocument>(otherDoc_->dvDoc());
+  gFromProcess = true;
+  EXPECT_FALSE(accepts(good));
+}
+
+TEST_F(OrganiserDrags, MovesAndCopiesWithinTheDocument)
+{
+  dragTo({2, 5}, *view_, 3);
+  std::vector<int32_t> order = engineOrder(pdDoc_);
+  order.resize(8);
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 3, 2, 5, 4, 6, 7}));
+  // Ctrl copies.
+  dragTo({0}, *view_, 1, Qt::ControlModifier);
+  EXPECT_EQ(DDDocGetNumPages(pdDoc_), kPages + 1);
+  order = engineOrder(pdDoc_);
+  order.resize(4);
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 0, 3}));
+}
+
+TEST_F(OrganiserDrags, ARunDroppedInPlaceMovesNothing)
+{
+  clickPage(3);
+  clickPage(4, Qt::ControlModifier);
+  clickPage(5, Qt::ControlModifier);
+  QMimeData data;
+  data.setData(YSOrganiserDrag::kFormat,
+               YSOrganiserDrag::issue(doc_->dvDoc(), organiser()->selectedPageList()));
+  const QPointF at = afterPage(*view_, 4) - view_->clientRect().topLeft();
+  QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view_->viewport(), &enter);
+  QDragMoveEvent move(at.toPoint(), Qt::MoveAction, &data, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view_->viewport(), &move);
+  EXPECT_FALSE(move.isAccepted());
+  EXPECT_EQ(organiser()->insertPos(), 4);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(view_->viewport(), &leave);
+  EXPECT_EQ(organiser()->insertPos(), -1);
+}
+
+TEST_F(OrganiserDrags, AcrossDocuments)
+{
+  // Ctrl moves: copied in, then deleted from the source.
+  dragTo({1, 2}, *other_, 0, Qt::ControlModifier);
+  EXPECT_EQ(otherOrder(), (std::vector<int32_t>{20, 1, 2, 21, 22, 23}));
+  EXPECT_EQ(DDDocGetNumPages(pdDoc_), kPages - 2);
+  // Without Ctrl they are copied.
+  dragTo({0}, *other_, 0);
+  EXPECT_EQ(DDDocGetNumPages(otherPd_), 7);
+  EXPECT_EQ(DDDocGetNumPages(pdDoc_), kPages - 2);
+  EXPECT_EQ(sink_.notes, 0);
+}
+
+TEST_F(OrganiserDrags, SourcesAndDestinationsWithoutRightsKeepTheirPages)
+{
+  struct Refusal {
+    DVDocPermCheckProc check;
+    bool alerts;
+  };
+  static DVDoc source;
+  source = doc_->dvDoc();
+  const std::vector<Refusal> refusals = {
+      {[](DVDoc d, int32_t o, int32_t p) -> DUBool { return !(d == source && o == 2 && p == 16); },
+       true},
+      {[](DVDoc d, int32_t o, int32_t p) -> DUBool { return !(d == source && o == 1 && p == 9); },
+       true},
+      // The destination refuses: the insertion fails, the source stays whole.
+      {[](DVDoc d, int32_t o, int32_t p) -> DUBool { return !(d != source && o == 1 && p == 9); },
+       false},
+  };
+  for (const Refusal& r : refusals) {
+    sink_.notes = 0;
+    DVSetDocPermCheck(r.check);
+    dragTo({1, 2}, *other_, 0, Qt::ControlModifier);
+    DVSetDocPermCheck(nullptr);
+    EXPECT_EQ(DDDocGetNumPages(pdDoc_), kPages);
+    EXPECT_EQ(DDDocGetNumPages(otherPd_), kOtherPages);
+    EXPECT_EQ(sink_.notes, r.alerts ? 1 : 0);
+  }
+  // Without the right to delete, a move only copies.
+  DVSetDocPermCheck(
+      [](DVDoc d, int32_t o, int32_t p) -> DUBool { return !(d == source && o == 2 && p == 3); });
+  dragTo({1}, *other_, 0, Qt::ControlModifier);
+  DVSetDocPermCheck(nullptr);
+  EXPECT_EQ(DDDocGetNumPages(pdDoc_), kPages);
+  EXPECT_EQ(DDDocGetNumPages(otherPd_), kOtherPages + 1);
 }
 
 } // namespace
