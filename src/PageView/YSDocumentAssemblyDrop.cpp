@@ -32,6 +32,18 @@ int32_t pageCount(DVDoc doc)
   return n;
 }
 
+// Accepted with the action, or refused; the organiser took the event.
+bool answer(QDropEvent* event, Qt::DropAction action)
+{
+  if (action == Qt::IgnoreAction)
+    event->ignore();
+  else {
+    event->setDropAction(action);
+    event->accept();
+  }
+  return true;
+}
+
 void showCursor(int32_t number)
 {
   DVSysSetCursor(DVSysGetStandardCursor(number));
@@ -178,13 +190,7 @@ bool YSDocumentAssemblyView::dragEnter(QDropEvent* event)
   const Qt::DropAction action =
       bValid_ ? ((DVSysGetModifiers() & kDVModifierCommand) ? Qt::CopyAction : Qt::MoveAction)
               : Qt::IgnoreAction;
-  if (action == Qt::IgnoreAction) {
-    event->ignore();
-    return true;
-  }
-  event->setDropAction(action);
-  event->accept();
-  return true;
+  return answer(event, action);
 }
 
 bool YSDocumentAssemblyView::dragMove(QDropEvent* event, QPointF point)
@@ -195,14 +201,7 @@ bool YSDocumentAssemblyView::dragMove(QDropEvent* event, QPointF point)
     return true;
   }
   updateInsertPos(point);
-  const Qt::DropAction action = toAction(dropEffect());
-  if (action == Qt::IgnoreAction) {
-    event->ignore();
-    return true;
-  }
-  event->setDropAction(action);
-  event->accept();
-  return true;
+  return answer(event, toAction(dropEffect()));
 }
 
 void YSDocumentAssemblyView::endDrag()
