@@ -542,4 +542,41 @@ TEST_F(OrganiserDrags, SourcesAndDestinationsWithoutRightsKeepTheirPages)
   EXPECT_EQ(DDDocGetNumPages(otherPd_), kOtherPages + 1);
 }
 
+struct Inserted {
+  QStringList paths;
+  int32_t page = -2;
+  bool after = false;
+  DVDoc doc = nullptr;
+};
+Inserted gInserted;
+
+TEST_F(OrganiserDrags, PdfFilesGoToTheFileInsertionAtTheBar)
+{
+  const std::string pdf = makePdf(NewTestFile("organiser", "pdf"), 1);
+  const std::string text = NewTestFile("organiser", "txt");
+  writeFileBytes(text, "not a pdf");
+  const auto previous = YSOrganiserDrag::setFileInserter(
+      [](const QStringList& paths, int32_t page, bool after, DVDoc doc) {
+        gInserted = {paths, page, after, doc};
+      });
+  const auto dropFiles = [&](const std::vector<std::string>& files) {
+    gInserted = {};
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& f : files)
+      urls.append(QUrl::fromLocalFile(QString::fromStdString(f)));
+    data.setUrls(urls);
+    gFromProcess = false; // files come from anywhere
+    return deliver(view_.get(), &data, afterPage(*view_, 2), Qt::CopyAction);
+  };
+  EXPECT_EQ(dropFiles({pdf, text}), Qt::CopyAction);
+  EXPECT_EQ(gInserted.paths, QStringList{QString::fromStdString(pdf)});
+  EXPECT_EQ(gInserted.page, 2);
+  EXPECT_TRUE(gInserted.after);
+  EXPECT_EQ(gInserted.doc, doc_->dvDoc());
+  EXPECT_EQ(dropFiles({text}), Qt::IgnoreAction);
+  EXPECT_TRUE(gInserted.paths.isEmpty());
+  YSOrganiserDrag::setFileInserter(previous);
+}
+
 } // namespace
