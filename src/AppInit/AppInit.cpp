@@ -14,6 +14,7 @@
 #include "BuildinConversion/PDFAConversion.h"
 #include "BuildinPanel/Bookmark/BookmarkCommands.h"
 #include "BuildinPanel/BuildinPanel.h"
+#include "BuildinPanel/Thumbnail/ThumbInsertFile.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
 #include "BuildinPanel/Thumbnail/YSPagesMenus.h"
 #include "BuildinSelection/BuildinSelection.h"
@@ -71,6 +72,7 @@
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
 #include "PDF/NoThrow.h"
+#include "PageView/YSOrganiserDrag.h"
 #include "PageView/YSPageRenderer.h"
 #include "PageView/YSPageViewMenus.h"
 #include "PageView/YSPageViewNotify.h"
@@ -226,6 +228,9 @@ void initBuildinSelection()
 void initBuildinPanel()
 {
   SetThumbPanelEnumerator(&DVDocEnumNavigationPanel);
+  // PDF files dropped on the page organiser go in as the Insert command's.
+  YSOrganiserDrag::setFileInserter([](const QStringList& paths, int32_t page, bool after,
+                                      DVDoc doc) { RealInsert(paths, true, page, after, doc); });
   InitBuildinPanel();
   YSAddDocKeyCommand(u'b', {[](YSDocPresenter&) { return BookmarkNewEnabled(nullptr) != 0; },
                             [](YSDocPresenter&) { BookmarkNewExecute(nullptr); }});

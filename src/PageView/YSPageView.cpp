@@ -3,6 +3,8 @@
 // forwards.
 #include "PageView/YSPageView.h"
 
+#include "PageView/YSDocumentAssemblyView.h"
+
 #include "PageView/YSWebLinks.h"
 
 #include "PageView/YSMarkedTextView.h"
@@ -463,12 +465,36 @@ void YSPageView::getMousePosition(int32_t* x, int32_t* y) const
     *y = dy;
 }
 
-// Until the page organiser is built, its entry says so rather than answer
-// as if the work were done.
-int32_t YSPageView::getSelectedPages(int32_t*, int32_t)
+// Only the page organiser keeps a page selection.
+int32_t YSPageView::getSelectedPages(int32_t* pages, int32_t capacity)
 {
-  DVNotImplemented("DVPageViewGetSelectedPages");
-  return 0;
+  return assemblyView_ ? assemblyView_->getSelectedPages(pages, capacity) : 0;
+}
+
+void YSPageView::showDocumentAssembly(bool show)
+{
+  if (!show) {
+    delete assemblyView_.data();
+    return;
+  }
+  if (!assemblyView_) {
+    assemblyView_ = new YSDocumentAssemblyView(this);
+    assemblyView_->initialize();
+  }
+  assemblyView_->setGeometry(viewport()->rect());
+  assemblyView_->show();
+}
+
+void YSPageView::addSelection(int64_t page, bool ignoreKeys)
+{
+  if (assemblyView_ && !assemblyView_->inPress())
+    assemblyView_->addSelection(page, ignoreKeys);
+}
+
+void YSPageView::invalidatePageNumber()
+{
+  if (assemblyView_)
+    assemblyView_->invalidatePageNumber();
 }
 
 void YSPageView::setMarkedTextPosition(const QPointF* viewPoint)

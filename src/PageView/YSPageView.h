@@ -11,6 +11,7 @@
 #include "Document/YSViewHistoryView.h"
 #include "Notification/YSDocChanges.h"
 #include "PageView/YSClickCounter.h"
+#include "PageView/YSDocumentAssemblyView.h"
 #include "PageView/YSPageDrawCache.h"
 #include "PageView/YSPageLayoutAdapter.h"
 #include "PageView/YSPageLayoutView.h"
@@ -211,10 +212,11 @@ public:
   QString getPageNumberString();
   QString getPageLabelString();
   void gotoPageString(const QString& text);
-  // The page organiser of layout mode 7 fills these in.
-  virtual void showDocumentAssembly(bool) {}
-  virtual void addSelection(int32_t, bool) {}
-  virtual void invalidatePageNumber() {}
+  // The page organiser of layout mode 7: made for true, dropped for false.
+  void showDocumentAssembly(bool show) override;
+  YSDocumentAssemblyView* documentAssemblyView() const { return assemblyView_; }
+  void addSelection(int64_t page, bool ignoreKeys) override;
+  void invalidatePageNumber() override;
   // Calls the named navigation panel's Activate procedure with that panel
   // view, or the document's panel of that name.
   void activatePanel(const char* name, void* panelView, bool activate);
@@ -650,6 +652,7 @@ private:
   std::function<DDDoc()> shownPdDoc() const;
   bool inDrawTimer_ = false;
   bool bExporting_ = false;
+  QPointer<YSDocumentAssemblyView> assemblyView_;
   bool bFullScreen_ = false;
   QColor clrDraw_{Qt::black};
   YSClickCounter leftClicks_;

@@ -50,6 +50,9 @@ void drawDropFeedback(void*, const _t_DVViewRectD* bounds, void* data)
 
 void YSPageView::dragEnterEvent(QDragEnterEvent* event)
 {
+  // The organiser takes every drag before the drop handlers.
+  if (assemblyView_ && assemblyView_->dragEnter(event))
+    return;
   const QPointF point = toView(event->position());
   const Qt::DropAction action =
       draggingEntered(event->mimeData(), YSDragTokens::fromThisProcess(event), point);
@@ -64,6 +67,8 @@ void YSPageView::dragEnterEvent(QDragEnterEvent* event)
 
 void YSPageView::dragMoveEvent(QDragMoveEvent* event)
 {
+  if (assemblyView_ && assemblyView_->dragMove(event, toView(event->position())))
+    return;
   if (draggingUpdated(toView(event->position())) == Qt::CopyAction) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
@@ -74,12 +79,19 @@ void YSPageView::dragMoveEvent(QDragMoveEvent* event)
 
 void YSPageView::dragLeaveEvent(QDragLeaveEvent* event)
 {
+  if (assemblyView_) {
+    assemblyView_->dragLeave();
+    event->accept();
+    return;
+  }
   draggingExited();
   event->accept();
 }
 
 void YSPageView::dropEvent(QDropEvent* event)
 {
+  if (assemblyView_ && assemblyView_->drop(event, toView(event->position())))
+    return;
   const bool done = performDragOperation(toView(event->position()));
   draggingEnded();
   event->setDropAction(Qt::CopyAction);

@@ -4,6 +4,8 @@
 // The hit page is the logical page for the length of one event only.
 #include "PageView/YSPageView.h"
 
+#include "PageView/YSDocumentAssemblyView.h"
+
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVFullScreenNav.h"
 #include "DVAPI/DVPageViewDraw.h"
@@ -195,6 +197,8 @@ void YSPageView::mouseDown(QMouseEvent* event, int clickCount)
     return;
   setFocus(Qt::MouseFocusReason);
   ptMouseDown = toView(event->position());
+  if (clickCount < 2 && assemblyView_ && assemblyView_->mouseDown(ptMouseDown))
+    return;
   if (clickCount >= 2)
     onLButtonDblClk(ptMouseDown, clickCount);
   else
@@ -206,6 +210,9 @@ void YSPageView::mouseDragged(QMouseEvent* event)
   if (handleImeEvent(event))
     return;
   const QPointF point = toView(event->position());
+  if (assemblyView_ && assemblyView_->dragPageNum() != -1 &&
+      assemblyView_->startDragPages(assemblyView_->dragPageNum()))
+    return;
   if (bHandCapturing) {
     const QPointF d = point - ptHandPrev;
     if (std::abs(d.x()) < 0.5 && std::abs(d.y()) < 0.5)
@@ -373,6 +380,10 @@ void YSPageView::onRButtonDown(QPointF point)
   int32_t x = 0, y = 0;
   if (page < 0) {
     layout->viewPointToDevice(point, &x, &y);
+    if (assemblyView_) {
+      assemblyView_->onViewContextMenu(-1, x, y);
+      return;
+    }
     void* menu = procs ? procs->newMenu("PagePopup") : nullptr;
     if (!menu)
       return;
@@ -388,7 +399,10 @@ void YSPageView::onRButtonDown(QPointF point)
       annotCall([&](YSAnnotHandlerHook& h) { return h.doRightClick(view, x, y, flags, 1); }))
     return;
   clearFocusAnnot();
-  // The page organiser shows its own menu; it comes with layout mode 7.
+  if (assemblyView_) {
+    assemblyView_->onViewContextMenu(page, x, y);
+    return;
+  }
   if (void* menu = procs ? procs->getPageMenu(doc()) : nullptr) {
     DVPageViewDoPopupMenu(view, menu, int16_t(x), int16_t(y), false, 0);
     procs->releaseMenu(menu);

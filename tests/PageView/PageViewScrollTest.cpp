@@ -240,26 +240,16 @@ using tessarin::test::RecordedAlerts;
 
 // Entries whose page-view work is not built yet say so instead of
 // answering as if it were done.
-TEST(PageViewPlaceholders, EntriesNotBuiltYetShowTheirNote)
+// The organiser answers its selection: no placeholder note any more.
+TEST(PageViewPlaceholders, SelectedPagesAnswerWithoutANote)
 {
   ViewHarness h(uniformPages(2));
   h.layOut(7, 0, 1.0);
   RecordedAlerts alerts;
   const DVPageView view = h.view->handle();
   int32_t pages[2] = {};
-  const struct {
-    const char* entry;
-    std::function<void()> call;
-  } cases[] = {
-      {"DVPageViewGetSelectedPages",
-       [&] { EXPECT_EQ(DVPageViewGetSelectedPages(view, pages, 2), 0); }},
-  };
-  for (const auto& c : cases) {
-    alerts.messages.clear();
-    c.call();
-    EXPECT_EQ(alerts.messages,
-              QStringList{QString::fromLatin1(c.entry) + " is not implemented yet!"});
-  }
+  EXPECT_EQ(DVPageViewGetSelectedPages(view, pages, 2), 0);
+  EXPECT_TRUE(alerts.messages.isEmpty());
 }
 
 } // namespace
