@@ -450,6 +450,7 @@ bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteData
         if (child->deleteEnabled())
           child->setValueEmpty();
     }
+    isModified_ = true;
     return true;
   }
   if (!data->deleteEnabled())
@@ -461,6 +462,7 @@ bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteData
     const auto it = std::find(items.begin(), items.end(), data);
     if (it != items.end() && data->key() == kLi) {
       items.erase(it);
+      isModified_ = true;
       return true;
     }
     // Every line of an Alt carries the container: the line's place among
@@ -478,10 +480,12 @@ bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteData
       }
       if (seen && position < items.size()) {
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(position));
+        isModified_ = true;
         return true;
       }
     }
   }
   data->setValueEmpty();
+  isModified_ = true;
   return true;
 }
