@@ -92,24 +92,28 @@ bool YAdditionalData::setXmpString(const QString& packet)
 bool YAdditionalData::appendXmpFileName(const QString& path)
 {
   auto merged = std::make_shared<YXmpDocument>();
-  const bool parsed = merged->createFromFile(path);
+  // A file that does not parse changes nothing.
+  if (!merged->createFromFile(path))
+    return false;
   isAppendData_ = true;
   generateData(merged, datas_);
   combineArrayItemSubItems(datas_);
   isModified_ = true;
   isAppendData_ = false;
-  return parsed;
+  return true;
 }
 
 bool YAdditionalData::replaceXmpFileName(const QString& path)
 {
   auto merged = std::make_shared<YXmpDocument>();
-  const bool parsed = merged->createFromFile(path);
+  // A file that does not parse changes nothing.
+  if (!merged->createFromFile(path))
+    return false;
   isReplaceData_ = true;
   generateData(merged, datas_);
   isReplaceData_ = false;
   isModified_ = true;
-  return parsed;
+  return true;
 }
 
 bool YAdditionalData::generateData(const std::shared_ptr<YXmpDocument>& document,
