@@ -1,6 +1,5 @@
 #include "xmp/YPrefsData.h"
 
-#include "Common/StringConv.h"
 #include "DVAPI/DVSpecialFolder.h"
 #include "DocInfo/YDocInfoXMP.h"
 #include "xmp/YXmpDocument.h"
@@ -9,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <folvane/du.h>
 
 const char* const PREFS_DC_FORMAT = "FileInfoLibPrefs:http___purl_org_dc_elements_____format";
 const char* const PREFS_DC_TITLE = "FileInfoLibPrefs:http___purl_org_dc_elements_____title";
@@ -127,13 +124,7 @@ YPrefsData::YPrefsData() : prefsDoc_(std::make_shared<YXmpDocument>()) {}
 
 QString YPrefsData::prefsFilePath()
 {
-  DUFileSys fileSys = nullptr;
-  DUPathName path = nullptr;
-  QString folder;
-  if (DVAcquireSpecialFolderPathName(kDVUserCategory, 0, true, &fileSys, &path) == 0 && path) {
-    folder = NSStringFromASPath(fileSys, path);
-    DUFileSysReleasePath(fileSys, path);
-  }
+  const QString folder = DVSpecialFolderPathString(kDVUserCategory, 0);
   // Without a support folder nothing is read or written anywhere else.
   if (folder.isEmpty())
     return QString();

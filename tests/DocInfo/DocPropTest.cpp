@@ -1340,6 +1340,11 @@ TEST_F(MetadataDialog, AdvancedPageAppendsDeletesAndCancelDropsIt)
                               runner.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
                               page.appendBtn()->click();
                               EXPECT_TRUE(rowTitled(page.xmlTreeOutlineView(), "[2]:Pear"));
+                              QTreeWidgetItem* writer =
+                                  rowTitled(page.xmlTreeOutlineView(), "photoshop:CaptionWriter");
+                              ASSERT_TRUE(writer);
+                              page.xmlTreeOutlineView()->setCurrentItem(writer);
+                              page.deleteBtn()->click();
                               metadata.cancelButton()->click();
                             }});
     dialog.descController()->additionalButton()->click();
