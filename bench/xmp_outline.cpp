@@ -19,7 +19,7 @@ constexpr int kProperties = 5000;
 QString buildPacket()
 {
   QString body;
-  const QString filler(120, u'x');
+  const QString filler(135, u'x');
   for (int i = 0; i < kProperties; ++i) {
     const QString name = QStringLiteral("ex:p%1").arg(i);
     switch (i % 3) {
