@@ -56,6 +56,7 @@
 #include "Dialog/YSPreferenceDlg.h"
 #include "Dialog/YSPropertyDlg.h"
 #include "DocInfo/DocInfoServed.h"
+#include "DocInfo/YDocAdditionalDataViewController.h"
 #include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YDocPropPageMakers.h"
 #include "DocInfo/YDocPropShow.h"
@@ -137,6 +138,7 @@ void initServedTables()
   YSServePasswordPrompt();
   DocInfoServeEntries();
   YDocPropInstallPageMakers();
+  YDocInstallAdditionalDataMaker();
   OVServeNoticesAndFloatingBars();
 }
 

@@ -172,3 +172,15 @@ int32_t DVAcquireSpecialFilePathNameWithDUText(int32_t category, int32_t folder,
   const QByteArray name = NSStringFromASText(fileName).toUtf8();
   return DVAcquireSpecialFilePathName(category, folder, name.constData(), fileSys, path);
 }
+
+QString DVSpecialFolderPathString(int32_t category, int32_t folder)
+{
+  DUFileSys fileSys = nullptr;
+  DUPathName path = nullptr;
+  QString text;
+  if (DVAcquireSpecialFolderPathName(category, folder, true, &fileSys, &path) == 0 && path) {
+    text = NSStringFromASPath(fileSys, path);
+    DUFileSysReleasePath(fileSys, path);
+  }
+  return text;
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QString;
+
 // Result codes of the folder and file functions.
 enum : int32_t { kDVSpecialFound = 0, kDVSpecialDoesNotExist = 2, kDVSpecialFailure = 4 };
 
@@ -22,3 +24,5 @@ int32_t DVAcquireSpecialFilePathName(int32_t category, int32_t folder, const cha
                                      DUFileSys* fileSys, DUPathName* path);
 int32_t DVAcquireSpecialFilePathNameWithDUText(int32_t category, int32_t folder, DUText fileName,
                                                DUFileSys* fileSys, DUPathName* path);
+// The folder (created when missing) as a path text; empty when it cannot be had.
+QString DVSpecialFolderPathString(int32_t category, int32_t folder);

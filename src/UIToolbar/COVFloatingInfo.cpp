@@ -1,7 +1,6 @@
 #include "UIToolbar/COVFloatingInfo.h"
 
 #include "Common/LocalizedString.h"
-#include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVImageResources.h"
 #include "DVAPI/DVSpecialFolder.h"
@@ -129,13 +128,7 @@ COVFBButtonInfor* COVFloatingInfo::GetButtonByName(DUAtom name) const
 
 QString COVFloatingInfo::GetUserInfFileName() const
 {
-  DUFileSys fileSys = nullptr;
-  DUPathName path = nullptr;
-  QString folder;
-  if (DVAcquireSpecialFolderPathName(kDVUserCategory, 2, true, &fileSys, &path) == 0 && path) {
-    folder = NSStringFromASPath(fileSys, path);
-    DUFileSysReleasePath(fileSys, path);
-  }
+  const QString folder = DVSpecialFolderPathString(kDVUserCategory, 2);
   if (folder.isEmpty())
     return QString();
   const QString bars = QDir(folder).filePath(QStringLiteral("FloatingBar"));

@@ -92,24 +92,28 @@ bool YAdditionalData::setXmpString(const QString& packet)
 bool YAdditionalData::appendXmpFileName(const QString& path)
 {
   auto merged = std::make_shared<YXmpDocument>();
-  const bool parsed = merged->createFromFile(path);
+  // A file that does not parse changes nothing.
+  if (!merged->createFromFile(path))
+    return false;
   isAppendData_ = true;
   generateData(merged, datas_);
   combineArrayItemSubItems(datas_);
   isModified_ = true;
   isAppendData_ = false;
-  return parsed;
+  return true;
 }
 
 bool YAdditionalData::replaceXmpFileName(const QString& path)
 {
   auto merged = std::make_shared<YXmpDocument>();
-  const bool parsed = merged->createFromFile(path);
+  // A file that does not parse changes nothing.
+  if (!merged->createFromFile(path))
+    return false;
   isReplaceData_ = true;
   generateData(merged, datas_);
   isReplaceData_ = false;
   isModified_ = true;
-  return parsed;
+  return true;
 }
 
 bool YAdditionalData::generateData(const std::shared_ptr<YXmpDocument>& document,
@@ -450,6 +454,7 @@ bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteData
         if (child->deleteEnabled())
           child->setValueEmpty();
     }
+    isModified_ = true;
     return true;
   }
   if (!data->deleteEnabled())
@@ -461,6 +466,7 @@ bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteData
     const auto it = std::find(items.begin(), items.end(), data);
     if (it != items.end() && data->key() == kLi) {
       items.erase(it);
+      isModified_ = true;
       return true;
     }
     // Every line of an Alt carries the container: the line's place among
@@ -478,10 +484,12 @@ bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteData
       }
       if (seen && position < items.size()) {
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(position));
+        isModified_ = true;
         return true;
       }
     }
   }
   data->setValueEmpty();
+  isModified_ = true;
   return true;
 }

@@ -37,7 +37,12 @@ public:
   void saveData();
   // saveData, then the packet as a file; false when it could not be written.
   bool saveDataToFile(const QString& path);
+  // A deletion marks the model modified, so confirming writes it.
   bool deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteDataPtr& data);
+  // The outline of the note tree; none when no packet was parsed.
+  YXmpTreeItemPtr generateTree();
+  bool insertTreeItemWithParent(const YXmpTreeItemPtr& parent, const YXmpNoteDataPtr& data);
+  bool insertArrayToTreeWithParent(const YXmpTreeItemPtr& parent, const YXmpNoteDataPtr& data);
   void addNecessaryItems();
   void combineArrayItemSubItems(std::vector<YXmpNoteDataPtr>& rootList);
   void saveDatasToXmlTree();

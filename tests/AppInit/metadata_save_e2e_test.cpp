@@ -3,6 +3,8 @@
 #include "AppDelegate.h"
 #include "Common/StringConv.h"
 #include "Common/TimeConv.h"
+#include "DocInfo/YDocAdditionalDataViewController.h"
+#include "DocInfo/YDocAdditionalDescViewController.h"
 #include "DocInfo/YDocDescViewController.h"
 #include "DocInfo/YDocPropViewController.h"
 #include "DocInfo/YuDocInfo.h"
@@ -13,6 +15,7 @@
 #include "UIFrame/YSFrameProcs.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
+#include "xmp/YPrefsData.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -20,7 +23,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -122,6 +127,61 @@ TEST(MetadataSave, EditedTitleKeepsThePacketsWrapperAboutAndProducerAndDatesTheS
       EXPECT_EQ(QDateTime::fromString(xmpText(packet, QLatin1String(date)), Qt::ISODate), modified)
           << date << "\n"
           << packet.toStdString();
+  });
+}
+
+TEST(MetadataSave, AdditionalMetadataDialogEditsReachTheSavedPacketAndAreRemembered)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("paper.pdf").toStdString();
+    writeDocument(path);
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    {
+      tessarin::test::ScriptedModalRunner runner;
+      runner.steps.push_back(
+          {QStringLiteral("YDocPropViewController"), [&runner](QDialog& window) {
+             auto* dialog = window.findChild<YDocPropViewController*>();
+             ASSERT_NE(dialog, nullptr);
+             QPushButton* additional = dialog->descController()->additionalButton();
+             ASSERT_TRUE(additional->isEnabled());
+             runner.steps.push_back(
+                 {QStringLiteral("QDialog"), [](QDialog& inner) {
+                    auto* metadata = inner.findChild<YDocAdditionalDataViewController*>();
+                    ASSERT_NE(metadata, nullptr);
+                    YDocAdditionalDescViewController& page = *metadata->descController();
+                    page.docTitleField()->setText(QStringLiteral("Dialog title"));
+                    page.keywordsTextView()->setPlainText(QStringLiteral("orchid"));
+                    metadata->okButton()->click();
+                  }});
+             additional->click();
+             dialog->okBtn()->click();
+           }});
+      YSGetFrameProcs().showDocumentProperties(0);
+      EXPECT_EQ(runner.ran, 2);
+    }
+    ASSERT_TRUE(doc->save());
+    started_app::settle();
+
+    DDDoc saved = tessarin::test::openDoc(path);
+    ASSERT_NE(saved, nullptr);
+    DUText text = DDDocGetXAPMetadata(saved);
+    const QString packet = NSStringFromASText(text);
+    DUTextDestroy(text);
+    DDDocClose(saved);
+    EXPECT_TRUE(packet.contains(QStringLiteral("<rdf:li xml:lang=\"x-default\">Dialog title")))
+        << packet.toStdString();
+    EXPECT_TRUE(packet.contains(QStringLiteral("<rdf:li>orchid</rdf:li>"))) << packet.toStdString();
+
+    QFile remembered(YPrefsData::prefsFilePath());
+    ASSERT_TRUE(remembered.open(QIODevice::ReadOnly));
+    const QByteArray file = remembered.readAll();
+    EXPECT_TRUE(file.contains("Dialog title")) << file.toStdString();
+    EXPECT_TRUE(file.contains("orchid"));
   });
 }
 

@@ -4,6 +4,8 @@
 #include "Common/AlertSink.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
@@ -13,7 +15,10 @@
 #include "DVAPI/YSAppNotificationEx.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/DocInfoServed.h"
+#include "DocInfo/YDocAdditionalAdvancedViewController.h"
 #include "DocInfo/YDocAdditionalDataDialog.h"
+#include "DocInfo/YDocAdditionalDataViewController.h"
+#include "DocInfo/YDocAdditionalDescViewController.h"
 #include "DocInfo/YDocAdvancedViewController.h"
 #include "DocInfo/YDocCustomViewController.h"
 #include "DocInfo/YDocDescViewController.h"
@@ -22,6 +27,7 @@
 #include "DocInfo/YDocInfoDesc.h"
 #include "DocInfo/YDocInfoInitialView.h"
 #include "DocInfo/YDocInfoSecurity.h"
+#include "DocInfo/YDocInfoXMP.h"
 #include "DocInfo/YDocInitialViewController.h"
 #include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YDocPropPageMakers.h"
@@ -44,9 +50,11 @@
 #include "UIFrame/YSFrameMgr.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
+#include "common/ChoosingSavePanel.h"
 #include "common/ScriptedModalRunner.h"
 #include "common/TestEnv.h"
 #include "xmp/YAdditionalDataMgr.h"
+#include "xmp/YPrefsData.h"
 
 #include <folvane/folvane.h>
 
@@ -57,14 +65,19 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -1179,4 +1192,265 @@ TEST_F(DocProperties, SecurityAddedWithOwnerRightsIsSavedEncrypted)
   EXPECT_EQ(DDDocGetCryptHandler(reopened), DUAtomFromString("Standard"));
   EXPECT_EQ(DDDocGetPermissionsEx(reopened) & 0x2u, 0u);
   DDDocClose(reopened);
+}
+
+namespace {
+
+// The real additional-metadata dialog, opened from the Description page.
+class MetadataDialog : public DocProperties {
+protected:
+  void SetUp() override
+  {
+    DocProperties::SetUp();
+    YDocInstallAdditionalDataMaker();
+    QFile::remove(YPrefsData::prefsFilePath());
+  }
+  void TearDown() override
+  {
+    YDocSetAdditionalDataMaker({});
+    DVSetFilePanelFactories(nullptr, nullptr);
+    DVSetDocPermCheck(nullptr);
+    QFile::remove(YPrefsData::prefsFilePath());
+    DocProperties::TearDown();
+  }
+  // Opens the metadata dialog from the properties' Description page, acts
+  // in it, then confirms the properties when it was confirmed.
+  void runMetadata(std::function<void(YDocAdditionalDataViewController&)> action)
+  {
+    runDialog(0, [this, action](QDialog& window, YDocPropViewController& dialog) {
+      runner.steps.push_back({QStringLiteral("QDialog"), [action](QDialog& inner) {
+                                auto* metadata =
+                                    inner.findChild<YDocAdditionalDataViewController*>();
+                                ASSERT_TRUE(metadata);
+                                action(*metadata);
+                              }});
+      dialog.descController()->additionalButton()->click();
+      if (window.isVisible())
+        dialog.okBtn()->click();
+    });
+  }
+  static QString packetOf(YSDoc* doc)
+  {
+    DUText stored = DDDocGetXAPMetadata(doc->getPDDoc());
+    const QString xmp = NSStringFromASText(stored);
+    DUTextDestroy(stored);
+    return xmp;
+  }
+  static QTreeWidgetItem* rowTitled(QTreeWidget* tree, const QString& start)
+  {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if ((*it)->text(0).startsWith(start))
+        return *it;
+    return nullptr;
+  }
+};
+
+const QString kDcNs = QStringLiteral("xmlns:dc=\"http://purl.org/dc/elements/1.1/\"");
+
+// A packet to start from: a model is ready only with one.
+std::string pdfWithPacket(const char* name, const std::string& info)
+{
+  return writePdf(
+      scratchFile(name), info,
+      packetWith(kDcNs, QStringLiteral("<dc:format>application/pdf</dc:format>")).toStdString());
+}
+
+std::string xmpFile(const char* name, const QString& content)
+{
+  const std::string path = scratchFile(name);
+  QFile file(QString::fromStdString(path));
+  file.open(QIODevice::WriteOnly);
+  file.write(content.toUtf8());
+  return path;
+}
+
+} // namespace
+
+TEST_F(MetadataDialog, RememberedAuthorIsAppendedAndTheFileIsWrittenOnOk)
+{
+  YDocInfoXMP earlier;
+  earlier.author = QStringLiteral("Rem");
+  YPrefsData().saveDoc(earlier);
+  YSDoc* doc = openFile(pdfWithPacket("remember.pdf", "/Author (A)"));
+  ASSERT_TRUE(doc);
+  runMetadata([](YDocAdditionalDataViewController& dialog) {
+    YDocAdditionalDescViewController& page = *dialog.descController();
+    ASSERT_EQ(page.dropButtons().size(), 8u);
+    EXPECT_TRUE(page.dropButtons()[1]->isEnabled());
+    EXPECT_FALSE(page.dropButtons()[0]->isEnabled());
+    QMenu* menu = page.getMenuByName(page.getNameByDropBtn(page.dropButtons()[1]));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    menu->actions().front()->trigger();
+    EXPECT_EQ(page.authorField()->text().toStdString(), "A;Rem");
+    page.keywordsTextView()->setPlainText(QStringLiteral("k1"));
+    dialog.okButton()->click();
+  });
+  EXPECT_NE(packetOf(doc).indexOf(QStringLiteral("Rem")), -1);
+  YPrefsData prefs;
+  prefs.createXmlDoc();
+  EXPECT_EQ(prefs.authorItems(), (QStringList{QStringLiteral("A"), QStringLiteral("Rem")}));
+  EXPECT_EQ(prefs.keywordsItems(), QStringList{QStringLiteral("k1")});
+}
+
+TEST_F(MetadataDialog, OkWritesThePacketOnlyWhenSomethingChanged)
+{
+  const struct {
+    bool changeStatus;
+    bool written;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    YSDoc* doc = openFile(pdfWithPacket("status.pdf", "/Title (T)"));
+    ASSERT_TRUE(doc);
+    const QString before = packetOf(doc);
+    runMetadata([&c](YDocAdditionalDataViewController& dialog) {
+      if (c.changeStatus)
+        dialog.descController()->copyrightStatusPopBtn()->setCurrentIndex(1);
+      dialog.okButton()->click();
+    });
+    EXPECT_EQ(packetOf(doc) != before, c.written) << c.changeStatus;
+    EXPECT_EQ(packetOf(doc).contains(QStringLiteral("Marked")), c.written);
+    EXPECT_TRUE(QFileInfo::exists(YPrefsData::prefsFilePath()));
+    closeDoc(doc);
+  }
+}
+
+TEST_F(MetadataDialog, AdvancedPageAppendsDeletesAndCancelDropsIt)
+{
+  const std::string bag = xmpFile(
+      "bag.xmp", packetWith(kDcNs, QStringLiteral("<dc:subject><rdf:Bag><rdf:li>Apple</rdf:li>"
+                                                  "<rdf:li>Pear</rdf:li></rdf:Bag></dc:subject>")));
+  const QString packet =
+      packetWith(kDcNs + QStringLiteral(" xmlns:photoshop=\"http://ns.adobe.com/photoshop/1.0/\""),
+                 QStringLiteral("<photoshop:CaptionWriter>Writer</photoshop:CaptionWriter>"));
+  YSDoc* doc = openFile(writePdf(scratchFile("advanced.pdf"), "/Title (T)", packet.toStdString()));
+  ASSERT_TRUE(doc);
+  DVSetFilePanelFactories(&test_panels::choosingOpenPanel, nullptr);
+  test_panels::gChosenPaths = {QString::fromStdString(bag)};
+  const QString before = packetOf(doc);
+
+  // Cancel after append and delete leaves the document as it was.
+  runDialog(0, [this](QDialog& window, YDocPropViewController& dialog) {
+    runner.steps.push_back({QStringLiteral("QDialog"), [this](QDialog& inner) {
+                              auto& metadata =
+                                  *inner.findChild<YDocAdditionalDataViewController*>();
+                              metadata.catalogOutlineView()->setCurrentRow(1);
+                              YDocAdditionalAdvancedViewController& page =
+                                  *metadata.advancedController();
+                              runner.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
+                              page.appendBtn()->click();
+                              EXPECT_TRUE(rowTitled(page.xmlTreeOutlineView(), "[2]:Pear"));
+                              QTreeWidgetItem* writer =
+                                  rowTitled(page.xmlTreeOutlineView(), "photoshop:CaptionWriter");
+                              ASSERT_TRUE(writer);
+                              page.xmlTreeOutlineView()->setCurrentItem(writer);
+                              page.deleteBtn()->click();
+                              metadata.cancelButton()->click();
+                            }});
+    dialog.descController()->additionalButton()->click();
+    window.close();
+  });
+  EXPECT_EQ(packetOf(doc), before);
+
+  // OK on the Advanced page hands the appended values back; a deletion is written.
+  runMetadata([this](YDocAdditionalDataViewController& dialog) {
+    dialog.catalogOutlineView()->setCurrentRow(1);
+    YDocAdditionalAdvancedViewController& page = *dialog.advancedController();
+    QTreeWidgetItem* writer = rowTitled(page.xmlTreeOutlineView(), "photoshop:CaptionWriter");
+    ASSERT_TRUE(writer);
+    page.xmlTreeOutlineView()->setCurrentItem(writer);
+    ASSERT_TRUE(page.deleteBtn()->isEnabled());
+    page.deleteBtn()->click();
+    EXPECT_FALSE(rowTitled(page.xmlTreeOutlineView(), "photoshop:CaptionWriter"));
+    runner.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
+    page.appendBtn()->click();
+    dialog.okButton()->click();
+  });
+  const QString after = packetOf(doc);
+  EXPECT_FALSE(after.contains(QStringLiteral("CaptionWriter"))) << after.toStdString();
+  EXPECT_TRUE(after.contains(QStringLiteral("Pear")));
+  YPrefsData prefs;
+  prefs.createXmlDoc();
+  EXPECT_TRUE(prefs.keywordsItems().contains(QStringLiteral("Pear")));
+}
+
+TEST_F(MetadataDialog, UnusableFilesShowANoteAndChangeNothing)
+{
+  const std::string malformed = xmpFile("malformed.xmp", QStringLiteral("<x:xmpmeta><rdf:RDF>"));
+  const std::string dtd =
+      xmpFile("dtd.xmp",
+              QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE x SYSTEM \"http://example.invalid/"
+                             "x.dtd\"><x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"));
+  const std::string missing = scratchFile("missing.xmp");
+  QFile::remove(QString::fromStdString(missing));
+  // A folder that cannot be written to: its place is a plain file.
+  const QString readOnly = QString::fromStdString(xmpFile("not-a-folder", QStringLiteral("x")));
+  const std::string path = pdfWithPacket("notes.pdf", "/Title (T)");
+  YSDoc* doc = openFile(path);
+  ASSERT_TRUE(doc);
+  const QString before = packetOf(doc);
+  const QByteArray pdfBytes = [&] {
+    QFile f(QString::fromStdString(path));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  NoteRecorder notes;
+  DVSetFilePanelFactories(&test_panels::choosingOpenPanel, &test_panels::choosingPanel);
+  runMetadata([&](YDocAdditionalDataViewController& dialog) {
+    dialog.catalogOutlineView()->setCurrentRow(1);
+    YDocAdditionalAdvancedViewController& page = *dialog.advancedController();
+    const int rows = page.xmlTreeOutlineView()->topLevelItemCount();
+    for (const std::string& file : {malformed, dtd, missing}) {
+      test_panels::gChosenPaths = {QString::fromStdString(file)};
+      runner.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
+      page.appendBtn()->click();
+      runner.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
+      page.replaceBtn()->click();
+      EXPECT_EQ(page.xmlTreeOutlineView()->topLevelItemCount(), rows) << file;
+    }
+    EXPECT_EQ(notes.notes.size(), 6);
+    for (const QString& target :
+         {readOnly + QStringLiteral("/out.xmp"), QString::fromStdString(path)}) {
+      test_panels::gChosenPath = target;
+      runner.steps.push_back({"savePanel", nullptr, QDialog::Accepted});
+      page.saveBtn()->click();
+    }
+    EXPECT_EQ(notes.notes.size(), 8);
+    dialog.okButton()->click();
+  });
+  EXPECT_EQ(packetOf(doc), before);
+  EXPECT_FALSE(QFileInfo::exists(readOnly + QStringLiteral("/out.xmp")));
+  QFile f(QString::fromStdString(path));
+  f.open(QIODevice::ReadOnly);
+  EXPECT_EQ(f.readAll(), pdfBytes);
+}
+
+TEST_F(MetadataDialog, WithoutModifyPermissionEverythingIsDisabled)
+{
+  YDocInfoXMP earlier;
+  earlier.title = QStringLiteral("Old");
+  earlier.author = QStringLiteral("Rem");
+  YPrefsData().saveDoc(earlier);
+  DVSetDocPermCheck(&refuseModify);
+  ASSERT_TRUE(openFile(pdfWithPacket("report.pdf", "/Title (T)")));
+  runMetadata([](YDocAdditionalDataViewController& dialog) {
+    YDocAdditionalDescViewController& page = *dialog.descController();
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             page.docTitleField(), page.authorField(), page.authorTitleField(),
+             page.descWriterField(), page.copyrightInfoUrlField(), page.copyrightStatusPopBtn()})
+      EXPECT_FALSE(field->isEnabled());
+    for (QPlainTextEdit* view :
+         {page.descTextView(), page.keywordsTextView(), page.copyrightNoticeTextView()})
+      EXPECT_TRUE(view->isReadOnly());
+    for (QToolButton* button : page.dropButtons())
+      EXPECT_FALSE(button->isEnabled());
+    YDocAdditionalAdvancedViewController& advanced = *dialog.advancedController();
+    for (QPushButton* button :
+         {advanced.replaceBtn(), advanced.appendBtn(), advanced.saveBtn(), advanced.deleteBtn()})
+      EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(
+        YDocAdditionalAdvancedViewController::proposedFileName(DVAppGetActiveDoc()).toStdString(),
+        "report.xmp");
+    dialog.cancelButton()->click();
+  });
 }

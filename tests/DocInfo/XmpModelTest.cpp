@@ -220,8 +220,10 @@ TEST(XmpModel, MergesAppendJoinsArraysAndReplaceWins)
   EXPECT_FALSE(broken.isDocReady());
   EXPECT_TRUE(broken.datas().empty());
   EXPECT_TRUE(broken.getXmlScript().isNull());
+  // A file that cannot be read changes nothing, not even the modified mark.
   EXPECT_FALSE(broken.appendXmpFileName(QStringLiteral("/no/such.xmp")));
-  EXPECT_TRUE(broken.isModified());
+  EXPECT_FALSE(broken.replaceXmpFileName(QStringLiteral("/no/such.xmp")));
+  EXPECT_FALSE(broken.isModified());
 }
 
 TEST(XmpModel, CustomNamesEncodeToXmlNamesAndBack)
