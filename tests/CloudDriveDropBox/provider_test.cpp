@@ -9,12 +9,14 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveStoreImpl.h"
 #include "CloudDriveAPI/DropBox/CloudDriveDropBox.h"
+#include "Common/ProcessRunner.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -39,6 +41,28 @@ struct Listener final : CloudDriveAuthListener {
   int authorizing = 0;
   QList<CloudDriveClientPtr> authorized;
   QList<qint64> errors;
+};
+
+// Answers the desktop's handler of a scheme query.
+class FakeRunner final : public ProcessRunner {
+public:
+  FakeRunner() : previous_(ProcessRunner::install(this)) {}
+  ~FakeRunner() override { ProcessRunner::install(previous_); }
+  bool startDetached(const QString&, const QStringList&, QString*) override { return false; }
+  ProcessResult run(const QString& program, const QStringList& arguments, int) override
+  {
+    calls.append(program + ' ' + arguments.join(' '));
+    ProcessResult result;
+    result.started = true;
+    result.exitCode = 0;
+    result.output = handler;
+    return result;
+  }
+  QByteArray handler = "tessarin.desktop\n";
+  QStringList calls;
+
+private:
+  ProcessRunner* previous_;
 };
 
 Server::Response ok(const QJsonObject& body)
@@ -102,6 +126,7 @@ struct ProviderTest : testing::Test {
   }
   QString state() const { return QUrlQuery(opened.last()).queryItemValue("state"); }
 
+  FakeRunner runner;
   QTemporaryDir dir;
   Server server;
   std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
@@ -236,6 +261,21 @@ TEST_F(ProviderTest, ARestartRestoresEveryAccountAndSignOutForgetsOne)
   start();
   EXPECT_EQ(manager->clients().size(), 1);
   EXPECT_TRUE(manager->getAuthorizedClientWithType("clouddrive-dropbox", "dbid:A"));
+}
+
+TEST_F(ProviderTest, AnUndeclaredSchemeShowsTheAlertAndOpensNoPage)
+{
+  runner.handler = "other-viewer.desktop\n";
+  QWidget window;
+  provider->authorize(&window);
+  EXPECT_EQ(runner.calls, QStringList{"xdg-mime query default x-scheme-handler/db-AbCkey"});
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_FALSE(provider->isAuthorizing());
+  EXPECT_EQ(listener->authorizing, 0);
+  const auto boxes = window.findChildren<QMessageBox*>();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_EQ(boxes.first()->property("errorCode").toInt(), 123);
+  EXPECT_FALSE(boxes.first()->text().isEmpty());
 }
 
 } // namespace

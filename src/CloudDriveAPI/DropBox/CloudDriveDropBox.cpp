@@ -3,10 +3,13 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveStoreImpl.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
+#include "Common/LocalizedString.h"
+#include "Common/ProcessRunner.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QJsonDocument>
+#include <QMessageBox>
 #include <QMutex>
 #include <QNetworkReply>
 #include <QRandomGenerator>
@@ -43,6 +46,18 @@ QString challengeOf(const QString& verifier)
   return QString::fromLatin1(
       QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
           .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// The service's messages as a platform error alert (domain "", code 123)
+// over the window the sign-in started from; none without a window.
+void showError(QWidget* parent, const QString& message)
+{
+  if (!parent)
+    return;
+  auto* box = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setProperty("errorCode", 123);
+  box->open();
 }
 
 QJsonObject tokensJson(const CloudDriveDropBoxClient::Tokens& tokens)
@@ -130,10 +145,30 @@ CloudDriveDropBox::makeClient(const CloudDriveDropBoxClient::Tokens& tokens,
   return client;
 }
 
-void CloudDriveDropBox::authorize(QWidget*)
+bool CloudDriveDropBox::isSchemeDeclared() const
+{
+  const ProcessResult result = ProcessRunner::current().run(
+      QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                   QStringLiteral("x-scheme-handler/db-") + appKey_});
+  return result.succeeded() && result.output.trimmed() == "tessarin.desktop";
+}
+
+void CloudDriveDropBox::authorize(QWidget* parent)
 {
   if (!manager_ || appKey_.isEmpty())
     return;
+  // Without a way back the page would leave the user stranded.
+  if (!CloudDriveManager::isNetworkReachable()) {
+    showError(parent,
+              LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_network_not_reachable")));
+    return;
+  }
+  if (!isSchemeDeclared()) {
+    showError(parent,
+              LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_dropbox_scheme_not_declared"))
+                  .arg(QStringLiteral("db-") + appKey_));
+    return;
+  }
   // Each attempt has its own state and verifier; a later one replaces it.
   state_ = randomToken(24);
   verifier_ = randomToken(48);

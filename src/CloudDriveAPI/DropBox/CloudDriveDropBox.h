@@ -44,6 +44,8 @@ public:
   QString name() const override { return QStringLiteral("Dropbox"); }
   bool isAuthorizing() const override { return !state_.isEmpty(); }
 
+  // The desktop names this application as the handler of the redirect.
+  bool isSchemeDeclared() const;
   // The redirect address of this application key.
   QString redirectUri() const;
 
