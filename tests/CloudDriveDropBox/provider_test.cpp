@@ -6,6 +6,7 @@
 #include "common/LoopbackHttpServer.h"
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveAuthListener.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveAuthViewController.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveStoreImpl.h"
 #include "CloudDriveAPI/DropBox/CloudDriveDropBox.h"
@@ -89,7 +90,7 @@ struct ProviderTest : testing::Test {
     hosts.authorize = server.url("/oauth2/authorize");
     previousHosts = CloudDriveDropBox::hosts();
     CloudDriveDropBox::setHosts(hosts);
-    previousBrowser = CloudDriveDropBox::setBrowser([this](const QUrl& url) {
+    CloudDriveAuthViewController::setBrowserProc([this](const QUrl& url) {
       opened.append(url);
       return true;
     });
@@ -105,7 +106,7 @@ struct ProviderTest : testing::Test {
   ~ProviderTest() override
   {
     CloudDriveDropBox::setHosts(previousHosts);
-    CloudDriveDropBox::setBrowser(previousBrowser);
+    CloudDriveAuthViewController::setBrowserProc(nullptr);
   }
 
   // A fresh start over the same store file and secrets.
@@ -136,7 +137,6 @@ struct ProviderTest : testing::Test {
   std::shared_ptr<CloudDriveDropBox> provider;
   QList<QUrl> opened;
   CloudDriveDropBox::Hosts previousHosts;
-  CloudDriveDropBox::Browser previousBrowser;
 };
 
 TEST_F(ProviderTest, OnlyThisAttemptsRedirectSignsInOnce)
@@ -261,6 +261,19 @@ TEST_F(ProviderTest, ARestartRestoresEveryAccountAndSignOutForgetsOne)
   start();
   EXPECT_EQ(manager->clients().size(), 1);
   EXPECT_TRUE(manager->getAuthorizedClientWithType("clouddrive-dropbox", "dbid:A"));
+}
+
+TEST_F(ProviderTest, TheWaitingWindowOpensThePageAndClosingItCancels)
+{
+  QWidget parent;
+  provider->authorize(&parent);
+  auto windows = parent.findChildren<CloudDriveAuthViewController*>();
+  ASSERT_EQ(windows.size(), 1);
+  ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+  EXPECT_EQ(opened.first().path(), "/oauth2/authorize");
+  windows.first()->reject();
+  EXPECT_FALSE(provider->isAuthorizing());
+  EXPECT_EQ(listener->errors, QList<qint64>{-50005});
 }
 
 TEST_F(ProviderTest, AnUndeclaredSchemeShowsTheAlertAndOpensNoPage)

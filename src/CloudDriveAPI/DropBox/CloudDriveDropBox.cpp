@@ -1,5 +1,6 @@
 #include "CloudDriveAPI/DropBox/CloudDriveDropBox.h"
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveAuthViewController.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveStoreImpl.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
@@ -7,7 +8,6 @@
 #include "Common/ProcessRunner.h"
 
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QMutex>
@@ -23,12 +23,6 @@ CloudDriveDropBox::Hosts& settingsHosts()
 {
   static CloudDriveDropBox::Hosts hosts;
   return hosts;
-}
-
-CloudDriveDropBox::Browser& settingsBrowser()
-{
-  static CloudDriveDropBox::Browser browser;
-  return browser;
 }
 
 QString randomToken(int bytes)
@@ -93,12 +87,6 @@ CloudDriveDropBox::Hosts CloudDriveDropBox::hosts()
 {
   QMutexLocker locker(&gSettingsLock);
   return settingsHosts();
-}
-
-CloudDriveDropBox::Browser CloudDriveDropBox::setBrowser(Browser browser)
-{
-  QMutexLocker locker(&gSettingsLock);
-  return std::exchange(settingsBrowser(), std::move(browser));
 }
 
 QString CloudDriveDropBox::type() const
@@ -183,14 +171,23 @@ void CloudDriveDropBox::authorize(QWidget* parent)
   query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri());
   page.setQuery(query);
   manager_->notifyAuthorizing(kCloudDriveTypeDropbox);
-  Browser browser;
-  {
-    QMutexLocker locker(&gSettingsLock);
-    browser = settingsBrowser();
+  closeWindow();
+  if (!parent) {
+    CloudDriveAuthViewController::openURL(page);
+    return;
   }
-  const bool opened = browser ? browser(page) : QDesktopServices::openUrl(page);
-  if (!opened)
-    fail(1, QStringLiteral("Unable to open the browser."));
+  // The page opens in the browser when the window appears; closing the
+  // window abandons the sign-in.
+  window_ = new CloudDriveAuthViewController(parent->window());
+  window_->setAttribute(Qt::WA_DeleteOnClose);
+  window_->setWindowTitle(manager_->authViewTitle());
+  std::weak_ptr<CloudDriveDropBox> weak = weak_from_this();
+  QObject::connect(window_, &QDialog::rejected, [weak] {
+    if (auto self = weak.lock())
+      self->cancelAuthorize();
+  });
+  window_->loadURL(page);
+  window_->open();
 }
 
 bool CloudDriveDropBox::onOpenURL(const QUrl& url)
@@ -204,6 +201,7 @@ bool CloudDriveDropBox::onOpenURL(const QUrl& url)
     return false;
   const QString verifier = std::exchange(verifier_, QString());
   state_.clear();
+  closeWindow();
   const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
   if (error == QLatin1String("access_denied")) {
     fail(kCancelledCode, QStringLiteral("Authorization flow was manually canceled by user!"));
@@ -289,7 +287,15 @@ void CloudDriveDropBox::cancelAuthorize()
     return;
   state_.clear();
   verifier_.clear();
+  closeWindow();
   fail(kCancelledCode, QStringLiteral("Authorization flow was manually canceled by user!"));
+}
+
+void CloudDriveDropBox::closeWindow()
+{
+  if (window_)
+    window_->close();
+  window_ = nullptr;
 }
 
 void CloudDriveDropBox::unauthorize(const QString& accountId)

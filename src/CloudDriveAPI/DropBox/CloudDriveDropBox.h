@@ -9,8 +9,11 @@
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 #include <functional>
+
+class CloudDriveAuthViewController;
 
 class CloudDriveDropBox final : public CloudDrive,
                                 public std::enable_shared_from_this<CloudDriveDropBox> {
@@ -18,9 +21,6 @@ public:
   struct Hosts : CloudDriveDropBoxClient::Hosts {
     QUrl authorize{QStringLiteral("https://www.dropbox.com/oauth2/authorize")};
   };
-  // Opens a page in the user's browser; false when none opened it.
-  using Browser = std::function<bool(const QUrl&)>;
-
   // The store keys: tokens (a credential) and the account records.
   static constexpr QLatin1StringView kAuthKey{"dropbox.auth"};
   static constexpr QLatin1StringView kUserInfoKey{"dropbox.cloud.user.info"};
@@ -32,8 +32,6 @@ public:
   // Where the routes and the sign-in page live (settings; tests).
   static void setHosts(const Hosts& hosts);
   static Hosts hosts();
-  // Answers the browser it replaces; empty: the desktop's.
-  static Browser setBrowser(Browser browser);
 
   void setup(CloudDriveManager* manager, const QString& appId, const QString& appSecret) override;
   void authorize(QWidget* parent) override;
@@ -61,6 +59,7 @@ private:
   void removeTokens(const QString& accountId);
   void exchange(const QString& code, const QString& verifier);
   void fail(qint64 code, const QString& description);
+  void closeWindow();
 
   CloudDriveManager* manager_ = nullptr;
   QString appKey_;
@@ -69,4 +68,6 @@ private:
   QString state_;
   QString verifier_;
   QNetworkAccessManager network_;
+  // The window waiting for the browser, while a sign-in from a window runs.
+  QPointer<CloudDriveAuthViewController> window_;
 };
