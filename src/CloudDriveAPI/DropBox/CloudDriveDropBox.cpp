@@ -73,8 +73,11 @@ CloudDriveDropBoxClient::Tokens tokensFrom(const QJsonObject& json)
 
 void CloudDriveDropBox::registerProvider()
 {
-  CloudDriveManager::setProviderFactory(kCloudDriveTypeDropbox,
-                                        [] { return std::make_shared<CloudDriveDropBox>(); });
+  // A factory installed before (a test's) stays.
+  CloudDriveManager::ProviderFactory previous = CloudDriveManager::setProviderFactory(
+      kCloudDriveTypeDropbox, [] { return std::make_shared<CloudDriveDropBox>(); });
+  if (previous)
+    CloudDriveManager::setProviderFactory(kCloudDriveTypeDropbox, previous);
 }
 
 void CloudDriveDropBox::setHosts(const Hosts& hosts)

@@ -27,7 +27,7 @@ public:
   // The code of a sign-in the user abandoned.
   static constexpr qint64 kCancelledCode = -50005;
 
-  // Installs the factory of this provider at the manager.
+  // Installs the factory of this provider at the manager unless one is.
   static void registerProvider();
   // Where the routes and the sign-in page live (settings; tests).
   static void setHosts(const Hosts& hosts);
