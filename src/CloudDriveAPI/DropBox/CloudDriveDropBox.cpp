@@ -223,24 +223,16 @@ bool CloudDriveDropBox::onOpenURL(const QUrl& url)
 
 void CloudDriveDropBox::exchange(const QString& code, const QString& verifier)
 {
-  if (!CloudDriveDropBoxClient::isTrustedBase(hosts_.api))
-    return fail(1, QStringLiteral("Untrusted service address"));
-  QUrl url = hosts_.api;
-  url.setPath(url.path() + QStringLiteral("/oauth2/token"));
-  QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::ContentTypeHeader,
-                    QByteArray("application/x-www-form-urlencoded"));
-  QUrlQuery form;
-  auto add = [&form](const char* key, const QString& value) {
-    form.addQueryItem(QLatin1String(key), QString::fromLatin1(QUrl::toPercentEncoding(value)));
-  };
-  add("grant_type", QStringLiteral("authorization_code"));
-  add("code", code);
-  add("code_verifier", verifier);
-  add("client_id", appKey_);
-  add("redirect_uri", redirectUri());
   network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = network_.post(request, form.query(QUrl::FullyEncoded).toUtf8());
+  QNetworkReply* reply = CloudDriveDropBoxClient::postToken(
+      network_, hosts_.api,
+      {{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+       {QStringLiteral("code"), code},
+       {QStringLiteral("code_verifier"), verifier},
+       {QStringLiteral("client_id"), appKey_},
+       {QStringLiteral("redirect_uri"), redirectUri()}});
+  if (!reply)
+    return fail(1, QStringLiteral("Untrusted service address"));
   std::weak_ptr<CloudDriveDropBox> weak = weak_from_this();
   QObject::connect(reply, &QNetworkReply::finished, reply, [weak, reply] {
     reply->deleteLater();

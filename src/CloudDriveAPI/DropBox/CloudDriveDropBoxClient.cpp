@@ -60,6 +60,12 @@ CloudDriveErrorPtr errorFor(const CloudDriveDropBoxClient::Reply& reply, Route r
   }
 }
 
+// The metadata record that create and delete routes answer with.
+QJsonObject metadataOf(const CloudDriveDropBoxClient::Reply& reply)
+{
+  return parseObject(reply.body).value(QLatin1String("metadata")).toObject();
+}
+
 CloudDriveErrorPtr localError(const QString& text)
 {
   return CloudDriveError::errorWithType(kCloudDriveErrorDropboxClient, text);
@@ -221,24 +227,32 @@ void CloudDriveDropBoxClient::send(std::shared_ptr<Call> call,
       });
 }
 
-void CloudDriveDropBoxClient::refresh(std::function<void(bool)> done)
+QNetworkReply* CloudDriveDropBoxClient::postToken(QNetworkAccessManager& network, const QUrl& api,
+                                                  const QList<QPair<QString, QString>>& fields)
 {
-  if (!isTrustedBase(hosts_.api)) {
-    done(false);
-    return;
-  }
-  QUrl url = hosts_.api;
+  if (!isTrustedBase(api))
+    return nullptr;
+  QUrl url = api;
   url.setPath(url.path() + QStringLiteral("/oauth2/token"));
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader,
                     QByteArray("application/x-www-form-urlencoded"));
   QUrlQuery form;
-  form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));
-  form.addQueryItem(QStringLiteral("refresh_token"),
-                    QString::fromLatin1(QUrl::toPercentEncoding(tokens_.refresh)));
-  form.addQueryItem(QStringLiteral("client_id"),
-                    QString::fromLatin1(QUrl::toPercentEncoding(hosts_.appKey)));
-  QNetworkReply* reply = network_.post(request, form.query(QUrl::FullyEncoded).toUtf8());
+  for (const auto& [key, value] : fields)
+    form.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+  return network.post(request, form.query(QUrl::FullyEncoded).toUtf8());
+}
+
+void CloudDriveDropBoxClient::refresh(std::function<void(bool)> done)
+{
+  QNetworkReply* reply = postToken(network_, hosts_.api,
+                                   {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                    {QStringLiteral("refresh_token"), tokens_.refresh},
+                                    {QStringLiteral("client_id"), hosts_.appKey}});
+  if (!reply) {
+    done(false);
+    return;
+  }
   std::weak_ptr<CloudDriveDropBoxClient> weak = weak_from_this();
   QObject::connect(reply, &QNetworkReply::finished, reply, [this, weak, reply, done] {
     reply->deleteLater();
@@ -271,8 +285,7 @@ void CloudDriveDropBoxClient::createFolderWithName(const QString& name, CloudDri
       [answer](const Reply& reply) {
         if (reply.status != 200)
           return void(answer.answer(nullptr, errorFor(reply, Route::Plain)));
-        const QJsonObject meta =
-            parseObject(reply.body).value(QLatin1String("metadata")).toObject();
+        const QJsonObject meta = metadataOf(reply);
         answer.answer(CloudDriveDropBoxFolderItem::itemWithFolderMeta(meta), nullptr);
       },
       false);
@@ -564,8 +577,7 @@ void CloudDriveDropBoxClient::removeItem(CloudDriveItemPtr item, ItemResponse re
       [answer](const Reply& reply) {
         if (reply.status != 200)
           return void(answer.answer(nullptr, errorFor(reply, Route::Plain)));
-        const QJsonObject meta =
-            parseObject(reply.body).value(QLatin1String("metadata")).toObject();
+        const QJsonObject meta = metadataOf(reply);
         CloudDriveItemPtr removed = CloudDriveDropBoxItem::itemWithMeta(meta);
         answer.answer(removed ? removed : std::make_shared<CloudDriveDropBoxItem>(meta), nullptr);
       },

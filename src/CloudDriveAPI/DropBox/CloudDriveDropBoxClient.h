@@ -78,6 +78,11 @@ public:
   };
   struct Call;
 
+  // Posts a form to the token route of that API base, never following a
+  // redirect; null when the base may not carry credentials.
+  static QNetworkReply* postToken(QNetworkAccessManager& network, const QUrl& api,
+                                  const QList<QPair<QString, QString>>& fields);
+
 private:
   void send(std::shared_ptr<Call> call, std::function<void(const Reply&)> done, bool retried);
   void refresh(std::function<void(bool)> done);
