@@ -414,3 +414,25 @@ TEST(DropBoxClient, ArgumentsAreAsciiAndTokensGoOnlyToTrustedHosts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DropBoxTest, ADownloadOfNothingAnswersWithAnError)
+{
+  bool done = false;
+  CloudDriveErrorPtr error;
+  client->downloadFile(
+      nullptr, false, QString(),
+      [&](CloudDriveFileItemPtr item, CloudDriveErrorPtr e) {
+        EXPECT_FALSE(item);
+        error = e;
+        done = true;
+      },
+      nullptr);
+  waitFor(done);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->errorType(), 106);
+  EXPECT_TRUE(server.requests().isEmpty());
+}
+
+} // namespace
