@@ -212,9 +212,7 @@ bool CloudDriveDropBox::onOpenURL(const QUrl& url)
   }
   const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
   if (!error.isEmpty() || code.isEmpty()) {
-    const QString description =
-        query.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
-    fail(1, description.isEmpty() ? error : description);
+    fail(1, error.isEmpty() ? QStringLiteral("No authorization code") : error);
     return true;
   }
   exchange(code, verifier);
@@ -244,7 +242,7 @@ void CloudDriveDropBox::exchange(const QString& code, const QString& verifier)
     const QString access = body.value(QLatin1String("access_token")).toString();
     const QString accountId = body.value(QLatin1String("account_id")).toString();
     if (status != 200 || access.isEmpty() || accountId.isEmpty()) {
-      const QString text = body.value(QLatin1String("error_description")).toString();
+      const QString text = body.value(QLatin1String("error")).toString();
       return self->fail(status ? status : 1,
                         text.isEmpty() ? QStringLiteral("Network Request Failed") : text);
     }

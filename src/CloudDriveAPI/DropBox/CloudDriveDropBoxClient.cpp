@@ -38,13 +38,11 @@ CloudDriveErrorPtr errorFor(const CloudDriveDropBoxClient::Reply& reply, Route r
   switch (reply.status) {
   case 409: {
     const QJsonObject body = parseObject(reply.body);
-    const QString summary = body.value(QLatin1String("error_summary")).toString();
     const QString tag =
         body.value(QLatin1String("error")).toObject().value(QLatin1String(".tag")).toString();
     const bool lookup = route == Route::GetMetadata && tag == QLatin1String("path");
-    return CloudDriveError::errorWithType(lookup ? kCloudDriveErrorNotFound
-                                                 : kCloudDriveErrorDropboxRoute,
-                                          summary.isEmpty() ? details : summary);
+    return CloudDriveError::errorWithType(
+        lookup ? kCloudDriveErrorNotFound : kCloudDriveErrorDropboxRoute, details);
   }
   case 500:
   case 503:
