@@ -225,6 +225,9 @@ TEST_F(DropBoxTest, UploadChoosesTheRoadBySizeAndSendsOffsetsInOrder)
     EXPECT_EQ(item->size(), c.size);
     EXPECT_EQ(routes(), c.routes);
     EXPECT_FALSE(overTotal);
+    QCoreApplication::processEvents();
+    if (c.size > 0)
+      EXPECT_EQ(last, c.size);
     QFile original(local);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_TRUE(received == original.readAll());
