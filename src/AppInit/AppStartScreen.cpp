@@ -4,6 +4,7 @@
 #include "AppInit/YSDocCommands.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
+#include "CloudDriveAPI/DropBox/CloudDriveDropBox.h"
 #include "Common/StringConv.h"
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
@@ -112,6 +113,14 @@ void AppInstallStartScreen()
 
 void AppSetupCloudDrive()
 {
+  const QString dropBoxBase = YCloudDriveSettings::fromInfo().dropBoxBaseURL;
+  if (!dropBoxBase.isEmpty()) {
+    CloudDriveDropBox::Hosts hosts;
+    hosts.api = hosts.content = QUrl(dropBoxBase);
+    hosts.authorize = QUrl(dropBoxBase + QStringLiteral("/oauth2/authorize"));
+    CloudDriveDropBox::setHosts(hosts);
+  }
+  CloudDriveDropBox::registerProvider();
   YCloudDrive::setup();
   YRecentItemsViewController::setCloudEntryNameProc(
       [](const CloudDriveClient& client) { return YCloudDrive::cloudDriveEntryName(client); });

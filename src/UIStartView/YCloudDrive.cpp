@@ -68,6 +68,7 @@ YCloudDriveSettings YCloudDriveSettings::fromInfo()
   YCloudDriveSettings settings;
   settings.oneDriveClientId = infoString(info, "CloudDriveOneDriveClientId");
   settings.dropBoxAppKey = infoString(info, "CloudDriveDropboxAppKey");
+  settings.dropBoxBaseURL = infoString(info, "CloudDriveDropboxBaseURL");
   settings.googleDriveClientId = infoString(info, "CloudDriveGoogleClientId");
   settings.googleDriveClientSecret = infoString(info, "CloudDriveGoogleClientSecret");
   return settings;

@@ -39,6 +39,8 @@ using YCloudDocLocationProc = std::function<YCloudDocLocation(const YSDoc*)>;
 struct YCloudDriveSettings {
   QString oneDriveClientId;
   QString dropBoxAppKey;
+  // Empty: the service's own hosts; else one base for all its routes.
+  QString dropBoxBaseURL;
   QString googleDriveClientId;
   QString googleDriveClientSecret;
 
