@@ -48,12 +48,7 @@ void CAttachItem::UpdateData()
 std::string CAttachItem::GetFilename() const
 {
   std::string name;
-  CallInEngineFrame([&] {
-    DabObj value = Lookup(fileSpec_, {"UF"});
-    if (DabObjGetType(value) != DAB_T_STRING)
-      value = Lookup(fileSpec_, {"F"});
-    name = TextOf(value);
-  });
+  CallInEngineFrame([&] { name = package::FileNameOf(fileSpec_); });
   return name;
 }
 

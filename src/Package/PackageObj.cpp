@@ -29,6 +29,14 @@ std::string TextOf(DabObj obj)
   return DabObjGetType(obj) == DAB_T_STRING ? GetCosStringValue(obj) : std::string();
 }
 
+std::string FileNameOf(DabObj fileSpec)
+{
+  DabObj value = Lookup(fileSpec, {"UF"});
+  if (DabObjGetType(value) != DAB_T_STRING)
+    value = Lookup(fileSpec, {"F"});
+  return TextOf(value);
+}
+
 int32_t IntegerOf(DabObj obj)
 {
   return DabObjGetType(obj) == DAB_T_INTEGER ? DabIntegerValue(obj) : 0;

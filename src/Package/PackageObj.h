@@ -14,6 +14,8 @@ namespace package {
 DabObj Lookup(DabObj obj, std::initializer_list<const char*> keys);
 // A string's bytes as UTF-8 text; empty for anything else.
 std::string TextOf(DabObj obj);
+// A file specification's name: /UF, else /F, as UTF-8 text.
+std::string FileNameOf(DabObj fileSpec);
 // An integer, or 0.
 int32_t IntegerOf(DabObj obj);
 // Whether obj is a dictionary (or stream).

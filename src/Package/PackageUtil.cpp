@@ -387,3 +387,21 @@ bool IsPDFFileName(const char* name)
 {
   return name && QString::fromUtf8(name).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
 }
+
+std::string Wrapper_GetFileNameFromFSObj(DabObj fileSpec)
+{
+  std::string name;
+  CallInEngineFrame([&] { name = package::FileNameOf(fileSpec); });
+  return name;
+}
+
+DabObj Wrapper_GetFSObjFromPDDoc(DDDoc doc, const char* key, int32_t length)
+{
+  DabObj spec = DabNewNull();
+  CallInEngineFrame([&] {
+    const DDNameTree tree = GetEFNameTreeFromDoc(doc, false);
+    if (key && length > 0 && DDNameTreeIsValid(tree))
+      spec = DDNameTreeGet(tree, key, length);
+  });
+  return spec;
+}

@@ -38,3 +38,8 @@ void DeleteAttachment(DDDoc doc, const CAttachItem* item, std::vector<CAttachIte
 bool SetSchemaItemString(DabObj obj, const SCollectionField& field, const char* text, DabDoc doc);
 void SetDefaultValueOfXY(DDDoc doc, DabObj obj, const SPackageInfo& info);
 bool IsPDFFileName(const char* name);
+// The member file's name (/UF, else /F); empty on an engine error.
+std::string Wrapper_GetFileNameFromFSObj(DabObj fileSpec);
+// The file specification stored under the key bytes; the null object when
+// absent.
+DabObj Wrapper_GetFSObjFromPDDoc(DDDoc doc, const char* key, int32_t length);

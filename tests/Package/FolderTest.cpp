@@ -202,3 +202,19 @@ TEST_F(Folders, ItemValuesFollowTheFieldKind)
   EXPECT_EQ(std::string(project, size_t(length)), "Apollo");
   EXPECT_EQ(DabObjGetType(get(ci, "Cost")), DAB_T_FIXED);
 }
+
+TEST_F(Folders, MembersByKeyAndPdfNames)
+{
+  const std::string key = PortfolioFixture::key(0, "a.pdf");
+  const DabObj spec = fx().addMemberKey(key, "a.pdf");
+  EXPECT_TRUE(DabObjEqual(Wrapper_GetFSObjFromPDDoc(doc(), key.data(), int32_t(key.size())), spec));
+  EXPECT_EQ(DabObjGetType(Wrapper_GetFSObjFromPDDoc(doc(), "none", 4)), DAB_T_NULL);
+  EXPECT_EQ(Wrapper_GetFileNameFromFSObj(spec), "a.pdf");
+  struct Case {
+    const char* name;
+    bool pdf;
+  };
+  const Case cases[] = {{"a.pdf", true}, {"B.PDF", true}, {"a.pdfx", false}, {"pdf", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IsPDFFileName(c.name), c.pdf) << c.name;
+}
