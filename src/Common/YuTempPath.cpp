@@ -78,6 +78,19 @@ QString GenerateRandomSubPath()
   return sub;
 }
 
+bool YuIsInPrivateTempFolder(const QString& path)
+{
+  const QString root = QFileInfo(privateRoot()).canonicalFilePath();
+  const QFileInfo info(path);
+  const QString name = info.fileName();
+  if (root.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    return false;
+  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+  if (folder.isEmpty())
+    return false;
+  return folder == root || folder.startsWith(root + QLatin1Char('/'));
+}
+
 QString YuGetTempDirPath()
 {
   const QString root = privateRoot();

@@ -16,5 +16,9 @@ QString YuGetTempFilePath(const QString& fileName);
 // without control characters, at most 200 UTF-8 bytes; "", "." and ".."
 // become "Untitled".
 QString YuSanitisedFileName(const QString& fileName);
+// Whether path names an entry strictly inside the private temporary folder:
+// its folder is resolved to a canonical path, its last component is not
+// followed. False when there is no private folder.
+bool YuIsInPrivateTempFolder(const QString& path);
 // Four characters of 0-9A-Z from the standard generator.
 QString GenerateRandomSubPath();

@@ -1,0 +1,131 @@
+// A portfolio in the started program: it opens as an ordinary document, and
+// File > Save keeps every member, folder, item value and the schema.
+#include "AppDelegate.h"
+#include "DVAPI/DVApp.h"
+#include "Document/YSDoc.h"
+#include "Fixtures.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
+#include "Package/CFolderItem.h"
+#include "Package/PackageEnum.h"
+#include "Package/PackageInfo.h"
+#include "Package/PackageObj.h"
+#include "Package/PackageUtil.h"
+#include "StartedApp.h"
+#include "ViewerTestSupport.h"
+#include "common/PortfolioFixture.h"
+
+#include <folvane/folvane.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tessarin::test::PortfolioFixture;
+
+struct Contents {
+  std::map<std::string, std::string> members; // name to /CI Project
+  std::vector<std::pair<std::string, int32_t>> folders;
+  std::vector<std::string> schema;
+};
+
+Contents contentsOf(DDDoc doc)
+{
+  Contents out;
+  EnumAllFileAttach(
+      doc,
+      [](CAttachItem* item, void* data) -> uint16_t {
+        std::unique_ptr<CAttachItem> owned(item);
+        static_cast<Contents*>(data)->members[owned->GetFilename()] =
+            package::TextOf(package::Lookup(owned->GetFilespecCosObject(), {"CI", "Project"}));
+        return 1;
+      },
+      &out);
+  EnumAllFolder(
+      doc,
+      [](CFolderItem* item, int32_t parentID, void* data) -> uint16_t {
+        std::unique_ptr<CFolderItem> owned(item);
+        static_cast<Contents*>(data)->folders.emplace_back(owned->GetName(), parentID);
+        return 1;
+      },
+      &out);
+  SPackageInfo info;
+  YuGetPackageInfoEx(doc, info);
+  for (const SCollectionField& field : info.schema)
+    out.schema.push_back(field.strKey);
+  return out;
+}
+
+void writePortfolio(const std::string& path)
+{
+  tessarin::test::makePdf(path, 1);
+  DDDoc doc = tessarin::test::openDoc(path);
+  ASSERT_NE(doc, nullptr);
+  PortfolioFixture fx(doc);
+  fx.addField("Project", "S", "Project", 3);
+  const DabObj root = fx.root(3);
+  const DabObj a = fx.addFolder(root, 1, "Reports");
+  fx.addFolder(a, 2, "Drafts");
+  fx.setCI(fx.addMember(0, "cover.pdf", "Cover"), "Project", "Apollo");
+  fx.setCI(fx.addMember(1, "q1.pdf"), "Project", "Gemini");
+  fx.addMember(2, "draft.txt");
+  DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(doc);
+}
+
+TEST(PortfolioE2E, OpensAsADocumentAndSurvivesFileSave)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("portfolio.pdf").toStdString();
+    writePortfolio(path);
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    const Contents before = contentsOf(doc->pdDoc());
+    EXPECT_EQ(before.members.size(), 3u);
+    EXPECT_EQ(before.folders.size(), 2u);
+    EXPECT_FALSE(doc->pdDoc() && (DDDocGetFlags(doc->pdDoc()) & DD_DOC_MODIFIED));
+
+    // A value written through the model makes the save needed.
+    SCollectionField project;
+    project.asKey = DUAtomFromString("Project");
+    project.asSubtype = DUAtomFromString("S");
+    const DabObj spec = DDNameTreeGet(GetEFNameTreeFromDoc(doc->pdDoc(), false),
+                                      PortfolioFixture::key(2, "draft.txt").data(),
+                                      int32_t(PortfolioFixture::key(2, "draft.txt").size()));
+    ASSERT_TRUE(SetSchemaItemString(spec, project, "Mercury", DDDocGetDabDoc(doc->pdDoc())));
+
+    _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "Save");
+    ASSERT_NE(item, nullptr);
+    DVMenuItemExecute(item);
+    DVMenuItemRelease(item);
+    started_app::settle();
+
+    EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"),
+                                {QStringLiteral("--check"), QString::fromStdString(path)}),
+              0);
+    DDDoc saved = tessarin::test::openDoc(path);
+    ASSERT_NE(saved, nullptr);
+    const Contents after = contentsOf(saved);
+    DDDocClose(saved);
+    std::map<std::string, std::string> expected = before.members;
+    expected["draft.txt"] = "Mercury";
+    EXPECT_EQ(after.members, expected);
+    EXPECT_EQ(after.folders, before.folders);
+    EXPECT_EQ(after.schema, before.schema);
+    EXPECT_EQ(after.schema.front(), "Project");
+  });
+}
+
+} // namespace
