@@ -310,9 +310,16 @@ void CYPDFPrint::StartPrint()
     case 6:
       PrintThreadProc_1v1(pages);
       break;
+    case 4:
+      PrintThreadProc_Tile(pages);
+      break;
+    case 5:
+      PrintThreadProc_Sheet(pages);
+      break;
+    case 7:
+      PrintThreadProc_Booklet(pages);
+      break;
     default:
-      // Poster, several pages per sheet and booklets have loops of their
-      // own; other values print nothing.
       break;
     }
   });

@@ -179,6 +179,12 @@ protected:
           nullptr, onePrinter(outputOpens), std::make_unique<RecordingSubmitter>(printer)));
       context->NSPrintInfo()->copies = deviceCopies;
       context->NSPrintInfo()->paperWidth = paperWidth;
+      if (landscape) {
+        PrintSessionInfo& info = *context->NSPrintInfo();
+        std::swap(info.paperWidth, info.paperHeight);
+        std::swap(info.imageableWidth, info.imageableHeight);
+        info.orientation = 2;
+      }
       return context;
     };
     previousProcs_ = SetPrintBridgeProcs(procs);
@@ -241,6 +247,7 @@ protected:
   bool outputOpens = true;
   int32_t deviceCopies = 1;
   double paperWidth = PrintSessionInfo().paperWidth;
+  bool landscape = false;
   std::vector<DVDoc> willPrint, didPrint;
   std::function<void(DVDoc)> onWill, onDid;
 
@@ -621,3 +628,55 @@ TEST_F(PrintRequest, AJobThatFailsAfterItsOutputOpenedSaysWhy)
 }
 
 } // namespace
+
+TEST_F(PrintRequest, SeveralPagesPerSheetAndBooklets)
+{
+  struct Case {
+    const char* name;
+    int pages;
+    bool landscape;
+    std::function<void(PrintInfo&)> edit;
+    Sheets want;
+  };
+  const auto sheet = [](int32_t style, int32_t order) {
+    return [=](PrintInfo& info) {
+      info.zoomType = 5;
+      info.pageSizeType = PrintInfo::kSheetPanel;
+      info.sheetStyle = style;
+      info.pageOrder = order;
+    };
+  };
+  const auto booklet = [](int32_t binding, int32_t from, int32_t to, int32_t subset,
+                          bool reverse = false) {
+    return [=](PrintInfo& info) {
+      info.zoomType = 7;
+      info.pageSizeType = PrintInfo::kBookletPanel;
+      info.bookletBinding = binding;
+      info.bookletSheetFrom = from;
+      info.bookletSheetTo = to;
+      info.bookletSubset = subset;
+      info.reverse = reverse;
+    };
+  };
+  const Case cases[] = {
+      {"4-up", 7, false, sheet(1, 0), {"1 2 3 4", "5 6 7"}},
+      {"4-up down", 4, false, sheet(1, 2), {"1 3 2 4"}},
+      {"booklet", 5, true, booklet(0, 1, 2, 0), {"1", "2", "3", "4 5"}},
+      {"right bound", 5, true, booklet(1, 1, 2, 0), {"1", "2", "3", "5 4"}},
+      {"sheet 2", 5, true, booklet(0, 2, 2, 0), {"3", "4 5"}},
+      {"fronts", 5, true, booklet(0, 1, 2, 1), {"1", "3"}},
+      {"from 0", 5, true, booklet(0, 0, 2, 0), {"1", "2", "3", "4 5"}},
+      {"reversed", 5, true, booklet(0, 1, 2, 0, true), {"4 5", "3", "2", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    printer.jobs.clear();
+    landscape = c.landscape;
+    DVDoc doc = openPages(c.pages);
+    dialog.edit = c.edit;
+    DVDocDoPrint(doc);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0], c.want);
+  }
+  EXPECT_TRUE(alerts.shown.empty());
+}
