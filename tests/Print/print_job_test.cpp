@@ -680,3 +680,35 @@ TEST_F(PrintRequest, SeveralPagesPerSheetAndBooklets)
   }
   EXPECT_TRUE(alerts.shown.empty());
 }
+
+TEST_F(PrintRequest, PostersPrintOneSheetPerTile)
+{
+  struct Case {
+    const char* name;
+    int32_t marks;
+    bool labels;
+    size_t sheets;
+  };
+  const Case cases[] = {
+      {"no marks", 0, false, 4},
+      {"cut marks", 1, false, 6},
+      // Labels take the same room as marks.
+      {"labels", 0, true, 6},
+  };
+  DVDoc doc = openPages(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    printer.jobs.clear();
+    dialog.edit = [&](PrintInfo& info) {
+      info.zoomType = 4;
+      info.pageSizeType = PrintInfo::kPosterPanel;
+      info.tileScale = 200;
+      info.cutMarks = c.marks;
+      info.tileLabels = c.labels;
+    };
+    DVDocDoPrint(doc);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].size(), c.sheets);
+  }
+  EXPECT_TRUE(alerts.shown.empty());
+}
