@@ -14,10 +14,12 @@
 #include "Print/CCloseDocEvent.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/MemoryPrinterSource.h"
+#include "Print/PaperLayout.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintJobSubmitter.h"
+#include "Print/PrintRanges.h"
 #include "Print/PrintSessionInfo.h"
 #include "Print/PrintSettingKeys.h"
 #include "Print/PrintSettingWindow.h"
@@ -711,4 +713,38 @@ TEST_F(PrintRequest, PostersPrintOneSheetPerTile)
     EXPECT_EQ(printer.jobs[0].size(), c.sheets);
   }
   EXPECT_TRUE(alerts.shown.empty());
+}
+
+TEST_F(PrintRequest, ThePreviewShowsThePagesTheJobPrints)
+{
+  DVDoc doc = openPages(3);
+  for (bool fourUp : {false, true}) {
+    SCOPED_TRACE(fourUp ? "4-up" : "one per sheet");
+    printer.jobs.clear();
+    PrintInfo record;
+    dialog.edit = [&](PrintInfo& info) {
+      info.rangeType = PrintInfo::kCustomRanges;
+      info.ranges.clear();
+      ASSERT_TRUE(PrintDataUtil::ParseRanges("3,1,1-2", info.ranges, info.pageCount));
+      if (fourUp) {
+        info.zoomType = 5;
+        info.pageSizeType = PrintInfo::kSheetPanel;
+        info.sheetStyle = 1;
+      }
+      PrintDataUtil::UpdatePaperLayout(info);
+      record = info;
+    };
+    DVDocDoPrint(doc);
+    Sheets previewed;
+    for (int32_t i = 0; i < record.paperLayout.PaperCount(); ++i) {
+      std::string words;
+      for (int32_t page : record.paperLayout.Paper(i).pages)
+        if (page >= 0)
+          words += (words.empty() ? "" : " ") + std::to_string(page + 1);
+      previewed.push_back(words);
+    }
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0], previewed);
+    EXPECT_EQ(printer.jobs[0], fourUp ? Sheets{"3 1 1 2"} : (Sheets{"3", "1", "1", "2"}));
+  }
 }
