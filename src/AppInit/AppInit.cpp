@@ -77,6 +77,7 @@
 #include "Plugin/PluginHost.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintBridge.h"
+#include "Print/PrintPackage.h"
 #include "Print/SettingWindowController.h"
 #include "ProductPrivate/ProductPrivate.h"
 #include "ToolBar/DVToolButton.h"
@@ -153,6 +154,10 @@ void installPrinting()
 {
   PrintBridgeInstall();
   SettingWindowController::Install();
+  // Portfolio members print through the same job, several files in one run.
+  PrintBridgeProcs procs = SetPrintBridgeProcs({});
+  procs.printPackage = &PrintPackageDocuments;
+  SetPrintBridgeProcs(std::move(procs));
   // Ctrl+P in a document asks for the same print as the File menu's Print.
   YSAddDocKeyCommand(
       u'p', {[](YSDocPresenter& presenter) {

@@ -50,6 +50,12 @@ public:
 
   void SetReleaseContext(bool release) { releaseContext_ = release; }
   void SetMultiFiles(bool multi) { multiFiles_ = multi; }
+  // Several files, one after another with the same settings.
+  void StartMultiFilePrint(const std::vector<QString>& paths, const PrintInfo& settings,
+                           std::shared_ptr<PrintContext> context);
+  void SetMultiFilesPrintParam(const std::vector<QString>& paths,
+                               std::shared_ptr<PrintContext> context, const PrintInfo& settings);
+  bool PrintPackageFile();
 
   // The page loops.
   void InitPrintStatus(int32_t total);
@@ -124,6 +130,15 @@ private:
   std::mutex endLock_;
   std::condition_variable endCondition_;
   int32_t deviceNup_ = 0;
+
+  struct _t_MultiFilesPrintParam {
+    std::vector<QString> paths;
+    std::shared_ptr<PrintContext> context;
+    PrintInfo settings;
+    int32_t index = -1;
+    int32_t refused = 0;
+  } multi_;
+  void noteRefused();
 };
 
 // Set once the current job has sent its first page.

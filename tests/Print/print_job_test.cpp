@@ -19,6 +19,7 @@
 #include "Print/PrintContext.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintJobSubmitter.h"
+#include "Print/PrintPackage.h"
 #include "Print/PrintRanges.h"
 #include "Print/PrintSessionInfo.h"
 #include "Print/PrintSettingKeys.h"
@@ -35,6 +36,7 @@
 #include <folvane/hft.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -102,7 +104,7 @@ class ScriptedSettingWindow final : public PrintSettingWindow {
 public:
   ScriptedSettingWindow(DialogScript& script, DDDoc doc) : script_(script)
   {
-    info_.pageCount = DDDocGetNumPages(doc);
+    info_.pageCount = doc ? DDDocGetNumPages(doc) : 0;
     info_.zoomType = 0;
   }
   void SetPrintData(const PrintInfo& info) override
@@ -189,6 +191,7 @@ protected:
       }
       return context;
     };
+    procs.printPackage = &PrintPackageDocuments;
     previousProcs_ = SetPrintBridgeProcs(procs);
     SetPrintSettingWindowFactory(
         [this](DDDoc doc, int) { return std::make_unique<ScriptedSettingWindow>(dialog, doc); });
@@ -746,5 +749,84 @@ TEST_F(PrintRequest, ThePreviewShowsThePagesTheJobPrints)
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_EQ(printer.jobs[0], previewed);
     EXPECT_EQ(printer.jobs[0], fourUp ? Sheets{"3 1 1 2"} : (Sheets{"3", "1", "1", "2"}));
+  }
+}
+
+// Portfolio members handed over as bytes; the paths they were exported to
+// are kept to see that none remains.
+class FakePortfolio final : public PortfolioPrintSource {
+public:
+  struct Entry {
+    QString name;
+    std::string bytes;
+    bool exports = true;
+  };
+  std::vector<PortfolioMember> Members(int, DVDoc) override
+  {
+    std::vector<PortfolioMember> out;
+    for (const Entry& e : entries)
+      out.push_back({e.name, [this, e](const QString& path) {
+                       exported.push_back(path);
+                       if (!e.exports)
+                         return false;
+                       QFile file(path);
+                       return file.open(QIODevice::WriteOnly) &&
+                              file.write(e.bytes.data(), qint64(e.bytes.size())) ==
+                                  qint64(e.bytes.size());
+                     }});
+    return out;
+  }
+  std::vector<Entry> entries;
+  std::vector<QString> exported;
+};
+
+TEST_F(PrintRequest, PortfolioMembersPrintWithOneDialog)
+{
+  const std::string two = readFileBytes(makePdf(folder + "/two.pdf", 2));
+  const std::string three = readFileBytes(makePdf(folder + "/three.pdf", 3));
+  const std::string locked = folder + "/locked.pdf";
+  ASSERT_TRUE(
+      encryptWithQpdf(folder + "/two.pdf", locked, "", "owner", 128, true, {"--print=none"}));
+  const std::string noPrint = readFileBytes(locked);
+  struct Case {
+    const char* name;
+    std::vector<FakePortfolio::Entry> members;
+    size_t jobs;
+    std::vector<QString> notes;
+  };
+  const Case cases[] = {
+      {"two PDFs and a text",
+       {{"a.pdf", two}, {"notes.txt", "text"}, {"B.PDF", three}},
+       2,
+       {text("IDS_CONFIRM_PRINT_PDF_FILE")}},
+      {"one refuses",
+       {{"a.pdf", two}, {"c.pdf", noPrint}},
+       1,
+       {text("IDS_PORTFOLIO_NOT_PRINT_MSG2")}},
+      {"both refuse",
+       {{"c.pdf", noPrint}, {"d.pdf", noPrint}},
+       0,
+       {text("IDS_PORTFOLIO_NOT_PRINT_MSG1")}},
+      {"an export fails",
+       {{"a.pdf", two}, {"lost.pdf", two, false}, {"b.pdf", three}},
+       2,
+       {text("IDS_PORTFOLIO_EXPORT_FAILED")
+            .replace(QStringLiteral("%@"), QStringLiteral("lost.pdf"))}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto portfolio = std::make_shared<FakePortfolio>();
+    portfolio->entries = c.members;
+    auto previous = SetPortfolioPrintSource(portfolio);
+    printer.jobs.clear();
+    alerts.shown.clear();
+    dialog.shown = 0;
+    PrintBridge_PrintPortofioSelected();
+    SetPortfolioPrintSource(previous);
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(printer.jobs.size(), c.jobs);
+    EXPECT_EQ(alerts.shown, c.notes);
+    for (const QString& path : portfolio->exported)
+      EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
   }
 }
