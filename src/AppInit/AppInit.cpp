@@ -155,9 +155,11 @@ void installPrinting()
   PrintBridgeInstall();
   SettingWindowController::Install();
   // Portfolio members print through the same job, several files in one run.
-  PrintBridgeProcs procs = SetPrintBridgeProcs({});
-  procs.printPackage = &PrintPackageDocuments;
-  SetPrintBridgeProcs(std::move(procs));
+  {
+    PrintBridgeProcs printProcs = SetPrintBridgeProcs({});
+    printProcs.printPackage = &PrintPackageDocuments;
+    SetPrintBridgeProcs(std::move(printProcs));
+  }
   // Ctrl+P in a document asks for the same print as the File menu's Print.
   YSAddDocKeyCommand(
       u'p', {[](YSDocPresenter& presenter) {

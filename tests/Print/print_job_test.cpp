@@ -666,6 +666,7 @@ TEST_F(PrintRequest, SeveralPagesPerSheetAndBooklets)
   const Case cases[] = {
       {"4-up", 7, false, sheet(1, 0), {"1 2 3 4", "5 6 7"}},
       {"4-up down", 4, false, sheet(1, 2), {"1 3 2 4"}},
+      {"2-up turned", 2, false, sheet(0, 0), {"1 2"}},
       {"booklet", 5, true, booklet(0, 1, 2, 0), {"1", "2", "3", "4 5"}},
       {"right bound", 5, true, booklet(1, 1, 2, 0), {"1", "2", "3", "5 4"}},
       {"sheet 2", 5, true, booklet(0, 2, 2, 0), {"3", "4 5"}},
@@ -829,4 +830,25 @@ TEST_F(PrintRequest, PortfolioMembersPrintWithOneDialog)
     for (const QString& path : portfolio->exported)
       EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
   }
+}
+
+TEST_F(PrintRequest, CancelDuringAFourUpSheetEndsThatSheetAndTheJob)
+{
+  VisibleFrame frame;
+  DVDoc doc = openPages(16);
+  dialog.edit = [](PrintInfo& info) {
+    info.zoomType = 5;
+    info.pageSizeType = PrintInfo::kSheetPanel;
+    info.sheetStyle = 1;
+  };
+  ClickDuringSheet3 click;
+  DVAppRegisterNotification(NTF_DDDocWillPrintDoc, gExtensionID, ClickDuringSheet3::proc(), &click);
+  DVDocDoPrint(doc);
+  DVAppUnregisterNotification(NTF_DDDocWillPrintDoc, gExtensionID, ClickDuringSheet3::proc(),
+                              &click);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  ASSERT_EQ(printer.jobs[0].size(), 3u);
+  EXPECT_EQ(printer.jobs[0][0], "1 2 3 4");
+  EXPECT_EQ(printer.jobs[0][1], "5 6 7 8");
+  EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
 }
