@@ -256,36 +256,9 @@ bool CYPDFPrint::PrePrint(DDDoc doc)
 
 std::vector<int64_t> CYPDFPrint::PageList(const PrintInfo& settings)
 {
-  std::vector<int64_t> pages;
-  auto add = [&](int32_t page) {
-    if (PrintDataUtil::IsPageValid(page, settings))
-      pages.push_back(page);
-  };
-  switch (settings.rangeType) {
-  case PrintInfo::kCurrentPage:
-  case PrintInfo::kCurrentView:
-    add(settings.curPage);
-    break;
-  case PrintInfo::kCustomRanges:
-    for (const _t_PageRange& r : settings.ranges) {
-      const int32_t step = r.last < r.first ? -1 : 1;
-      for (int32_t p = r.first;; p += step) {
-        add(p);
-        if (p == r.last)
-          break;
-      }
-    }
-    break;
-  case PrintInfo::kAllPages:
-    for (int32_t p = 0; p < settings.pageCount; ++p)
-      add(p);
-    break;
-  default:
-    break;
-  }
-  if (settings.reverse)
-    std::reverse(pages.begin(), pages.end());
-  return pages;
+  std::vector<int32_t> pages;
+  PrintDataUtil::UpdatePagesToPrint(pages, settings);
+  return {pages.begin(), pages.end()};
 }
 
 void CYPDFPrint::PrintThread()
@@ -310,9 +283,16 @@ void CYPDFPrint::StartPrint()
     case 6:
       PrintThreadProc_1v1(pages);
       break;
+    case 4:
+      PrintThreadProc_Tile(pages);
+      break;
+    case 5:
+      PrintThreadProc_Sheet(pages);
+      break;
+    case 7:
+      PrintThreadProc_Booklet(pages);
+      break;
     default:
-      // Poster, several pages per sheet and booklets have loops of their
-      // own; other values print nothing.
       break;
     }
   });

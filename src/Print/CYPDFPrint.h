@@ -5,6 +5,7 @@
 
 #include "Print/PrintGeometry.h"
 #include "Print/PrintInfo.h"
+#include "Print/TileLayout.h"
 
 #include <folvane/types.h>
 
@@ -49,6 +50,12 @@ public:
 
   void SetReleaseContext(bool release) { releaseContext_ = release; }
   void SetMultiFiles(bool multi) { multiFiles_ = multi; }
+  // Several files, one after another with the same settings.
+  void StartMultiFilePrint(const std::vector<QString>& paths, const PrintInfo& settings,
+                           std::shared_ptr<PrintContext> context);
+  void SetMultiFilesPrintParam(const std::vector<QString>& paths,
+                               std::shared_ptr<PrintContext> context, const PrintInfo& settings);
+  bool PrintPackageFile();
 
   // The page loops.
   void InitPrintStatus(int32_t total);
@@ -60,10 +67,21 @@ public:
   bool IsCanceled();
   static DUBool PrintCancelProc(void* job);
   void PrintThreadProc_1v1(const std::vector<int64_t>& pages);
+  void PrintThreadProc_Sheet(const std::vector<int64_t>& pages);
+  void PrintThreadProc_Booklet(const std::vector<int64_t>& pages);
+  void PrintThreadProc_Tile(const std::vector<int64_t>& pages);
   bool GetPageInfo(DDPage page, float* w, float* h, _t_DURealMatrix* m, int32_t* rotation);
   void DrawPage_1v1(int32_t page, bool enlarge, bool shrink, const tagRECT* target,
                     bool quarterTurn, bool centre);
   void DoPrint(DDPage page, const _t_DURealMatrix& m, const _t_DUFixedRect& clip);
+  // Posters.
+  void DrawTile_Page(int32_t page);
+  void DrawTile_Paper(DDPage page, int32_t cols, int32_t rows, int32_t col, int32_t row,
+                      int32_t pageNumber);
+  void DrawTile_PaperR(DDPage page, int32_t cols, int32_t rows, int32_t col, int32_t row,
+                       int32_t pageNumber);
+  void DrawCutMark(const tagRECT& outer, const tagRECT& inner, int32_t pageNumber, int32_t col,
+                   int32_t row);
 
   bool mEnd() const { return end_; }
   bool mCancel() const { return cancel_; }
@@ -89,6 +107,9 @@ private:
   void ReportFailure(const QString& reason);
   void setEnd();
   _t_DUFixedRect printedArea(DDPage page) const;
+  bool tileInput(DDPage page, TileLayout::TileInput& in);
+  void drawTile(DDPage page, const TileLayout::TileCount& count, int32_t col, int32_t row,
+                int32_t pageNumber);
 
   std::shared_ptr<PrintContext> context_;
   std::shared_ptr<PrintContext> dialogContext_;
@@ -109,6 +130,15 @@ private:
   std::mutex endLock_;
   std::condition_variable endCondition_;
   int32_t deviceNup_ = 0;
+
+  struct _t_MultiFilesPrintParam {
+    std::vector<QString> paths;
+    std::shared_ptr<PrintContext> context;
+    PrintInfo settings;
+    int32_t index = -1;
+    int32_t refused = 0;
+  } multi_;
+  void noteRefused();
 };
 
 // Set once the current job has sent its first page.

@@ -102,6 +102,11 @@ void SetPrintSettingWindowFactory(PrintSettingWindowFactory factory, bool opensW
   gSettingWindows = std::move(factory);
 }
 
+std::unique_ptr<PrintSettingWindow> MakePrintSettingWindow(DDDoc doc, int several)
+{
+  return gSettingWindows ? gSettingWindows(doc, several) : nullptr;
+}
+
 PrintBridgeProcs SetPrintBridgeProcs(PrintBridgeProcs procs)
 {
   std::swap(gProcs, procs);

@@ -10,6 +10,7 @@
 
 class PrintContext;
 class PrinterSource;
+class PrintSettingWindow;
 struct PrintInfo;
 struct _t_DVDocPrintParams;
 
@@ -51,6 +52,9 @@ PrintBridgeProcs SetPrintBridgeProcs(PrintBridgeProcs procs);
 std::shared_ptr<PrintContext> PrintBridgeMakeContext();
 // The settings dialog's own context: over a new print information.
 std::shared_ptr<PrintContext> PrintBridgeMakeDialogContext();
+
+// The print settings dialog over doc; null when none is bound.
+std::unique_ptr<PrintSettingWindow> MakePrintSettingWindow(DDDoc doc, int several);
 
 // Puts the bridge behind the viewer's print calls (start-up).
 void PrintBridgeInstall();

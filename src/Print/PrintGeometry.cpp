@@ -50,3 +50,18 @@ QRectF CRectToCGRect(const tagRECT& rect)
 {
   return QRectF(rect.left, rect.bottom, rect.right - rect.left, rect.top - rect.bottom);
 }
+
+bool InvertMatrix(const _t_DURealMatrix& m, _t_DURealMatrix& out)
+{
+  const double det = double(m.a) * m.d - double(m.b) * m.c;
+  if (det == 0)
+    return false;
+  const double a = m.d / det, b = -m.b / det, c = -m.c / det, d = m.a / det;
+  out = {float(a),
+         float(b),
+         float(c),
+         float(d),
+         float(-(m.h * a + m.v * c)),
+         float(-(m.h * b + m.v * d))};
+  return true;
+}

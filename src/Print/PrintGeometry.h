@@ -27,3 +27,5 @@ tagRECT Util_MxRt(const _t_DURealMatrix& matrix, const _t_DUFixedRect& rect);
 void RectToRealRect(const tagRECT& rect, _t_DURealRect* out);
 // Origin (left, bottom), width right - left, height top - bottom.
 QRectF CRectToCGRect(const tagRECT& rect);
+// False, out untouched, for a matrix without an inverse.
+bool InvertMatrix(const _t_DURealMatrix& m, _t_DURealMatrix& out);

@@ -56,7 +56,8 @@ struct PrintInfo {
   int32_t bookletBinding = 0;   // 0 left, 1 right, 2 left tall, 3 right tall
   int32_t bookletSubset = 0;    // 0 both sides, 1 fronts, 2 backs
   int32_t bookletSheetFrom = 1; // 1-based
-  int32_t bookletSheetTo = 1;   // 1-based, inclusive
+  // 1-based, inclusive; until the dialog offers a sheet range, every sheet.
+  int32_t bookletSheetTo = INT32_MAX;
   bool deviceCopies = false;
   bool deviceCollate = false;
   int32_t orientation = 1; // 1 portrait, 2 landscape

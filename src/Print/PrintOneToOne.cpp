@@ -47,21 +47,6 @@ _t_DURealMatrix concat(const _t_DURealMatrix& m1, const _t_DURealMatrix& m2)
           m2.h * m1.a + m2.v * m1.c + m1.h, m2.h * m1.b + m2.v * m1.d + m1.v};
 }
 
-bool invert(const _t_DURealMatrix& m, _t_DURealMatrix& out)
-{
-  const double det = double(m.a) * m.d - double(m.b) * m.c;
-  if (det == 0)
-    return false;
-  const double a = m.d / det, b = -m.b / det, c = -m.c / det, d = m.a / det;
-  out = {float(a),
-         float(b),
-         float(c),
-         float(d),
-         float(-(m.h * a + m.v * c)),
-         float(-(m.h * b + m.v * d))};
-  return true;
-}
-
 _t_DUFixedRect intersectFixed(const _t_DUFixedRect& a, const _t_DUFixedRect& b)
 {
   _t_DUFixedRect r{std::max(a.left, b.left), std::min(a.top, b.top), std::min(a.right, b.right),
@@ -216,7 +201,7 @@ void CYPDFPrint::DrawPage_1v1(int32_t pageNumber, bool enlarge, bool shrink, con
     const PagePlacement placed = PlacePage_1v1(in, settings_);
 
     _t_DURealMatrix inverse;
-    if (!invert(placed.matrix, inverse))
+    if (!InvertMatrix(placed.matrix, inverse))
       return;
     const _t_DURealRect paper{0, in.paperHeight, in.paperWidth, 0};
     _t_DURealRect inPage{};

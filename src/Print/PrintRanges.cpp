@@ -116,21 +116,40 @@ bool IsPageValid(int32_t page, const PrintInfo& info)
 
 void UpdatePagesToPrint(std::vector<int32_t>& pages, const PrintInfo& info)
 {
+  // The preview and the job print these same pages: ranges as typed, each
+  // walked in its own direction, repeats kept.
+  const size_t first = pages.size();
+  const auto add = [&](int32_t page) {
+    if (IsPageValid(page, info))
+      pages.push_back(page);
+  };
   switch (info.rangeType) {
   case PrintInfo::kCurrentPage:
   case PrintInfo::kCurrentView:
-    pages.push_back(info.curPage);
-    return;
-  case PrintInfo::kAllPages:
+    add(info.curPage);
+    break;
   case PrintInfo::kCustomRanges:
+    for (const _t_PageRange& r : info.ranges) {
+      // Only the document's pages are walked, however far the range runs.
+      const int32_t lo = std::max(std::min(r.first, r.last), 0);
+      const int32_t hi = std::min(std::max(r.first, r.last), info.pageCount - 1);
+      if (lo > hi)
+        continue;
+      const bool down = r.last < r.first;
+      for (int32_t p = down ? hi : lo;; p += down ? -1 : 1) {
+        add(p);
+        if (p == (down ? lo : hi))
+          break;
+      }
+    }
+    break;
+  case PrintInfo::kAllPages:
+    for (int32_t page = 0; page < info.pageCount; ++page)
+      add(page);
     break;
   default:
-    return;
+    break;
   }
-  const size_t first = pages.size();
-  for (int32_t page = 0; page < info.pageCount; ++page)
-    if (IsPageValid(page, info))
-      pages.push_back(page);
   if (info.reverse)
     std::reverse(pages.begin() + std::ptrdiff_t(first), pages.end());
 }

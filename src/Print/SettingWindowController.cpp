@@ -25,6 +25,7 @@
 #include "Print/PrintDataUtil.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintRanges.h"
+#include "Print/TileLayout.h"
 #include "Print/Utility/CStepper.h"
 #include "Print/Utility/NumberText.h"
 
@@ -409,6 +410,16 @@ bool SettingWindowController::VerifyPrintData()
                     {LocalizedString::Lookup(QLatin1String(unit.key)), QString::number(unit.max)})
                     .toUtf8()
                     .constData());
+    return false;
+  }
+
+  // An overlap that leaves no paper for the page would tile without end.
+  if (info.zoomType == 4 &&
+      !TileLayout::HasUsablePaper(info, printContext->PageFormatGetWidth(),
+                                  printContext->PageFormatGetHeight(),
+                                  static_cast<float>(printContext->CurPrinterCapsPPI()))) {
+    DVAlertNote(
+        LocalizedString::Lookup(QStringLiteral("IDS_PRINT_TILE_NO_PAPER")).toUtf8().constData());
     return false;
   }
 

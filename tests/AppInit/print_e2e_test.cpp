@@ -153,3 +153,39 @@ TEST(PrintEndToEnd, TheCommandLinePrintsToAFileAndCtrlPOpensTheMenusDialog)
     EXPECT_TRUE(alerts.shown.empty());
   });
 }
+
+TEST(PrintEndToEnd, ABookletThroughTheDialogPrintsItsSides)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    QTemporaryDir files;
+    const QString sample = files.filePath(QStringLiteral("five.pdf"));
+    tessarin::test::makePdf(sample.toStdString(), 5);
+    useMemoryPrinters();
+    test_panels::gChosenPath = files.filePath(QStringLiteral("booklet.pdf"));
+    DVSetFilePanelFactories(nullptr, &test_panels::choosingPanel);
+
+    AppDelegate delegate;
+    YSFrameController* frame = YSFrameController::create();
+    frame->window()->resize(900, 700);
+    frame->showWindow();
+    QApplication::setActiveWindow(frame->window());
+    delegate.applicationDidFinishLaunching();
+
+    ScriptedModalRunner runner;
+    runner.steps.push_back(
+        {QStringLiteral("SettingWindowController"), [](QDialog& dialog) {
+           dialog.findChild<QPushButton*>(QStringLiteral("btnBookletMode"))->click();
+           dialog.findChild<QCheckBox*>(QStringLiteral("chkPrintToFile"))->click();
+           dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+         }});
+    runner.steps.push_back({QStringLiteral("savePanel"), [](QDialog& d) { d.accept(); }});
+    delegate.handleLaunchRequest(
+        AppLaunchRequest::fromArguments({QStringLiteral("--print"), sample}, files.path()));
+    settle();
+    EXPECT_EQ(runner.ran, 2);
+    // Five pages padded to eight: two sheets, four sides.
+    EXPECT_EQ(pagesOf(test_panels::gChosenPath), 4);
+    EXPECT_TRUE(alerts.shown.empty());
+  });
+}

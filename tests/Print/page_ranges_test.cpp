@@ -44,9 +44,9 @@ TEST(PageRangesTest, RangeTextParsesToZeroBasedPairsInTheOrderTyped)
     Pages pages; // on a 10-page document
   } cases[] = {
       {"1-3,5", {{0, 2}, {4, 4}}, {0, 1, 2, 4}},
-      {"5-3", {{4, 2}}, {2, 3, 4}},
-      {"3,1", {{2, 2}, {0, 0}}, {0, 2}},
-      {"1-3,2", {{0, 2}, {1, 1}}, {0, 1, 2}},
+      {"5-3", {{4, 2}}, {4, 3, 2}},
+      {"3,1", {{2, 2}, {0, 0}}, {2, 0}},
+      {"1-3,2", {{0, 2}, {1, 1}}, {0, 1, 2, 1}},
       {"1-2-3", {{0, 1}}, {0, 1}},
       {"10", {{9, 9}}, {9}},
   };
@@ -127,13 +127,17 @@ TEST(PageRangesTest, SubsetAndReverseShapeTheListOfAllPages)
   }
 }
 
-TEST(PageRangesTest, CustomRangesPrintInDocumentOrderWithSubsetAndReverse)
+TEST(PageRangesTest, CustomRangesPrintInTheOrderTypedWithSubsetAndReverse)
 {
   PrintInfo info = customRanges("9-4,1", 10);
   info.subset = 2;
-  EXPECT_EQ(pagesOf(info), (Pages{3, 5, 7}));
-  info.reverse = true;
   EXPECT_EQ(pagesOf(info), (Pages{7, 5, 3}));
+  info.reverse = true;
+  EXPECT_EQ(pagesOf(info), (Pages{3, 5, 7}));
+  // A range far past the document walks only its pages.
+  info = customRanges("1", 10);
+  info.ranges = {{0, 2147483646}};
+  EXPECT_EQ(pagesOf(info).size(), 10u);
 }
 
 TEST(PageRangesTest, OnlyPagesOfTheDocumentAreSelected)

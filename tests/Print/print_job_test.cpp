@@ -14,10 +14,13 @@
 #include "Print/CCloseDocEvent.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/MemoryPrinterSource.h"
+#include "Print/PaperLayout.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintJobSubmitter.h"
+#include "Print/PrintPackage.h"
+#include "Print/PrintRanges.h"
 #include "Print/PrintSessionInfo.h"
 #include "Print/PrintSettingKeys.h"
 #include "Print/PrintSettingWindow.h"
@@ -33,6 +36,7 @@
 #include <folvane/hft.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -100,7 +104,7 @@ class ScriptedSettingWindow final : public PrintSettingWindow {
 public:
   ScriptedSettingWindow(DialogScript& script, DDDoc doc) : script_(script)
   {
-    info_.pageCount = DDDocGetNumPages(doc);
+    info_.pageCount = doc ? DDDocGetNumPages(doc) : 0;
     info_.zoomType = 0;
   }
   void SetPrintData(const PrintInfo& info) override
@@ -179,8 +183,15 @@ protected:
           nullptr, onePrinter(outputOpens), std::make_unique<RecordingSubmitter>(printer)));
       context->NSPrintInfo()->copies = deviceCopies;
       context->NSPrintInfo()->paperWidth = paperWidth;
+      if (landscape) {
+        PrintSessionInfo& info = *context->NSPrintInfo();
+        std::swap(info.paperWidth, info.paperHeight);
+        std::swap(info.imageableWidth, info.imageableHeight);
+        info.orientation = 2;
+      }
       return context;
     };
+    procs.printPackage = &PrintPackageDocuments;
     previousProcs_ = SetPrintBridgeProcs(procs);
     SetPrintSettingWindowFactory(
         [this](DDDoc doc, int) { return std::make_unique<ScriptedSettingWindow>(dialog, doc); });
@@ -241,6 +252,7 @@ protected:
   bool outputOpens = true;
   int32_t deviceCopies = 1;
   double paperWidth = PrintSessionInfo().paperWidth;
+  bool landscape = false;
   std::vector<DVDoc> willPrint, didPrint;
   std::function<void(DVDoc)> onWill, onDid;
 
@@ -621,3 +633,222 @@ TEST_F(PrintRequest, AJobThatFailsAfterItsOutputOpenedSaysWhy)
 }
 
 } // namespace
+
+TEST_F(PrintRequest, SeveralPagesPerSheetAndBooklets)
+{
+  struct Case {
+    const char* name;
+    int pages;
+    bool landscape;
+    std::function<void(PrintInfo&)> edit;
+    Sheets want;
+  };
+  const auto sheet = [](int32_t style, int32_t order) {
+    return [=](PrintInfo& info) {
+      info.zoomType = 5;
+      info.pageSizeType = PrintInfo::kSheetPanel;
+      info.sheetStyle = style;
+      info.pageOrder = order;
+    };
+  };
+  const auto booklet = [](int32_t binding, int32_t from, int32_t to, int32_t subset,
+                          bool reverse = false) {
+    return [=](PrintInfo& info) {
+      info.zoomType = 7;
+      info.pageSizeType = PrintInfo::kBookletPanel;
+      info.bookletBinding = binding;
+      info.bookletSheetFrom = from;
+      info.bookletSheetTo = to;
+      info.bookletSubset = subset;
+      info.reverse = reverse;
+    };
+  };
+  const Case cases[] = {
+      {"4-up", 7, false, sheet(1, 0), {"1 2 3 4", "5 6 7"}},
+      {"4-up down", 4, false, sheet(1, 2), {"1 3 2 4"}},
+      {"2-up turned", 2, false, sheet(0, 0), {"1 2"}},
+      {"booklet", 5, true, booklet(0, 1, 2, 0), {"1", "2", "3", "4 5"}},
+      {"right bound", 5, true, booklet(1, 1, 2, 0), {"1", "2", "3", "5 4"}},
+      {"sheet 2", 5, true, booklet(0, 2, 2, 0), {"3", "4 5"}},
+      {"fronts", 5, true, booklet(0, 1, 2, 1), {"1", "3"}},
+      {"from 0", 5, true, booklet(0, 0, 2, 0), {"1", "2", "3", "4 5"}},
+      {"reversed", 5, true, booklet(0, 1, 2, 0, true), {"4 5", "3", "2", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    printer.jobs.clear();
+    landscape = c.landscape;
+    DVDoc doc = openPages(c.pages);
+    dialog.edit = c.edit;
+    DVDocDoPrint(doc);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0], c.want);
+  }
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
+TEST_F(PrintRequest, PostersPrintOneSheetPerTile)
+{
+  struct Case {
+    const char* name;
+    int32_t marks;
+    bool labels;
+    size_t sheets;
+  };
+  const Case cases[] = {
+      {"no marks", 0, false, 4},
+      {"cut marks", 1, false, 6},
+      // Labels take the same room as marks.
+      {"labels", 0, true, 6},
+  };
+  DVDoc doc = openPages(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    printer.jobs.clear();
+    dialog.edit = [&](PrintInfo& info) {
+      info.zoomType = 4;
+      info.pageSizeType = PrintInfo::kPosterPanel;
+      info.tileScale = 200;
+      info.cutMarks = c.marks;
+      info.tileLabels = c.labels;
+    };
+    DVDocDoPrint(doc);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].size(), c.sheets);
+  }
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
+TEST_F(PrintRequest, ThePreviewShowsThePagesTheJobPrints)
+{
+  DVDoc doc = openPages(3);
+  for (bool fourUp : {false, true}) {
+    SCOPED_TRACE(fourUp ? "4-up" : "one per sheet");
+    printer.jobs.clear();
+    PrintInfo record;
+    dialog.edit = [&](PrintInfo& info) {
+      info.rangeType = PrintInfo::kCustomRanges;
+      info.ranges.clear();
+      ASSERT_TRUE(PrintDataUtil::ParseRanges("3,1,1-2", info.ranges, info.pageCount));
+      if (fourUp) {
+        info.zoomType = 5;
+        info.pageSizeType = PrintInfo::kSheetPanel;
+        info.sheetStyle = 1;
+      }
+      PrintDataUtil::UpdatePaperLayout(info);
+      record = info;
+    };
+    DVDocDoPrint(doc);
+    Sheets previewed;
+    for (int32_t i = 0; i < record.paperLayout.PaperCount(); ++i) {
+      std::string words;
+      for (int32_t page : record.paperLayout.Paper(i).pages)
+        if (page >= 0)
+          words += (words.empty() ? "" : " ") + std::to_string(page + 1);
+      previewed.push_back(words);
+    }
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0], previewed);
+    EXPECT_EQ(printer.jobs[0], fourUp ? Sheets{"3 1 1 2"} : (Sheets{"3", "1", "1", "2"}));
+  }
+}
+
+// Portfolio members handed over as bytes; the paths they were exported to
+// are kept to see that none remains.
+class FakePortfolio final : public PortfolioPrintSource {
+public:
+  struct Entry {
+    QString name;
+    std::string bytes;
+    bool exports = true;
+  };
+  std::vector<PortfolioMember> Members(int, DVDoc) override
+  {
+    std::vector<PortfolioMember> out;
+    for (const Entry& e : entries)
+      out.push_back({e.name, [this, e](const QString& path) {
+                       exported.push_back(path);
+                       if (!e.exports)
+                         return false;
+                       QFile file(path);
+                       return file.open(QIODevice::WriteOnly) &&
+                              file.write(e.bytes.data(), qint64(e.bytes.size())) ==
+                                  qint64(e.bytes.size());
+                     }});
+    return out;
+  }
+  std::vector<Entry> entries;
+  std::vector<QString> exported;
+};
+
+TEST_F(PrintRequest, PortfolioMembersPrintWithOneDialog)
+{
+  const std::string two = readFileBytes(makePdf(folder + "/two.pdf", 2));
+  const std::string three = readFileBytes(makePdf(folder + "/three.pdf", 3));
+  const std::string locked = folder + "/locked.pdf";
+  ASSERT_TRUE(
+      encryptWithQpdf(folder + "/two.pdf", locked, "", "owner", 128, true, {"--print=none"}));
+  const std::string noPrint = readFileBytes(locked);
+  struct Case {
+    const char* name;
+    std::vector<FakePortfolio::Entry> members;
+    size_t jobs;
+    std::vector<QString> notes;
+  };
+  const Case cases[] = {
+      {"two PDFs and a text",
+       {{"a.pdf", two}, {"notes.txt", "text"}, {"B.PDF", three}},
+       2,
+       {text("IDS_CONFIRM_PRINT_PDF_FILE")}},
+      {"one refuses",
+       {{"a.pdf", two}, {"c.pdf", noPrint}},
+       1,
+       {text("IDS_PORTFOLIO_NOT_PRINT_MSG2")}},
+      {"both refuse",
+       {{"c.pdf", noPrint}, {"d.pdf", noPrint}},
+       0,
+       {text("IDS_PORTFOLIO_NOT_PRINT_MSG1")}},
+      {"an export fails",
+       {{"a.pdf", two}, {"lost.pdf", two, false}, {"b.pdf", three}},
+       2,
+       {text("IDS_PORTFOLIO_EXPORT_FAILED")
+            .replace(QStringLiteral("%@"), QStringLiteral("lost.pdf"))}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto portfolio = std::make_shared<FakePortfolio>();
+    portfolio->entries = c.members;
+    auto previous = SetPortfolioPrintSource(portfolio);
+    printer.jobs.clear();
+    alerts.shown.clear();
+    dialog.shown = 0;
+    PrintBridge_PrintPortofioSelected();
+    SetPortfolioPrintSource(previous);
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(printer.jobs.size(), c.jobs);
+    EXPECT_EQ(alerts.shown, c.notes);
+    for (const QString& path : portfolio->exported)
+      EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  }
+}
+
+TEST_F(PrintRequest, CancelDuringAFourUpSheetEndsThatSheetAndTheJob)
+{
+  VisibleFrame frame;
+  DVDoc doc = openPages(16);
+  dialog.edit = [](PrintInfo& info) {
+    info.zoomType = 5;
+    info.pageSizeType = PrintInfo::kSheetPanel;
+    info.sheetStyle = 1;
+  };
+  ClickDuringSheet3 click;
+  DVAppRegisterNotification(NTF_DDDocWillPrintDoc, gExtensionID, ClickDuringSheet3::proc(), &click);
+  DVDocDoPrint(doc);
+  DVAppUnregisterNotification(NTF_DDDocWillPrintDoc, gExtensionID, ClickDuringSheet3::proc(),
+                              &click);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  ASSERT_EQ(printer.jobs[0].size(), 3u);
+  EXPECT_EQ(printer.jobs[0][0], "1 2 3 4");
+  EXPECT_EQ(printer.jobs[0][1], "5 6 7 8");
+  EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
+}
