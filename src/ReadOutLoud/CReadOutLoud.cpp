@@ -417,8 +417,15 @@ void CReadOutLoud::documentWillClose(DVDoc doc)
     dropIfReading();
 }
 
-void CReadOutLoud::engineDocChanged(DDDoc doc)
+void CReadOutLoud::documentChanged(const YSDocChange& change)
 {
-  if (doc && context_.doc && doc == host_->engineDoc(context_.doc))
+  constexpr uint32_t kDrops = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
+                              kYSDocPagesReplaced | kYSDocPageContents | kYSDocLayers |
+                              kYSDocWillClose;
+  // A changed annotation carries its key; added or removed ones carry none.
+  const bool annotCameOrWent = (change.flags & kYSDocAnnots) && change.annotKey == 0;
+  if (!(change.flags & kDrops) && !annotCameOrWent)
+    return;
+  if (change.doc && context_.doc && change.doc == host_->engineDoc(context_.doc))
     dropIfReading();
 }

@@ -5,6 +5,8 @@
 #include "SpeechSynth.h"
 #include "YReadOutLoudHost.h"
 
+#include "Notification/YSDocChanges.h"
+
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
@@ -80,8 +82,9 @@ public:
   void documentDidActivate(DVDoc doc);
   void documentDidDeactivate(DVDoc doc);
   void documentWillClose(DVDoc doc);
-  // Pages, page contents, annotations added or removed, optional content.
-  void engineDocChanged(DDDoc doc);
+  // From the change signal: pages, page contents, an annotation added or
+  // removed and optional content drop the reading of that document.
+  void documentChanged(const YSDocChange& change);
 
   void speechWillSpeakWord(int32_t start, int32_t length, const QString& spoken) override;
   void speechDidFinish(bool finished) override;

@@ -198,10 +198,27 @@ TEST_F(ReadOutLoudTest, DocumentChangesStopTheReading)
   };
   const Case cases[] = {
       {"annotation added or removed",
-       [](CReadOutLoud& r, FakeReadHost::State& h) { r.engineDocChanged(h.engine); }, true, true},
-      {"another engine document",
+       [](CReadOutLoud& r, FakeReadHost::State& h) {
+         r.documentChanged({.doc = h.engine, .flags = kYSDocAnnots, .firstPage = 0, .lastPage = 0});
+       },
+       true, true},
+      {"annotation changed",
+       [](CReadOutLoud& r, FakeReadHost::State& h) {
+         r.documentChanged({.doc = h.engine,
+                            .flags = kYSDocAnnots,
+                            .firstPage = 0,
+                            .lastPage = 0,
+                            .annotKey = DUAtom(7)});
+       },
+       false, false},
+      {"pages deleted",
+       [](CReadOutLoud& r, FakeReadHost::State& h) {
+         r.documentChanged({.doc = h.engine, .flags = kYSDocPagesDeleted});
+       },
+       true, true},
+      {"another document's contents",
        [](CReadOutLoud& r, FakeReadHost::State&) {
-         r.engineDocChanged(reinterpret_cast<DDDoc>(0x9));
+         r.documentChanged({.doc = reinterpret_cast<DDDoc>(0x9), .flags = kYSDocPageContents});
        },
        false, false},
       {"document closes",
