@@ -36,6 +36,12 @@ YSFrameController* frameOf(DVDoc doc)
                    : nullptr;
 }
 
+void revalidateActive()
+{
+  if (YSFrameController* frame = frameOf(DVAppGetActiveDoc()))
+    frame->validateToolBar();
+}
+
 class AppHost : public YReadOutLoudHost {
 public:
   DVDoc activeDoc() override { return DVAppGetActiveDoc(); }
@@ -90,11 +96,8 @@ public:
     DUCancelProc cancel = DVAppGetCancelProc(&data);
     return cancel && cancel(data);
   }
-  void revalidateToolBar(void*) override
-  {
-    if (_t_DVToolBar bar = DVAppGetToolBar())
-      DVToolBarUpdateButtonStates(bar);
-  }
+  // The kept frame may have gone: the active document's frame is asked.
+  void revalidateToolBar(void*) override { revalidateActive(); }
   void note(const QString& key) override
   {
     DVAlertNote(YSLocalized(key.toLatin1().constData()).toUtf8().constData());
@@ -179,12 +182,6 @@ DVDoc allowedDoc()
 {
   DVDoc doc = DVAppGetActiveDoc();
   return doc && DVDocPermRequest(doc, 1, 6) ? doc : nullptr;
-}
-
-void revalidateActive()
-{
-  if (_t_DVToolBar bar = DVAppGetToolBar())
-    DVToolBarUpdateButtonStates(bar);
 }
 
 DUBool frameActiveProc(void*)
