@@ -164,6 +164,7 @@ QString AppHost::selectionText(DVDoc doc)
 
 CReadOutLoud& reader()
 {
+  InstallReadOutLoud();
   return CReadOutLoud::shared();
 }
 

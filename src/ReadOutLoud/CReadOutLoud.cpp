@@ -12,8 +12,9 @@ constexpr char kRateKey[] = "Rate";
 
 std::unique_ptr<CReadOutLoud>& sharedSlot()
 {
-  static std::unique_ptr<CReadOutLoud> reader;
-  return reader;
+  // Kept to the end of the process: no save after the preferences went.
+  static auto* reader = new std::unique_ptr<CReadOutLoud>;
+  return *reader;
 }
 
 } // namespace
