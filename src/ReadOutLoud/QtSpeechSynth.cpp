@@ -97,15 +97,13 @@ void QtSpeechSynth::sayNext()
   const Piece piece = queue_.front();
   queue_.pop_front();
   const QString said = text_.mid(piece.start, piece.length);
-  // The piece's first word stands for its position.
+  // The piece's first word stands for its position, with no length, so
+  // that a resume says the interrupted piece again from its start.
   int32_t first = 0;
   while (first < said.size() && said[first].isSpace())
     ++first;
-  int32_t last = first;
-  while (last < said.size() && !said[last].isSpace())
-    ++last;
   if (auto* d = delegate())
-    d->speechWillSpeakWord(piece.start + first, last - first, text_);
+    d->speechWillSpeakWord(piece.start + first, 0, text_);
   if (!active_)
     return;
   saying_ = true;
