@@ -10,7 +10,7 @@ PACKAGES=(
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-networkauth-dev qt6-speech-dev qt6-declarative-dev
-  qt6-image-formats-plugins qt6-speech-flite-plugin libqt6opengl6-dev
+  qt6-image-formats-plugins qt6-speech-flite-plugin qt6-speech-speechd-plugin libqt6opengl6-dev
   # the interface's images are SVG: Qt's SVG image and icon plug-ins
   libqt6svg6
   libgl-dev libxkbcommon-dev

@@ -223,7 +223,20 @@ def folder():
     return '<path d="M3 6h6l2 2h10v11H3z" class="t"/>'
 
 # name -> drawing (24-unit grid)
+def speaker(extra=""):
+    return ('<path d="M4 9h3l5-4v14l-5-4H4z" class="t"/>' + extra)
+
+def waves():
+    return '<path d="M15 9.5a3.5 3.5 0 0 1 0 5"/><path d="M17.5 7a7 7 0 0 1 0 10"/>'
+
+
 DRAWINGS = {
+    "read_out_loud_read_page": speaker(waves()) + '<path d="M19 3h3M19 5.5h3"/>',
+    "read_out_loud_read_to_end": speaker(waves()) + '<path d="M20 16v5M18 19l2 2 2-2"/>',
+    "read_out_loud_pause": speaker() + '<path d="M16 9v6M20 9v6"/>',
+    "read_out_loud_resume": speaker() + '<path d="M15 8.5l6 3.5-6 3.5z"/>',
+    "read_out_loud_rate_up": speaker() + '<path d="M18 9v6M15 12h6"/>',
+    "read_out_loud_rate_down": speaker() + '<path d="M15 12h6"/>',
     "align_item_bottom": align("bottom"), "align_item_left": align("left"),
     "align_item_right": align("right"), "align_item_top": align("top"),
     "authselect_align_hori": align("hori"), "authselect_align_vert": align("vert"),

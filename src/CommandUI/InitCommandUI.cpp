@@ -5,6 +5,7 @@
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
 #include "CommandUI/YSPrefsPage.h"
+#include "CommandUI/YSReadOutLoudCommands.h"
 #include "CommandUI/YSViewMenu.h"
 #include "CommandUI/YSViewToolBar.h"
 
@@ -15,7 +16,6 @@ std::function<void(const char*)> gObserver;
 // Steps whose owners have not landed yet: each keeps its place, so menus and
 // buttons keep their order in the menu bar and the tool bar.
 void InitAuthSelectArrangeToolBar() {}
-void InitReadOutLoudToolButtons() {}
 
 const YSCommandStep kSteps[] = {
     {"InitBasicMenu", &InitBasicMenu},

@@ -68,6 +68,8 @@ _t_DVToolButton YSMakeToolButton(const YSButtonRow& row)
     DVToolButtonSetComputeEnabledProc(button, row.enabled, row.clientData);
   if (row.marked)
     DVToolButtonSetComputeMarkedProc(button, row.marked, row.clientData);
+  if (row.visible)
+    DVToolButtonSetComputeVisibleProc(button, row.visible, row.clientData);
   if (row.tooltip)
     DVToolButtonSetComputeTooltipProc(button, row.tooltip, row.clientData);
   if (row.execute)

@@ -32,6 +32,7 @@ struct YSButtonRow {
   DVComputeStateProc marked = nullptr;
   DVComputeTooltipProc tooltip = nullptr;
   void* clientData = nullptr;
+  DVComputeStateProc visible = nullptr; // null: always shown
 };
 
 // The text of a localisation key; a missing key gives the key itself.

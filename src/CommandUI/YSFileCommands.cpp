@@ -5,6 +5,7 @@
 #include "CommandUI/YSCombineCommands.h"
 #include "CommandUI/YSCommandTable.h"
 #include "CommandUI/YSEditCommands.h"
+#include "CommandUI/YSReadOutLoudCommands.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAlertPref.h"
@@ -273,7 +274,6 @@ void InitCombineMenu(_t_DVMenu menu)
 {
   AddCombineAllMenuItem(menu);
 }
-void InitReadOutLoudActMenus(_t_DVMenu) {}
 
 const HiddenCommand kHiddenBeforeCombine[] = {
     {"CombineMultipleFiles", &CombineAllEnabled, &CombineAllExecute},

@@ -4,6 +4,7 @@
 #include "CommandUI/YSBasicCommands.h"
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
+#include "CommandUI/YSReadOutLoudCommands.h"
 #include "PageView/YSPageViewMenus.h"
 
 void InstallPageViewMenuItems()
@@ -16,6 +17,8 @@ void InstallPageViewMenuItems()
   makers.handTool = &AddHandToolMenuItem;
   makers.selectTool = &AddSelectToolMenuItem;
   makers.print = &AddPrintMenuItem;
+  makers.readOutLoud = &AddReadOutLoudMenuItem;
+  makers.stopReadOutLoud = &AddStopReadOutLoudMenuItem;
   makers.saveAllImageAs = &AddSaveAllImageMenuItem;
   YSSetPageMenuItemMakers(makers);
 }

@@ -64,9 +64,9 @@ TEST_F(CommandSetUp, RunsItsStepsInOrderAndAppendsTheBasicButtons)
                          "InitEditMenu", "InitEditToolBar", "InitPrefsPage", "InitCreateToolbar",
                          "InitAuthSelectArrangeToolBar", "InitReadOutLoudToolButtons"}));
   // The basic buttons first, then the ten Pages buttons, the 19 view and
-  // five full-screen buttons, the eight edit buttons and the three create
-  // buttons.
-  ASSERT_EQ(YSToolBar::shared().getNumButtons(), before + 3 + 10 + 19 + 5 + 8 + 3);
+  // five full-screen buttons, the eight edit buttons, the three create
+  // buttons and the six read-aloud buttons.
+  ASSERT_EQ(YSToolBar::shared().getNumButtons(), before + 3 + 10 + 19 + 5 + 8 + 3 + 6);
   const char* names[] = {"Basic_HandTool", "Basic_SelectTool", "Basic_SnapshotTool",
                          "Pages_Insert"};
   for (int i = 0; i < 4; ++i)
