@@ -47,6 +47,9 @@ struct State {
   DUExtension extension = nullptr;
   HFT core = nullptr;
   uint32_t coreVersion = 0;
+  // The support table's version as it answered at set-up; it decides how
+  // every other table is asked for.
+  uint32_t supportVersion = 0;
   Obtained tables[kTableCount];
   void* provideCallback = nullptr;
   HFTServer server = nullptr;
@@ -102,7 +105,7 @@ DUBool GetRequestedHFT(const char* name, uint32_t required, uint32_t* version, H
   const auto get = entry<GetHFTByName>(gState.core, 10);
   HFT found = nullptr;
   uint32_t foundVersion = 0;
-  if (support() && gState.tables[kAcroSupport].version >= kNewSupport) {
+  if (support() && gState.supportVersion >= kNewSupport) {
     found = get(atom, required);
     if (found) {
       foundVersion = entry<GetVersion>(support(), 103)(found);
@@ -146,6 +149,7 @@ DUBool PISetupSDK(uint32_t handshakeVersion, _t_PISetupData* data)
     acroSupport.table = newer;
     acroSupport.version = kNewSupport;
     acroSupport.version = entry<GetVersion>(newer, 103)(newer);
+    gState.supportVersion = acroSupport.version;
   }
   for (int i = 0; i < kTableCount; ++i) {
     Obtained got;
