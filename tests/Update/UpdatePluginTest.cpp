@@ -4,6 +4,7 @@
 #include "Update/Source/YUpdateManager.h"
 #include "Update/Update/PrefView.h"
 #include "Update/Update/Updater.h"
+#include "Update/UpdateUtil/UpdateUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ struct FakeHost {
   ~FakeHost()
   {
     resetForTest();
+    UpdateUtility::SetPluginBundlePath(QString());
     for (void* t : made)
       delete[] static_cast<void**>(t);
     gHost = nullptr;
