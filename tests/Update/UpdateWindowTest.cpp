@@ -20,11 +20,6 @@ using namespace updatetest;
 
 namespace {
 
-const QString kProduct = QStringLiteral("Vestrail Tessarin for Mac");
-const QString kContextUrl = QStringLiteral("https://updates.test/UpdateContext.xml");
-const QString kHost = QStringLiteral("https://updates.test/pkg/");
-const QString kPackageName = QStringLiteral("Tessarin-9.0.1.tar.gz");
-const QString kNoteUrl = QStringLiteral("https://updates.test/notes/ENU.html");
 const QString kNewestPage = QStringLiteral("https://updates.test/new");
 
 class UpdateWindowTest : public ::testing::Test {
@@ -239,6 +234,24 @@ TEST_F(UpdateWindowTest, ReleaseNoteLoadsNothingElse)
                                     QUrl(QStringLiteral("https://elsewhere.test/a.png")))
                      .isValid());
     EXPECT_FALSE(w.webView->openLinks());
+    w.OnClickClose();
+  });
+  EXPECT_TRUE(closed);
+}
+
+} // namespace
+
+namespace {
+
+// A build without a release key shows the note but offers no download.
+TEST_F(UpdateWindowTest, WithoutAReleaseKeyTheNoteShowsButNothingDownloads)
+{
+  host.info.insert(QStringLiteral("UpdatePublicKey"), QString());
+  run([&](UpdateWindowController& w) {
+    ASSERT_TRUE(waitStage(w, 2));
+    EXPECT_TRUE(w.webView->isVisibleTo(w.window()));
+    EXPECT_FALSE(w.buttonLeft->isVisibleTo(w.window()));
+    EXPECT_TRUE(w.labelProcessing->text().contains(QStringLiteral("no release key")));
     w.OnClickClose();
   });
   EXPECT_TRUE(closed);

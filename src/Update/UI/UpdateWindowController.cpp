@@ -40,6 +40,15 @@ QTextBrowser* makeBrowser(const QString& name)
   return browser;
 }
 
+void openWithDesktop(const QUrl& url)
+{
+  UpdateWindowSeams& seams = UpdateWindowSeams::current();
+  if (seams.openUrl)
+    seams.openUrl(url);
+  else
+    QDesktopServices::openUrl(url);
+}
+
 QLabel* makeLabel(const QString& name)
 {
   auto* label = new QLabel;
@@ -273,11 +282,7 @@ void UpdateWindowController::OnClickUpdateMajor()
   const QUrl url(manager_.GetNewestURL());
   if (url.isEmpty() || !url.isValid())
     return;
-  UpdateWindowSeams& seams = UpdateWindowSeams::current();
-  if (seams.openUrl)
-    seams.openUrl(url);
-  else
-    QDesktopServices::openUrl(url);
+  openWithDesktop(url);
 }
 
 void UpdateWindowController::OnClickUpdateMinor()
@@ -396,11 +401,7 @@ void UpdateWindowController::OnClickInstall()
                 QMessageBox::Yes;
   if (!confirmed)
     return;
-  const QUrl url = QUrl::fromLocalFile(path);
-  if (seams.openUrl)
-    seams.openUrl(url);
-  else
-    QDesktopServices::openUrl(url);
+  openWithDesktop(QUrl::fromLocalFile(path));
   mStage = 5;
   OnClickClose();
 }
@@ -410,12 +411,7 @@ void UpdateWindowController::OnClickViewLog()
   const QString path = YUpdateLog::Instance().Path();
   if (path.isEmpty())
     return;
-  const QUrl url = QUrl::fromLocalFile(path);
-  UpdateWindowSeams& seams = UpdateWindowSeams::current();
-  if (seams.openUrl)
-    seams.openUrl(url);
-  else
-    QDesktopServices::openUrl(url);
+  openWithDesktop(QUrl::fromLocalFile(path));
 }
 
 void UpdateWindowController::OnClickClose()
