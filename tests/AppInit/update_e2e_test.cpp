@@ -39,14 +39,7 @@ void runWindow(QDialog* dialog)
   dialog->done(0);
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms)
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using started_app::waitFor;
 
 // Copies the test build of the bundle, strings and all.
 void installBundle(const QString& plugins)
