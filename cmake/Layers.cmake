@@ -81,6 +81,10 @@ tessarin_layer_library(KeyboardNavigationUpdate update FOLDERS KeyboardNavigatio
                        LINKS KeyboardNavigation)
 tessarin_layer_library(UpdateUtil update FOLDERS Update/UpdateUtil)
 tessarin_layer_library(UpdateSource update FOLDERS Update/Source LINKS UpdateUtil)
+tessarin_layer_library(UpdateUI update FOLDERS Update/UI
+                       LINKS UpdateSource UpdateUtil KeyboardNavigationUpdate KeyboardNavigation)
+tessarin_layer_library(UpdatePlugin update FOLDERS Update/Update Plugin/PIRecords.h
+                       LINKS UpdateUI UpdateSource UpdateUtil KeyboardNavigationUpdate KeyboardNavigation)
 
 # The OCR runtime: the program links the real one, the tests a recording one.
 tessarin_layer_runtime(qrsk_api qrsk)

@@ -685,6 +685,10 @@ YSMainMenu::YSMainMenu(YSFrameController* frame, QWidget* parent) : QMenuBar(par
   };
   for (const MenuSpec& spec : menuSpecs())
     fill(addMenu(menuTitle(spec)), spec);
+  // Plug-ins find the application menu by this name in every frame.
+  if (!actions().isEmpty())
+    if (QMenu* first = actions().first()->menu(); first && first->objectName().isEmpty())
+      first->setObjectName(QStringLiteral("ApplicationMenu"));
   YSAssignMnemonics(this);
 }
 

@@ -12,11 +12,13 @@
 #include <folvane/folvane.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -35,6 +37,16 @@ inline void settle()
 {
   for (int i = 0; i < 5; ++i)
     QApplication::processEvents();
+}
+
+// Runs the event loop until done or the time is up; answers done.
+inline bool waitFor(const std::function<bool()>& done, int ms = 20000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms)
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
 }
 
 // A shown, active frame window, as the program has after launching.

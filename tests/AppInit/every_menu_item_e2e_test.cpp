@@ -146,15 +146,19 @@ TEST(EveryMenuItem, DoesSomethingWhenChosen)
     };
 
     // The menus of the frame, items before their submenus; the program's
-    // end is left out.
+    // end is left out, and so is the Update bundle's item, which runs its
+    // own modal window (the update end-to-end test chooses it).
     const QStringList kLeftOut{QStringLiteral("terminate:")};
+    const QString kUpdateItem = QStringLiteral("checkforupdate");
     QList<QPair<QString, QAction*>> items;
     std::function<void(QMenu*, const QString&)> collect = [&](QMenu* menu, const QString& where) {
       for (QAction* item : menu->actions()) {
         const QString title = where + " > " + YSWithoutMnemonic(item->text().section('\t', 0, 0));
         if (item->menu())
           collect(item->menu(), title);
-        else if (!item->isSeparator() && !kLeftOut.contains(item->property("ysAction").toString()))
+        else if (!item->isSeparator() &&
+                 !kLeftOut.contains(item->property("ysAction").toString()) &&
+                 item->objectName() != kUpdateItem)
           items.append({title, item});
       }
     };

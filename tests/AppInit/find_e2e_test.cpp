@@ -94,14 +94,7 @@ template <class T> T* part(const Shown& s, const char* name)
   return s.window->findChild<T*>(QString::fromLatin1(name));
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms)
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using started_app::waitFor;
 
 std::string countText(const Shown& s)
 {

@@ -21,9 +21,9 @@
 
 namespace {
 
-QJsonObject englishTable()
+QJsonObject englishTable(const QString& path = QStringLiteral(TESSARIN_SHARE "/strings/en.json"))
 {
-  QFile file(QStringLiteral(TESSARIN_SHARE "/strings/en.json"));
+  QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
   return QJsonDocument::fromJson(file.readAll()).object();
 }
@@ -41,16 +41,17 @@ QSet<QString> imageNames()
 // key -> first file naming it.
 using Found = std::map<QString, QString>;
 
-// The application's sources; the Update plug-in reads the string table of
-// its own bundle.
-void walkSources(const std::function<void(const QString& file, const QString& text)>& visit)
+// The application's sources, or those of the Update plug-in, which reads
+// the string table of its own bundle.
+void walkSources(const std::function<void(const QString& file, const QString& text)>& visit,
+                 bool update = false)
 {
   const QString root = QStringLiteral(TESSARIN_SOURCE_DIR "/src");
   QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
-    if (path.startsWith(root + QStringLiteral("/Update/")))
+    if (path.startsWith(root + QStringLiteral("/Update/")) != update)
       continue;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
@@ -102,6 +103,36 @@ TEST(TextKeys, EveryKeyTheCodeUsesHasAnEnglishText)
     }
   });
   EXPECT_GT(helperKeys, 100) << "the walk found the helper calls";
+  for (const auto& [key, file] : missing)
+    ADD_FAILURE() << "no English text for \"" << key.toStdString() << "\" (" << file.toStdString()
+                  << ")";
+}
+
+TEST(TextKeys, EveryKeyTheUpdateBundleUsesHasAnEnglishText)
+{
+  const QJsonObject table =
+      englishTable(QStringLiteral(TESSARIN_SOURCE_DIR "/src/Update/strings/en.json"));
+  ASSERT_FALSE(table.isEmpty());
+  QSet<QString> prefixes;
+  for (const QString& key : table.keys())
+    prefixes.insert(key.section(QLatin1Char('_'), 0, 0));
+  const QRegularExpression keyShaped(QStringLiteral(R"re("([A-Za-z]+)_([A-Za-z0-9_]+)")re"));
+  Found missing;
+  int keys = 0;
+  walkSources(
+      [&](const QString& file, const QString& text) {
+        for (auto m = keyShaped.globalMatch(text); m.hasNext();) {
+          const auto match = m.next();
+          if (!prefixes.contains(match.captured(1)))
+            continue;
+          ++keys;
+          const QString key = match.captured(1) + QLatin1Char('_') + match.captured(2);
+          if (!table.contains(key))
+            missing.emplace(key, file);
+        }
+      },
+      true);
+  EXPECT_GT(keys, 20) << "the walk found the bundle's keys";
   for (const auto& [key, file] : missing)
     ADD_FAILURE() << "no English text for \"" << key.toStdString() << "\" (" << file.toStdString()
                   << ")";

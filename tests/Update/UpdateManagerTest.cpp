@@ -17,12 +17,6 @@ using namespace updatetest;
 
 namespace {
 
-const QString kProduct = QStringLiteral("Vestrail Tessarin for Mac");
-const QString kContextUrl = QStringLiteral("https://updates.test/UpdateContext.xml");
-const QString kHost = QStringLiteral("https://updates.test/pkg/");
-const QString kPackageName = QStringLiteral("Tessarin-9.0.1.tar.gz");
-const QString kNoteUrl = QStringLiteral("https://updates.test/notes/ENU.html");
-
 struct Description {
   QString id = kProduct;
   QString version = QStringLiteral("9.0.1");

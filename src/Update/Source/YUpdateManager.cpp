@@ -548,6 +548,26 @@ QByteArray YUpdateManager::PackagePublicKey() const
       host_.InfoString(QStringLiteral("UpdatePublicKey")));
 }
 
+bool YUpdateManager::VerifyDownloadedPackage() const
+{
+  const QString path = GetUpdatePackagePath();
+  if (path.isEmpty() || !HasReleaseKey())
+    return false;
+  const YUpdateSetting::stPackage& package = m_setting.m_cPackage;
+  YPackageVerifier::Expected expected;
+  expected.size = package.dwSize;
+  expected.md5 = package.sHash;
+  expected.sha256 = package.sSha256;
+  expected.signaturePath = GetUpdateSignaturePath();
+  expected.publicKey = PackagePublicKey();
+  return YPackageVerifier::Verify(path, expected) == YPackageVerifier::Result::Ok;
+}
+
+bool YUpdateManager::HasReleaseKey() const
+{
+  return !host_.InfoString(QStringLiteral("UpdatePublicKey")).isEmpty();
+}
+
 void YUpdateManager::SetNetworkAccessManagerForTest(QNetworkAccessManager* network)
 {
   network_ = network;

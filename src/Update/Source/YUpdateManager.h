@@ -63,6 +63,11 @@ public:
   QString GetUpdateSignatureURL() const;
   QString GetReleaseNoteURL() const;
   QString GetNewestURL() const;
+  // Checks the package on disk once more against the stored description.
+  bool VerifyDownloadedPackage() const;
+  // False when the build names no key for release packages: nothing is
+  // downloaded or installed then.
+  bool HasReleaseKey() const;
 
   const YUpdateSetting& setting() const { return m_setting; }
   const YUpdateProduct& product() const { return m_product; }

@@ -1,0 +1,98 @@
+// The modal update window: the progress of a check, its result with links,
+// the release note, the package download and the package opening.
+#pragma once
+
+#include "KeyboardNavigation/KeyboardNavigationWindowController.h"
+#include "Update/Source/UpdateError.h"
+#include "Update/Source/UpdateEvents.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTextBrowser;
+class QTimer;
+class YUpdateManager;
+
+// What the window does outside itself; tests replace each.
+struct UpdateWindowSeams {
+  std::function<void(QDialog&)> runModal;                      // exec()
+  std::function<void(const QUrl&)> openUrl;                    // the desktop's handler
+  std::function<bool(const QString& packagePath)> confirmOpen; // asks the user
+  std::function<QTimer*(QObject* parent)> makeTimer;           // a 1 s repeating timer
+  static UpdateWindowSeams& current();
+};
+
+class UpdateWindowController : public KeyboardNavigationWindowController,
+                               public CheckUpdateEvent,
+                               public DownloadEvent {
+  Q_OBJECT
+public:
+  static UpdateWindowController* Create(YUpdateManager& manager);
+  static UpdateWindowController* CreateWithCheckUpdateResult(YUpdateManager& manager,
+                                                             const UpdateError* result);
+  ~UpdateWindowController() override;
+
+  // Runs the window modally; the controller deletes itself afterwards.
+  qint64 runModal();
+
+  void windowDidLoad() override;
+  void CheckUpdate(bool onlyShowState);
+  void UpdateCheckResult(const UpdateError* error);
+  void Download();
+  void OnClickUpdateMajor();
+  void OnClickUpdateMinor();
+  void OnClickDownload();
+  void OnClickInstall();
+  void OnClickViewLog();
+  void OnClickClose();
+  // Removes the markers and links each marked range to its index.
+  QString makeLinkForString(const QString& text);
+  void clickedOnLink(const QUrl& link);
+  void startTimer();
+  void killTimer();
+  void onTimer();
+
+  void onCheckResult(const UpdateError* error) override;
+  void onCheckCanceled() override;
+  void onDownloadProgress(quint64 received, quint64 expected) override;
+  void onDownloadResult(const UpdateError* error) override;
+  void onDownloadCanceled() override;
+
+  int stage() const { return mStage; }
+  QDialog* dialog() const;
+
+  QList<QPair<int, int>> archs;
+  QLabel* labelTitle = nullptr;
+  QLabel* labelProcessing = nullptr;
+  QProgressBar* progress = nullptr;
+  QTextBrowser* textView = nullptr;
+  QLabel* labelUpgrade = nullptr;
+  QTextBrowser* webView = nullptr;
+  QPushButton* buttonLeft = nullptr;
+  QPushButton* buttonClose = nullptr;
+
+private:
+  UpdateWindowController(YUpdateManager& manager, QDialog* window);
+  void setLeftButton(const char* key, void (UpdateWindowController::*action)());
+  void showMessage(const QString& text);
+  std::shared_ptr<UpdateWindowController> receiver();
+
+  YUpdateManager& manager_;
+  qint64 mRet = 0;
+  int mStage = 0;
+  std::optional<UpdateError> mCheckUpdateResult;
+  QTimer* mTimer = nullptr;
+  void (UpdateWindowController::*leftAction_)() = nullptr;
+  std::shared_ptr<UpdateWindowController> self_;
+};
