@@ -67,6 +67,7 @@ public:
   // held one.
   void setPdDoc(DDDoc doc);
   DDDoc getPDDoc() const { return pdDoc_; }
+  DDDoc engineDoc() const override { return pdDoc_; }
   DDDoc pdDoc() const override { return pdDoc_; }
   // Owned; made on first use.
   void setWordFinder(DDWordFinder finder);

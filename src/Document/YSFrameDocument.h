@@ -45,6 +45,8 @@ public:
   virtual void showFormatPanel(bool) {}
   // Has attached files, is not external and no portfolio.
   virtual bool needsAttachmentPanelIcon() const { return false; }
+  // The engine's document, for what the panels show of it; null without one.
+  virtual DDDoc engineDoc() const { return nullptr; }
 };
 
 class YSFrameDocumentRegistry {

@@ -409,12 +409,10 @@ bool YSPanelViewController::setPanelButtonImage(const QString& name, const QStri
 void YSPanelViewController::updateAttachmentPanelIconWithHint(bool hint)
 {
   YSFrameDocument* document = doc();
-  if (!document || !document->dvDoc() || !findPanelButtonWithName(QStringLiteral("Attachment")))
+  if (!document || !findPanelButtonWithName(QStringLiteral("Attachment")))
     return;
-  DDDoc pdDoc = nullptr;
-  CallInEngineFrame([&] { pdDoc = DVDocGetDDDoc(document->dvDoc()); });
   setPanelButtonImage(QStringLiteral("Attachment"),
-                      QString::fromLatin1(YuAttachmentPanelIcon(pdDoc, hint)));
+                      QString::fromLatin1(YuAttachmentPanelIcon(document->engineDoc(), hint)));
 }
 
 void YSPanelViewController::onClose()
