@@ -98,11 +98,7 @@ TEST(PrintEndToEnd, TheCommandLinePrintsToAFileAndCtrlPOpensTheMenusDialog)
     DVSetFilePanelFactories(nullptr, &test_panels::choosingPanel);
 
     AppDelegate delegate;
-    YSFrameController* frame = YSFrameController::create();
-    frame->window()->resize(900, 700);
-    frame->showWindow();
-    QApplication::setActiveWindow(frame->window());
-    delegate.applicationDidFinishLaunching();
+    YSFrameController* frame = started_app::showFrame(delegate, 900, 700);
 
     ScriptedModalRunner runner;
     QString printTitle;
@@ -166,11 +162,7 @@ TEST(PrintEndToEnd, ABookletThroughTheDialogPrintsItsSides)
     DVSetFilePanelFactories(nullptr, &test_panels::choosingPanel);
 
     AppDelegate delegate;
-    YSFrameController* frame = YSFrameController::create();
-    frame->window()->resize(900, 700);
-    frame->showWindow();
-    QApplication::setActiveWindow(frame->window());
-    delegate.applicationDidFinishLaunching();
+    YSFrameController* frame = started_app::showFrame(delegate, 900, 700);
 
     ScriptedModalRunner runner;
     runner.steps.push_back(

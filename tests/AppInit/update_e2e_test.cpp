@@ -73,6 +73,8 @@ TEST(UpdateEndToEnd, StartUpCheckFindsAnUpdateAndTheMenuAndCommandOpenTheWindow)
   installBundle(plugins.path());
   started_app::runWith(
       [&] {
+        // The started program runs in a child process of its own, which
+        // ends with the test: the variable never reaches the next test.
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         AppSetPluginsFolder(plugins.path());
       },
