@@ -10,23 +10,26 @@
 
 namespace {
 
-// Member functions hold the bridge and the hidden key in their closures;
-// the functions read nothing that a script can replace.
+// Member functions hold the bridge's calls and the hidden key in their
+// closures; the functions read nothing that a script can replace. The calls
+// are taken from the bridge once: reading one anew makes a method object
+// on every member access.
 const char kHelpers[] = R"((function (b) {
+  var bg = b.g, bs = b.s, bm = b.m;
   var k = Symbol();
   var define = Object.defineProperty;
   var create = Object.create;
   return {
     property: function (p, name, c, i, readOnly) {
       var d = { enumerable: true, configurable: false,
-                get: function () { return b.g(this, this[k], c, i); } };
+                get: function () { return bg(this, this[k], c, i); } };
       if (!readOnly)
-        d.set = function (v) { b.s(this, this[k], c, i, v); };
+        d.set = function (v) { bs(this, this[k], c, i, v); };
       define(p, name, d);
     },
     method: function (p, name, c, i) {
       define(p, name, { enumerable: false, configurable: false, writable: false,
-                        value: function () { return b.m(this, this[k], c, i, arguments); } });
+                        value: function () { return bm(this, this[k], c, i, arguments); } });
     },
     make: function (p, a) {
       var o = create(p);

@@ -18,6 +18,7 @@
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
+#include <folvane/diagnostics.h>
 #include <folvane/du.h>
 
 #include <QDir>
@@ -348,6 +349,30 @@ TEST_F(DocMethods, WordsFollowTheStripRulesAndQuads)
   };
   for (const Case& c : cases)
     EXPECT_EQ(run(pd, c.script), c.expected) << c.script;
+}
+
+// Each word method, whether it answers or fails, gives back every finder and
+// word list it took.
+TEST_F(DocMethods, WordMethodsGiveBackFindersAndListsOnEveryPath)
+{
+  std::vector<PageSpec> pages(1, PageSpec{600, 400, 0, {}, {}});
+  pages[0].content = "BT /F1 12 Tf 20 300 Td (alpha beta) Tj ET";
+  YSDoc* doc = open("held.pdf", pages);
+  ASSERT_NE(doc, nullptr);
+  DDDoc pd = doc->pdDoc();
+  const char* scripts[] = {
+      "this.getPageNthWord(0, 1)",      "this.getPageNthWord(0, 2)",
+      "this.getPageNthWordQuads(0, 0)", "this.getPageNthWordQuads(0, -1)",
+      "this.getPageNumWords(0)",        "this.getPageNumWords(1)",
+      "this.selectPageNthWord(0, 9)",   "this.getPageNthWord({nPage: 0, nWord: 1, bStrip: 0})",
+  };
+  for (const char* script : scripts) {
+    int32_t heldBefore = 0, heldAfter = 0;
+    const int32_t before = DDWordFinderGetLiveCount(&heldBefore);
+    run(pd, script);
+    EXPECT_EQ(DDWordFinderGetLiveCount(&heldAfter), before) << script;
+    EXPECT_EQ(heldAfter, heldBefore) << script;
+  }
 }
 
 TEST_F(DocMethods, AConsoleScriptInsertsRotatesAndReadsAndTheViewFollows)

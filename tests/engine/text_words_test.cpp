@@ -4,6 +4,7 @@
 #include "HostileFixtures.h"
 #include "text_fixture.h"
 
+#include <folvane/diagnostics.h>
 #include <folvane/folvane.h>
 
 #include <gtest/gtest.h>
@@ -328,6 +329,60 @@ TEST(TextWordFinder, PageChangeDropsTheCachedList)
   DDPageRelease(page);
   EXPECT_EQ(texts(f.visible()), std::vector<std::string>{"left"});
   EXPECT_EQ(wordText(before[1]), "right");
+}
+
+// Lists asked for again by page number follow the pages when they move or
+// go, whether the document's page index is built or not.
+TEST(TextWordFinder, ListsByNumberFollowMovedAndDeletedPages)
+{
+  Words f(textPdf({{"BT /F1 12 Tf 72 700 Td (one) Tj ET"},
+                   {"BT /F1 12 Tf 72 700 Td (two) Tj ET"},
+                   {"BT /F1 12 Tf 72 700 Td (three) Tj ET"}}));
+  DDWordFinder wf = f.finder();
+  const auto firstWords = [&] {
+    std::string out;
+    for (int page = 0; page < DDDocGetNumPages(f.doc()); ++page) {
+      DDWord* words = nullptr;
+      DDWordFinderAcquireVisibleWordList(wf, page, nullptr, &words, nullptr, nullptr, nullptr);
+      out += wordText(words[0]) + " ";
+      DDWordFinderReleaseWordList(wf, page);
+    }
+    return out;
+  };
+  EXPECT_EQ(firstWords(), "one two three ");
+  DDDocMovePage(f.doc(), -1, 2);
+  EXPECT_EQ(firstWords(), "three one two ");
+  EXPECT_EQ(firstWords(), "three one two ");
+  DDDocDeletePages(f.doc(), 0, 0, nullptr, nullptr);
+  EXPECT_EQ(firstWords(), "one two ");
+  try {
+    DDWordFinderAcquireVisibleWordList(wf, 2, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ADD_FAILURE() << "a page past the end was accepted";
+  } catch (const folvane::EngineError& e) {
+    EXPECT_EQ(e.code(), DU_ERR_BAD_PARAMETER);
+  }
+}
+
+// Finders alive and the lists they hold are counted, so a caller can see that
+// each path gave back what it took.
+TEST(TextWordFinder, LiveCountFollowsFindersAndHeldLists)
+{
+  Words f(textPdf({{"BT /F1 12 Tf 72 700 Td (one) Tj ET"}}));
+  int32_t held = 0;
+  const int32_t finders = DDWordFinderGetLiveCount(&held);
+  DDWordFinder wf = DDDocCreateWordFinderUCS(f.doc(), 0, 0, nullptr);
+  DDWordFinderAcquireVisibleWordList(wf, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  DDWordFinderAcquireWordList(wf, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  int32_t nowHeld = 0;
+  EXPECT_EQ(DDWordFinderGetLiveCount(&nowHeld), finders + 1);
+  EXPECT_EQ(nowHeld, held + 2);
+  DDWordFinderReleaseWordList(wf, 0);
+  EXPECT_EQ(DDWordFinderGetLiveCount(&nowHeld), finders + 1);
+  EXPECT_EQ(nowHeld, held + 1);
+  // Destroying gives back the counts still held.
+  DDWordFinderDestroy(wf);
+  EXPECT_EQ(DDWordFinderGetLiveCount(&nowHeld), finders);
+  EXPECT_EQ(nowHeld, held);
 }
 
 namespace {

@@ -5,13 +5,14 @@
 #include "dd/DocModel.h"
 #include "dd/DocRecord.h"
 #include "du/FixedMath.h"
-#include "text/PageRef.h"
 #include "text/WordListCache.h"
 
 #include <folvane/dd.h>
+#include <folvane/diagnostics.h>
 #include <folvane/errors.h>
 
 #include <algorithm>
+#include <atomic>
 
 using folvane::text::Unit;
 
@@ -45,6 +46,11 @@ bool keptWithoutSoftHyphens(const _t_DDWordRec& w, int i)
 }
 
 using ListPtr = std::shared_ptr<const folvane::text::WordList>;
+
+// Finders alive and list counts they hold, process-wide, so callers can
+// check that every path gives back what it took.
+std::atomic<int32_t> gLiveFinders{0};
+std::atomic<int32_t> gHeldLists{0};
 
 // The page's list without holding the document lock while it is built:
 // from the document's cache, or read from the finder's copy. Null when the
@@ -105,13 +111,12 @@ int32_t acquireList(DDWordFinder wf, int32_t page, DDWord** wordsOut, int32_t* c
   if (!wf->copyFailed && !folvane::core::onMainThread())
     list = listFromCopy(wf, doc, page, visibleOnly);
   auto lock = folvane::dd::lockDoc(folvane::dd::checkedDoc(wf->doc));
-  if (!list) {
-    folvane::text::PageRef ref(wf->doc, page);
-    list = folvane::text::pageWordList(doc, ref.record(), visibleOnly);
-  }
+  if (!list)
+    list = folvane::text::pageWordListAt(doc, page, visibleOnly);
   auto& held = wf->pages[page];
   held.lists.push_back(list);
   ++held.count;
+  gHeldLists.fetch_add(1, std::memory_order_relaxed);
   wf->current = list.get();
   wf->currentPage = page;
   const auto count = static_cast<int32_t>(list->words.size());
@@ -131,12 +136,27 @@ DDWordFinder DDDocCreateWordFinderUCS(DDDoc doc, int32_t, int32_t, const void*)
   folvane::dd::checkedDoc(doc);
   auto* wf = new _t_DDWordFinderRec;
   wf->doc = doc;
+  gLiveFinders.fetch_add(1, std::memory_order_relaxed);
   return wf;
 }
 
 void DDWordFinderDestroy(DDWordFinder wf)
 {
+  if (!wf)
+    return;
+  int32_t held = 0;
+  for (const auto& [page, h] : wf->pages)
+    held += h.count;
+  gHeldLists.fetch_sub(held, std::memory_order_relaxed);
+  gLiveFinders.fetch_sub(1, std::memory_order_relaxed);
   delete wf;
+}
+
+int32_t DDWordFinderGetLiveCount(int32_t* heldListsOut)
+{
+  if (heldListsOut)
+    *heldListsOut = gHeldLists.load(std::memory_order_relaxed);
+  return gLiveFinders.load(std::memory_order_relaxed);
 }
 
 int32_t DDWordFinderAcquireVisibleWordList(DDWordFinder wf, int32_t page, void*, DDWord** wordsOut,
@@ -158,6 +178,7 @@ void DDWordFinderReleaseWordList(DDWordFinder wf, int32_t page)
   auto it = wf->pages.find(page);
   if (it == wf->pages.end())
     return;
+  gHeldLists.fetch_sub(1, std::memory_order_relaxed);
   if (--it->second.count > 0)
     return;
   if (wf->currentPage == page) {
