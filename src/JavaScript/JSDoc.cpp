@@ -10,6 +10,7 @@
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVPrefs.h"
 #include "JavaScript/JSCommon.h"
+#include "JavaScript/JSDocChecks.h"
 #include "JavaScript/JSDocPageProps.h"
 #include "JavaScript/JSDocPages.h"
 #include "JavaScript/JSDocSupport.h"
@@ -620,11 +621,11 @@ constexpr ESMethodProc kLater = &JSDocNotReadyMethod;
 const JSDocMethod kMethods[] = {
     {"addIcon", 2, kLater},
     {"addLink", 2, kLater},
-    {"addRecipientListCryptFilter", 2, kLater},
+    {"addRecipientListCryptFilter", 2, &JSDocChecks::AddRecipientListCryptFilterExecute},
     {"addScript", 2, kLater},
     {"addThumbnails", 2, &JSDocPageProps::AddThumbnailsExecute},
-    {"addWatermarkFromFile", 16, kLater},
-    {"addWatermarkFromText", 19, kLater},
+    {"addWatermarkFromFile", 16, &JSDocChecks::AddWatermarkFromFileExecute},
+    {"addWatermarkFromText", 19, &JSDocChecks::AddWatermarkFromTextExecute},
     {"addWeblinks", 2, kLater},
     {"bringToFront", 0, kLater},
     {"closeDoc", 1, kLater},
@@ -633,20 +634,20 @@ const JSDocMethod kMethods[] = {
     {"deletePages", 2, &JSDocPages::DeletePagesExecute},
     {"deleteSound", 1, kLater},
     {"embedDocAsDataObject", 4, kLater},
-    {"encryptForRecipients", 3, kLater},
-    {"encryptUsingPolicy", 4, kLater},
+    {"encryptForRecipients", 3, &JSDocChecks::EncryptForRecipientsExecute},
+    {"encryptUsingPolicy", 4, &JSDocChecks::EncryptUsingPolicyExecute},
     {"exportDataObject", 4, kLater},
-    {"exportXFAData", 3, kLater},
+    {"exportXFAData", 3, &JSDocChecks::ExportXFADataExecute},
     {"extractPages", 3, &JSDocPages::ExtractPagesExecute},
     {"flattenPages", 3, kLater},
     {"getDataObject", 1, kLater},
     {"getDataObjectContents", 2, kLater},
     {"getIcon", 1, kLater},
-    {"getLegalWarnings", 1, kLater},
+    {"getLegalWarnings", 1, &JSDocChecks::GetLegalWarningsExecute},
     {"getLinks", 2, kLater},
     {"getNthIconName", 1, kLater},
-    {"getOCGs", 1, kLater},
-    {"getOCGOrder", 0, kLater},
+    {"getOCGs", 1, &JSDocChecks::GetOCGsExecute},
+    {"getOCGOrder", 0, &JSDocChecks::GetOCGOrderExecute},
     {"getPageBox", 2, &JSDocPageProps::GetPageBoxExecute},
     {"getPageLabel", 3, &JSDocPageProps::GetPageLabelExecute},
     {"getPageNthWord", 3, &JSDocWords::GetPageNthWordExecute},
@@ -661,7 +662,7 @@ const JSDocMethod kMethods[] = {
     {"importDataObject", 3, kLater},
     {"importIcon", 3, kLater},
     {"importSound", 2, kLater},
-    {"importXFAdata", 1, kLater},
+    {"importXFAdata", 1, &JSDocChecks::ImportXFADataExecute},
     {"insertPages", 4, &JSDocPages::InsertPagesExecute},
     {"mailDoc", 6, kLater},
     {"movePage", 2, &JSDocPages::MovePageExecute},
@@ -680,14 +681,14 @@ const JSDocMethod kMethods[] = {
     {"selectPageNthWord", 3, &JSDocWords::SelectPageNthWordExecute},
     {"setAction", 2, kLater},
     {"setDataObjectContents", 3, kLater},
-    {"setOCGOrder", 1, kLater},
+    {"setOCGOrder", 1, &JSDocChecks::SetOCGOrderExecute},
     {"setPageAction", 3, &JSDocPageProps::SetPageActionExecute},
     {"setPageBoxes", 4, &JSDocPageProps::SetPageBoxesExecute},
     {"setPageLabels", 2, &JSDocPageProps::SetPageLabelsExecute},
     {"setPageRotations", 3, &JSDocPageProps::SetPageRotationsExecute},
     {"setPageTabOrder", 2, &JSDocPageProps::SetPageTabOrderExecute},
     {"setPageTransitions", 3, &JSDocPageProps::SetPageTransitionsExecute},
-    {"syncAnnotScan", 0, kLater},
+    {"syncAnnotScan", 0, &JSDocChecks::SyncAnnotScanExecute},
 };
 static_assert(std::size(kMethods) == 70);
 

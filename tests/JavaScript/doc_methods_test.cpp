@@ -1,6 +1,6 @@
 // The "Doc" methods over pages in a real frame: their argument reading,
-// privilege and permission checks, page organisation, page properties and
-// the words of a page.
+// privilege and permission checks, page organisation, page properties, the
+// words of a page, and the methods that only check.
 #include "BuildinPanel/Thumbnail/PageHistory.h"
 #include "BuildinPanel/Thumbnail/ThumbPageOper.h"
 #include "BuildinSelection/BuildinSelection.h"
@@ -13,6 +13,7 @@
 #include "Document/YSDocHosts.h"
 #include "Fixtures.h"
 #include "History/YSDocUndoList.h"
+#include "JavaScript/JSDocChecks.h"
 #include "JavaScript/JSDocMethod.h"
 #include "ScriptAppFixture.h"
 
@@ -373,6 +374,94 @@ TEST_F(DocMethods, WordMethodsGiveBackFindersAndListsOnEveryPath)
     EXPECT_EQ(DDWordFinderGetLiveCount(&heldAfter), before) << script;
     EXPECT_EQ(heldAfter, heldBefore) << script;
   }
+}
+
+// Calls a method's procedure straight, as the script engine would, in the
+// event (type, name) of doc, with the arguments a script literal lists;
+// answers whether it succeeded (a script sees no difference when no value
+// is set).
+bool callIn(DDDoc doc, const char* type, const char* name, ESMethodProc proc, const char* args)
+{
+  const ESHFTView* es = JSEngine();
+  ESEventRec event{};
+  event.size = sizeof event;
+  event.type = DUTextFromEncoded(type, 2);
+  event.name = DUTextFromEncoded(name, 2);
+  es->beginEvent(doc, &event);
+  const std::string script = std::string("[this") + (*args ? ", " : "") + args + "]";
+  ESValue list = 0;
+  bool ok = false;
+  if (es->runScript(doc, script.c_str(), &list)) {
+    ESContext cx = es->globalContext(nullptr);
+    const ESObject array = es->valueToObject(cx, list);
+    int32_t n = 0;
+    es->arrayLength(cx, array, &n);
+    std::vector<ESValue> values(size_t(n), 0);
+    for (int32_t i = 0; i < n; ++i)
+      es->arrayElement(cx, array, i, &values[size_t(i)]);
+    ESValue result = 0;
+    ok = proc(cx, es->valueToObject(cx, values[0]), n - 1, values.data() + 1, &result) != 0;
+  }
+  es->endEvent(doc);
+  DUTextDestroy(event.type);
+  DUTextDestroy(event.name);
+  return ok;
+}
+
+// Each checks-only method's answer in the batch, console, application
+// start-up, menu and document-open events ('1' success, '0' failure), and
+// under a permission refusal; none of them changes the document.
+TEST_F(DocMethods, ChecksOnlyMethodsAnswerPerContextAndChangeNothing)
+{
+  using namespace JSDocChecks;
+  const std::string plain = dir.filePath(QStringLiteral("plain.pdf")).toStdString();
+  tessarin::test::makePdf(plain, 2);
+  ASSERT_TRUE(tessarin::test::encryptWithQpdf(plain, dir.filePath("locked.pdf").toStdString(), "",
+                                              "owner-pw", 128, true, {"--modify=none"}));
+  YSDoc* open = openFile(QStringLiteral("plain.pdf"));
+  YSDoc* locked = openFile(QStringLiteral("locked.pdf"));
+  ASSERT_TRUE(open && locked);
+  const DDDoc pd = open->pdDoc();
+  const uint64_t edits = DDDocGetEditCount(pd);
+  const char* const contexts[][2] = {
+      {"Batch", "Exec"}, {"Console", "Exec"}, {"App", "Init"}, {"Menu", "Exec"}, {"Doc", "Open"}};
+  struct Case {
+    ESMethodProc proc;
+    const char* args;
+    const char* answers; // by context, then with the permission refused
+  };
+  const Case cases[] = {
+      {&GetOCGsExecute, "", "111111"},
+      {&GetOCGsExecute, "2", "000000"},
+      {&GetOCGOrderExecute, "", "111111"},
+      {&SetOCGOrderExecute, "[]", "111110"},
+      {&SetOCGOrderExecute, "[], 1", "000000"},
+      {&ExportXFADataExecute, "{cPath: 'x.xdp'}", "110101"},
+      {&ExportXFADataExecute, "'x.xdp'", "000000"},
+      {&ImportXFADataExecute, "'x.xml'", "110100"},
+      {&EncryptForRecipientsExecute, "", "000000"},
+      {&EncryptForRecipientsExecute, "{oGroups: []}", "111101"},
+      {&EncryptForRecipientsExecute, "'x'", "111101"},
+      {&EncryptForRecipientsExecute, "[], true, false", "111101"},
+      {&EncryptUsingPolicyExecute, "", "111001"},
+      {&AddRecipientListCryptFilterExecute, "'DefEmbeddedFile', []", "111100"},
+      {&AddRecipientListCryptFilterExecute, "'DefEmbeddedFile'", "000000"},
+      {&GetLegalWarningsExecute, "", "000000"},
+      {&GetLegalWarningsExecute, "true", "111111"},
+      {&GetLegalWarningsExecute, "{bExecute: false}", "111111"},
+      {&SyncAnnotScanExecute, "", "111111"},
+      {&AddWatermarkFromFileExecute, "'mark.pdf'", "110000"},
+      {&AddWatermarkFromFileExecute, "", "000000"},
+      {&AddWatermarkFromTextExecute, "", "111110"},
+  };
+  for (const Case& c : cases) {
+    std::string answers;
+    for (const auto& context : contexts)
+      answers += callIn(pd, context[0], context[1], c.proc, c.args) ? '1' : '0';
+    answers += callIn(locked->pdDoc(), "Console", "Exec", c.proc, c.args) ? '1' : '0';
+    EXPECT_EQ(answers, c.answers) << c.args;
+  }
+  EXPECT_EQ(DDDocGetEditCount(pd), edits);
 }
 
 TEST_F(DocMethods, AConsoleScriptInsertsRotatesAndReadsAndTheViewFollows)

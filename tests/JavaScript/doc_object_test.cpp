@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -182,11 +183,14 @@ TEST_F(DocObject, EveryDocMemberIsRegisteredAndMethodsFailWithoutADocument)
   EXPECT_EQ(doc->methodNames.front(), "addIcon");
   EXPECT_EQ(doc->methodNames.back(), "syncAnnotScan");
   // Without a document (or without its work yet) a method answers failure,
-  // never success.
+  // never success; only the two that succeed whatever they are given do.
+  const std::set<std::string> always = {"getOCGOrder", "syncAnnotScan"};
   for (size_t i = 0; i < doc->methods.size(); ++i) {
     ASSERT_NE(doc->methods[i].proc, nullptr) << doc->methodNames[i];
     ESValue result = 0;
-    EXPECT_EQ(doc->methods[i].proc(nullptr, 0, 0, nullptr, &result), 0) << doc->methodNames[i];
+    EXPECT_EQ(doc->methods[i].proc(nullptr, 0, 0, nullptr, &result),
+              always.count(doc->methodNames[i]) ? 1 : 0)
+        << doc->methodNames[i];
   }
 }
 
