@@ -29,7 +29,9 @@ const char kHelpers[] = R"((function (b) {
     },
     method: function (p, name, c, i) {
       define(p, name, { enumerable: false, configurable: false, writable: false,
-                        value: function () { return bm(this, this[k], c, i, arguments); } });
+                        value: function () {
+                          return bm(this, this[k], c, i, arguments, arguments.length);
+                        } });
     },
     make: function (p, a) {
       var o = create(p);
@@ -68,9 +70,9 @@ void EScriptBridge::s(const QJSValue& self, const QJSValue& anchor, int cls, int
 }
 
 QJSValue EScriptBridge::m(const QJSValue& self, const QJSValue& anchor, int cls, int index,
-                          const QJSValue& args)
+                          const QJSValue& args, int argc)
 {
-  return engine_->callMember(EScriptEngine::Member::Method, self, anchor, cls, index, args);
+  return engine_->callMember(EScriptEngine::Member::Method, self, anchor, cls, index, args, argc);
 }
 
 EScriptEngine::EScriptEngine(DDDoc doc)
@@ -177,7 +179,7 @@ void EScriptEngine::raise(const QString& message)
 }
 
 QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, const QJSValue& anchor,
-                                   int cls, int index, const QJSValue& argument)
+                                   int cls, int index, const QJSValue& argument, int argc)
 {
   EScriptRuntime& runtime = EScriptRuntime::shared();
   if (cls < 0 || size_t(cls) >= runtime.classes().size())
@@ -198,7 +200,6 @@ QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, const QJSV
   try {
     if (kind == Member::Method) {
       const ESMethodProc proc = c.methods[i].proc;
-      const int argc = argument.property(QStringLiteral("length")).toInt();
       std::vector<ESValue> argv(size_t(std::max(argc, 0)));
       for (int n = 0; n < argc; ++n)
         argv[size_t(n)] = push(argument.property(quint32(n)));

@@ -27,8 +27,10 @@ public:
   Q_INVOKABLE QJSValue g(const QJSValue& self, const QJSValue& anchor, int cls, int index);
   Q_INVOKABLE void s(const QJSValue& self, const QJSValue& anchor, int cls, int index,
                      const QJSValue& value);
+  // argc comes from the caller: reading the length here would make a name
+  // string on every call.
   Q_INVOKABLE QJSValue m(const QJSValue& self, const QJSValue& anchor, int cls, int index,
-                         const QJSValue& args);
+                         const QJSValue& args, int argc);
 
 private:
   EScriptEngine* engine_;
@@ -65,8 +67,9 @@ public:
   void raise(const QString& message);
 
   enum class Member { Getter, Setter, Method };
+  // For a method, argument holds argc values.
   QJSValue callMember(Member kind, const QJSValue& self, const QJSValue& anchor, int cls, int index,
-                      const QJSValue& argument);
+                      const QJSValue& argument, int argc = 0);
 
 private:
   QJSValue prototypeOf(const EScriptClass& cls);
