@@ -15,6 +15,7 @@
 #include "JavaScript/JSDocPages.h"
 #include "JavaScript/JSDocSupport.h"
 #include "JavaScript/JSDocView.h"
+#include "JavaScript/JSDocWindow.h"
 #include "JavaScript/JSDocWords.h"
 #include "JavaScript/JSFileUtil.h"
 #include "JavaScript/JSInfo.h"
@@ -627,7 +628,7 @@ const JSDocMethod kMethods[] = {
     {"addWatermarkFromFile", 16, &JSDocChecks::AddWatermarkFromFileExecute},
     {"addWatermarkFromText", 19, &JSDocChecks::AddWatermarkFromTextExecute},
     {"addWeblinks", 2, kLater},
-    {"bringToFront", 0, kLater},
+    {"bringToFront", 0, &JSDocWindow::BringToFrontExecute},
     {"closeDoc", 1, kLater},
     {"createDataObject", 4, kLater},
     {"createIcon", 1, kLater},
@@ -657,8 +658,8 @@ const JSDocMethod kMethods[] = {
     {"getPageTransition", 1, &JSDocPageProps::GetPageTransitionExecute},
     {"getPrintParams", 0, kLater},
     {"getSound", 1, kLater},
-    {"getURL", 2, kLater},
-    {"gotoNamedDest", 1, kLater},
+    {"getURL", 2, &JSDocWindow::GetURLExecute},
+    {"gotoNamedDest", 1, &JSDocWindow::GotoNamedDestExecute},
     {"importDataObject", 3, kLater},
     {"importIcon", 3, kLater},
     {"importSound", 2, kLater},
@@ -677,7 +678,7 @@ const JSDocMethod kMethods[] = {
     {"removeWeblinks", 2, kLater},
     {"replacePages", 4, &JSDocPages::ReplacePagesExecute},
     {"saveAs", 5, kLater},
-    {"scroll", 2, kLater},
+    {"scroll", 2, &JSDocWindow::ScrollExecute},
     {"selectPageNthWord", 3, &JSDocWords::SelectPageNthWordExecute},
     {"setAction", 2, kLater},
     {"setDataObjectContents", 3, kLater},

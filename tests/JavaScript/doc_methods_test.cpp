@@ -15,6 +15,7 @@
 #include "History/YSDocUndoList.h"
 #include "JavaScript/JSDocChecks.h"
 #include "JavaScript/JSDocMethod.h"
+#include "JavaScript/JSDocWindow.h"
 #include "ScriptAppFixture.h"
 
 #include <folvane/dab.h>
@@ -462,6 +463,36 @@ TEST_F(DocMethods, ChecksOnlyMethodsAnswerPerContextAndChangeNothing)
     EXPECT_EQ(answers, c.answers) << c.args;
   }
   EXPECT_EQ(DDDocGetEditCount(pd), edits);
+}
+
+// Scrolling moves the document's view; named destinations and web pages
+// never load, whatever the arguments.
+TEST_F(DocMethods, ScrollMovesTheViewWhileDestinationsAndWebPagesFail)
+{
+  using namespace JSDocWindow;
+  YSDoc* doc = openWidths("long.pdf", {300, 300, 300, 300, 300, 300, 300, 300});
+  ASSERT_NE(doc, nullptr);
+  DDDoc pd = doc->pdDoc();
+  DVPageView view = DVDocGetPageView(doc->dvDoc());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(DVPageViewGetFirstVisiblePageNum(view), 0);
+  const struct {
+    ESMethodProc proc;
+    const char* args;
+    bool ok;
+  } cases[] = {
+      {&ScrollExecute, "5", false},
+      {&ScrollExecute, "{nX: 0}", false},
+      {&ScrollExecute, "0, 'down'", false},
+      {&GotoNamedDestExecute, "'top'", false},
+      {&GotoNamedDestExecute, "{cName: 'top'}", false},
+      {&GetURLExecute, "'https://example.com/', false", false},
+      {&BringToFrontExecute, "", true},
+      {&ScrollExecute, "{nX: 0, nY: 2500}", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(callIn(pd, "Console", "Exec", c.proc, c.args), c.ok) << c.args;
+  EXPECT_GT(DVPageViewGetFirstVisiblePageNum(view), 0);
 }
 
 TEST_F(DocMethods, AConsoleScriptInsertsRotatesAndReadsAndTheViewFollows)
