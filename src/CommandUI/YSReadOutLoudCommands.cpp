@@ -9,13 +9,12 @@
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
-#include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/FrameBridge.h"
 #include "Document/YSDoc.h"
 #include "Notification/YSDocChanges.h"
-#include "Notification/YuDocHelpers.h"
 #include "ReadOutLoud/CReadOutLoud.h"
 #include "ReadOutLoud/QtSpeechSynth.h"
+#include "ReadOutLoud/ReadOutLoudText.h"
 #include "ToolBar/DVToolBar.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIFrame/YSFrameController.h"
@@ -114,52 +113,12 @@ private:
 
 QString AppHost::pageText(DVDoc doc, int32_t page)
 {
-  DDDoc pd = engineDoc(doc);
-  DDWordFinder finder = doc ? DVDocGetWordFinder(doc) : nullptr;
-  if (!pd || page < 0 || !finder)
-    return {};
-  QString text;
-  bool acquired = false;
-  CallInEngineFrame([&] {
-    DDWord* words = nullptr;
-    int32_t count = 0;
-    DDWordFinderAcquireVisibleWordList(finder, page, nullptr, &words, nullptr, nullptr, &count);
-    acquired = true;
-    if (count <= 0)
-      return;
-    DDPage p = DDDocAcquirePage(pd, page);
-    DDTextSelect selection = nullptr;
-    try {
-      const _t_DDTextRange all{0, count, 0, 0};
-      selection = DDTextSelectCreateRanges(p, &all, 1);
-      text = YuGetPDTextSelectString(doc, selection);
-    } catch (...) {
-      text.clear();
-    }
-    if (selection)
-      DDTextSelectDestroy(selection);
-    DDPageRelease(p);
-  });
-  if (acquired)
-    CallInEngineFrame([&] { DDWordFinderReleaseWordList(finder, page); });
-  text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-  return text;
+  return ReadOutLoudPageText(doc, page);
 }
 
 QString AppHost::selectionText(DVDoc doc)
 {
-  if (!doc || DVDocGetSelectionType(doc) != DUAtomFromString("Text"))
-    return {};
-  QString text;
-  auto* first = static_cast<DDTextSelect>(DVDocGetSelection(doc));
-  CallInEngineFrame([&] {
-    for (DDTextSelect s = first; s; s = DDTextSelectGetNext(s))
-      text += YuGetPDTextSelectString(doc, s);
-  });
-  text = text.trimmed();
-  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  return text;
+  return ReadOutLoudSelectionText(doc);
 }
 
 CReadOutLoud& reader()

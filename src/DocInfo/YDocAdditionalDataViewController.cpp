@@ -101,6 +101,9 @@ void YDocAdditionalDataViewController::viewDidLoad()
 void YDocAdditionalDataViewController::initXmpData()
 {
   xmpData_ = YuGetAdditionalDataFromPDDoc(pdDoc_);
+  // A document without a packet gets an empty one here, or the edits made
+  // in the dialog would have no tree to go into and never be written.
+  startedPacket_ = xmpData_ && xmpData_->startEmptyPacket();
   if (xmpData_) {
     if (const std::shared_ptr<YDocInfoXMP> info = xmpData_->genearteDocInfo()) {
       if (desc_)
@@ -131,6 +134,8 @@ void YDocAdditionalDataViewController::okAction()
   descController_->saveToPrefsDoc();
   if (xmpData_ && xmpData_->isModified())
     YuSaveAdditionalDataToPDDoc(pdDoc_, 0, 0);
+  else if (xmpData_ && startedPacket_)
+    xmpData_->dropPacket();
   retModal_ = 1;
   endWindow();
 }

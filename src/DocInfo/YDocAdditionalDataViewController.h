@@ -47,6 +47,8 @@ private:
   std::shared_ptr<YDocInfoDesc> desc_;
   std::shared_ptr<YAdditionalData> xmpData_;
   int retModal_ = 0;
+  // The model's packet was started empty by this dialog.
+  bool startedPacket_ = false;
   bool loaded_ = false;
   QListWidget* catalogOutlineView_ = nullptr;
   QStackedWidget* tabView_ = nullptr;

@@ -6,10 +6,11 @@
 #include <folvane/errors.h>
 
 #include <QCoreApplication>
-#include <QHashFunctions>
+#include <QHash>
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -67,37 +68,77 @@ bool inIds(const std::vector<int32_t>& ids, DDFont font)
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// Atom texts, read once each: a document's fonts share few types and
-// encodings.
+// Atom texts, read once each and numbered by text: a document's fonts share
+// few types and encodings, and rows are compared by these numbers. Number
+// 0 is the empty text, -1 an atom without text (equal to the empty text in
+// a row, as the texts compare).
 class AtomTexts {
 public:
-  // Null when the engine has no text for the atom.
-  const QString& text(DUAtom atom)
+  AtomTexts() { texts_.push_back(QLatin1String("")); }
+
+  int32_t id(DUAtom atom)
   {
-    const auto it = texts_.find(atom);
-    if (it != texts_.end())
+    const auto it = ids_.find(atom);
+    if (it != ids_.end())
       return it->second;
     const char* bytes = atom == static_cast<DUAtom>(-1) ? nullptr : DUAtomGetString(atom);
-    QString value = bytes ? QString::fromUtf8(bytes) : QString();
-    if (bytes && value.isNull())
-      value = QLatin1String("");
-    return texts_.emplace(atom, std::move(value)).first->second;
+    const int32_t id = bytes ? intern(QString::fromUtf8(bytes)) : -1;
+    ids_.emplace(atom, id);
+    return id;
   }
+  // The number of the name after the first "+" (a subset tag's end); the
+  // whole name is never made a text of its own.
+  int32_t nameId(DUAtom atom)
+  {
+    const auto it = names_.find(atom);
+    if (it != names_.end())
+      return it->second;
+    const char* bytes = atom == static_cast<DUAtom>(-1) ? nullptr : DUAtomGetString(atom);
+    int32_t id = -1;
+    if (bytes) {
+      const char* plus = std::strchr(bytes, '+');
+      id = intern(QString::fromUtf8(plus ? plus + 1 : bytes));
+    }
+    names_.emplace(atom, id);
+    return id;
+  }
+  int32_t intern(const QString& text)
+  {
+    if (text.isEmpty())
+      return 0;
+    const auto it = byText_.constFind(text);
+    if (it != byText_.constEnd())
+      return it.value();
+    const auto id = static_cast<int32_t>(texts_.size());
+    texts_.push_back(text);
+    byText_.insert(text, id);
+    return id;
+  }
+  // Null for -1.
+  QString text(int32_t id) const { return id < 0 ? QString() : texts_[size_t(id)]; }
 
 private:
-  std::unordered_map<DUAtom, QString> texts_;
+  std::vector<QString> texts_;
+  QHash<QString, int32_t> byText_;
+  std::unordered_map<DUAtom, int32_t> ids_;
+  std::unordered_map<DUAtom, int32_t> names_;
 };
 
-// Items are the same font when equal() says so.
-struct ItemHash {
-  size_t operator()(const YDocFontTreeItem& item) const
+// A row by its text numbers: rows are the same font when equal() says so.
+struct RowKey {
+  int32_t name, type, font, fontType, encoding;
+  uint32_t embeded;
+  bool operator==(const RowKey& o) const
   {
-    return qHashMulti(0, item.name, item.type, item.currentFontName, item.currentFontType,
-                      item.encoding, item.embeded);
+    return name == o.name && type == o.type && font == o.font && fontType == o.fontType &&
+           encoding == o.encoding && embeded == o.embeded;
   }
 };
-struct ItemEqual {
-  bool operator()(const YDocFontTreeItem& a, const YDocFontTreeItem& b) const { return a.equal(b); }
+struct RowKeyHash {
+  size_t operator()(const RowKey& k) const
+  {
+    return qHashMulti(0, k.name, k.type, k.font, k.fontType, k.encoding, k.embeded);
+  }
 };
 
 } // namespace
@@ -117,24 +158,23 @@ std::optional<std::vector<YDocFontTreeItem>> YDocCollectFonts(DDDoc doc,
   int32_t count = 0;
   refs = DDDocGetFontReference(doc, &count, nullptr, nullptr, nullptr, nullptr);
   AtomTexts atoms;
-  std::unordered_set<YDocFontTreeItem, ItemHash, ItemEqual> seen;
+  const int32_t embedded = atoms.intern(QStringLiteral("Embedded"));
+  const int32_t embeddedSubset = atoms.intern(QStringLiteral("Embedded Subset"));
+  std::unordered_set<RowKey, RowKeyHash> seen;
   items.reserve(static_cast<size_t>(std::max(count, 0)));
   seen.reserve(static_cast<size_t>(std::max(count, 0)));
   std::optional<std::vector<int32_t>> formFonts;
   for (int32_t i = 0; i < count && refs; ++i) {
-    if (stop.load()) {
+    if (stop.load(std::memory_order_relaxed)) {
       stopped = true;
       break;
     }
     const _t_DDFontRef& ref = refs[i];
-    const QString& type = atoms.text(ref.type);
-    if (type.isNull())
+    const int32_t type = atoms.id(ref.type);
+    if (type < 0)
       continue;
-    YDocFontTreeItem item;
-    const QString& fullName = atoms.text(ref.name);
-    const qsizetype plus = fullName.indexOf(u'+');
-    item.name = plus < 0 ? fullName : fullName.mid(plus + 1);
-    item.type = type;
+    RowKey key{atoms.nameId(ref.name),        type, -1, -1, atoms.id(ref.encoding),
+               YDocFontTreeItem::kNotEmbedded};
     DUAtom actual = ref.actualFont;
     DUAtom actualType = ref.actualType;
     // A font without a stand-in is its own actual font.
@@ -143,24 +183,34 @@ std::optional<std::vector<YDocFontTreeItem>> YDocCollectFonts(DDDoc doc,
       actualType = ref.type;
     }
     if (actual != static_cast<DUAtom>(-1)) {
-      const QString& actualName = atoms.text(actual);
-      if (actualName == QLatin1String("Embedded")) {
+      const int32_t actualName = atoms.id(actual);
+      if (actualName == embedded) {
         // Wholly embedded, wherever it is used.
-        item.embeded = YDocFontTreeItem::kEmbedded;
-      } else if (actualName == QLatin1String("Embedded Subset")) {
+        key.embeded = YDocFontTreeItem::kEmbedded;
+      } else if (actualName == embeddedSubset) {
         if (!formFonts)
           formFonts = drFontIds(doc);
-        item.embeded = !formFonts->empty() && inIds(*formFonts, ref.font)
-                           ? YDocFontTreeItem::kEmbedded
-                           : YDocFontTreeItem::kEmbeddedSubset;
+        key.embeded = !formFonts->empty() && inIds(*formFonts, ref.font)
+                          ? YDocFontTreeItem::kEmbedded
+                          : YDocFontTreeItem::kEmbeddedSubset;
       } else {
-        item.currentFontName = actualName;
-        item.currentFontType = atoms.text(actualType);
+        key.font = actualName;
+        key.fontType = atoms.id(actualType);
       }
     }
-    item.encoding = atoms.text(ref.encoding);
-    if (seen.insert(item).second)
-      items.push_back(std::move(item));
+    // The first of equal rows keeps its texts; a missing text equals the empty one.
+    RowKey same = key;
+    for (int32_t* id : {&same.name, &same.font, &same.fontType, &same.encoding})
+      *id = std::max(*id, 0);
+    if (!seen.insert(same).second)
+      continue;
+    YDocFontTreeItem& item = items.emplace_back();
+    item.name = atoms.text(key.name);
+    item.type = atoms.text(key.type);
+    item.currentFontName = atoms.text(key.font);
+    item.currentFontType = atoms.text(key.fontType);
+    item.encoding = atoms.text(key.encoding);
+    item.embeded = key.embeded;
   }
   HANDLER
   items.clear();

@@ -458,12 +458,35 @@ QString YuGetPDTextSelectString(DVDoc doc, DDTextSelect selection)
   QString text;
   DDWordFinder finder = nullptr;
   int32_t page = -1;
+  bool acquired = false;
   CallInEngineFrame([&] {
     finder = DDDocCreateWordFinderUCS(pd, 0, 0, nullptr);
     page = DDTextSelectGetPage(selection);
-    DDWord* words = nullptr;
     int32_t n = 0;
-    DDWordFinderAcquireVisibleWordList(finder, page, nullptr, &words, nullptr, nullptr, &n);
+    DDWordFinderAcquireVisibleWordList(finder, page, nullptr, nullptr, nullptr, nullptr, &n);
+    acquired = true;
+    text = YuGetPDTextSelectString(finder, n, selection);
+  });
+  if (finder) {
+    CallInEngineFrame([&] {
+      if (acquired)
+        DDWordFinderReleaseWordList(finder, page);
+      DDWordFinderDestroy(finder);
+    });
+  }
+  return text;
+}
+
+QString YuGetPDTextSelectString(DDWordFinder finder, int32_t n, DDTextSelect selection)
+{
+  QString text;
+  if (!finder || !selection)
+    return text;
+  // A word is at most 255 units: its bytes and types fit on the stack.
+  char units[2 * 256 + 2];
+  uint8_t types[2 * 256 + 2];
+  QChar chars[256];
+  CallInEngineFrame([&] {
     for (int32_t r = 0; r < DDTextSelectGetRangeCount(selection); ++r) {
       _t_DDTextRange range{};
       DDTextSelectGetRange(selection, r, &range);
@@ -482,16 +505,17 @@ QString YuGetPDTextSelectString(DVDoc doc, DDTextSelect selection)
         if (s >= e)
           continue;
         const uint16_t attr = DDWordGetAttr(word);
-        std::vector<char> units(size_t(length) * 2 + 2, 0);
+        const int32_t size = length * 2 + 2;
         if (s == 0 && e == length) {
-          DDWordGetStringExcludeSoftHyphen(word, units.data(), int32_t(units.size()));
-          const int32_t kept = DDWordGetLengthExcludeSoftHyphen(word) / 2;
+          DDWordGetStringExcludeSoftHyphen(word, units, size);
+          const int32_t kept = std::min(DDWordGetLengthExcludeSoftHyphen(word) / 2, length);
           for (int32_t c = 0; c < kept; ++c)
-            text += QChar(char16_t((uint8_t(units[2 * c]) << 8) | uint8_t(units[2 * c + 1])));
+            chars[c] = QChar(char16_t((uint8_t(units[2 * c]) << 8) | uint8_t(units[2 * c + 1])));
+          text.append(chars, kept);
         } else {
-          DDWordGetString(word, units.data(), int32_t(units.size()));
-          std::vector<uint8_t> types(size_t(length) * 2 + 2, 0);
-          DDWordGetCharacterTypes(word, types.data(), int32_t(types.size()));
+          DDWordGetString(word, units, size);
+          std::fill_n(types, size, uint8_t(0));
+          DDWordGetCharacterTypes(word, types, size);
           for (int32_t c = s; c < e; ++c) {
             if ((attr & DD_WORD_HAS_IGNORABLE) && (types[2 * c] & DD_CHAR_TYPE_IGNORE))
               continue;
@@ -507,13 +531,6 @@ QString YuGetPDTextSelectString(DVDoc doc, DDTextSelect selection)
       }
     }
   });
-  if (finder) {
-    CallInEngineFrame([&] {
-      if (page >= 0)
-        DDWordFinderReleaseWordList(finder, page);
-      DDWordFinderDestroy(finder);
-    });
-  }
   return text;
 }
 

@@ -41,6 +41,9 @@ void YuCenterWindow(DVDoc doc);
 // of words by their character offsets (255: the word's end, others held
 // to the word), separated as the words are on the page.
 QString YuGetPDTextSelectString(DVDoc doc, DDTextSelect selection);
+// The same over a finder whose word list of the selection's page is
+// current and holds n words, so the page is not read a second time.
+QString YuGetPDTextSelectString(DDWordFinder finder, int32_t n, DDTextSelect selection);
 
 // Deletes the pages; an engine error is shown and answers false.
 int16_t YuPDDocDeletePages(DDDoc doc, int32_t first, int32_t last);

@@ -17,6 +17,14 @@ const QString kRdfDescription = QStringLiteral("rdf:Description");
 const QString kRdf = QStringLiteral("rdf");
 const QString kLi = QStringLiteral("rdf:li");
 
+const char16_t* const kEmptyPacket =
+    u"<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+    u"<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">"
+    u"<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+    u"<rdf:Description rdf:about=\"\"/>"
+    u"</rdf:RDF></x:xmpmeta>\n"
+    u"<?xpacket end=\"w\"?>";
+
 bool IsUrl(const QString& text)
 {
   if (text.isEmpty() || QFileInfo::exists(text))
@@ -87,6 +95,21 @@ bool YAdditionalData::setXmpString(const QString& packet)
   }
   generateData(doc_, datas_);
   return isDocReady_;
+}
+
+bool YAdditionalData::startEmptyPacket()
+{
+  if (isDocReady_)
+    return false;
+  return setXmpString(QString::fromUtf16(kEmptyPacket));
+}
+
+void YAdditionalData::dropPacket()
+{
+  doc_.reset();
+  isDocReady_ = false;
+  packetHead_.clear();
+  packetTail_.clear();
 }
 
 bool YAdditionalData::appendXmpFileName(const QString& path)

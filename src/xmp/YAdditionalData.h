@@ -24,6 +24,12 @@ public:
   // Parses the packet and builds its notes into the current root list,
   // which is not emptied first (callers that reload call reset()).
   bool setXmpString(const QString& packet);
+  // Gives a model without a parsed packet an empty one, keeping its notes,
+  // so edits have somewhere to go; answers whether it started one.
+  bool startEmptyPacket();
+  // Forgets the parsed packet (notes stay), so a packet started for edits
+  // that were never made is not stored by a later save.
+  void dropPacket();
   // Merge a packet file; both answer whether it parsed and set isModified.
   bool appendXmpFileName(const QString& path);
   bool replaceXmpFileName(const QString& path);

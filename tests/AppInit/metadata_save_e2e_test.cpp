@@ -52,16 +52,20 @@ const char* const kPacket =
     "                                                                                \n"
     "<?xpacket end=\"w\"?>";
 
-void writeDocument(const std::string& path)
+void writeDocument(const std::string& path, bool withPacket = true)
 {
   tessarin::test::PdfWriter w;
   const int pages = w.reserve();
   const int page =
       w.add("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 612 792] >>");
   w.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
-  const int metadata = w.addStream("/Type /Metadata /Subtype /XML", kPacket);
-  const int root = w.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R /Metadata " +
-                         std::to_string(metadata) + " 0 R >>");
+  const std::string metadata =
+      withPacket
+          ? " /Metadata " + std::to_string(w.addStream("/Type /Metadata /Subtype /XML", kPacket)) +
+                " 0 R"
+          : std::string();
+  const int root =
+      w.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R" + metadata + " >>");
   const int info = w.add("<< /Title (Old title) /Producer (pdfTeX-1.40.25) "
                          "/ModDate (D:20200101000000Z) >>");
   tessarin::test::writeFileBytes(path, w.finish(root, "/Info " + std::to_string(info) + " 0 R"));
@@ -130,14 +134,16 @@ TEST(MetadataSave, EditedTitleKeepsThePacketsWrapperAboutAndProducerAndDatesTheS
   });
 }
 
-TEST(MetadataSave, AdditionalMetadataDialogEditsReachTheSavedPacketAndAreRemembered)
+// Edits made in the additional-metadata dialog, confirmed, saved and
+// reopened.
+void additionalDialogEditsReachTheSavedFile(bool withPacket)
 {
-  started_app::run([] {
+  started_app::run([withPacket] {
     viewer_test::ScriptedAlerts alerts;
     AppDelegate delegate;
     QTemporaryDir files;
     const std::string path = files.filePath("paper.pdf").toStdString();
-    writeDocument(path);
+    writeDocument(path, withPacket);
     started_app::showFrame(delegate);
     YSDoc* doc = started_app::openDocument(path);
     ASSERT_NE(doc, nullptr);
@@ -183,6 +189,16 @@ TEST(MetadataSave, AdditionalMetadataDialogEditsReachTheSavedPacketAndAreRemembe
     EXPECT_TRUE(file.contains("Dialog title")) << file.toStdString();
     EXPECT_TRUE(file.contains("orchid"));
   });
+}
+
+TEST(MetadataSave, AdditionalMetadataDialogEditsReachTheSavedPacketAndAreRemembered)
+{
+  additionalDialogEditsReachTheSavedFile(true);
+}
+
+TEST(MetadataSave, AdditionalMetadataDialogGivesADocumentWithoutAPacketOne)
+{
+  additionalDialogEditsReachTheSavedFile(false);
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "StartedApp.h"
 
 #include "CommandUI/YSReadOutLoudCommands.h"
+#include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "PageView/YSLayoutTypes.h"
+#include "PageView/YSPageViewMenus.h"
 #include "ReadOutLoud/CReadOutLoud.h"
 #include "ReadOutLoud/QtSpeechSynth.h"
 #include "ReadOutLoud/ReadOutLoudFakes.h"
@@ -39,6 +41,55 @@ void runByName(const char* name)
   DVMenuItemRelease(item);
 }
 
+bool menubarItemEnabled(const char* name)
+{
+  _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), name);
+  EXPECT_NE(item, nullptr) << name;
+  const bool enabled = item && DVMenuItemIsEnabled(item);
+  DVMenuItemRelease(item);
+  return enabled;
+}
+
+// -1 when the text selection's context menu has no read-aloud item.
+int readSelectionItemEnabled(DVDoc doc)
+{
+  _t_DVMenu menu = GetTextMenu(doc);
+  int enabled = -1;
+  for (int32_t i = 0; i < DVMenuGetNumMenuItems(menu); ++i) {
+    _t_DVMenuItem item = DVMenuAcquireMenuItemByIndex(menu, i);
+    if (DVMenuItemGetName(item) == DUAtomFromString("ReadOutLoud"))
+      enabled = DVMenuItemIsEnabled(item) ? 1 : 0;
+    DVMenuItemRelease(item);
+  }
+  DVMenuRelease(menu);
+  return enabled;
+}
+
+// Refuses only the request read aloud makes.
+DUBool refuseReading(DVDoc, int32_t object, int32_t operation)
+{
+  return object == 1 && operation == 6 ? 0 : 1;
+}
+
+// The started program's frame with a three-page document.
+YSDoc* showThreePages(AppDelegate& delegate, const QTemporaryDir& files)
+{
+  started_app::showFrame(delegate);
+  return started_app::openDocument(
+      tessarin::test::makePdf(files.filePath("three.pdf").toStdString(), 3));
+}
+
+// The application's reader over the program's host and a fake synthesizer.
+void useFakeSynth(FakeSpeechSynth::State& synth)
+{
+  CReadOutLoud::setShared(
+      std::make_unique<CReadOutLoud>(std::make_unique<FakeSpeechSynth>(synth),
+                                     std::unique_ptr<YReadOutLoudHost>(YSNewReadOutLoudAppHost())));
+}
+
+constexpr const char* kButtons[] = {"ReadCurrPage", "ReadToEnd",  "ReadPause",
+                                    "ReadResume",   "ReadRateUp", "ReadRateDown"};
+
 } // namespace
 
 TEST(ReadOutLoudEndToEnd, ReadDocByNameReadsEveryPageAndTheViewFollows)
@@ -47,9 +98,7 @@ TEST(ReadOutLoudEndToEnd, ReadDocByNameReadsEveryPageAndTheViewFollows)
     viewer_test::ScriptedAlerts alerts;
     AppDelegate delegate;
     QTemporaryDir files;
-    started_app::showFrame(delegate);
-    YSDoc* doc = started_app::openDocument(
-        tessarin::test::makePdf(files.filePath("three.pdf").toStdString(), 3));
+    YSDoc* doc = showThreePages(delegate, files);
     ASSERT_NE(doc, nullptr);
     DVPageView view = DVDocGetPageView(doc->dvDoc());
     ASSERT_NE(view, nullptr);
@@ -57,12 +106,9 @@ TEST(ReadOutLoudEndToEnd, ReadDocByNameReadsEveryPageAndTheViewFollows)
     started_app::settle();
 
     FakeSpeechSynth::State synth;
-    CReadOutLoud::setShared(std::make_unique<CReadOutLoud>(
-        std::make_unique<FakeSpeechSynth>(synth),
-        std::unique_ptr<YReadOutLoudHost>(YSNewReadOutLoudAppHost())));
+    useFakeSynth(synth);
     auto& fake = static_cast<FakeSpeechSynth&>(CReadOutLoud::shared().speech());
-    for (const char* name :
-         {"ReadCurrPage", "ReadToEnd", "ReadPause", "ReadResume", "ReadRateUp", "ReadRateDown"})
+    for (const char* name : kButtons)
       ASSERT_NE(button(name), nullptr) << name;
     EXPECT_TRUE(DVToolButtonIsEnabled(button("ReadToEnd")));
     EXPECT_FALSE(DVToolButtonIsEnabled(button("ReadPause")));
@@ -104,6 +150,38 @@ TEST(ReadOutLoudEndToEnd, ReadDocByNameReadsEveryPageAndTheViewFollows)
     EXPECT_FALSE(DVToolButtonIsMarked(button("ReadCurrPage")));
     ASSERT_EQ(alerts.shown.size(), shown + 1);
     EXPECT_TRUE(alerts.shown.back().message.contains(QStringLiteral("read aloud")));
+    CReadOutLoud::setShared(nullptr);
+  });
+}
+
+TEST(ReadOutLoudEndToEnd, RefusedReadingPermissionDisablesEveryButtonAndItem)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    YSDoc* doc = showThreePages(delegate, files);
+    ASSERT_NE(doc, nullptr);
+    FakeSpeechSynth::State synth;
+    useFakeSynth(synth);
+    // Reading and paused, so that every button and item would be enabled.
+    runByName("ReadDoc");
+    DVToolButtonExecute(button("ReadPause"));
+    started_app::settle();
+    ASSERT_TRUE(CReadOutLoud::shared().isPaused());
+    for (const char* name : kButtons)
+      EXPECT_TRUE(DVToolButtonIsEnabled(button(name))) << name;
+    for (const char* name : {"ReadPage", "ReadDoc"})
+      EXPECT_TRUE(menubarItemEnabled(name)) << name;
+    EXPECT_EQ(readSelectionItemEnabled(doc->dvDoc()), 1);
+
+    // The child process ends with the test, and the check with it.
+    DVSetDocPermCheck(&refuseReading);
+    for (const char* name : kButtons)
+      EXPECT_FALSE(DVToolButtonIsEnabled(button(name))) << name;
+    for (const char* name : {"ReadPage", "ReadDoc"})
+      EXPECT_FALSE(menubarItemEnabled(name)) << name;
+    EXPECT_EQ(readSelectionItemEnabled(doc->dvDoc()), 0);
     CReadOutLoud::setShared(nullptr);
   });
 }

@@ -36,6 +36,7 @@
 #include "DocInfo/YDocPropViewController.h"
 #include "DocInfo/YDocSecuViewController.h"
 #include "DocInfo/YSPathTextField.h"
+#include "DocInfo/YuDocInfo.h"
 #include "DocInfoTestEnv.h"
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
@@ -1311,6 +1312,51 @@ TEST_F(MetadataDialog, OkWritesThePacketOnlyWhenSomethingChanged)
     EXPECT_EQ(packetOf(doc) != before, c.written) << c.changeStatus;
     EXPECT_EQ(packetOf(doc).contains(QStringLiteral("Marked")), c.written);
     EXPECT_TRUE(QFileInfo::exists(YPrefsData::prefsFilePath()));
+    closeDoc(doc);
+  }
+}
+
+TEST_F(MetadataDialog, ADocumentWithoutAPacketGetsOneOnlyForMadeEdits)
+{
+  // Without edits, a later change of the Info title alone must not bring
+  // the packet started for the dialog into the document either.
+  const struct {
+    bool edit;
+    const char* infoTitle;
+  } cases[] = {{true, "Fresh"}, {false, "Info only"}};
+  for (const auto& c : cases) {
+    YSDoc* doc = openFile(writePdf(scratchFile("nopacket.pdf"), "/Title (T)"));
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(packetOf(doc).isEmpty());
+    runDialog(0, [this, &c](QDialog&, YDocPropViewController& dialog) {
+      runner.steps.push_back({QStringLiteral("QDialog"), [&c](QDialog& inner) {
+                                auto* metadata =
+                                    inner.findChild<YDocAdditionalDataViewController*>();
+                                ASSERT_TRUE(metadata);
+                                YDocAdditionalDescViewController& page =
+                                    *metadata->descController();
+                                EXPECT_EQ(page.docTitleField()->text(), QStringLiteral("T"));
+                                if (c.edit) {
+                                  page.docTitleField()->setText(QStringLiteral("Fresh"));
+                                  page.keywordsTextView()->setPlainText(QStringLiteral("orchid"));
+                                }
+                                metadata->okButton()->click();
+                              }});
+      dialog.descController()->additionalButton()->click();
+      if (!c.edit)
+        dialog.descController()->titleField()->setText(QLatin1String(c.infoTitle));
+      dialog.okBtn()->click();
+    });
+    EXPECT_EQ(YuPDDocGetInfo(doc->getPDDoc(), "Title"), QLatin1String(c.infoTitle));
+    const QString packet = packetOf(doc);
+    if (c.edit) {
+      EXPECT_TRUE(packet.contains(QStringLiteral("<rdf:li xml:lang=\"x-default\">Fresh")))
+          << packet.toStdString();
+      EXPECT_TRUE(packet.contains(QStringLiteral("<rdf:li>orchid</rdf:li>")));
+      EXPECT_TRUE(packet.startsWith(QStringLiteral("<?xpacket begin=")));
+    } else {
+      EXPECT_TRUE(packet.isEmpty()) << packet.toStdString();
+    }
     closeDoc(doc);
   }
 }
