@@ -11,6 +11,8 @@
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "BuildinAction/BuildinAction.h"
+#include "BuildinAnnot/BuildinAnnot.h"
+#include "BuildinAnnot/YTooltipView.h"
 #include "BuildinConversion/PDFAConversion.h"
 #include "BuildinPanel/Bookmark/BookmarkCommands.h"
 #include "BuildinPanel/BuildinPanel.h"
@@ -44,6 +46,7 @@
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPanelRegistry.h"
+#include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/FrameBridge.h"
 #include "DVAPI/MenuSeparatorTail.h"
@@ -255,7 +258,10 @@ void initBuildinAction()
 {
   InitBuildinAction();
 }
-void initBuildinAnnot() {}
+void initBuildinAnnot()
+{
+  InitBuildinAnnot();
+}
 void initToPDFAHandler()
 {
   InitToPDFAHandler();
@@ -269,7 +275,10 @@ void registerNotifications()
   RegisterNotifications();
   RegisterDocNotices();
 }
-void createToolTip() {}
+void createToolTip()
+{
+  YTooltipView::CreateToolTip();
+}
 // A document's new text selection shows the text bar that was made before.
 void createTextFloatingMgr()
 {
@@ -293,7 +302,10 @@ void destroyImageFloatingMgr()
 {
   DestroyImageFloatingMgr();
 }
-void destroyToolTip() {}
+void destroyToolTip()
+{
+  YTooltipView::DestroyToolTip();
+}
 void saveRecentLists()
 {
   AppSaveRecentDocuments();
@@ -665,6 +677,7 @@ void AppInstallDocumentProcs()
   docProcs.performAction = [](YSDoc* doc, DDAction action) {
     DVDocPerformAction(DVDocFromImpl(doc), action);
   };
+  docProcs.endNoteEdit = [](YSDoc* doc) { DVDocEndActivePopupEdit(DVDocFromImpl(doc)); };
   YSSetDocProcs(docProcs);
   AppInstallDocumentHelpers();
   AppInstallViewerHandlers();

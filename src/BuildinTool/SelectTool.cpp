@@ -28,6 +28,7 @@
 #include "DVAPI/DVPageViewFocus.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPageViewText.h"
+#include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVPropertyRegistry.h"
@@ -219,9 +220,6 @@ void _invalidateAnnot(DVDoc doc)
     DVPageViewSetPageNum(view, previous);
   }
 }
-
-// Opens the note pop-up for editing once note pop-ups can take the focus.
-void YuSetPopupAnnotEditFocus(DDAnnot, DVPageView) {}
 
 DUAtom _selectToolGetType(_t_DVTool*)
 {

@@ -3,6 +3,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
 #include "Common/YuAnnot.h"
+#include "Common/YuRichText.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVAnnotReview.h"
@@ -17,8 +18,6 @@
 #include <folvane/dab.h>
 #include <folvane/dd.h>
 #include <folvane/du.h>
-
-#include <QXmlStreamReader>
 
 #include <cstddef>
 
@@ -87,18 +86,6 @@ DUBool callClick(DVAnnotHandler handler, DDAnnot annot, DVPageView view, int32_t
               : 0;
 }
 
-// The plain text of a rich-text string: its character data.
-QString flatText(const QString& xml)
-{
-  QXmlStreamReader reader(xml);
-  QString text;
-  while (!reader.atEnd()) {
-    if (reader.readNext() == QXmlStreamReader::Characters)
-      text += reader.text();
-  }
-  return text;
-}
-
 struct TooltipTexts {
   QString author;
   QString text;
@@ -115,8 +102,10 @@ TooltipTexts readTooltipTexts(DDAnnot annot, DVPageView view)
     texts.author = NSStringFromCosString(entry("T"));
   if (present(entry("Contents")))
     texts.text = NSStringFromCosString(entry("Contents"));
-  else if (present(entry("RC")))
-    texts.text = flatText(NSStringFromCosString(entry("RC")));
+  else if (present(entry("RC"))) {
+    const QByteArray rich = NSStringFromCosString(entry("RC")).toUtf8();
+    texts.text = xmlGetFlatText(rich.constData(), static_cast<int32_t>(rich.size()));
+  }
   const DabObj popup = entry("Popup");
   texts.popupOpen =
       present(popup) && DVPageViewToImpl(view)->hasPopupController(DDAnnotFromDabObj(popup));

@@ -9,6 +9,7 @@
 #include "DVAPI/DVPageAnnotCache.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewTabOrder.h"
+#include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "PDF/NoThrow.h"
 
@@ -91,7 +92,7 @@ bool readPage(DVPageView view, DDDoc pd, DVCachedPage* out)
       DVCachedAnnot kept{annot, subtypeOf(annot), isVisible(context, annot), true, false};
       if (kept.subtype == popupType) {
         kept.popup = true;
-        kept.listed = YuIsPopupAnnotInitOpen(annot);
+        kept.listed = YuIsPopupAnnotOpen(annot, view) != 0;
         if (kept.listed)
           out->annots.insert(out->annots.begin(), kept);
         else

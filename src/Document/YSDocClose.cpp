@@ -48,6 +48,9 @@ bool YSDoc::saveModified(bool noAsk)
 {
   const YSDocProcs& procs = YSGetDocProcs();
   YSDoc* member = procs.attachDoc ? procs.attachDoc(this) : nullptr;
+  // A note being typed belongs in the document before anyone asks.
+  if (procs.endNoteEdit)
+    procs.endNoteEdit(this);
   int32_t answer = 0;
   if (!noAsk && needsSave()) {
     answer = alertSaveDlg();

@@ -690,8 +690,8 @@
   B(1118, DVDocGetTitle) \
   P(1121, DVDocGetPackageDoc) \
   B(1122, DVPageViewGetPageRect) \
-  P(1123, DVDocOpenPopupAnnot) \
-  P(1124, DVDocAnnotPopupOpen) \
+  B(1123, DVDocOpenPopupAnnot) \
+  B(1124, DVDocAnnotPopupOpen) \
   B(1125, DVAppRegDMSHandler) \
   B(1126, DVAppUnregDMSHandler) \
   B(1127, DVAppUpDataToDMS) \
@@ -723,6 +723,6 @@
   B(1153, DVPageViewGetFirstPreparedPageNum) \
   B(1154, DVPageViewGetLastPreparedPageNum) \
   B(1155, DVPageViewPageNumIsPrepared) \
-  P(1156, DVPageViewAppendPopupAnnotEditMenuItems) \
+  B(1156, DVPageViewAppendPopupAnnotEditMenuItems) \
   B(1157, DVDocSaveToCloud)
 // clang-format on

@@ -7,6 +7,7 @@
 #include "DVAPI/DVAuthSelect.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVPageViewText.h"
+#include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YSAuthSelect.h"
 #include "DVAPI/YuAnnotView.h"
@@ -72,7 +73,8 @@ void PageDidAddAnnotNotify(DDPage, DDAnnot annot, DUErrorCode, void*)
   redraw(annot);
 }
 
-// The pop-up steps come with the note pop-ups; the redraws are here.
+// Open note windows follow their pop-up's entries; one whose "Open" became
+// false closes.
 void AnnotDidChangeNotify(DDAnnot annot, DUAtom key, DUErrorCode error, void*)
 {
   if (error != 0)
@@ -80,8 +82,18 @@ void AnnotDidChangeNotify(DDAnnot annot, DUAtom key, DUErrorCode error, void*)
   redraw(annot);
   DUAtom subtype = DU_ATOM_NULL;
   CallInEngineFrame([&] { subtype = DDAnnotGetSubtype(annot); });
-  if (subtype == DUAtomFromString("Popup") && key == DUAtomFromString("Open"))
-    redraw(YuGetPopupParent(annot, 1));
+  if (subtype != DUAtomFromString("Popup"))
+    return;
+  if (YuIsPopupAnnotOpen(annot, nullptr))
+    YuUpdatePopupPos(annot);
+  if (key != DUAtomFromString("Open"))
+    return;
+  bool closing = false;
+  CallInEngineFrame(
+      [&] { closing = !YuIsPopupAnnotReply(annot) && !YuIsPopupAnnotInitOpen(annot); });
+  if (closing)
+    YuClosePopup(annot);
+  redraw(YuGetPopupParentPopup(annot, 1));
 }
 
 // Before the rectangle moves, its old place is redrawn.
@@ -94,8 +106,13 @@ void PDAnnotWillChangeNotify(DDAnnot annot, DUAtom key, void*)
 void PDPageWillRemoveAnnotNotify(DDPage page, int32_t index, void*)
 {
   DDAnnot annot{};
-  if (CallInEngineFrame([&] { annot = DDPageGetAnnot(page, index); }))
-    redraw(annot);
+  if (!CallInEngineFrame([&] { annot = DDPageGetAnnot(page, index); }))
+    return;
+  DUAtom subtype = DU_ATOM_NULL;
+  CallInEngineFrame([&] { subtype = DDAnnotGetSubtype(annot); });
+  if (subtype == DUAtomFromString("Popup") && YuIsPopupAnnotOpen(annot, nullptr))
+    YuClosePopup(annot);
+  redraw(annot);
 }
 
 // The authoring selection names pages by number: it follows page changes.

@@ -14,6 +14,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewDraw.h"
+#include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "Document/YSPageSource.h"
 #include "Document/YSPageViewDoc.h"
@@ -57,6 +58,7 @@ public:
   }
   void performPageAction() override { view_->performPageAction(); }
   void checkVisiblePage() override { view_->checkVisiblePage(); }
+  void updatePopupPos() override { YuPageViewUpdatePopupPos(view_->handle()); }
 
 private:
   YSPageView* view_;
@@ -547,4 +549,9 @@ void YSPageView::invalidateRuler()
   for (QWidget* ruler : {horzRuler_, vertRuler_})
     if (ruler && !ruler->isHidden())
       ruler->update();
+}
+
+bool YSPageView::hasPopupController(DDAnnot popup) const
+{
+  return YuFindPopupController(const_cast<YSPageView*>(this)->handle(), popup, 0) != nullptr;
 }

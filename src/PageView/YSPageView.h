@@ -296,6 +296,7 @@ public:
   bool webLinkDoClick(QPointF point, uint32_t flags);
   bool webLinkAdjustCursor(QPointF point);
   bool isWebLinkAtPoint(int32_t x, int32_t y) override;
+  bool hasPopupController(DDAnnot popup) const override;
   void setWebLinkTooltip(QPointF point);
   // Brings the links to the visible pages; the page forms follow a change.
   void webLinkUpdate();

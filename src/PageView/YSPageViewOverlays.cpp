@@ -49,11 +49,9 @@ void YSPageView::setSelectionView(YSSelectionView* view)
     return;
   delete selectionView_;
   selectionView_ = view;
-  if (view) {
-    if (trackView_)
-      view->stackUnder(trackView_);
-    view->show();
-  }
+  // Below the note windows and the tracking overlay.
+  if (view)
+    addSubviewBelowPopupView(view);
 }
 
 void YSPageView::setGuideView(YSGuideView* view)
@@ -62,11 +60,9 @@ void YSPageView::setGuideView(YSGuideView* view)
     return;
   delete guideView_;
   guideView_ = view;
-  if (view) {
-    if (trackView_)
-      view->stackUnder(trackView_);
-    view->show();
-  }
+  // Below the note windows and the tracking overlay.
+  if (view)
+    addSubviewBelowPopupView(view);
 }
 
 void YSPageView::trackingBegin(DVPageViewTrackingProc proc, void* data)

@@ -1,0 +1,79 @@
+// A note window: the note's editor with one reply section per direct reply
+// below it, a close button and a resize grip; a child of the page view's
+// viewport over the pop-up's rectangle. Hidden, it leaves a picture of
+// itself for the page view to paint.
+#pragma once
+
+#include "BuildinAnnot/YPopupAnnotBaseViewController.h"
+
+#include <QList>
+#include <QPixmap>
+
+class QLabel;
+class QRectF;
+class QScrollArea;
+class QToolButton;
+class YPopupAnnotReplyViewController;
+
+class YPopupAnnotViewController : public YPopupAnnotBaseViewController {
+  Q_OBJECT
+public:
+  YPopupAnnotViewController(DDAnnot popup, DVPageView pageView);
+  ~YPopupAnnotViewController() override;
+
+  // Builds the window and places it at the note rectangle, in front.
+  void create();
+  void close() override;
+
+  YPopupAnnotViewController* rootPopupController() override { return this; }
+  bool checkValid() const override { return true; }
+  bool isEditHasFocus() const override;
+  QWidget* getFocusEdit() const override;
+  bool setFocusEdit(QWidget* view) override;
+  void updateCtrlColors() override;
+
+  QToolButton* closeBtn() const { return closeBtn_; }
+  QLabel* dragImage() const { return dragImage_; }
+  QScrollArea* scrollView() const { return scrollView_; }
+  QWidget* titleBar() const { return titleBar_; }
+  const QList<YPopupAnnotReplyViewController*>& replyControllers() const
+  {
+    return replyControllers_;
+  }
+
+  YPopupAnnotReplyViewController* getReplyControllerByPopup(DDAnnot popup) const;
+  YPopupAnnotReplyViewController* getReplyControllerByAnnot(DDAnnot annot) const;
+  YPopupAnnotReplyViewController* createReplyWithPopup(DDAnnot popup);
+  void closeReplyWithController(YPopupAnnotBaseViewController* reply);
+  void closeReplyWithPopup(DDAnnot popup);
+  void createReplyControllers();
+  // The index of a reply among the window's children, or -1.
+  int indexOfReply(const YPopupAnnotBaseViewController* reply) const;
+
+  void onDidAddPopupAnnot(DDAnnot popup) override;
+  void onWillRemovePopupAnnot(DDAnnot popup) override;
+  void onDidRemovePopupAnnot(DDAnnot popup) override;
+  // Brings the reply sections in line with the note's direct replies on
+  // its page after annotations came or went.
+  void syncReplies();
+
+  void closeBtnClicked();
+
+  void cacheDisplay(bool delayed);
+  void delayCacheDisplay();
+  // rect in the page view's view coordinates.
+  void renderCachedDisplay(const QRectF& rect);
+  bool isDisplayCached() const { return !cachedDisplayRep_.isNull(); }
+  const QPixmap& cachedDisplay() const { return cachedDisplayRep_; }
+
+private:
+  void loadView();
+  void dropCacheAndShow();
+
+  QToolButton* closeBtn_ = nullptr;
+  QLabel* dragImage_ = nullptr;
+  QScrollArea* scrollView_ = nullptr;
+  QList<YPopupAnnotReplyViewController*> replyControllers_;
+  QPixmap cachedDisplayRep_;
+  bool cachePending_ = false;
+};
