@@ -5,6 +5,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "CloudDriveAPI/DropBox/CloudDriveDropBox.h"
+#include "CloudDriveAPI/GoogleDrive/CloudDriveGoogle.h"
 #include "CloudDriveAPI/OneDrive/CloudDriveOneDrive.h"
 #include "Common/StringConv.h"
 #include "Document/YSCloudDrive.h"
@@ -130,6 +131,15 @@ void AppSetupCloudDrive()
     CloudDriveOneDrive::setHosts(hosts);
   }
   CloudDriveOneDrive::registerProvider();
+  if (const QString googleBase = settings.googleDriveBaseURL; !googleBase.isEmpty()) {
+    CloudDriveGoogleClient::Hosts hosts;
+    hosts.authorize = QUrl(googleBase + QStringLiteral("/o/oauth2/v2/auth"));
+    hosts.token = QUrl(googleBase + QStringLiteral("/token"));
+    hosts.api = QUrl(googleBase + QStringLiteral("/drive/v3"));
+    hosts.upload = QUrl(googleBase + QStringLiteral("/upload/drive/v3"));
+    CloudDriveGoogle::setHosts(hosts);
+  }
+  CloudDriveGoogle::registerProvider();
   YCloudDrive::setup();
   YRecentItemsViewController::setCloudEntryNameProc(
       [](const CloudDriveClient& client) { return YCloudDrive::cloudDriveEntryName(client); });

@@ -72,6 +72,7 @@ YCloudDriveSettings YCloudDriveSettings::fromInfo()
   settings.dropBoxBaseURL = infoString(info, "CloudDriveDropboxBaseURL");
   settings.googleDriveClientId = infoString(info, "CloudDriveGoogleClientId");
   settings.googleDriveClientSecret = infoString(info, "CloudDriveGoogleClientSecret");
+  settings.googleDriveBaseURL = infoString(info, "CloudDriveGoogleBaseURL");
   return settings;
 }
 

@@ -45,6 +45,9 @@ struct YCloudDriveSettings {
   QString dropBoxBaseURL;
   QString googleDriveClientId;
   QString googleDriveClientSecret;
+  // Empty: the service's own hosts; else one base for sign-in, tokens,
+  // the API and uploads.
+  QString googleDriveBaseURL;
 
   // From the application information file.
   static YCloudDriveSettings fromInfo();
