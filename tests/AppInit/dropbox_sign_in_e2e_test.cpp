@@ -99,7 +99,9 @@ TEST(DropboxSignInE2E, AddSendsToTheBrowserASecondLaunchSignsInAndTheStartScreen
         EXPECT_TRUE(waitingSheets().isEmpty());
         EXPECT_TRUE(alerts.shown.empty());
 
-        EXPECT_EQ(paths(*server), (QStringList{"/oauth2/token", "/2/users/get_current_account"}));
+        // The new account's folder may be listed after these.
+        EXPECT_EQ(paths(*server).mid(0, 2),
+                  (QStringList{"/oauth2/token", "/2/users/get_current_account"}));
         const QUrlQuery form(QString::fromLatin1(server->requests().first().body));
         EXPECT_EQ(form.queryItemValue("code"), "the-code");
         EXPECT_FALSE(form.queryItemValue("code_verifier").isEmpty());

@@ -72,7 +72,8 @@ TEST(OneDriveSignInE2E, ASecondLaunchsRedirectSignsInAndTheAccountOutlivesAResta
         const QString entry = QStringLiteral("OneDrive - Personal");
         ASSERT_TRUE(started_app::waitFor([&] { return entries(*start).contains(entry); }))
             << entries(*start).join(", ").toStdString();
-        EXPECT_EQ(paths(*server), (QStringList{"/common/oauth2/v2.0/token", "/v1.0/me"}));
+        // The new account's folder may be listed after these.
+        EXPECT_EQ(paths(*server).mid(0, 2), (QStringList{"/common/oauth2/v2.0/token", "/v1.0/me"}));
         EXPECT_TRUE(alerts.shown.empty());
 
         // The cloud drives set up anew, as at the next start, and a new frame.
