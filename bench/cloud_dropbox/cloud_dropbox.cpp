@@ -6,6 +6,7 @@
 #include "TimesReporter.h"
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "CloudDriveAPI/DropBox/CloudDriveDropBoxClient.h"
 
 #include <QCoreApplication>
@@ -197,9 +198,9 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double raw = reporter.time("BM_RawQtListing");
+  const double raw = reporter.time("BM_RawQtListing/real_time");
   if (raw > 0) {
-    const double ratio = reporter.time("BM_DropboxListing") / raw;
+    const double ratio = reporter.time("BM_DropboxListing/real_time") / raw;
     std::printf("cloud_dropbox: listing %d items in %d pages %.2fx raw Qt (target %.1fx): %s\n",
                 kItems, kPages, ratio, kRatio, ratio <= kRatio ? "ok" : "over");
   }

@@ -192,9 +192,9 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   TimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double raw = reporter.time("BM_RawQtListing");
+  const double raw = reporter.time("BM_RawQtListing/real_time");
   if (raw > 0) {
-    const double ratio = reporter.time("BM_OneDriveListing") / raw;
+    const double ratio = reporter.time("BM_OneDriveListing/real_time") / raw;
     std::printf("cloud_onedrive: listing %d items in %d pages %.2fx raw Qt (target %.1fx): %s\n",
                 kItems, kPages, ratio, kRatio, ratio <= kRatio ? "ok" : "over");
   }

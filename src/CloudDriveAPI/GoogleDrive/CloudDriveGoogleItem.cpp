@@ -1,5 +1,7 @@
 #include "CloudDriveAPI/GoogleDrive/CloudDriveGoogleItem.h"
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveDates.h"
+
 CloudDriveItemPtr CloudDriveGoogleItem::itemWithDriveFile(const QJsonObject& driveFile)
 {
   if (driveFile.value(QLatin1String("mimeType")).toString() == kFolderMimeType)
@@ -11,10 +13,8 @@ CloudDriveGoogleFileItem::CloudDriveGoogleFileItem(const QJsonObject& driveFile)
     : GoogleItemOf(driveFile)
 {
   // Read explicitly: RFC 3339, and the 64-bit size the service sends as text.
-  modified_ = QDateTime::fromString(driveFile.value(QLatin1String("modifiedTime")).toString(),
-                                    Qt::ISODateWithMs);
-  if (modified_.timeSpec() == Qt::LocalTime)
-    modified_.setTimeSpec(Qt::UTC);
+  modified_ =
+      CloudDriveDates::fromRfc3339(driveFile.value(QLatin1String("modifiedTime")).toString());
   const QJsonValue size = driveFile.value(QLatin1String("size"));
   size_ = size.isString() ? size.toString().toLongLong() : qint64(size.toDouble());
 }

@@ -1,5 +1,7 @@
 #include "CloudDriveAPI/OneDrive/CloudDriveODItem.h"
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveDates.h"
+
 CloudDriveItemPtr CloudDriveODItem::itemWithODItem(const QJsonObject& odItem)
 {
   if (odItem.value(QLatin1String("folder")).isObject())
@@ -23,9 +25,7 @@ QString CloudDriveODItem::eTagOf(const CloudDriveItem& item)
 CloudDriveODFileItem::CloudDriveODFileItem(const QJsonObject& odItem) : ODItemOf(odItem)
 {
   // Read explicitly: RFC 3339 in UTC, the size as a 64-bit number.
-  modified_ = QDateTime::fromString(odItem.value(QLatin1String("lastModifiedDateTime")).toString(),
-                                    Qt::ISODateWithMs);
-  if (modified_.timeSpec() == Qt::LocalTime)
-    modified_.setTimeSpec(Qt::UTC);
+  modified_ =
+      CloudDriveDates::fromRfc3339(odItem.value(QLatin1String("lastModifiedDateTime")).toString());
   size_ = qint64(odItem.value(QLatin1String("size")).toDouble());
 }
