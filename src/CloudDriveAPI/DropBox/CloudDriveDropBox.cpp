@@ -3,6 +3,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveAuthViewController.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveOAuth.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveSignInAttempt.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveStoreImpl.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
 #include "Common/LocalizedString.h"
@@ -143,16 +144,15 @@ void CloudDriveDropBox::authorize(QWidget* parent)
     return;
   }
   // Each attempt has its own state and verifier; a later one replaces it.
-  state_ = CloudDriveOAuth::makeState();
-  verifier_ = CloudDriveOAuth::makeVerifier();
+  attempt_.begin();
   QUrl page = hosts_.authorize;
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("client_id"), appKey_);
   query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
-  query.addQueryItem(QStringLiteral("code_challenge"), CloudDriveOAuth::challengeOf(verifier_));
+  query.addQueryItem(QStringLiteral("code_challenge"), attempt_.challenge());
   query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
   query.addQueryItem(QStringLiteral("token_access_type"), QStringLiteral("offline"));
-  query.addQueryItem(QStringLiteral("state"), state_);
+  query.addQueryItem(QStringLiteral("state"), attempt_.state());
   query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri());
   page.setQuery(query);
   manager_->notifyAuthorizing(kCloudDriveTypeDropbox);
@@ -173,27 +173,20 @@ void CloudDriveDropBox::authorize(QWidget* parent)
 
 bool CloudDriveDropBox::onOpenURL(const QUrl& url)
 {
-  // QUrl lower-cases the scheme, so the key is compared ignoring case.
+  // QUrl lower-cases the scheme, so it is compared ignoring case.
   if (!isAuthorizing() ||
       url.scheme().compare(QStringLiteral("db-") + appKey_, Qt::CaseInsensitive) != 0)
     return false;
-  const QUrlQuery query(url);
-  if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != state_)
+  const CloudDriveSignInAttempt::Redirect redirect = attempt_.take(url);
+  if (!redirect.taken)
     return false;
-  const QString verifier = std::exchange(verifier_, QString());
-  state_.clear();
   closeWindow();
-  const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-  if (error == QLatin1String("access_denied")) {
+  if (redirect.cancelled)
     fail(kCancelledCode, QStringLiteral("Authorization flow was manually canceled by user!"));
-    return true;
-  }
-  const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-  if (!error.isEmpty() || code.isEmpty()) {
-    fail(1, error.isEmpty() ? QStringLiteral("No authorization code") : error);
-    return true;
-  }
-  exchange(code, verifier);
+  else if (!redirect.error.isEmpty() || redirect.code.isEmpty())
+    fail(1, redirect.error);
+  else
+    exchange(redirect.code, redirect.verifier);
   return true;
 }
 
@@ -256,8 +249,7 @@ void CloudDriveDropBox::cancelAuthorize()
 {
   if (!isAuthorizing())
     return;
-  state_.clear();
-  verifier_.clear();
+  attempt_.clear();
   closeWindow();
   fail(kCancelledCode, QStringLiteral("Authorization flow was manually canceled by user!"));
 }

@@ -3,6 +3,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveAuthViewController.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveOAuth.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveSignInAttempt.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
 #include "CloudDriveAPI/OneDrive/CloudDriveODAccountStore.h"
 
@@ -92,8 +93,7 @@ void CloudDriveOneDrive::authorize(QWidget* parent)
   if (!manager_ || hosts_.clientId.isEmpty())
     return;
   // Each attempt has its own state and verifier; a later one replaces it.
-  state_ = CloudDriveOAuth::makeState();
-  verifier_ = CloudDriveOAuth::makeVerifier();
+  attempt_.begin();
   QUrl page = identityURL(hosts_, QStringLiteral("authorize"));
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("client_id"), hosts_.clientId);
@@ -102,8 +102,8 @@ void CloudDriveOneDrive::authorize(QWidget* parent)
   query.addQueryItem(QStringLiteral("response_mode"), QStringLiteral("query"));
   query.addQueryItem(QStringLiteral("scope"),
                      QString::fromLatin1(QUrl::toPercentEncoding(kScopes)));
-  query.addQueryItem(QStringLiteral("state"), state_);
-  query.addQueryItem(QStringLiteral("code_challenge"), CloudDriveOAuth::challengeOf(verifier_));
+  query.addQueryItem(QStringLiteral("state"), attempt_.state());
+  query.addQueryItem(QStringLiteral("code_challenge"), attempt_.challenge());
   query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
   page.setQuery(query);
   // A window of an earlier attempt goes without cancelling this one.
@@ -129,23 +129,16 @@ bool CloudDriveOneDrive::onOpenURL(const QUrl& url)
   if (!isAuthorizing() || url.scheme().compare(kRedirectScheme, Qt::CaseInsensitive) != 0 ||
       url.host().compare(QLatin1String("auth"), Qt::CaseInsensitive) != 0)
     return false;
-  const QUrlQuery query(url);
-  if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != state_)
+  const CloudDriveSignInAttempt::Redirect redirect = attempt_.take(url);
+  if (!redirect.taken)
     return false;
-  const QString verifier = std::exchange(verifier_, QString());
-  state_.clear();
   closeWindow();
-  const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-  if (error == QLatin1String("access_denied")) {
+  if (redirect.cancelled)
     fail(kCancelledCode, QStringLiteral("The user cancelled the sign-in"));
-    return true;
-  }
-  const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-  if (!error.isEmpty() || code.isEmpty()) {
-    fail(1, error.isEmpty() ? QStringLiteral("No authorization code") : error);
-    return true;
-  }
-  exchange(code, verifier);
+  else if (!redirect.error.isEmpty() || redirect.code.isEmpty())
+    fail(1, redirect.error);
+  else
+    exchange(redirect.code, redirect.verifier);
   return true;
 }
 
@@ -220,8 +213,7 @@ void CloudDriveOneDrive::cancelAuthorize()
 {
   if (!isAuthorizing())
     return;
-  state_.clear();
-  verifier_.clear();
+  attempt_.clear();
   closeWindow();
   fail(kCancelledCode, QStringLiteral("The user cancelled the sign-in"));
 }

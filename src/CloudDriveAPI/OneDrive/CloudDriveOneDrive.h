@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudDrive.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveSignInAttempt.h"
 #include "CloudDriveAPI/OneDrive/CloudDriveODClient.h"
 
 #include <QNetworkAccessManager>
@@ -34,7 +35,7 @@ public:
   void cancelAuthorize() override;
   QString type() const override;
   QString name() const override { return QStringLiteral("OneDrive"); }
-  bool isAuthorizing() const override { return !state_.isEmpty(); }
+  bool isAuthorizing() const override { return attempt_.isPending(); }
 
   // Reports every stored account to the manager.
   void loadAuthorizedClients();
@@ -50,9 +51,7 @@ private:
   CloudDriveManager* manager_ = nullptr;
   CloudDriveODClient::Hosts hosts_;
   std::shared_ptr<CloudDriveODAccountStore> accountStore_;
-  // This attempt's values; both empty while idle.
-  QString state_;
-  QString verifier_;
+  CloudDriveSignInAttempt attempt_;
   QNetworkAccessManager network_;
   QPointer<CloudDriveAuthViewController> window_;
   std::shared_ptr<CloudDriveODClient> accountQuery_;
