@@ -34,6 +34,8 @@ tessarin_layer_library(History viewer LINKS DVAPI)
 tessarin_layer_library(Format viewer LINKS DVAPI)
 tessarin_layer_library(CloudDriveAPI viewer FOLDERS CloudDriveAPI/CloudDriveAPI)
 tessarin_layer_library(CloudDriveDropBox viewer FOLDERS CloudDriveAPI/DropBox LINKS CloudDriveAPI)
+tessarin_layer_library(CloudDriveOneDrive viewer FOLDERS CloudDriveAPI/OneDrive LINKS CloudDriveAPI)
+tessarin_layer_library(CloudDriveGoogle viewer FOLDERS CloudDriveAPI/GoogleDrive LINKS CloudDriveAPI)
 tessarin_layer_library(ProductPrivate viewer LINKS History DVAPI)
 tessarin_layer_library(HFT viewer LINKS ProductPrivate Format History Plugin ToolBar Menu DVAPI)
 

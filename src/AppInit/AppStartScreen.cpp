@@ -5,6 +5,8 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "CloudDriveAPI/DropBox/CloudDriveDropBox.h"
+#include "CloudDriveAPI/GoogleDrive/CloudDriveGoogle.h"
+#include "CloudDriveAPI/OneDrive/CloudDriveOneDrive.h"
 #include "Common/StringConv.h"
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
@@ -113,14 +115,31 @@ void AppInstallStartScreen()
 
 void AppSetupCloudDrive()
 {
-  const QString dropBoxBase = YCloudDriveSettings::fromInfo().dropBoxBaseURL;
-  if (!dropBoxBase.isEmpty()) {
+  // Each provider's hosts: the service's own unless the information file
+  // points them elsewhere (tests).
+  const YCloudDriveSettings settings = YCloudDriveSettings::fromInfo();
+  if (const QString dropBoxBase = settings.dropBoxBaseURL; !dropBoxBase.isEmpty()) {
     CloudDriveDropBox::Hosts hosts;
     hosts.api = hosts.content = QUrl(dropBoxBase);
     hosts.authorize = QUrl(dropBoxBase + QStringLiteral("/oauth2/authorize"));
     CloudDriveDropBox::setHosts(hosts);
   }
   CloudDriveDropBox::registerProvider();
+  if (const QString oneDriveBase = settings.oneDriveBaseURL; !oneDriveBase.isEmpty()) {
+    CloudDriveODClient::Hosts hosts;
+    hosts.identity = hosts.graph = QUrl(oneDriveBase);
+    CloudDriveOneDrive::setHosts(hosts);
+  }
+  CloudDriveOneDrive::registerProvider();
+  if (const QString googleBase = settings.googleDriveBaseURL; !googleBase.isEmpty()) {
+    CloudDriveGoogleClient::Hosts hosts;
+    hosts.authorize = QUrl(googleBase + QStringLiteral("/o/oauth2/v2/auth"));
+    hosts.token = QUrl(googleBase + QStringLiteral("/token"));
+    hosts.api = QUrl(googleBase + QStringLiteral("/drive/v3"));
+    hosts.upload = QUrl(googleBase + QStringLiteral("/upload/drive/v3"));
+    CloudDriveGoogle::setHosts(hosts);
+  }
+  CloudDriveGoogle::registerProvider();
   YCloudDrive::setup();
   YRecentItemsViewController::setCloudEntryNameProc(
       [](const CloudDriveClient& client) { return YCloudDrive::cloudDriveEntryName(client); });

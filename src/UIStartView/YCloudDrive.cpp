@@ -67,10 +67,12 @@ YCloudDriveSettings YCloudDriveSettings::fromInfo()
     info = QJsonDocument::fromJson(file.readAll()).object();
   YCloudDriveSettings settings;
   settings.oneDriveClientId = infoString(info, "CloudDriveOneDriveClientId");
+  settings.oneDriveBaseURL = infoString(info, "CloudDriveOneDriveBaseURL");
   settings.dropBoxAppKey = infoString(info, "CloudDriveDropboxAppKey");
   settings.dropBoxBaseURL = infoString(info, "CloudDriveDropboxBaseURL");
   settings.googleDriveClientId = infoString(info, "CloudDriveGoogleClientId");
   settings.googleDriveClientSecret = infoString(info, "CloudDriveGoogleClientSecret");
+  settings.googleDriveBaseURL = infoString(info, "CloudDriveGoogleBaseURL");
   return settings;
 }
 

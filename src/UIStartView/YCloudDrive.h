@@ -38,11 +38,16 @@ using YCloudDocLocationProc = std::function<YCloudDocLocation(const YSDoc*)>;
 // never part of the code; an empty value leaves that provider out.
 struct YCloudDriveSettings {
   QString oneDriveClientId;
+  // Empty: the service's own hosts; else one base for sign-in and Graph.
+  QString oneDriveBaseURL;
   QString dropBoxAppKey;
   // Empty: the service's own hosts; else one base for all its routes.
   QString dropBoxBaseURL;
   QString googleDriveClientId;
   QString googleDriveClientSecret;
+  // Empty: the service's own hosts; else one base for sign-in, tokens,
+  // the API and uploads.
+  QString googleDriveBaseURL;
 
   // From the application information file.
   static YCloudDriveSettings fromInfo();

@@ -94,6 +94,28 @@ bool CloudDriveAuthViewController::shouldLoadForNavigation(const QUrl& url)
   return true;
 }
 
+CloudDriveAuthViewController*
+CloudDriveAuthViewController::presentSignIn(QWidget* parent, const QString& title, const QUrl& page,
+                                            std::function<void()> closed)
+{
+  auto* window = new CloudDriveAuthViewController(parent ? parent->window() : nullptr);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(title);
+  connect(window, &QDialog::rejected, window, [window, closed] {
+    if (!window->closedByProvider_ && closed)
+      closed();
+  });
+  window->loadURL(page);
+  window->open();
+  return window;
+}
+
+void CloudDriveAuthViewController::dismiss()
+{
+  closedByProvider_ = true;
+  close();
+}
+
 void CloudDriveAuthViewController::openURL(const QUrl& url)
 {
   if (browserProc())

@@ -35,6 +35,16 @@ public:
   virtual bool shouldLoadForNavigation(const QUrl& url);
   // In the user's default browser.
   static void openURL(const QUrl& url);
+  // A sign-in window over parent's window, titled title, that opens page
+  // in the browser when it appears and deletes itself when closed; closed
+  // runs when the user closes it (not when a provider does).
+  static CloudDriveAuthViewController* presentSignIn(QWidget* parent, const QString& title,
+                                                     const QUrl& page,
+                                                     std::function<void()> closed);
+
+  // Closes the window for the provider, which the closed procedure of
+  // presentSignIn does not hear.
+  void dismiss();
 
   bool asProcessingView() const { return asProcessingView_; }
   // Before the window is first shown.
@@ -66,6 +76,7 @@ private:
 
   QUrl url_;
   bool asProcessingView_ = false;
+  bool closedByProvider_ = false;
   bool firstAppear_ = false;
   bool built_ = false;
   QProgressBar* indicator_ = nullptr;

@@ -29,11 +29,29 @@ QJsonValue secretValue(const QByteArray& bytes)
   return doc.array().first();
 }
 
+std::shared_ptr<SecretStore>& defaultSecrets()
+{
+  static std::shared_ptr<SecretStore> secrets;
+  return secrets;
+}
+
+std::shared_ptr<SecretStore> makeSecrets()
+{
+  if (std::shared_ptr<SecretStore> replaced = defaultSecrets())
+    return replaced;
+  return std::make_shared<KeychainSecretStore>();
+}
+
 } // namespace
+
+void CloudDriveStoreImpl::setDefaultSecretStore(std::shared_ptr<SecretStore> secrets)
+{
+  defaultSecrets() = std::move(secrets);
+}
 
 CloudDriveStoreImpl::CloudDriveStoreImpl(const QString& path, std::shared_ptr<SecretStore> secrets)
     : filePath_(path.isEmpty() ? defaultFilePath() : path),
-      secrets_(secrets ? std::move(secrets) : std::make_shared<KeychainSecretStore>()),
+      secrets_(secrets ? std::move(secrets) : makeSecrets()),
       credentialKeys_{QStringLiteral("onedrive.auth"), QStringLiteral("clouddrive.google.auth")}
 {
   load();

@@ -25,6 +25,9 @@ public:
   ~CloudDriveStoreImpl() override;
 
   static QString defaultFilePath();
+  // The secret store of stores made without one: the desktop's secret
+  // service unless replaced (tests; null restores it).
+  static void setDefaultSecretStore(std::shared_ptr<SecretStore> secrets);
 
   void saveObject(const QJsonValue& value, const QString& key) override;
   QJsonValue loadObjectWithKey(const QString& key) const override;

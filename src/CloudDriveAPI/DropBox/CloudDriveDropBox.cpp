@@ -2,17 +2,17 @@
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveAuthViewController.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveOAuth.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveSignInAttempt.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveStoreImpl.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
 #include "Common/LocalizedString.h"
 #include "Common/ProcessRunner.h"
 
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QMessageBox>
 #include <QMutex>
 #include <QNetworkReply>
-#include <QRandomGenerator>
 #include <QUrlQuery>
 
 namespace {
@@ -23,23 +23,6 @@ CloudDriveDropBox::Hosts& settingsHosts()
 {
   static CloudDriveDropBox::Hosts hosts;
   return hosts;
-}
-
-QString randomToken(int bytes)
-{
-  QByteArray raw(bytes, Qt::Uninitialized);
-  QRandomGenerator* random = QRandomGenerator::system();
-  for (char& c : raw)
-    c = char(random->bounded(256));
-  return QString::fromLatin1(
-      raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-QString challengeOf(const QString& verifier)
-{
-  return QString::fromLatin1(
-      QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
-          .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 // The service's messages as a platform error alert (domain "", code 123)
@@ -161,16 +144,15 @@ void CloudDriveDropBox::authorize(QWidget* parent)
     return;
   }
   // Each attempt has its own state and verifier; a later one replaces it.
-  state_ = randomToken(24);
-  verifier_ = randomToken(48);
+  attempt_.begin();
   QUrl page = hosts_.authorize;
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("client_id"), appKey_);
   query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
-  query.addQueryItem(QStringLiteral("code_challenge"), challengeOf(verifier_));
+  query.addQueryItem(QStringLiteral("code_challenge"), attempt_.challenge());
   query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
   query.addQueryItem(QStringLiteral("token_access_type"), QStringLiteral("offline"));
-  query.addQueryItem(QStringLiteral("state"), state_);
+  query.addQueryItem(QStringLiteral("state"), attempt_.state());
   query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri());
   page.setQuery(query);
   manager_->notifyAuthorizing(kCloudDriveTypeDropbox);
@@ -181,41 +163,30 @@ void CloudDriveDropBox::authorize(QWidget* parent)
   }
   // The page opens in the browser when the window appears; closing the
   // window abandons the sign-in.
-  window_ = new CloudDriveAuthViewController(parent->window());
-  window_->setAttribute(Qt::WA_DeleteOnClose);
-  window_->setWindowTitle(manager_->authViewTitle());
   std::weak_ptr<CloudDriveDropBox> weak = weak_from_this();
-  QObject::connect(window_, &QDialog::rejected, [weak] {
-    if (auto self = weak.lock())
-      self->cancelAuthorize();
-  });
-  window_->loadURL(page);
-  window_->open();
+  window_ =
+      CloudDriveAuthViewController::presentSignIn(parent, manager_->authViewTitle(), page, [weak] {
+        if (auto self = weak.lock())
+          self->cancelAuthorize();
+      });
 }
 
 bool CloudDriveDropBox::onOpenURL(const QUrl& url)
 {
-  // QUrl lower-cases the scheme, so the key is compared ignoring case.
+  // QUrl lower-cases the scheme, so it is compared ignoring case.
   if (!isAuthorizing() ||
       url.scheme().compare(QStringLiteral("db-") + appKey_, Qt::CaseInsensitive) != 0)
     return false;
-  const QUrlQuery query(url);
-  if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != state_)
+  const CloudDriveSignInAttempt::Redirect redirect = attempt_.take(url);
+  if (!redirect.taken)
     return false;
-  const QString verifier = std::exchange(verifier_, QString());
-  state_.clear();
   closeWindow();
-  const QString error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-  if (error == QLatin1String("access_denied")) {
+  if (redirect.cancelled)
     fail(kCancelledCode, QStringLiteral("Authorization flow was manually canceled by user!"));
-    return true;
-  }
-  const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-  if (!error.isEmpty() || code.isEmpty()) {
-    fail(1, error.isEmpty() ? QStringLiteral("No authorization code") : error);
-    return true;
-  }
-  exchange(code, verifier);
+  else if (!redirect.error.isEmpty() || redirect.code.isEmpty())
+    fail(1, redirect.error);
+  else
+    exchange(redirect.code, redirect.verifier);
   return true;
 }
 
@@ -278,8 +249,7 @@ void CloudDriveDropBox::cancelAuthorize()
 {
   if (!isAuthorizing())
     return;
-  state_.clear();
-  verifier_.clear();
+  attempt_.clear();
   closeWindow();
   fail(kCancelledCode, QStringLiteral("Authorization flow was manually canceled by user!"));
 }
@@ -287,7 +257,7 @@ void CloudDriveDropBox::cancelAuthorize()
 void CloudDriveDropBox::closeWindow()
 {
   if (window_)
-    window_->close();
+    window_->dismiss();
   window_ = nullptr;
 }
 

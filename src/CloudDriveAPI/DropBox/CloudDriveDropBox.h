@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudDrive.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveSignInAttempt.h"
 #include "CloudDriveAPI/DropBox/CloudDriveDropBoxClient.h"
 
 #include <QJsonObject>
@@ -40,7 +41,7 @@ public:
   void cancelAuthorize() override;
   QString type() const override;
   QString name() const override { return QStringLiteral("Dropbox"); }
-  bool isAuthorizing() const override { return !state_.isEmpty(); }
+  bool isAuthorizing() const override { return attempt_.isPending(); }
 
   // The desktop names this application as the handler of the redirect.
   bool isSchemeDeclared() const;
@@ -64,9 +65,7 @@ private:
   CloudDriveManager* manager_ = nullptr;
   QString appKey_;
   Hosts hosts_;
-  // This attempt's values; both empty while idle.
-  QString state_;
-  QString verifier_;
+  CloudDriveSignInAttempt attempt_;
   QNetworkAccessManager network_;
   // The window waiting for the browser, while a sign-in from a window runs.
   QPointer<CloudDriveAuthViewController> window_;

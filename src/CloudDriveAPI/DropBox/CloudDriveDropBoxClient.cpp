@@ -2,6 +2,7 @@
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveError.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveOAuth.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveResponder.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
@@ -9,12 +10,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QSaveFile>
-#include <QUrlQuery>
 
 namespace {
 
@@ -137,11 +136,7 @@ QByteArray CloudDriveDropBoxClient::apiArg(const QJsonObject& arg)
 
 bool CloudDriveDropBoxClient::isTrustedBase(const QUrl& base)
 {
-  if (!base.isValid() || base.host().isEmpty())
-    return false;
-  if (base.scheme() == QLatin1String("https"))
-    return true;
-  return base.scheme() == QLatin1String("http") && QHostAddress(base.host()).isLoopback();
+  return CloudDriveOAuth::isTrustedBase(base);
 }
 
 void CloudDriveDropBoxClient::send(std::shared_ptr<Call> call,
@@ -228,17 +223,9 @@ void CloudDriveDropBoxClient::send(std::shared_ptr<Call> call,
 QNetworkReply* CloudDriveDropBoxClient::postToken(QNetworkAccessManager& network, const QUrl& api,
                                                   const QList<QPair<QString, QString>>& fields)
 {
-  if (!isTrustedBase(api))
-    return nullptr;
   QUrl url = api;
   url.setPath(url.path() + QStringLiteral("/oauth2/token"));
-  QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::ContentTypeHeader,
-                    QByteArray("application/x-www-form-urlencoded"));
-  QUrlQuery form;
-  for (const auto& [key, value] : fields)
-    form.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
-  return network.post(request, form.query(QUrl::FullyEncoded).toUtf8());
+  return CloudDriveOAuth::postForm(network, url, fields);
 }
 
 void CloudDriveDropBoxClient::refresh(std::function<void(bool)> done)

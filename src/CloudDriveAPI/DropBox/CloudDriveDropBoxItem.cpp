@@ -1,5 +1,7 @@
 #include "CloudDriveAPI/DropBox/CloudDriveDropBoxItem.h"
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveDates.h"
+
 CloudDriveItemPtr CloudDriveDropBoxItem::itemWithMeta(const QJsonObject& meta)
 {
   const QString tag = meta.value(QLatin1String(".tag")).toString();
@@ -13,10 +15,7 @@ CloudDriveItemPtr CloudDriveDropBoxItem::itemWithMeta(const QJsonObject& meta)
 CloudDriveDropBoxFileItem::CloudDriveDropBoxFileItem(const QJsonObject& meta) : DropBoxItemOf(meta)
 {
   // "2026-01-02T03:04:05Z"; anything else leaves the date invalid.
-  modified_ =
-      QDateTime::fromString(meta.value(QLatin1String("server_modified")).toString(), Qt::ISODate);
-  if (modified_.isValid())
-    modified_ = modified_.toUTC();
+  modified_ = CloudDriveDates::fromRfc3339(meta.value(QLatin1String("server_modified")).toString());
   const QJsonValue size = meta.value(QLatin1String("size"));
   size_ = size.isDouble() ? qint64(size.toDouble()) : 0;
 }
