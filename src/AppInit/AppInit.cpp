@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 
 #include "AppInit/AppDocHelpers.h"
+#include "AppInit/AppPackage.h"
 #include "AppInit/AppRecentDocuments.h"
 #include "AppInit/AppRecentSource.h"
 #include "AppInit/AppStartScreen.h"
@@ -211,6 +212,7 @@ void installDocumentModel()
   YSInstallPanelViewController();
   YSDocHosts::install();
   AppInstallDocumentProcs();
+  AppInstallPackageProcs();
   DVAuthInstallUndoHooks({&DVDocBeginUndoOperation, &DVDocEndUndoOperation});
   // Plug-ins register page-view procedures while they load.
   YSPageViewNotify::shared();

@@ -8,8 +8,10 @@
 #include "Menu/DVMenuItem.h"
 #include "Package/CFolderItem.h"
 #include "Package/PackageEnum.h"
+#include "Package/PackageExport.h"
 #include "Package/PackageInfo.h"
 #include "Package/PackageObj.h"
+#include "Package/PackageTempFile.h"
 #include "Package/PackageUtil.h"
 #include "StartedApp.h"
 #include "ViewerTestSupport.h"
@@ -17,6 +19,8 @@
 
 #include <folvane/folvane.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -125,6 +129,53 @@ TEST(PortfolioE2E, OpensAsADocumentAndSurvivesFileSave)
     EXPECT_EQ(after.folders, before.folders);
     EXPECT_EQ(after.schema, before.schema);
     EXPECT_EQ(after.schema.front(), "Project");
+  });
+}
+
+TEST(PortfolioE2E, MembersExportToPrivateFilesThatGoAgain)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("portfolio.pdf").toStdString();
+    const std::string content = "quarterly figures\n";
+    {
+      tessarin::test::makePdf(path, 1);
+      DDDoc doc = tessarin::test::openDoc(path);
+      ASSERT_NE(doc, nullptr);
+      PortfolioFixture fx(doc);
+      fx.root(2);
+      fx.addMemberContent(0, "figures.txt", content);
+      DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+      DDDocClose(doc);
+    }
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    const std::string key = PortfolioFixture::key(0, "figures.txt");
+    const CAttachItem member(
+        Wrapper_GetFSObjFromPDDoc(doc->pdDoc(), key.data(), int32_t(key.size())), key.data(),
+        int32_t(key.size()));
+
+    const std::string exported = ExportFSObjToTempFile(doc, &member);
+    ASSERT_FALSE(exported.empty());
+    QFile file(QString::fromStdString(exported));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), content);
+    file.close();
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("figures.txt"));
+
+    DeleteTempFileOfPackage(exported.c_str());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(exported)));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).absolutePath()));
+
+    // Undo data and a missing document have no file to give.
+    int undoData = 0;
+    const CAttachItem deleted(&undoData);
+    EXPECT_EQ(ExportFSObjToTempFile(doc, &deleted), "");
+    EXPECT_EQ(ExportFSObjToTempFile(nullptr, &member), "");
+    EXPECT_FALSE(DDDocGetFlags(doc->pdDoc()) & DD_DOC_MODIFIED);
   });
 }
 
