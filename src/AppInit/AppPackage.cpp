@@ -2,8 +2,10 @@
 
 #include "BuildinPanel/Attachment/AttachTarget.h"
 #include "BuildinPanel/Attachment/YSAttachItem.h"
+#include "Document/YSDocProcs.h"
 #include "Package/CAttachItem.h"
 #include "Package/PackageExport.h"
+#include "Package/PackageQuery.h"
 
 #include <QString>
 
@@ -23,4 +25,9 @@ std::string exportMember(YSDoc* doc, const CAttachItem& item)
 void AppInstallPackageProcs()
 {
   SetPackageExportProc(&exportMember);
+  // The close prompt saves a shown member before its portfolio.
+  YSDocProcs procs = YSGetDocProcs();
+  procs.attachDoc = [](YSDoc* doc) { return YuAVDocGetAttachDoc(doc); };
+  procs.isInPackage = [](YSDoc* doc) { return YuAVDocIsInPackage(doc); };
+  YSSetDocProcs(procs);
 }
