@@ -9,8 +9,11 @@
 #include "Package/CFolderItem.h"
 #include "Package/PackageEnum.h"
 #include "Package/PackageExport.h"
+#include "Package/PackageFiles.h"
 #include "Package/PackageInfo.h"
+#include "Package/PackageMemberDocs.h"
 #include "Package/PackageObj.h"
+#include "Package/PackageOpen.h"
 #include "Package/PackageTempFile.h"
 #include "Package/PackageUtil.h"
 #include "StartedApp.h"
@@ -176,6 +179,66 @@ TEST(PortfolioE2E, MembersExportToPrivateFilesThatGoAgain)
     EXPECT_EQ(ExportFSObjToTempFile(doc, &deleted), "");
     EXPECT_EQ(ExportFSObjToTempFile(nullptr, &member), "");
     EXPECT_FALSE(DDDocGetFlags(doc->pdDoc()) & DD_DOC_MODIFIED);
+  });
+}
+
+TEST(PortfolioE2E, APdfMemberOpenedTwiceSharesOneFileAndOneUse)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("portfolio.pdf").toStdString();
+    const std::string inner = files.filePath("inner.pdf").toStdString();
+    tessarin::test::makePdf(inner, 2);
+    QFile innerFile(QString::fromStdString(inner));
+    ASSERT_TRUE(innerFile.open(QIODevice::ReadOnly));
+    const std::string innerBytes = innerFile.readAll().toStdString();
+    {
+      tessarin::test::makePdf(path, 1);
+      DDDoc doc = tessarin::test::openDoc(path);
+      ASSERT_NE(doc, nullptr);
+      PortfolioFixture fx(doc);
+      fx.root(2);
+      fx.addMemberContent(0, "inner.pdf", innerBytes);
+      fx.addMemberContent(0, "inner.pdf.txt", "text");
+      DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+      DDDocClose(doc);
+    }
+    started_app::showFrame(delegate);
+    YSDoc* portfolio = started_app::openDocument(path);
+    ASSERT_NE(portfolio, nullptr);
+    const auto member = [&](const char* name) {
+      const std::string key = PortfolioFixture::key(0, name);
+      return CAttachItem(
+          Wrapper_GetFSObjFromPDDoc(portfolio->pdDoc(), key.data(), int32_t(key.size())),
+          key.data(), int32_t(key.size()));
+    };
+    const CAttachItem pdf = member("inner.pdf");
+    const CAttachItem text = member("inner.pdf.txt");
+    const int32_t pairs = YuNumOfFileNamePairEx();
+
+    EXPECT_EQ(YuOpenDocumentFromFSObjEx(portfolio, &text), nullptr);
+    YSDoc* first = YuOpenDocumentFromFSObjEx(portfolio, &pdf);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(DDDocGetNumPages(first->pdDoc()), 2);
+    EXPECT_TRUE(DabObjEqual(YuGetDocFSObj(first), pdf.GetFilespecCosObject()));
+    bool opened = false;
+    const std::string file = YuFindFileNameByObjEx(pdf.GetFilespecCosObject(), &opened);
+    EXPECT_TRUE(opened);
+    YSDoc* second = YuOpenDocumentFromFSObjEx(portfolio, &pdf);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(YuFindFileNameByObjEx(pdf.GetFilespecCosObject(), nullptr), file);
+    EXPECT_EQ(YuNumOfFileNamePairEx(), pairs + 1);
+
+    // One use was taken for both opens: one release deletes the file.
+    if (second != first)
+      second->close(true);
+    first->close(true);
+    YuRemoveObjFilePairEx(pdf.GetFilespecCosObject(), file.c_str());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+    EXPECT_EQ(YuNumOfFileNamePairEx(), pairs);
+    EXPECT_FALSE(DDDocGetFlags(portfolio->pdDoc()) & DD_DOC_MODIFIED);
   });
 }
 
