@@ -88,6 +88,21 @@ void writePortfolio(const std::string& path)
   DDDocClose(doc);
 }
 
+// A one-page portfolio whose root holds members with content.
+void writeMembers(const std::string& path,
+                  const std::vector<std::pair<const char*, std::string>>& members)
+{
+  tessarin::test::makePdf(path, 1);
+  DDDoc doc = tessarin::test::openDoc(path);
+  ASSERT_NE(doc, nullptr);
+  PortfolioFixture fx(doc);
+  fx.root(2);
+  for (const auto& [name, bytes] : members)
+    fx.addMemberContent(0, name, bytes);
+  DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(doc);
+}
+
 TEST(PortfolioE2E, OpensAsADocumentAndSurvivesFileSave)
 {
   started_app::run([] {
@@ -143,16 +158,7 @@ TEST(PortfolioE2E, MembersExportToPrivateFilesThatGoAgain)
     QTemporaryDir files;
     const std::string path = files.filePath("portfolio.pdf").toStdString();
     const std::string content = "quarterly figures\n";
-    {
-      tessarin::test::makePdf(path, 1);
-      DDDoc doc = tessarin::test::openDoc(path);
-      ASSERT_NE(doc, nullptr);
-      PortfolioFixture fx(doc);
-      fx.root(2);
-      fx.addMemberContent(0, "figures.txt", content);
-      DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
-      DDDocClose(doc);
-    }
+    writeMembers(path, {{"figures.txt", content}});
     started_app::showFrame(delegate);
     YSDoc* doc = started_app::openDocument(path);
     ASSERT_NE(doc, nullptr);
@@ -194,17 +200,7 @@ TEST(PortfolioE2E, APdfMemberOpenedTwiceSharesOneFileAndOneUse)
     QFile innerFile(QString::fromStdString(inner));
     ASSERT_TRUE(innerFile.open(QIODevice::ReadOnly));
     const std::string innerBytes = innerFile.readAll().toStdString();
-    {
-      tessarin::test::makePdf(path, 1);
-      DDDoc doc = tessarin::test::openDoc(path);
-      ASSERT_NE(doc, nullptr);
-      PortfolioFixture fx(doc);
-      fx.root(2);
-      fx.addMemberContent(0, "inner.pdf", innerBytes);
-      fx.addMemberContent(0, "inner.pdf.txt", "text");
-      DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
-      DDDocClose(doc);
-    }
+    writeMembers(path, {{"inner.pdf", innerBytes}, {"inner.pdf.txt", "text"}});
     started_app::showFrame(delegate);
     YSDoc* portfolio = started_app::openDocument(path);
     ASSERT_NE(portfolio, nullptr);
