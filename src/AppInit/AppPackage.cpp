@@ -2,7 +2,9 @@
 
 #include "BuildinPanel/Attachment/AttachTarget.h"
 #include "BuildinPanel/Attachment/YSAttachItem.h"
+#include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
+#include "Document/YSDocumentController.h"
 #include "Package/CAttachItem.h"
 #include "Package/PackageExport.h"
 #include "Package/PackageQuery.h"
@@ -20,6 +22,21 @@ std::string exportMember(YSDoc* doc, const CAttachItem& item)
   return ExportAttachItemToTempFile(doc, &entry).toStdString();
 }
 
+// The portfolio document of a portfolio's own tab.
+DVDoc packageDocOf(DVDoc handle)
+{
+  YSDoc* doc = YSDoc::fromDVDoc(handle);
+  return doc && YuAVDocGetPackageDoc(doc) == doc ? handle : nullptr;
+}
+
+// The portfolio whose tab shows a member document.
+DVDoc hostingPackageOf(DVDoc handle)
+{
+  YSDoc* doc = YSDoc::fromDVDoc(handle);
+  YSDoc* host = YuAVDocIsInPackage(doc) ? YuAVDocGetPackageDoc(doc) : nullptr;
+  return host ? host->dvDoc() : nullptr;
+}
+
 } // namespace
 
 void AppInstallPackageProcs()
@@ -30,4 +47,5 @@ void AppInstallPackageProcs()
   procs.attachDoc = [](YSDoc* doc) { return YuAVDocGetAttachDoc(doc); };
   procs.isInPackage = [](YSDoc* doc) { return YuAVDocIsInPackage(doc); };
   YSSetDocProcs(procs);
+  YSDocumentController::setPackageProcs(&packageDocOf, &hostingPackageOf);
 }

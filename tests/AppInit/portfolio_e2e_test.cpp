@@ -2,6 +2,7 @@
 // File > Save keeps every member, folder, item value and the schema.
 #include "AppDelegate.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocumentRegistry.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
@@ -14,8 +15,10 @@
 #include "Package/PackageMemberDocs.h"
 #include "Package/PackageObj.h"
 #include "Package/PackageOpen.h"
+#include "Package/PackageQuery.h"
 #include "Package/PackageTempFile.h"
 #include "Package/PackageUtil.h"
+#include "Package/PortfolioHost.h"
 #include "StartedApp.h"
 #include "ViewerTestSupport.h"
 #include "common/PortfolioFixture.h"
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -235,6 +239,66 @@ TEST(PortfolioE2E, APdfMemberOpenedTwiceSharesOneFileAndOneUse)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
     EXPECT_EQ(YuNumOfFileNamePairEx(), pairs);
     EXPECT_FALSE(DDDocGetFlags(portfolio->pdDoc()) & DD_DOC_MODIFIED);
+  });
+}
+
+// A stand-in for the portfolio tab: one portfolio showing one member.
+struct FakeHost : PortfolioHost {
+  YSDoc* portfolio = nullptr;
+  YSDoc* member = nullptr;
+  YSDoc* hostDocOf(YSDoc* doc) override
+  {
+    return doc == portfolio || doc == member ? portfolio : nullptr;
+  }
+  YSDoc* activeDocOf(YSDoc* doc) override { return doc == portfolio ? member : doc; }
+  uint32_t selectedAttachCount(YSDoc*) override { return 2; }
+  uint32_t selectedPDFAttachCount(YSDoc*) override { return 1; }
+  const CAttachItem* selectedAttachByIndex(YSDoc*, uint32_t) override { return nullptr; }
+};
+
+TEST(PortfolioE2E, AHostedMemberFollowsItsPortfolio)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("portfolio.pdf").toStdString();
+    const std::string other = files.filePath("member.pdf").toStdString();
+    writeMembers(path, {{"a.txt", "a"}});
+    tessarin::test::makePdf(other, 1);
+    started_app::showFrame(delegate);
+    YSDoc* portfolio = started_app::openDocument(path);
+    YSDoc* member = started_app::openDocument(other);
+    ASSERT_TRUE(portfolio && member);
+    DVDocumentRegistry* registry = DVCurrentDocumentRegistry();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(registry->packageDocOf(portfolio->dvDoc()), nullptr);
+
+    FakeHost host;
+    host.portfolio = portfolio;
+    host.member = member;
+    SetPortfolioHost(&host);
+    EXPECT_EQ(registry->packageDocOf(portfolio->dvDoc()), portfolio->dvDoc());
+    EXPECT_EQ(registry->packageDocOf(member->dvDoc()), nullptr);
+    EXPECT_EQ(registry->hostingPackageOf(member->dvDoc()), portfolio->dvDoc());
+    EXPECT_EQ(registry->hostingPackageOf(portfolio->dvDoc()), nullptr);
+    EXPECT_EQ(YuAVDocGetAttachDoc(portfolio), member);
+    EXPECT_EQ(YuGetSelectedAttachCount(member), 2u);
+    EXPECT_EQ(YuGetSelectedPDFAttachCount(member), 1u);
+
+    // The enumeration reaches the member right after its portfolio.
+    std::vector<DVDoc> seen;
+    DVAppEnumDocs(
+        [](DVDoc doc, void* data) -> DUBool {
+          static_cast<std::vector<DVDoc>*>(data)->push_back(doc);
+          return 1;
+        },
+        &seen);
+    const auto at = std::find(seen.begin(), seen.end(), portfolio->dvDoc());
+    ASSERT_NE(at, seen.end());
+    ASSERT_NE(at + 1, seen.end());
+    EXPECT_EQ(*(at + 1), member->dvDoc());
+    SetPortfolioHost(nullptr);
   });
 }
 
