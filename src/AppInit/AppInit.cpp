@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 
 #include "AppInit/AppDocHelpers.h"
+#include "AppInit/AppPackage.h"
 #include "AppInit/AppRecentDocuments.h"
 #include "AppInit/AppRecentSource.h"
 #include "AppInit/AppStartScreen.h"
@@ -214,6 +215,7 @@ void installDocumentModel()
   YSInstallPanelViewController();
   YSDocHosts::install();
   AppInstallDocumentProcs();
+  AppInstallPackageProcs();
   DVAuthInstallUndoHooks({&DVDocBeginUndoOperation, &DVDocEndUndoOperation});
   // Plug-ins register page-view procedures while they load.
   YSPageViewNotify::shared();

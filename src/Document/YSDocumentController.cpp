@@ -316,6 +316,30 @@ bool YSDocumentController::closeAll()
 
 // ---- viewer registry ----
 
+namespace {
+
+YSDocumentController::PackageQueryProc gPackageDocOf = nullptr;
+YSDocumentController::PackageQueryProc gHostingPackageOf = nullptr;
+
+} // namespace
+
+void YSDocumentController::setPackageProcs(PackageQueryProc packageDocOf,
+                                           PackageQueryProc hostingPackageOf)
+{
+  gPackageDocOf = packageDocOf;
+  gHostingPackageOf = hostingPackageOf;
+}
+
+DVDoc YSDocumentController::packageDocOf(DVDoc doc) const
+{
+  return gPackageDocOf && doc ? gPackageDocOf(doc) : nullptr;
+}
+
+DVDoc YSDocumentController::hostingPackageOf(DVDoc doc) const
+{
+  return gHostingPackageOf && doc ? gHostingPackageOf(doc) : nullptr;
+}
+
 DVDoc YSDocumentController::currentDocument() const
 {
   YSDoc* doc = currentDoc();

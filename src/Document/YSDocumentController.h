@@ -72,8 +72,12 @@ public:
   int32_t numDocs() const override;
   DVDoc documentAt(int32_t index) const override;
   QString filePath(DVDoc doc) const override;
-  DVDoc packageDocOf(DVDoc) const override { return nullptr; }
-  DVDoc hostingPackageOf(DVDoc) const override { return nullptr; }
+  DVDoc packageDocOf(DVDoc doc) const override;
+  DVDoc hostingPackageOf(DVDoc doc) const override;
+  // The portfolio model answers the two above once start-up installs it;
+  // without it no document is hosted. Null uninstalls.
+  using PackageQueryProc = DVDoc (*)(DVDoc doc);
+  static void setPackageProcs(PackageQueryProc packageDocOf, PackageQueryProc hostingPackageOf);
 
   // DVDocModel.
   DVDoc openDocument(DUPathName path, DUFileSys fileSys, DUText tempTitle,

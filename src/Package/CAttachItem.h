@@ -23,6 +23,7 @@ public:
   int32_t GetPageNum() const { return pageNum_; }
   int32_t GetAnnotIndex() const { return index_; }
   const std::string& GetKey() const { return key_; }
+  void SetKey(const std::string& key) { key_ = key; }
   void* GetOutsideData() const { return outsideData_; }
   bool IsAnnot() const;
 

@@ -42,16 +42,6 @@ template <class Make> void putMissing(DabObj dict, const char* key, Make&& make)
     DabDictPut(dict, atom(key), make());
 }
 
-std::string utf16Key(const QString& text)
-{
-  std::string key = "\xFE\xFF";
-  for (const QChar c : text) {
-    key += char(c.unicode() >> 8);
-    key += char(c.unicode() & 0xFF);
-  }
-  return key;
-}
-
 // The dictionary a node's folder is, or the root for none or the root.
 DabObj folderOfNode(DDDoc doc, const PackageNode* node)
 {
@@ -131,8 +121,7 @@ DabObj GetFolderObjFromDoc(DDDoc doc, bool create)
 
 std::string MakeMemberKey(DDNameTree tree, int32_t folderID, const std::string& name)
 {
-  const QString base = QString::fromUtf8(name.c_str());
-  std::string key = utf16Key(QString::fromLatin1(package::kKeyFormat).arg(folderID).arg(base));
+  std::string key = PackageNode::MakeAttachKey(folderID, name);
   auto taken = [&](const std::string& candidate) {
     bool found = false;
     CallInEngineFrame([&] {
@@ -143,10 +132,7 @@ std::string MakeMemberKey(DDNameTree tree, int32_t folderID, const std::string& 
     return found;
   };
   for (int counter = 1; taken(key); ++counter)
-    key = utf16Key(QString::fromLatin1(package::kUniqueKeyFormat)
-                       .arg(folderID)
-                       .arg(base)
-                       .arg(counter, 3, 10, QLatin1Char('0')));
+    key = PackageNode::MakeAttachKey(folderID, name, counter);
   return key;
 }
 
@@ -296,7 +282,7 @@ void DeleteSubFile(DDDoc doc, PackageNode* node, std::vector<CAttachItem*>* atta
   while (!pending.empty()) {
     PackageNode* current = pending.back();
     pending.pop_back();
-    const auto& children = current->children();
+    const auto& children = current->GetChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       if ((*it)->GetAttach())
         continue;

@@ -2,26 +2,37 @@
 // File > Save keeps every member, folder, item value and the schema.
 #include "AppDelegate.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocumentRegistry.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "Package/CFolderItem.h"
 #include "Package/PackageEnum.h"
+#include "Package/PackageExport.h"
+#include "Package/PackageFiles.h"
 #include "Package/PackageInfo.h"
+#include "Package/PackageMemberDocs.h"
 #include "Package/PackageObj.h"
+#include "Package/PackageOpen.h"
+#include "Package/PackageQuery.h"
+#include "Package/PackageTempFile.h"
 #include "Package/PackageUtil.h"
+#include "Package/PortfolioHost.h"
 #include "StartedApp.h"
 #include "ViewerTestSupport.h"
 #include "common/PortfolioFixture.h"
 
 #include <folvane/folvane.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +92,21 @@ void writePortfolio(const std::string& path)
   DDDocClose(doc);
 }
 
+// A one-page portfolio whose root holds members with content.
+void writeMembers(const std::string& path,
+                  const std::vector<std::pair<const char*, std::string>>& members)
+{
+  tessarin::test::makePdf(path, 1);
+  DDDoc doc = tessarin::test::openDoc(path);
+  ASSERT_NE(doc, nullptr);
+  PortfolioFixture fx(doc);
+  fx.root(2);
+  for (const auto& [name, bytes] : members)
+    fx.addMemberContent(0, name, bytes);
+  DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(doc);
+}
+
 TEST(PortfolioE2E, OpensAsADocumentAndSurvivesFileSave)
 {
   started_app::run([] {
@@ -125,6 +151,154 @@ TEST(PortfolioE2E, OpensAsADocumentAndSurvivesFileSave)
     EXPECT_EQ(after.folders, before.folders);
     EXPECT_EQ(after.schema, before.schema);
     EXPECT_EQ(after.schema.front(), "Project");
+  });
+}
+
+TEST(PortfolioE2E, MembersExportToPrivateFilesThatGoAgain)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("portfolio.pdf").toStdString();
+    const std::string content = "quarterly figures\n";
+    writeMembers(path, {{"figures.txt", content}});
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    const std::string key = PortfolioFixture::key(0, "figures.txt");
+    const CAttachItem member(
+        Wrapper_GetFSObjFromPDDoc(doc->pdDoc(), key.data(), int32_t(key.size())), key.data(),
+        int32_t(key.size()));
+
+    const std::string exported = ExportFSObjToTempFile(doc, &member);
+    ASSERT_FALSE(exported.empty());
+    QFile file(QString::fromStdString(exported));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), content);
+    file.close();
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("figures.txt"));
+
+    DeleteTempFileOfPackage(exported.c_str());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(exported)));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).absolutePath()));
+
+    // Undo data and a missing document have no file to give.
+    int undoData = 0;
+    const CAttachItem deleted(&undoData);
+    EXPECT_EQ(ExportFSObjToTempFile(doc, &deleted), "");
+    EXPECT_EQ(ExportFSObjToTempFile(nullptr, &member), "");
+    EXPECT_FALSE(DDDocGetFlags(doc->pdDoc()) & DD_DOC_MODIFIED);
+  });
+}
+
+TEST(PortfolioE2E, APdfMemberOpenedTwiceSharesOneFileAndOneUse)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("portfolio.pdf").toStdString();
+    const std::string inner = files.filePath("inner.pdf").toStdString();
+    tessarin::test::makePdf(inner, 2);
+    QFile innerFile(QString::fromStdString(inner));
+    ASSERT_TRUE(innerFile.open(QIODevice::ReadOnly));
+    const std::string innerBytes = innerFile.readAll().toStdString();
+    writeMembers(path, {{"inner.pdf", innerBytes}, {"inner.pdf.txt", "text"}});
+    started_app::showFrame(delegate);
+    YSDoc* portfolio = started_app::openDocument(path);
+    ASSERT_NE(portfolio, nullptr);
+    const auto member = [&](const char* name) {
+      const std::string key = PortfolioFixture::key(0, name);
+      return CAttachItem(
+          Wrapper_GetFSObjFromPDDoc(portfolio->pdDoc(), key.data(), int32_t(key.size())),
+          key.data(), int32_t(key.size()));
+    };
+    const CAttachItem pdf = member("inner.pdf");
+    const CAttachItem text = member("inner.pdf.txt");
+    const int32_t pairs = YuNumOfFileNamePairEx();
+
+    EXPECT_EQ(YuOpenDocumentFromFSObjEx(portfolio, &text), nullptr);
+    YSDoc* first = YuOpenDocumentFromFSObjEx(portfolio, &pdf);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(DDDocGetNumPages(first->pdDoc()), 2);
+    EXPECT_TRUE(DabObjEqual(YuGetDocFSObj(first), pdf.GetFilespecCosObject()));
+    bool opened = false;
+    const std::string file = YuFindFileNameByObjEx(pdf.GetFilespecCosObject(), &opened);
+    EXPECT_TRUE(opened);
+    YSDoc* second = YuOpenDocumentFromFSObjEx(portfolio, &pdf);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(YuFindFileNameByObjEx(pdf.GetFilespecCosObject(), nullptr), file);
+    EXPECT_EQ(YuNumOfFileNamePairEx(), pairs + 1);
+
+    // One use was taken for both opens: one release deletes the file.
+    if (second != first)
+      second->close(true);
+    first->close(true);
+    YuRemoveObjFilePairEx(pdf.GetFilespecCosObject(), file.c_str());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+    EXPECT_EQ(YuNumOfFileNamePairEx(), pairs);
+    EXPECT_FALSE(DDDocGetFlags(portfolio->pdDoc()) & DD_DOC_MODIFIED);
+  });
+}
+
+// A stand-in for the portfolio tab: one portfolio showing one member.
+struct FakeHost : PortfolioHost {
+  YSDoc* portfolio = nullptr;
+  YSDoc* member = nullptr;
+  YSDoc* hostDocOf(YSDoc* doc) override
+  {
+    return doc == portfolio || doc == member ? portfolio : nullptr;
+  }
+  YSDoc* activeDocOf(YSDoc* doc) override { return doc == portfolio ? member : doc; }
+  uint32_t selectedAttachCount(YSDoc*) override { return 2; }
+  uint32_t selectedPDFAttachCount(YSDoc*) override { return 1; }
+  const CAttachItem* selectedAttachByIndex(YSDoc*, uint32_t) override { return nullptr; }
+};
+
+TEST(PortfolioE2E, AHostedMemberFollowsItsPortfolio)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("portfolio.pdf").toStdString();
+    const std::string other = files.filePath("member.pdf").toStdString();
+    writeMembers(path, {{"a.txt", "a"}});
+    tessarin::test::makePdf(other, 1);
+    started_app::showFrame(delegate);
+    YSDoc* portfolio = started_app::openDocument(path);
+    YSDoc* member = started_app::openDocument(other);
+    ASSERT_TRUE(portfolio && member);
+    DVDocumentRegistry* registry = DVCurrentDocumentRegistry();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(registry->packageDocOf(portfolio->dvDoc()), nullptr);
+
+    FakeHost host;
+    host.portfolio = portfolio;
+    host.member = member;
+    SetPortfolioHost(&host);
+    EXPECT_EQ(registry->packageDocOf(portfolio->dvDoc()), portfolio->dvDoc());
+    EXPECT_EQ(registry->packageDocOf(member->dvDoc()), nullptr);
+    EXPECT_EQ(registry->hostingPackageOf(member->dvDoc()), portfolio->dvDoc());
+    EXPECT_EQ(registry->hostingPackageOf(portfolio->dvDoc()), nullptr);
+    EXPECT_EQ(YuAVDocGetAttachDoc(portfolio), member);
+    EXPECT_EQ(YuGetSelectedAttachCount(member), 2u);
+    EXPECT_EQ(YuGetSelectedPDFAttachCount(member), 1u);
+
+    // The enumeration reaches the member right after its portfolio.
+    std::vector<DVDoc> seen;
+    DVAppEnumDocs(
+        [](DVDoc doc, void* data) -> DUBool {
+          static_cast<std::vector<DVDoc>*>(data)->push_back(doc);
+          return 1;
+        },
+        &seen);
+    const auto at = std::find(seen.begin(), seen.end(), portfolio->dvDoc());
+    ASSERT_NE(at, seen.end());
+    ASSERT_NE(at + 1, seen.end());
+    EXPECT_EQ(*(at + 1), member->dvDoc());
+    SetPortfolioHost(nullptr);
   });
 }
 

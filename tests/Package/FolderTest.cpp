@@ -123,7 +123,6 @@ TEST_F(Folders, MovesFromTheHoldingParentOnly)
   const DabObj b = fx().addFolder(root, 2, "B");
   const DabObj b1 = fx().addFolder(b, 3, "B1");
   auto rootNode = std::make_shared<PackageNode>();
-  rootNode->SetRoot(true);
   auto nodeA = node(a, 1), nodeB = node(b, 2), nodeB1 = node(b1, 3);
 
   // A is not B's child: nothing changes.
@@ -158,7 +157,6 @@ TEST_F(Folders, DeletingAFolderRemovesItsMembers)
   const std::string key = PortfolioFixture::key(1, "x.pdf");
   const DabObj spec = fx().addMemberKey(key, "x.pdf");
   auto rootNode = std::make_shared<PackageNode>();
-  rootNode->SetRoot(true);
   auto nodeA = node(a, 1);
   nodeA->AddChild(std::make_shared<PackageNode>(
       std::make_unique<CAttachItem>(spec, key.data(), int32_t(key.size()))));

@@ -75,6 +75,25 @@ public:
     return addMemberKey(key(folderID, QString::fromUtf8(name)), name, desc);
   }
 
+  // A member whose embedded file holds bytes.
+  DabObj addMemberContent(int folderID, const char* name, const std::string& bytes)
+  {
+    const DabObj spec = addMember(folderID, name);
+    DUStm source = DUMemStmRdOpen(bytes.data(), bytes.size());
+    const DabObj attrs = DabNewDict(dab_, false, 3);
+    DabDictPut(attrs, atom("Type"), DabNewName(dab_, false, atom("EmbeddedFile")));
+    DabDictPut(attrs, atom("Filter"), DabNewName(dab_, false, atom("FlateDecode")));
+    const DabObj params = DabNewDict(dab_, false, 1);
+    DabDictPut(params, atom("Size"), DabNewInteger(dab_, false, int32_t(bytes.size())));
+    DabDictPut(attrs, atom("Params"), params);
+    const DabObj stream = DabNewStream(dab_, true, source, 0, true, attrs, DabNewNull(), -1);
+    DUStmClose(source);
+    const DabObj ef = DabNewDict(dab_, false, 1);
+    DabDictPut(ef, atom("F"), stream);
+    DabDictPut(spec, atom("EF"), ef);
+    return spec;
+  }
+
   // The root folder with /ID 0 and the given /Free start.
   DabObj root(int freeID = 1)
   {

@@ -1,0 +1,4 @@
+// Binds the portfolio model to the features it cannot reach itself.
+#pragma once
+
+void AppInstallPackageProcs();
