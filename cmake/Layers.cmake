@@ -68,7 +68,8 @@ tessarin_layer_library(BuildinConversion features)
 tessarin_layer_library(ReadOutLoud features)
 tessarin_layer_library(CommandUI features LINKS ReadOutLoud BuildinTool Print Recent)
 tessarin_layer_library(UICustomToolbar features)
-tessarin_layer_library(Bookmark features FOLDERS BuildinPanel/Bookmark LINKS CommandUI JavaScript)
+tessarin_layer_library(Bookmark features FOLDERS BuildinPanel/Bookmark LINKS CommandUI JavaScript
+                       BuildinAction)
 tessarin_layer_library(Destination features FOLDERS BuildinPanel/Destination
                        LINKS CommandUI BuildinAction)
 tessarin_layer_library(Thumbnail features FOLDERS BuildinPanel/Thumbnail LINKS CommandUI BuildinAction)

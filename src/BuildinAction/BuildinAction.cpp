@@ -5,11 +5,13 @@
 #include "BuildinAction/NamedAction.h"
 #include "BuildinAction/RemoteAction.h"
 #include "BuildinAction/URIAction.h"
+#include "BuildinAction/YSActGoToDlg.h"
 #include "BuildinAction/YuDestination.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVActionHandler.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVGoToActionPanel.h"
 #include "DVAPI/DVPageViewDest.h"
 
 #include <folvane/dd.h>
@@ -38,4 +40,5 @@ void InitBuildinAction()
   InitLaunchAction();
   InitNamedAction();
   DVPageViewSetNamedDestResolver(&YuGetResolvePDViewDest);
+  DVSetCreateGoToActionProc(&YSActGoToDlg::CreateGoToAction);
 }

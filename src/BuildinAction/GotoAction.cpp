@@ -1,6 +1,7 @@
 #include "BuildinAction/GotoAction.h"
 
 #include "BuildinAction/BuildinAction.h"
+#include "BuildinAction/YSActGoToWindowController.h"
 #include "BuildinAction/YuDestination.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
@@ -101,10 +102,9 @@ DDAction GoToAVActionCopy(void*, DVDoc fromDoc, DDAction action, DVDoc toDoc)
   return copy;
 }
 
-int16_t GotoAVActionDoPropertiesEx(void*, DVDoc, DDAction*, int32_t)
+int16_t GotoAVActionDoPropertiesEx(void*, DVDoc doc, DDAction* actions, int32_t count)
 {
-  // The GoTo action dialog is not there yet: nothing is confirmed.
-  return 0;
+  return RunGoToActionDialog(doc, actions, count);
 }
 
 void GotoAVActionGetDetails(void*, DVDoc doc, DDAction action, DUCab details)

@@ -1,6 +1,7 @@
 #include "BuildinAction/LaunchAction.h"
 
 #include "BuildinAction/BuildinAction.h"
+#include "BuildinAction/YSActionDialogParts.h"
 #include "BuildinAction/YSActionTargetInfo.h"
 #include "BuildinAction/YSOpenPreferenceWindowController.h"
 #include "BuildinAction/YuActionTargets.h"
@@ -242,18 +243,8 @@ int16_t LaunchAVActionDoPropertiesEx(void*, DVDoc doc, DDAction* actions, int32_
     params.initialPath = folder.get();
     params.initialFileName = name.get();
   }
-  DUPathName* chosen = nullptr;
-  uint16_t chosenCount = 0;
-  DUFileSys fileSys = nullptr;
-  const bool picked = HFT_AVAppOpenDialog(&params, &fileSys, &chosen, &chosenCount, nullptr) &&
-                      chosen && chosenCount > 0;
-  QString path;
-  if (picked)
-    path = NSStringFromASPath(fileSys, chosen[0]);
-  for (uint16_t i = 0; chosen && i < chosenCount; ++i)
-    DUFileSysReleasePath(fileSys, chosen[i]);
-  if (chosen)
-    DUfree(chosen);
+  const QStringList chosen = YSChooseFilesToOpen(&params);
+  const QString path = chosen.isEmpty() ? QString() : chosen.front();
   if (path.isEmpty())
     return 0;
 

@@ -1,6 +1,7 @@
 #include "BuildinAction/RemoteAction.h"
 
 #include "BuildinAction/BuildinAction.h"
+#include "BuildinAction/YSActGoToRWindowController.h"
 #include "BuildinAction/YSActionTargetInfo.h"
 #include "BuildinAction/YuActionTargets.h"
 #include "BuildinAction/YuDestination.h"
@@ -156,10 +157,9 @@ void destroyRData(const _t_DDActionHandler*, void* data)
 
 void destroyHandler(const _t_DDActionHandler*) {}
 
-// The dialog that edits these actions is not there yet.
-int16_t noProperties(void*, DVDoc, DDAction*, int32_t)
+int16_t remoteProperties(void*, DVDoc doc, DDAction* actions, int32_t count)
 {
-  return 0;
+  return RunGoToRActionDialog(doc, actions, count);
 }
 
 } // namespace
@@ -344,7 +344,7 @@ void registerRemote(const char* type, const char* uiNameKey, _t_DVActionHandlerP
                     _t_DDActionHandler* engine)
 {
   procs.size = sizeof procs;
-  procs.DoPropertiesEx = &noProperties;
+  procs.DoPropertiesEx = &remoteProperties;
   engine->size = sizeof *engine;
   engine->CanCopy = &yes;
   engine->CanPaste = &yesPaste;

@@ -2,6 +2,7 @@
 
 #include "Common/FixedConv.h"
 #include "Common/YuDocEngine.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
@@ -173,8 +174,12 @@ DDViewDest DVPageViewToViewDest(DVPageView view, DUAtom fitType, DDDoc doc)
   _t_DUFixedRect rect{};
   DVPageViewGetAperture(view, &aperture);
   DVPageViewDeviceRectToPage(view, &aperture, &rect);
-  return nPDViewDestCreate(doc, DVPageViewGetPage(view), fitType, &rect, DVPageViewGetZoom(view),
-                           DVPageViewGetCurPageNo(view));
+  // A page of another document is named by its number (a remote
+  // destination): the engine refuses a foreign page object.
+  const DVDoc shown = DVPageViewGetDVDoc(view);
+  const bool local = shown && DVDocGetDDDoc(shown) == doc;
+  return nPDViewDestCreate(doc, local ? DVPageViewGetPage(view) : nullptr, fitType, &rect,
+                           DVPageViewGetZoom(view), DVPageViewGetCurPageNo(view));
 }
 
 void DVPageViewUseThisDestination(DVPageView view, DDViewDest dest, DUFixed defaultZoom)

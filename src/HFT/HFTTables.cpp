@@ -39,6 +39,7 @@
 #include "DVAPI/DVDropHandler.h"
 #include "DVAPI/DVEmbedFileDoc.h"
 #include "DVAPI/DVEmbedFilePath.h"
+#include "DVAPI/DVGoToActionPanel.h"
 #include "DVAPI/DVGrafSelect.h"
 #include "DVAPI/DVIdentity.h"
 #include "DVAPI/DVPageViewAnnot.h"

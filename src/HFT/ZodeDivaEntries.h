@@ -625,7 +625,7 @@
   B(1053, DVCryptDisplayStdSecurity) \
   B(1054, DVDocSelectBookmark) \
   B(1055, DVPageViewTransformRectRZEx) \
-  P(1056, DVDocCreateGoToAction) \
+  B(1056, DVDocCreateGoToAction) \
   B(1057, DVDocPushUndo) \
   B(1058, DVDocPopUndo) \
   B(1059, DVPageViewDrawPageToWindow) \

@@ -1,7 +1,9 @@
 #include "BuildinPanel/Attachment/AttachDocOpen.h"
 
+#include "BuildinAction/YSActGoToRWindowController.h"
 #include "BuildinAction/YuActionTargets.h"
 #include "BuildinAction/YuVolumePaths.h"
+#include "BuildinPanel/Attachment/AttachGoToEPath.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/CanonicalPath.h"
@@ -253,6 +255,7 @@ void InitAttachmentLib()
   static const DVEmbedDocProcs procs{&openFromEmbedPath, &getEmbedPath, &openDDDocFromEmbedPath,
                                      &saveDDDocWithEmbedPath, &OpenFromGoToEAction};
   DVSetEmbedDocProcs(&procs);
+  YSSetGoToEPathProc(&GetGoToEPathFromAttachments);
   YSDocProcs docProcs = YSGetDocProcs();
   docProcs.closeAllSubDocs = &YuCloseAllSubDocs;
   docProcs.saveBackToContainer = [](YSDoc* doc) {

@@ -4,6 +4,7 @@
 #include "BuildinPanel/Bookmark/BookmarkHistory.h"
 #include "BuildinPanel/Bookmark/BookmarkMenus.h"
 #include "BuildinPanel/Bookmark/BookmarkNotify.h"
+#include "BuildinPanel/Bookmark/YSBmProperty.h"
 #include "BuildinPanel/Bookmark/YSBookmarkHooks.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "CommandUI/YSCommandTable.h"
@@ -142,6 +143,7 @@ void RegisterBookmarkNavigationPanel()
 void InitBookmarkPanel()
 {
   InitBookmarkUndoHandler();
+  InitBookmarkPropertyHandler();
   DVAppRegisterForContextMenuAddition(DUAtomFromString("Page"),
                                       reinterpret_cast<void*>(&BmPageContextMenuAdd), nullptr);
   DVAppRegisterForContextMenuAddition(DUAtomFromString("Select"),

@@ -3,6 +3,7 @@
 #include "BuildinPanel/Thumbnail/ThumbPageOper.h"
 #include "BuildinPanel/Thumbnail/YSAcquiredPage.h"
 #include "BuildinPanel/Thumbnail/YSPageHisData.h"
+#include "BuildinPanel/Thumbnail/YSPagesCommands.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
@@ -111,6 +112,9 @@ int16_t perform(DVUndo undo, bool undoing)
     exchangeActions(static_cast<YSPageHisData_Action&>(record), pd);
     break;
   }
+  // The page property sheet shows tab orders and page actions.
+  if (data->type >= kPageHisTabOrder)
+    ShowThumbProperty(DVUndoGetDVDoc(undo), false);
   return 1;
 }
 

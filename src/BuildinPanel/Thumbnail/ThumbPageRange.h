@@ -3,16 +3,14 @@
 // every text the user reads or types.
 #pragma once
 
+#include "Common/PageNumberCheck.h"
+
 #include <folvane/notify.h>
 
 #include <QString>
 
 #include <cstdint>
-#include <optional>
-#include <set>
 #include <vector>
-
-class YSPageLabels;
 
 // The data of a "Thumbnail" selection: 0-based pages, ascending, no
 // duplicates.
@@ -34,13 +32,3 @@ std::vector<int32_t> GetOrganizerSelection(DVDoc doc);
 // whole document (count 0, text 1). Each out argument may be null.
 QString ParseFromSelection(DVDoc doc, int32_t pageCount, int32_t* first, int32_t* last,
                            int32_t* count);
-
-// The 0-based pages a range text names; none for an empty or invalid text,
-// an empty set for a text of commas only.
-std::optional<std::set<int32_t>> ParsePageRanges(const QString& text, int32_t pageCount);
-
-// The 1-based page a number or a page label names, or -1 (with an alert
-// when alert is set).
-int32_t CheckPageNumberEx(const QString& text, const YSPageLabels* labels, int32_t pageCount,
-                          bool alert);
-int32_t CheckPageNumber(const QString& text, int32_t pageCount, bool alert);

@@ -117,8 +117,6 @@ _t_DVToolBar makePanelToolBar()
 
 } // namespace
 
-void InitPagePropertyHandler() {}
-
 static void InsertFileFromPlugin(DUText path, int16_t noDialog, int32_t page, int16_t after)
 {
   RealInsert({NSStringFromASText(path)}, noDialog != 0, page, after != 0);

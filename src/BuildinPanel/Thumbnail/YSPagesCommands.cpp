@@ -12,7 +12,10 @@
 #include "BuildinPanel/Thumbnail/YSDuplicatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSExtractPagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSNewPagesWindowController.h"
+#include "BuildinPanel/Thumbnail/YSPageActionController.h"
 #include "BuildinPanel/Thumbnail/YSPageNumberingWindowController.h"
+#include "BuildinPanel/Thumbnail/YSPageProperty.h"
+#include "BuildinPanel/Thumbnail/YSPageTabOrderController.h"
 #include "BuildinPanel/Thumbnail/YSRotatePagesWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSendToWindowController.h"
 #include "BuildinPanel/Thumbnail/YSSwapPagesWindowController.h"
@@ -45,7 +48,7 @@
 namespace {
 
 constexpr int16_t kOrganizerMode = kYSLayoutOrganizer;
-const char* const kPagePropertySheet = "PageProperty";
+const char* const kPagePropertySheet = kPagePropertyType;
 
 QString localized(const char* key)
 {
@@ -408,11 +411,28 @@ bool IsThumbPropertyEnabled(DVDoc doc)
   return selection && !selection->empty() && granted(doc, {{DD_PERM_OBJ_PAGE, DD_PERM_OPR_MODIFY}});
 }
 
-void ShowThumbPropertyEx(DVDoc doc, bool show, bool, int32_t)
+void ShowThumbPropertyEx(DVDoc doc, bool show, bool open, int32_t actionIndex)
 {
-  // Enabling the sheet's pages and choosing an action come with the sheet.
-  if (doc && DVDocGetDVProperty(doc, kPagePropertySheet))
-    DVDocShowProperty(doc, kPagePropertySheet, show ? 1 : 0);
+  auto* sheet =
+      doc ? static_cast<YSPageProperty*>(DVDocGetDVProperty(doc, kPagePropertySheet)) : nullptr;
+  if (!sheet)
+    return;
+  YSPageTabOrderController* tabs = sheet->taborderPage();
+  YSPageActionController* actions = sheet->actionPage();
+  if (IsThumbPropertyEnabled(doc)) {
+    tabs->setEnabled(true);
+    actions->setEnabled(true);
+    tabs->setAVDoc(doc);
+    actions->setAVDoc(doc);
+  } else {
+    tabs->setAVDoc(doc);
+    actions->setAVDoc(doc);
+    tabs->setEnabled(false);
+    actions->setEnabled(false);
+  }
+  if (actionIndex >= 0)
+    actions->selectAction(open, actionIndex);
+  DVDocShowProperty(doc, kPagePropertySheet, show ? 1 : 0);
 }
 
 void ShowThumbProperty(DVDoc doc, bool show)
@@ -430,10 +450,7 @@ void PagePropertyExecute(void*)
   const DVDoc doc = DVAppGetActiveDoc();
   if (!doc)
     return;
-  if (!DVDocGetDVProperty(doc, kPagePropertySheet))
-    DVNotImplemented("PagePropertyExecute");
-  else
-    ShowThumbProperty(doc, true);
+  ShowThumbProperty(doc, true);
 }
 
 DUBool InsertPageEnabled(void*)
