@@ -11,6 +11,7 @@
 #include "BuildinTool/YSLoupeWindowController.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVSysServices.h"
 #include "DVAPI/DVTool.h"
 #include "DVAPI/YSGlobalData.h"
 #include "PageView/YSPageLayout.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,13 @@ std::string loupePdf(const std::string& path)
 _t_DUFixedPoint at(double h, double v)
 {
   return {FloatToDUFixed(h), FloatToDUFixed(v)};
+}
+
+int gBeeps = 0;
+
+void countBeep()
+{
+  ++gBeeps;
 }
 
 bool dark(QRgb pixel)
@@ -117,6 +126,7 @@ protected:
   FakeTimerSource clock_;
   FakePrefs prefs_;
   FakeDocHosts hosts_;
+  FakeInput input_;
   _t_DVTool* tool_ = nullptr;
   DDDoc pdDoc_ = nullptr;
   std::unique_ptr<TextDoc> doc_;
@@ -233,6 +243,44 @@ TEST_F(Loupe, ANewZoomEndsTheRunningRenderAndStartsAgain)
   EXPECT_FALSE(loupe().isRendering());
   EXPECT_TRUE(loupe().hasImage());
   EXPECT_EQ(clock_.pending(), 0u);
+}
+
+// A press shows the spot, a drag moves it and a key meanwhile beeps.
+TEST_F(Loupe, ThePressAndDragOfTheToolMoveTheSpot)
+{
+  ASSERT_NE(tool_, nullptr);
+  YSPageLayout& layout = *view_->getPageLayout();
+  auto viewport = [&](double x, double y) {
+    layout.setLogicalPageNum(0);
+    int32_t dx = 0, dy = 0;
+    layout.pointToDevice({FloatToDUFixed(x), FloatToDUFixed(y)}, &dx, &dy, 0);
+    return layout.devicePointToView(dx, dy) - view_->clientRect().topLeft();
+  };
+  QWidget* vp = view_->viewport();
+  const QPointF to = viewport(400, 300);
+  QCoreApplication::postEvent(vp, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+  QCoreApplication::postEvent(vp, new QMouseEvent(QEvent::MouseMove, to, vp->mapToGlobal(to),
+                                                  Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(vp,
+                              new QMouseEvent(QEvent::MouseButtonRelease, to, vp->mapToGlobal(to),
+                                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  gBeeps = 0;
+  const DVSysBeepProc previous = DVSysSetBeepProc(&countBeep);
+  layout.setLogicalPageNum(0);
+  int32_t x = 0, y = 0;
+  layout.pointToDevice(at(200, 500), &x, &y, 0);
+  layout.setLogicalPageNum(0);
+  input_.buttons = Qt::LeftButton;
+  EXPECT_EQ(tool_->DoClick(tool_, handle(), x, y, 0, 1), 1);
+  input_.buttons = Qt::NoButton;
+  DVSysSetBeepProc(previous);
+  EXPECT_EQ(gBeeps, 1);
+  YSLoupeWindowController* shared = existingLoupeWindow();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_TRUE(shared->isVisible());
+  EXPECT_EQ(shared->loupeView()->getPageView(), handle());
+  EXPECT_NEAR(DUFixedToFloat(shared->loupeView()->point().h), 400, 1);
+  EXPECT_NEAR(DUFixedToFloat(shared->loupeView()->point().v), 300, 1);
 }
 
 TEST_F(Loupe, ThePageViewGoingClosesTheWindow)
