@@ -2,6 +2,7 @@
 
 #include "BuildinSelection/AnnotSelServer.h"
 #include "BuildinSelection/GeneralSelServer.h"
+#include "BuildinSelection/GraphicSelServer.h"
 #include "BuildinSelection/ImageSelServer.h"
 #include "BuildinSelection/TextSelServer.h"
 
@@ -9,7 +10,6 @@ namespace {
 
 // Servers that have not landed yet: each keeps its place in the order.
 void RegisterAuthoringSelServer() {}
-void RegisterGraphicSelServer() {}
 
 } // namespace
 

@@ -14,12 +14,26 @@
 
 namespace {
 
+constexpr int64_t kRenderMaxSide = 16384;
+constexpr int64_t kRenderMaxPixels = int64_t(64) * 1024 * 1024;
+
 int16_t normalRotation(int32_t rotation)
 {
   return static_cast<int16_t>(((rotation % 360) + 360) % 360);
 }
 
 } // namespace
+
+void FitImageRenderSize(int64_t w, int64_t h, int32_t* outW, int32_t* outH)
+{
+  double scale = 1.0;
+  if (w > 0 && h > 0) {
+    scale = std::min({1.0, double(kRenderMaxSide) / double(w), double(kRenderMaxSide) / double(h),
+                      std::sqrt(double(kRenderMaxPixels) / (double(w) * double(h)))});
+  }
+  *outW = static_cast<int32_t>(std::max<int64_t>(0, int64_t(std::floor(double(w) * scale))));
+  *outH = static_cast<int32_t>(std::max<int64_t>(0, int64_t(std::floor(double(h) * scale))));
+}
 
 void GetTransfMatrix(_t_DUFixedMatrix* matrix, int32_t x, int32_t y, int32_t w, int32_t h,
                      int16_t rotation, const _t_DUFixedRect* crop)

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// The bitmap size of a w x h render held to 16,384 pixels a side and
+// 64 M pixels, keeping the proportions.
+void FitImageRenderSize(int64_t w, int64_t h, int32_t* outW, int32_t* outH);
+
 // Maps the crop box, turned by rotation (0, 90, 180 or 270), into the
 // w x h area at (x, y) with y pointing down, scaled uniformly by the smaller
 // fit ratio and centred.

@@ -38,42 +38,6 @@ const ImageSelData* selOf(const void* data)
   return static_cast<const ImageSelData*>(data);
 }
 
-void AVPageViewWillDestroyNotify(DVPageView view, void*)
-{
-  DVDocClearSelection(DVPageViewGetDVDoc(view), 1);
-}
-
-void listenForDestroy(bool on)
-{
-  void* proc = reinterpret_cast<void*>(&AVPageViewWillDestroyNotify);
-  if (on)
-    DVAppRegisterNotification(NTF_DVPageViewWillDestroy, gExtensionID, proc, nullptr);
-  else
-    DVAppUnregisterNotification(NTF_DVPageViewWillDestroy, gExtensionID, proc, nullptr);
-}
-
-// The TIFF form goes with the plain image, so that programs that take
-// either find one; inside a document copy it joins the pending set.
-void putImageOnClipboard(const QImage& image)
-{
-  QByteArray tiff;
-  QBuffer buffer(&tiff);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter(&buffer, "tiff").write(image);
-  auto fill = [&](QMimeData* mime) {
-    mime->setImageData(image);
-    if (!tiff.isEmpty())
-      mime->setData(QStringLiteral("image/tiff"), tiff);
-  };
-  if (QMimeData* pending = DVPendingClipboard()) {
-    fill(pending);
-    return;
-  }
-  auto mime = std::make_unique<QMimeData>();
-  fill(mime.get());
-  QGuiApplication::clipboard()->setMimeData(mime.release());
-}
-
 DUAtom ImageSelServerGetType()
 {
   return DUAtomFromString("Image");
@@ -81,13 +45,13 @@ DUAtom ImageSelServerGetType()
 
 void ImageSelServerGettingSelection(DVDoc doc, void*, DUBool)
 {
-  listenForDestroy(true);
+  ListenForPageViewDestroy(true, nullptr);
   DVDocShowCaret(doc, 0);
 }
 
 void ImageSelServerLosingSelection(DVDoc, void* data, DUBool)
 {
-  listenForDestroy(false);
+  ListenForPageViewDestroy(false, nullptr);
   if (data)
     DUfree(data);
 }
@@ -134,7 +98,7 @@ void ImageSelCopy(DVDoc doc, void* data)
 // Only the selection goes; the page keeps its image.
 DUBool ImageSelDelete(DVDoc, void* data)
 {
-  listenForDestroy(false);
+  ListenForPageViewDestroy(false, nullptr);
   if (data)
     DUfree(data);
   return 1;
@@ -163,15 +127,8 @@ void ImageSelShowSelection(DVDoc doc, void* data)
 {
   const ImageSelData* sel = selOf(data);
   const DVPageView view = DVDocGetPageView(doc);
-  if (!sel || !view)
-    return;
-  DVPageViewGoTo(view, sel->page);
-  DVPageViewSetCurPageNo(view, sel->page);
-  const int32_t previous = DVPageViewSetPageNum(view, sel->page);
-  DVRect device{};
-  DVPageViewRectToDevice(view, &sel->rect, &device);
-  DVPageViewScrollToRect(view, &device, 1, 1, 0);
-  DVPageViewSetPageNum(view, previous);
+  if (sel && view)
+    ScrollToPageRect(view, sel->page, sel->rect);
 }
 
 DUBool ImageSelShowMenu(DVDoc, void*, int32_t, int32_t)
@@ -180,6 +137,55 @@ DUBool ImageSelShowMenu(DVDoc, void*, int32_t, int32_t)
 }
 
 } // namespace
+
+namespace {
+
+void AVPageViewWillDestroyNotify(DVPageView view, void*)
+{
+  DVDocClearSelection(DVPageViewGetDVDoc(view), 1);
+}
+
+} // namespace
+
+void ListenForPageViewDestroy(bool on, void* tag)
+{
+  void* proc = reinterpret_cast<void*>(&AVPageViewWillDestroyNotify);
+  if (on)
+    DVAppRegisterNotification(NTF_DVPageViewWillDestroy, gExtensionID, proc, tag);
+  else
+    DVAppUnregisterNotification(NTF_DVPageViewWillDestroy, gExtensionID, proc, tag);
+}
+
+void ScrollToPageRect(DVPageView view, int32_t page, const _t_DUFixedRect& rect)
+{
+  DVPageViewGoTo(view, page);
+  DVPageViewSetCurPageNo(view, page);
+  const int32_t previous = DVPageViewSetPageNum(view, page);
+  DVRect device{};
+  DVPageViewRectToDevice(view, &rect, &device);
+  DVPageViewScrollToRect(view, &device, 1, 1, 0);
+  DVPageViewSetPageNum(view, previous);
+}
+
+void putImageOnClipboard(const QImage& image)
+{
+  QByteArray tiff;
+  QBuffer buffer(&tiff);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter(&buffer, "tiff").write(image);
+  auto fill = [&](QMimeData* mime) {
+    mime->setImageData(image);
+    if (!tiff.isEmpty())
+      mime->setData(QStringLiteral("image/tiff"), tiff);
+  };
+  if (QMimeData* pending = DVPendingClipboard()) {
+    fill(pending);
+    return;
+  }
+  auto mime = std::make_unique<QMimeData>();
+  fill(mime.get());
+  QGuiApplication::clipboard()->setMimeData(mime.release());
+}
 
 bool ImageCopyRefused(int64_t w, int64_t h)
 {

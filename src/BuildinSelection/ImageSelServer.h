@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class QImage;
+
 // Allocated with DUmalloc by the select tool and freed by the server.
 struct ImageSelData {
   _t_DUFixedRect rect;     // page space: the image box or its dragged part
@@ -30,6 +32,16 @@ inline constexpr int64_t kImageCopyMaxPixels = int64_t(kImageMaxSide - 1) * (kIm
 bool ImageCopyRefused(int64_t w, int64_t h);
 
 void RegisterImageSelServer();
+
+// The TIFF form goes with the plain image, so that programs that take
+// either find one; inside a document copy it joins the pending set.
+void putImageOnClipboard(const QImage& image);
+
+// While on, a page view about to go clears its document's selection; tag
+// keeps each server's registration apart.
+void ListenForPageViewDestroy(bool on, void* tag);
+// Shows rect (page space) of page in view, scrolled into sight.
+void ScrollToPageRect(DVPageView view, int32_t page, const _t_DUFixedRect& rect);
 
 // The page's rotation, 0 when the engine raises.
 int16_t GetPageRotate(DVDoc doc, int32_t page);

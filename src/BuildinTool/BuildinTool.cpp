@@ -3,15 +3,15 @@
 #include "BuildinTool/CropTool.h"
 #include "BuildinTool/HandTool.h"
 #include "BuildinTool/ImageCommands.h"
+#include "BuildinTool/LoupeTool.h"
 #include "BuildinTool/SelectTool.h"
+#include "BuildinTool/SnapshotTool.h"
 #include "BuildinTool/ZoomTool.h"
 
 namespace {
 
 // Tools that have not landed yet: each keeps its place in the order.
-void RegisterSnapshotTool() {}
 void RegisterSelectEditTool() {}
-void RegisterLoupeTool() {}
 
 } // namespace
 

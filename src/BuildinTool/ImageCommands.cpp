@@ -43,8 +43,6 @@ namespace {
 constexpr int32_t kPermObjDoc = 1;
 constexpr int32_t kPermOpCopy = 5;
 constexpr int16_t kCommandFlag = 4;
-constexpr int64_t kRenderMaxSide = 16384;
-constexpr int64_t kRenderMaxPixels = int64_t(64) * 1024 * 1024;
 
 DUText titleOf(const char* key)
 {
@@ -279,17 +277,6 @@ bool SavePageToImage(DDPage page, int32_t w, int32_t h, const QString& path)
     return false;
   }
   return file.commit();
-}
-
-void FitImageRenderSize(int64_t w, int64_t h, int32_t* outW, int32_t* outH)
-{
-  double scale = 1.0;
-  if (w > 0 && h > 0) {
-    scale = std::min({1.0, double(kRenderMaxSide) / double(w), double(kRenderMaxSide) / double(h),
-                      std::sqrt(double(kRenderMaxPixels) / (double(w) * double(h)))});
-  }
-  *outW = static_cast<int32_t>(std::max<int64_t>(0, int64_t(std::floor(double(w) * scale))));
-  *outH = static_cast<int32_t>(std::max<int64_t>(0, int64_t(std::floor(double(h) * scale))));
 }
 
 bool SaveImageFile(DDEElement element, int16_t rotation, const _t_DUFixedRect& rect,

@@ -36,9 +36,6 @@ QByteArray ImageFormatForPath(const QString& path);
 // Renders the page at w x h and writes it atomically; false when nothing
 // was written.
 bool SavePageToImage(DDPage page, int32_t w, int32_t h, const QString& path);
-// The bitmap size of a w x h render held to 16,384 pixels a side and
-// 64 M pixels, keeping the proportions.
-void FitImageRenderSize(int64_t w, int64_t h, int32_t* outW, int32_t* outH);
 
 // The selected part of an image at the active page view's zoom.
 bool SaveImageFile(DDEElement element, int16_t rotation, const _t_DUFixedRect& rect,

@@ -126,6 +126,25 @@ DUAtom DVToolGetType(_t_DVTool* tool)
   return tool && tool->GetType ? tool->GetType(tool) : DU_ATOM_NULL;
 }
 
+namespace {
+DVCloseLoupeWindowProc gCloseLoupeWindow = nullptr;
+} // namespace
+
+DVCloseLoupeWindowProc DVSetCloseLoupeWindowProc(DVCloseLoupeWindowProc proc)
+{
+  const DVCloseLoupeWindowProc previous = gCloseLoupeWindow;
+  gCloseLoupeWindow = proc;
+  return previous;
+}
+
+void DVDocCloseLoupeWindow(DVDoc doc)
+{
+  if (!gCloseLoupeWindow || !doc)
+    return;
+  if (DVToolGetType(DVDocGetActiveTool(doc)) == DUAtomFromString("Loupe"))
+    gCloseLoupeWindow();
+}
+
 DUBool DVToolIsEnable(_t_DVTool* tool)
 {
   if (!tool)

@@ -104,6 +104,13 @@ _t_DVTool* DVAppGetLastActiveTool();
 void DVAppSetActiveTool(_t_DVTool* tool, DUBool persistent);
 
 DUAtom DVToolGetType(_t_DVTool* tool);
+
+// Closes the loupe window when doc's active tool is the loupe; the loupe
+// installs how it closes, since the window lives above this layer.
+using DVCloseLoupeWindowProc = void (*)();
+// Answers the previous one; null closes nothing.
+DVCloseLoupeWindowProc DVSetCloseLoupeWindowProc(DVCloseLoupeWindowProc proc);
+void DVDocCloseLoupeWindow(DVDoc doc);
 DUBool DVToolIsEnable(_t_DVTool* tool);
 void DVToolActivate(_t_DVTool* tool, DUBool persistent);
 void DVToolDeactivate(_t_DVTool* tool);

@@ -7,6 +7,7 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionServer.h"
+#include "DVAPI/DVTool.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
 #include "DVAPI/TabMode.h"
@@ -523,6 +524,7 @@ void YSDocPresenter::activate()
 
 void YSDocPresenter::deactivate()
 {
+  DVDocCloseLoupeWindow(doc_->dvDoc());
   DVDocClearSelection(doc_->dvDoc(), 1);
   Notify_DVDocDidDeactivate(doc_->dvDoc());
 }

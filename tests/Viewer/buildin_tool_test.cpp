@@ -98,8 +98,8 @@ TEST_F(BuildinTools, RegisteredInOrderAndAPlugInReplacesOneInPlace)
 {
   std::vector<std::string> types;
   DVAppEnumTools(collectType, &types);
-  EXPECT_EQ(types, (std::vector<std::string>{"Hand", "SelectTool", "Crop", "ZoomIn", "ZoomOut",
-                                             "ZoomDynamic"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"Hand", "SelectTool", "Snapshot", "Crop", "ZoomIn",
+                                             "ZoomOut", "ZoomDynamic", "Loupe"}));
   // the image bar's buttons and menu reach the image commands
   EXPECT_EQ(ImageFloatingCommandsInstalled().menu, &GetImageSelMenu);
   EXPECT_EQ(ImageFloatingCommandsInstalled().copyImageExecute, &CopyImageExecute);
@@ -117,7 +117,7 @@ TEST_F(BuildinTools, RegisteredInOrderAndAPlugInReplacesOneInPlace)
   types.clear();
   DVAppEnumTools(collectType, &types);
   EXPECT_EQ(types.front(), "Hand");
-  EXPECT_EQ(types.size(), 6u);
+  EXPECT_EQ(types.size(), 8u);
   EXPECT_EQ(tool("Hand")->DoClick, nullptr);
 }
 
