@@ -3,6 +3,7 @@
 #include "BuildinTool/CropTool.h"
 #include "BuildinTool/HandTool.h"
 #include "BuildinTool/ImageCommands.h"
+#include "BuildinTool/SelectEditTool.h"
 #include "BuildinTool/SelectTool.h"
 #include "BuildinTool/ZoomTool.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 // Tools that have not landed yet: each keeps its place in the order.
 void RegisterSnapshotTool() {}
-void RegisterSelectEditTool() {}
 void RegisterLoupeTool() {}
 
 } // namespace
