@@ -18,6 +18,7 @@
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "MenuCommand.h"
 #include "PageView/YSDocumentAssemblyView.h"
 #include "PageView/YSDragTokens.h"
 #include "PageView/YSLayoutTypes.h"
@@ -65,15 +66,7 @@ public:
 // Page widths tell the pages' original numbers.
 std::vector<int32_t> pageOrder(DDDoc pd)
 {
-  std::vector<int32_t> order;
-  for (int32_t i = 0; i < DDDocGetNumPages(pd); ++i) {
-    DDPage page = DDDocAcquirePage(pd, i);
-    _t_DUFixedRect box{};
-    DDPageGetMediaBox(page, &box);
-    DDPageRelease(page);
-    order.push_back(int32_t(std::lround((DUFixedToFloat(box.right - box.left) - 200) / 10)));
-  }
-  return order;
+  return tessarin::test::pageNumbersByWidth(pd, 200, 10);
 }
 
 int count(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match)
@@ -185,15 +178,7 @@ void runItem(_t_DVMenu menu, const char* name)
   ADD_FAILURE() << name << " is not in the menu";
 }
 
-void runCommand(const char* name)
-{
-  _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), name);
-  ASSERT_NE(item, nullptr) << name;
-  EXPECT_TRUE(DVMenuItemIsEnabled(item)) << name;
-  DVMenuItemExecute(item);
-  DVMenuItemRelease(item);
-  settle();
-}
+using started_app::runCommand;
 
 // The thumbnails' page shapes, as original page numbers.
 std::vector<int32_t> thumbnailOrder(YSThumbnailView* thumbs)
