@@ -4,16 +4,10 @@
 #include "BuildinTool/HandTool.h"
 #include "BuildinTool/ImageCommands.h"
 #include "BuildinTool/LoupeTool.h"
+#include "BuildinTool/SelectEditTool.h"
 #include "BuildinTool/SelectTool.h"
 #include "BuildinTool/SnapshotTool.h"
 #include "BuildinTool/ZoomTool.h"
-
-namespace {
-
-// Tools that have not landed yet: each keeps its place in the order.
-void RegisterSelectEditTool() {}
-
-} // namespace
 
 void InitBuildinTool()
 {

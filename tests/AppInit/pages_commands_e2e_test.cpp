@@ -14,6 +14,7 @@
 #include "History/YSDocUndoList.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "MenuCommand.h"
 #include "PageView/YSLayoutTypes.h"
 #include "StartedApp.h"
 #include "ToolBar/DVToolBar.h"
@@ -51,15 +52,7 @@ YSDoc* openInFrame(AppDelegate& delegate, const std::string& file, YSFrameContro
   return started_app::openDocument(file);
 }
 
-void runCommand(const char* name)
-{
-  _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), name);
-  ASSERT_NE(item, nullptr) << name;
-  EXPECT_TRUE(DVMenuItemIsEnabled(item)) << name;
-  DVMenuItemExecute(item);
-  DVMenuItemRelease(item);
-  settle();
-}
+using started_app::runCommand;
 
 int16_t rotation(DDDoc pd, int32_t page)
 {

@@ -16,6 +16,7 @@
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "MenuCommand.h"
 #include "StartedApp.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
@@ -70,15 +71,7 @@ std::pair<int, int> firstBookmarkTarget(DDDoc pd)
   return {page, page >= 0 ? widthOf(pd, page) : -1};
 }
 
-void runCommand(const char* name)
-{
-  _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), name);
-  ASSERT_NE(item, nullptr) << name;
-  EXPECT_TRUE(DVMenuItemIsEnabled(item)) << name;
-  DVMenuItemExecute(item);
-  DVMenuItemRelease(item);
-  settle();
-}
+using started_app::runCommand;
 
 YSDoc* openInFrame(AppDelegate& delegate, const std::string& file)
 {

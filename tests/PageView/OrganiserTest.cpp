@@ -50,15 +50,7 @@ const std::vector<MoveCase> kMoves = {
 // Page widths name the pages of the engine document.
 std::vector<int32_t> engineOrder(DDDoc pd)
 {
-  std::vector<int32_t> order;
-  for (int32_t i = 0; i < DDDocGetNumPages(pd); ++i) {
-    DDPage page = DDDocAcquirePage(pd, i);
-    _t_DUFixedRect box{};
-    DDPageGetMediaBox(page, &box);
-    DDPageRelease(page);
-    order.push_back(int32_t(std::lround(DUFixedToFloat(box.right - box.left) - 200) / 10));
-  }
-  return order;
+  return pageNumbersByWidth(pd, 200, 10);
 }
 
 class Organiser : public testing::Test {

@@ -8,6 +8,7 @@
 #include "BuildinTool/BuildinTool.h"
 #include "BuildinTool/ImageCommands.h"
 #include "BuildinTool/ZoomTool.h"
+#include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVPageViewZoom.h"
 #include "DVAPI/DVSysCursor.h"
 #include "DVAPI/DVSysInput.h"
@@ -88,6 +89,15 @@ protected:
     return t->AdjustCursor(t, view.handle(), x, y);
   }
   double percent() const { return std::round(view.layout.zoom * 10000) / 100; }
+  // The view shows a document with a square annotation over (100, 100) to
+  // (140, 140) in device space.
+  void showSquareAt100(const QTemporaryDir& dir, FakeDocModel& model)
+  {
+    DDDoc pd = openAnnotDoc(dir.filePath("a.pdf").toStdString(),
+                            {{{deviceAnnot("Square", 100, 100, 40, 40)}}});
+    ASSERT_NE(pd, nullptr);
+    view.document = model.make(QStringLiteral("/a.pdf"), pd);
+  }
 
   FakePageView view;
   Buttons input;
@@ -98,8 +108,8 @@ TEST_F(BuildinTools, RegisteredInOrderAndAPlugInReplacesOneInPlace)
 {
   std::vector<std::string> types;
   DVAppEnumTools(collectType, &types);
-  EXPECT_EQ(types, (std::vector<std::string>{"Hand", "SelectTool", "Snapshot", "Crop", "ZoomIn",
-                                             "ZoomOut", "ZoomDynamic", "Loupe"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"Hand", "SelectTool", "Snapshot", "SelecEditTool",
+                                             "Crop", "ZoomIn", "ZoomOut", "ZoomDynamic", "Loupe"}));
   // the image bar's buttons and menu reach the image commands
   EXPECT_EQ(ImageFloatingCommandsInstalled().menu, &GetImageSelMenu);
   EXPECT_EQ(ImageFloatingCommandsInstalled().copyImageExecute, &CopyImageExecute);
@@ -117,7 +127,7 @@ TEST_F(BuildinTools, RegisteredInOrderAndAPlugInReplacesOneInPlace)
   types.clear();
   DVAppEnumTools(collectType, &types);
   EXPECT_EQ(types.front(), "Hand");
-  EXPECT_EQ(types.size(), 8u);
+  EXPECT_EQ(types.size(), 9u);
   EXPECT_EQ(tool("Hand")->DoClick, nullptr);
 }
 
@@ -153,10 +163,7 @@ TEST_F(BuildinTools, HandPressClearsTheFocusOnlyOverEmptyPageAndNeverTakesThePre
 {
   QTemporaryDir dir;
   FakeDocModel model;
-  DDDoc pd = openAnnotDoc(dir.filePath("a.pdf").toStdString(),
-                          {{{deviceAnnot("Square", 100, 100, 40, 40)}}});
-  ASSERT_NE(pd, nullptr);
-  view.document = model.make(QStringLiteral("/a.pdf"), pd);
+  showSquareAt100(dir, model);
 
   struct Case {
     const char* what;
@@ -175,6 +182,34 @@ TEST_F(BuildinTools, HandPressClearsTheFocusOnlyOverEmptyPageAndNeverTakesThePre
     EXPECT_EQ(click("Hand", c.x, c.y), 0);
     EXPECT_EQ(view.focusClears, c.clears);
   }
+  YSGlobalData::destroySharedForTesting();
+}
+
+TEST_F(BuildinTools, SelectEditTakesPressesOnAnnotationsOnly)
+{
+  QTemporaryDir dir;
+  FakeDocModel model;
+  showSquareAt100(dir, model);
+  model.registry.push_back(view.document);
+  _t_DVTool* t = tool("SelecEditTool");
+  ASSERT_NE(t, nullptr);
+
+  EXPECT_EQ(click("SelecEditTool", 100, 120), 1) << "a press on the annotation is taken";
+  EXPECT_EQ(click("SelecEditTool", 300, 300), 0) << "the page view has the others";
+  EXPECT_EQ(t->DoRightClick(t, view.handle(), 100, 120, 0, 1), 0);
+  EXPECT_EQ(adjustCursor("SelecEditTool", 300, 300), 1);
+  EXPECT_NE(gShape, Qt::BlankCursor) << "a cursor is set over empty page area too";
+  view.layout.current = 2;
+  int32_t page = -1;
+  EXPECT_EQ(t->GetTrackPos(t, view.handle(), &page), 0);
+  EXPECT_EQ(page, 2);
+
+  EXPECT_TRUE(DVToolIsEnable(t));
+  DVSetDocPermCheck([](DVDoc, int32_t obj, int32_t op) -> DUBool {
+    return !(obj == DD_PERM_OBJ_DOC && op == DD_PERM_OPR_SELECT);
+  });
+  EXPECT_FALSE(DVToolIsEnable(t));
+  DVSetDocPermCheck(nullptr);
   YSGlobalData::destroySharedForTesting();
 }
 

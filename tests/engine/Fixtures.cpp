@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -184,6 +185,24 @@ void writeFileBytes(const std::string& path, const std::string& bytes)
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!f)
     throw std::runtime_error("cannot write " + path);
+}
+
+} // namespace tessarin::test
+
+namespace tessarin::test {
+
+std::vector<int32_t> pageNumbersByWidth(DDDoc doc, double firstWidth, double step)
+{
+  std::vector<int32_t> numbers;
+  for (int32_t i = 0; i < DDDocGetNumPages(doc); ++i) {
+    DDPage page = DDDocAcquirePage(doc, i);
+    _t_DUFixedRect box{};
+    DDPageGetMediaBox(page, &box);
+    DDPageRelease(page);
+    numbers.push_back(
+        int32_t(std::lround((DUFixedToFloat(box.right - box.left) - firstWidth) / step)));
+  }
+  return numbers;
 }
 
 } // namespace tessarin::test

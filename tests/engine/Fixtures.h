@@ -45,6 +45,9 @@ std::string makePdf(const std::string& path, const std::vector<PageSpec>& pages,
                     const std::string& catalogExtra = "", const std::string& infoEntries = "");
 // Writes a PDF of `pages` US Letter pages, page i showing "Page i+1".
 std::string makePdf(const std::string& path, int pages);
+// For fixtures whose page i is firstWidth + i * step points wide: the
+// original numbers of the pages in their current order.
+std::vector<int32_t> pageNumbersByWidth(DDDoc doc, double firstWidth, double step);
 
 // Encrypts `in` into `out` with the qpdf command (fixed argument list, no
 // shell). bits: 40, 128 or 256; aes applies to 128. restrictions are qpdf

@@ -19,6 +19,7 @@
 #include "DVAPI/DVPropertyRegistry.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "Menu/DVMenu.h"
+#include "PageView/YSOrganiserDrag.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
 
@@ -133,6 +134,9 @@ void InitThumbnailPanel()
       reinterpret_cast<void*>(AdditionProc{&AVContextMenuAdditionForPanel}), nullptr);
   InitPagesMenu();
   DVSetInsertFileProc(&InsertFileFromPlugin);
+  // PDF files dropped on the page organiser go in where its bar is.
+  YSOrganiserDrag::setFileInserter([](const QStringList& paths, int32_t page, bool after,
+                                      DVDoc doc) { RealInsert(paths, true, page, after, doc); });
   RegisterThumbSelServer();
 
   _t_DVPanelHandlerRec procs{};

@@ -61,6 +61,7 @@ YSThumbnailView::YSThumbnailView(DVDoc doc, QWidget* parent)
   labelFont_.setPixelSize(12);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
+  setAcceptDrops(true);
   listen(true);
 }
 

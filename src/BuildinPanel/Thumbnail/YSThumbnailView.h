@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+class QDropEvent;
+class YSThumbnailDropEffectView;
 class YSThumbnailSelectionView;
 class YSThumbnailTrackingView;
 class YSThumbnailTrackRectView;
@@ -125,6 +127,25 @@ public:
   void trackRectMove(const QPointF& start);
   void trackRectResize(const QPointF& start, int32_t hit);
 
+  // Page drags. A press on a page starts one once an event moves more than
+  // 2 points; the pages are the thumbnail selection.
+  void mouseDragged(const QPointF& point, Qt::KeyboardModifiers modifiers);
+  // The position dropped pages go before (the page count: at the end) and
+  // its bar; -1 without visible pages.
+  int32_t getInsertPos(const QPointF& point, QRectF* dropBarRect) const;
+  // Whether dropping the source's thumbnail selection there changes anything.
+  bool canInsertAt(int32_t pos, DVDoc srcDoc) const;
+  // Ctrl copies, else moves.
+  void dropFromSameDoc(int32_t pos, const std::vector<int32_t>& pages);
+  // Copies the pages in; with Ctrl they then leave the source, when it
+  // allows that and keeps a page. False when nothing came in.
+  bool dropFromOtherDoc(int32_t pos, DVDoc srcDoc, const std::vector<int32_t>& pages);
+  void dropEffectBegin();
+  void dropEffectDraw(const QRectF& rect);
+  void dropEffectEnd();
+  // The bar shown now, or null.
+  QRectF dropBarRect() const;
+
   // Rendering.
   void cancelDrawThumb(bool redraw = true);
   void cancelDrawThumbOutOfRect(const QRectF& rect);
@@ -149,6 +170,10 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   enum class Drag { None, Page, Band, PanMove, PanResize };
@@ -160,6 +185,10 @@ private:
   void panResizeTo(const QPointF& point);
   void panResizeEnd();
   void autoScroll(const QPointF& point);
+  // The document a drag of this process offers pages of, or null.
+  DVDoc dragSource(const QDropEvent* event) const;
+  // Shows the bar and answers whether a drop there would do anything.
+  bool dragUpdate(QDropEvent* event);
   // The cursor of a pan-box hit code.
   void setCursorForHit(int32_t hit);
   // The current page's image rectangle inset by 1.
@@ -181,6 +210,7 @@ private:
   YSThumbnailSelectionView* selectionView_ = nullptr;
   YSThumbnailTrackingView* trackingView_ = nullptr;
   YSThumbnailTrackRectView* trackRectView_ = nullptr;
+  YSThumbnailDropEffectView* dropEffectView_ = nullptr;
   // The press, move and release in progress.
   Drag drag_ = Drag::None;
   QPointF dragStart_;
@@ -190,5 +220,7 @@ private:
   QRectF dragImage_;
   QRectF dragPageRect_;
   QRectF dragAperture_;
+  // Where the last move of a page press was.
+  QPointF lastDragPoint_;
   YSDocChangeSubscription changes_;
 };

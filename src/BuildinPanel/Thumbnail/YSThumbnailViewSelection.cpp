@@ -173,8 +173,9 @@ void YSThumbnailView::onLButtonDown(const QPointF& point, Qt::KeyboardModifiers 
   }
   dragPage_ = pageNumFromPoint(point);
   if (dragPage_ >= 0) {
-    // Nothing until the release.
+    // Nothing until the release, unless the pages are dragged.
     drag_ = Drag::Page;
+    lastDragPoint_ = point;
     return;
   }
   dragRectSelect(point);
@@ -215,7 +216,9 @@ void YSThumbnailView::mousePressEvent(QMouseEvent* event)
 
 void YSThumbnailView::mouseMoveEvent(QMouseEvent* event)
 {
-  if (drag_ != Drag::None && (event->buttons() & Qt::LeftButton))
+  if (drag_ == Drag::Page && (event->buttons() & Qt::LeftButton))
+    mouseDragged(event->position(), event->modifiers());
+  else if (drag_ != Drag::None && (event->buttons() & Qt::LeftButton))
     dragTo(event->position());
   else if (drag_ == Drag::None)
     setCursorForHit(trackRectHitTest(event->position()));
