@@ -2,20 +2,17 @@
 // QNetworkAccessManager + QJsonDocument following the same next links
 // (target 1.5x), and the resident memory a 64 MiB upload adds (target: two
 // chunk buffers).
-#include "CloudBenchService.h"
-#include "TimesReporter.h"
+#include "CloudClientRuns.h"
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/OneDrive/CloudDriveODClient.h"
 #include "CloudDriveAPI/OneDrive/ODRequestContext.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -133,23 +130,14 @@ int rawListing(QNetworkAccessManager& network, const QUrl& base)
 void BM_RawQtListing(benchmark::State& state)
 {
   QNetworkAccessManager network;
-  for (auto _ : state) {
-    if (rawListing(network, gSetup->base) != kItems)
-      state.SkipWithError("wrong count");
-  }
+  runRawListing(
+      state, [&] { return rawListing(network, gSetup->base); }, kItems);
 }
 BENCHMARK(BM_RawQtListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OneDriveListing(benchmark::State& state)
 {
-  for (auto _ : state) {
-    int count = -1;
-    gSetup->client->listFolderWithId(
-        "big", [&](auto items, CloudDriveErrorPtr) { count = items ? int(items->size()) : 0; });
-    spinUntil([&] { return count >= 0; });
-    if (count != kItems)
-      state.SkipWithError("wrong count");
-  }
+  runClientListing(state, *gSetup->client, "big", kItems);
 }
 BENCHMARK(BM_OneDriveListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -157,26 +145,8 @@ long gUploadGrowthKb = -1;
 
 void BM_OneDriveUpload64MiB(benchmark::State& state)
 {
-  const QString source = gSetup->dir.filePath("big.bin");
-  if (!writePatternFile(source, kUploadBytes))
-    return state.SkipWithError("cannot write the file");
-  for (auto _ : state) {
-    bool answered = false;
-    CloudDriveErrorPtr failure;
-    gUploadGrowthKb = peakGrowthKb([&] {
-      gSetup->client->updloadFileWithURL(
-          source, "big.bin", QString(), std::nullopt,
-          [&](CloudDriveFileItemPtr, CloudDriveErrorPtr error) {
-            failure = error;
-            answered = true;
-          },
-          nullptr);
-      spinUntil([&] { return answered; });
-    });
-    if (failure)
-      state.SkipWithError("upload failed");
-  }
-  state.counters["peak_growth_mib"] = double(gUploadGrowthKb) / 1024;
+  gUploadGrowthKb = runClientUpload(state, *gSetup->client, gSetup->dir.filePath("big.bin"),
+                                    kUploadBytes, QString());
 }
 BENCHMARK(BM_OneDriveUpload64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -184,28 +154,8 @@ BENCHMARK(BM_OneDriveUpload64MiB)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 int main(int argc, char** argv)
 {
-  CloudBenchService service(argc, argv, routes);
-  QStandardPaths::setTestModeEnabled(true);
-  QCoreApplication app(argc, argv);
-  Setup setup(service.base());
-  gSetup = &setup;
-  benchmark::Initialize(&argc, argv);
-  TimesReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double raw = reporter.time("BM_RawQtListing/real_time");
-  if (raw > 0) {
-    const double ratio = reporter.time("BM_OneDriveListing/real_time") / raw;
-    std::printf("cloud_onedrive: listing %d items in %d pages %.2fx raw Qt (target %.1fx): %s\n",
-                kItems, kPages, ratio, kRatio, ratio <= kRatio ? "ok" : "over");
-  }
-  if (gUploadGrowthKb >= 0) {
-    const long limitKb = 2 * ODUploadContext::kChunkBytes / 1024;
-    std::printf("cloud_onedrive: 64 MiB upload added %.1f MiB resident (target two chunk "
-                "buffers, %ld MiB): %s\n",
-                double(gUploadGrowthKb) / 1024, limitKb / 1024,
-                gUploadGrowthKb <= limitKb ? "ok" : "over");
-  }
-  benchmark::Shutdown();
-  gSetup = nullptr;
-  return 0;
+  return runCloudBenchMain(argc, argv, routes, gSetup,
+                           {"cloud_onedrive", "BM_OneDriveListing", kItems, kPages, kRatio,
+                            ODUploadContext::kChunkBytes},
+                           gUploadGrowthKb);
 }

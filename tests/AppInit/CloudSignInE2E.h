@@ -7,6 +7,7 @@
 
 #include "common/LoopbackHttpServer.h"
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveAuthViewController.h"
 #include "Common/LocalizedString.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameViewController.h"
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -48,6 +50,23 @@ inline void useResources(const QTemporaryDir& folder, const QJsonObject& info)
   LocalizedString::SetResourceFolder(folder.path());
 }
 
+// Pages sent to the browser land in opened, and Add takes the services as
+// reachable, until releaseBrowser.
+inline void captureBrowser(QList<QUrl>& opened)
+{
+  CloudDriveAuthViewController::setBrowserProc([&opened](const QUrl& url) {
+    opened.append(url);
+    return true;
+  });
+  YCloudDriveAddController::setReachableProc([] { return true; });
+}
+
+inline void releaseBrowser()
+{
+  CloudDriveAuthViewController::setBrowserProc(nullptr);
+  YCloudDriveAddController::setReachableProc({});
+}
+
 inline YStartViewController* startScreenOf(YSFrameController* frame)
 {
   return qobject_cast<YStartViewController*>(
@@ -69,6 +88,19 @@ inline YCloudDriveAddController* showAddLocation(YStartViewController& start)
   EXPECT_GE(row, 0) << entries(start).join(", ").toStdString();
   start.selectRow(row);
   return start.cloudDriveAddController()->cloudDriveAddController();
+}
+
+// Presses a provider's button of the add-location view and waits for the
+// page it sends to the browser; empty when none came.
+inline QUrl signInPage(YStartViewController& start,
+                       QPushButton* (YCloudDriveAddController::*button)() const,
+                       const QList<QUrl>& opened)
+{
+  QPushButton* pressed = (showAddLocation(start)->*button)();
+  EXPECT_TRUE(pressed->isVisible());
+  pressed->click();
+  started_app::waitFor([&] { return !opened.isEmpty(); }, 5000);
+  return opened.value(0);
 }
 
 inline QList<CloudDriveAuthWaitingDlg*> waitingSheets()

@@ -59,11 +59,7 @@ TEST(DropboxSignInE2E, AddSendsToTheBrowserASecondLaunchSignsInAndTheStartScreen
         useResources(resources, {{"CloudDriveDropboxAppKey", "testkey"},
                                  {"CloudDriveDropboxBaseURL", server->baseUrl().toString()}});
         schemes = std::make_unique<DeclaredSchemes>();
-        CloudDriveAuthViewController::setBrowserProc([&](const QUrl& url) {
-          browser.append(url);
-          return true;
-        });
-        YCloudDriveAddController::setReachableProc([] { return true; });
+        captureBrowser(browser);
         delegate = std::make_unique<AppDelegate>();
       },
       [&] {
@@ -75,11 +71,7 @@ TEST(DropboxSignInE2E, AddSendsToTheBrowserASecondLaunchSignsInAndTheStartScreen
         YSFrameController* frame = started_app::showFrame(*delegate, 1100, 750);
         YStartViewController* start = startScreenOf(frame);
         ASSERT_NE(start, nullptr);
-        YCloudDriveAddController* add = showAddLocation(*start);
-        ASSERT_TRUE(add->dropBoxBtn()->isVisible());
-
-        add->dropBoxBtn()->click();
-        ASSERT_TRUE(started_app::waitFor([&] { return !browser.isEmpty(); }, 5000));
+        ASSERT_FALSE(signInPage(*start, &YCloudDriveAddController::dropBoxBtn, browser).isEmpty());
         EXPECT_EQ(schemes->queries,
                   QStringList{"xdg-mime query default x-scheme-handler/db-testkey"});
         const QUrl page = browser.first();
@@ -105,8 +97,7 @@ TEST(DropboxSignInE2E, AddSendsToTheBrowserASecondLaunchSignsInAndTheStartScreen
         const QUrlQuery form(QString::fromLatin1(server->requests().first().body));
         EXPECT_EQ(form.queryItemValue("code"), "the-code");
         EXPECT_FALSE(form.queryItemValue("code_verifier").isEmpty());
-        CloudDriveAuthViewController::setBrowserProc(nullptr);
-        YCloudDriveAddController::setReachableProc({});
+        releaseBrowser();
       });
 }
 

@@ -40,11 +40,7 @@ TEST(OneDriveSignInE2E, ASecondLaunchsRedirectSignsInAndTheAccountOutlivesAResta
         // A secret service that outlives the cloud set-up.
         CloudDriveStoreImpl::setDefaultSecretStore(
             std::make_shared<tessarin::test::FakeSecretStore>());
-        CloudDriveAuthViewController::setBrowserProc([&](const QUrl& url) {
-          browser.append(url);
-          return true;
-        });
-        YCloudDriveAddController::setReachableProc([] { return true; });
+        captureBrowser(browser);
         delegate = std::make_unique<AppDelegate>();
       },
       [&] {
@@ -56,11 +52,7 @@ TEST(OneDriveSignInE2E, ASecondLaunchsRedirectSignsInAndTheAccountOutlivesAResta
         YSFrameController* frame = started_app::showFrame(*delegate, 1100, 750);
         YStartViewController* start = startScreenOf(frame);
         ASSERT_NE(start, nullptr);
-        YCloudDriveAddController* add = showAddLocation(*start);
-        ASSERT_TRUE(add->oneDriveBtn()->isVisible());
-
-        add->oneDriveBtn()->click();
-        ASSERT_TRUE(started_app::waitFor([&] { return !browser.isEmpty(); }, 5000));
+        ASSERT_FALSE(signInPage(*start, &YCloudDriveAddController::oneDriveBtn, browser).isEmpty());
         const QUrlQuery asked(browser.first());
         EXPECT_EQ(browser.first().path(), "/common/oauth2/v2.0/authorize");
         EXPECT_EQ(asked.queryItemValue("client_id"), "client-guid");
@@ -90,8 +82,7 @@ TEST(OneDriveSignInE2E, ASecondLaunchsRedirectSignsInAndTheAccountOutlivesAResta
         ASSERT_TRUE(restarted->getAuthorizedClientWithType("clouddrive-onedrive", "od-ann"));
         EXPECT_EQ(restarted->getAuthorizedClientWithType("clouddrive-onedrive", "od-ann")->token(),
                   "acc-1");
-        CloudDriveAuthViewController::setBrowserProc(nullptr);
-        YCloudDriveAddController::setReachableProc({});
+        releaseBrowser();
       });
 }
 
