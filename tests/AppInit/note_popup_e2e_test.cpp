@@ -1,0 +1,131 @@
+// A note in the started program with the annotation services bundle: the
+// mouse over a note shows its text in the comment tooltip; an open note's
+// window takes typing from the keyboard, leaving the text stores it, and
+// the saved file reopened through the engine holds the new text.
+#include "AnnotsBundle.h"
+
+#include "BuildinAnnot/YPopupAnnotViewController.h"
+#include "BuildinAnnot/YPopupMgr.h"
+#include "BuildinAnnot/YTooltipView.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVPopupProcs.h"
+#include "Fixtures.h"
+
+#include <folvane/dab.h>
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace annots_test;
+
+// Page 0: a Text note "old" by Ann with its open pop-up, and one "other"
+// without a pop-up, over which the tooltip shows.
+std::string writeNote(const QString& path)
+{
+  tessarin::test::PdfWriter w;
+  const int catalog = w.reserve();
+  const int pages = w.reserve();
+  const int page = w.reserve();
+  auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+  const int note = w.reserve();
+  const int popup = w.add("<< /Type /Annot /Subtype /Popup /Rect [300 600 500 700] /Open true "
+                          "/Parent " +
+                          ref(note) + " >>");
+  w.set(note, "<< /Type /Annot /Subtype /Text /Rect [100 650 120 670] /T (Ann) /Contents (old) "
+              "/Popup " +
+                  ref(popup) + " >>");
+  const int other =
+      w.add("<< /Type /Annot /Subtype /Text /Rect [100 400 120 420] /T (Bo) /Contents (other) >>");
+  w.set(page, "<< /Type /Page /MediaBox [0 0 612 792] /Parent " + ref(pages) + " /Annots [" +
+                  ref(note) + " " + ref(popup) + " " + ref(other) + "] >>");
+  w.set(pages, "<< /Type /Pages /Count 1 /Kids [" + ref(page) + "] >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " >>");
+  tessarin::test::writeFileBytes(path.toStdString(), w.finish(catalog));
+  return path.toStdString();
+}
+
+DDAnnot annotAt(DDDoc doc, int32_t index)
+{
+  DDPage p = DDDocAcquirePage(doc, 0);
+  const DDAnnot annot = DDPageGetAnnot(p, index);
+  DDPageRelease(p);
+  return annot;
+}
+
+QString contentsOf(DDAnnot annot)
+{
+  const DabObj value = DabDictGet(DDAnnotGetDabObj(annot), DUAtomFromString("Contents"));
+  return DabObjGetType(value) == DAB_T_STRING ? NSStringFromCosString(value) : QString();
+}
+
+class NotePopupEndToEnd : public BundleTest {};
+
+TEST_F(NotePopupEndToEnd, HoverShowsTheTextAndTypedTextSurvivesSavingAndReopening)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    const std::string path = writeNote(files.filePath("note.pdf"));
+    Shown s;
+    show(s, path);
+    ASSERT_FALSE(HasFailure());
+    const DDDoc pd = s.doc->getPDDoc();
+    const DDAnnot note = annotAt(pd, 0);
+    const DDAnnot popup = annotAt(pd, 1);
+
+    QTest::mouseMove(s.area->viewport(), onViewport(s, 0, 110, 410));
+    settle();
+    YTooltipView* tooltip = YTooltipView::sharedToolTip();
+    ASSERT_NE(tooltip, nullptr) << "start-up installs the tooltip";
+    EXPECT_EQ(tooltip->strText(), QStringLiteral("other"));
+    EXPECT_TRUE(tooltip->strTitle().endsWith(QStringLiteral("Bo")))
+        << tooltip->strTitle().toStdString();
+    EXPECT_FALSE(s.doc->isModified());
+
+    // The open pop-up's window comes with the page view's drawing, idle
+    // as a picture until the mouse comes over it.
+    YPopupAnnotViewController* window = nullptr;
+    ASSERT_TRUE(started_app::waitFor([&] {
+      s.area->viewport()->update();
+      YPageViewPopup* map = YPopupMgr::sharedInstance().mapWithPageView(s.view);
+      YPageViewPopup::Entry* entry = map ? map->find(popup) : nullptr;
+      window = entry ? entry->second.data() : nullptr;
+      return window && window->view();
+    }));
+    QTest::mouseMove(s.area->viewport(), window->view()->geometry().center());
+    ASSERT_TRUE(started_app::waitFor([&] { return window && window->view()->isVisible(); }));
+    EXPECT_TRUE(YuIsPopupAnnotOpen(popup, s.view));
+    EXPECT_FALSE(s.doc->isModified());
+
+    // Typed at the focused widget, as the keyboard does.
+    QTest::mouseClick(window->contentEdit()->viewport(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), window->contentEdit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" and new"));
+    settle();
+    EXPECT_EQ(contentsOf(note), QStringLiteral("old")) << "stored when the edit ends";
+
+    s.area->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_EQ(contentsOf(note), QStringLiteral("old and new"));
+    EXPECT_TRUE(s.doc->isModified());
+    ASSERT_TRUE(s.doc->save());
+
+    DDDoc reopened = tessarin::test::openDoc(path);
+    EXPECT_EQ(contentsOf(annotAt(reopened, 0)), QStringLiteral("old and new"));
+    DDDocClose(reopened);
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+} // namespace
