@@ -1,0 +1,159 @@
+// The global "app" object in the real script engine over documents opened
+// in a real frame: its properties, alerts, folders and the methods that
+// only check their arguments.
+#include "DVAPI/DVSpecialFolder.h"
+#include "Document/YSDoc.h"
+#include "Fixtures.h"
+#include "ScriptAppFixture.h"
+#include "ViewerTestSupport.h"
+
+#include <folvane/du.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class AppObject : public ScriptAppFixture {
+protected:
+  DDDoc openDoc()
+  {
+    tessarin::test::makePdf(dir.filePath(QStringLiteral("a.pdf")).toStdString(),
+                            {{200, 300, 0, {}, {}}});
+    YSDoc* doc = openFile(QStringLiteral("a.pdf"));
+    return doc ? doc->pdDoc() : nullptr;
+  }
+};
+
+TEST_F(AppObject, PropertiesDescribeTheViewerAndItsDocuments)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  const struct {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"[app.platform, app.viewerType, app.viewerVariation] + ''", "MAC,Exchange-Pro,Full"},
+      // The version 9.0 reads back as the whole number.
+      {"app.viewerVersion === 9", "true"},
+      {"var d = app.activeDocs; [d.length, d[0].numPages, app.constants.length] + ''", "1,1,1"},
+      {"app.activeDocs[0].path == this.path", "true"},
+      {"typeof app.media + typeof app.monitors + typeof app.printerNames",
+       "undefinedundefinedundefined"},
+      {"var t = app.thermometer; t.begin(); [t.duration, t.value, t.cancelled] + ''",
+       "100,0,false"},
+      {"typeof app.fs.isFullScreen", "boolean"},
+      {"app.numPlugIns === app.plugIns.length", "true"},
+      {"app.language.length", "3"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(run(doc, c.script), c.expected) << c.script;
+}
+
+TEST_F(AppObject, AlertMapsIconsAndButtonSetsAndAnswersByTheSet)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  viewer_test::ScriptedAlerts alerts;
+  const struct {
+    const char* script;
+    int16_t pressed;
+    const char* expected;
+    int32_t icon;
+    int buttons;
+  } cases[] = {
+      {"app.alert('m')", 1, "1", 1, 1},       {"app.alert('m', 1)", 1, "1", 2, 1},
+      {"app.alert('m', 2)", 1, "1", 4, 1},    {"app.alert('m', 3)", 1, "1", 3, 1},
+      {"app.alert('m', 'x')", 1, "1", 1, 1},  {"app.alert('m', 0, 1)", 2, "2", 1, 2},
+      {"app.alert('m', 0, 2)", 1, "4", 1, 2}, {"app.alert('m', 0, 2)", 2, "3", 1, 2},
+      {"app.alert('m', 0, 3)", 1, "4", 1, 3}, {"app.alert('m', 0, 3)", 3, "2", 1, 3},
+      {"app.alert('m', 0, 7)", 1, "1", 1, 1},
+  };
+  for (const auto& c : cases) {
+    alerts.shown.clear();
+    alerts.answers = {c.pressed};
+    EXPECT_EQ(run(doc, c.script), c.expected) << c.script;
+    ASSERT_EQ(alerts.shown.size(), 1u) << c.script;
+    EXPECT_EQ(alerts.shown[0].iconType, c.icon) << c.script;
+    EXPECT_EQ(alerts.shown[0].buttons.size(), c.buttons) << c.script;
+    EXPECT_EQ(alerts.shown[0].message, QStringLiteral("m")) << c.script;
+  }
+}
+
+TEST_F(AppObject, AlertReadsNamedArgumentsAndTheCheckBox)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  viewer_test::ScriptedAlerts alerts;
+  alerts.answers = {1, 1, 1};
+  EXPECT_EQ(run(doc, "app.alert({cMsg: 'hi', nIcon: 3, cTitle: 'T', oCheckbox: {cMsg: 'Again', "
+                     "bInitialValue: true, bAfterValue: true}})"),
+            "1");
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].message, QStringLiteral("hi"));
+  EXPECT_EQ(alerts.shown[0].title, QStringLiteral("T"));
+  EXPECT_EQ(alerts.shown[0].iconType, 3);
+  EXPECT_TRUE(alerts.shown[0].checkBoxShown);
+  EXPECT_EQ(alerts.shown[0].checkBoxTitle, QStringLiteral("Again"));
+  EXPECT_TRUE(alerts.shown[0].checkBoxChecked);
+  // An object without any of the names is itself the message.
+  EXPECT_EQ(run(doc, "app.alert({toString: function () { return 'self'; }})"), "1");
+  ASSERT_EQ(alerts.shown.size(), 2u);
+  EXPECT_EQ(alerts.shown[1].message, QStringLiteral("self"));
+  // A check box whose state is no boolean stops the alert.
+  EXPECT_EQ(
+      run(doc,
+          "try { app.alert({cMsg: 'x', oCheckbox: {bInitialValue: null, bAfterValue: true}}) } "
+          "catch (e) { e.message }"),
+      "An argument has the wrong type.");
+  EXPECT_EQ(run(doc, "try { app.alert() } catch (e) { e.message }"), "Wrong number of arguments.");
+  EXPECT_EQ(alerts.shown.size(), 2u);
+}
+
+TEST_F(AppObject, GetPathNeedsTheConsoleAndNamesFoldersExactly)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(run(doc, "try { app.getPath('app', 'temp') } catch (e) { e.message }"),
+            "This method is not allowed in the current event.");
+  const std::string userTemp = DVSpecialFolderPathString(kDVUserCategory, 11).toStdString();
+  const std::string appPrefs = DVSpecialFolderPathString(kDVAppCategory, 2).toStdString();
+  ASSERT_FALSE(userTemp.empty());
+  EXPECT_EQ(console(doc, "app.getPath('user', 'temp')").rfind(userTemp, 0), 0u);
+  EXPECT_EQ(
+      console(doc, "app.getPath({cCategory: 'app', cFolder: 'preferences'})").rfind(appPrefs, 0),
+      0u);
+  // "Temp" is no folder name: the same answer as none at all.
+  EXPECT_EQ(console(doc, "app.getPath('user', 'Temp') === app.getPath('user')"), "true");
+  EXPECT_EQ(console(doc, "app.getPath('App', 'temp') === app.getPath('user', 'temp')"), "true");
+}
+
+TEST_F(AppObject, PlugInNamesByIndexAndQuietChecks)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  viewer_test::ScriptedAlerts alerts;
+  const struct {
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"var n = app.numPlugIns; n > 0 && app.getNthPlugInName(n - 1) === app.plugIns[n - 1].name",
+       "true"},
+      {"app.getNthPlugInName({nIndex: 0}) === app.plugIns[0].name", "true"},
+      {"[app.getNthPlugInName(-1), app.getNthPlugInName(app.numPlugIns), app.getNthPlugInName(0, "
+       "1)] + ''",
+       ",,"},
+      // The methods that only check their arguments show nothing and raise
+      // nothing, privileged or not.
+      {"[app.beginPriv(), app.execDialog(), app.trustedFunction(function () {}), app.newFDF(), "
+       "app.openFDF('/x.fdf'), app.browseForDoc({bSave: true}), app.mailGetAddrs({cTo: 'a'}), "
+       "app.beep(1)] + ''",
+       ",,,,,,,"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(run(doc, c.script), c.expected) << c.script;
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
+} // namespace
