@@ -2,6 +2,7 @@
 // properties, alerts, folders, the plug-in list and the methods that only
 // check their arguments. Its menu, tool-button and question methods live
 // with those features.
+#include "Common/YuExternalOpen.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
@@ -14,6 +15,9 @@
 #include "Plugin/DVExtension.h"
 
 #include <folvane/du.h>
+
+#include <QString>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -367,6 +371,27 @@ DUBool GetPath(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* res
   return 1;
 }
 
+// Outside the console a script's address opens only after the user agreed;
+// a file that would run never opens.
+DUBool LaunchURL(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
+{
+  if (argc < 1)
+    return 0;
+  const std::optional<std::string> text = textOf(cx, argv[0]);
+  if (!text)
+    return 0;
+  int16_t newFrame = 0;
+  if (argc > 1 && !es().valueToBool(cx, argv[1], &newFrame))
+    return 0;
+  static const char* const kConsole[] = {"Console", "Exec"};
+  const bool console = EventCheck(kConsole, int32_t(std::size(kConsole)));
+  const QUrl url(QString::fromUtf8(text->c_str()), QUrl::TolerantMode);
+  return YuOpenExternalURL(url, "IDS_URI_ACTION_CONFIRM",
+                           console ? YuAskBeforeOpen::AskedByCaller : YuAskBeforeOpen::Always)
+             ? 1
+             : 0;
+}
+
 DUBool MailGetAddrs(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
 {
   if (!EventCheck(kBC, int32_t(std::size(kBC))))
@@ -454,6 +479,7 @@ void InitJSApp()
       {"execDialog", 3, &CheckCount},
       {"getNthPlugInName", 1, &GetNthPlugInName},
       {"getPath", 2, &GetPath},
+      {"launchURL", 2, &LaunchURL},
       {"mailGetAddrs", 6, &MailGetAddrs},
       {"mailMsg", 6, nullptr},
       {"newFDF", 0, &NewFDF},

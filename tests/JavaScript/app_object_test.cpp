@@ -1,6 +1,7 @@
 // The global "app" object in the real script engine over documents opened
 // in a real frame: its properties, alerts, folders and the methods that
 // only check their arguments.
+#include "Common/YuExternalOpen.h"
 #include "DVAPI/DVSpecialFolder.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QUrl>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +159,55 @@ TEST_F(AppObject, PlugInNamesByIndexAndQuietChecks)
   for (const auto& c : cases)
     EXPECT_EQ(run(doc, c.script), c.expected) << c.script;
   EXPECT_TRUE(alerts.shown.empty());
+}
+
+std::vector<QUrl> gOpened;
+
+bool recordURL(const QUrl& url)
+{
+  gOpened.push_back(url);
+  return true;
+}
+
+TEST_F(AppObject, LaunchURLAsksOutsideTheConsoleAndNeverRunsFiles)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  gOpened.clear();
+  YuSetURLOpenProc(&recordURL);
+  struct Restore {
+    ~Restore() { YuSetURLOpenProc(nullptr); }
+  } restore;
+  viewer_test::ScriptedAlerts alerts;
+  // A document script: the user is asked, and "no" opens nothing.
+  alerts.answers = {2, 1};
+  run(doc, "app.launchURL('https://example.org/a', true)");
+  EXPECT_TRUE(gOpened.empty());
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_TRUE(alerts.shown[0].message.contains(QStringLiteral("https://example.org/a")));
+  run(doc, "app.launchURL('ftp://example.org/b')");
+  ASSERT_EQ(gOpened.size(), 1u);
+  EXPECT_EQ(gOpened[0].toString(), QStringLiteral("ftp://example.org/b"));
+  // The console opens unasked.
+  alerts.shown.clear();
+  console(doc, "app.launchURL('https://example.org/c')");
+  ASSERT_EQ(gOpened.size(), 2u);
+  EXPECT_TRUE(alerts.shown.empty());
+  // A file that would run is refused even from the console.
+  const QString tool = dir.filePath(QStringLiteral("tool.sh"));
+  QFile file(tool);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\n");
+  file.close();
+  file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+  const std::string script =
+      "app.launchURL('" + QUrl::fromLocalFile(tool).toString().toStdString() + "')";
+  console(doc, script.c_str());
+  EXPECT_EQ(gOpened.size(), 2u);
+  // Nothing to open, or a frame flag that is no boolean: nothing happens.
+  alerts.shown.clear();
+  run(doc, "app.launchURL(); app.launchURL('https://example.org/d', null)");
+  EXPECT_EQ(gOpened.size(), 2u);
 }
 
 } // namespace
