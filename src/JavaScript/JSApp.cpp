@@ -2,10 +2,14 @@
 // properties, alerts, folders, the plug-in list and the methods that only
 // check their arguments. Its menu, tool-button and question methods live
 // with those features.
+#include "Common/EngineFrame.h"
 #include "Common/YuExternalOpen.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocState.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVSpecialFolder.h"
 #include "DVAPI/DVSysServices.h"
@@ -14,7 +18,9 @@
 #include "JavaScript/JSViewerState.h"
 #include "Plugin/DVExtension.h"
 
+#include <folvane/dd.h>
 #include <folvane/du.h>
+#include <folvane/errors.h>
 
 #include <QString>
 #include <QUrl>
@@ -35,6 +41,7 @@ constexpr int32_t kPrefToolbar = 3;
 constexpr int32_t kPrefToolbarVertical = 72;
 
 const char* const kBC[] = {"Batch", "Exec", "Console", "Exec"};
+const char* const kBCM[] = {"Batch", "Exec", "Console", "Exec", "Menu", "Exec"};
 const char* const kBCA[] = {"Batch", "Exec", "Console", "Exec", "App", "Init"};
 const char* const kBCAM[] = {"Batch", "Exec", "Console", "Exec", "App", "Init", "Menu", "Exec"};
 
@@ -371,6 +378,88 @@ DUBool GetPath(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* res
   return 1;
 }
 
+DUBool goInHistory(ESContext cx, void (*go)(DVPageView))
+{
+  DVDoc doc = DVAppGetActiveDoc();
+  DVPageView view = doc ? DVDocGetPageView(doc) : nullptr;
+  if (!view) {
+    ReportErrNumber(cx, 2, "IDS_APP_JSMSG_NOTGETDOC");
+    return 0;
+  }
+  go(view);
+  return 1;
+}
+
+DUBool GoBack(ESContext cx, ESObject, int32_t, ESValue*, ESValue*)
+{
+  return goInHistory(cx, &DVPageViewGoBack);
+}
+
+DUBool GoForward(ESContext cx, ESObject, int32_t, ESValue*, ESValue*)
+{
+  return goInHistory(cx, &DVPageViewGoForward);
+}
+
+// Numbers the documents a script makes for the whole process.
+int32_t gNewDocCount = 0;
+constexpr double kMaxPageSide = 14400;
+
+// Reads a page side when given; false when it is no number.
+bool readSide(ESContext cx, const Args& args, int32_t i, double* side)
+{
+  if (args.count <= i)
+    return true;
+  const ESValue value = args.at(i);
+  if (!es().typeTest(value, kESTypeNumber2) && !es().typeTest(value, kESTypeNumber))
+    return false;
+  double read = 0;
+  if (es().valueToNumber(cx, value, &read))
+    *side = read;
+  if (*side > kMaxPageSide)
+    *side = kMaxPageSide;
+  return true;
+}
+
+DUBool NewDoc(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* result)
+{
+  if (!EventCheck(kBCM, int32_t(std::size(kBCM)))) {
+    ReportErrNumber(cx, 0, "IDS_APP_JSMSG_INVALIDEVENTTYPE");
+    return 0;
+  }
+  double width = 595.2756;
+  double height = 841.8898;
+  const Args args(cx, argc, argv, {"nWidth", "nHeight"});
+  if (!readSide(cx, args, 0, &width) || !readSide(cx, args, 1, &height)) {
+    ReportErrNumber(cx, 1, "IDS_APP_JSMSG_INVALIDARGTYPE");
+    return 0;
+  }
+  DDDoc doc = DDDocCreate();
+  if (!doc)
+    return 0;
+  DDDocLockTWFlag(doc);
+  const _t_DUFixedRect box{0, FloatToDUFixed(height), FloatToDUFixed(width), 0};
+  if (!CallInEngineFrame([&] { DDPageRelease(DDDocCreatePage(doc, -1, &box)); })) {
+    char message[256] = {};
+    if (DUGetErrorString(DCGetExceptionErrorCode(), message, int32_t(sizeof message)))
+      DVAlertNote(message);
+  }
+  DDDocUnlockTWFlag(doc);
+  const std::string title = "JS_New File" + std::to_string(++gNewDocCount);
+  DUText titleText = DUTextFromEncoded(title.c_str(), 2);
+  DVDoc opened = DVDocOpenFromDDDoc(doc, titleText);
+  DUTextDestroy(titleText);
+  if (!opened) {
+    DDDocClose(doc);
+    ReportErrNumber(cx, 2, "IDS_APP_JSMSG_NOTGETDOC");
+    return 0;
+  }
+  DVDocSetTemp(opened);
+  const ESObject object = es().createObject(cx, DUAtomFromString("Doc"), nullptr, 0, &doc);
+  if (object)
+    *result = es().objectValue(object);
+  return 1;
+}
+
 // Outside the console a script's address opens only after the user agreed;
 // a file that would run never opens.
 DUBool LaunchURL(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
@@ -479,9 +568,12 @@ void InitJSApp()
       {"execDialog", 3, &CheckCount},
       {"getNthPlugInName", 1, &GetNthPlugInName},
       {"getPath", 2, &GetPath},
+      {"goBack", 0, &GoBack},
+      {"goForward", 0, &GoForward},
       {"launchURL", 2, &LaunchURL},
       {"mailGetAddrs", 6, &MailGetAddrs},
       {"mailMsg", 6, nullptr},
+      {"newDoc", 2, &NewDoc},
       {"newFDF", 0, &NewFDF},
       {"openFDF", 1, &OpenFDF},
       {"trustedFunction", 1, &TrustedFunction},

@@ -22,6 +22,14 @@ namespace {
 
 class AppObject : public ScriptAppFixture {
 protected:
+  void TearDown() override
+  {
+    // The new documents are the test's own: nothing asks to save them.
+    YSDocumentController& docs = YSDocumentController::shared();
+    for (int64_t i = 0; i < docs.numDocs(); ++i)
+      DDDocClearFlags(docs.document(i)->pdDoc(), DD_DOC_MODIFIED);
+    ScriptAppFixture::TearDown();
+  }
   DDDoc openDoc()
   {
     tessarin::test::makePdf(dir.filePath(QStringLiteral("a.pdf")).toStdString(),
@@ -159,6 +167,29 @@ TEST_F(AppObject, PlugInNamesByIndexAndQuietChecks)
   for (const auto& c : cases)
     EXPECT_EQ(run(doc, c.script), c.expected) << c.script;
   EXPECT_TRUE(alerts.shown.empty());
+}
+
+TEST_F(AppObject, NewDocNumbersItsDocumentsAndCapsTheirSize)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  YSDocumentController& docs = YSDocumentController::shared();
+  EXPECT_EQ(run(doc, "try { app.newDoc() } catch (e) { e.message }"),
+            "This method is not allowed in the current event.");
+  EXPECT_EQ(console(doc, "try { app.newDoc('wide') } catch (e) { e.message }"),
+            "An argument has the wrong type.");
+  ASSERT_EQ(docs.numDocs(), 1);
+  EXPECT_EQ(console(doc, "var d = app.newDoc({nWidth: 20000}); var b = d.getPageBox('Media', 0); "
+                         "[d.numPages, b[2] - b[0], Math.round(b[1] - b[3])] + ''"),
+            "1,14400,842");
+  EXPECT_EQ(console(doc, "app.newDoc(100, 200).getPageBox('Media', 0) + ''"), "0,200,100,0");
+  ASSERT_EQ(docs.numDocs(), 3);
+  const QString first = docs.document(1)->title();
+  const QString second = docs.document(2)->title();
+  ASSERT_TRUE(first.startsWith(QStringLiteral("JS_New File")));
+  // The counter lives for the process: the second is one further on.
+  EXPECT_EQ(second.mid(11).toInt(), first.mid(11).toInt() + 1);
+  EXPECT_TRUE(docs.document(1)->isTemp());
 }
 
 std::vector<QUrl> gOpened;
