@@ -3,6 +3,7 @@
 // check their arguments. Its menu, tool-button and question methods live
 // with those features.
 #include "Common/EngineFrame.h"
+#include "Common/YSLocalizedFormat.h"
 #include "Common/YuExternalOpen.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
@@ -22,8 +23,11 @@
 #include <folvane/du.h>
 #include <folvane/errors.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -460,6 +464,71 @@ DUBool NewDoc(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* resu
   return 1;
 }
 
+// The platform path of the file a document was read from; empty without.
+std::string docFilePath(DDDoc doc)
+{
+  std::string out;
+  CallInEngineFrame([&] {
+    DUFile file = doc ? DDDocGetFile(doc) : nullptr;
+    if (!file)
+      return;
+    DUFileSys fs = DUFileGetFileSys(file);
+    DUPathName path = DUFileAcquirePathName(file);
+    if (!path)
+      return;
+    char* text = DUFileSysDIPathFromPath(fs, path, nullptr);
+    out = text ? text : "";
+    DUfree(text);
+    DUFileSysReleasePath(fs, path);
+  });
+  return out;
+}
+
+DUBool OpenDoc(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
+{
+  const Args args(cx, argc, argv, {"cPath", "oDoc", "cFS", "bHidden", "bUseConv"});
+  if (args.count < 1)
+    return 0;
+  std::optional<std::string> path = textOf(cx, args.at(0));
+  if (!path)
+    return 0;
+  if (args.count > 2) {
+    const std::optional<std::string> fs = textOf(cx, args.at(2));
+    if (fs && !fs->empty() && *fs != "CHTTP") {
+      ReportErrNumber(cx, 10, "IDS_APP_JSMSG_INVALIDGETERROR");
+      return 0;
+    }
+  }
+  if (path->find('/') == std::string::npos) {
+    std::string base;
+    if (const ESObject other = args.count > 1 ? es().valueToObject(cx, args.at(1)) : 0)
+      base = docFilePath(JSDocOf(cx, other));
+    if (base.empty()) {
+      DVDoc active = DVAppGetActiveDoc();
+      if (!active)
+        return 0;
+      base = docFilePath(DVDocGetDDDoc(active));
+    }
+    const size_t slash = base.rfind('/');
+    *path = (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + *path;
+  }
+  // Only a regular file: a pipe or a device would keep the reader waiting.
+  struct stat info {};
+  const bool exists = ::stat(path->c_str(), &info) == 0;
+  DVDoc opened = nullptr;
+  if (exists && S_ISREG(info.st_mode)) {
+    DUPathName name = DUPathFromPlatformPath(path->c_str());
+    opened = DVDocOpenFromFile(name, nullptr, nullptr);
+    DUFileSysReleasePath(nullptr, name);
+  }
+  if (!opened && !exists) {
+    const QString message =
+        YSLocalizedFormat("IDS_FILE_NOTEXIST", {QString::fromUtf8(path->c_str())});
+    DVAlertNote(message.toUtf8().left(8191).constData());
+  }
+  return 1;
+}
+
 // Outside the console a script's address opens only after the user agreed;
 // a file that would run never opens.
 DUBool LaunchURL(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
@@ -575,6 +644,7 @@ void InitJSApp()
       {"mailMsg", 6, nullptr},
       {"newDoc", 2, &NewDoc},
       {"newFDF", 0, &NewFDF},
+      {"openDoc", 5, &OpenDoc},
       {"openFDF", 1, &OpenFDF},
       {"trustedFunction", 1, &TrustedFunction},
       {"trustPropagatorFunction", 1, &TrustedFunction},

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -190,6 +192,34 @@ TEST_F(AppObject, NewDocNumbersItsDocumentsAndCapsTheirSize)
   // The counter lives for the process: the second is one further on.
   EXPECT_EQ(second.mid(11).toInt(), first.mid(11).toInt() + 1);
   EXPECT_TRUE(docs.document(1)->isTemp());
+}
+
+TEST_F(AppObject, OpenDocFindsRelativePathsAndOpensRegularFilesOnly)
+{
+  YSDocumentController& docs = YSDocumentController::shared();
+  viewer_test::ScriptedAlerts alerts;
+  // No document to be relative to: nothing happens.
+  run(nullptr, "app.openDoc('a.pdf')");
+  EXPECT_EQ(docs.numDocs(), 0);
+  EXPECT_TRUE(alerts.shown.empty());
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  tessarin::test::makePdf(dir.filePath(QStringLiteral("b.pdf")).toStdString(), 2);
+  run(doc, "app.openDoc('b.pdf')");
+  ASSERT_EQ(docs.numDocs(), 2);
+  EXPECT_EQ(DDDocGetNumPages(docs.document(1)->pdDoc()), 2);
+  // A path where nothing is says so.
+  run(doc, "app.openDoc({cPath: 'gone.pdf', oDoc: this})");
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_TRUE(alerts.shown[0].message.contains(dir.filePath(QStringLiteral("gone.pdf"))));
+  // A pipe is never handed to the reader, which would wait on it for ever.
+  const std::string fifo = dir.filePath(QStringLiteral("pipe.pdf")).toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  run(doc, ("app.openDoc('" + fifo + "')").c_str());
+  EXPECT_EQ(docs.numDocs(), 2);
+  EXPECT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(run(doc, "try { app.openDoc({cPath: 'b.pdf', cFS: 'FTP'}) } catch (e) { e.message }"),
+            "The value cannot be read.");
 }
 
 std::vector<QUrl> gOpened;
