@@ -2,6 +2,7 @@
 // in a real frame: its properties, alerts, folders and the methods that
 // only check their arguments.
 #include "Common/YuExternalOpen.h"
+#include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVSpecialFolder.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
@@ -220,6 +221,21 @@ TEST_F(AppObject, OpenDocFindsRelativePathsAndOpensRegularFilesOnly)
   EXPECT_EQ(alerts.shown.size(), 1u);
   EXPECT_EQ(run(doc, "try { app.openDoc({cPath: 'b.pdf', cFS: 'FTP'}) } catch (e) { e.message }"),
             "The value cannot be read.");
+}
+
+TEST_F(AppObject, ViewerSettingsAndHistoryNeedTheirTargets)
+{
+  // No active document: no view to move back or forward in.
+  EXPECT_EQ(run(nullptr, "try { app.goBack() } catch (e) { e.message }"),
+            "The document cannot be found.");
+  const intptr_t vertical = DVAppGetPreference(72);
+  const intptr_t inPlace = DVAppGetPreference(61);
+  EXPECT_EQ(run(nullptr, "app.toolbarVertical = false; app.openInPlace = true; "
+                         "app.openInPlace = null; [app.toolbarVertical, app.openInPlace] + ''"),
+            "false,true");
+  EXPECT_EQ(DVAppGetPreference(72), 0);
+  DVAppSetPreference(72, vertical);
+  DVAppSetPreference(61, inPlace);
 }
 
 std::vector<QUrl> gOpened;
