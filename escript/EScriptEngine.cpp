@@ -50,6 +50,19 @@ const char kStripGlobals[] =
     " 'QT_TR_NOOP', 'QT_TRANSLATE_NOOP', 'QT_TRID_NOOP', 'XMLHttpRequest'].forEach("
     "function (n) { delete g[n]; }); })(this)";
 
+// The global "event": the running event of the engine's document, its
+// type and name read-only, its result flag readable and writable.
+const char kEvent[] = R"((function (g, b) {
+  var ev = b.ev, setRc = b.setRc;
+  var define = Object.defineProperty;
+  var e = {};
+  define(e, "type", { enumerable: true, get: function () { return ev(0); } });
+  define(e, "name", { enumerable: true, get: function () { return ev(1); } });
+  define(e, "rc", { enumerable: true, get: function () { return ev(2); },
+                    set: function (v) { setRc(v); } });
+  define(g, "event", { value: e, enumerable: false, writable: false, configurable: false });
+}))";
+
 QString exceptionText(const std::exception& e)
 {
   const char* what = e.what();
@@ -57,6 +70,23 @@ QString exceptionText(const std::exception& e)
 }
 
 } // namespace
+
+QJSValue EScriptBridge::ev(int which)
+{
+  const ESEventRec* event = EScriptRuntime::shared().innermostEvent(engine_->doc());
+  if (!event)
+    return QJSValue();
+  if (which == 2)
+    return QJSValue(event->result != 0);
+  const DUText text = which == 0 ? event->type : event->name;
+  return text ? QJSValue(EScriptRuntime::shared().textString(text)) : QJSValue();
+}
+
+void EScriptBridge::setRc(const QJSValue& value)
+{
+  if (ESEventRec* event = EScriptRuntime::shared().innermostEvent(engine_->doc()))
+    event->result = value.toBool() ? 1 : 0;
+}
 
 QJSValue EScriptBridge::g(const QJSValue& self, const QJSValue& anchor, int cls, int index)
 {
@@ -81,6 +111,7 @@ EScriptEngine::EScriptEngine(DDDoc doc)
   QJSEngine::setObjectOwnership(&bridge_, QJSEngine::CppOwnership);
   js_->evaluate(QString::fromLatin1(kStripGlobals));
   helpers_ = js_->evaluate(QString::fromLatin1(kHelpers)).call({js_->newQObject(&bridge_)});
+  js_->evaluate(QString::fromLatin1(kEvent)).call({js_->globalObject(), js_->newQObject(&bridge_)});
   for (const EScriptGlobal& global : EScriptRuntime::shared().globals())
     installGlobal(global);
 }

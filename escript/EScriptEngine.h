@@ -31,6 +31,10 @@ public:
   // string on every call.
   Q_INVOKABLE QJSValue m(const QJSValue& self, const QJSValue& anchor, int cls, int index,
                          const QJSValue& args, int argc);
+  // The running event of the engine's document: 0 its type, 1 its name,
+  // 2 its result flag; undefined without an event.
+  Q_INVOKABLE QJSValue ev(int which);
+  Q_INVOKABLE void setRc(const QJSValue& value);
 
 private:
   EScriptEngine* engine_;

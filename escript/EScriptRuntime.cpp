@@ -265,6 +265,12 @@ void EScriptRuntime::endEvent(DDDoc doc)
     events_.erase(it);
 }
 
+ESEventRec* EScriptRuntime::innermostEvent(DDDoc doc)
+{
+  const auto it = events_.find(doc);
+  return it == events_.end() || it->second.empty() ? nullptr : &it->second.back();
+}
+
 bool EScriptRuntime::currentEvent(DDDoc doc, ESEventRec* out) const
 {
   if (!doc) {

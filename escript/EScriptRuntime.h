@@ -82,6 +82,8 @@ public:
   void endEvent(DDDoc doc);
   // False when there is no document and no script runs.
   bool currentEvent(DDDoc doc, ESEventRec* out) const;
+  // The innermost event record of the document, to change; null without one.
+  ESEventRec* innermostEvent(DDDoc doc);
 
   EScriptValues& values() { return values_; }
 

@@ -8,6 +8,7 @@
 #include "JavaScript/JSColor.h"
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSInit.h"
+#include "JavaScript/JSViewerState.h"
 #include "ProductPrivate/OVApp.h"
 
 #include <folvane/du.h>
@@ -78,21 +79,6 @@ DUBool GetLoginName(ESContext cx, ESObject, int64_t, ESValue* value)
 
 // ---- full screen ----
 
-DUBool getFlag(ESValue* value, int32_t number)
-{
-  *value = es().boolValue(DVAppGetPreference(number) != 0);
-  return 1;
-}
-
-DUBool setFlag(ESContext cx, ESValue* value, int32_t number)
-{
-  int16_t flag = 0;
-  if (!es().valueToBool(cx, *value, &flag))
-    return 0;
-  DVAppSetPreference(number, flag ? 1 : 0);
-  return 1;
-}
-
 DUBool getShort(ESValue* value, int32_t number)
 {
   *value = es().intValue(int16_t(DVAppGetPreference(number)));
@@ -108,25 +94,13 @@ DUBool setInt(ESContext cx, ESValue* value, int32_t number)
   return 1;
 }
 
-#define JS_FS_PREF(Name, number, get, set)                                                         \
-  DUBool Get##Name(ESContext, ESObject, int64_t, ESValue* value)                                   \
-  {                                                                                                \
-    return get(value, number);                                                                     \
-  }                                                                                                \
-  DUBool Set##Name(ESContext cx, ESObject, int64_t, ESValue* value)                                \
-  {                                                                                                \
-    return set(cx, value, number);                                                                 \
-  }
-
-JS_FS_PREF(ClickAdvances, kDVPrefFullScreenClick, getFlag, setFlag)
-JS_FS_PREF(EscapeExits, kDVPrefFullScreenEscape, getFlag, setFlag)
-JS_FS_PREF(Loop, kDVPrefFullScreenLoop, getFlag, setFlag)
-JS_FS_PREF(UsePageTiming, kPrefUsePageTiming, getFlag, setFlag)
-JS_FS_PREF(UseTimer, kDVPrefFullScreenUseTimer, getFlag, setFlag)
-JS_FS_PREF(Cursor, kDVPrefFullScreenCursor, getShort, setInt)
-JS_FS_PREF(TimeDelay, kDVPrefFullScreenDelay, getShort, setInt)
-
-#undef JS_FS_PREF
+JS_PREF_PROPERTY(ClickAdvances, kDVPrefFullScreenClick, JSGetPrefFlag, JSSetPrefFlag)
+JS_PREF_PROPERTY(EscapeExits, kDVPrefFullScreenEscape, JSGetPrefFlag, JSSetPrefFlag)
+JS_PREF_PROPERTY(Loop, kDVPrefFullScreenLoop, JSGetPrefFlag, JSSetPrefFlag)
+JS_PREF_PROPERTY(UsePageTiming, kPrefUsePageTiming, JSGetPrefFlag, JSSetPrefFlag)
+JS_PREF_PROPERTY(UseTimer, kDVPrefFullScreenUseTimer, JSGetPrefFlag, JSSetPrefFlag)
+JS_PREF_PROPERTY(Cursor, kDVPrefFullScreenCursor, getShort, setInt)
+JS_PREF_PROPERTY(TimeDelay, kDVPrefFullScreenDelay, getShort, setInt)
 
 DUBool GetDefaultTransition(ESContext cx, ESObject, int64_t, ESValue* value)
 {
@@ -148,24 +122,6 @@ DUBool SetDefaultTransition(ESContext cx, ESObject, int64_t, ESValue* value)
   const std::unique_ptr<char, decltype(&DUfree)> bytes(DUTextGetDDTextCopy(text, &length), &DUfree);
   DUTextDestroy(text);
   DVAppSetPreference(kPrefDefaultTransition, reinterpret_cast<intptr_t>(bytes.get()));
-  return 1;
-}
-
-DUBool GetIsFullScreen(ESContext, ESObject, int64_t, ESValue* value)
-{
-  *value = es().boolValue(DVAppDoingFullScreen() ? 1 : 0);
-  return 1;
-}
-
-DUBool SetIsFullScreen(ESContext cx, ESObject, int64_t, ESValue* value)
-{
-  int16_t on = 0;
-  if (!es().valueToBool(cx, *value, &on))
-    return 0;
-  if (on)
-    DVAppBeginFullScreen(nullptr);
-  else
-    DVAppEndFullScreen();
   return 1;
 }
 
@@ -212,7 +168,7 @@ void InitJSFS()
   JSAddProperty(kFullScreen, "cursor", &GetCursor, &SetCursor);
   JSAddProperty(kFullScreen, "defaultTransition", &GetDefaultTransition, &SetDefaultTransition);
   JSAddProperty(kFullScreen, "escapeExits", &GetEscapeExits, &SetEscapeExits);
-  JSAddProperty(kFullScreen, "isFullScreen", &GetIsFullScreen, &SetIsFullScreen);
+  JSAddProperty(kFullScreen, "isFullScreen", &JSGetFullScreen, &JSSetFullScreen);
   JSAddProperty(kFullScreen, "loop", &GetLoop, &SetLoop);
   JSAddProperty(kFullScreen, "timeDelay", &GetTimeDelay, &SetTimeDelay);
   JSAddProperty(kFullScreen, "transitions", &JSDoNothingProperty, nullptr);

@@ -24,11 +24,3 @@ void InitBuildinJS()
   InitJSAlternatePresentations();
   InitJSStream();
 }
-
-// The application class and its aggregate; the other classes register in
-// their own files.
-void InitJSApp()
-{
-  JSCreateClass("App", 0);
-  JSCreateClass("Aggregate", 0);
-}

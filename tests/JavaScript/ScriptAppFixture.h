@@ -51,6 +51,26 @@ protected:
     DVAppRemovePref("JSPrefs");
   }
 
+  // Runs script inside the event (type, name) of doc, as the console does.
+  std::string runIn(DDDoc doc, const char* type, const char* name, const char* script)
+  {
+    const ESHFTView* es = JSEngine();
+    ESEventRec event{};
+    event.size = sizeof event;
+    event.type = DUTextFromEncoded(type, 2);
+    event.name = DUTextFromEncoded(name, 2);
+    es->beginEvent(doc, &event);
+    const std::string out = run(doc, script);
+    es->endEvent(doc);
+    DUTextDestroy(event.type);
+    DUTextDestroy(event.name);
+    return out;
+  }
+  std::string console(DDDoc doc, const char* script)
+  {
+    return runIn(doc, "Console", "Exec", script);
+  }
+
   // Runs script on doc; its value as UTF-8, or "error" when it failed.
   static std::string run(DDDoc doc, const char* script)
   {

@@ -74,26 +74,6 @@ protected:
     return open(name, pages);
   }
 
-  // Runs script inside the event (type, name) of doc, as the console does.
-  std::string runIn(DDDoc doc, const char* type, const char* name, const char* script)
-  {
-    const ESHFTView* es = JSEngine();
-    ESEventRec event{};
-    event.size = sizeof event;
-    event.type = DUTextFromEncoded(type, 2);
-    event.name = DUTextFromEncoded(name, 2);
-    es->beginEvent(doc, &event);
-    const std::string out = run(doc, script);
-    es->endEvent(doc);
-    DUTextDestroy(event.type);
-    DUTextDestroy(event.name);
-    return out;
-  }
-  std::string console(DDDoc doc, const char* script)
-  {
-    return runIn(doc, "Console", "Exec", script);
-  }
-
   // Page widths in order, as whole points.
   static std::vector<int> widths(DDDoc doc)
   {

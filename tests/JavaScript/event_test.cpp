@@ -125,4 +125,34 @@ TEST_F(EventContexts, EventsNestPerDocument)
   DUTextDestroy(outer.name);
 }
 
+TEST_F(EventContexts, ScriptsReadTheirEventAndSetItsResult)
+{
+  ESEventRec outer{};
+  outer.type = DUTextFromEncoded("Menu", 2);
+  outer.name = DUTextFromEncoded("Exec", 2);
+  es->beginEvent(running, &outer);
+  // The record starts zeroed: no result until the script sets one.
+  EXPECT_EQ(run("event.rc", running), QStringLiteral("false"));
+  EXPECT_EQ(run("event.type = 'x'; event.name = 'y'; event.rc = 1; "
+                "[event.type, event.name, event.rc] + ''",
+                running),
+            QStringLiteral("Menu,Exec,true"));
+  ESEventRec read{};
+  ASSERT_TRUE(es->currentEvent(running, &read));
+  EXPECT_EQ(read.result, 1);
+  // A nested event has its own flag; the outer one is left alone.
+  runInEvent(running, "Page", "Open", "event.rc = false");
+  ASSERT_TRUE(es->currentEvent(running, &read));
+  EXPECT_EQ(read.result, 1);
+  run("event.rc = ''", running);
+  ASSERT_TRUE(es->currentEvent(running, &read));
+  EXPECT_EQ(read.result, 0);
+  es->endEvent(running);
+  // Without an event there is nothing to read, and the object stays.
+  EXPECT_EQ(run("event = 5; [typeof event, event.type, event.rc] + ''", running),
+            QStringLiteral("object,,"));
+  DUTextDestroy(outer.type);
+  DUTextDestroy(outer.name);
+}
+
 } // namespace

@@ -89,6 +89,15 @@ TEST_F(ScriptRegistration, MembersCarryTheirAccessAndArgumentCounts)
     EXPECT_TRUE(p.size() > 3 && (p.substr(p.size() - 2) == " r" || p.substr(p.size() - 3) == " rw"))
         << p;
   }
+  const std::vector<std::string> app = callsStartingWith("property App ");
+  ASSERT_EQ(app.size(), 23u);
+  EXPECT_EQ(app.front(), "property App activeDocs r");
+  EXPECT_EQ(app[4], "property App fullscreen rw");
+  EXPECT_EQ(app.back(), "property App viewerVersion r");
+  for (const char* method : {"method App alert 6", "method App getPath 2", "method App mailMsg 6",
+                             "method App trustPropagatorFunction 1"}) {
+    EXPECT_EQ(callsStartingWith(method), std::vector<std::string>{method});
+  }
   EXPECT_EQ(callsStartingWith("property printParams ").size(), 33u);
   EXPECT_EQ(callsStartingWith("property printParams constants"),
             std::vector<std::string>{"property printParams constants r"});
