@@ -29,7 +29,6 @@
 
 #include <folvane/folvane.h>
 
-#include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -40,6 +39,7 @@
 
 namespace {
 
+using started_app::keepGrab;
 using started_app::settle;
 
 DDAction gotoPage(DDDoc pd, int page)
@@ -68,15 +68,6 @@ void writeFixture(const std::string& path)
   }
   DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
   DDDocClose(pd);
-}
-
-void keepGrab(QWidget* widget, const char* name)
-{
-  // Kept for review, never compared.
-  const QImage shot = widget->grab().toImage();
-  ASSERT_FALSE(shot.isNull()) << name;
-  QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
-  EXPECT_TRUE(shot.save(QStringLiteral(TESSARIN_TEST_OUTPUT "/") + QLatin1String(name))) << name;
 }
 
 } // namespace
