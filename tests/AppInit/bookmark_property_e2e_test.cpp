@@ -12,19 +12,14 @@
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVBookmarkPanels.h"
-#include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVPropertyRegistry.h"
 #include "Dialog/YSPropertyDlg.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "History/YSDocUndoList.h"
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
-#include "Menu/DVMenu.h"
-#include "Menu/DVMenuItem.h"
-#include "Menu/YSMenu.h"
+#include "PanelOptionsItem.h"
 #include "StartedApp.h"
-#include "ToolBar/DVToolBar.h"
-#include "ToolBar/DVToolButton.h"
 #include "ViewerTestSupport.h"
 
 #include <folvane/folvane.h>
@@ -93,10 +88,8 @@ TEST(BookmarkPropertySheet, TwoSelectedBookmarksAndPropertiesFillBothPages)
     settle();
     ASSERT_EQ(panel->selectedBookmarks().size(), 2);
 
-    const _t_DVToolBar toolBar = DVFindNavigationPanelByName(DUAtomFromString("Bookmark"))->toolBar;
-    _t_DVMenu options =
-        DVToolButtonGetMenu(DVToolBarGetButtonByName(toolBar, DUAtomFromString("BookmarkOptions")));
-    _t_DVMenuItem properties = options->getMenuItemByName(DUAtomFromString("BookmarkProperties"));
+    _t_DVMenuItem properties =
+        started_app::panelOptionsItem("Bookmark", "BookmarkOptions", "BookmarkProperties");
     ASSERT_NE(properties, nullptr);
     ASSERT_TRUE(DVMenuItemIsEnabled(properties));
     DVMenuItemExecute(properties);

@@ -10,18 +10,13 @@
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
 #include "DVAPI/DVDocView.h"
-#include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVPropertyRegistry.h"
 #include "Dialog/YSPropertyDlg.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "History/YSDocUndoList.h"
-#include "Menu/DVMenu.h"
-#include "Menu/DVMenuItem.h"
-#include "Menu/YSMenu.h"
+#include "PanelOptionsItem.h"
 #include "StartedApp.h"
-#include "ToolBar/DVToolBar.h"
-#include "ToolBar/DVToolButton.h"
 #include "ViewerTestSupport.h"
 
 #include <folvane/folvane.h>
@@ -85,12 +80,8 @@ TEST(PagePropertySheet, TabOrderOfTwoSelectedPagesIsWrittenAndUndone)
     settle();
     ASSERT_EQ(*thumbs->getThumbSelection(), (std::vector<int32_t>{0, 1}));
 
-    const _t_DVToolBar toolBar =
-        DVFindNavigationPanelByName(DUAtomFromString("Thumbnail"))->toolBar;
-    _t_DVMenu options = DVToolButtonGetMenu(
-        DVToolBarGetButtonByName(toolBar, DUAtomFromString("ThumbnailOptions")));
-    ASSERT_NE(options, nullptr);
-    _t_DVMenuItem properties = options->getMenuItemByName(DUAtomFromString("PageProperty"));
+    _t_DVMenuItem properties =
+        started_app::panelOptionsItem("Thumbnail", "ThumbnailOptions", "PageProperty");
     ASSERT_NE(properties, nullptr);
     ASSERT_TRUE(DVMenuItemIsEnabled(properties));
     DVMenuItemExecute(properties);
