@@ -12,7 +12,10 @@
 #include <folvane/folvane.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QWidget>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -69,6 +72,16 @@ inline YSDoc* openDocument(const std::string& file)
   DUFileSysReleasePath(fileSys, path);
   settle();
   return doc;
+}
+
+// A grab of the widget kept in the build's test output for review, never
+// compared.
+inline void keepGrab(QWidget* widget, const char* file)
+{
+  const QImage shot = widget->grab().toImage();
+  ASSERT_FALSE(shot.isNull()) << file;
+  QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
+  EXPECT_TRUE(shot.save(QStringLiteral(TESSARIN_TEST_OUTPUT "/") + QLatin1String(file))) << file;
 }
 
 // before runs in the child ahead of the start-up, as main's own set-up does.
