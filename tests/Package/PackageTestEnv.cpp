@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -14,7 +16,9 @@ class EngineEnvironment : public testing::Environment {
 public:
   void SetUp() override
   {
-    // Dates are checked in universal time for the whole process.
+    // Dates are checked in universal time while the suite runs.
+    if (const char* tz = std::getenv("TZ"))
+      previousTz_ = tz;
     setenv("TZ", "UTC", 1);
     tzset();
     const std::string temp = tessarin::test::processTempRoot() + "/engine-tmp";
@@ -22,7 +26,18 @@ public:
     ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
     LocalizedString::SetResourceFolder(QStringLiteral(PACKAGE_TEST_RESOURCES));
   }
-  void TearDown() override { CoreLibFin(); }
+  void TearDown() override
+  {
+    CoreLibFin();
+    if (previousTz_)
+      setenv("TZ", previousTz_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+private:
+  std::optional<std::string> previousTz_;
 };
 
 const auto* const gEngineEnv = testing::AddGlobalTestEnvironment(new EngineEnvironment);
