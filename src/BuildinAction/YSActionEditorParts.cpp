@@ -2,9 +2,11 @@
 
 #include "BuildinAction/YSActionOutlineModel.h"
 #include "BuildinAction/YSActionRowDelegate.h"
+#include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVActionHandler.h"
 
+#include <folvane/dab.h>
 #include <folvane/du.h>
 
 #include <QComboBox>
@@ -69,4 +71,16 @@ void YuFitActionColumn(QTreeView* outline)
     width = std::max(width, indent + outline->itemDelegate()->sizeHint({}, row).width());
   }
   outline->setColumnWidth(0, std::max(width, outline->viewport()->width() - 5));
+}
+
+DDAction YuNullAction()
+{
+  return DDActionFromDabObj(DabNewNull());
+}
+
+bool YuActionIsValid(DDAction action)
+{
+  bool valid = false;
+  CallInEngineFrame([&] { valid = DDActionIsValid(action) != 0; });
+  return valid;
 }

@@ -2,6 +2,8 @@
 // may add, and the outline whose single column fits its widest row.
 #pragma once
 
+#include <folvane/dd.h>
+
 #include <QStringList>
 
 class QComboBox;
@@ -20,3 +22,8 @@ QTreeView* YuNewActionOutline(YSActionOutlineModel* model, QWidget* parent);
 // The column as wide as the widest row shown (its indent and its text),
 // never narrower than the view less 5 points.
 void YuFitActionColumn(QTreeView* outline);
+
+// An action that holds nothing, as the editors start their chains with.
+DDAction YuNullAction();
+// Whether action is a usable action, asked inside an engine frame.
+bool YuActionIsValid(DDAction action);

@@ -44,18 +44,6 @@ QString localized(const char* key)
   return LocalizedString::Lookup(QLatin1String(key));
 }
 
-DDAction nullAction()
-{
-  return DDActionFromDabObj(DabNewNull());
-}
-
-bool isValid(DDAction action)
-{
-  bool valid = false;
-  CallInEngineFrame([&] { valid = DDActionIsValid(action) != 0; });
-  return valid;
-}
-
 // One record of kind over the valid bookmarks: change answers the chain a
 // bookmark is to hold and may leave the item's saved chain to the caller.
 // The record goes to the undo list when it has items.
@@ -85,14 +73,14 @@ void changeEach(
 // The whole chain copied for the record, or the null object.
 DDAction savedChain(DDDoc pd, DDAction current)
 {
-  return DDActionIsValid(current) ? YuPDActionCopy(pd, current) : nullAction();
+  return DDActionIsValid(current) ? YuPDActionCopy(pd, current) : YuNullAction();
 }
 
 } // namespace
 
 void AddAction(DVDoc doc, DDAction action, const QList<DDBookmark>& bookmarks)
 {
-  if (!doc || !isValid(action))
+  if (!doc || !YuActionIsValid(action))
     return;
   const DDDoc pd = DVDocGetDDDoc(doc);
   changeEach(doc, kBmHisActionAdd, bookmarks, [&](DDAction current, YSBmHisDataItem_Action& item) {
@@ -106,7 +94,7 @@ void AddAction(DVDoc doc, DDAction action, const QList<DDBookmark>& bookmarks)
 
 void EditAction(DVDoc doc, DDAction action, int index, const QList<DDBookmark>& bookmarks)
 {
-  if (!doc || !isValid(action))
+  if (!doc || !YuActionIsValid(action))
     return;
   const DDDoc pd = DVDocGetDDDoc(doc);
   changeEach(doc, kBmHisActionEdit, bookmarks, [&](DDAction current, YSBmHisDataItem_Action& item) {
@@ -120,7 +108,7 @@ void EditAction(DVDoc doc, DDAction action, int index, const QList<DDBookmark>& 
 void BmCreateGoToAction(DVDoc doc, DDAction action, void* data)
 {
   std::unique_ptr<YSBmGoToContext> context(static_cast<YSBmGoToContext*>(data));
-  if (!isValid(action))
+  if (!YuActionIsValid(action))
     return;
   if (context && DVDocPermRequest(context->doc, 4, 4))
     AddAction(context->doc, action, context->bookmarks);
@@ -273,11 +261,11 @@ void YSBmActionController::addClicked()
     DVDocCreateGoToAction(doc_, 1, &BmCreateGoToAction, context);
     return;
   }
-  std::vector<DDAction> actions{nullAction()};
+  std::vector<DDAction> actions{YuNullAction()};
   const DUAtom atom = DUAtomFromString(type.toLatin1().constData());
-  if (YuSetAction(doc_, &actions, atom, 1) && isValid(actions.front()))
+  if (YuSetAction(doc_, &actions, atom, 1) && YuActionIsValid(actions.front()))
     AddAction(doc_, actions.front(), bookmarks_);
-  if (isValid(actions.front()))
+  if (YuActionIsValid(actions.front()))
     CallInEngineFrame([&] { DDActionDestroy(actions.front()); });
 }
 
@@ -293,7 +281,7 @@ void YSBmActionController::delClicked()
              [&](DDAction current, YSBmHisDataItem_Action& item) {
                if (index < 0) {
                  item.action = current;
-                 return nullAction();
+                 return YuNullAction();
                }
                item.action = savedChain(pd, current);
                return YuPDActionDelete(current, index);
@@ -308,18 +296,18 @@ void YSBmActionController::editClicked()
   if (index < 0)
     return;
   const DDDoc pd = DVDocGetDDDoc(doc_);
-  std::vector<DDAction> actions{nullAction()};
+  std::vector<DDAction> actions{YuNullAction()};
   DUAtom subtype = 0;
   CallInEngineFrame([&] {
     const DDAction current = YuPDActionGetAt(DDBookmarkGetAction(bookmarks_.front()), index);
     actions.front() = YuPDActionCopy(pd, current);
     subtype = DabNameValue(DabDictGet(DDActionGetDabObj(current), DUAtomFromString("S")));
   });
-  if (!isValid(actions.front()))
+  if (!YuActionIsValid(actions.front()))
     return;
   if (YuSetAction(doc_, &actions, subtype, 1))
     EditAction(doc_, actions.front(), index, bookmarks_);
-  if (isValid(actions.front()))
+  if (YuActionIsValid(actions.front()))
     CallInEngineFrame([&] { DDActionDestroy(actions.front()); });
 }
 

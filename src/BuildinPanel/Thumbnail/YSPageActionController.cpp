@@ -40,18 +40,6 @@ QString localized(const char* key)
   return LocalizedString::Lookup(QLatin1String(key));
 }
 
-DDAction nullAction()
-{
-  return DDActionFromDabObj(DabNewNull());
-}
-
-bool isValid(DDAction action)
-{
-  bool valid = false;
-  CallInEngineFrame([&] { valid = DDActionIsValid(action) != 0; });
-  return valid;
-}
-
 // One record of kind over the pages: change answers the chain the page is
 // to hold, or false to leave the page without an undo item. The record goes
 // to the undo list with at least one item.
@@ -68,7 +56,7 @@ bool changeEach(DVDoc doc, uint64_t kind, bool open, const std::vector<int32_t>&
     bool keep = false;
     CallInEngineFrame([&] {
       const DDAction current = GetPageAction(pd, page, open ? 1 : 0);
-      DDAction next = nullAction();
+      DDAction next = YuNullAction();
       if (!change(current, &next, *item))
         return;
       SetPageAction(pd, page, open ? 1 : 0, next);
@@ -90,7 +78,7 @@ struct GoToContext {
 void pageGoToDone(DVDoc doc, DDAction action, void* data)
 {
   const std::unique_ptr<GoToContext> context(static_cast<GoToContext*>(data));
-  if (!isValid(action))
+  if (!YuActionIsValid(action))
     return;
   if (doc && DVDocPermRequest(doc, 1, 4))
     AddPageAction(doc, action, context->open, context->pages);
@@ -103,14 +91,14 @@ void pageGoToDone(DVDoc doc, DDAction action, void* data)
 
 void AddPageAction(DVDoc doc, DDAction action, bool open, const std::vector<int32_t>& pages)
 {
-  if (!doc || !isValid(action))
+  if (!doc || !YuActionIsValid(action))
     return;
   const DDDoc pd = DVDocGetDDDoc(doc);
   const bool recorded =
       changeEach(doc, kPageHisActionCreate, open, pages,
                  [&](DDAction current, DDAction* next, YSPageHisDataItem_Action& item) {
                    item.oldact =
-                       DDActionIsValid(current) ? YuPDActionCopy(pd, current) : nullAction();
+                       DDActionIsValid(current) ? YuPDActionCopy(pd, current) : YuNullAction();
                    const DDAction copy = YuPDActionCopy(pd, action);
                    const int32_t n = DDActionIsValid(current) ? YuPDActionNum(current) : 0;
                    *next = n >= 1 ? YuPDActionInsert(current, n, copy) : copy;
@@ -186,7 +174,7 @@ void YSPageActionController::updateActionTree(const std::vector<int32_t>& pages)
     bool any = false;
     for (int32_t page : pages) {
       heads.push_back(GetPageAction(pd, page, open ? 1 : 0));
-      any = any || isValid(heads.back());
+      any = any || YuActionIsValid(heads.back());
     }
     const bool varies = YuIsActionsVaries(heads) != 0;
     (open ? bOpenVaries : bCloseVaries) = varies;
@@ -283,11 +271,11 @@ void YSPageActionController::addClicked()
     DVDocCreateGoToAction(doc_, 1, &pageGoToDone, new GoToContext{open, pages});
     return;
   }
-  std::vector<DDAction> actions{nullAction()};
+  std::vector<DDAction> actions{YuNullAction()};
   if (YuSetAction(doc_, &actions, DUAtomFromString(type.toLatin1().constData()), 1) &&
-      isValid(actions.front()))
+      YuActionIsValid(actions.front()))
     AddPageAction(doc_, actions.front(), open, pages);
-  if (isValid(actions.front()))
+  if (YuActionIsValid(actions.front()))
     CallInEngineFrame([&] { DDActionDestroy(actions.front()); });
 }
 
@@ -307,7 +295,7 @@ void YSPageActionController::delClicked()
                        return false;
                      // The chain leaves the page and stays with the record.
                      item.oldact = YuPDActionCopy(pd, current);
-                     *next = nullAction();
+                     *next = YuNullAction();
                      return true;
                    }
                    item.oldact = YuPDActionCopy(pd, current);
@@ -326,14 +314,14 @@ void YSPageActionController::editClicked()
   if (pages.empty() || !getSelectedAction(&open, &index) || index < 0)
     return;
   const DDDoc pd = DVDocGetDDDoc(doc_);
-  std::vector<DDAction> actions{nullAction()};
+  std::vector<DDAction> actions{YuNullAction()};
   DUAtom subtype = 0;
   CallInEngineFrame([&] {
     const DDAction current = YuPDActionGetAt(GetPageAction(pd, pages.front(), open), index);
     actions.front() = YuPDActionCopy(pd, current);
     subtype = DabNameValue(DabDictGet(DDActionGetDabObj(current), DUAtomFromString("S")));
   });
-  if (isValid(actions.front()) && YuSetAction(doc_, &actions, subtype, 1)) {
+  if (YuActionIsValid(actions.front()) && YuSetAction(doc_, &actions, subtype, 1)) {
     const DDAction edited = actions.front();
     const bool recorded =
         changeEach(doc_, kPageHisActionEdit, open, pages,
@@ -347,7 +335,7 @@ void YSPageActionController::editClicked()
     if (recorded)
       ShowThumbProperty(doc_, false);
   }
-  if (isValid(actions.front()))
+  if (YuActionIsValid(actions.front()))
     CallInEngineFrame([&] { DDActionDestroy(actions.front()); });
 }
 
