@@ -194,9 +194,13 @@ JS_DOC_METHOD(SaveAsExecute)
   const std::optional<std::string> text = args.toText(0);
   if (!text)
     return 0;
-  // Joined before the engine sees it, which would take the working folder.
-  const std::string path = PlatformPathOf(
-      !text->empty() && (*text)[0] == '/' ? *text : FolderOf(PDDocGetPathName(doc)) + *text);
+  // Joined before the engine sees it, which would take the working folder;
+  // a document without a file has no folder to join to.
+  const std::string joined =
+      !text->empty() && (*text)[0] == '/' ? *text : FolderOf(PDDocGetPathName(doc)) + *text;
+  if (joined.empty() || joined[0] != '/')
+    return 0;
+  const std::string path = PlatformPathOf(joined);
   if (path.empty())
     return 0;
   // Named arguments keep their places: absent ones are undefined.
