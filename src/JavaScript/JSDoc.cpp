@@ -11,6 +11,7 @@
 #include "DVAPI/DVPrefs.h"
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSDocChecks.h"
+#include "JavaScript/JSDocFile.h"
 #include "JavaScript/JSDocPageProps.h"
 #include "JavaScript/JSDocPages.h"
 #include "JavaScript/JSDocSupport.h"
@@ -629,7 +630,7 @@ const JSDocMethod kMethods[] = {
     {"addWatermarkFromText", 19, &JSDocChecks::AddWatermarkFromTextExecute},
     {"addWeblinks", 2, kLater},
     {"bringToFront", 0, &JSDocWindow::BringToFrontExecute},
-    {"closeDoc", 1, kLater},
+    {"closeDoc", 1, &JSDocFile::CloseDocExecute},
     {"createDataObject", 4, kLater},
     {"createIcon", 1, kLater},
     {"deletePages", 2, &JSDocPages::DeletePagesExecute},
@@ -656,7 +657,7 @@ const JSDocMethod kMethods[] = {
     {"getPageNumWords", 1, &JSDocWords::GetPageNumWordsExecute},
     {"getPageRotation", 1, &JSDocPageProps::GetPageRotationExecute},
     {"getPageTransition", 1, &JSDocPageProps::GetPageTransitionExecute},
-    {"getPrintParams", 0, kLater},
+    {"getPrintParams", 0, &JSDocFile::GetPrintParamsExecute},
     {"getSound", 1, kLater},
     {"getURL", 2, &JSDocWindow::GetURLExecute},
     {"gotoNamedDest", 1, &JSDocWindow::GotoNamedDestExecute},
@@ -665,11 +666,11 @@ const JSDocMethod kMethods[] = {
     {"importSound", 2, kLater},
     {"importXFAdata", 1, &JSDocChecks::ImportXFADataExecute},
     {"insertPages", 4, &JSDocPages::InsertPagesExecute},
-    {"mailDoc", 6, kLater},
+    {"mailDoc", 6, &JSDocFile::MailDocExecute},
     {"movePage", 2, &JSDocPages::MovePageExecute},
     {"newPage", 3, &JSDocPages::NewPageExecute},
     {"openDataObject", 1, kLater},
-    {"print", 9, kLater},
+    {"print", 9, &JSDocFile::PrintExecute},
     {"removeDataObject", 1, kLater},
     {"removeIcon", 1, kLater},
     {"removeLinks", 2, kLater},
@@ -677,7 +678,7 @@ const JSDocMethod kMethods[] = {
     {"removeThumbnails", 2, &JSDocPageProps::RemoveThumbnailsExecute},
     {"removeWeblinks", 2, kLater},
     {"replacePages", 4, &JSDocPages::ReplacePagesExecute},
-    {"saveAs", 5, kLater},
+    {"saveAs", 5, &JSDocFile::SaveAsExecute},
     {"scroll", 2, &JSDocWindow::ScrollExecute},
     {"selectPageNthWord", 3, &JSDocWords::SelectPageNthWordExecute},
     {"setAction", 2, kLater},

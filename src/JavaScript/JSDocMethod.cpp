@@ -130,19 +130,19 @@ int32_t PageCount(DDDoc doc)
   return n;
 }
 
-bool StandardPageRange(const Args& args, int32_t n, int32_t* start, int32_t* end)
+bool StandardPageRange(const Args& args, int32_t n, int32_t* start, int32_t* end, int32_t first)
 {
   *start = 0;
   *end = n - 1;
-  if (args.count() >= 1) {
-    *start = args.toInt(0).value_or(0);
-    if (args.count() == 1)
+  if (args.count() >= first + 1) {
+    *start = args.toInt(first).value_or(0);
+    if (args.count() == first + 1)
       *end = *start;
   }
   if (*start < 0 || *start >= n)
     return false;
-  if (args.count() >= 2)
-    *end = args.toInt(1).value_or(n - 1);
+  if (args.count() >= first + 2)
+    *end = args.toInt(first + 1).value_or(n - 1);
   return *end >= 0 && *end < n;
 }
 

@@ -51,8 +51,10 @@ bool PermRequest(DDDoc doc, int32_t object, int32_t operation);
 // 0 when the engine fails.
 int32_t PageCount(DDDoc doc);
 
-// The standard range over n pages: false when start or end falls outside.
-bool StandardPageRange(const Args& args, int32_t n, int32_t* start, int32_t* end);
+// The standard range over n pages, its start the argument at first: false
+// when start or end falls outside.
+bool StandardPageRange(const Args& args, int32_t n, int32_t* start, int32_t* end,
+                       int32_t first = 0);
 
 // Saturating at the fixed range's ends.
 DUFixed IntToFixed(int32_t x);

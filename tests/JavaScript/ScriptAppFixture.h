@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 class ScriptAppFixture : public RealDocumentFixture {
 protected:
@@ -51,24 +52,62 @@ protected:
     DVAppRemovePref("JSPrefs");
   }
 
+  // The event (type, name) of doc for the length of a scope.
+  class ScopedEvent {
+  public:
+    ScopedEvent(DDDoc doc, const char* type, const char* name) : doc_(doc)
+    {
+      event_.size = sizeof event_;
+      event_.type = DUTextFromEncoded(type, 2);
+      event_.name = DUTextFromEncoded(name, 2);
+      JSEngine()->beginEvent(doc_, &event_);
+    }
+    ~ScopedEvent()
+    {
+      JSEngine()->endEvent(doc_);
+      DUTextDestroy(event_.type);
+      DUTextDestroy(event_.name);
+    }
+    ScopedEvent(const ScopedEvent&) = delete;
+    ScopedEvent& operator=(const ScopedEvent&) = delete;
+
+  private:
+    DDDoc doc_;
+    ESEventRec event_{};
+  };
+
   // Runs script inside the event (type, name) of doc, as the console does.
   std::string runIn(DDDoc doc, const char* type, const char* name, const char* script)
   {
-    const ESHFTView* es = JSEngine();
-    ESEventRec event{};
-    event.size = sizeof event;
-    event.type = DUTextFromEncoded(type, 2);
-    event.name = DUTextFromEncoded(name, 2);
-    es->beginEvent(doc, &event);
-    const std::string out = run(doc, script);
-    es->endEvent(doc);
-    DUTextDestroy(event.type);
-    DUTextDestroy(event.name);
-    return out;
+    const ScopedEvent event(doc, type, name);
+    return run(doc, script);
   }
   std::string console(DDDoc doc, const char* script)
   {
     return runIn(doc, "Console", "Exec", script);
+  }
+
+  // Calls a method's procedure straight, as the script engine would, in the
+  // event (type, name) of doc, with the arguments a script literal lists;
+  // answers whether it succeeded (a script sees no difference when no value
+  // is set).
+  bool callIn(DDDoc doc, const char* type, const char* name, ESMethodProc proc, const char* args)
+  {
+    const ESHFTView* es = JSEngine();
+    const ScopedEvent event(doc, type, name);
+    const std::string script = std::string("[this") + (*args ? ", " : "") + args + "]";
+    ESValue list = 0;
+    if (!es->runScript(doc, script.c_str(), &list))
+      return false;
+    ESContext cx = es->globalContext(nullptr);
+    const ESObject array = es->valueToObject(cx, list);
+    int32_t n = 0;
+    es->arrayLength(cx, array, &n);
+    std::vector<ESValue> values(size_t(n), 0);
+    for (int32_t i = 0; i < n; ++i)
+      es->arrayElement(cx, array, i, &values[size_t(i)]);
+    ESValue result = 0;
+    return proc(cx, es->valueToObject(cx, values[0]), n - 1, values.data() + 1, &result) != 0;
   }
 
   // Runs script on doc; its value as UTF-8, or "error" when it failed.

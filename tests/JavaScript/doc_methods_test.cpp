@@ -357,38 +357,6 @@ TEST_F(DocMethods, WordMethodsGiveBackFindersAndListsOnEveryPath)
   }
 }
 
-// Calls a method's procedure straight, as the script engine would, in the
-// event (type, name) of doc, with the arguments a script literal lists;
-// answers whether it succeeded (a script sees no difference when no value
-// is set).
-bool callIn(DDDoc doc, const char* type, const char* name, ESMethodProc proc, const char* args)
-{
-  const ESHFTView* es = JSEngine();
-  ESEventRec event{};
-  event.size = sizeof event;
-  event.type = DUTextFromEncoded(type, 2);
-  event.name = DUTextFromEncoded(name, 2);
-  es->beginEvent(doc, &event);
-  const std::string script = std::string("[this") + (*args ? ", " : "") + args + "]";
-  ESValue list = 0;
-  bool ok = false;
-  if (es->runScript(doc, script.c_str(), &list)) {
-    ESContext cx = es->globalContext(nullptr);
-    const ESObject array = es->valueToObject(cx, list);
-    int32_t n = 0;
-    es->arrayLength(cx, array, &n);
-    std::vector<ESValue> values(size_t(n), 0);
-    for (int32_t i = 0; i < n; ++i)
-      es->arrayElement(cx, array, i, &values[size_t(i)]);
-    ESValue result = 0;
-    ok = proc(cx, es->valueToObject(cx, values[0]), n - 1, values.data() + 1, &result) != 0;
-  }
-  es->endEvent(doc);
-  DUTextDestroy(event.type);
-  DUTextDestroy(event.name);
-  return ok;
-}
-
 // Each checks-only method's answer in the batch, console, application
 // start-up, menu and document-open events ('1' success, '0' failure), and
 // under a permission refusal; none of them changes the document.

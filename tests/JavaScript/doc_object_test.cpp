@@ -183,8 +183,8 @@ TEST_F(DocObject, EveryDocMemberIsRegisteredAndMethodsFailWithoutADocument)
   EXPECT_EQ(doc->methodNames.front(), "addIcon");
   EXPECT_EQ(doc->methodNames.back(), "syncAnnotScan");
   // Without a document (or without its work yet) a method answers failure,
-  // never success; only the two that succeed whatever they are given do.
-  const std::set<std::string> always = {"getOCGOrder", "syncAnnotScan"};
+  // never success; only those that succeed whatever they are given do.
+  const std::set<std::string> always = {"getOCGOrder", "getPrintParams", "syncAnnotScan"};
   for (size_t i = 0; i < doc->methods.size(); ++i) {
     ASSERT_NE(doc->methods[i].proc, nullptr) << doc->methodNames[i];
     ESValue result = 0;

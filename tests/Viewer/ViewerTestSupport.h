@@ -3,6 +3,7 @@
 // plug-ins folder.
 #pragma once
 
+#include "Common/ProcessRunner.h"
 #include "DVAPI/DVAlertSink.h"
 
 #include <QString>
@@ -29,6 +30,40 @@ public:
 
 private:
   DVAlertSink* previous_;
+};
+
+// Records the programs started instead of starting them; installed for
+// its lifetime.
+class RecordingRunner final : public ProcessRunner {
+public:
+  RecordingRunner() : previous_(ProcessRunner::install(this)) {}
+  ~RecordingRunner() override { ProcessRunner::install(previous_); }
+  bool startDetached(const QString& program, const QStringList& arguments, QString* error) override
+  {
+    this->program = program;
+    this->arguments = arguments;
+    ++runs;
+    if (!succeed && error)
+      *error = QStringLiteral("No such program");
+    return succeed;
+  }
+  ProcessResult run(const QString& program, const QStringList& arguments, int) override
+  {
+    this->program = program;
+    this->arguments = arguments;
+    ++runs;
+    ProcessResult result;
+    result.started = succeed;
+    result.exitCode = succeed ? 0 : -1;
+    return result;
+  }
+  QString program;
+  QStringList arguments;
+  int runs = 0;
+  bool succeed = true;
+
+private:
+  ProcessRunner* previous_;
 };
 
 // Empties the store in memory and on disk.

@@ -1,7 +1,7 @@
 // The entry, set-up and handshake that the probe plug-ins share: set-up
 // keeps the core table's atom and table lookups and asks the probe for its
-// tables; the handshake names the probe and registers through it; init and
-// unload do nothing. Included by one source file of each probe, which
+// tables; the handshake names the probe, serves its tables and registers
+// through it; init does nothing. Included by one source file of each probe, which
 // defines probe_main::kProbe.
 #pragma once
 
@@ -17,6 +17,9 @@ struct Probe {
   // False refuses the load.
   bool (*findTables)(AtomFromString atom, GetHFT getHFT);
   DUBool (*importReplaceAndRegister)();
+  // Optional: serves the probe's own tables; unload destroys them.
+  DUBool (*exportHFTs)() = nullptr;
+  void (*unload)() = nullptr;
 };
 
 // The probe of this plug-in, defined by it.
@@ -34,9 +37,10 @@ inline void unload() {}
 inline DUBool handshake(uint32_t, _t_PIHandshakeData* data)
 {
   data->extensionName = gAtom(kProbe.name);
+  data->exportHFTs = kProbe.exportHFTs;
   data->importReplaceAndRegister = kProbe.importReplaceAndRegister;
   data->init = init;
-  data->unload = unload;
+  data->unload = kProbe.unload ? kProbe.unload : unload;
   return 1;
 }
 
