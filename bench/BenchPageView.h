@@ -42,7 +42,7 @@ protected:
 
 // Shows the view at w x h on the document, continuous pages at 100 %,
 // scrolled to the top; the first paint is asked for.
-void showAtTop(YSPageView& view, BenchPageDoc& doc, int w, int h)
+inline void showAtTop(YSPageView& view, BenchPageDoc& doc, int w, int h)
 {
   view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -59,7 +59,7 @@ void showAtTop(YSPageView& view, BenchPageDoc& doc, int w, int h)
   view.viewport()->update();
 }
 
-bool pageSharp(YSPageView& view, int64_t page)
+inline bool pageSharp(YSPageView& view, int64_t page)
 {
   const YSPageDrawCache* cache = view.findDrawCache(page);
   if (!cache || cache->pageImage.isNull() || cache->isBlurry)
@@ -70,7 +70,7 @@ bool pageSharp(YSPageView& view, int64_t page)
   return true;
 }
 
-bool visibleSharp(YSPageView& view)
+inline bool visibleSharp(YSPageView& view)
 {
   const YSPageLayout& l = *view.getPageLayout();
   for (int64_t p = l.firstVisiblePage; p <= l.lastVisiblePage; ++p)

@@ -103,13 +103,8 @@ void YPopupAnnotViewController::create()
   if (!view || !view_)
     return;
   DVRect device{};
-  DVPageViewGetAnnotRectRZ(view, popupAnnot_, &device);
-  _t_DURealRect real{};
-  DVPageViewDeviceRectToView(view, &device, &real);
-  const QPointF origin = YPopupMgr::viewOrigin(view);
-  view_->setGeometry(
-      int(std::lround(real.left - origin.x())), int(std::lround(real.top - origin.y())),
-      int(std::lround(real.right - real.left)), int(std::lround(real.bottom - real.top)));
+  pageFrame_ = YPopupMgr::pageFrame(view, popupAnnot_, &device);
+  view_->setGeometry(YPopupMgr::viewportFrame(view, popupAnnot_));
   view_->show();
   view_->raise();
 }

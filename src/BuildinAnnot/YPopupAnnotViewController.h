@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QRect>
 
 class QLabel;
 class QRectF;
@@ -66,6 +67,11 @@ public:
   bool isDisplayCached() const { return !cachedDisplayRep_.isNull(); }
   const QPixmap& cachedDisplay() const { return cachedDisplayRep_; }
 
+  // Where the window was last placed on the page, in the page view's view
+  // coordinates.
+  QRect pageFrame() const { return pageFrame_; }
+  void setPageFrame(const QRect& frame) { pageFrame_ = frame; }
+
 private:
   void loadView();
   void dropCacheAndShow();
@@ -75,5 +81,6 @@ private:
   QScrollArea* scrollView_ = nullptr;
   QList<YPopupAnnotReplyViewController*> replyControllers_;
   QPixmap cachedDisplayRep_;
+  QRect pageFrame_;
   bool cachePending_ = false;
 };

@@ -147,6 +147,39 @@ QPointF YPopupMgr::viewOrigin(DVPageView view)
   return pageView ? pageView->clientRect().topLeft() : QPointF();
 }
 
+namespace {
+
+QRect roundedRect(double left, double top, double right, double bottom)
+{
+  return QRect(int(std::lround(left)), int(std::lround(top)), int(std::lround(right - left)),
+               int(std::lround(bottom - top)));
+}
+
+_t_DURealRect viewRectOf(DVPageView view, DDAnnot popup, DVRect* device)
+{
+  DVPageViewGetAnnotRectRZ(view, popup, device);
+  _t_DURealRect real{};
+  DVPageViewDeviceRectToView(view, device, &real);
+  return real;
+}
+
+} // namespace
+
+QRect YPopupMgr::pageFrame(DVPageView view, DDAnnot popup, DVRect* device)
+{
+  const _t_DURealRect real = viewRectOf(view, popup, device);
+  return roundedRect(real.left, real.top, real.right, real.bottom);
+}
+
+QRect YPopupMgr::viewportFrame(DVPageView view, DDAnnot popup)
+{
+  DVRect device{};
+  const _t_DURealRect real = viewRectOf(view, popup, &device);
+  const QPointF origin = viewOrigin(view);
+  return roundedRect(real.left - origin.x(), real.top - origin.y(), real.right - origin.x(),
+                     real.bottom - origin.y());
+}
+
 void YPopupMgr::repositionController(DVPageView view, DDAnnot popup,
                                      YPopupAnnotViewController* controller)
 {
@@ -156,22 +189,23 @@ void YPopupMgr::repositionController(DVPageView view, DDAnnot popup,
   DVPageViewImpl* impl = DVPageViewToImpl(view);
   impl->setHoverAnnot(YuNullAnnot());
   DVRect device{};
-  DVPageViewGetAnnotRectRZ(view, popup, &device);
-  _t_DURealRect real{};
-  DVPageViewDeviceRectToView(view, &device, &real);
-  const QPointF origin = viewOrigin(view);
-  const QRect frame(
-      int(std::lround(real.left - origin.x())), int(std::lround(real.top - origin.y())),
-      int(std::lround(real.right - real.left)), int(std::lround(real.bottom - real.top)));
+  const QRect placed = pageFrame(view, popup, &device);
+  const QRect frame = viewportFrame(view, popup);
   if (frame == widget->geometry())
     return;
-  if (DVPageLayoutImpl* layout = impl->pageLayout()) {
-    DVRect old{};
-    layout->viewRectToDevice(QRectF(widget->geometry()).translated(origin), &old);
-    DVPageViewInvalidateRect(view, &old);
+  // A scroll moves the viewport, not the window on the page: only a window
+  // whose place on the page changed needs the page drawn again under it.
+  const QRect before = controller->pageFrame();
+  if (before != placed) {
+    if (DVPageLayoutImpl* layout = impl->pageLayout()) {
+      DVRect old{};
+      layout->viewRectToDevice(QRectF(before), &old);
+      DVPageViewInvalidateRect(view, &old);
+    }
+    DVPageViewInvalidateRect(view, &device);
   }
-  DVPageViewInvalidateRect(view, &device);
   widget->setGeometry(frame);
+  controller->setPageFrame(placed);
 }
 
 void YPopupMgr::updatePopupPosWithPageView(DVPageView view)

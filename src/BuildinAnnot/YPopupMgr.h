@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 
 class YPopupAnnotBaseViewController;
 class YPopupAnnotViewController;
+struct DVRect;
 
 // One page view's note windows.
 class YPageViewPopup {
@@ -66,6 +68,11 @@ public:
   // Where the viewport's top-left corner lies in the page view's view
   // coordinates; note windows are children of the viewport.
   static QPointF viewOrigin(DVPageView view);
+  // The pop-up's rectangle in the page view's view coordinates, rounded
+  // as the window's frame is; device gets the device rectangle.
+  static QRect pageFrame(DVPageView view, DDAnnot popup, DVRect* device);
+  // That rectangle as a frame in the viewport.
+  static QRect viewportFrame(DVPageView view, DDAnnot popup);
   // Moves a live window to its pop-up's current rectangle.
   static void repositionController(DVPageView view, DDAnnot popup,
                                    YPopupAnnotViewController* controller);

@@ -5,6 +5,7 @@
 
 #include "StartedApp.h"
 
+#include "Common/StringConv.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
@@ -12,6 +13,8 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPageViewZoom.h"
 
+#include <folvane/dab.h>
+#include <folvane/dd.h>
 #include <folvane/du.h>
 
 #include <QAbstractScrollArea>
@@ -76,6 +79,22 @@ inline void show(Shown& s, const std::string& file)
   settle();
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), s.area->mapToGlobal(QPointF(1, 1)));
   QCoreApplication::sendEvent(s.area, &enter);
+}
+
+// The annotation at index of the page's list.
+inline DDAnnot annotAt(DDDoc doc, int32_t page, int32_t index)
+{
+  DDPage p = DDDocAcquirePage(doc, page);
+  const DDAnnot annot = DDPageGetAnnot(p, index);
+  DDPageRelease(p);
+  return annot;
+}
+
+// The annotation's Contents as text; empty when it is no string.
+inline QString contentsText(DDAnnot annot)
+{
+  const DabObj value = DabDictGet(DDAnnotGetDabObj(annot), DUAtomFromString("Contents"));
+  return DabObjGetType(value) == DAB_T_STRING ? NSStringFromCosString(value) : QString();
 }
 
 // A point of a page in the viewport, through the page's own rotation.

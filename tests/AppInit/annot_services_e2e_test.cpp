@@ -108,14 +108,6 @@ int32_t annotCount(DDDoc doc, int32_t page)
   return count;
 }
 
-DDAnnot annotAt(DDDoc doc, int32_t page, int32_t index)
-{
-  DDPage p = DDDocAcquirePage(doc, page);
-  const DDAnnot annot = DDPageGetAnnot(p, index);
-  DDPageRelease(p);
-  return annot;
-}
-
 int32_t indexOf(DDDoc doc, int32_t page, DDAnnot annot)
 {
   DDPage p = DDDocAcquirePage(doc, page);

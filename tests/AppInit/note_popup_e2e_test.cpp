@@ -54,20 +54,6 @@ std::string writeNote(const QString& path)
   return path.toStdString();
 }
 
-DDAnnot annotAt(DDDoc doc, int32_t index)
-{
-  DDPage p = DDDocAcquirePage(doc, 0);
-  const DDAnnot annot = DDPageGetAnnot(p, index);
-  DDPageRelease(p);
-  return annot;
-}
-
-QString contentsOf(DDAnnot annot)
-{
-  const DabObj value = DabDictGet(DDAnnotGetDabObj(annot), DUAtomFromString("Contents"));
-  return DabObjGetType(value) == DAB_T_STRING ? NSStringFromCosString(value) : QString();
-}
-
 class NotePopupEndToEnd : public BundleTest {};
 
 TEST_F(NotePopupEndToEnd, HoverShowsTheTextAndTypedTextSurvivesSavingAndReopening)
@@ -79,8 +65,8 @@ TEST_F(NotePopupEndToEnd, HoverShowsTheTextAndTypedTextSurvivesSavingAndReopenin
     show(s, path);
     ASSERT_FALSE(HasFailure());
     const DDDoc pd = s.doc->getPDDoc();
-    const DDAnnot note = annotAt(pd, 0);
-    const DDAnnot popup = annotAt(pd, 1);
+    const DDAnnot note = annotAt(pd, 0, 0);
+    const DDAnnot popup = annotAt(pd, 0, 1);
 
     QTest::mouseMove(s.area->viewport(), onViewport(s, 0, 110, 410));
     settle();
@@ -113,16 +99,16 @@ TEST_F(NotePopupEndToEnd, HoverShowsTheTextAndTypedTextSurvivesSavingAndReopenin
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" and new"));
     settle();
-    EXPECT_EQ(contentsOf(note), QStringLiteral("old")) << "stored when the edit ends";
+    EXPECT_EQ(contentsText(note), QStringLiteral("old")) << "stored when the edit ends";
 
     s.area->setFocus(Qt::MouseFocusReason);
     settle();
-    EXPECT_EQ(contentsOf(note), QStringLiteral("old and new"));
+    EXPECT_EQ(contentsText(note), QStringLiteral("old and new"));
     EXPECT_TRUE(s.doc->isModified());
     ASSERT_TRUE(s.doc->save());
 
     DDDoc reopened = tessarin::test::openDoc(path);
-    EXPECT_EQ(contentsOf(annotAt(reopened, 0)), QStringLiteral("old and new"));
+    EXPECT_EQ(contentsText(annotAt(reopened, 0, 0)), QStringLiteral("old and new"));
     DDDocClose(reopened);
     YSDocumentController::shared().closeAll();
   });

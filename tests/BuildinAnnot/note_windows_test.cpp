@@ -321,3 +321,15 @@ TEST_F(NoteWindows, EntriesNamingEachOtherInACircleAreNotOpen)
   drawAnnots(view_);
   YSPageView::fromHandle(view_)->viewport()->grab();
 }
+
+TEST_F(NoteWindows, WithoutACommentsPanelAnOpenThatRespectsItMakesTheWindow)
+{
+  ASSERT_TRUE(openNotes());
+  EXPECT_FALSE(YuIsCommentsPanelOpen(doc_->dvDoc()));
+  drawAnnots(view_);
+  YuClosePopup(annot(kPopup));
+  ASSERT_EQ(window(), nullptr);
+  DVDocOpenPopupAnnot(doc_->dvDoc(), annot(kPopup), 1, 1);
+  EXPECT_NE(window(), nullptr);
+  EXPECT_FALSE(modified());
+}
