@@ -1,5 +1,6 @@
 // Where the capture gets its picture of the screen. The platform's grabber
-// reads the screen on X11; tests install one that hands out a picture.
+// reads the screen on X11 and asks the desktop portal on Wayland; tests
+// install one that hands out a picture.
 #pragma once
 
 #include <QImage>

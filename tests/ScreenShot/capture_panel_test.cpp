@@ -215,6 +215,12 @@ TEST_F(CapturePanel, SelectDrawUndoThenDoneHandsAPdfOfTheSelectionOff)
   ASSERT_EQ(view->tags().size(), 1u);
   EXPECT_EQ(view->tags().front()->type(), 5);
 
+  // Kept for review: the panel with its tool bar, pickers and tags.
+  const QImage shot = panel->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
+  EXPECT_TRUE(shot.save(QStringLiteral(TESSARIN_TEST_OUTPUT "/capture_panel.png")));
+
   bar->button(CScreenShotToolbar::kDone)->click();
   ASSERT_TRUE(panel);
   const QString png = panel->tempScreenFilePath();
