@@ -142,7 +142,13 @@ void CYDlgCaptureScreenView::paintEvent(QPaintEvent* event)
 void CYDlgCaptureScreenView::drawRegion(QPainter& painter, const QRectF& region)
 {
   const QRectF bounds(0, 0, width(), height());
-  painter.drawImage(bounds, m_dcMem);
+  const QRectF area = widgetRect(region).intersected(bounds);
+  painter.setClipRect(area);
+  // Only the region's part of the picture, which is in its own pixels.
+  const double sx = width() > 0 ? m_dcMem.width() / bounds.width() : 1;
+  const double sy = height() > 0 ? m_dcMem.height() / bounds.height() : 1;
+  painter.drawImage(area, m_dcMem,
+                    QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy));
   painter.save();
   painter.setTransform(QTransform(1, 0, 0, -1, 0, height()), true);
   if (m_rectTagMax.isEmpty())
@@ -166,11 +172,16 @@ void CYDlgCaptureScreenView::drawRegion(QPainter& painter, const QRectF& region)
       painter.drawRect(m_rectSelect);
     }
     if (!(isEmptyRect(m_rectSelect) && !m_bSelectRgn && !m_bDrag)) {
-      QPainterPath dim;
-      dim.setFillRule(Qt::OddEvenFill);
-      dim.addRect(bounds);
-      dim.addRect(m_rectSelect);
-      painter.fillPath(dim, kDimming);
+      // The bounds less the selection, as four bands: the same area as
+      // an even-odd path of both, without rasterising the whole view.
+      const QRectF sel = m_rectSelect.intersected(bounds);
+      const double selTop = sel.y() + sel.height();
+      painter.fillRect(QRectF(0, 0, bounds.width(), sel.y()), kDimming);
+      painter.fillRect(QRectF(0, selTop, bounds.width(), bounds.height() - selTop), kDimming);
+      painter.fillRect(QRectF(0, sel.y(), sel.x(), sel.height()), kDimming);
+      painter.fillRect(QRectF(sel.x() + sel.width(), sel.y(),
+                              bounds.width() - sel.x() - sel.width(), sel.height()),
+                       kDimming);
     }
   }
   painter.restore();
@@ -462,15 +473,16 @@ QImage CYDlgCaptureScreenView::createSelectBmp() const
   QImage image(QSize(qRound(m_rectSelect.width() * dpr), qRound(m_rectSelect.height() * dpr)),
                QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
-  image.fill(Qt::transparent);
+  // No clearing first: the picture covers the whole image.
   // The picture is in its own pixels, y down.
   const double sx = width() > 0 ? m_dcMem.width() / double(width()) : 1;
   const double sy = height() > 0 ? m_dcMem.height() / double(height()) : 1;
   const QRectF inView = widgetRect(m_rectSelect);
   const QRectF source(inView.x() * sx, inView.y() * sy, inView.width() * sx, inView.height() * sy);
   QPainter painter(&image);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(QRectF(0, 0, m_rectSelect.width(), m_rectSelect.height()), m_dcMem, source);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setTransform(QTransform(1, 0, 0, -1, 0, m_rectSelect.height()), true);
   for (const auto& tag : m_TagList)
     tag->draw(painter);
