@@ -9,6 +9,7 @@
 #include "DVAPI/ModalRunner.h"
 #include "ScreenShot/CScreenShotToolbar.h"
 #include "ScreenShot/CTagEditCtrl.h"
+#include "ScreenShot/CYCaptureSavePanel.h"
 #include "ScreenShot/CYTagPropertyMgr.h"
 #include "ScreenShot/CYTextTagInfo.h"
 #include "ScreenShot/CaptureEdges.h"
@@ -18,7 +19,6 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageWriter>
@@ -553,13 +553,7 @@ bool CYDlgCaptureScreenView::saveCaptureAsFile()
     return false;
   saveTextInfo();
   const QImage picture = createSelectBmp();
-  QFileDialog dialog(window());
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters({QStringLiteral("PNG (*.png)"), QStringLiteral("* (*)")});
-  dialog.setDefaultSuffix(QStringLiteral("png"));
-  dialog.selectFile(QStringLiteral("Capture"));
-  dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+  CYCaptureSavePanel dialog(window());
   if (ModalRunner::current().run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return true;
   const QString path = dialog.selectedFiles().constFirst();

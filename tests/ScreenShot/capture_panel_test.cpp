@@ -306,7 +306,7 @@ TEST_F(CapturePanel, AFailedSaveAsAlertsWithTheNameAndKeepsThePanel)
   QTemporaryDir dir;
   const QString target = dir.path() + QStringLiteral("/missing/Capture.png");
   tessarin::test::ScriptedModalRunner runner;
-  runner.steps.push_back({QStringLiteral("QFileDialog"),
+  runner.steps.push_back({QStringLiteral("CYCaptureSavePanel"),
                           [&](QDialog& d) { static_cast<QFileDialog&>(d).selectFile(target); },
                           QDialog::Accepted});
   panel->view()->toolbar()->button(CScreenShotToolbar::kSave)->click();
