@@ -8,6 +8,7 @@
 #include "CommandUI/YSReadOutLoudCommands.h"
 #include "CommandUI/YSViewMenu.h"
 #include "CommandUI/YSViewToolBar.h"
+#include "ScreenShot/ScreenShotCommands.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ std::function<void(const char*)> gObserver;
 // Steps whose owners have not landed yet: each keeps its place, so menus and
 // buttons keep their order in the menu bar and the tool bar.
 void InitAuthSelectArrangeToolBar() {}
+
+// The capture is offered only where the screen can be read.
+void InitScreenShotButton()
+{
+  if (ScreenShotAvailable())
+    AddScreenShotButton();
+}
 
 const YSCommandStep kSteps[] = {
     {"InitBasicMenu", &InitBasicMenu},
@@ -29,6 +37,7 @@ const YSCommandStep kSteps[] = {
     {"InitEditToolBar", &InitEditToolBar},
     {"InitPrefsPage", &InitPrefsPage},
     {"InitCreateToolbar", &InitCreateToolbar},
+    {"InitScreenShotButton", &InitScreenShotButton},
     {"InitAuthSelectArrangeToolBar", &InitAuthSelectArrangeToolBar},
     {"InitReadOutLoudToolButtons", &InitReadOutLoudToolButtons},
 };

@@ -62,7 +62,8 @@ TEST_F(CommandSetUp, RunsItsStepsInOrderAndAppendsTheBasicButtons)
             (QStringList{"InitBasicMenu", "InitBasicToolBar", "InitFileMenu", "InitDocumentToolBar",
                          "InitViewMenu", "InitViewToolBar", "InitFullScreenNavigationButtons",
                          "InitEditMenu", "InitEditToolBar", "InitPrefsPage", "InitCreateToolbar",
-                         "InitAuthSelectArrangeToolBar", "InitReadOutLoudToolButtons"}));
+                         "InitScreenShotButton", "InitAuthSelectArrangeToolBar",
+                         "InitReadOutLoudToolButtons"}));
   // The basic buttons first, then the ten Pages buttons, the 19 view and
   // five full-screen buttons, the eight edit buttons, the three create
   // buttons and the six read-aloud buttons.
