@@ -27,17 +27,23 @@ struct BenchDocument {
   // document of pages pages there.
   void create(const char* tag, const char* name, int pages, int curves, int textLines)
   {
+    std::vector<std::string> contents;
+    for (int i = 0; i < pages; ++i)
+      contents.push_back(pageContent(i, curves, textLines));
+    create(tag, name, buildPdf(contents));
+  }
+
+  // The same with the file's bytes.
+  void create(const char* tag, const char* name, const std::string& bytes)
+  {
     std::string tmpl = std::string("/tmp/tessarin-bench-") + tag + "-XXXXXX";
     folder = mkdtemp(tmpl.data());
     if (CoreLibInitMac("", nullptr, (folder + "/engine").c_str()) > 0) {
       std::fprintf(stderr, "engine init failed\n");
       std::exit(1);
     }
-    std::vector<std::string> contents;
-    for (int i = 0; i < pages; ++i)
-      contents.push_back(pageContent(i, curves, textLines));
     path = folder + "/" + name;
-    std::ofstream(path, std::ios::binary) << buildPdf(contents);
+    std::ofstream(path, std::ios::binary) << bytes;
   }
 
   // The document opened afresh in the engine.

@@ -9,11 +9,10 @@
 // Targets: at most 1.5 times raw MuPDF per move; no paint over 16 ms.
 #include "BenchClock.h"
 #include "BenchQtMain.h"
-#include "BenchViewerDoc.h"
+#include "BenchShownDoc.h"
 
 #include "AnnotsImports.h"
 #include "DVAPI/DVPageViewAnnot.h"
-#include "Document/YSPageViewDoc.h"
 #include "LinkHandler.h"
 #include "PageView/YSPageDrawCache.h"
 #include "PageView/YSPageLayout.h"
@@ -87,17 +86,6 @@ std::string linkPage()
          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
-
-// The stand-in viewer document as the page view sees it.
-class ViewDoc : public YSPageViewDoc {
-public:
-  explicit ViewDoc(BenchDoc& doc) : doc_(doc) {}
-  DVDoc dvDoc() const override { return DVDocFromImpl(&doc_); }
-  DDDoc pdDoc() const override { return doc_.pdDoc(); }
-
-private:
-  BenchDoc& doc_;
-};
 
 // The points of one sweep of the mouse, in page space: a diagonal walk
 // that crosses links and the gaps between them.
@@ -228,7 +216,7 @@ void BM_LinkHit(benchmark::State& state)
   DDDoc pd = DDDocOpen(path, DUGetDefaultFileSys(), nullptr, 1);
   DUFileSysReleasePath(DUGetDefaultFileSys(), path);
   BenchDoc viewer(pd);
-  ViewDoc doc(viewer);
+  BenchShownDoc doc(viewer);
   std::vector<double> view, raw;
   int viewHits = 0, rawHits = 0;
   double paintMs = 0;

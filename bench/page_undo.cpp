@@ -11,10 +11,9 @@
 // Target: undo and redo each at most 1.5 x the rotation itself.
 #include "BenchClock.h"
 #include "BenchQtMain.h"
-#include "BenchViewerDoc.h"
+#include "BenchShownDoc.h"
 
 #include "BuildinPanel/Thumbnail/ThumbPageOper.h"
-#include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 
@@ -81,16 +80,6 @@ struct Times {
   double rotate = 0, undo = 0, redo = 0;
 };
 
-class ShownDoc final : public YSPageViewDoc {
-public:
-  explicit ShownDoc(BenchDoc& doc) : doc_(doc) {}
-  DVDoc dvDoc() const override { return DVDocFromImpl(&doc_); }
-  DDDoc pdDoc() const override { return doc_.pdDoc(); }
-
-private:
-  BenchDoc& doc_;
-};
-
 // A shown page view lays the changed pages out on the next turn of the
 // event loop: that turn belongs to the step.
 void settle(bool shown)
@@ -105,7 +94,7 @@ Times tessarinRun(bool shown)
   DDDoc pd = openWorkCopy();
   {
     BenchDoc doc(pd, true);
-    ShownDoc shownDoc(doc);
+    BenchShownDoc shownDoc(doc);
     std::unique_ptr<YSPageView> view;
     if (shown) {
       view = std::make_unique<YSPageView>();

@@ -67,7 +67,7 @@ tessarin_layer_library(BuildinAction features)
 tessarin_layer_library(BuildinAnnot features)
 tessarin_layer_library(BuildinConversion features)
 tessarin_layer_library(ReadOutLoud features)
-tessarin_layer_library(CommandUI features LINKS ReadOutLoud BuildinTool ScreenShot Print Recent)
+tessarin_layer_library(CommandUI features LINKS ReadOutLoud BuildinTool BuildinSelection ScreenShot Print Recent)
 tessarin_layer_library(UICustomToolbar features)
 tessarin_layer_library(Bookmark features FOLDERS BuildinPanel/Bookmark LINKS CommandUI JavaScript
                        BuildinAction)

@@ -1,5 +1,6 @@
 #include "CommandUI/InitCommandUI.h"
 
+#include "BuildinSelection/AuthSelectArrangeToolBar.h"
 #include "CommandUI/YSBasicCommands.h"
 #include "CommandUI/YSCombineCommands.h"
 #include "CommandUI/YSEditCommands.h"
@@ -13,10 +14,6 @@
 namespace {
 
 std::function<void(const char*)> gObserver;
-
-// Steps whose owners have not landed yet: each keeps its place, so menus and
-// buttons keep their order in the menu bar and the tool bar.
-void InitAuthSelectArrangeToolBar() {}
 
 // The capture is offered only where the screen can be read.
 void InitScreenShotButton()

@@ -42,7 +42,9 @@ struct _t_DVAuthHandler {
   DUBool (*DeleteObj)(DVDoc doc, DDAnnot annot, int32_t pageNum);
   void* (*CopyObj)(YSAuthCopyData* buffer, DVAuthObj obj);
   void (*ReleaseCopyData)(void* data);
-  DUBool (*PasteObj)(DVDoc doc, void* data, void* extra);
+  // x, y: the new object's top-left on the page; what it makes goes into
+  // the node.
+  DUBool (*PasteObj)(DVDoc doc, void* data, DUFixed x, DUFixed y, DVAuthSelect node);
   void* reserved;
   DVAuthSelect (*SelectAllOnPage)(DVDoc doc, int32_t pageNum);
   DUBool (*CanKeyDown)(DVDoc doc, DVAuthObj obj, int16_t key, int16_t flags, DUBool snap);
@@ -50,14 +52,14 @@ struct _t_DVAuthHandler {
                       DUBool snap);
   void (*HighlightObj)(DVPageView view, DVAuthObj obj, DUBool isCurrent, int32_t curIndex);
   DUBool (*CanCopyObj)(DVDoc doc, DVAuthObj obj);
-  DUBool (*CanPasteObj)(DVDoc doc, void* data, void* extra);
+  DUBool (*CanPasteObj)(DVDoc doc, void* data);
   DUBool (*CanModifyObj)(DVDoc doc, DVAuthObj obj);
   DUBool (*CanResizeObj)(DVDoc doc, DVAuthObj obj);
   DUBool (*CanMoveObj)(DVDoc doc, DVAuthObj obj);
   DUBool (*CanSelectAll)(DVDoc doc);
   DUBool (*DoClickObj)(DVPageView view, int32_t x, int32_t y, DDAnnot annot, int16_t flags,
                        int16_t clicks, void* extra);
-  void (*UpdateFormatPanel)(DVDoc doc, void* extra);
+  void (*UpdateFormatPanel)(DVDoc doc, DVAuthObj obj);
   void (*RemoveTooltips)(DVPageView view, intptr_t a, intptr_t b);
 };
 static_assert(sizeof(_t_DVAuthHandler) == 224);

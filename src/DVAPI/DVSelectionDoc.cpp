@@ -103,6 +103,12 @@ void DVDocDoSelectionProperties(DVDoc doc)
     host->doSelectionProperties(doc);
 }
 
+void DVDocSetAuthSelection(DVDoc doc, void* data)
+{
+  if (DVSelectionDocHost* host = hostFor(doc))
+    host->setAuthSelection(doc, data);
+}
+
 void DVDocShowSelection(DVDoc doc)
 {
   if (DVSelectionDocHost* host = hostFor(doc))

@@ -21,6 +21,9 @@ void DVDocCopySelection(DVDoc doc);
 void DVDocEnumSelection(DVDoc doc, void* proc, void* clientData);
 void DVDocDoSelectionProperties(DVDoc doc);
 void DVDocShowSelection(DVDoc doc);
+// Replaces the authoring chain of an authoring or "General" selection;
+// nothing for any other selection.
+void DVDocSetAuthSelection(DVDoc doc, void* data);
 void DVDocSelectionEnumPageRanges(DVDoc doc, void* proc, void* clientData);
 void DVDocGetPageText(DVDoc doc, int32_t pageNum, void* textSelect, DUAtom format, void* proc,
                       void* clientData);

@@ -25,6 +25,9 @@ public:
   virtual void doSelectionProperties(DVDoc doc) = 0;
   virtual void showSelection(DVDoc doc) = 0;
   virtual void enumPageRanges(DVDoc doc, void* proc, void* clientData) = 0;
+  // Replaces the authoring chain the selection holds (also inside a
+  // "General" one) when its first node changes under the selection.
+  virtual void setAuthSelection(DVDoc, void*) {}
 };
 
 // Not owned; null uninstalls. Answers the previous one.

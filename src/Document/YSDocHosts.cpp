@@ -80,6 +80,12 @@ void YSDocHosts::doSelectionProperties(DVDoc doc)
     d->doSelectionProperties();
 }
 
+void YSDocHosts::setAuthSelection(DVDoc doc, void* data)
+{
+  if (YSDoc* d = YSDoc::fromDVDoc(doc))
+    d->setAVAuthSelect(data);
+}
+
 void YSDocHosts::showSelection(DVDoc doc)
 {
   if (YSDoc* d = YSDoc::fromDVDoc(doc))

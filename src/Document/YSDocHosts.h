@@ -25,6 +25,7 @@ public:
   void doSelectionProperties(DVDoc doc) override;
   void showSelection(DVDoc doc) override;
   void enumPageRanges(DVDoc doc, void* proc, void* clientData) override;
+  void setAuthSelection(DVDoc doc, void* data) override;
 
   DDDoc pdDoc(DVDoc doc) const override;
   _t_DVTool* activeTool(DVDoc doc) const override;

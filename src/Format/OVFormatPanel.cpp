@@ -60,3 +60,15 @@ void OVDocEnumFormatPanel(DVDoc doc, uint32_t type, DUBool onlyActive, OVFormatP
   if (OVFormatDocHost* host = hostFor(doc))
     host->enumFormatPanel(doc, type, onlyActive != 0, proc, clientData);
 }
+
+DUBool OVDocCanShowFormatPanel(DVDoc doc, uint32_t type)
+{
+  OVFormatDocHost* host = hostFor(doc);
+  return host && host->canShowFormatPanel(doc, type) ? 1 : 0;
+}
+
+void OVDocShowArrangeTool(DVDoc doc, DUBool show, DUBool selected)
+{
+  if (OVFormatDocHost* host = hostFor(doc))
+    host->showArrangeTool(doc, show != 0, selected != 0);
+}

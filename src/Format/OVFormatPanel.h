@@ -22,6 +22,9 @@ public:
   virtual uint32_t currentFormatPanel(DVDoc doc) const = 0;
   virtual void enumFormatPanel(DVDoc doc, uint32_t type, bool onlyActive,
                                OVFormatPanelEnumProc proc, void* clientData) = 0;
+  virtual bool canShowFormatPanel(DVDoc, uint32_t) const { return false; }
+  // Shows or hides the arrange bar of the document's active view.
+  virtual void showArrangeTool(DVDoc, bool, bool) {}
 };
 
 // Not owned; null uninstalls. Answers the previous one.
@@ -36,5 +39,8 @@ void OVDocShowFormatPanel(DVDoc doc, uint32_t type, DUBool force);
 void OVDocHideFormatPanel(DVDoc doc);
 void OVDocDisableFormatPanel(DVDoc doc);
 uint32_t OVDocGetCurrentFormatPanel(DVDoc doc);
+// Whether a panel of that type is registered for the document.
+DUBool OVDocCanShowFormatPanel(DVDoc doc, uint32_t type);
+void OVDocShowArrangeTool(DVDoc doc, DUBool show, DUBool selected);
 void OVDocEnumFormatPanel(DVDoc doc, uint32_t type, DUBool onlyActive, OVFormatPanelEnumProc proc,
                           void* clientData);

@@ -63,3 +63,15 @@ void YSDocFormatHost::enumFormatPanel(DVDoc doc, uint32_t type, bool onlyActive,
   if (YSDocFormatPanels* panels = panelsOf(doc))
     panels->enumFormatPanel(type, onlyActive, proc, clientData);
 }
+
+bool YSDocFormatHost::canShowFormatPanel(DVDoc doc, uint32_t type) const
+{
+  YSDocFormatPanels* panels = panelsOf(doc);
+  return panels && panels->canShowFormatPanel(type);
+}
+
+void YSDocFormatHost::showArrangeTool(DVDoc doc, bool show, bool selected)
+{
+  if (YSDocFormatPanels* panels = panelsOf(doc))
+    panels->showArrangeTool(show, selected);
+}

@@ -16,4 +16,6 @@ public:
   uint32_t currentFormatPanel(DVDoc doc) const override;
   void enumFormatPanel(DVDoc doc, uint32_t type, bool onlyActive, OVFormatPanelEnumProc proc,
                        void* clientData) override;
+  bool canShowFormatPanel(DVDoc doc, uint32_t type) const override;
+  void showArrangeTool(DVDoc doc, bool show, bool selected) override;
 };

@@ -36,6 +36,11 @@ public:
   void doSelectionProperties(DVDoc) override {}
   void showSelection(DVDoc) override {}
   void enumPageRanges(DVDoc, void*, void*) override {}
+  void setAuthSelection(DVDoc, void* d) override
+  {
+    if (type != DU_ATOM_NULL)
+      data = d;
+  }
 
   DUAtom type = DU_ATOM_NULL;
   void* data = nullptr;

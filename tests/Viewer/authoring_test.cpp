@@ -1,5 +1,6 @@
 // Authoring: the handler registry, selection nodes and chains, the copy
-// buffer, page changes, and the arrange commands over a page view.
+// buffer, page changes, the arrange commands over a page view, and the
+// "Authoring" selection server.
 #include "AnnotFixture.h"
 #include "DocApiFakes.h"
 #include "FakePageView.h"
@@ -7,12 +8,18 @@
 #include "FakeViewHost.h"
 #include "MenuItemNamed.h"
 
+#include "BuildinSelection/AuthoringFormatObj.h"
+#include "BuildinSelection/AuthoringPastePlace.h"
+#include "BuildinSelection/AuthoringSelServer.h"
 #include "BuildinSelection/YSAuthMenu.h"
 #include "DVAPI/DVAuthArrange.h"
 #include "DVAPI/DVAuthSelect.h"
+#include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVGeneralSelData.h"
 #include "DVAPI/DVSelectionServer.h"
 #include "DVAPI/YSAuthSelect.h"
 #include "DVAPI/YSGlobalData.h"
+#include "Format/OVFormatPanel.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 
@@ -23,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -132,6 +140,11 @@ protected:
     std::vector<std::string> annots;
     for (const std::string& r : rects)
       annots.push_back("<< /Type /Annot /Subtype /Square /Rect [" + r + "] " + flags + " >>");
+    openDicts(annots, pageHeight);
+  }
+  // The same with whole annotation dictionaries.
+  void openDicts(const std::vector<std::string>& annots, double pageHeight = 792)
+  {
     const std::string path = dir.filePath(QString("a%1.pdf").arg(opened++)).toStdString();
     pd = openAnnotDoc(path, {AnnotPage(annots), AnnotPage()});
     ASSERT_NE(pd, nullptr);
@@ -503,6 +516,344 @@ TEST_F(Authoring, TheContextMenuRunsTheArrangeCommands)
   DVMenuRelease(align);
   DVMenuRelease(menu);
   node->release();
+}
+
+// The "Authoring" selection server, as the document reaches it.
+_t_DVDocSelectionServer* authServer()
+{
+  RegisterAuthoringSelServer();
+  return DVDocGetSelectionServerByType(DUAtomFromString("Authoring"));
+}
+
+// What the paste handler was asked: each object's top-left in points.
+std::vector<std::pair<double, double>> gPasted;
+std::vector<int> gRefuseDelete;
+std::vector<int16_t> gKeys;
+
+_t_DVAuthHandler editingHandler()
+{
+  _t_DVAuthHandler h = movingHandler();
+  h.DeleteObj = [](DVDoc, DDAnnot annot, int32_t) -> DUBool {
+    const int i = indexOf(annot);
+    return std::find(gRefuseDelete.begin(), gRefuseDelete.end(), i) == gRefuseDelete.end();
+  };
+  h.PasteObj = [](DVDoc, void*, DUFixed x, DUFixed y, DVAuthSelect node) -> DUBool {
+    gPasted.emplace_back(x / 65536.0, y / 65536.0);
+    // The new object stands for the first annotation of the page.
+    node->addData(objType(), gAnnots[0], nullptr);
+    return 1;
+  };
+  h.CanKeyDown = [](DVDoc, DVAuthObj, int16_t, int16_t, DUBool) -> DUBool { return 1; };
+  h.DoKeyDown = [](DVDoc, DDAnnot, int32_t, int16_t key, int16_t, DUBool) -> DUBool {
+    gKeys.push_back(key);
+    return 1;
+  };
+  return h;
+}
+
+class AuthoringServer : public Authoring {
+protected:
+  void SetUp() override
+  {
+    Authoring::SetUp();
+    gPasted.clear();
+    gRefuseDelete.clear();
+    gKeys.clear();
+    handler = editingHandler();
+    DVAppRegisterAuthHandler(&handler);
+    server = authServer();
+    ASSERT_NE(server, nullptr);
+  }
+  void TearDown() override
+  {
+    DVSetDocPermCheck(nullptr);
+    Authoring::TearDown();
+  }
+  // A node of objects of the annotations on the page.
+  YSAuthSelect* node(int32_t page, const std::vector<int>& indexes)
+  {
+    YSAuthSelect* n = YSAuthSelect::create(doc, page);
+    for (int i : indexes)
+      n->addData(objType(), gAnnots[size_t(i)], nullptr);
+    return n;
+  }
+  std::vector<int32_t> pagesOf(DVAuthSelect chain)
+  {
+    std::vector<int32_t> pages;
+    for (DVAuthSelect n = chain; n; n = n->getNext())
+      pages.push_back(n->getPageNum());
+    return pages;
+  }
+  void destroy(DVAuthSelect chain) { server->LosingSelection(doc, chain, 0); }
+
+  _t_DVAuthHandler handler{};
+  _t_DVDocSelectionServer* server = nullptr;
+};
+
+TEST(AuthoringPaste, LandsCentredThenCascadesByTheShownRotation)
+{
+  // A 100 x 100 view over a 40 x 40 group: room for three 10-point steps
+  // each side, so the fifth paste is back at the centre.
+  const _t_DUFixedRect view{0, 100 << 16, 100 << 16, 0};
+  struct Row {
+    int32_t rotation;
+    int32_t dx, dy; // one step, in points
+  };
+  const Row rows[] = {{0, 10, -10}, {90, 10, 10}, {180, -10, 10}, {270, -10, -10}, {45, 0, 0}};
+  for (const Row& row : rows) {
+    for (int32_t count = 0; count < 5; ++count) {
+      const int32_t k = count % 4;
+      const AuthPastePlace at = AuthoringPastePlace(view, 40 << 16, 40 << 16, count, row.rotation);
+      EXPECT_EQ(at.x, (30 + k * row.dx) << 16) << row.rotation << " " << count;
+      EXPECT_EQ(at.y, (70 + k * row.dy) << 16) << row.rotation << " " << count;
+    }
+  }
+  // Room for two steps: centre, +1, +2, centre.
+  const _t_DUFixedRect room2{0, 100 << 16, 100 << 16, 0};
+  for (int32_t count = 0; count < 4; ++count) {
+    const AuthPastePlace at = AuthoringPastePlace(room2, 50 << 16, 50 << 16, count, 0);
+    const int32_t k = count % 3;
+    EXPECT_EQ(at.x, (25 + 10 * k) << 16);
+    EXPECT_EQ(at.y, (75 - 10 * k) << 16);
+  }
+  // A group larger than the view always lands centred on it.
+  for (int32_t count = 0; count < 3; ++count) {
+    const AuthPastePlace at = AuthoringPastePlace(view, 300 << 16, 20 << 16, count, 0);
+    EXPECT_EQ(at.x, -(100 << 16));
+    EXPECT_EQ(at.y, 60 << 16);
+  }
+}
+
+TEST_F(AuthoringServer, PasteCentresTheGroupInTheVisiblePageThenStepsDownRight)
+{
+  // Two objects 20 x 20 apart. The view shows x 0 to 600 of the page and
+  // more than its height: the crop box bounds the rest.
+  open({"100 700 120 720", "120 680 140 700"});
+  view.layout.aperture = DVRect{0, -100, 600, 900};
+  YSAuthSelect* copied = select({0, 1});
+  ASSERT_TRUE(copied->copy(doc));
+  copied->release();
+  selection.type = DU_ATOM_NULL;
+  selection.data = nullptr;
+
+  server->Paste(doc);
+  // The group, 40 wide and 40 high, centred on (300, 396).
+  EXPECT_EQ(gPasted, (std::vector<std::pair<double, double>>{{280, 416}, {300, 396}}));
+  EXPECT_EQ(gUndoBegins, 1);
+  EXPECT_EQ(gUndoEnds, std::vector<std::string>{"titled"});
+  // The new objects are the selection, wrapped as a "General" one.
+  EXPECT_EQ(selection.type, DUAtomFromString("General"));
+  auto* general = static_cast<GeneralSelData*>(selection.data);
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(GetDocGeneralSelType(general), kGeneralSelAuthoring);
+  destroy(static_cast<DVAuthSelect>(GetDocGeneralSelData(general)));
+  ReleaseGeneralSelData(general);
+
+  gPasted.clear();
+  server->Paste(doc);
+  EXPECT_EQ(gPasted, (std::vector<std::pair<double, double>>{{290, 406}, {310, 386}}));
+  EXPECT_EQ(YSAuthGetCopyData()->nCopyCount, 2);
+  general = static_cast<GeneralSelData*>(selection.data);
+  destroy(static_cast<DVAuthSelect>(GetDocGeneralSelData(general)));
+  ReleaseGeneralSelData(general);
+}
+
+TEST_F(AuthoringServer, AddingKeepsPageOrderAndMergesIntoTheSamePage)
+{
+  open({"0 0 10 10", "20 0 30 10", "40 0 50 10", "60 0 70 10"});
+  void* chain = server->AddedToSelection(doc, nullptr, node(0, {0}), 0);
+  chain = server->AddedToSelection(doc, chain, node(2, {1}), 0);
+  // Between the two selected pages.
+  chain = server->AddedToSelection(doc, chain, node(1, {2}), 0);
+  EXPECT_EQ(pagesOf(static_cast<DVAuthSelect>(chain)), (std::vector<int32_t>{0, 1, 2}));
+  // On a selected page: merged, and the added object becomes current.
+  chain = server->AddedToSelection(doc, chain, node(2, {3}), 0);
+  auto* head = static_cast<DVAuthSelect>(chain);
+  EXPECT_EQ(pagesOf(head), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(head->getNext()->getNext()->getAnnotCount(), 2);
+  EXPECT_EQ(indexOf(DVAuthSelectGetCurObj(head)->annot), 3);
+  // A node without a current object is not added.
+  YSAuthSelect* empty = YSAuthSelect::create(doc, 1);
+  EXPECT_EQ(server->AddedToSelection(doc, chain, empty, 0), nullptr);
+  empty->release();
+
+  // Removing the current object picks the head's first; removing a page's
+  // only object drops its node.
+  chain = server->RemovedFromSelection(doc, chain, node(2, {3}), 0);
+  EXPECT_EQ(indexOf(DVAuthSelectGetCurObj(static_cast<DVAuthSelect>(chain))->annot), 0);
+  chain = server->RemovedFromSelection(doc, chain, node(0, {0}), 0);
+  EXPECT_EQ(pagesOf(static_cast<DVAuthSelect>(chain)), (std::vector<int32_t>{1, 2}));
+  chain = server->RemovedFromSelection(doc, chain, node(1, {2}), 0);
+  chain = server->RemovedFromSelection(doc, chain, node(2, {1}), 0);
+  EXPECT_EQ(chain, nullptr);
+}
+
+TEST_F(AuthoringServer, DeleteGroupsSeveralObjectsAndKeepsWhatAHandlerRefused)
+{
+  struct Row {
+    std::vector<int> selected;
+    std::vector<int> refused;
+    int undoGroups;
+    bool dropped; // the document drops its selection
+  };
+  const Row rows[] = {
+      {{0}, {}, 0, true},
+      {{0, 1, 2}, {}, 1, true},
+      {{0, 1, 2}, {1}, 1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.selected.size() * 10 + row.refused.size());
+    gAnnots.clear();
+    gUndoBegins = 0;
+    gUndoEnds.clear();
+    gRefuseDelete = row.refused;
+    open({"0 0 10 10", "20 0 30 10", "40 0 50 10"});
+    YSAuthSelect* chain = select(row.selected);
+    EXPECT_TRUE(server->CanDelete(doc, chain));
+    EXPECT_EQ(server->Delete(doc, chain) != 0, row.dropped);
+    EXPECT_EQ(gUndoBegins, row.undoGroups);
+    if (row.dropped)
+      continue;
+    // What stays on the page stays selected, and current.
+    auto* left = static_cast<DVAuthSelect>(selection.data);
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(left->getAnnotCount(), 1);
+    EXPECT_EQ(indexOf(DVAuthSelectGetCurObj(left)->annot), 1);
+    destroy(left);
+  }
+}
+
+TEST_F(AuthoringServer, CopyAndCutNeedOneNodeAndTheDocumentsCopyRight)
+{
+  open({"0 0 10 10", "20 0 30 10"});
+  static int32_t refusedObject, refusedOperation;
+  DVSetDocPermCheck([](DVDoc, int32_t object, int32_t operation) -> DUBool {
+    return object == refusedObject && operation == refusedOperation ? 0 : 1;
+  });
+  struct Row {
+    int32_t object, operation;
+    bool copy, cut;
+  };
+  const Row rows[] = {
+      {0, 0, true, true},
+      {1, 5, false, false}, // the document forbids copying
+      {6, 3, true, false},  // annotations may not be deleted
+  };
+  YSAuthSelect* one = select({0, 1});
+  for (const Row& row : rows) {
+    refusedObject = row.object;
+    refusedOperation = row.operation;
+    EXPECT_EQ(server->CanCopy(doc, one) != 0, row.copy) << row.object;
+    EXPECT_EQ(server->CanCut(doc, one) != 0, row.cut) << row.object;
+  }
+  // Two pages: neither.
+  refusedObject = 0;
+  YSAuthSelect* other = node(1, {0});
+  one->setNext(other);
+  EXPECT_FALSE(server->CanCopy(doc, one));
+  EXPECT_FALSE(server->CanCut(doc, one));
+  destroy(one);
+}
+
+TEST_F(AuthoringServer, KeysReachTheObjectsOnlyWhenAllowedAndFree)
+{
+  static bool modifyAllowed;
+  DVSetDocPermCheck([](DVDoc, int32_t object, int32_t operation) -> DUBool {
+    return object == 6 && operation == 4 && !modifyAllowed ? 0 : 1;
+  });
+  struct Row {
+    uint16_t key;
+    bool allowed;
+    std::string flags;
+    bool taken;
+    bool reachesObject;
+  };
+  const Row rows[] = {
+      {8, true, "", false, false},   {127, true, "", false, false},
+      {13, true, "", true, false},   {29, true, "", true, true},
+      {29, false, "", false, false}, {29, true, "/F 128", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.key) + row.flags + (row.allowed ? "" : " refused"));
+    gAnnots.clear();
+    gKeys.clear();
+    modifyAllowed = row.allowed;
+    open({"0 0 10 10"}, 792, row.flags);
+    YSAuthSelect* chain = select({0});
+    EXPECT_EQ(server->KeyDown(doc, chain, row.key, 0) != 0, row.taken);
+    EXPECT_EQ(!gKeys.empty(), row.reachesObject);
+    destroy(chain);
+  }
+}
+
+// Format panels for some subtypes; records what it was asked to show.
+class FakeFormatHost final : public OVFormatDocHost {
+public:
+  FakeFormatHost() { previous_ = OVInstallFormatDocHost(this); }
+  ~FakeFormatHost() override { OVInstallFormatDocHost(previous_); }
+  void* formatPanelView(DVDoc, uint32_t) override { return nullptr; }
+  void* formatPanelViewController(DVDoc, uint32_t) override { return nullptr; }
+  void showFormatPanel(DVDoc, uint32_t type, bool) override { shown = type; }
+  void hideFormatPanel(DVDoc) override {}
+  void disableFormatPanel(DVDoc) override { ++disabled; }
+  uint32_t currentFormatPanel(DVDoc) const override { return 0; }
+  void enumFormatPanel(DVDoc, uint32_t, bool, OVFormatPanelEnumProc, void*) override {}
+  bool canShowFormatPanel(DVDoc, uint32_t type) const override
+  {
+    for (const char* name : {"Text", "Stamp", "SignStamp"})
+      if (type == DUAtomFromString(name))
+        return true;
+    return false;
+  }
+
+  uint32_t shown = 0;
+  int disabled = 0;
+
+private:
+  OVFormatDocHost* previous_;
+};
+
+TEST_F(AuthoringServer, TheFormatPanelSkipsRepliesAndKnowsStampsForSigning)
+{
+  // 0 a reply note, 1 a note, 2 a square (no panel), 3 and 4 stamps.
+  openDicts({"<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /IRT {1} >>",
+             "<< /Type /Annot /Subtype /Text /Rect [20 0 30 10] >>",
+             "<< /Type /Annot /Subtype /Square /Rect [40 0 50 10] >>",
+             "<< /Type /Annot /Subtype /Stamp /Rect [60 0 70 10] /ForSign 0 >>",
+             "<< /Type /Annot /Subtype /Stamp /Rect [80 0 90 10] /ForSign 1 >>"});
+  FakeFormatHost panels;
+  struct Row {
+    std::vector<int> selected;
+    int current;
+    int chosen; // -1: none
+  };
+  const Row rows[] = {
+      {{0, 1}, 0, 1}, // a current reply gives way to the next note
+      {{2, 0}, 2, 0}, // replies only: the reply qualifies
+      {{1, 2}, 2, 1}, // nothing after the square: the one before it
+      {{0}, 0, 0},    // a lone reply shows its own panel
+      {{2}, 2, -1},   // no panel at all
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.current);
+    YSAuthSelect* chain = select(row.selected, row.current);
+    DVAuthObj obj = GetFormatObj(doc, chain, OnlyHasReplayAnnot(doc, chain));
+    EXPECT_EQ(obj ? indexOf(obj->annot) : -1, row.chosen);
+    destroy(chain);
+  }
+  EXPECT_FALSE(OnlyHasReplayAnnot(nullptr, nullptr));
+
+  const std::pair<int, const char*> stamps[] = {{3, "Stamp"}, {4, "SignStamp"}};
+  for (const auto& [index, type] : stamps) {
+    YSAuthSelect* chain = select({index});
+    server->ShowFormatPanel(doc, 1, chain);
+    EXPECT_EQ(panels.shown, DUAtomFromString(type));
+    destroy(chain);
+  }
+  YSAuthSelect* square = select({2});
+  server->ShowFormatPanel(doc, 1, square);
+  EXPECT_EQ(panels.disabled, 1);
+  destroy(square);
 }
 
 } // namespace
