@@ -104,14 +104,15 @@ std::string hugePngBytes()
 }
 
 struct Heard : PackageDataNotify {
-  std::vector<std::string>* log = nullptr;
+  std::vector<std::string> log;
+  // Posted calls go with it, so none outlives the test.
+  QObject context;
   void OnThumbnailReady(PackageNode* node) override
   {
-    log->push_back(node->GetName().toStdString());
+    log.push_back(node->GetName().toStdString());
     // Whatever is posted between two steps runs before the next.
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [log = log] { log->push_back("event"); },
-        Qt::QueuedConnection);
+        &context, [this] { log.push_back("event"); }, Qt::QueuedConnection);
   }
 };
 
@@ -127,7 +128,6 @@ protected:
     data_->SetThumbnailSize(75, 100);
     data_->SetAuth(1);
     heard_ = std::make_shared<Heard>();
-    heard_->log = &log_;
     data_->RegisterNotify(heard_);
     tempsBefore_ = temps();
     pairsBefore_ = YuNumOfFileNamePairEx();
@@ -164,7 +164,6 @@ protected:
   std::unique_ptr<YSDoc> container_;
   std::unique_ptr<PackageData> data_;
   std::shared_ptr<Heard> heard_;
-  std::vector<std::string> log_;
   QStringList tempsBefore_;
   int32_t pairsBefore_ = 0;
 };
@@ -214,7 +213,7 @@ TEST_F(Thumbnails, EachKindOfMemberAtOnceLeavingNoFile)
     EXPECT_EQ(made.isNull() ? QSize() : made.size(), size) << name;
     EXPECT_FALSE(node->NeedPrepareThumbnail()) << name << " is tried once";
   }
-  EXPECT_EQ(log_, (std::vector<std::string>{"page.PDF", "wide.png"}));
+  EXPECT_EQ(heard_->log, (std::vector<std::string>{"page.PDF", "wide.png"}));
   EXPECT_EQ(temps(), tempsBefore_);
   EXPECT_EQ(YuNumOfFileNamePairEx(), pairsBefore_);
 }
@@ -234,20 +233,20 @@ TEST_F(Thumbnails, TheQueueMakesOnePerTurnAndCanBeCancelled)
   data_->SetAuth(1);
   for (const Ptr& node : {pdf, png, pdf, text})
     data_->BeginPrepareThumbnail(node, true);
-  EXPECT_TRUE(log_.empty()) << "nothing is made before the loop turns";
+  EXPECT_TRUE(heard_->log.empty()) << "nothing is made before the loop turns";
   runQueue();
-  EXPECT_EQ(log_, (std::vector<std::string>{"a.pdf", "event", "b.png", "event"}));
+  EXPECT_EQ(heard_->log, (std::vector<std::string>{"a.pdf", "event", "b.png", "event"}));
   EXPECT_EQ(png->GetThumbnailRaw().size(), QSize(40, 40));
   EXPECT_FALSE(text->NeedPrepareThumbnail());
   EXPECT_EQ(temps(), tempsBefore_);
 
-  log_.clear();
+  heard_->log.clear();
   pdf->ClearThumbnail();
   png->ClearThumbnail();
   data_->BeginPrepareThumbnail(pdf, true);
   data_->BeginPrepareThumbnail(png, true);
   data_->CancelAllThumbnailTask();
   runQueue();
-  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(heard_->log.empty());
   EXPECT_TRUE(pdf->NeedPrepareThumbnail() && png->NeedPrepareThumbnail());
 }
