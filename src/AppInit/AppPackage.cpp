@@ -2,24 +2,53 @@
 
 #include "BuildinPanel/Attachment/AttachTarget.h"
 #include "BuildinPanel/Attachment/YSAttachItem.h"
+#include "CommandUI/YSCombineCommands.h"
+#include "CommandUI/YSPortfolioPrintProcs.h"
+#include "Common/EngineFrame.h"
+#include "Common/StringConv.h"
+#include "DocInfo/YDocPropDocument.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
+#include "HFT/HFTInit.h"
+#include "PDF/DUOwned.h"
 #include "Package/CAttachItem.h"
+#include "Package/PackageAttachItems.h"
+#include "Package/PackageEnum.h"
 #include "Package/PackageExport.h"
+#include "Package/PackageObj.h"
 #include "Package/PackageQuery.h"
 
+#include <folvane/dab.h>
+#include <folvane/dd.h>
+#include <folvane/du.h>
+
+#include <QByteArray>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
+YSAttachItem attachEntryOf(const CAttachItem& item)
+{
+  return item.IsAnnot()
+             ? YSAttachItem(item.GetAnnotObject(), item.GetPageNum(), item.GetAnnotIndex())
+             : YSAttachItem(item.GetFilespecCosObject(), item.GetKey().data(),
+                            int32_t(item.GetKey().size()));
+}
+
 std::string exportMember(YSDoc* doc, const CAttachItem& item)
 {
-  const YSAttachItem entry =
-      item.IsAnnot() ? YSAttachItem(item.GetAnnotObject(), item.GetPageNum(), item.GetAnnotIndex())
-                     : YSAttachItem(item.GetFilespecCosObject(), item.GetKey().data(),
-                                    int32_t(item.GetKey().size()));
+  const YSAttachItem entry = attachEntryOf(item);
   return ExportAttachItemToTempFile(doc, &entry).toStdString();
+}
+
+uint16_t visitAttachEntry(const CAttachItem& item, AttachItemProc visit, void* clientData)
+{
+  const YSAttachItem entry = attachEntryOf(item);
+  return visit(&entry, clientData);
 }
 
 // The portfolio document of a portfolio's own tab.
@@ -37,15 +66,146 @@ DVDoc hostingPackageOf(DVDoc handle)
   return host ? host->dvDoc() : nullptr;
 }
 
+DVDoc handleOf(YSDoc* doc)
+{
+  return doc ? doc->dvDoc() : nullptr;
+}
+
+// The decoded content of a member's embedded file.
+QByteArray memberBytes(DabObj fileSpec)
+{
+  QByteArray bytes;
+  CallInEngineFrame([&] {
+    const DabObj stream = package::Lookup(fileSpec, {"EF", "F"});
+    if (DabObjGetType(stream) != DAB_T_STREAM)
+      return;
+    DUStm stm = DabStreamOpenStm(stream, DAB_STM_DECODED);
+    char chunk[16384];
+    for (size_t got; (got = DUStmRead(chunk, 1, sizeof chunk, stm)) > 0;)
+      bytes.append(chunk, qsizetype(got));
+    DUStmClose(stm);
+  });
+  return bytes;
+}
+
+std::vector<YSPortfolioMember> portfolioMembers(DVDoc portfolio)
+{
+  std::vector<YSPortfolioMember> members;
+  YSDoc* doc = YSDoc::fromDVDoc(portfolio);
+  if (!doc || !doc->pdDoc())
+    return members;
+  EnumAllFileAttach(
+      doc->pdDoc(),
+      [](CAttachItem* item, void* data) -> uint16_t {
+        std::unique_ptr<CAttachItem> owned(item);
+        auto* out = static_cast<std::vector<YSPortfolioMember>*>(data);
+        out->push_back({QString::fromStdString(owned->GetFilename()),
+                        memberBytes(owned->GetFilespecCosObject())});
+        return 1;
+      },
+      &members);
+  return members;
+}
+
 } // namespace
+
+DUBool DVDocIsInPackage(DVDoc doc)
+{
+  return YuAVDocIsInPackage(YSDoc::fromDVDoc(doc)) ? 1 : 0;
+}
+
+DVDoc DVAppGetActivePackageDoc()
+{
+  return handleOf(YuGetActivePackageDoc());
+}
+
+uint32_t DVDocGetSelectedPackageItemCount(DVDoc doc)
+{
+  return YuGetSelectedAttachCount(YSDoc::fromDVDoc(doc));
+}
+
+_t_DVEmbedFilePath* DVDocGetNthSelectedPackageItemPath(DVDoc doc, uint32_t index)
+{
+  YSDoc* member = YSDoc::fromDVDoc(doc);
+  const CAttachItem* item = member ? YuGetSelectedAttachByIndex(member, index) : nullptr;
+  YSDoc* portfolio = item ? YuAVDocGetPackageDoc(member) : nullptr;
+  if (!portfolio)
+    return nullptr;
+  const YSAttachItem entry = attachEntryOf(*item);
+  const std::optional<YSAttachTarget> target = ConstructAttachTarget(portfolio, &entry);
+  return target ? GetEmbedFilePathFromTarget(&*target) : nullptr;
+}
+
+DVDoc DVDocGetPackageDoc(DVDoc doc)
+{
+  return handleOf(YuAVDocGetPackageDoc(YSDoc::fromDVDoc(doc)));
+}
+
+void PDDocEnumAllPackageItem(DDDoc doc, PDDocEnumPackageItemProc proc, void* clientData)
+{
+  if (!doc || !proc)
+    return;
+  struct Walk {
+    DDDoc doc;
+    PDDocEnumPackageItemProc proc;
+    void* clientData;
+  } walk{doc, proc, clientData};
+  EnumAllFileAttachItems(
+      doc,
+      [](const YSAttachItem* entry, void* data) -> uint16_t {
+        const Walk& w = *static_cast<Walk*>(data);
+        DDDoc member = ExportAttachItemToDoc(w.doc, entry);
+        if (!member)
+          return 1;
+        const QByteArray& key = entry->key();
+        QByteArray name;
+        if (!key.isEmpty()) {
+          DUOwnedText text(DUTextFromSizedDDText(key.constData(), int32_t(key.size())));
+          name = NSStringFromASText(text.get()).toUtf8();
+        }
+        w.proc(entry->fileSpec(), name.constData(), member, w.clientData);
+        // The export counted the document once for the walk: a shown member
+        // stays with its viewer, one opened for the walk goes with its file.
+        CallInEngineFrame([&] { DDDocClose(member); });
+        return 1;
+      },
+      &walk);
+}
 
 void AppInstallPackageProcs()
 {
   SetPackageExportProc(&exportMember);
+  SetPackageAttachItemProc(&visitAttachEntry);
   // The close prompt saves a shown member before its portfolio.
   YSDocProcs procs = YSGetDocProcs();
   procs.attachDoc = [](YSDoc* doc) { return YuAVDocGetAttachDoc(doc); };
   procs.isInPackage = [](YSDoc* doc) { return YuAVDocIsInPackage(doc); };
   YSSetDocProcs(procs);
   YSDocumentController::setPackageProcs(&packageDocOf, &hostingPackageOf);
+  YDocPropDocumentProcs props = YDocPropGetDocumentProcs();
+  props.inPackage = [](DVDoc doc) { return DVDocIsInPackage(doc) != 0; };
+  YDocPropSetDocumentProcs(props);
+  YSSetPortfolioMembersProc(&portfolioMembers);
+  YSPortfolioPrintProcs print;
+  print.selectedPDFCount = [](DVDoc doc) {
+    return YuGetSelectedPDFAttachCount(YSDoc::fromDVDoc(doc));
+  };
+  print.hasPDFMember = [](DDDoc doc) { return YuHasAttachPDFFile(doc); };
+  YSSetPortfolioPrintProcs(print);
+
+  const struct {
+    HFTServedTable table;
+    uint32_t entry;
+    void* proc;
+  } entries[] = {
+      {HFTServedTable::ZodeDiva, 1102, reinterpret_cast<void*>(&DVDocIsInPackage)},
+      {HFTServedTable::ZodeDiva, 1103, reinterpret_cast<void*>(&DVAppGetActivePackageDoc)},
+      {HFTServedTable::ZodeDiva, 1104, reinterpret_cast<void*>(&DVDocGetSelectedPackageItemCount)},
+      {HFTServedTable::ZodeDiva, 1105,
+       reinterpret_cast<void*>(&DVDocGetNthSelectedPackageItemPath)},
+      {HFTServedTable::ZodeDiva, 1121, reinterpret_cast<void*>(&DVDocGetPackageDoc)},
+      {HFTServedTable::QuorelView, 51, reinterpret_cast<void*>(&PDDocEnumAllPackageItem)},
+  };
+  for (const auto& e : entries)
+    HFTInstallEntry(e.table, e.entry, e.proc);
 }

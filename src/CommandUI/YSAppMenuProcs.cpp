@@ -1,6 +1,7 @@
 #include "CommandUI/YSAppMenuProcs.h"
 
 #include "CommandUI/YSCommandTable.h"
+#include "CommandUI/YSPortfolioPrintProcs.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
@@ -98,14 +99,22 @@ DVDoc registryCurrent()
   return registry ? registry->currentDocument() : nullptr;
 }
 
-// The document whose file revert reopens: the active document, or the
-// registry's current one. No portfolio model is installed, so a document
-// is its own package.
+bool isModified(DVDoc doc)
+{
+  DVDocImpl* impl = DVDocToImpl(doc);
+  return impl && impl->isModified();
+}
+
+// The document whose file revert reopens: the active portfolio when it has
+// changes, else the active document; with none active, the registry's
+// current one.
 DVDoc revertTarget()
 {
-  if (DVDoc doc = DVAppGetActiveDoc())
-    return doc;
-  return registryCurrent();
+  DVDoc active = DVAppGetActiveDoc();
+  if (!active)
+    return YSPackageOrSelf(registryCurrent());
+  DVDoc package = YSPackageOrSelf(active);
+  return isModified(package) ? package : active;
 }
 
 } // namespace
@@ -132,15 +141,18 @@ void OpenRevisionExecute()
 
 bool CanRevertToLastSave()
 {
-  DVDocImpl* target = DVDocToImpl(revertTarget());
-  if (!target)
+  DVDoc active = DVAppGetActiveDoc();
+  DVDocImpl* package = DVDocToImpl(YSPackageOrSelf(active ? active : registryCurrent()));
+  if (!package)
     return false;
   // A temporary document has no file of its own to reopen, unless it came
   // from an attachment, which can be opened again.
-  const bool attached = !target->attachContainerPath().isEmpty();
-  if (target->isTemp() && !attached)
+  const bool attached = !package->attachContainerPath().isEmpty();
+  if (package->isTemp() && !attached)
     return false;
-  return target->isModified() && (attached || !target->filePath().isEmpty());
+  if (!attached && package->filePath().isEmpty())
+    return false;
+  return package->isModified() || isModified(active);
 }
 
 void RevertToLastSave()

@@ -5,8 +5,10 @@
 #include "CommandUI/YSCombineCommands.h"
 #include "CommandUI/YSCommandTable.h"
 #include "CommandUI/YSEditCommands.h"
+#include "CommandUI/YSPortfolioPrintProcs.h"
 #include "CommandUI/YSReadOutLoudCommands.h"
 #include "Common/StringConv.h"
+#include "Common/YuDocEngine.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVApp.h"
@@ -61,20 +63,20 @@ bool canPrint(DVDoc doc)
   return doc && DVDocPermRequest(doc, DD_PERM_OBJ_DOC, DD_PERM_OPR_PRINT);
 }
 
-// No portfolio model is installed: documents are never members or packages.
-bool isInPackage(DVDoc)
+bool isInPackage(DVDoc doc)
 {
-  return false;
+  return YSIsInPackage(doc);
 }
 
-bool isPackage(DVDoc)
+bool isPackage(DVDoc doc)
 {
-  return false;
+  return doc && YuPDDocIsPackage(DVDocGetDDDoc(doc));
 }
 
+// The active portfolio, else the active document, else the frame's.
 DVDoc activePackageDoc()
 {
-  return docWithFallback();
+  return YSPackageOrSelf(docWithFallback());
 }
 
 void runAppProc(const std::function<void()>& proc)
@@ -514,14 +516,16 @@ DUBool PrintPortofioCurrentDocumentEnabled(void*)
 
 DUBool PrintPortofioSelectedDocumentEnabled(void*)
 {
-  // Selected members exist only in a portfolio's own view.
-  return 0;
+  DVDoc package = activePackageDoc();
+  const auto& count = YSGetPortfolioPrintProcs().selectedPDFCount;
+  return package && count && count(package) > 0 ? 1 : 0;
 }
 
 DUBool PrintPortofioEntireDocumentEnabled(void*)
 {
   DVDoc package = activePackageDoc();
-  return package && isPackage(package) && canPrint(package) ? 1 : 0;
+  const auto& hasPDF = YSGetPortfolioPrintProcs().hasPDFMember;
+  return package && canPrint(package) && hasPDF && hasPDF(DVDocGetDDDoc(package)) ? 1 : 0;
 }
 
 void PrintPortofioCurrentDocumentExecute(void*)

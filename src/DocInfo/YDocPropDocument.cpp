@@ -43,9 +43,7 @@ QString YDocPropCloudName(const CloudItemURL& item)
   return procs().cloudName ? procs().cloudName(item) : QString();
 }
 
-bool YDocPropInPackage(DVDoc)
+bool YDocPropInPackage(DVDoc doc)
 {
-  // Portfolio members open in their own controller, which is not built
-  // yet: no document is a member.
-  return false;
+  return procs().inPackage && procs().inPackage(doc);
 }

@@ -17,8 +17,10 @@ struct YDocPropDocumentProcs {
   std::function<QString(const CloudItemURL&)> cloudName;
   // Offers to save a document whose security was just changed.
   std::function<void(DVDoc)> alertSetSecurityTip;
+  // Whether the document is a member shown inside a portfolio's tab.
+  std::function<bool(DVDoc)> inPackage;
 };
-// Missing procedures answer an empty URL and "", and offer nothing.
+// Missing procedures answer an empty URL, "" and false, and offer nothing.
 void YDocPropSetDocumentProcs(const YDocPropDocumentProcs& procs);
 const YDocPropDocumentProcs& YDocPropGetDocumentProcs();
 void YDocPropAlertSetSecurityTip(DVDoc doc);

@@ -57,7 +57,7 @@
   B(48, OVOperItemAddChanges) \
   B(49, OVOperItemGetNthPosChange) \
   B(50, OVDropGetFormat) \
-  P(51, PDDocEnumAllPackageItem) \
+  S(51, PDDocEnumAllPackageItem) \
   S(52, OVDocGetNoticeWnd) \
   S(53, OVNoticeWndAddText) \
   S(54, OVNoticeWndRemoveText) \

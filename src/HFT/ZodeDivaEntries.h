@@ -671,10 +671,10 @@
   B(1099, DVDocOpenURLInIE) \
   B(1100, DVDocGetFileName) \
   B(1101, DVDocOpenAttachAnnot) \
-  P(1102, DVDocIsInPackage) \
-  P(1103, DVAppGetActivePackageDoc) \
-  P(1104, DVDocGetSelectedPackageItemCount) \
-  P(1105, DVDocGetNthSelectedPackageItemPath) \
+  S(1102, DVDocIsInPackage) \
+  S(1103, DVAppGetActivePackageDoc) \
+  S(1104, DVDocGetSelectedPackageItemCount) \
+  S(1105, DVDocGetNthSelectedPackageItemPath) \
   B(1106, DVDocOpenFromEmbedPath) \
   B(1107, DVDocGetEmbedPath) \
   B(1108, DVDocGetURL) \
@@ -688,7 +688,7 @@
   B(1116, DVPageViewGetRealPageToDevMatrix) \
   B(1117, DVDocIsInNavigatorView) \
   B(1118, DVDocGetTitle) \
-  P(1121, DVDocGetPackageDoc) \
+  S(1121, DVDocGetPackageDoc) \
   B(1122, DVPageViewGetPageRect) \
   B(1123, DVDocOpenPopupAnnot) \
   B(1124, DVDocAnnotPopupOpen) \

@@ -2,7 +2,10 @@
 
 #include "Document/YSDoc.h"
 #include "Package/PackageInfo.h"
+#include "Package/PackageThumbnail.h"
 #include "Package/PackageUtil.h"
+
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -118,6 +121,12 @@ void PackageData::SetSelectedNodes(const std::vector<Ptr>& nodes)
   notify([](PackageDataNotify& o) { o.OnSelectedNodesChange(); });
 }
 
+void PackageData::SelectAll()
+{
+  const Ptr folder = GetCurrentFolder();
+  SetSelectedNodes(folder ? folder->GetChildren() : std::vector<Ptr>());
+}
+
 int PackageData::GetSelectedAttachCount() const
 {
   return int(std::count_if(selected_.begin(), selected_.end(),
@@ -177,4 +186,71 @@ void PackageData::SortData()
 void PackageData::NotifyFolderItemsChanged(PackageNode* folder)
 {
   notify([folder](PackageDataNotify& o) { o.OnFolderItemsChanged(folder); });
+}
+
+QImage PackageData::CreateThumbnail(const PackageNode& node) const
+{
+  PackageThumbnailContext ctx;
+  ctx.containerDoc = GetContainerDoc();
+  ctx.delegate = GetDelegate();
+  ctx.width = thumbnailWidth_;
+  ctx.height = thumbnailHeight_;
+  return ::CreateThumbnail(ctx, node);
+}
+
+void PackageData::storeThumbnail(const Ptr& node, const QImage& image)
+{
+  node->SetThumbnail(image);
+  if (!image.isNull())
+    notify([&](PackageDataNotify& o) { o.OnThumbnailReady(node.get()); });
+}
+
+void PackageData::BeginPrepareThumbnail(const Ptr& node, bool deferred)
+{
+  if (!auth_ || !node || node->IsFolder())
+    return;
+  if (!deferred) {
+    storeThumbnail(node, CreateThumbnail(*node));
+    return;
+  }
+  prepareThumbnail_.push_back(node);
+  scheduleThumbnailStep();
+}
+
+void PackageData::scheduleThumbnailStep()
+{
+  // One step at a time, so that whatever arrives meanwhile runs in between.
+  if (stepPending_)
+    return;
+  if (!thumbnailContext_)
+    thumbnailContext_ = std::make_unique<QObject>();
+  stepPending_ = true;
+  QTimer::singleShot(0, thumbnailContext_.get(), [this] {
+    stepPending_ = false;
+    OnPrepareThumbnail();
+  });
+}
+
+void PackageData::OnPrepareThumbnail()
+{
+  if (prepareThumbnail_.empty())
+    return;
+  const Ptr node = prepareThumbnail_.front();
+  std::erase(prepareThumbnail_, node);
+  QImage image = node->GetThumbnailRaw();
+  if (image.isNull()) {
+    image = CreateThumbnail(*node);
+    node->SetThumbnail(image);
+  }
+  if (!image.isNull())
+    notify([&](PackageDataNotify& o) { o.OnThumbnailReady(node.get()); });
+  if (!prepareThumbnail_.empty())
+    scheduleThumbnailStep();
+}
+
+void PackageData::CancelAllThumbnailTask()
+{
+  thumbnailContext_.reset();
+  stepPending_ = false;
+  prepareThumbnail_.clear();
 }

@@ -7,6 +7,8 @@
 #include "Package/PackageNode.h"
 #include "Package/PortfolioCmdDelegate.h"
 
+#include <QImage>
+#include <QObject>
 #include <QPointer>
 
 #include <cstdint>
@@ -51,6 +53,9 @@ public:
   void GetNodePath(const Ptr& node, std::vector<Ptr>& out, bool foldersOnly) const;
 
   void SetSelectedNodes(const std::vector<Ptr>& nodes);
+  // The current folder's children become the selection.
+  void SelectAll();
+  void DeSelectAll() { SetSelectedNodes({}); }
   void GetSelectedNodes(std::vector<Ptr>& out) const { out = selected_; }
   int GetSelectedCount() const { return int(selected_.size()); }
   int GetSelectedAttachCount() const;
@@ -72,7 +77,7 @@ public:
   // The controller tells the navigator itself.
   void NotifyNodePropertyChanged(PackageNode*) {}
 
-  // Member thumbnails; the queue that fills them comes later.
+  // Member thumbnails, made only while the authorisation is nonzero.
   void SetThumbnailSize(int32_t width, int32_t height)
   {
     thumbnailWidth_ = width;
@@ -80,16 +85,23 @@ public:
   }
   int32_t GetThumbnailWidth() const { return thumbnailWidth_; }
   int32_t GetThumbnailHeight() const { return thumbnailHeight_; }
-  void BeginPrepareThumbnail(const std::vector<Ptr>& nodes, bool front)
-  {
-    (void)nodes;
-    (void)front;
-  }
-  void CancelAllThumbnailTask() {}
+  // Deferred: queued, worked off one node per event-loop turn. Otherwise
+  // made at once. Either way stored on the node even when none came out,
+  // so that it is not tried again, and announced when one did.
+  void BeginPrepareThumbnail(const Ptr& node, bool deferred);
+  // One queued node.
+  void OnPrepareThumbnail();
+  // Drops the queue and the scheduled step.
+  void CancelAllThumbnailTask();
+  size_t GetPendingThumbnailCount() const { return prepareThumbnail_.size(); }
+  QImage CreateThumbnail(const PackageNode& node) const;
 
 private:
   template <class Call> void notify(Call call);
   Ptr folderForID(int32_t id) const;
+
+  void scheduleThumbnailStep();
+  void storeThumbnail(const Ptr& node, const QImage& image);
 
   int32_t thumbnailWidth_ = 0;
   int32_t thumbnailHeight_ = 0;
@@ -105,4 +117,8 @@ private:
   std::weak_ptr<PortfolioCmdDelegate> delegate_;
   // Folders added here by ID, so loading does not search the tree per node.
   std::unordered_map<int32_t, std::weak_ptr<PackageNode>> folderIndex_;
+  std::vector<Ptr> prepareThumbnail_;
+  // Scheduled steps run in this object's context: dropping it cancels them.
+  std::unique_ptr<QObject> thumbnailContext_;
+  bool stepPending_ = false;
 };

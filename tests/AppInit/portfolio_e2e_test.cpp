@@ -1,12 +1,21 @@
-// A portfolio in the started program: it opens as an ordinary document, and
-// File > Save keeps every member, folder, item value and the schema.
+// A portfolio in the started program: it opens as an ordinary document,
+// File > Save keeps every member, folder, item value and the schema, and
+// the tables, commands and Combine see the member a portfolio tab shows.
 #include "AppDelegate.h"
+#include "AppInit/AppInit.h"
+#include "CommandUI/YSAppMenuProcs.h"
+#include "CommandUI/YSFileCommands.h"
+#include "Common/YuTempPath.h"
+#include "ConvertFileProbe/ConvertFileProbeState.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocSave.h"
 #include "DVAPI/DVDocumentRegistry.h"
+#include "DocInfo/YDocPropDocument.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "MenuItemNamed.h"
 #include "Package/CFolderItem.h"
 #include "Package/PackageEnum.h"
 #include "Package/PackageExport.h"
@@ -25,6 +34,8 @@
 
 #include <folvane/folvane.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -300,6 +311,151 @@ TEST(PortfolioE2E, AHostedMemberFollowsItsPortfolio)
     EXPECT_EQ(*(at + 1), member->dvDoc());
     SetPortfolioHost(nullptr);
   });
+}
+
+QByteArray fileBytes(const std::string& path)
+{
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The private temporary folder: the parent of a fresh folder, removed again.
+QString privateTempRoot()
+{
+  const QString fresh = YuGetTempDirPath();
+  QDir().rmdir(fresh);
+  return QFileInfo(fresh).path();
+}
+
+QStringList privateTempFiles()
+{
+  QStringList files;
+  QDirIterator it(privateTempRoot(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    files.append(it.next());
+  return files;
+}
+
+template <class Proc> Proc probeSymbol(const QString& probe, const char* name)
+{
+  return reinterpret_cast<Proc>(viewer_test::MappedPluginSymbol(probe, name));
+}
+
+TEST(PortfolioE2E, TablesCommandsAndPropertiesFollowTheShownMember)
+{
+  QTemporaryDir plugins;
+  QTemporaryDir files;
+  const QString probe = viewer_test::InstallTestPlugin(plugins.path(), "PortfolioProbe");
+  const std::string path = files.filePath("portfolio.pdf").toStdString();
+  const std::string inner = files.filePath("inner.pdf").toStdString();
+  const std::string other = files.filePath("member.pdf").toStdString();
+  tessarin::test::makePdf(inner, 1);
+  tessarin::test::makePdf(other, 1);
+  writeMembers(path, {{"inner.pdf", fileBytes(inner).toStdString()}, {"notes.txt", "text"}});
+
+  started_app::runWith(
+      [&] { AppSetPluginsFolder(plugins.path()); },
+      [&] {
+        viewer_test::ScriptedAlerts alerts;
+        AppDelegate delegate;
+        started_app::showFrame(delegate);
+        YSDoc* portfolio = started_app::openDocument(path);
+        ASSERT_NE(portfolio, nullptr);
+        const auto isIn = probeSymbol<DUBool (*)(void*)>(probe, "PortfolioProbeIsInPackage");
+        const auto active = probeSymbol<void* (*)()>(probe, "PortfolioProbeActivePackageDoc");
+        const auto names =
+            probeSymbol<void (*)(void*, char*, size_t)>(probe, "PortfolioProbeMemberNames");
+        ASSERT_TRUE(isIn && active && names) << "the plug-in host loads the probe";
+
+        // A plain tab: nothing is a member; the walk opens the PDF member only
+        // and leaves no file behind.
+        const QStringList tempsBefore = privateTempFiles();
+        EXPECT_EQ(isIn(portfolio->dvDoc()), 0);
+        EXPECT_EQ(active(), portfolio->dvDoc());
+        char joined[128] = {};
+        names(portfolio->pdDoc(), joined, sizeof joined);
+        EXPECT_STREQ(joined, "<0>inner.pdf");
+        EXPECT_EQ(privateTempFiles(), tempsBefore);
+
+        YSDoc* member = started_app::openDocument(other);
+        ASSERT_NE(member, nullptr);
+        ASSERT_EQ(DVAppGetActiveDoc(), member->dvDoc());
+        FakeHost host;
+        host.portfolio = portfolio;
+        host.member = member;
+        SetPortfolioHost(&host);
+        EXPECT_EQ(isIn(member->dvDoc()), 1);
+        EXPECT_EQ(isIn(portfolio->dvDoc()), 0);
+        EXPECT_EQ(active(), portfolio->dvDoc());
+        EXPECT_TRUE(YDocPropInPackage(member->dvDoc()));
+        EXPECT_FALSE(YDocPropInPackage(portfolio->dvDoc()));
+
+        // Printing offers the member, the selection and the whole portfolio.
+        EXPECT_EQ(PrintVisible(nullptr), 0);
+        EXPECT_EQ(PrintPortofioEnabled(nullptr), 1);
+        EXPECT_EQ(PrintPortofioCurrentDocumentEnabled(nullptr), 1);
+        EXPECT_EQ(PrintPortofioSelectedDocumentEnabled(nullptr), 1);
+        EXPECT_EQ(PrintPortofioEntireDocumentEnabled(nullptr), 1);
+
+        // Saving and reverting the member follow its portfolio.
+        EXPECT_EQ(DVDocCanSave(member->dvDoc()), 0);
+        EXPECT_FALSE(CanRevertToLastSave());
+        DDDocSetFlags(portfolio->pdDoc(), DD_DOC_MODIFIED);
+        EXPECT_EQ(DVDocCanSave(member->dvDoc()), 1);
+        EXPECT_TRUE(CanRevertToLastSave());
+        DDDocClearFlags(portfolio->pdDoc(), DD_DOC_MODIFIED);
+        SetPortfolioHost(nullptr);
+        EXPECT_EQ(isIn(member->dvDoc()), 0);
+        EXPECT_EQ(PrintPortofioSelectedDocumentEnabled(nullptr), 0);
+      });
+}
+
+TEST(PortfolioE2E, CombineHandsTheMembersOverInPrivateFilesRemovedAfterwards)
+{
+  QTemporaryDir plugins;
+  QTemporaryDir files;
+  const QString probe = viewer_test::InstallTestPlugin(plugins.path(), "ConvertFileProbe");
+  const std::string path = files.filePath("portfolio.pdf").toStdString();
+  const std::string inner = files.filePath("inner.pdf").toStdString();
+  tessarin::test::makePdf(inner, 2);
+  const QByteArray innerBytes = fileBytes(inner);
+  writeMembers(path, {{"inner.pdf", innerBytes.toStdString()}, {"notes.txt", "some text"}});
+
+  started_app::runWith(
+      [&] { AppSetPluginsFolder(plugins.path()); },
+      [&] {
+        viewer_test::ScriptedAlerts alerts;
+        AppDelegate delegate;
+        started_app::showFrame(delegate);
+        YSDoc* portfolio = started_app::openDocument(path);
+        ASSERT_NE(portfolio, nullptr);
+        FakeHost host;
+        host.portfolio = portfolio;
+        SetPortfolioHost(&host);
+
+        _t_DVMenuItem item = viewer_test::itemNamed(GetTabBarPopupMenu(), "Tab:CombineAll");
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(DVMenuItemIsEnabled(item));
+        DVMenuItemExecute(item);
+        DVMenuItemRelease(item);
+        started_app::settle();
+        SetPortfolioHost(nullptr);
+
+        const auto state =
+            probeSymbol<ConvertFileProbeGetStateProc>(probe, "ConvertFileProbeGetState");
+        ASSERT_TRUE(state) << "the plug-in host loads the stand-in";
+        EXPECT_EQ(state()->combines, 1);
+        ASSERT_EQ(state()->lastCount, 2u);
+        const qint64 sizes[] = {innerBytes.size(), 9};
+        for (int i = 0; i < 2; ++i) {
+          const QString member = QString::fromUtf8(state()->lastPaths[i]);
+          EXPECT_TRUE(member.startsWith(privateTempRoot() + '/')) << member.toStdString();
+          EXPECT_EQ(state()->lastSizes[i], sizes[i]) << member.toStdString();
+          EXPECT_FALSE(QFileInfo::exists(member)) << member.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(QString::fromUtf8(state()->lastPaths[0])).fileName() ==
+                    QStringLiteral("inner.pdf"));
+      });
 }
 
 } // namespace

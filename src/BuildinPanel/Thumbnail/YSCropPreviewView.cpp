@@ -22,49 +22,8 @@
 namespace {
 
 constexpr double kBand = 3;
-constexpr int32_t kDrawFlags = 0x8000;
 
 } // namespace
-
-QImage DrawPageImage(DDDoc doc, int32_t page, int16_t viewRotate, int32_t maxWidth,
-                     int32_t maxHeight)
-{
-  if (!doc || maxWidth < 1 || maxHeight < 1)
-    return {};
-  QImage image;
-  const bool done = CallInEngineFrame([&] {
-    YSAcquiredPage held(doc, page);
-    _t_DUFixedRect media{};
-    DDPageGetMediaBox(held.get(), &media);
-    double w = std::max(double(DUFixedToFloat(media.right - media.left)), 0.01);
-    double h = std::max(double(DUFixedToFloat(media.top - media.bottom)), 0.01);
-    const int turn = ((DDPageGetRotate(held.get()) + viewRotate) % 360 + 360) % 360;
-    if (turn % 180 != 0)
-      std::swap(w, h);
-    const double fit = std::min(maxWidth / w, maxHeight / h);
-    const int32_t pw = std::max(1, int32_t(std::floor(w * fit + 0.5)));
-    const int32_t ph = std::max(1, int32_t(std::floor(h * fit + 0.5)));
-    QImage bitmap(pw, ph, QImage::Format_RGBA8888_Premultiplied);
-    if (bitmap.isNull())
-      return;
-    bitmap.fill(Qt::white);
-    _t_DURealMatrix matrix{};
-    ASRealMatrixIdentity(&matrix);
-    ASRealMatrixRotate(&matrix, static_cast<int16_t>((360 - turn) % 360));
-    ASRealMatrixScale(&matrix, float(pw / w), float(ph / h));
-    _t_DURealRect box{};
-    FixedRectToRealRect(&media, &box);
-    _t_DURealRect moved{};
-    DURealMatrixTransformRect(&moved, &matrix, &box);
-    ASRealMatrixTranslate(&matrix, -std::min(moved.left, moved.right),
-                          -std::min(moved.bottom, moved.top));
-    _t_RipDeviceInfo device = YSPreviewDeviceInfo(pw, ph);
-    DDPageDrawContentsToMemoryExV3(held.get(), &matrix, kDrawFlags, &media, 0, &device,
-                                   bitmap.bits(), nullptr, nullptr);
-    image = std::move(bitmap);
-  });
-  return done ? image : QImage();
-}
 
 YSCropPreviewView::YSCropPreviewView(QWidget* parent) : QWidget(parent)
 {

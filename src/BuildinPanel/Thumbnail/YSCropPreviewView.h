@@ -3,6 +3,8 @@
 // at least one unit wide and high.
 #pragma once
 
+#include "Common/PageImage.h"
+
 #include <folvane/types.h>
 
 #include <QImage>
@@ -10,12 +12,6 @@
 #include <QWidget>
 
 #include <cstdint>
-
-// The page's media box, turned by its own rotation plus viewRotate, fitted
-// into maxWidth x maxHeight pixels (premultiplied RGBA, white ground). Null
-// on an engine error.
-QImage DrawPageImage(DDDoc doc, int32_t page, int16_t viewRotate, int32_t maxWidth,
-                     int32_t maxHeight);
 
 class YSCropPreviewView : public QWidget {
   Q_OBJECT

@@ -41,30 +41,6 @@ QString localized(const char* key)
 
 } // namespace
 
-_t_RipDeviceInfo YSPreviewDeviceInfo(int32_t width, int32_t height)
-{
-  _t_RipDeviceInfo device{};
-  device.size = DD_RIP_DEVICE_INFO_SIZE;
-  device.format = DD_RIP_FORMAT_RGBA;
-  device.width = width;
-  device.height = height;
-  device.rowBytes = width * 4;
-  device.antialiasText = 1;
-  device.antialiasGraphics = 1;
-  device.antialiasImages = 1;
-  device.greekText = 0;
-  device.greekThreshold = 6;
-  device.reserved68 = 1;
-  device.hideLargeImages = 0;
-  device.smoothThinLines = 1;
-  device.bitsPerComponent = 8;
-  device.bitsPerPixel = 32;
-  return device;
-}
-static_assert(sizeof(_t_RipDeviceInfo) == 92);
-static_assert(offsetof(_t_RipDeviceInfo, antialiasText) == 48);
-static_assert(offsetof(_t_RipDeviceInfo, bitsPerComponent) == 80);
-
 QImage DrawPreviewPageImage(DDDoc doc, int32_t page, int16_t rotation, int32_t boxWidth,
                             int32_t boxHeight)
 {

@@ -2,6 +2,7 @@
 // as text that can be overtyped, and first, previous, next and last buttons.
 #pragma once
 
+#include "Common/PageImage.h"
 #include "KeyboardNavigation/KeyboardNavigationWindowController.h"
 
 #include <folvane/types.h>
@@ -17,10 +18,6 @@ class KeyboardNavigationButton;
 class KeyboardNavigationPanel;
 class KeyboardNavigationTextField;
 class QLabel;
-
-// A packed RGBA render record of width x height pixels, antialiased, as the
-// page previews draw.
-_t_RipDeviceInfo YSPreviewDeviceInfo(int32_t width, int32_t height);
 
 // The page rendered to fit a box of boxWidth x boxHeight pixels, turned by
 // rotation degrees on top of its own; at least 1 x 1 pixel, premultiplied

@@ -9,6 +9,8 @@
 #include "ConvertFileProbeState.h"
 #include "PluginTables.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,6 +35,9 @@ DDDoc combine(_t_YSCombineRecord** records, uint32_t count)
   for (uint32_t i = 0; i < count && i < 4; ++i) {
     std::strncpy(gState.lastNames[i], records[i]->name.data, sizeof gState.lastNames[i] - 1);
     gState.lastTemps[i] = records[i]->isTemp;
+    std::strncpy(gState.lastPaths[i], records[i]->path.data, sizeof gState.lastPaths[i] - 1);
+    struct stat info {};
+    gState.lastSizes[i] = ::stat(records[i]->path.data, &info) == 0 ? int64_t(info.st_size) : -1;
   }
   DDDoc doc = entry<DDDoc (*)()>(gModel, 4)();
   const _t_DUFixedRect box{0, 792 << 16, 612 << 16, 0};

@@ -5,11 +5,13 @@
 #include <cstdint>
 
 struct ConvertFileProbeState {
-  int combines;          // calls of entry 7
-  int clipboards;        // calls of entry 1
-  uint32_t lastCount;    // records of the last call
-  char lastNames[4][64]; // their names, cut to fit
-  uint8_t lastTemps[4];  // their temporary flags
+  int combines;           // calls of entry 7
+  int clipboards;         // calls of entry 1
+  uint32_t lastCount;     // records of the last call
+  char lastNames[4][64];  // their names, cut to fit
+  uint8_t lastTemps[4];   // their temporary flags
+  char lastPaths[4][256]; // their paths, cut to fit
+  int64_t lastSizes[4];   // the sizes of those files then, -1 for none
 };
 
 using ConvertFileProbeGetStateProc = const ConvertFileProbeState* (*)();

@@ -1,0 +1,24 @@
+// What the file commands ask about portfolios. Which tab hosts a document
+// the document registry answers; the rest the portfolio model, which
+// start-up installs: without it no member is selected and no portfolio has
+// a PDF member.
+#pragma once
+
+#include <folvane/notify.h>
+#include <folvane/types.h>
+
+#include <cstdint>
+#include <functional>
+
+struct YSPortfolioPrintProcs {
+  // The selected PDF members of the portfolio tab showing doc.
+  std::function<uint32_t(DVDoc doc)> selectedPDFCount;
+  std::function<bool(DDDoc doc)> hasPDFMember;
+};
+
+void YSSetPortfolioPrintProcs(const YSPortfolioPrintProcs& procs);
+// The portfolio whose tab shows doc, else doc itself.
+DVDoc YSPackageOrSelf(DVDoc doc);
+// A member shown inside a portfolio's tab.
+bool YSIsInPackage(DVDoc doc);
+const YSPortfolioPrintProcs& YSGetPortfolioPrintProcs();
