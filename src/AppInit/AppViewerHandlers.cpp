@@ -1,14 +1,11 @@
 #include "AppInit/AppViewerHandlers.h"
 
-#include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
-#include "Common/YuTempPath.h"
 #include "DVAPI/DVAnnotDispatch.h"
 #include "DVAPI/DVConversion.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
-#include "PDF/DUOwned.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSAnnotHandlerHook.h"
 #include "PageView/YSPanelActivation.h"
@@ -16,8 +13,6 @@
 #include <folvane/dab.h>
 #include <folvane/dd.h>
 #include <folvane/du.h>
-
-#include <QFile>
 
 #include <cstring>
 #include <vector>
@@ -74,41 +69,6 @@ std::vector<YSConversionFilter> fromPDFFilters()
   return filters;
 }
 
-// Exports a copy of the document, with its unsaved changes, through the
-// from-PDF handler at that 1-based position; the handler's answer 1 means
-// it wrote the file.
-bool exportThrough(YSDoc* doc, const QString& path, int position)
-{
-  constexpr uint32_t kExportFlags = 5;
-  DVConversionFromPDFHandler handler = DVGetFromPDFHandler(position - 1);
-  if (!handler || !doc || !doc->pdDoc())
-    return false;
-  const QString copyPath = YuGetTempFilePath(QString());
-  if (copyPath.isEmpty())
-    return false;
-  const DUOwnedPath copyName(ASPathNameFromString(copyPath));
-  const DUOwnedPath target(ASPathNameFromString(path));
-  uint16_t result = 0;
-  DDDoc copy = nullptr;
-  if (copyName && target)
-    CallInEngineFrame([&] {
-      _t_DDDocCopyParams params{};
-      params.size = sizeof params;
-      params.newPath = copyName.get();
-      params.fileSys = DUGetDefaultFileSys();
-      params.saveChanges = 1;
-      DDDocCopyToFile(doc->pdDoc(), &params);
-      copy = DDDocOpen(copyName.get(), DUGetDefaultFileSys(), nullptr, 1);
-      result = DVConversionConvertFromPDFWithHandler(
-          handler, DVConversionGetFromPDFSetting(handler), kExportFlags, copy, target.get(),
-          DUGetDefaultFileSys(), nullptr);
-    });
-  if (copy)
-    CallInEngineFrame([&] { DDDocClose(copy); });
-  QFile::remove(copyPath);
-  return result == 1;
-}
-
 } // namespace
 
 void AppInstallViewerHandlers()
@@ -123,9 +83,6 @@ void AppInstallViewerHandlers()
                                     const_cast<_t_StatusMonitorProcs*>(monitor));
   };
   procs.conversionFilters = &fromPDFFilters;
-  procs.saveAsOther = [](YSDoc* doc, const QString& path, int position, bool) {
-    return exportThrough(doc, path, position);
-  };
   YSSetDocProcs(procs);
 
   // Without a view the document's own panel of that name is activated; a

@@ -8,6 +8,7 @@
 #include "CommandUI/YSMenuMnemonics.h"
 #include "CommandUI/YSViewCommands.h"
 #include "Common/AlertShortcuts.h"
+#include "DVAPI/DVConversion.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVFrame.h"
 #include "DVAPI/DVPageViewZoom.h"
@@ -284,6 +285,26 @@ void closeShownDocument(QWidget* window)
     YSDocumentController::shared().closeWithDocument(doc);
 }
 
+// An Export row: the tab document's command, enabled when the document
+// may be exported and a conversion handler has the identifier; the tooltip
+// says why not.
+Rule exportRule(void (YSDoc::*command)(), bool (YSDoc::*allowed)() const, const char* uniqueID)
+{
+  return {[command](const Target& t, QAction*) {
+            if (t.tabDoc)
+              (t.tabDoc->*command)();
+          },
+          [allowed, uniqueID](const Target& t, QAction* item) {
+            const char* why = nullptr;
+            if (t.tabDoc && !(t.tabDoc->*allowed)())
+              why = "tooltip_export_portfolio";
+            else if (!DVConversionFromPDFHandlerWithID(uniqueID))
+              why = "tooltip_export_no_converter";
+            item->setToolTip(why ? YSLocalized(why) : QString());
+            return t.tabDoc && !why;
+          }};
+}
+
 // Both open and create actions of the application delegate, Quit, and the
 // frame's own actions.
 const std::map<QString, Rule>& rules()
@@ -328,6 +349,28 @@ const std::map<QString, Rule>& rules()
           const auto& has = YSGetAppCommandProcs().hasRecentFiles;
           return has && has();
         }}},
+      {"doExportToRTF:",
+       exportRule(&YSDoc::exportToRTF, &YSDoc::canExportTo, "com.ynok.quarnel.rtf")},
+      {"doExportToWordDocx:",
+       exportRule(&YSDoc::exportToWordDocx, &YSDoc::canExportTo, "com.ynok.quarnel.docx")},
+      {"doExportToExcel:",
+       exportRule(&YSDoc::exportToXLS, &YSDoc::canExportTo, "com.ynok.quarnel.xls")},
+      {"doExportToExcelXlsx:",
+       exportRule(&YSDoc::exportToXLSX, &YSDoc::canExportTo, "com.ynok.quarnel.xlsx")},
+      {"doExportToPowerPoint:",
+       exportRule(&YSDoc::exportToPPTX, &YSDoc::canExportTo, "com.ynok.quarnel.pptx")},
+      {"doExportToTextSimple:", exportRule(&YSDoc::exportToSimpleText, &YSDoc::canExportTo,
+                                           "com.ynok.quarnel.TextTransSimple")},
+      {"doExportToTextUnicode:", exportRule(&YSDoc::exportToUnicodeText, &YSDoc::canExportTo,
+                                            "com.ynok.quarnel.TextTransUnicode")},
+      {"doExportToJPEG:",
+       exportRule(&YSDoc::exportToJPEG, &YSDoc::canExportToImage, "com.ynok.quarnel.jpeg")},
+      {"doExportToJPEG2000:",
+       exportRule(&YSDoc::exportToJPX, &YSDoc::canExportToImage, "com.ynok.quarnel.jpx")},
+      {"doExportToPNG:",
+       exportRule(&YSDoc::exportToPNG, &YSDoc::canExportToImage, "com.ynok.quarnel.png")},
+      {"doExportToTIFF:",
+       exportRule(&YSDoc::exprotToTIFF, &YSDoc::canExportToImage, "com.ynok.quarnel.tiff")},
       {"doMailAsDocument:", plain(&CanMailAsDocument, &MailAsDocument)},
       {"doMailAsFlatten:", plain(&CanMailAsFlatten, &MailAsFlatten)},
       {"doSendToMessages:", plain(&CanSendToMessages, &SendToMessages)},
@@ -563,7 +606,21 @@ const std::vector<MenuSpec>& menuSpecs()
        {{"menu_title_file_openrecent",
          "recent_menu",
          {{"doClearRecentDocuments:", "menu_title_clear_recents", QKeyCombination(),
-           "clear_recents"}}}}},
+           "clear_recents"}}},
+        {"menu_title_file_export",
+         "export_menu",
+         {{"doExportToWordDocx:", "menu_title_export_docx"},
+          {"doExportToExcelXlsx:", "menu_title_export_xlsx"},
+          {"doExportToExcel:", "menu_title_export_xls"},
+          {"doExportToPowerPoint:", "menu_title_export_pptx"},
+          {"doExportToRTF:", "menu_title_export_rtf"},
+          {"doExportToTextSimple:", "menu_title_export_text_simple"},
+          {"doExportToTextUnicode:", "menu_title_export_text_unicode"},
+          {nullptr, nullptr},
+          {"doExportToJPEG:", "menu_title_export_jpeg"},
+          {"doExportToJPEG2000:", "menu_title_export_jpx"},
+          {"doExportToPNG:", "menu_title_export_png"},
+          {"doExportToTIFF:", "menu_title_export_tiff"}}}}},
       {"menu_title_edit",
        nullptr,
        {{"doUndo:", "label_undo", QKeyCombination(kCtrl, Qt::Key_Z)},
@@ -662,6 +719,8 @@ YSMainMenu::YSMainMenu(YSFrameController* frame, QWidget* parent) : QMenuBar(par
   std::function<void(QMenu*, const MenuSpec&)> fill = [&](QMenu* menu, const MenuSpec& spec) {
     if (spec.identifier)
       menu->setObjectName(QString::fromLatin1(spec.identifier));
+    // Disabled rows say why.
+    menu->setToolTipsVisible(true);
     for (const Item& item : spec.items) {
       if (!item.action) {
         menu->addSeparator();

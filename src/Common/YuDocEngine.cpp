@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,22 @@ int32_t GetPDDocNonFullScreenMode(DDDoc doc)
       mode = 3;
   });
   return mode;
+}
+
+void YuCopyOCGStates(DDDoc from, DDDoc to)
+{
+  const int32_t groups = DDDocGetNumOCGs(from);
+  if (groups <= 0 || groups != DDDocGetNumOCGs(to))
+    return;
+  DabObj* fromGroups = DDDocGetOCGs(from);
+  DabObj* toGroups = DDDocGetOCGs(to);
+  if (fromGroups && toGroups) {
+    std::vector<DUBool> states(static_cast<size_t>(groups) + 1, 0);
+    DDOCContextGetOCGStates(DDDocGetOCContext(from), fromGroups, states.data());
+    DDOCContextSetOCGStates(DDDocGetOCContext(to), toGroups, states.data());
+  }
+  DUfree(fromGroups);
+  DUfree(toGroups);
 }
 
 bool YuPDDocIsPackage(DDDoc doc)

@@ -21,6 +21,11 @@ DUAtom YuZoomTypeToFitType(int32_t zoomType);
 // attachments, 2 thumbnails, 3 bookmarks, else 1.
 int32_t GetPDDocNonFullScreenMode(DDDoc doc);
 
+// Gives to's optional-content groups the states from's groups have in its
+// context, group by group in list order; nothing unless both list the same
+// number of groups. Raises as the engine does.
+void YuCopyOCGStates(DDDoc from, DDDoc to);
+
 // A portfolio: the catalog carries Collection.
 bool YuPDDocIsPackage(DDDoc doc);
 // The document holds an embedded file or a file-attachment annotation.

@@ -49,6 +49,9 @@ public:
   // Both answer 1 on success, 0 on failure; only the first shows messages.
   virtual int32_t saveToFile(const _t_DDDocSaveParams* params) = 0;
   virtual int32_t saveToFileSilent(const _t_DDDocSaveParams* params) = 0;
+  // A document opened from an attachment goes back into its container;
+  // true when the container got it, or when there is none.
+  virtual bool saveBackToContainer() { return true; }
   // All null and false: back to the document's own cloud item.
   virtual void saveToCloud(const QString& name, const QString& parentPath, void* fileItem,
                            bool saveChanges) = 0;

@@ -72,6 +72,11 @@ DUBool DVDocSaveToFileSilent(DVDoc doc, const _t_DDDocSaveParams* params)
   return doc && DVDocToImpl(doc)->saveToFileSilent(params) ? 1 : 0;
 }
 
+DUBool DVDocSaveBackToContainer(DVDoc doc)
+{
+  return doc && DVDocToImpl(doc)->saveBackToContainer() ? 1 : 0;
+}
+
 void DVDocSaveToCloud(DVDoc doc)
 {
   if (doc)

@@ -22,4 +22,7 @@ DUBool DVDocSaveToFile(DVDoc doc, const _t_DDDocSaveParams* params);
 DUBool DVDocSaveToFileSilent(DVDoc doc, const _t_DDDocSaveParams* params);
 // Back to the document's own cloud item.
 void DVDocSaveToCloud(DVDoc doc);
+// A document opened from an attachment, saved to its own file, goes back
+// into its container; 1 when the container got it.
+DUBool DVDocSaveBackToContainer(DVDoc doc);
 DUBool DVDocIsModified(DVDoc doc);

@@ -36,6 +36,7 @@ class YSPageView;
 class YSTimer;
 class YSViewHistoryView;
 struct _t_DVDocSelectionServer;
+struct _t_DVDocSaveParams;
 struct _t_DVTool;
 
 // The catalog's viewer preferences that the document model reads.
@@ -96,6 +97,9 @@ public:
   const YSAttachTarget& getAttachTarget();
   void setAttachTarget(const YSAttachTarget& target) { attachTarget_ = target; }
   bool isAttached() const { return attachTarget_.isAttached(); }
+  // Puts the document, just saved to its own file, back into its
+  // container; true when it is not attached or the container got it.
+  bool saveBackToContainer() override;
   QString attachContainerPath() const override
   {
     return attachTarget_.isAttached() ? attachTarget_.strPathContainerDoc : QString();
@@ -279,6 +283,27 @@ public:
   int32_t saveToFileSilent(const _t_DDDocSaveParams* params) override;
   void saveToCloud(const QString& name, const QString& parentPath, void* fileItem,
                    bool saveChanges) override;
+  // Save As with a caller's record: its second 16-bit field 0 offers the
+  // conversions, its filter identifier preselects one.
+  int16_t saveAsWithParams(const _t_DVDocSaveParams* params);
+
+  // Export (YSDocExport.cpp): each command opens Save As with its
+  // conversion handler preselected and the result opened afterwards.
+  void exportToJPEG();
+  void exportToPNG();
+  void exportToJPX();
+  void exprotToTIFF();
+  void exportToSimpleText();
+  void exportToUnicodeText();
+  void exportToRTF();
+  void exportToWordDocx();
+  void exportToXLS();
+  void exportToXLSX();
+  void exportToPPTX();
+  // A portfolio exports nothing.
+  bool canExportTo() const;
+  bool canExportToImage() const;
+
   // Asked before every write; path null is the document's own file.
   bool willSaveNotification(DUPathName path);
   // Around every engine save of the document: the undo records are moved

@@ -50,14 +50,12 @@ struct YSDocProcs {
                      const QList<CloudDrivePathItem>& parentPath)>
       addRecentCloudFile;
   // Writes a document opened from an attachment back into its container
-  // after a save. Missing: nothing.
-  std::function<void(YSDoc*)> saveBackToContainer;
+  // after a save; true when the container file got it or, open here, was
+  // left changed for its own save. Missing: nothing is written back.
+  std::function<bool(YSDoc*)> saveBackToContainer;
   // The from-PDF conversion filters offered by Save As, in the order of
   // the registry. Missing: PDF only.
   std::function<std::vector<YSConversionFilter>()> conversionFilters;
-  // Exports through the filter at that 1-based position; true when the
-  // conversion wrote the file. Missing: nothing is exported.
-  std::function<bool(YSDoc*, const QString& path, int position, bool openAfter)> saveAsOther;
   // Closes the documents opened from this one's attachments, asking each
   // to save; false when one refused. Missing: none are open.
   std::function<bool(YSDoc*)> closeAllSubDocs;

@@ -5,6 +5,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "Common/YSLocalizedFormat.h"
 #include "Common/YuDocEngine.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
@@ -19,6 +20,7 @@
 #include "Document/YSDocumentController.h"
 #include "Document/YSOwnTempFile.h"
 #include "Document/YSSaveAlerts.h"
+#include "Document/YSSaveAsOther.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/DUOwned.h"
 
@@ -163,16 +165,19 @@ private:
 };
 
 // After a save to the document's own file: container, title, tool bar,
-// cloud copy.
-void afterSave(YSDoc* doc)
+// cloud copy. False when the container did not get the document: its
+// edit would otherwise live only in a temporary file.
+bool afterSave(YSDoc* doc)
 {
-  const YSDocProcs& procs = YSGetDocProcs();
-  if (procs.saveBackToContainer)
-    procs.saveBackToContainer(doc);
+  const bool inContainer = doc->saveBackToContainer();
   doc->updateTitle();
   doc->windows()->validateSaveItem();
   if (doc->isCloudDrive())
     doc->saveToCloud(QString(), QString(), nullptr, true);
+  if (!inContainer)
+    AVAlertNoteString(YSLocalizedFormat("attachment_error_saveback",
+                                        {QFileInfo(doc->attachContainerPath()).fileName()}));
+  return inContainer;
 }
 
 // Save found the document's file changed by another program: asks, then
@@ -202,8 +207,7 @@ bool saveOverChangedFile(YSDoc* doc)
     YSShowSaveFailure(doc->getFilePath(), doc->getFilePath());
     return false;
   }
-  afterSave(doc);
-  return true;
+  return afterSave(doc);
 }
 
 } // namespace
@@ -289,8 +293,15 @@ bool YSDoc::save()
   // A declined revision writes nothing: nothing to write back or upload.
   if (!wrote)
     return false;
-  afterSave(this);
-  return true;
+  return afterSave(this);
+}
+
+bool YSDoc::saveBackToContainer()
+{
+  if (!attachTarget_.isAttached())
+    return true;
+  const YSDocProcs& procs = YSGetDocProcs();
+  return procs.saveBackToContainer && procs.saveBackToContainer(this);
 }
 
 void YSDoc::saveAsWithCloud()
@@ -395,7 +406,10 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
   if (position > 0) {
     // Export: the document keeps its path, title and state.
     dropFocusAndSelection(this);
-    return procs.saveAsOther && procs.saveAsOther(this, target, position, openFile) ? 1 : 0;
+    const DUOwnedPath path(ASPathNameFromString(target));
+    return SaveAsOther(pdDoc_, path.get(), DUGetDefaultFileSys(), 1, int16_t(position), openFile)
+               ? 1
+               : 0;
   }
 
   const DUOwnedPath path(ASPathNameFromString(target));

@@ -678,7 +678,7 @@
   B(1106, DVDocOpenFromEmbedPath) \
   B(1107, DVDocGetEmbedPath) \
   B(1108, DVDocGetURL) \
-  P(1109, DVDocSaveBackToContainer) \
+  B(1109, DVDocSaveBackToContainer) \
   B(1110, DVOpenDDDocFromEmbedPath) \
   B(1111, DVSaveDDDocWithEmbedPath) \
   B(1112, DVFreeEmbedFilePath) \

@@ -3,6 +3,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "Common/YuDocEngine.h"
 #include "Common/YuTempPath.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
@@ -373,18 +374,7 @@ bool CYPDFPrint::CopyToTmpFile(DDDoc doc)
       char empty[1] = {0};
       copy = DDDocOpenEx(enginePath, nullptr, copyAuthProc, empty, 1);
       // The copy lists the same groups in the same order.
-      const int32_t groups = DDDocGetNumOCGs(doc);
-      if (groups > 0 && groups == DDDocGetNumOCGs(copy)) {
-        DabObj* sourceGroups = DDDocGetOCGs(doc);
-        DabObj* copyGroups = DDDocGetOCGs(copy);
-        std::vector<DUBool> states(static_cast<size_t>(groups) + 1, 0);
-        if (sourceGroups && copyGroups) {
-          DDOCContextGetOCGStates(DDDocGetOCContext(doc), sourceGroups, states.data());
-          DDOCContextSetOCGStates(DDDocGetOCContext(copy), copyGroups, states.data());
-        }
-        DUfree(sourceGroups);
-        DUfree(copyGroups);
-      }
+      YuCopyOCGStates(doc, copy);
       DDDocSetFlags(copy, DDDocGetFlags(copy) | kCopyFlag);
     });
   }

@@ -404,8 +404,7 @@ TEST_F(RealDocumentTest, SaveAsListsFromPdfHandlersWithTheirSettingsDialogs)
   ASSERT_NE(doc, nullptr);
   DDDocDeletePages(doc->pdDoc(), 1, 1, nullptr, nullptr);
   gExport = {};
-  EXPECT_FALSE(YSGetDocProcs().saveAsOther(doc, dir.filePath("two.rtf"), 2, false));
-  EXPECT_TRUE(YSGetDocProcs().saveAsOther(doc, dir.filePath("two.rtf"), 1, false));
+  EXPECT_EQ(doc->saveAs(true, "com.test.rtf", true, false), 1);
   EXPECT_EQ(gExport.flags, 5u);
   EXPECT_EQ(gExport.pages, 1);
   EXPECT_NE(gExport.doc, doc->pdDoc());

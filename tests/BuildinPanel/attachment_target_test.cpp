@@ -7,6 +7,7 @@
 #include "CommandUI/YSAppMenuProcs.h"
 #include "Common/CanonicalPath.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocSave.h"
 #include "DVAPI/DVEmbedFileDoc.h"
 #include "DVAPI/DVEmbedFilePath.h"
 #include "DestFixtures.h"
@@ -279,17 +280,18 @@ TEST_F(AttachTarget, SavingAShownLevelTwoWritesThroughToTheContainer)
   settle();
   EXPECT_EQ(markerAt(nested.target), "from the viewer");
 
-  // A container that is gone keeps the save in the document's own file
-  // and says so.
+  // A container that is gone: the save says so and answers false, also
+  // through the viewer's entry.
   level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
   ASSERT_NE(level2, nullptr);
   settle();
   ASSERT_TRUE(QFile::remove(QString::fromStdString(nested.container)));
   mark(level2->getPDDoc(), "kept here");
   alerts.messages.clear();
-  EXPECT_TRUE(level2->save());
+  EXPECT_FALSE(level2->save());
   ASSERT_EQ(alerts.messages.size(), 1);
   EXPECT_TRUE(alerts.messages[0].contains(QStringLiteral("container.pdf")));
+  EXPECT_EQ(DVDocSaveBackToContainer(level2->dvDoc()), 0);
 }
 
 TEST_F(AttachTarget, ClosingAContainerClosesItsAttachedDocumentsFirst)

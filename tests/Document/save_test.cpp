@@ -351,31 +351,6 @@ TEST_F(Saving, SaveAsWithCloudLetsAnInstalledChooserPickThePlace)
   EXPECT_EQ(runner.ran, 1) << "the chooser opens its own dialog";
 }
 
-TEST_F(Saving, ExportAnswersWhatTheConversionDidAndKeepsTheDocument)
-{
-  const std::string path = makePdf(folder() + "/export.pdf", 1);
-  YSDoc* doc = openPath(path);
-  ASSERT_NE(doc, nullptr);
-  bool converted = false;
-  QString exportedTo;
-  procs.conversionFilters = [] {
-    return std::vector<YSConversionFilter>{
-        {QStringLiteral("com.test.text"), QStringLiteral("Text"), {QStringLiteral("txt")}, {}}};
-  };
-  procs.saveAsOther = [&](YSDoc*, const QString& target, int position, bool) {
-    exportedTo = target;
-    return position == 1 && converted;
-  };
-  YSSetDocProcs(procs);
-
-  EXPECT_EQ(doc->saveAs(true, "com.test.text", true, false), 0) << "a failed conversion";
-  EXPECT_EQ(QFileInfo(exportedTo).fileName(), QStringLiteral("export.txt"));
-  converted = true;
-  EXPECT_EQ(doc->saveAs(true, "com.test.text", true, false), 1);
-  EXPECT_EQ(doc->getFilePath(), QString::fromStdString(path)) << "an export moves nothing";
-  EXPECT_EQ(doc->getTitle(), QStringLiteral("export.pdf"));
-}
-
 TEST_F(Saving, AFileMovedBehindTheApplicationSaysSoAndAsksWhere)
 {
   const std::string path = makePdf(folder() + "/gone.pdf", 1);

@@ -173,7 +173,6 @@ TEST_F(ServedTables, EachPlaceholderHasOneOwner)
   };
   const Owner owners[] = {
       // clang-format off
-      {"ZodeDiva", "X2", {{1109, 1109}}},
       {"ZodeDiva", "S7", {{211, 212}, {224, 224}, {239, 239}, {259, 259}, {509, 510}, {543, 543}, {545, 545}, {551, 551}}},
       {"QuorelView", "portfolio", {{26, 26}}},
       // clang-format on

@@ -258,12 +258,6 @@ void InitAttachmentLib()
   YSSetGoToEPathProc(&GetGoToEPathFromAttachments);
   YSDocProcs docProcs = YSGetDocProcs();
   docProcs.closeAllSubDocs = &YuCloseAllSubDocs;
-  docProcs.saveBackToContainer = [](YSDoc* doc) {
-    // The document's own file is written; say when its container is not.
-    if (doc && doc->isAttached() && !AttachSaveBack(doc))
-      AVAlertNoteString(
-          YSLocalizedFormat("attachment_error_saveback",
-                            {QFileInfo(doc->getAttachTarget().strPathContainerDoc).fileName()}));
-  };
+  docProcs.saveBackToContainer = &AttachSaveBack;
   YSSetDocProcs(docProcs);
 }
