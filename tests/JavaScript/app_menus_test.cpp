@@ -10,7 +10,7 @@
 #include "Menu/YSMenuItem.h"
 #include "ViewerTestSupport.h"
 
-#include <folvane/notify.h>
+#include <folvane/dd.h>
 
 #include <gtest/gtest.h>
 
@@ -118,8 +118,13 @@ TEST_F(AppMenus, ItemsKeepTheirScriptsAfterARefusedQuit)
   ASSERT_EQ(console(doc, "app.addMenuItem({cName: 'kept', cParent: 'JSTest', "
                          "cExec: 'app.alert(\"still here\")', cEnable: 'event.rc = true'})"),
             "undefined");
-  // The quit is announced, then refused: the items go on working.
-  Notify_DVAppWillQuit();
+  // The quit is announced, then refused at the save prompt: the items go
+  // on working.
+  DDDocSetFlags(doc, DD_DOC_MODIFIED);
+  alerts.answers = {3};
+  EXPECT_FALSE(delegate_.applicationShouldTerminate());
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  alerts.shown.clear();
   EXPECT_TRUE(stateOf("kept").enabled);
   execute("kept");
   ASSERT_EQ(alerts.shown.size(), 1u);
