@@ -7,6 +7,7 @@
 #include "Common/YuExternalOpen.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/DVDocView.h"
@@ -14,6 +15,9 @@
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVSpecialFolder.h"
 #include "DVAPI/DVSysServices.h"
+#include "JavaScript/JSAppMenu.h"
+#include "JavaScript/JSAppResponse.h"
+#include "JavaScript/JSArgs.h"
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSInit.h"
 #include "JavaScript/JSViewerState.h"
@@ -22,16 +26,20 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 #include <folvane/errors.h>
+#include <folvane/hft.h>
+#include <folvane/notify.h>
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,39 +60,6 @@ const char* const kBCAM[] = {"Batch", "Exec", "Console", "Exec", "App", "Init", 
 const ESHFTView& es()
 {
   return *JSEngine();
-}
-
-// The arguments of one call: one object argument is read by the names,
-// anything else by position. Missing values are 0.
-struct Args {
-  ESValue values[8] = {};
-  // -1 when the object cannot be read; by name, one more than the index of
-  // the last name present.
-  int32_t count = 0;
-
-  Args(ESContext cx, int32_t argc, ESValue* argv, std::initializer_list<const char*> names)
-  {
-    const std::vector<const char*> list(names);
-    if (argc == 1 && es().typeTest(argv[0], kTypeObject)) {
-      const ESObject object = es().valueToObject(cx, argv[0]);
-      count = object ? GetArgument(cx, object, list.data(), int32_t(list.size()), values) : -1;
-      return;
-    }
-    count = argc > 0 ? argc : 0;
-    for (int32_t i = 0; i < count && size_t(i) < std::size(values); ++i)
-      values[i] = argv[i];
-  }
-  ESValue at(int32_t i) const { return i >= 0 && size_t(i) < std::size(values) ? values[i] : 0; }
-};
-
-std::optional<std::string> textOf(ESContext cx, ESValue value)
-{
-  DUText text = es().valueToText(cx, value);
-  if (!text)
-    return std::nullopt;
-  std::string out = DUTextGetEncoded(text, 2);
-  DUTextDestroy(text);
-  return out;
 }
 
 // ---- properties ----
@@ -222,7 +197,7 @@ DUBool Alert(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* resul
     ReportErrNumber(cx, 4, "IDS_APP_JSMSG_NUMBEROFARGSERROR");
     return 0;
   }
-  const Args args(cx, argc, argv, {"cMsg", "nIcon", "nType", "cTitle", "oDoc", "oCheckbox"});
+  const JSArgs args(cx, argc, argv, {"cMsg", "nIcon", "nType", "cTitle", "oDoc", "oCheckbox"});
   // An object the names find nothing in is itself the message.
   const bool whole = args.count <= 0;
   const int32_t n = whole ? 1 : args.count;
@@ -310,7 +285,7 @@ DUBool BrowseForDoc(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue
     return 0;
   if (argc < 1)
     return 1;
-  const Args args(cx, argc, argv, {"bSave", "cFilenameInit", "cFSInit"});
+  const JSArgs args(cx, argc, argv, {"bSave", "cFilenameInit", "cFSInit"});
   if (args.count < 0)
     return 0;
   int16_t flag = 0;
@@ -321,7 +296,7 @@ DUBool GetNthPlugInName(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESV
 {
   if (argc != 1)
     return 0;
-  const Args args(cx, argc, argv, {"nIndex"});
+  const JSArgs args(cx, argc, argv, {"nIndex"});
   int32_t index = 0;
   if (!es().valueToInt(cx, args.at(0), &index) || index < 0 || index >= DVExtensionGetNumPlugIns())
     return 0;
@@ -357,14 +332,14 @@ DUBool GetPath(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* res
     ReportErrNumber(cx, 1, "IDS_APP_JSMSG_INVALIDARGTYPE");
     return 0;
   }
-  const Args args(cx, argc, argv, {"cCategory", "cFolder"});
+  const JSArgs args(cx, argc, argv, {"cCategory", "cFolder"});
   if (args.count < 0) {
     ReportErrNumber(cx, 4, "IDS_APP_JSMSG_NUMBEROFARGSERROR");
     return 0;
   }
   const std::optional<std::string> category =
-      args.count > 0 ? textOf(cx, args.at(0)) : std::optional<std::string>("app");
-  const std::optional<std::string> folder = textOf(cx, args.at(1));
+      args.count > 0 ? JSValueToUtf8(cx, args.at(0)) : std::optional<std::string>("app");
+  const std::optional<std::string> folder = JSValueToUtf8(cx, args.at(1));
   const int32_t cat = !category || *category == "app" ? kDVAppCategory : kDVUserCategory;
   DUPathName path = nullptr;
   const int32_t found =
@@ -409,7 +384,7 @@ int32_t gNewDocCount = 0;
 constexpr double kMaxPageSide = 14400;
 
 // Reads a page side when given; false when it is no number.
-bool readSide(ESContext cx, const Args& args, int32_t i, double* side)
+bool readSide(ESContext cx, const JSArgs& args, int32_t i, double* side)
 {
   if (args.count <= i)
     return true;
@@ -432,7 +407,7 @@ DUBool NewDoc(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* resu
   }
   double width = 595.2756;
   double height = 841.8898;
-  const Args args(cx, argc, argv, {"nWidth", "nHeight"});
+  const JSArgs args(cx, argc, argv, {"nWidth", "nHeight"});
   if (!readSide(cx, args, 0, &width) || !readSide(cx, args, 1, &height)) {
     ReportErrNumber(cx, 1, "IDS_APP_JSMSG_INVALIDARGTYPE");
     return 0;
@@ -484,16 +459,72 @@ std::string docFilePath(DDDoc doc)
   return out;
 }
 
+bool isRegularFile(const std::string& path)
+{
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Only a regular file: a pipe or a device would keep the reader waiting.
+DVDoc openRegularFile(const std::string& path)
+{
+  if (!isRegularFile(path))
+    return nullptr;
+  DUPathName name = DUPathFromPlatformPath(path.c_str());
+  DVDoc opened = DVDocOpenFromFile(name, nullptr, nullptr);
+  DUFileSysReleasePath(nullptr, name);
+  return opened;
+}
+
+// A file the viewer could not open: the user may choose another one,
+// starting at that file and offering its type.
+DVDoc openChosenInstead(const std::string& path)
+{
+  const QFileInfo file(QString::fromUtf8(path.c_str()));
+  _t_DVFileDescRec type{};
+  const QByteArray extension = file.suffix().toUtf8().left(sizeof type.extension - 1);
+  std::memcpy(type.extension, extension.constData(), size_t(extension.size()));
+  _t_DVFileFilterRec filter{};
+  filter.filterDescription = DUTextFromEncoded(file.completeBaseName().toUtf8().constData(), 2);
+  filter.fileDescs = &type;
+  filter.numFileDescs = 1;
+  _t_DVFileFilterRec* filters[] = {&filter};
+  _t_DVOpenSaveDialogParams params{};
+  params.size = sizeof params;
+  params.flags = kDVOpenSaveAllowAllFlag;
+  params.initialPath = DUPathFromPlatformPath(file.absolutePath().toUtf8().constData());
+  params.initialFileName = DUTextFromEncoded(file.fileName().toUtf8().constData(), 2);
+  params.fileFilters = filters;
+  params.numFileFilters = 1;
+  DUPathName* chosen = nullptr;
+  uint16_t count = 0;
+  DVDoc opened = nullptr;
+  if (DVAppOpenDialog(&params, nullptr, &chosen, &count, nullptr) && chosen) {
+    for (uint16_t i = 0; i < count; ++i) {
+      char* text = i == 0 ? DUFileSysDIPathFromPath(nullptr, chosen[i], nullptr) : nullptr;
+      if (text)
+        opened = openRegularFile(text);
+      DUfree(text);
+      DUFileSysReleasePath(nullptr, chosen[i]);
+    }
+    DUfree(chosen);
+  }
+  DUFileSysReleasePath(nullptr, params.initialPath);
+  DUTextDestroy(params.initialFileName);
+  DUTextDestroy(filter.filterDescription);
+  return opened;
+}
+
 DUBool OpenDoc(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
 {
-  const Args args(cx, argc, argv, {"cPath", "oDoc", "cFS", "bHidden", "bUseConv"});
+  const JSArgs args(cx, argc, argv, {"cPath", "oDoc", "cFS", "bHidden", "bUseConv"});
   if (args.count < 1)
     return 0;
-  std::optional<std::string> path = textOf(cx, args.at(0));
+  std::optional<std::string> path = JSValueToUtf8(cx, args.at(0));
   if (!path)
     return 0;
   if (args.count > 2) {
-    const std::optional<std::string> fs = textOf(cx, args.at(2));
+    const std::optional<std::string> fs = JSValueToUtf8(cx, args.at(2));
     if (fs && !fs->empty() && *fs != "CHTTP") {
       ReportErrNumber(cx, 10, "IDS_APP_JSMSG_INVALIDGETERROR");
       return 0;
@@ -512,15 +543,10 @@ DUBool OpenDoc(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
     const size_t slash = base.rfind('/');
     *path = (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + *path;
   }
-  // Only a regular file: a pipe or a device would keep the reader waiting.
-  struct stat info {};
-  const bool exists = ::stat(path->c_str(), &info) == 0;
-  DVDoc opened = nullptr;
-  if (exists && S_ISREG(info.st_mode)) {
-    DUPathName name = DUPathFromPlatformPath(path->c_str());
-    opened = DVDocOpenFromFile(name, nullptr, nullptr);
-    DUFileSysReleasePath(nullptr, name);
-  }
+  const bool exists = ::access(path->c_str(), F_OK) == 0;
+  DVDoc opened = openRegularFile(*path);
+  if (!opened && exists && isRegularFile(*path))
+    opened = openChosenInstead(*path);
   if (!opened && !exists) {
     const QString message =
         YSLocalizedFormat("IDS_FILE_NOTEXIST", {QString::fromUtf8(path->c_str())});
@@ -535,7 +561,7 @@ DUBool LaunchURL(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
 {
   if (argc < 1)
     return 0;
-  const std::optional<std::string> text = textOf(cx, argv[0]);
+  const std::optional<std::string> text = JSValueToUtf8(cx, argv[0]);
   if (!text)
     return 0;
   int16_t newFrame = 0;
@@ -556,7 +582,7 @@ DUBool MailGetAddrs(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue
     return 0;
   if (argc != 1 || !es().typeTest(argv[0], kTypeObject))
     return 1;
-  return Args(cx, argc, argv, {"cTo", "cCc", "cBcc", "cCaption", "bCc", "bBcc"}).count >= 0;
+  return JSArgs(cx, argc, argv, {"cTo", "cCc", "cBcc", "cCaption", "bCc", "bBcc"}).count >= 0;
 }
 
 DUBool NewFDF(ESContext, ESObject, int32_t, ESValue*, ESValue*)
@@ -568,7 +594,7 @@ DUBool OpenFDF(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
 {
   if (!EventCheck(kBCAM, int32_t(std::size(kBCAM))) || argc != 1)
     return 0;
-  return textOf(cx, Args(cx, argc, argv, {"cDIPath"}).at(0)) ? 1 : 0;
+  return JSValueToUtf8(cx, JSArgs(cx, argc, argv, {"cDIPath"}).at(0)) ? 1 : 0;
 }
 
 DUBool TrustedFunction(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue*)
@@ -629,28 +655,42 @@ void InitJSApp()
     ESMethodProc proc;
   };
   const Method methods[] = {
+      {"addMenuItem", 8, &JSAppAddMenuItem},
+      {"addSubMenu", 4, &JSAppAddSubMenu},
+      {"addToolButton", 8, &JSAppAddToolButton},
       {"alert", 6, &Alert},
       {"beep", 1, &Beep},
       {"beginPriv", 0, &AnswerTrue},
       {"endPriv", 0, &AnswerTrue},
       {"browseForDoc", 3, &BrowseForDoc},
       {"execDialog", 3, &CheckCount},
+      {"execMenuItem", 2, &JSAppExecMenuItem},
       {"getNthPlugInName", 1, &GetNthPlugInName},
       {"getPath", 2, &GetPath},
       {"goBack", 0, &GoBack},
       {"goForward", 0, &GoForward},
+      {"hideMenuItem", 1, &JSAppHideMenuItem},
+      {"hideToolbarButton", 1, &JSAppHideToolbarButton},
       {"launchURL", 2, &LaunchURL},
+      {"listMenuItems", 0, &JSAppListMenuItems},
+      {"listToolbarButtons", 0, &AnswerTrue},
       {"mailGetAddrs", 6, &MailGetAddrs},
       {"mailMsg", 6, nullptr},
       {"newDoc", 2, &NewDoc},
       {"newFDF", 0, &NewFDF},
       {"openDoc", 5, &OpenDoc},
       {"openFDF", 1, &OpenFDF},
+      {"popUpMenu", 2, &JSAppPopUpMenu},
+      {"popUpMenuEx", 5, &JSAppPopUpMenuEx},
+      {"removeToolButton", 1, &JSAppRemoveToolButton},
+      {"response", 5, &JSAppResponse},
       {"trustedFunction", 1, &TrustedFunction},
       {"trustPropagatorFunction", 1, &TrustedFunction},
   };
   for (const Method& m : methods)
     JSAddMethod(kApp, m.name, m.argCount, m.proc);
+  DVAppRegisterNotification(NTF_AppWillQuit, gExtensionID, reinterpret_cast<void*>(&JSAppWillQuit),
+                            nullptr);
   const ESHFTView* engine = JSEngine();
   if (engine && engine->createObject && engine->globalContext && engine->globalObject)
     engine->createObject(engine->globalContext(nullptr), DUAtomFromString(kApp), "app",

@@ -187,6 +187,7 @@ YSMenuItem* YSMenuItem::copy(bool extended) const
   if (!extended)
     made->name_ = name_;
   made->procs_ = procs_;
+  made->kept_ = kept_;
   return made;
 }
 

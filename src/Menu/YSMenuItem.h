@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class YSMenuItem : public YSRefCounted {
 public:
@@ -49,6 +50,8 @@ public:
   void setComputeEnabledProc(DVComputeStateProc proc, void* clientData);
   void setComputeMarkedProc(DVComputeStateProc proc, void* clientData);
   void setComputeVisibleProc(DVComputeStateProc proc, void* clientData);
+  // Client data the item owns: it lives as long as the item or a copy of it.
+  void keepClientData(std::shared_ptr<void> data) { kept_.push_back(std::move(data)); }
 
   // Runs the command when enabled; true when its procedure returned.
   bool execute();
@@ -87,4 +90,5 @@ private:
   bool checked_ = false;
   bool hasAction_ = false;
   YSCommandProcs procs_;
+  std::vector<std::shared_ptr<void>> kept_;
 };

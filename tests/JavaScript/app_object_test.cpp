@@ -1,19 +1,20 @@
 // The global "app" object in the real script engine over documents opened
 // in a real frame: its properties, alerts, folders and the methods that
 // only check their arguments.
+#include "AppObjectFixture.h"
 #include "Common/YuExternalOpen.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVSpecialFolder.h"
 #include "Document/YSDoc.h"
-#include "Fixtures.h"
-#include "ScriptAppFixture.h"
 #include "ViewerTestSupport.h"
+#include "common/ScriptedModalRunner.h"
 
 #include <folvane/du.h>
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileDialog>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -23,24 +24,7 @@
 
 namespace {
 
-class AppObject : public ScriptAppFixture {
-protected:
-  void TearDown() override
-  {
-    // The new documents are the test's own: nothing asks to save them.
-    YSDocumentController& docs = YSDocumentController::shared();
-    for (int64_t i = 0; i < docs.numDocs(); ++i)
-      DDDocClearFlags(docs.document(i)->pdDoc(), DD_DOC_MODIFIED);
-    ScriptAppFixture::TearDown();
-  }
-  DDDoc openDoc()
-  {
-    tessarin::test::makePdf(dir.filePath(QStringLiteral("a.pdf")).toStdString(),
-                            {{200, 300, 0, {}, {}}});
-    YSDoc* doc = openFile(QStringLiteral("a.pdf"));
-    return doc ? doc->pdDoc() : nullptr;
-  }
-};
+using AppObject = AppObjectFixture;
 
 TEST_F(AppObject, PropertiesDescribeTheViewerAndItsDocuments)
 {
@@ -221,6 +205,34 @@ TEST_F(AppObject, OpenDocFindsRelativePathsAndOpensRegularFilesOnly)
   EXPECT_EQ(alerts.shown.size(), 1u);
   EXPECT_EQ(run(doc, "try { app.openDoc({cPath: 'b.pdf', cFS: 'FTP'}) } catch (e) { e.message }"),
             "The value cannot be read.");
+}
+
+TEST_F(AppObject, OpenDocOffersTheOpenDialogForAFileItCannotRead)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  YSDocumentController& docs = YSDocumentController::shared();
+  QFile broken(dir.filePath(QStringLiteral("broken.pdf")));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a document");
+  broken.close();
+  tessarin::test::makePdf(dir.filePath(QStringLiteral("good.pdf")).toStdString(), 3);
+  viewer_test::ScriptedAlerts alerts;
+  alerts.answers = {1, 1, 1};
+  QString offered;
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back({QStringLiteral("QFileDialog"),
+                          [&](QDialog& dialog) {
+                            auto& files = static_cast<QFileDialog&>(dialog);
+                            offered = files.selectedFiles().value(0);
+                            files.selectFile(QStringLiteral("good.pdf"));
+                            dialog.accept();
+                          },
+                          0});
+  run(doc, "app.openDoc('broken.pdf')");
+  EXPECT_EQ(offered, dir.filePath(QStringLiteral("broken.pdf")));
+  ASSERT_EQ(docs.numDocs(), 2);
+  EXPECT_EQ(DDDocGetNumPages(docs.document(1)->pdDoc()), 3);
 }
 
 TEST_F(AppObject, ViewerSettingsAndHistoryNeedTheirTargets)
