@@ -93,9 +93,10 @@ void appendEditMenuItemsProc(DVPageView view, DDAnnot annot, int32_t x, int32_t 
 }
 
 const DVPopupProcs gProcs = {
-    &findProc,    &isOpenProc,         &pageViewUpdatePosProc, &PopupUpdatePos,
-    &PopupClose,  &closeAllProc,       &setEditFocusProc,      &activeEditorProc,
-    &endEditProc, &PopupOpenForPlugin, &PopupAnnotHasWindow,   &appendEditMenuItemsProc,
+    &findProc,        &isOpenProc,         &pageViewUpdatePosProc, &PopupUpdatePos,
+    &PopupClose,      &closeAllProc,       &setEditFocusProc,      &activeEditorProc,
+    &endEditProc,     &PopupOpenForPlugin, &PopupAnnotHasWindow,   &appendEditMenuItemsProc,
+    &PopupDrawHidden,
 };
 
 // Every note window of the document closes, its text saved, before the

@@ -3,6 +3,7 @@
 #include "BuildinAnnot/YPopupAnnotReplyViewController.h"
 #include "BuildinAnnot/YPopupAnnotViewController.h"
 #include "BuildinAnnot/YPopupMgr.h"
+#include "BuildinAnnot/YPopupPictureLayer.h"
 #include "Common/AVRect.h"
 #include "Common/EngineFrame.h"
 #include "Common/YuAnnot.h"
@@ -20,14 +21,17 @@
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YuAnnotView.h"
+#include "PageView/YSCurrentPainter.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
 #include <folvane/du.h>
 #include <folvane/hft.h>
 
+#include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -121,28 +125,33 @@ int32_t PopupGetLayer(DVAnnotHandler, DDAnnot)
   return -1;
 }
 
+// A hidden window's picture is painted over the page at paint time, never
+// into the page's render: a window pushed along by a scroll then needs no
+// new render under it.
 void PopupDraw(DVAnnotHandler, DDAnnot popup, DVPageView view)
 {
   CallInEngineFrame([&] {
     YPopupAnnotBaseViewController* controller = mgr().getPopupControllerWithPageView(view, popup);
     auto* window = qobject_cast<YPopupAnnotViewController*>(controller);
-    if (!window || !window->view())
-      return;
-    if (window->view()->isHidden()) {
-      DVRect rect{};
-      GetPopupAnnotRect(view, popup, &rect);
-      DVRect gray{};
-      DVPageViewGetGrayRect(view, &gray);
-      DVRect shown{};
-      AVRectIntersect(&shown, &rect, &gray);
-      _t_DURealRect real{};
-      DVPageViewDeviceRectToView(view, &shown, &real);
-      window->renderCachedDisplay(
-          QRectF(real.left, real.top, real.right - real.left, real.bottom - real.top));
-    } else if (!window->isDisplayCached()) {
+    if (window && window->view() && !window->view()->isHidden() && !window->isDisplayCached())
       window->cacheDisplay(true);
-    }
   });
+}
+
+// The composed pictures of the pages last painted.
+struct PageLayer {
+  DVPageView view;
+  int32_t page;
+  YPopupPictureLayer layer;
+};
+constexpr size_t kMaxLayers = 4;
+std::vector<PageLayer> gLayers;
+
+QRectF viewRectOf(DVPageView view, const DVRect& device)
+{
+  _t_DURealRect real{};
+  DVPageViewDeviceRectToView(view, &device, &real);
+  return QRectF(real.left, real.top, real.right - real.left, real.bottom - real.top);
 }
 
 DUBool clickOrCursor(DDAnnot popup, DVPageView view)
@@ -256,6 +265,7 @@ void AVPageViewWillDestroyNotify(DVPageView view, void*)
       editor->onPageViewWillDestroy();
   }
   mgr().removeMapWithPageView(view);
+  std::erase_if(gLayers, [&](const PageLayer& each) { return each.view == view; });
 }
 
 // Each annotation of the authoring selection chain, with its pop-up.
@@ -354,6 +364,56 @@ void GetPopupReplyAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect)
   rect->top += offset.y();
   rect->right = rect->left + size.width();
   rect->bottom = rect->top + size.height();
+}
+
+void PopupDrawHidden(DVPageView view, int32_t page, const DVRect* area)
+{
+  YPageViewPopup* map = mgr().mapWithPageView(view);
+  QPainter* painter = YSCurrentPainter();
+  if (!map || !painter || !area)
+    return;
+  auto hiddenWindow = [](YPopupAnnotViewController* window) {
+    return window && window->view() && window->view()->isHidden() && window->isDisplayCached();
+  };
+  std::vector<YPopupPictureLayer::Picture> pictures;
+  if (std::any_of(map->popupMap().begin(), map->popupMap().end(),
+                  [&](const auto& entry) { return hiddenWindow(entry.second.data()); })) {
+    // The page's drawing order, bottom up, as its annotations are drawn.
+    std::vector<DDAnnot> annots;
+    DVPageViewGetSortAnnots(view, page, &annots);
+    DVRect gray{};
+    DVPageViewGetGrayRect(view, &gray);
+    for (auto it = annots.rbegin(); it != annots.rend(); ++it) {
+      YPageViewPopup::Entry* entry = map->find(*it);
+      YPopupAnnotViewController* window = entry ? entry->second.data() : nullptr;
+      if (!hiddenWindow(window))
+        continue;
+      DVRect rect{};
+      GetPopupAnnotRect(view, *it, &rect);
+      DVRect shown{};
+      AVRectIntersect(&shown, &rect, &gray);
+      if (!AVRectIsEmpty(&shown))
+        pictures.push_back({window->cachedDisplay(), viewRectOf(view, shown)});
+    }
+  }
+  auto layer = std::find_if(gLayers.begin(), gLayers.end(), [&](const PageLayer& each) {
+    return each.view == view && each.page == page;
+  });
+  if (pictures.empty()) {
+    if (layer != gLayers.end())
+      gLayers.erase(layer);
+    return;
+  }
+  if (layer == gLayers.end()) {
+    if (gLayers.size() >= kMaxLayers)
+      gLayers.erase(gLayers.begin());
+    gLayers.push_back({view, page, {}});
+    layer = gLayers.end() - 1;
+  }
+  painter->save();
+  painter->setClipRect(viewRectOf(view, *area), Qt::IntersectClip);
+  layer->layer.paint(*painter, pictures);
+  painter->restore();
 }
 
 bool YuIsCommentsPanelOpen(DVDoc doc)

@@ -18,6 +18,9 @@ void GetPopupAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect);
 // A reply section's rectangle inside its note window; rect is left as it
 // is when there is no such section.
 void GetPopupReplyAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect);
+// Paints the kept pictures of the page's hidden note windows that meet the
+// device area, in the page's drawing order, on the current painter.
+void PopupDrawHidden(DVPageView view, int32_t page, const DVRect* area);
 // Whether a "Comments" navigation panel of the document is on screen.
 bool YuIsCommentsPanelOpen(DVDoc doc);
 // The open test; stops at an annotation already visited, so entries

@@ -9,7 +9,6 @@
 #include "DVAPI/DVPageViewAnnot.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/YuAnnotView.h"
-#include "PageView/YSCurrentPainter.h"
 #include "PageView/YSPageView.h"
 
 #include <folvane/dd.h>
@@ -18,7 +17,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -340,17 +338,4 @@ void YPopupAnnotViewController::delayCacheDisplay()
     view_->hide();
     CallInEngineFrame([&] { YuInvalidateAnnot(popupAnnot_); });
   }
-}
-
-void YPopupAnnotViewController::renderCachedDisplay(const QRectF& rect)
-{
-  QPainter* painter = YSCurrentPainter();
-  if (cachedDisplayRep_.isNull() || !painter)
-    return;
-  painter->save();
-  painter->setOpacity(0.75);
-  const QRectF source(0, 0, rect.width() * cachedDisplayRep_.devicePixelRatioF(),
-                      rect.height() * cachedDisplayRep_.devicePixelRatioF());
-  painter->drawPixmap(rect, cachedDisplayRep_, source);
-  painter->restore();
 }

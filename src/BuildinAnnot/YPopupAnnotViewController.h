@@ -11,7 +11,6 @@
 #include <QRect>
 
 class QLabel;
-class QRectF;
 class QScrollArea;
 class QToolButton;
 class YPopupAnnotReplyViewController;
@@ -62,8 +61,6 @@ public:
 
   void cacheDisplay(bool delayed);
   void delayCacheDisplay();
-  // rect in the page view's view coordinates.
-  void renderCachedDisplay(const QRectF& rect);
   bool isDisplayCached() const { return !cachedDisplayRep_.isNull(); }
   const QPixmap& cachedDisplay() const { return cachedDisplayRep_; }
 

@@ -193,16 +193,15 @@ void YPopupMgr::repositionController(DVPageView view, DDAnnot popup,
   const QRect frame = viewportFrame(view, popup);
   if (frame == widget->geometry())
     return;
-  // A scroll moves the viewport, not the window on the page: only a window
-  // whose place on the page changed needs the page drawn again under it.
+  // The page's render holds nothing of a window: one whose place on the page
+  // changed (a clamped one, a moved one) only has its old and new areas
+  // painted again, where a hidden one's picture lies over the render.
   const QRect before = controller->pageFrame();
   if (before != placed) {
-    if (DVPageLayoutImpl* layout = impl->pageLayout()) {
-      DVRect old{};
-      layout->viewRectToDevice(QRectF(before), &old);
-      DVPageViewInvalidateRect(view, &old);
+    if (YSPageView* pageView = YSPageView::fromHandle(view)) {
+      pageView->setNeedsDisplayInRect(before);
+      pageView->setNeedsDisplayInRect(placed);
     }
-    DVPageViewInvalidateRect(view, &device);
   }
   widget->setGeometry(frame);
   controller->setPageFrame(placed);

@@ -65,6 +65,12 @@ void* AVDocGetActivePopWnd(DVDoc doc)
   return gProcs ? gProcs->activeEditor(doc) : nullptr;
 }
 
+void YuDrawHiddenPopups(DVPageView view, int32_t page, const DVRect* area)
+{
+  if (gProcs && gProcs->drawHidden)
+    CallInEngineFrame([&] { gProcs->drawHidden(view, page, area); });
+}
+
 void DVDocEndActivePopupEdit(DVDoc doc)
 {
   if (!gProcs)

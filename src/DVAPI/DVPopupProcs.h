@@ -4,6 +4,8 @@
 // nothing.
 #pragma once
 
+#include "Common/DeviceGeometry.h"
+
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
@@ -28,6 +30,9 @@ struct DVPopupProcs {
   void (*openPopupAnnot)(DVDoc doc, DDAnnot annot, int16_t open, int16_t respectCommentsPanel);
   DUBool (*annotPopupOpen)(DDAnnot annot, DVPageView view);
   void (*appendEditMenuItems)(DVPageView view, DDAnnot annot, int32_t x, int32_t y, YSMenu* menu);
+  // Paints the kept pictures of the page's hidden note windows over the
+  // device area, on the current painter in view coordinates.
+  void (*drawHidden)(DVPageView view, int32_t page, const DVRect* area);
 };
 
 // Kept by pointer; null uninstalls. Answers the previous table.
@@ -42,6 +47,9 @@ void YuClosePopup(DDAnnot popup);
 void YuCloseAllPopups(DVPageView view);
 void YuSetPopupAnnotEditFocus(DDAnnot popup, DVPageView view);
 void* AVDocGetActivePopWnd(DVDoc doc);
+// At paint time, over the page's render: a hidden window's picture is never
+// part of the render, so that moving it needs no new one.
+void YuDrawHiddenPopups(DVPageView view, int32_t page, const DVRect* area);
 // Ends the document's active note edit first, so that its text is in the
 // document before anyone asks whether to save it.
 void DVDocEndActivePopupEdit(DVDoc doc);

@@ -8,6 +8,7 @@
 #include "Common/YuAnnot.h"
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVPageViewAnnot.h"
+#include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/RipDeviceInfo.h"
 #include "Document/YSPageSource.h"
 #include "Document/YSPageViewDoc.h"
@@ -328,6 +329,7 @@ void YSPageView::drawPageAux(QPainter& painter, int64_t page, const QRectF& dirt
   LogicalPage scope(layout, page);
   DVRect area{};
   layout->viewRectToDevice(dirty, &area);
+  YuDrawHiddenPopups(handle(), int32_t(page), &area);
   if (YSPageViewProcs* procs = YSCurrentPageViewProcs())
     procs->doDraw(handle(), &area);
   drawGrid(painter, page);

@@ -26,6 +26,8 @@ struct Probe {
 extern const Probe kProbe;
 
 inline AtomFromString gAtom = nullptr;
+// The core table, for probes that call more of it than the lookups.
+inline HFT gCore = nullptr;
 
 inline DUBool init()
 {
@@ -46,6 +48,7 @@ inline DUBool handshake(uint32_t, _t_PIHandshakeData* data)
 
 inline DUBool setup(uint32_t, _t_PISetupData* data)
 {
+  gCore = data->coreHFT;
   gAtom = reinterpret_cast<AtomFromString>(data->coreHFT[5]);
   if (!kProbe.findTables(gAtom, reinterpret_cast<GetHFT>(data->coreHFT[10])))
     return 0;

@@ -8,6 +8,7 @@
 #include "CommandUI/YSCombineRecord.h"
 #include "ConvertFileProbeState.h"
 #include "PluginTables.h"
+#include "ProbeMain.h"
 
 #include <sys/stat.h>
 
@@ -101,37 +102,20 @@ void unload()
   destroyServed(gSupport, gTable, gServer);
 }
 
-DUBool handshake(uint32_t, _t_PIHandshakeData* data)
+bool findTables(probe_main::AtomFromString atom, probe_main::GetHFT getHFT)
 {
-  data->extensionName = gAtom("ConvertFileProbe");
-  data->exportHFTs = exportHFTs;
-  data->unload = unload;
-  return 1;
-}
-
-DUBool setup(uint32_t, _t_PISetupData* data)
-{
-  gAtom = entry<AtomFromString>(data->coreHFT, 5);
-  auto getHFT = entry<GetHFT>(data->coreHFT, 10);
-  gSupport = getHFT(gAtom("AcroSupport"), 0x90000);
-  gModel = getHFT(gAtom("PDModel"), 0x90000);
-  gFamily = getHFT(gAtom("QuorelView"), 1);
-  gText = getHFT(gAtom("ASExtra"), 0x90000);
-  if (!gSupport || !gModel || !gText)
-    return 0;
-  data->handshake = handshake;
-  return 1;
+  gAtom = atom;
+  gSupport = getHFT(atom("AcroSupport"), 0x90000);
+  gModel = getHFT(atom("PDModel"), 0x90000);
+  gFamily = getHFT(atom("QuorelView"), 1);
+  gText = getHFT(atom("ASExtra"), 0x90000);
+  return gSupport && gModel && gText;
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) DUBool
-PlugInMain(uint32_t, uint32_t* handshakeVersion, PISetupSDKProc* setupProc, _t_PIMainData*)
-{
-  *handshakeVersion = kPIHostVersion;
-  *setupProc = setup;
-  return 1;
-}
+const probe_main::Probe probe_main::kProbe{"ConvertFileProbe", findTables, nullptr, exportHFTs,
+                                           unload};
 
 extern "C" __attribute__((visibility("default"))) const ConvertFileProbeState*
 ConvertFileProbeGetState()

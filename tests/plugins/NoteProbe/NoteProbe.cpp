@@ -11,6 +11,7 @@
 #include "DVAPI/DVPanelRegistry.h"
 #include "NoteProbeState.h"
 #include "PluginTables.h"
+#include "ProbeMain.h"
 
 #include <folvane/du.h>
 
@@ -236,51 +237,27 @@ DUBool registerPanelAndHandler()
   return 1;
 }
 
-DUBool init()
-{
-  return 1;
-}
-
 void unload()
 {
   destroyServed(gSupport, gTable, gServer);
   gDictionary.clear();
 }
 
-DUBool handshake(uint32_t, _t_PIHandshakeData* data)
+bool findTables(probe_main::AtomFromString atom, probe_main::GetHFT getHFT)
 {
-  data->extensionName = gAtom("NoteProbe");
-  data->exportHFTs = exportHFTs;
-  data->importReplaceAndRegister = registerPanelAndHandler;
-  data->init = init;
-  data->unload = unload;
-  return 1;
-}
-
-DUBool setup(uint32_t, _t_PISetupData* data)
-{
-  gCore = data->coreHFT;
-  gAtom = entry<AtomFromString>(gCore, 5);
-  auto getHFT = entry<GetHFT>(gCore, 10);
-  gSupport = getHFT(gAtom("AcroSupport"), 0x90000);
-  gText = getHFT(gAtom("ASExtra"), 0x90000);
-  gViewer = getHFT(gAtom("ZodeDiva"), 0x90000);
-  gModel = getHFT(gAtom("PDModel"), 0x90000);
-  if (!gSupport || !gText || !gViewer || !gModel)
-    return 0;
-  data->handshake = handshake;
-  return 1;
+  gAtom = atom;
+  gCore = probe_main::gCore;
+  gSupport = getHFT(atom("AcroSupport"), 0x90000);
+  gText = getHFT(atom("ASExtra"), 0x90000);
+  gViewer = getHFT(atom("ZodeDiva"), 0x90000);
+  gModel = getHFT(atom("PDModel"), 0x90000);
+  return gSupport && gText && gViewer && gModel;
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) DUBool
-PlugInMain(uint32_t, uint32_t* handshakeVersion, PISetupSDKProc* setupProc, _t_PIMainData*)
-{
-  *handshakeVersion = kPIHostVersion;
-  *setupProc = setup;
-  return 1;
-}
+const probe_main::Probe probe_main::kProbe{"NoteProbe", findTables, registerPanelAndHandler,
+                                           exportHFTs, unload};
 
 extern "C" __attribute__((visibility("default"))) const NoteProbeState* NoteProbeGetState()
 {

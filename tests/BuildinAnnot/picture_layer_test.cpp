@@ -1,0 +1,84 @@
+// The composed pictures of hidden note windows look as the pictures drawn
+// one after the other, also after some of them moved.
+#include "BuildinAnnot/YPopupPictureLayer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QPixmap solid(QColor color)
+{
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(color);
+  return QPixmap::fromImage(image);
+}
+
+QImage page()
+{
+  QImage image(200, 150, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  return image;
+}
+
+int maxDifference(const QImage& a, const QImage& b)
+{
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                        std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return worst;
+}
+
+QImage oneByOne(const std::vector<YPopupPictureLayer::Picture>& pictures)
+{
+  QImage image = page();
+  QPainter painter(&image);
+  for (const auto& picture : pictures)
+    YPopupPictureLayer::drawPicture(painter, picture.pixmap, picture.rect);
+  return image;
+}
+
+QImage layered(YPopupPictureLayer& layer, const std::vector<YPopupPictureLayer::Picture>& pictures)
+{
+  QImage image = page();
+  QPainter painter(&image);
+  layer.paint(painter, pictures);
+  return image;
+}
+
+} // namespace
+
+TEST(PictureLayer, ComposedAsDrawnOneByOneThroughMovesAndChanges)
+{
+  std::vector<YPopupPictureLayer::Picture> pictures{
+      {solid(Qt::red), QRectF(10, 10, 60, 40)},
+      {solid(Qt::blue), QRectF(40, 30, 60, 40)},
+      // Clamped: the top left part of the picture shows.
+      {solid(Qt::green), QRectF(80, 20, 30, 20)},
+  };
+  YPopupPictureLayer layer;
+  EXPECT_LE(maxDifference(layered(layer, pictures), oneByOne(pictures)), 2);
+
+  // A picture pushed along, another moved under it: the old areas clear.
+  pictures[1].rect.translate(50, 60);
+  pictures[2].rect.translate(-20, 5);
+  EXPECT_LE(maxDifference(layered(layer, pictures), oneByOne(pictures)), 2);
+
+  // A picture gone, and one replaced by a new picture of its window.
+  pictures.erase(pictures.begin());
+  pictures[0].pixmap = solid(Qt::yellow);
+  EXPECT_LE(maxDifference(layered(layer, pictures), oneByOne(pictures)), 2);
+
+  EXPECT_EQ(maxDifference(layered(layer, {}), page()), 0);
+}
