@@ -4,8 +4,8 @@
 //   images, against drawing the same cached images undecorated with a
 //   plain QPainter;
 // - moving 200 scattered pages (every tenth) of 2,000 to the front through
-//   the organiser's page move, against raw MuPDF page-tree moves of the same
-//   pages in the same order.
+//   the organiser's page move (one batch move in the engine), against raw
+//   MuPDF page-tree moves of the same pages in the same order.
 // Medians of the runs decide.
 //
 // Targets: painting <= 16 ms and <= 1.5 x raw; moving <= 1.3 x raw.
@@ -180,13 +180,15 @@ double rawMoveMs(fz_context* ctx)
     doc = pdf_open_document(ctx, gLarge.path.c_str());
     pdf_count_pages(ctx, doc);
     const auto start = Clock::now();
-    YSOrganiserMoveOrder(movedPages(), -1, [&](int32_t after, int32_t page) {
-      const int to = after < page ? after + 1 : after;
-      pdf_obj* obj = pdf_keep_obj(ctx, pdf_lookup_page_obj(ctx, doc, page));
-      pdf_delete_page(ctx, doc, page);
-      pdf_insert_page(ctx, doc, to, obj);
+    // Ascending pages to the front: the i-th is still at its own number
+    // and lands at i.
+    const std::vector<int32_t> pages = movedPages();
+    for (size_t i = 0; i < pages.size(); ++i) {
+      pdf_obj* obj = pdf_keep_obj(ctx, pdf_lookup_page_obj(ctx, doc, pages[i]));
+      pdf_delete_page(ctx, doc, pages[i]);
+      pdf_insert_page(ctx, doc, int(i), obj);
       pdf_drop_obj(ctx, obj);
-    });
+    }
     ms = msSince(start);
   }
   fz_always(ctx)

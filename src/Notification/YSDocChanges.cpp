@@ -110,19 +110,21 @@ uint32_t flagOfPageOp(uint16_t op)
 // posted beside it would report the same change twice.
 
 // The page-set notification of a move does not say where the pages went;
-// the move's own notification, posted just before it on the same thread,
-// does.
-struct PendingMove {
+// the moves' own notifications, posted before it on the same thread, do
+// (one for each page of a batch).
+struct PendingMoves {
   DDDoc doc = nullptr;
-  int32_t after = -2;
-  int32_t first = -1;
-  int32_t last = -1;
+  std::vector<YSDocPageMove> moves;
 };
-thread_local PendingMove tPendingMove;
+thread_local PendingMoves tPendingMoves;
 
 void didMovePages(DDDoc doc, int32_t after, int32_t first, int32_t last, DUErrorCode error, void*)
 {
-  tPendingMove = error ? PendingMove{} : PendingMove{doc, after, first, last};
+  if (error)
+    return;
+  if (tPendingMoves.doc != doc)
+    tPendingMoves = PendingMoves{doc, {}};
+  tPendingMoves.moves.push_back({after, first, last});
 }
 
 void didChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUErrorCode error, void*)
@@ -131,12 +133,9 @@ void didChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUError
   if (!flags)
     return;
   YSDocChange change = pageChange(doc, flags, first, last, error);
-  if (flags == kYSDocPagesMoved && tPendingMove.doc == doc) {
-    change.moveAfter = tPendingMove.after;
-    change.movedFirst = tPendingMove.first;
-    change.movedLast = tPendingMove.last;
-  }
-  tPendingMove = {};
+  if (flags == kYSDocPagesMoved && tPendingMoves.doc == doc)
+    change.moves = std::move(tPendingMoves.moves);
+  tPendingMoves = {};
   deliver(change);
 }
 

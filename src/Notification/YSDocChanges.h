@@ -79,6 +79,15 @@ enum YSDestChangeKind : int32_t {
   kYSDestReleased = 6,
 };
 
+// One move of the engine: the pages first..last (numbered before it) now
+// follow the page that was at after (-1: the front).
+struct YSDocPageMove {
+  int32_t after = -1;
+  int32_t first = -1;
+  int32_t last = -1;
+  bool operator==(const YSDocPageMove&) const = default;
+};
+
 struct YSDocChange {
   DDDoc doc = nullptr;
   uint32_t flags = 0;
@@ -95,12 +104,9 @@ struct YSDocChange {
   // annotation's page in firstPage/lastPage (-1 when it has none); 0 for an
   // added or removed annotation.
   DUAtom annotKey = 0;
-  // kYSDocPagesMoved: the pages movedFirst..movedLast (numbered before the
-  // move) now follow the page that was at moveAfter (-1: the front). -2 and
-  // -1 when the engine did not say.
-  int32_t moveAfter = -2;
-  int32_t movedFirst = -1;
-  int32_t movedLast = -1;
+  // kYSDocPagesMoved: the engine's moves in the order made; empty when the
+  // engine did not say.
+  std::vector<YSDocPageMove> moves;
   // The outline changes: the bookmark, and for kYSDocOutlineItem the key
   // that changed.
   DDBookmark bookmark{};

@@ -144,10 +144,9 @@ void YSPageView::observeChanges(const YSDocChange& change)
       onPagesDeleted(change.firstPage, change.lastPage);
     else if (change.flags & kYSDocPagesInserted)
       onPagesInserted(change.firstPage - 1, change.lastPage - change.firstPage + 1);
-    else if ((change.flags & kYSDocPagesMoved) && change.moveAfter >= -1)
-      onPagesMoved(
-          YSGuides::moveAfterWithoutMoved(change.moveAfter, change.movedFirst, change.movedLast),
-          change.movedFirst, change.movedLast);
+    else if (change.flags & kYSDocPagesMoved)
+      for (const YSDocPageMove& m : change.moves)
+        onPagesMoved(YSGuides::moveAfterWithoutMoved(m.after, m.first, m.last), m.first, m.last);
     // Pages came, went or moved: the whole layout again.
     invalidateDrawCache();
     layout->setPdPage(nullptr);

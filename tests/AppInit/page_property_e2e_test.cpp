@@ -2,19 +2,28 @@
 // pages selected in the "Thumbnail" panel shows the tab-order page, a row
 // order chosen there is written to both pages as one undo step, and the
 // undo brings back the pages' own orders and the sheet's unspecified
-// state. A grab of the tab-order page is kept for review.
+// state. A GoTo chosen on the actions page through the link-target panel
+// lands in the open chains of both pages as one undo step. Grabs of both
+// pages are kept for review.
 #include "AppDelegate.h"
+#include "BuildinAction/YSActGoToDlg.h"
+#include "BuildinAction/YuDestination.h"
+#include "BuildinPanel/Thumbnail/ThumbPageOper.h"
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
+#include "BuildinPanel/Thumbnail/YSPageActionController.h"
 #include "BuildinPanel/Thumbnail/YSPageProperty.h"
 #include "BuildinPanel/Thumbnail/YSPageTabOrderController.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
 #include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPropertyRegistry.h"
 #include "Dialog/YSPropertyDlg.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "History/YSDocUndoList.h"
+#include "KeyboardNavigation/KeyboardNavigationButton.h"
+#include "KeyboardNavigation/KeyboardNavigationComboBox.h"
 #include "PanelOptionsItem.h"
 #include "StartedApp.h"
 #include "ViewerTestSupport.h"
@@ -56,6 +65,52 @@ void writeFixture(const std::string& path)
   DDDocClose(pd);
 }
 
+// Pages 0 and 1 selected in the "Thumbnail" panel and "PageProperty" from
+// its options menu; the sheet's state, with its dialog shown.
+YSPageProperty* showPropertiesOfFirstTwoPages(YSDoc* doc, YSPropertyDlg** dlg)
+{
+  DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Thumbnail"), 1);
+  settle();
+  YSThumbnailPanel* panel = GetThumbnailPanel(doc->dvDoc());
+  if (!panel)
+    return nullptr;
+  YSThumbnailView* thumbs = panel->thumbnailView();
+  thumbs->setThumbSelection(std::vector<int32_t>{0, 1});
+  settle();
+  EXPECT_EQ(*thumbs->getThumbSelection(), (std::vector<int32_t>{0, 1}));
+  _t_DVMenuItem properties =
+      started_app::panelOptionsItem("Thumbnail", "ThumbnailOptions", "PageProperty");
+  if (!properties || !DVMenuItemIsEnabled(properties))
+    return nullptr;
+  DVMenuItemExecute(properties);
+  settle();
+  *dlg = GetPropertyDlg(nullptr, false);
+  if (!*dlg || !(*dlg)->isVisible())
+    return nullptr;
+  return static_cast<YSPageProperty*>(DVDocGetDVProperty(doc->dvDoc(), kPagePropertyType));
+}
+
+void showTab(YSPropertyDlg* dlg, QWidget* page)
+{
+  const int tab = dlg->tabView()->indexOf(page);
+  ASSERT_GE(tab, 0);
+  dlg->tabView()->setCurrentIndex(tab);
+  settle();
+}
+
+// The page the page's open action goes to; -1 without a GoTo.
+int32_t openGoToPage(DDDoc pd, int32_t page)
+{
+  const DDAction action = GetPageAction(pd, page, 1);
+  if (!DDActionIsValid(action) ||
+      DabNameValue(DabDictGet(DDActionGetDabObj(action), DUAtomFromString("S"))) !=
+          DUAtomFromString("GoTo"))
+    return -1;
+  _t_DVDestInfo info = YuNewDestInfo();
+  YuGetDestInfoFromAction(action, pd, &info);
+  return info.pageNum;
+}
+
 } // namespace
 
 TEST(PagePropertySheet, TabOrderOfTwoSelectedPagesIsWrittenAndUndone)
@@ -71,32 +126,11 @@ TEST(PagePropertySheet, TabOrderOfTwoSelectedPagesIsWrittenAndUndone)
     ASSERT_NE(doc, nullptr);
     const DDDoc pd = doc->getPDDoc();
     ASSERT_EQ(tabsOf(pd, 1), "C");
-    DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Thumbnail"), 1);
-    settle();
-    YSThumbnailPanel* panel = GetThumbnailPanel(doc->dvDoc());
-    ASSERT_NE(panel, nullptr);
-    YSThumbnailView* thumbs = panel->thumbnailView();
-    thumbs->setThumbSelection(std::vector<int32_t>{0, 1});
-    settle();
-    ASSERT_EQ(*thumbs->getThumbSelection(), (std::vector<int32_t>{0, 1}));
-
-    _t_DVMenuItem properties =
-        started_app::panelOptionsItem("Thumbnail", "ThumbnailOptions", "PageProperty");
-    ASSERT_NE(properties, nullptr);
-    ASSERT_TRUE(DVMenuItemIsEnabled(properties));
-    DVMenuItemExecute(properties);
-    settle();
-
-    YSPropertyDlg* dlg = GetPropertyDlg(nullptr, false);
-    ASSERT_NE(dlg, nullptr);
-    EXPECT_TRUE(dlg->isVisible());
-    auto* state = static_cast<YSPageProperty*>(DVDocGetDVProperty(doc->dvDoc(), kPagePropertyType));
+    YSPropertyDlg* dlg = nullptr;
+    YSPageProperty* state = showPropertiesOfFirstTwoPages(doc, &dlg);
     ASSERT_NE(state, nullptr);
     YSPageTabOrderController* tabOrder = state->taborderPage();
-    const int tab = dlg->tabView()->indexOf(tabOrder);
-    ASSERT_GE(tab, 0);
-    dlg->tabView()->setCurrentIndex(tab);
-    settle();
+    showTab(dlg, tabOrder);
     EXPECT_TRUE(tabOrder->isEnabled());
     EXPECT_TRUE(tabOrder->radioUnspecified()->isChecked()) << "none and C differ";
     started_app::keepGrab(dlg, "page_property_taborder.png");
@@ -114,5 +148,52 @@ TEST(PagePropertySheet, TabOrderOfTwoSelectedPagesIsWrittenAndUndone)
     EXPECT_EQ(tabsOf(pd, 0), "-");
     EXPECT_EQ(tabsOf(pd, 1), "C");
     EXPECT_TRUE(tabOrder->radioUnspecified()->isChecked()) << "the sheet follows the undo";
+  });
+}
+
+TEST(PagePropertySheet, AGoToChosenThroughTheLinkTargetPanelOpensBothPagesAndIsUndone)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("goto.pdf").toStdString();
+    tessarin::test::makePdf(path, 4);
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    const DDDoc pd = doc->getPDDoc();
+    YSPropertyDlg* dlg = nullptr;
+    YSPageProperty* state = showPropertiesOfFirstTwoPages(doc, &dlg);
+    ASSERT_NE(state, nullptr);
+    YSPageActionController* actions = state->actionPage();
+    showTab(dlg, actions);
+    actions->popupTrigger()->setCurrentIndex(0); // page open
+    const int gotoRow = int(actions->types().indexOf(QString()));
+    ASSERT_GE(gotoRow, 0) << "GoTo is offered";
+    actions->popupAction()->setCurrentIndex(gotoRow);
+
+    const int64_t before = doc->undoList()->count();
+    actions->btnAdd()->click();
+    settle();
+    YSActGoToDlg* panel = YSActGoToDlg::shared();
+    ASSERT_TRUE(panel->isVisible());
+    DVPageViewGoTo(DVDocGetPageView(doc->dvDoc()), 3);
+    settle();
+    panel->setLinkButton()->click();
+    settle();
+    EXPECT_FALSE(panel->isVisible());
+
+    EXPECT_EQ(doc->undoList()->count(), before + 1);
+    EXPECT_EQ(openGoToPage(pd, 0), 3);
+    EXPECT_EQ(openGoToPage(pd, 1), 3);
+    EXPECT_EQ(openGoToPage(pd, 2), -1) << "not selected";
+    EXPECT_FALSE(actions->openVaries());
+    started_app::keepGrab(dlg, "page_property_actions.png");
+
+    ASSERT_EQ(doc->undoList()->undo(1), 1);
+    settle();
+    EXPECT_EQ(openGoToPage(pd, 0), -1);
+    EXPECT_EQ(openGoToPage(pd, 1), -1);
   });
 }

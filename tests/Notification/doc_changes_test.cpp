@@ -7,7 +7,6 @@
 
 #include <folvane/folvane.h>
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -237,17 +236,20 @@ TEST_F(DocChanges, AMoveSaysWhereThePagesWent)
   std::filesystem::copy_file(layeredPdf(), path, std::filesystem::copy_options::overwrite_existing);
   DDDoc doc = openDoc(path);
   ASSERT_NE(doc, nullptr);
-  std::vector<std::array<int32_t, 3>> moves;
+  std::vector<std::vector<YSDocPageMove>> changes;
   {
     YSDocChangeSubscription subscription = YSDocChanges::observe(doc, [&](const YSDocChange& c) {
       if (c.flags == kYSDocPagesMoved)
-        moves.push_back({c.moveAfter, c.movedFirst, c.movedLast});
+        changes.push_back(c.moves);
     });
     DDDocMovePage(doc, 2, 0);
     DDDocMovePage(doc, -1, 2);
+    // A batch is one change carrying each of its moves.
+    const int32_t pages[] = {1, 2};
+    DDDocMovePages(doc, -1, pages, 2);
   }
-  using Move = std::array<int32_t, 3>;
-  EXPECT_EQ(moves, (std::vector<Move>{{2, 0, 0}, {-1, 2, 2}}));
+  using Moves = std::vector<YSDocPageMove>;
+  EXPECT_EQ(changes, (std::vector<Moves>{{{2, 0, 0}}, {{-1, 2, 2}}, {{-1, 1, 1}, {0, 2, 2}}}));
   DDDocClose(doc);
 }
 

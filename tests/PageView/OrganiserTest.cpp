@@ -29,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 
 using namespace tessarin::test;
 
@@ -125,23 +124,6 @@ protected:
   std::unique_ptr<OneDocument> registry_;
   qint64 clickTime_ = 100000;
 };
-
-TEST(OrganiserMoveOrder, LeavesTheMovedPagesInOrderAfterTheTarget)
-{
-  for (const MoveCase& c : kMoves) {
-    std::vector<int32_t> doc(8);
-    std::iota(doc.begin(), doc.end(), 0);
-    // A page goes after the page that was at after before it left.
-    YSOrganiserMoveOrder(c.pages, c.target, [&doc](int32_t after, int32_t page) {
-      const int32_t anchor = after < 0 ? -1 : doc[after];
-      const int32_t moved = doc[page];
-      doc.erase(doc.begin() + page);
-      const auto at = anchor < 0 ? doc.begin() : std::find(doc.begin(), doc.end(), anchor) + 1;
-      doc.insert(at, moved);
-    });
-    EXPECT_EQ(doc, c.order) << "target " << c.target;
-  }
-}
 
 TEST(OrganiserMoveOrder, DropSpotsThatMoveNothing)
 {

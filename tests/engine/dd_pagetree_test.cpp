@@ -159,6 +159,62 @@ TEST(DdPageTree, MovesAndTheirNotifications)
   DDDocClose(doc);
 }
 
+TEST(DdPageTree, BatchMovesPostEachStepAndOneChange)
+{
+  const std::string dir = makeScratchFolder("dd-batch");
+  struct Case {
+    std::vector<int32_t> pages;
+    int32_t after;
+    std::vector<int> expected;
+    Log posts;
+  };
+  const std::vector<Case> cases = {
+      {{2, 5},
+       3,
+       {1, 2, 4, 3, 6, 5, 7, 8},
+       {"19 3 2 2", "20 3 2 2 0", "19 3 5 5", "20 3 5 5 0", "24 3 2 5 0"}},
+      {{3, 4},
+       -1,
+       {4, 5, 1, 2, 3, 6, 7, 8},
+       {"19 -1 3 3", "20 -1 3 3 0", "19 0 4 4", "20 0 4 4 0", "24 3 0 4 0"}},
+      {{3, 5}, 5, {1, 2, 3, 5, 4, 6, 7, 8}, {"19 4 3 3", "20 4 3 3 0", "24 3 3 4 0"}},
+      {{0, 7}, 7, {2, 3, 4, 5, 6, 7, 1, 8}, {"19 6 0 0", "20 6 0 0 0", "24 3 0 6 0"}},
+      {{3, 4, 5}, 4, {1, 2, 3, 4, 5, 6, 7, 8}, {}}, // already in place: no posts
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(k);
+    DDDoc doc = openDoc(makePdf(dir + "/b" + n(int32_t(k)) + ".pdf", 8));
+    const auto original = ids(doc);
+    DDPage held = DDDocAcquirePage(doc, c.pages.back());
+    Recorder r(doc);
+    DDDocMovePages(doc, c.after, c.pages.data(), int32_t(c.pages.size()));
+    EXPECT_EQ(order(doc, original), c.expected);
+    EXPECT_EQ(r.take(), c.posts);
+    EXPECT_EQ(DabObjGetID(DDDocGetPageObjByNum(doc, DDPageGetNumber(held))),
+              original[c.pages.back()])
+        << "a held record follows its page";
+    DDPageRelease(held);
+    DDDocClose(doc);
+  }
+
+  // Lists that are not ascending, pages or targets outside: refused whole.
+  DDDoc doc = openDoc(makePdf(dir + "/bad.pdf", 4));
+  const auto original = ids(doc);
+  Recorder r(doc);
+  const std::vector<std::pair<std::vector<int32_t>, int32_t>> refused = {
+      {{2, 1}, 0}, {{1, 1}, 0}, {{1, 4}, 0}, {{-1}, 0}, {{1}, 4}, {{1}, -2}};
+  for (const auto& [pages, after] : refused)
+    EXPECT_EQ(raisedCode([&] { DDDocMovePages(doc, after, pages.data(), int32_t(pages.size())); }),
+              DU_ERR_BAD_PARAMETER);
+  EXPECT_EQ(raisedCode([&] { DDDocMovePages(doc, 0, nullptr, 1); }), DU_ERR_BAD_PARAMETER);
+  DDDocMovePages(doc, 0, nullptr, 0); // nothing to move
+  EXPECT_TRUE(r.take().empty());
+  EXPECT_EQ(order(doc, original), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(DDDocGetFlags(doc) & DD_DOC_NEEDS_FULL_SAVE);
+  DDDocClose(doc);
+}
+
 TEST(DdPageTree, DeletesAndTheirNotifications)
 {
   const std::string dir = makeScratchFolder("dd-delete");

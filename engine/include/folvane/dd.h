@@ -401,6 +401,11 @@ FOLVANE_API void DDDocDeletePages(DDDoc doc, int32_t first, int32_t last, const 
 /* Moves page to follow the page that was at after (-1 = to the front);
  * after == page changes nothing. Posts 19, 20, 24 (3). */
 FOLVANE_API void DDDocMovePage(DDDoc doc, int32_t after, int32_t page);
+/* Moves count pages (ascending numbers before the move) so that they follow,
+ * in that order, the last unlisted page at or before after (-1 = to the
+ * front). Posts 19 and 20 for each page that changes place, as the
+ * single-page move it amounts to, then 24 (3) once. */
+FOLVANE_API void DDDocMovePages(DDDoc doc, int32_t after, const int32_t* pages, int32_t count);
 
 /* ======== pages ======== */
 /* Owned: release with DDPageRelease (counted; the same record per page). */

@@ -307,6 +307,62 @@ void insertPages(DDDoc dstHandle, int32_t after, DDDoc srcHandle, int32_t first,
     DURaise(code);
 }
 
+// One single-page move: `page` goes to index `to`, the page following the
+// one that was at `after`.
+struct MoveStep {
+  int after;
+  int page;
+  int to;
+};
+
+// The single-page moves that make a batch's order: those at or before the
+// target from the last, each just before the one placed after it; then
+// those after it from the first, each after the one placed before it.
+std::vector<MoveStep> batchSteps(int32_t after, const int32_t* pages, int32_t count)
+{
+  std::vector<MoveStep> steps;
+  const int t = after < 0 ? -1 : after;
+  const int32_t* split = std::upper_bound(pages, pages + count, t);
+  int f = t;
+  for (const int32_t* p = split; p != pages; f = f <= 0 ? -1 : f - 1) {
+    --p;
+    if (*p != f)
+      steps.push_back({f, *p, f < *p ? f + 1 : f});
+  }
+  int g = t;
+  for (const int32_t* p = split; p != pages + count; ++p, g = g < 0 ? 0 : g + 1)
+    if (g + 1 != *p)
+      steps.push_back({g, *p, g < *p ? g + 1 : g});
+  return steps;
+}
+
+// Does one step between its 19 and 20 and answers its error; the page
+// index is left for the caller to finish.
+DUErrorCode movePostingStep(_t_DDDocRec& rec, const MoveStep& step)
+{
+  const DDDoc doc = static_cast<DDDoc>(&rec);
+  notify::post<NTF_DDDocWillMovePagesProc>(NTF_DDDocWillMovePages, doc, step.after, step.page,
+                                           step.page);
+  fz_context* ctx = core::threadContext();
+  pdf_document* pdf = rec.pdf;
+  invalidatePageIndex(rec);
+  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
+    pdf_obj* obj = pdf_keep_obj(c, pdf_lookup_page_obj(c, pdf, step.page));
+    fz_try(c)
+    {
+      // Its new parent may not hand down what the old one did.
+      pdf_flatten_inheritable_page_items(c, obj);
+      pdf_delete_page(c, pdf, step.page);
+      pdf_insert_page(c, pdf, step.to, obj);
+    }
+    fz_always(c) pdf_drop_obj(c, obj);
+    fz_catch(c) fz_rethrow(c);
+  });
+  notify::post<NTF_DDDocDidMovePagesProc>(NTF_DDDocDidMovePages, doc, step.after, step.page,
+                                          step.page, code);
+  return code;
+}
+
 } // namespace
 
 extern "C" {
@@ -466,27 +522,49 @@ void DDDocMovePage(DDDoc doc, int32_t after, int32_t page)
     DURaise(DU_ERR_BAD_PARAMETER);
   if (after == page)
     return;
-  const int to = after < page ? after + 1 : after;
-  notify::post<NTF_DDDocWillMovePagesProc>(NTF_DDDocWillMovePages, doc, after, page, page);
-  fz_context* ctx = core::threadContext();
-  pdf_document* pdf = rec.pdf;
-  invalidatePageIndex(rec);
-  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
-    pdf_obj* obj = pdf_keep_obj(c, pdf_lookup_page_obj(c, pdf, page));
-    fz_try(c)
-    {
-      pdf_flatten_inheritable_page_items(c, obj);
-      pdf_delete_page(c, pdf, page);
-      pdf_insert_page(c, pdf, to, obj);
-    }
-    fz_always(c) pdf_drop_obj(c, obj);
-    fz_catch(c) fz_rethrow(c);
-  });
+  const MoveStep step{after, page, after < page ? after + 1 : after};
+  const DUErrorCode code = movePostingStep(rec, step);
   finishEdit(rec);
-  notify::post<NTF_DDDocDidMovePagesProc>(NTF_DDDocDidMovePages, doc, after, page, page, code);
   if (code)
     DURaise(code);
-  postPagesChanged(rec, DD_PAGE_OP_MOVED, std::min(page, to), std::max(page, to), 0);
+  postPagesChanged(rec, DD_PAGE_OP_MOVED, std::min(page, step.to), std::max(page, step.to), 0);
+}
+
+// The listed pages (ascending, numbered before the move) follow, in list
+// order, the last unlisted page at or before `after` (-1: the front). Every
+// page that changes place is one single-page move posting its own 19 and
+// 20, so listeners that follow blocks of pages stay exact; the page index
+// is rebuilt and 24 (3, lowest, highest affected) posted once for them all.
+// A failing step raises after the moves before it, which stay.
+void DDDocMovePages(DDDoc doc, int32_t after, const int32_t* pages, int32_t count)
+{
+  _t_DDDocRec& rec = checkedDoc(doc);
+  DocLock lock = lockDoc(rec);
+  if (count <= 0)
+    return;
+  const int total = indexedPageCount(rec);
+  if (!pages || after < DD_BEFORE_FIRST_PAGE || after >= total)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  for (int32_t k = 0; k < count; ++k)
+    if (pages[k] < 0 || pages[k] >= total || (k > 0 && pages[k] <= pages[k - 1]))
+      DURaise(DU_ERR_BAD_PARAMETER);
+  const std::vector<MoveStep> steps = batchSteps(after, pages, count);
+  if (steps.empty())
+    return;
+  DUErrorCode code = 0;
+  int lo = total, hi = -1;
+  for (const MoveStep& step : steps) {
+    code = movePostingStep(rec, step);
+    if (code)
+      break;
+    lo = std::min({lo, step.page, step.to});
+    hi = std::max({hi, step.page, step.to});
+  }
+  finishEdit(rec);
+  if (hi >= 0)
+    postPagesChanged(rec, DD_PAGE_OP_MOVED, lo, hi, 0);
+  if (code)
+    DURaise(code);
 }
 
 } // extern "C"
