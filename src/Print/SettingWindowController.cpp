@@ -18,6 +18,7 @@
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoSecurity.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
+#include "Print/PageFormatBooklet.h"
 #include "Print/PaperLayout.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -86,7 +88,11 @@ SettingWindowController::~SettingWindowController()
 
 void SettingWindowController::SetPrintData(const PrintInfo& info)
 {
-  m_PrintData = std::make_unique<PrintInfo>(info);
+  // The panels keep the record's address.
+  if (m_PrintData)
+    *m_PrintData = info;
+  else
+    m_PrintData = std::make_unique<PrintInfo>(info);
 }
 
 const PrintInfo& SettingWindowController::GetPrintData() const
@@ -143,6 +149,9 @@ void SettingWindowController::windowDidLoad()
   UpdatePrintData();
   RefreshPrinterInfo();
   InitPrintRange();
+  bookletPanel_ = PageFormatBooklet::create(m_PrintData.get(), this);
+  (new QVBoxLayout(handlingTab(PrintInfo::kBookletPanel)))->addWidget(bookletPanel_);
+  bookletPanel_->InitPrintData();
   InitPrintAsImage();
   InitPrintHandling();
   if (m_bPrintPackage) {
@@ -273,13 +282,22 @@ void SettingWindowController::OnPageHandleModeChanged(int32_t index)
     SetSizeType(index);
     return;
   }
+  if (info.pageSizeType == PrintInfo::kBookletPanel)
+    bookletPanel_->Deactivated();
   info.pageSizeType = index;
   info.zoomType = kPanelZoomTypes[index];
   const bool keepRotation = index == PrintInfo::kSizePanel || index == PrintInfo::kSheetPanel;
   SetZoomState(keepRotation, info.rangeType == PrintInfo::kAllPages ||
                                  info.rangeType == PrintInfo::kCustomRanges);
   SetSizeType(index);
+  if (index == PrintInfo::kBookletPanel)
+    bookletPanel_->Activated();
   buildKeyViewLoop();
+  recomputeLayout();
+}
+
+void SettingWindowController::OnPrintDataChanged(QObject*)
+{
   recomputeLayout();
 }
 
@@ -345,6 +363,8 @@ void SettingWindowController::GatherEditingValue()
     copysCtrl->controlTextDidEndEditing();
   if (m_editingPageRange)
     rangeTextDidEndEditing();
+  if (bookletPanel_)
+    bookletPanel_->GatherEditingValue();
 }
 
 void SettingWindowController::noteAndFocus(const char* key, QWidget* field)
