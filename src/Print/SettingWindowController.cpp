@@ -19,6 +19,7 @@
 #include "DocInfo/YDocInfoSecurity.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
 #include "Print/PageFormatBooklet.h"
+#include "Print/PageFormatMultiple.h"
 #include "Print/PaperLayout.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
@@ -149,6 +150,8 @@ void SettingWindowController::windowDidLoad()
   UpdatePrintData();
   RefreshPrinterInfo();
   InitPrintRange();
+  multiplePanel_ = PageFormatMultiple::create(m_PrintData.get(), this);
+  (new QVBoxLayout(handlingTab(PrintInfo::kSheetPanel)))->addWidget(multiplePanel_);
   bookletPanel_ = PageFormatBooklet::create(m_PrintData.get(), this);
   (new QVBoxLayout(handlingTab(PrintInfo::kBookletPanel)))->addWidget(bookletPanel_);
   bookletPanel_->InitPrintData();
@@ -290,6 +293,8 @@ void SettingWindowController::OnPageHandleModeChanged(int32_t index)
   SetZoomState(keepRotation, info.rangeType == PrintInfo::kAllPages ||
                                  info.rangeType == PrintInfo::kCustomRanges);
   SetSizeType(index);
+  if (index == PrintInfo::kSheetPanel)
+    multiplePanel_->Activated();
   if (index == PrintInfo::kBookletPanel)
     bookletPanel_->Activated();
   buildKeyViewLoop();
@@ -363,7 +368,9 @@ void SettingWindowController::GatherEditingValue()
     copysCtrl->controlTextDidEndEditing();
   if (m_editingPageRange)
     rangeTextDidEndEditing();
-  if (bookletPanel_)
+  if (m_PrintData->pageSizeType == PrintInfo::kSheetPanel && multiplePanel_)
+    multiplePanel_->GatherEditingValue();
+  if (m_PrintData->pageSizeType == PrintInfo::kBookletPanel && bookletPanel_)
     bookletPanel_->GatherEditingValue();
 }
 

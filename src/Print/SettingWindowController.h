@@ -20,6 +20,7 @@
 class CStepper;
 class KeyboardNavigationPanel;
 class PageFormatBooklet;
+class PageFormatMultiple;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -70,6 +71,7 @@ public:
   // A page-handling panel changed the record.
   void OnPrintDataChanged(QObject* sender) override;
   PageFormatBooklet* bookletPanel() const { return bookletPanel_; }
+  PageFormatMultiple* multiplePanel() const { return multiplePanel_; }
 
   // Actions.
   void OnClickOK();
@@ -204,7 +206,8 @@ private:
   DDDoc m_pdDoc;
   bool m_bPrintPackage;
   std::unique_ptr<PrintInfo> m_PrintData;
-  // Shown in the booklet tab, which owns it.
+  // Shown in their tabs, which own them.
+  PageFormatMultiple* multiplePanel_ = nullptr;
   PageFormatBooklet* bookletPanel_ = nullptr;
   bool m_editingPageRange = false;
   std::shared_ptr<PrintContext> printContext;

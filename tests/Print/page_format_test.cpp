@@ -1,8 +1,10 @@
 // The page-handling panels of the print dialog, typed into with real keys.
 #include "Print/PageFormatBooklet.h"
+#include "Print/PageFormatMultiple.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintRanges.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -92,4 +94,32 @@ TEST(PageFormatBooklet, NewRangesReclampTheSheetsWhenTheBookletIsShownAgain)
   EXPECT_EQ(info.bookletSheetFrom, 1);
   EXPECT_EQ(info.bookletSheetTo, 1);
   EXPECT_EQ(panel->editSheetsTo->text(), QStringLiteral("1"));
+}
+
+TEST(PageFormatMultiple, RowsAndColumnsAreTypedOnlyForTheCustomChoice)
+{
+  PrintInfo info = pages(10);
+  Changes changes;
+  std::unique_ptr<PageFormatMultiple> panel(PageFormatMultiple::create(&info, &changes));
+  for (int style = 0; style <= PageFormatMultiple::kCustomStyle; ++style) {
+    SCOPED_TRACE(style);
+    panel->listPagesPerSheet->setCurrentIndex(style);
+    emit panel->listPagesPerSheet->activated(style);
+    EXPECT_EQ(info.sheetStyle, style);
+    const bool custom = style == PageFormatMultiple::kCustomStyle;
+    EXPECT_EQ(panel->editPagesRows->isEnabled(), custom);
+    EXPECT_EQ(panel->editPagesCols->isEnabled(), custom);
+  }
+  // Held within 1 to 99 while typed.
+  retype(*panel->editPagesRows, QStringLiteral("150"));
+  retype(*panel->editPagesCols, QStringLiteral("0"));
+  EXPECT_EQ(info.sheetRows, 99);
+  EXPECT_EQ(info.sheetCols, 1);
+  // Another choice leaves them as they were.
+  panel->listPagesPerSheet->setCurrentIndex(1);
+  emit panel->listPagesPerSheet->activated(1);
+  panel->GatherEditingValue();
+  EXPECT_EQ(info.sheetRows, 99);
+  EXPECT_EQ(info.sheetCols, 1);
+  EXPECT_EQ(info.sheetStyle, 1);
 }
