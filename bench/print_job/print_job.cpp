@@ -5,6 +5,7 @@
 // the peak memory of the image job.
 #include "BenchMemory.h"
 #include "BenchPdf.h"
+#include "BenchSheets.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/MemoryPrinterSource.h"
 #include "Print/PrintContext.h"
@@ -42,25 +43,6 @@ struct Fixture {
 };
 Fixture gFixture;
 
-struct NoSubmit : PrintJobSubmitter {
-  bool Submit(const QString&, const PrintJobOptions&) override { return true; }
-};
-
-std::shared_ptr<PrintContext> fileContext(const std::string& path, int dpi)
-{
-  auto source = std::make_unique<MemoryPrinterSource>();
-  PrinterRecord p;
-  p.id = p.name = QStringLiteral("Bench");
-  p.isDefault = true;
-  p.resolutions = {dpi};
-  p.outputResolution = dpi;
-  source->printers.push_back(p);
-  std::shared_ptr<PrintContext> context(
-      PrintContext::Create(nullptr, std::move(source), std::make_unique<NoSubmit>()));
-  context->SetPrintToFile(QString::fromStdString(path));
-  return context;
-}
-
 void runJob(const std::string& path, int pages, bool asImage)
 {
   PrintInfo settings;
@@ -73,26 +55,6 @@ void runJob(const std::string& path, int pages, bool asImage)
   job->SetMultiFiles(false);
   job->Print(gFixture.doc, settings, fileContext(path, asImage ? kImageDpi : 72));
   FreePDFPrintInstance();
-}
-
-void placeDirectly(const std::string& path, int pages)
-{
-  _t_DDPrintParams p{};
-  p.size = sizeof p;
-  p.matrix[0] = p.matrix[3] = 1;
-  p.flags = 0x100C000 | 0x800;
-  DDSheetWriter w = DDSheetWriterOpen(path.c_str());
-  const float device[6] = {1, 0, 0, 1, 0, 0};
-  for (int i = 0; i < pages; ++i) {
-    DDPage page = DDDocAcquirePage(gFixture.doc, i);
-    // Clipped to the crop box, as the job clips every page to its printed area.
-    DDPageGetCropBox(page, &p.clip);
-    DDSheetWriterBeginSheet(w, kPageWidth, kPageHeight, device);
-    DDSheetWriterPlacePage(w, page, &p);
-    DDSheetWriterEndSheet(w);
-    DDPageRelease(page);
-  }
-  DDSheetWriterClose(w);
 }
 
 // The same bands the job renders, handed to the sheet writer directly.
@@ -165,7 +127,7 @@ void BM_SheetWriterDirect(benchmark::State& state)
 {
   for (auto _ : state) {
     reopenFixture(state);
-    placeDirectly(gFixture.folder + "/direct.pdf", kPages);
+    placePagesDirectly(gFixture.doc, gFixture.folder + "/direct.pdf", kPages);
   }
 }
 
@@ -236,22 +198,12 @@ private:
 
 void setUp()
 {
-  char tmpl[] = "/tmp/tessarin-bench-XXXXXX";
-  gFixture.folder = mkdtemp(tmpl);
-  if (CoreLibInitMac("", nullptr, (gFixture.folder + "/engine").c_str()) > 0) {
-    std::fprintf(stderr, "engine init failed\n");
-    std::exit(1);
-  }
-  std::vector<std::string> contents;
-  for (int i = 0; i < kPages; ++i)
-    contents.push_back(pageContent(i, 60, 40));
-  gFixture.docPath = gFixture.folder + "/pages.pdf";
-  std::ofstream(gFixture.docPath, std::ios::binary) << buildPdf(contents);
+  gFixture.folder = startEngineWithPages(kPages, gFixture.docPath);
   openFixture();
   // One untimed pass of each side first: whichever ran first would otherwise
   // pay alone for growing the heap and loading fonts and glyph caches.
   runJob(gFixture.folder + "/job.pdf", kPages, false);
-  placeDirectly(gFixture.folder + "/direct.pdf", kPages);
+  placePagesDirectly(gFixture.doc, gFixture.folder + "/direct.pdf", kPages);
   runJob(gFixture.folder + "/job-image.pdf", kImagePages, true);
   bandsDirectly(gFixture.folder + "/raw-image.pdf", kImagePages);
 }

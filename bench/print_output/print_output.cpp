@@ -6,6 +6,7 @@
 // (target: 1.1x).
 #include "BenchMemory.h"
 #include "BenchPdf.h"
+#include "BenchSheets.h"
 #include "Print/PSContext.h"
 
 #include <folvane/ddsheet.h>
@@ -88,17 +89,7 @@ void writeRaw(const std::string& path, int pages)
 
 void setUp()
 {
-  char tmpl[] = "/tmp/tessarin-bench-XXXXXX";
-  gFixture.folder = mkdtemp(tmpl);
-  if (CoreLibInitMac("", nullptr, (gFixture.folder + "/engine").c_str()) > 0) {
-    std::fprintf(stderr, "engine init failed\n");
-    std::exit(1);
-  }
-  std::vector<std::string> contents;
-  for (int i = 0; i < kPages; ++i)
-    contents.push_back(pageContent(i, 60, 40));
-  gFixture.docPath = gFixture.folder + "/pages.pdf";
-  std::ofstream(gFixture.docPath, std::ios::binary) << buildPdf(contents);
+  gFixture.folder = startEngineWithPages(kPages, gFixture.docPath);
   DUPathName p = DUPathFromPlatformPath(gFixture.docPath.c_str());
   gFixture.doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
   DUFileSysReleasePath(DUGetDefaultFileSys(), p);

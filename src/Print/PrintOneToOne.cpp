@@ -251,7 +251,12 @@ void CYPDFPrint::DoPrint(DDPage page, const _t_DURealMatrix& m, const _t_DUFixed
   const float paperW = context_->PageFormatGetWidth(), paperH = context_->PageFormatGetHeight();
 
   if (!settings_.printAsImage && highPrint) {
-    context_->CGContextClipToRect(CRectToCGRect(wholePaper(paperW, paperH)));
+    // PostScript bands are opaque across the paper: clipped to where this
+    // page lands, they leave the pages beside it on the sheet as they were.
+    tagRECT area = Util_MxRt(m, clip);
+    if (!area.IntersectWith(wholePaper(paperW, paperH)))
+      area = wholePaper(paperW, paperH);
+    context_->CGContextClipToRect(CRectToCGRect(area));
     _t_DDPrintParams p{};
     p.size = sizeof p;
     std::copy_n(&m.a, 6, p.matrix);

@@ -18,6 +18,8 @@
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoSecurity.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
+#include "Print/PageFormatBooklet.h"
+#include "Print/PageFormatMultiple.h"
 #include "Print/PaperLayout.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -86,7 +89,11 @@ SettingWindowController::~SettingWindowController()
 
 void SettingWindowController::SetPrintData(const PrintInfo& info)
 {
-  m_PrintData = std::make_unique<PrintInfo>(info);
+  // The panels keep the record's address.
+  if (m_PrintData)
+    *m_PrintData = info;
+  else
+    m_PrintData = std::make_unique<PrintInfo>(info);
 }
 
 const PrintInfo& SettingWindowController::GetPrintData() const
@@ -143,6 +150,11 @@ void SettingWindowController::windowDidLoad()
   UpdatePrintData();
   RefreshPrinterInfo();
   InitPrintRange();
+  multiplePanel_ = PageFormatMultiple::create(m_PrintData.get(), this);
+  (new QVBoxLayout(handlingTab(PrintInfo::kSheetPanel)))->addWidget(multiplePanel_);
+  bookletPanel_ = PageFormatBooklet::create(m_PrintData.get(), this);
+  (new QVBoxLayout(handlingTab(PrintInfo::kBookletPanel)))->addWidget(bookletPanel_);
+  bookletPanel_->InitPrintData();
   InitPrintAsImage();
   InitPrintHandling();
   if (m_bPrintPackage) {
@@ -273,13 +285,24 @@ void SettingWindowController::OnPageHandleModeChanged(int32_t index)
     SetSizeType(index);
     return;
   }
+  if (info.pageSizeType == PrintInfo::kBookletPanel)
+    bookletPanel_->Deactivated();
   info.pageSizeType = index;
   info.zoomType = kPanelZoomTypes[index];
   const bool keepRotation = index == PrintInfo::kSizePanel || index == PrintInfo::kSheetPanel;
   SetZoomState(keepRotation, info.rangeType == PrintInfo::kAllPages ||
                                  info.rangeType == PrintInfo::kCustomRanges);
   SetSizeType(index);
+  if (index == PrintInfo::kSheetPanel)
+    multiplePanel_->Activated();
+  if (index == PrintInfo::kBookletPanel)
+    bookletPanel_->Activated();
   buildKeyViewLoop();
+  recomputeLayout();
+}
+
+void SettingWindowController::OnPrintDataChanged(QObject*)
+{
   recomputeLayout();
 }
 
@@ -345,6 +368,10 @@ void SettingWindowController::GatherEditingValue()
     copysCtrl->controlTextDidEndEditing();
   if (m_editingPageRange)
     rangeTextDidEndEditing();
+  if (m_PrintData->pageSizeType == PrintInfo::kSheetPanel && multiplePanel_)
+    multiplePanel_->GatherEditingValue();
+  if (m_PrintData->pageSizeType == PrintInfo::kBookletPanel && bookletPanel_)
+    bookletPanel_->GatherEditingValue();
 }
 
 void SettingWindowController::noteAndFocus(const char* key, QWidget* field)

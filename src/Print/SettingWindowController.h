@@ -5,6 +5,7 @@
 #pragma once
 
 #include "KeyboardNavigation/KeyboardNavigationWindowController.h"
+#include "Print/PrintDataDelegate.h"
 #include "Print/PrintSettingWindow.h"
 #include "Print/Utility/CIntegerInputControl.h"
 
@@ -18,6 +19,8 @@
 
 class CStepper;
 class KeyboardNavigationPanel;
+class PageFormatBooklet;
+class PageFormatMultiple;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -32,7 +35,8 @@ struct _t_PageRange;
 
 class SettingWindowController final : public KeyboardNavigationWindowController,
                                       public PrintSettingWindow,
-                                      public CIntegerInputDelegate {
+                                      public CIntegerInputDelegate,
+                                      public PrintDataDelegate {
   Q_OBJECT
 
 public:
@@ -64,6 +68,10 @@ public:
   int dpiTopSpacing() const { return dpiTopCons_; }
 
   void onIntegerInputValueChanged(int32_t value, int32_t tag) override;
+  // A page-handling panel changed the record.
+  void OnPrintDataChanged(QObject* sender) override;
+  PageFormatBooklet* bookletPanel() const { return bookletPanel_; }
+  PageFormatMultiple* multiplePanel() const { return multiplePanel_; }
 
   // Actions.
   void OnClickOK();
@@ -198,6 +206,9 @@ private:
   DDDoc m_pdDoc;
   bool m_bPrintPackage;
   std::unique_ptr<PrintInfo> m_PrintData;
+  // Shown in their tabs, which own them.
+  PageFormatMultiple* multiplePanel_ = nullptr;
+  PageFormatBooklet* bookletPanel_ = nullptr;
   bool m_editingPageRange = false;
   std::shared_ptr<PrintContext> printContext;
   CIntegerInputControl* copysCtrl = nullptr;

@@ -3,6 +3,7 @@
 
 #include "Common/LocalizedString.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
+#include "Print/SettingWidgets.h"
 #include "Print/Utility/CNumberFormatters.h"
 #include "Print/Utility/CStepper.h"
 
@@ -20,52 +21,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace SettingWidgets;
+
 namespace {
-
-QString localized(const char* key)
-{
-  return LocalizedString::Lookup(QLatin1String(key));
-}
-
-// A button or box title shows "&" as written, not as a shortcut mark.
-QString title(const char* key)
-{
-  return localized(key).replace(u'&', QLatin1String("&&"));
-}
-
-template <class W> W* named(W* widget, const char* name)
-{
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-QLabel* label(const char* key, const char* name)
-{
-  return named(new QLabel(localized(key)), name);
-}
-
-QCheckBox* checkBox(const char* key, const char* name)
-{
-  return named(new QCheckBox(title(key)), name);
-}
-
-QRadioButton* radio(const char* key, const char* name)
-{
-  return named(new QRadioButton(title(key)), name);
-}
-
-QGroupBox* box(const char* key, const char* name)
-{
-  return named(new QGroupBox(title(key)), name);
-}
-
-QComboBox* popUp(std::initializer_list<const char*> keys, const char* name)
-{
-  auto* list = named(new QComboBox, name);
-  for (const char* key : keys)
-    list->addItem(localized(key));
-  return list;
-}
 
 // An on/off mode button with its tool tip.
 QPushButton* modeButton(const char* key, const char* name)

@@ -7,6 +7,7 @@
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/MemoryPrinterSource.h"
+#include "Print/PageFormatBooklet.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
 #include "Print/PrintInfo.h"
@@ -381,3 +382,26 @@ TEST_F(PrintDialog, WithoutPrintersARequestOpensOnPrintingToAFile)
 }
 
 } // namespace
+
+TEST_F(PrintDialog, TheBookletSheetsFollowTheRangesWhenItsPanelIsShownAgain)
+{
+  DDDoc doc = open(10);
+  const Outcome out = run(doc, [](SettingWindowController& d) {
+    PageFormatBooklet* booklet = d.bookletPanel();
+    ASSERT_NE(booklet, nullptr);
+    d.btnBookletMode->click();
+    EXPECT_EQ(booklet->editSheetsTo->text(), QStringLiteral("3"));
+    d.btnSizeMode->click();
+    d.radioRangeCustom->click();
+    retype(d.editRangeCustom, "9-4");
+    QTest::keyClick(d.editRangeCustom, Qt::Key_Return);
+    d.btnBookletMode->click();
+    EXPECT_EQ(booklet->editSheetsTo->text(), QStringLiteral("2"));
+    retype(booklet->editSheetsFrom, "2");
+    d.btnOK->click();
+  });
+  ASSERT_EQ(out.answer, 1);
+  EXPECT_EQ(out.info.pageSizeType, PrintInfo::kBookletPanel);
+  EXPECT_EQ(out.info.bookletSheetFrom, 2);
+  EXPECT_EQ(out.info.bookletSheetTo, 2);
+}

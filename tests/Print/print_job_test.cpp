@@ -29,6 +29,7 @@
 #include "../Viewer/DocApiFakes.h"
 #include "EngineTestEnv.h"
 #include "Fixtures.h"
+#include "InkBoxes.h"
 #include "PrintedSheets.h"
 
 #include <folvane/dd.h>
@@ -179,8 +180,16 @@ protected:
     PrintBridgeProcs procs;
     procs.printerSource = [this] { return onePrinter(printerInstalled); };
     procs.makeContext = [this] {
+      auto source = onePrinter(outputOpens);
+      // Printing to a file, the printer writes PostScript as well.
+      for (PrinterRecord& p : source->printers) {
+        p.postScript = !toFile.empty();
+        p.languageLevel = QStringLiteral("3");
+      }
       auto context = std::shared_ptr<PrintContext>(PrintContext::Create(
-          nullptr, onePrinter(outputOpens), std::make_unique<RecordingSubmitter>(printer)));
+          nullptr, std::move(source), std::make_unique<RecordingSubmitter>(printer)));
+      if (!toFile.empty())
+        context->SetPrintToFile(QString::fromStdString(toFile));
       context->NSPrintInfo()->copies = deviceCopies;
       context->NSPrintInfo()->paperWidth = paperWidth;
       if (landscape) {
@@ -253,6 +262,8 @@ protected:
   int32_t deviceCopies = 1;
   double paperWidth = PrintSessionInfo().paperWidth;
   bool landscape = false;
+  // Set: the job writes this PDF or PostScript file instead.
+  std::string toFile;
   std::vector<DVDoc> willPrint, didPrint;
   std::function<void(DVDoc)> onWill, onDid;
 
@@ -632,6 +643,31 @@ TEST_F(PrintRequest, AJobThatFailsAfterItsOutputOpenedSaysWhy)
   }
 }
 
+// The dialog's choices for several pages per sheet and for booklets.
+std::function<void(PrintInfo&)> sheet(int32_t style, int32_t order)
+{
+  return [=](PrintInfo& info) {
+    info.zoomType = 5;
+    info.pageSizeType = PrintInfo::kSheetPanel;
+    info.sheetStyle = style;
+    info.pageOrder = order;
+  };
+}
+
+std::function<void(PrintInfo&)> booklet(int32_t binding, int32_t from, int32_t to, int32_t subset,
+                                        bool reverse = false)
+{
+  return [=](PrintInfo& info) {
+    info.zoomType = 7;
+    info.pageSizeType = PrintInfo::kBookletPanel;
+    info.bookletBinding = binding;
+    info.bookletSheetFrom = from;
+    info.bookletSheetTo = to;
+    info.bookletSubset = subset;
+    info.reverse = reverse;
+  };
+}
+
 } // namespace
 
 TEST_F(PrintRequest, SeveralPagesPerSheetAndBooklets)
@@ -642,26 +678,6 @@ TEST_F(PrintRequest, SeveralPagesPerSheetAndBooklets)
     bool landscape;
     std::function<void(PrintInfo&)> edit;
     Sheets want;
-  };
-  const auto sheet = [](int32_t style, int32_t order) {
-    return [=](PrintInfo& info) {
-      info.zoomType = 5;
-      info.pageSizeType = PrintInfo::kSheetPanel;
-      info.sheetStyle = style;
-      info.pageOrder = order;
-    };
-  };
-  const auto booklet = [](int32_t binding, int32_t from, int32_t to, int32_t subset,
-                          bool reverse = false) {
-    return [=](PrintInfo& info) {
-      info.zoomType = 7;
-      info.pageSizeType = PrintInfo::kBookletPanel;
-      info.bookletBinding = binding;
-      info.bookletSheetFrom = from;
-      info.bookletSheetTo = to;
-      info.bookletSubset = subset;
-      info.reverse = reverse;
-    };
   };
   const Case cases[] = {
       {"4-up", 7, false, sheet(1, 0), {"1 2 3 4", "5 6 7"}},
@@ -684,6 +700,47 @@ TEST_F(PrintRequest, SeveralPagesPerSheetAndBooklets)
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_EQ(printer.jobs[0], c.want);
   }
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
+TEST_F(PrintRequest, PostScriptSheetsInkWhereThePdfSheetsDo)
+{
+  struct Case {
+    const char* name;
+    int pages;
+    bool landscape;
+    std::function<void(PrintInfo&)> edit;
+    size_t sheets;
+  };
+  const Case cases[] = {
+      {"2-up turned", 2, false, sheet(0, 0), 1},
+      {"booklet", 5, true, booklet(0, 1, 2, 0), 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    landscape = c.landscape;
+    DVDoc doc = openPages(c.pages);
+    dialog.edit = c.edit;
+    const int width = c.landscape ? 792 : 612, height = c.landscape ? 612 : 792;
+    std::vector<QRect> boxes[2];
+    for (const char* kind : {"pdf", "ps"}) {
+      toFile = folder + "/" + c.name + "." + kind;
+      DVDocDoPrint(doc);
+      boxes[kind[1] == 's'] =
+          inkBoxes(toFile, folder, (std::string(c.name) + "-" + kind).c_str(), width, height);
+    }
+    ASSERT_EQ(boxes[0].size(), c.sheets);
+    ASSERT_EQ(boxes[1].size(), c.sheets);
+    for (size_t i = 0; i < c.sheets; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_FALSE(boxes[0][i].isEmpty());
+      EXPECT_NEAR(boxes[0][i].left(), boxes[1][i].left(), 2);
+      EXPECT_NEAR(boxes[0][i].top(), boxes[1][i].top(), 2);
+      EXPECT_NEAR(boxes[0][i].right(), boxes[1][i].right(), 2);
+      EXPECT_NEAR(boxes[0][i].bottom(), boxes[1][i].bottom(), 2);
+    }
+  }
+  EXPECT_TRUE(printer.jobs.empty());
   EXPECT_TRUE(alerts.shown.empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "EngineTestEnv.h"
 #include "Fixtures.h"
+#include "InkBoxes.h"
 
 #include <folvane/ddsheet.h>
 #include <folvane/folvane.h>
@@ -137,41 +138,6 @@ std::unique_ptr<PrintContext> context(PrintSessionInfo* info,
   return ctx;
 }
 
-int run(const QString& program, const QStringList& args)
-{
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(60000))
-    return -1;
-  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-// The bounding box of the dark pixels of each page Ghostscript renders.
-std::vector<QRect> inkBoxes(const std::string& file, const std::string& folder, const char* tag)
-{
-  const QString pattern = QString::fromStdString(folder + "/" + tag + "-%d.png");
-  EXPECT_EQ(run(QStringLiteral("gs"),
-                {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                 QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pnggray"),
-                 QStringLiteral("-r36"), QStringLiteral("-dDEVICEWIDTHPOINTS=612"),
-                 QStringLiteral("-dDEVICEHEIGHTPOINTS=792"), QStringLiteral("-dFIXEDMEDIA"),
-                 QStringLiteral("-sOutputFile=") + pattern, QString::fromStdString(file)}),
-            0);
-  std::vector<QRect> boxes;
-  for (int i = 1;; ++i) {
-    const QImage image(QString(pattern).replace(QStringLiteral("%d"), QString::number(i)));
-    if (image.isNull())
-      break;
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (qGray(image.pixel(x, y)) < 128)
-          box |= QRect(x, y, 1, 1);
-    boxes.push_back(box);
-  }
-  return boxes;
-}
-
 std::string ascii(DDWord w)
 {
   char bytes[512];
@@ -231,8 +197,9 @@ TEST(PrintOutputTest, PdfAndPostScriptFilesCarryTheSameSheets)
     ASSERT_TRUE(runJob(*ctx, src.page));
   }
 
-  EXPECT_EQ(run(QStringLiteral("qpdf"), {QStringLiteral("--check"), QString::fromStdString(pdf)}),
-            0);
+  EXPECT_EQ(
+      runProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), QString::fromStdString(pdf)}),
+      0);
   DDDoc out = openDoc(pdf);
   ASSERT_EQ(DDDocGetNumPages(out), 2);
   for (int32_t i = 0; i < 2; ++i) {
@@ -257,10 +224,11 @@ TEST(PrintOutputTest, PdfAndPostScriptFilesCarryTheSameSheets)
   EXPECT_NEAR(full.at("Omega").x(), 400, 1.5);
   DDDocClose(out);
 
-  EXPECT_EQ(run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dBATCH"),
-                                       QStringLiteral("-dNOPAUSE"), QStringLiteral("-dSAFER"),
-                                       QStringLiteral("-dNODISPLAY"), QString::fromStdString(ps)}),
-            0);
+  EXPECT_EQ(
+      runProgram(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dBATCH"),
+                                        QStringLiteral("-dNOPAUSE"), QStringLiteral("-dSAFER"),
+                                        QStringLiteral("-dNODISPLAY"), QString::fromStdString(ps)}),
+      0);
   const auto pdfBoxes = inkBoxes(pdf, src.folder, "pdf");
   const auto psBoxes = inkBoxes(ps, src.folder, "ps");
   ASSERT_EQ(pdfBoxes.size(), 2u);

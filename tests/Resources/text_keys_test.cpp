@@ -164,7 +164,11 @@ TEST(ImageNames, EveryImageTheCodeNamesIsShippedAndDraws)
     }
   });
   EXPECT_GT(names.size(), 80u);
+  // A text key may end in a number that reads like an image size.
+  const QJsonObject texts = englishTable();
   for (const auto& [name, file] : names) {
+    if (texts.contains(name))
+      continue;
     const QString svg = QStringLiteral(TESSARIN_SHARE "/images/") + name + QStringLiteral(".svg");
     const QImage image(svg);
     EXPECT_FALSE(image.isNull()) << "no image " << name.toStdString() << " (" << file.toStdString()

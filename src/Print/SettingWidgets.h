@@ -1,0 +1,33 @@
+// The print dialog's controls made from text keys and named for lookup.
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QWidget;
+
+namespace SettingWidgets {
+
+QString localized(const char* key);
+// A button or box title shows "&" as written, not as a shortcut mark.
+QString title(const char* key);
+
+template <class W> W* named(W* widget, const char* name)
+{
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+QLabel* label(const char* key, const char* name);
+QCheckBox* checkBox(const char* key, const char* name);
+QRadioButton* radio(const char* key, const char* name);
+QGroupBox* box(const char* key, const char* name);
+QComboBox* popUp(std::initializer_list<const char*> keys, const char* name);
+
+} // namespace SettingWidgets
