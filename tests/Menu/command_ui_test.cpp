@@ -66,8 +66,8 @@ TEST_F(CommandSetUp, RunsItsStepsInOrderAndAppendsTheBasicButtons)
                          "InitReadOutLoudToolButtons"}));
   // The basic buttons first, then the ten Pages buttons, the 19 view and
   // five full-screen buttons, the eight edit buttons, the three create
-  // buttons and the six read-aloud buttons.
-  ASSERT_EQ(YSToolBar::shared().getNumButtons(), before + 3 + 10 + 19 + 5 + 8 + 3 + 6);
+  // buttons, the 14 arrange buttons and the six read-aloud buttons.
+  ASSERT_EQ(YSToolBar::shared().getNumButtons(), before + 3 + 10 + 19 + 5 + 8 + 3 + 14 + 6);
   const char* names[] = {"Basic_HandTool", "Basic_SelectTool", "Basic_SnapshotTool",
                          "Pages_Insert"};
   for (int i = 0; i < 4; ++i)
@@ -78,6 +78,8 @@ TEST_F(CommandSetUp, RunsItsStepsInOrderAndAppendsTheBasicButtons)
   const char* create[] = {"NewDocFromCombineAll", "NewFromFile", "Scan"};
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 45 + i)->getName(), create[i]);
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 48)->getName(), "AuthSelect::AlignLeft");
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 62)->getName(), "ReadCurrPage");
   EXPECT_EQ(button("Basic_HandTool")->getLabelText(), QStringLiteral("Hand"));
   EXPECT_EQ(button("Basic_SelectTool")->getHelpText(), QStringLiteral("Select Tool"));
   _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "Basic_HandTool");
