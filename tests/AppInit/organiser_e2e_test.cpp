@@ -27,6 +27,8 @@
 #include "PageView/YSPageView.h"
 #include "PageView/YSPageViewMenus.h"
 #include "StartedApp.h"
+
+#include "HeldInput.h"
 #include "UIFrame/YSFrameController.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
@@ -53,15 +55,7 @@ namespace {
 
 using started_app::settle;
 
-class HeldKeys : public DVInputState {
-public:
-  HeldKeys() { DVSetInputState(this); }
-  ~HeldKeys() override { DVSetInputState(nullptr); }
-  Qt::KeyboardModifiers keyboardModifiers() const override { return modifiers; }
-  Qt::MouseButtons mouseButtons() const override { return buttons; }
-  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-  Qt::MouseButtons buttons = Qt::NoButton;
-};
+using HeldKeys = HeldInput;
 
 // Page widths tell the pages' original numbers.
 std::vector<int32_t> pageOrder(DDDoc pd)

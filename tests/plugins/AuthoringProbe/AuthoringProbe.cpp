@@ -1,12 +1,15 @@
 // The authoring probe: an authoring handler of its own type for square
 // annotations, registered through "ZodeDiva" entry 1028. It moves an
 // annotation by setting its rectangle through "PDModel" and records each
-// move as an undo record of the document, so arranging is undoable.
+// move as an undo record of the document, so arranging is undoable. A copy
+// keeps a square's size; a paste makes a new square of that size.
 #include "Common/DeviceGeometry.h"
 #include "DVAPI/DVAuthHandler.h"
 #include "History/DVUndoHandler.h"
 #include "PluginTables.h"
 #include "ProbeMain.h"
+
+#include <folvane/dd.h>
 
 namespace {
 
@@ -98,6 +101,40 @@ DDAnnot moveObj(DVDoc doc, DDAnnot annot, int32_t, const _t_DUFixedRect* rect, D
   return annot;
 }
 
+// What a copy keeps of a square: its size.
+struct Copied {
+  DUFixed width;
+  DUFixed height;
+};
+
+void* copyObj(YSAuthCopyData*, DVAuthObj obj)
+{
+  _t_DUFixedRect r{};
+  getRect(obj->annot, &r);
+  const DUFixed height = r.top > r.bottom ? r.top - r.bottom : r.bottom - r.top;
+  return new Copied{r.right - r.left, height};
+}
+
+// A new square with its top-left at (x, y), added to the node.
+DUBool pasteObj(DVDoc doc, void* data, DUFixed x, DUFixed y, DVAuthSelect node)
+{
+  const auto* copied = static_cast<const Copied*>(data);
+  const int32_t pageNum = viewer<int32_t (*)(DVAuthSelect)>(1037)(node);
+  const DDDoc pdDoc = viewer<DDDoc (*)(DVDoc)>(48)(doc);
+  DDPage page = model<DDPage (*)(DDDoc, int32_t)>(83)(pdDoc, pageNum);
+  if (!page)
+    return 0;
+  const _t_DUFixedRect rect{x, y, x + copied->width, y - copied->height};
+  const DDAnnot annot = model<DDAnnot (*)(DDPage, int32_t, DUAtom, const _t_DUFixedRect*)>(162)(
+      page, DD_ANNOT_INDEX_END, gAtomOf("Square"), &rect);
+  model<void (*)(DDPage)>(84)(page);
+  DVAuthSelect one = viewer<DVAuthSelect (*)(DVDoc, DDAnnot, int32_t)>(1030)(doc, annot, pageNum);
+  if (!one)
+    return 0;
+  viewer<void (*)(DVAuthSelect, DVAuthSelect)>(1040)(node, one);
+  return 1;
+}
+
 // Every square annotation of the page in one node.
 DVAuthSelect selectAllOnPage(DVDoc doc, int32_t pageNum)
 {
@@ -129,6 +166,9 @@ DUBool registerHandler()
   h.OffsetObjRect = offsetRect;
   h.MoveObj = moveObj;
   h.SelectAllOnPage = selectAllOnPage;
+  h.CopyObj = copyObj;
+  h.ReleaseCopyData = [](void* data) { delete static_cast<Copied*>(data); };
+  h.PasteObj = pasteObj;
   viewer<void (*)(const _t_DVAuthHandler*)>(1028)(&h);
   return 1;
 }
