@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocumentRegistry.h"
 #include "History/YSDocUndoList.h"
 
 #include <folvane/folvane.h>
@@ -49,4 +50,23 @@ private:
   DDDoc doc_;
   DDWordFinder finder_ = nullptr;
   std::unique_ptr<YSDocUndoList> undos_;
+};
+
+// A registry of the one document *doc points at, so that viewer-layer code
+// that looks documents up finds it.
+class BenchOneDocRegistry final : public DVDocumentRegistry {
+public:
+  explicit BenchOneDocRegistry(const std::unique_ptr<BenchDoc>* doc) : doc_(doc) {}
+  DVDoc currentDocument() const override { return DVDocFromImpl(doc_->get()); }
+  int32_t numDocs() const override { return 1; }
+  DVDoc documentAt(int32_t index) const override
+  {
+    return index == 0 ? DVDocFromImpl(doc_->get()) : nullptr;
+  }
+  QString filePath(DVDoc) const override { return {}; }
+  DVDoc packageDocOf(DVDoc) const override { return nullptr; }
+  DVDoc hostingPackageOf(DVDoc) const override { return nullptr; }
+
+private:
+  const std::unique_ptr<BenchDoc>* doc_;
 };

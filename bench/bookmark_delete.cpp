@@ -9,7 +9,6 @@
 
 #include "BuildinPanel/Bookmark/BookmarkNotify.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
-#include "DVAPI/DVDocumentRegistry.h"
 #include "History/YSDocUndoList.h"
 
 #include <folvane/folvane.h>
@@ -32,21 +31,7 @@ BenchDocument gFiles;
 DDDoc gPdDoc = nullptr;
 std::unique_ptr<BenchDoc> gDoc;
 
-// The one open document, so that the panel and the undo records find it.
-class OneDocRegistry final : public DVDocumentRegistry {
-public:
-  DVDoc currentDocument() const override { return DVDocFromImpl(gDoc.get()); }
-  int32_t numDocs() const override { return 1; }
-  DVDoc documentAt(int32_t index) const override
-  {
-    return index == 0 ? DVDocFromImpl(gDoc.get()) : nullptr;
-  }
-  QString filePath(DVDoc) const override { return {}; }
-  DVDoc packageDocOf(DVDoc) const override { return nullptr; }
-  DVDoc hostingPackageOf(DVDoc) const override { return nullptr; }
-};
-
-OneDocRegistry gRegistry;
+BenchOneDocRegistry gRegistry(&gDoc);
 
 DDBookmark root()
 {

@@ -2,13 +2,8 @@
 // against a raw loop that takes each page's word list once, in one run, each side on
 // a freshly opened document. Counter: ratio (script / raw, target <= 2).
 #include "../BenchQtMain.h"
-#include "DVAPI/DVAppPrefs.h"
-#include "DVAPI/DVOutsideTables.h"
-#include "EScriptEngine.h"
+#include "../BenchScriptEngine.h"
 #include "EScriptRuntime.h"
-#include "EScriptTable.h"
-#include "JavaScript/ESHFT.h"
-#include "JavaScript/JSInit.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -24,25 +19,7 @@ namespace {
 
 constexpr int kPages = 20;
 
-DUText textFromUtf8(const char* bytes, int32_t length)
-{
-  return DUTextFromSizedEncoded(bytes, length, 2);
-}
-
-const char* textGetUtf8(DUText text)
-{
-  return DUTextGetEncoded(text, 2);
-}
-
 BenchDocument gFile;
-
-DDDoc openDoc(const std::string& path)
-{
-  DUPathName p = DUPathFromPlatformPath(path.c_str());
-  DDDoc doc = DDDocOpen(p, nullptr, nullptr, 0);
-  DUFileSysReleasePath(nullptr, p);
-  return doc;
-}
 
 size_t rawLoop(DDDoc doc)
 {
@@ -75,21 +52,10 @@ void ScriptWords(benchmark::State& state)
 {
   const std::string& path = gFile.path;
   std::array<void*, kESHFTCount> table{};
-  EScriptImports imports;
-  imports.atomFromString = &DUAtomFromString;
-  imports.atomGetString = &DUAtomGetString;
-  imports.textFromUtf8 = &textFromUtf8;
-  imports.textGetUtf8 = &textGetUtf8;
-  imports.prefBool = &DVAppGetPrefBool;
-  imports.prefInt = &DVAppGetPrefInt;
-  EScriptRuntime::shared().setImports(imports);
-  EScriptFillTable(table.data());
-  gESHFT = table.data();
-  const ESHFTView* es = ESHFTGetView(gESHFT);
-  InitBuildinJS();
+  const ESHFTView* es = bench_script::start(table);
   double scriptSeconds = 0, rawSeconds = 0, warmSeconds = 0;
   for (auto _ : state) {
-    DDDoc doc = openDoc(path);
+    DDDoc doc = bench_script::openDoc(path);
     es->createObject(es->globalContext(nullptr), DUAtomFromString("Doc"), "doc", es->globalObject(),
                      &doc);
     auto t0 = std::chrono::steady_clock::now();
@@ -101,7 +67,7 @@ void ScriptWords(benchmark::State& state)
     warmSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     EScriptRuntime::shared().dropDocument(doc);
     DDDocClose(doc);
-    doc = openDoc(path);
+    doc = bench_script::openDoc(path);
     auto t2 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(rawLoop(doc));
     auto t3 = std::chrono::steady_clock::now();

@@ -102,6 +102,18 @@ ESObject Args::toObject(int32_t i) const
   return es().valueToObject(cx_, at(i));
 }
 
+DDDoc Preamble(ESContext cx, ESObject object, int32_t argc, ESValue* argv,
+               std::initializer_list<const char*> names, Args& args,
+               std::optional<Permission> permission)
+{
+  if (!args.read(cx, argc, argv, names))
+    return nullptr;
+  DDDoc doc = JSDocOf(cx, object);
+  if (!doc || (permission && !PermRequest(doc, permission->what, permission->operation)))
+    return nullptr;
+  return doc;
+}
+
 bool CheckPrivileged(ESContext cx, ESObject object, Privileged list)
 {
   switch (list) {
@@ -164,6 +176,29 @@ void ClearUndos(DDDoc doc)
 {
   if (DVDoc viewer = DVDocFromDDDoc(doc))
     DVDocClearUndos(viewer);
+}
+
+Page::Page(DDDoc doc, int32_t index)
+{
+  CallInEngineFrame([&] { page_ = DDDocAcquirePage(doc, index); });
+}
+
+Page::~Page()
+{
+  if (page_)
+    CallInEngineFrame([&] { DDPageRelease(page_); });
+}
+
+const void* PrivateOfClass(ESContext cx, ESObject object, const char* className)
+{
+  if (!object || !es().objectClass || es().objectClass(cx, object) != DUAtomFromString(className))
+    return nullptr;
+  return es().getPrivate(cx, object);
+}
+
+std::optional<std::string> PDFText(ESContext cx, const Args& args, int32_t i)
+{
+  return JSValueToPDFText(cx, args.at(i));
 }
 
 ESValue NumberArray(ESContext cx, const std::vector<double>& numbers)

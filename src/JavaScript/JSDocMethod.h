@@ -42,6 +42,17 @@ private:
   int32_t count_ = 0;
 };
 
+// The preamble of a method: its arguments read, then its document and,
+// for a method that asks one, the permission (what, operation). Null when
+// any of them fails.
+struct Permission {
+  int32_t what;
+  int32_t operation;
+};
+DDDoc Preamble(ESContext cx, ESObject object, int32_t argc, ESValue* argv,
+               std::initializer_list<const char*> names, Args& args,
+               std::optional<Permission> permission = std::nullopt);
+
 enum class Privileged { BC, BCM, BCA, BCAM };
 // Whether the document's current event is one of the list's pairs.
 bool CheckPrivileged(ESContext cx, ESObject object, Privileged list);
@@ -63,6 +74,26 @@ int32_t FixedToInt(DUFixed f);
 // After a structural change older page records would undo onto the wrong
 // page: the page commands clear the list as well.
 void ClearUndos(DDDoc doc);
+
+// One page held for the length of a call; null when it cannot be had.
+class Page {
+public:
+  Page(DDDoc doc, int32_t index);
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+  ~Page();
+  DDPage get() const { return page_; }
+
+private:
+  DDPage page_ = nullptr;
+};
+
+// The private data of an object passed in, only when the object is of the
+// class: any other object's first word is no handle of ours.
+const void* PrivateOfClass(ESContext cx, ESObject object, const char* className);
+
+// The PDF text bytes of argument i; none when it has no text.
+std::optional<std::string> PDFText(ESContext cx, const Args& args, int32_t i);
 
 // Array helpers for results.
 ESValue NumberArray(ESContext cx, const std::vector<double>& numbers);

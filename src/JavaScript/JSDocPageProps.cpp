@@ -17,6 +17,7 @@ namespace JSDocPageProps {
 namespace {
 
 using JSDocMethod::Args;
+using JSDocMethod::Page;
 
 const char kInvalidArgType[] = "IDS_DOC_JSMSG_INVALIDARGTYPE";
 const char kInvalidArgValue[] = "IDS_DOC_JSMSG_INVALIDARGVALUE";
@@ -33,26 +34,6 @@ DUAtom atom(const char* name)
 {
   return DUAtomFromString(name);
 }
-
-// One page held for the length of a call.
-class Page {
-public:
-  Page(DDDoc doc, int32_t index)
-  {
-    CallInEngineFrame([&] { page_ = DDDocAcquirePage(doc, index); });
-  }
-  Page(const Page&) = delete;
-  Page& operator=(const Page&) = delete;
-  ~Page()
-  {
-    if (page_)
-      CallInEngineFrame([&] { DDPageRelease(page_); });
-  }
-  DDPage get() const { return page_; }
-
-private:
-  DDPage page_ = nullptr;
-};
 
 // A single page number from argument 0 (refused: 0), checked against n.
 bool onePage(const Args& args, int32_t n, int32_t* page)

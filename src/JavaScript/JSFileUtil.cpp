@@ -9,7 +9,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVAppMail.h"
-#include "DVAPI/DVPanelRegistry.h"
+#include "DVAPI/DVAttachmentPanels.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -363,18 +363,9 @@ int64_t SetContent(DabObj source, DabObj dict, DabDoc doc, DabObj attributes)
   return ok ? count : 0;
 }
 
-namespace {
-
-DUBool ReloadAttachPanelEnum(DVPanelView, void*)
-{
-  return 1;
-}
-
-} // namespace
-
 void ReloadAttachPanel(DVDoc doc)
 {
-  DVDocEnumNavigationPanel(doc, DUAtomFromString("Attachment"), 0, &ReloadAttachPanelEnum, nullptr);
+  DVDocReLoadAttachments(doc);
 }
 
 void OpenNonPDF(DVDoc, const char*, int32_t) {}
