@@ -488,6 +488,8 @@ void CYPreviewWnd::DrawPage(const tagRECT& area, const tagRECT& target, int32_t 
     return;
   _DrawPage(page, *painter_, m, clip, viewRect.top);
   ++drawn_.pagesRendered;
+  drawn_.renderedPages.push_back(page);
+  drawn_.rendered.push_back(clip);
 }
 
 CYPreviewWnd::Placed CYPreviewWnd::placePage(const tagRECT& rect, int32_t page, bool autoRotate,

@@ -28,6 +28,8 @@ public:
     QString infoText, zoomText;
     int32_t cellsAcross = 0, cellsDown = 0;
     int32_t pagesRendered = 0; // cached pass only
+    std::vector<int32_t> renderedPages;
+    std::vector<tagRECT> rendered; // where each rendered page went
     int32_t placeholders = 0;
     int32_t blocks = 0;
     std::vector<int32_t> pages; // the sheet's pages in cell order

@@ -110,6 +110,13 @@ void PreviewView::paintEvent(QPaintEvent*)
   realDrawRect(context, false);
 }
 
+void PreviewView::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  if (!m_previewImage.isNull())
+    Invalidate();
+}
+
 void PreviewView::mousePressEvent(QMouseEvent* event)
 {
   QWidget::mousePressEvent(event);

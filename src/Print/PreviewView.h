@@ -43,6 +43,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The cached picture is made again at the new size.
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void prepareDrawRect();
