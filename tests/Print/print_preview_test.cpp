@@ -4,6 +4,7 @@
 // TESSARIN_PREVIEW_GRABS names.
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
+#include "Print/CTilePageWnd.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/CYPreviewWnd.h"
 #include "Print/PaperLayout.h"
@@ -20,6 +21,8 @@
 #include <folvane/dd.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -342,4 +345,41 @@ TEST_F(PrintPreview, CustomRangesPreviewTheSheetsTheJobPrints)
   const std::vector<int64_t> printed = CYPDFPrint::PageList(info);
   EXPECT_EQ(std::vector<int64_t>(previewed.begin(), previewed.end()), printed);
   EXPECT_EQ(printed, (std::vector<int64_t>{2, 0, 0, 1}));
+}
+
+TEST_F(PrintPreview, ATileShowsOverlapMarksOnlyWhereItHasNeighbours)
+{
+  DDDoc doc = open(1, 3000, 3000);
+  struct Case {
+    const char* name;
+    int32_t cutMarks;
+    bool labels;
+    int32_t col, row;
+    int32_t bars;
+  };
+  const Case cases[] = {
+      // Two bars at each corner, four more on each side with a neighbour.
+      {"middle tile", 1, false, 1, 1, 8 + 4 * 4},
+      {"corner tile", 1, false, 0, 0, 8 + 2 * 4},
+      {"eastern corner tile", 2, false, 2, 2, 16 + 2 * 4},
+      {"labels without marks", 0, true, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintInfo info = record(doc);
+    info.zoomType = 4;
+    info.cutMarks = c.cutMarks;
+    info.tileLabels = c.labels;
+    info.tileOverlap = 0.5f;
+    CYPreviewWnd preview;
+    preview.Set(doc, &info, &host);
+    const PrintDCInfo_s dc = paper(200, 250);
+    CTilePageWnd tile;
+    tile.Create(&preview, 0, 3, 3, c.col, c.row, false, &dc, nullptr, nullptr);
+    const tagRECT size = CTilePageWnd::GetWndRect(dc, {});
+    QImage image(int(size.right), int(size.top), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    tile.OnPaint(painter, size);
+    EXPECT_EQ(tile.markBars(), c.bars);
+  }
 }
