@@ -59,6 +59,14 @@ inline std::string startEngineWithPages(int pages, std::string& docPath)
   return folder;
 }
 
+inline DDDoc openPdf(const std::string& path)
+{
+  DUPathName p = DUPathFromPlatformPath(path.c_str());
+  DDDoc doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
+  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
+  return doc;
+}
+
 void placePagesDirectly(DDDoc doc, const std::string& path, int pages)
 {
   _t_DDPrintParams p{};

@@ -84,14 +84,6 @@ double fileSize(const std::string& path)
   return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) : -1;
 }
 
-DDDoc openPdf(const std::string& path)
-{
-  DUPathName p = DUPathFromPlatformPath(path.c_str());
-  DDDoc doc = DDDocOpen(p, DUGetDefaultFileSys(), nullptr, 1);
-  DUFileSysReleasePath(DUGetDefaultFileSys(), p);
-  return doc;
-}
-
 int32_t sheetsIn(const std::string& path)
 {
   DDDoc doc = openPdf(path);

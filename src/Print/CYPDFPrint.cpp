@@ -19,6 +19,7 @@
 #include "Print/CCloseDocEvent.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
+#include "Print/PrintPageBox.h"
 #include "Print/PrintPath.h"
 #include "Print/PrintPrivate.h"
 #include "Print/PrintRanges.h"
@@ -126,15 +127,10 @@ void CYPDFPrint::Print(DDDoc doc, const PrintInfo& settings, std::shared_ptr<Pri
     }
   }
 
-  viewRotation_ = 0;
-  viewRect_ = {0, 0, 0, 0};
   DVDoc viewerDoc = DVDocFromDDDoc(doc);
-  if (DVPageView view = viewerDoc ? DVDocGetPageView(viewerDoc) : nullptr) {
-    viewRotation_ = DVPageViewGetRotate(view);
-    DVRect aperture{};
-    DVPageViewGetAperture(view, &aperture);
-    DVPageViewDeviceRectToPage(view, &aperture, &viewRect_);
-  }
+  const PrintPageBox::ViewState view = PrintPageBox::ViewOf(doc);
+  viewRotation_ = view.rotation;
+  viewRect_ = view.visible;
   settings_ = settings;
   context_ = context;
   dialogContext_ = context;

@@ -64,15 +64,11 @@ PageFormatMultiple::PageFormatMultiple(PrintInfo* data, PrintDataDelegate* deleg
           &PageFormatMultiple::OnPagesPerSheetChanged);
   connect(listPageOrder, qOverload<int>(&QComboBox::activated), this,
           &PageFormatMultiple::OnPageOrderChanged);
-  const std::pair<QCheckBox*, bool PrintInfo::*> checks[] = {
-      {chkPrintPageBorder, &PrintInfo::printBorder},
-      {chkAutoRotateAndCenter, &PrintInfo::autoRotateCenter},
-      {chkRemoveMargins, &PrintInfo::removeMargin}};
-  for (const auto& [box, field] : checks)
-    connect(box, &QCheckBox::clicked, this, [this, field = field](bool on) {
-      m_PrintData->*field = on;
-      changed();
-    });
+  bindChecks(m_PrintData,
+             {{chkPrintPageBorder, &PrintInfo::printBorder},
+              {chkAutoRotateAndCenter, &PrintInfo::autoRotateCenter},
+              {chkRemoveMargins, &PrintInfo::removeMargin}},
+             [this] { changed(); });
   UpdatePrintData();
 }
 

@@ -1,9 +1,11 @@
 // One page per sheet, and the placement and output of a page that every
 // page-handling mode shares.
 #include "Common/EngineFrame.h"
+#include "Common/PageImage.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintContext.h"
 #include "Print/PrintDataUtil.h"
+#include "Print/PrintPageBox.h"
 #include "Print/PrintStatusPanelController.h"
 
 #include <folvane/dd.h>
@@ -45,15 +47,6 @@ _t_DURealMatrix concat(const _t_DURealMatrix& m1, const _t_DURealMatrix& m2)
   return {m2.a * m1.a + m2.b * m1.c,        m2.a * m1.b + m2.b * m1.d,
           m2.c * m1.a + m2.d * m1.c,        m2.c * m1.b + m2.d * m1.d,
           m2.h * m1.a + m2.v * m1.c + m1.h, m2.h * m1.b + m2.v * m1.d + m1.v};
-}
-
-_t_DUFixedRect intersectFixed(const _t_DUFixedRect& a, const _t_DUFixedRect& b)
-{
-  _t_DUFixedRect r{std::max(a.left, b.left), std::min(a.top, b.top), std::min(a.right, b.right),
-                   std::max(a.bottom, b.bottom)};
-  if (r.left >= r.right || r.bottom >= r.top)
-    return {0, 0, 0, 0};
-  return r;
 }
 
 // The orientations differ: a quarter turn back.
@@ -141,28 +134,7 @@ PagePlacement PlacePage_1v1(const PagePlacementInput& in, const PrintInfo& setti
 // settings ask.
 _t_DUFixedRect CYPDFPrint::printedArea(DDPage page) const
 {
-  _t_DUFixedRect crop{};
-  DDPageGetCropBox(page, &crop);
-  if (settings_.rangeType == PrintInfo::kCurrentView) {
-    crop.left = std::max(crop.left, viewRect_.left);
-    crop.bottom = std::max(crop.bottom, viewRect_.bottom);
-    crop.right = std::min(crop.right, viewRect_.right);
-    crop.top = std::min(crop.top, viewRect_.top);
-  }
-  if (settings_.removeMargin) {
-    _t_DUFixedRect box{};
-    DDPageGetBBox(page, &box);
-    _t_DUFixedRect annots{};
-    const int16_t rotation = static_cast<int16_t>((DDPageGetRotate(page) + viewRotation_) % 360);
-    if (DDPageGetAnnotsBBox(page, PrintDataUtil::GetPrintContentType(settings_.content), rotation,
-                            &annots))
-      box = {std::min(box.left, annots.left), std::max(box.top, annots.top),
-             std::max(box.right, annots.right), std::min(box.bottom, annots.bottom)};
-    const _t_DUFixedRect both = intersectFixed(box, crop);
-    if (both.right > both.left)
-      crop = both;
-  }
-  return crop;
+  return PrintPageBox::PrintedBox(page, settings_, {viewRotation_, viewRect_});
 }
 
 bool CYPDFPrint::GetPageInfo(DDPage page, float* w, float* h, _t_DURealMatrix* m, int32_t* rotation)
@@ -210,7 +182,7 @@ void CYPDFPrint::DrawPage_1v1(int32_t pageNumber, bool enlarge, bool shrink, con
                                      floatToFixed(std::max(inPage.top, inPage.bottom)),
                                      floatToFixed(std::max(inPage.left, inPage.right)),
                                      floatToFixed(std::min(inPage.top, inPage.bottom))};
-    const _t_DUFixedRect clip = intersectFixed(paperInPage, printedArea(page));
+    const _t_DUFixedRect clip = PrintPageBox::Intersect(paperInPage, printedArea(page));
     DoPrint(page, placed.matrix, clip);
 
     if (settings_.zoomType == 5 && settings_.printBorder && pageNumber >= 0) {
@@ -293,18 +265,8 @@ void CYPDFPrint::DoPrint(DDPage page, const _t_DURealMatrix& m, const _t_DUFixed
   QImage band(width, bandRows, QImage::Format_RGBA8888_Premultiplied);
   if (band.isNull())
     return;
-  _t_RipDeviceInfo dev{};
-  dev.size = sizeof dev;
-  dev.format = 104;
-  dev.width = width;
-  dev.height = bandRows;
-  dev.rowBytes = static_cast<int32_t>(band.bytesPerLine());
-  dev.antialiasText = dev.antialiasGraphics = dev.antialiasImages = 1;
-  dev.greekThreshold = 6;
-  dev.reserved68 = 1;
-  dev.smoothThinLines = 1;
-  dev.bitsPerComponent = 8;
-  dev.bitsPerPixel = 32;
+  // Band rows are whole pixels of four bytes, as the device record says.
+  const _t_RipDeviceInfo dev = YSPreviewDeviceInfo(width, bandRows);
   for (float top = area.top; top > area.bottom && !cancel_;) {
     const float bottom = top - static_cast<float>(bandRows);
     band.fill(Qt::white);

@@ -1,6 +1,7 @@
 #include "Print/SettingWidgets.h"
 
 #include "Common/LocalizedString.h"
+#include "Print/PrintInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +47,16 @@ QComboBox* popUp(std::initializer_list<const char*> keys, const char* name)
   for (const char* key : keys)
     list->addItem(localized(key));
   return list;
+}
+
+void bindChecks(PrintInfo* data, std::initializer_list<CheckField> checks,
+                const std::function<void()>& changed)
+{
+  for (const auto& [box, field] : checks)
+    QObject::connect(box, &QCheckBox::clicked, box, [data, field = field, changed](bool on) {
+      data->*field = on;
+      changed();
+    });
 }
 
 } // namespace SettingWidgets

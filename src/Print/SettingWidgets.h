@@ -3,7 +3,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -11,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QWidget;
+struct PrintInfo;
 
 namespace SettingWidgets {
 
@@ -29,5 +32,10 @@ QCheckBox* checkBox(const char* key, const char* name);
 QRadioButton* radio(const char* key, const char* name);
 QGroupBox* box(const char* key, const char* name);
 QComboBox* popUp(std::initializer_list<const char*> keys, const char* name);
+
+// Each box writes its record field when clicked, then calls changed.
+using CheckField = std::pair<QCheckBox*, bool PrintInfo::*>;
+void bindChecks(PrintInfo* data, std::initializer_list<CheckField> checks,
+                const std::function<void()>& changed);
 
 } // namespace SettingWidgets

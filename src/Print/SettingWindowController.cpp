@@ -8,8 +8,6 @@
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
-#include "DVAPI/DVPrefNumbers.h"
-#include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
 #include "DVAPI/ModalRunner.h"
@@ -18,16 +16,22 @@
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoSecurity.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
+#include "Print/NSPageHandlingIntroduceViewController.h"
 #include "Print/PageFormatBooklet.h"
 #include "Print/PageFormatMultiple.h"
+#include "Print/PageFormatPoster.h"
+#include "Print/PageFormatSize.h"
 #include "Print/PaperLayout.h"
+#include "Print/PreviewView.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
 #include "Print/PrintContextDevice.h"
 #include "Print/PrintDataUtil.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintRanges.h"
+#include "Print/PrintUnits.h"
 #include "Print/TileLayout.h"
+#include "Print/TilePageViewController.h"
 #include "Print/Utility/CStepper.h"
 #include "Print/Utility/NumberText.h"
 
@@ -150,11 +154,17 @@ void SettingWindowController::windowDidLoad()
   UpdatePrintData();
   RefreshPrinterInfo();
   InitPrintRange();
+  sizePanel_ = PageFormatSize::create(m_PrintData.get(), this);
+  (new QVBoxLayout(handlingTab(PrintInfo::kSizePanel)))->addWidget(sizePanel_);
+  posterPanel_ = PageFormatPoster::create(m_PrintData.get(), this);
+  (new QVBoxLayout(handlingTab(PrintInfo::kPosterPanel)))->addWidget(posterPanel_);
   multiplePanel_ = PageFormatMultiple::create(m_PrintData.get(), this);
   (new QVBoxLayout(handlingTab(PrintInfo::kSheetPanel)))->addWidget(multiplePanel_);
   bookletPanel_ = PageFormatBooklet::create(m_PrintData.get(), this);
   (new QVBoxLayout(handlingTab(PrintInfo::kBookletPanel)))->addWidget(bookletPanel_);
-  bookletPanel_->InitPrintData();
+  for (PrintDataDelegate* panel : std::initializer_list<PrintDataDelegate*>{
+           sizePanel_, posterPanel_, multiplePanel_, bookletPanel_})
+    panel->InitPrintData();
   InitPrintAsImage();
   InitPrintHandling();
   if (m_bPrintPackage) {
@@ -166,6 +176,8 @@ void SettingWindowController::windowDidLoad()
   }
   if (m_PrintData->rangeType == PrintInfo::kCustomRanges)
     OnPageRangeTypeChanged();
+  PrintDataUtil::UpdatePaperLayout(*m_PrintData);
+  previewView->Set(m_pdDoc, m_PrintData.get(), this);
   recomputeLayout();
   buildKeyViewLoop();
 }
@@ -285,18 +297,18 @@ void SettingWindowController::OnPageHandleModeChanged(int32_t index)
     SetSizeType(index);
     return;
   }
-  if (info.pageSizeType == PrintInfo::kBookletPanel)
-    bookletPanel_->Deactivated();
+  if (PrintDataDelegate* leaving = panelOf(info.pageSizeType))
+    leaving->Deactivated();
   info.pageSizeType = index;
   info.zoomType = kPanelZoomTypes[index];
   const bool keepRotation = index == PrintInfo::kSizePanel || index == PrintInfo::kSheetPanel;
   SetZoomState(keepRotation, info.rangeType == PrintInfo::kAllPages ||
                                  info.rangeType == PrintInfo::kCustomRanges);
   SetSizeType(index);
-  if (index == PrintInfo::kSheetPanel)
-    multiplePanel_->Activated();
-  if (index == PrintInfo::kBookletPanel)
-    bookletPanel_->Activated();
+  if (PrintDataDelegate* shown = panelOf(index)) {
+    shown->RefreshState();
+    shown->Activated();
+  }
   buildKeyViewLoop();
   recomputeLayout();
 }
@@ -356,8 +368,75 @@ void SettingWindowController::InitPrintHandling()
 
 void SettingWindowController::recomputeLayout()
 {
+  if (printContext)
+    m_PrintData->orientation = printContext->PageFormatGetOrientation();
   PrintDataUtil::UpdatePaperLayout(*m_PrintData);
+  // The preview stays on its page when the sheets change around it.
+  if (previewView)
+    previewView->SetPageNo(previewView->GetPageNo());
   UpdatePreview();
+}
+
+void SettingWindowController::UpdatePreview()
+{
+  if (!previewView)
+    return;
+  if (printContext)
+    previewView->UpdatePrintInfo(printContext->PrintSettingGetPrintDCInfo());
+  previewView->Invalidate();
+}
+
+PrintDataDelegate* SettingWindowController::panelOf(int32_t index) const
+{
+  switch (index) {
+  case PrintInfo::kSizePanel:
+    return sizePanel_;
+  case PrintInfo::kPosterPanel:
+    return posterPanel_;
+  case PrintInfo::kSheetPanel:
+    return multiplePanel_;
+  case PrintInfo::kBookletPanel:
+    return bookletPanel_;
+  default:
+    return nullptr;
+  }
+}
+
+void SettingWindowController::OnButtonStateChange(int32_t button, bool enabled)
+{
+  QPushButton* buttons[] = {btnFirstPage, btnPrevPage, btnNextPage, btnLastPage};
+  if (button >= 0 && button < 4 && buttons[button])
+    buttons[button]->setEnabled(enabled);
+}
+
+void SettingWindowController::InvalidatePreviewWnd()
+{
+  if (previewView)
+    previewView->Invalidate();
+}
+
+void SettingWindowController::ShowTilePage(TilePageViewController* tile, const tagRECT* at)
+{
+  if (!tile)
+    return;
+  // Beside the poster's right edge, at its vertical middle.
+  const float h = float(previewView->height());
+  const QPoint anchor = previewView->mapToGlobal(
+      QPoint(int(at->right) + 4, int(h - (at->top + at->bottom) / 2) - tile->height() / 2));
+  tile->move(anchor);
+  connect(tile, &TilePageViewController::closed, this, [this] {
+    previewView->ResetInvert();
+    previewView->Invalidate();
+  });
+  tile->show();
+}
+
+void SettingWindowController::OnClickIntroduce()
+{
+  auto* tips = NSPageHandlingIntroduceViewController::Create(btnIntroduce);
+  tips->adjustSize();
+  tips->move(btnIntroduce->mapToGlobal(QPoint(0, btnIntroduce->height())));
+  tips->show();
 }
 
 void SettingWindowController::GatherEditingValue()
@@ -368,10 +447,8 @@ void SettingWindowController::GatherEditingValue()
     copysCtrl->controlTextDidEndEditing();
   if (m_editingPageRange)
     rangeTextDidEndEditing();
-  if (m_PrintData->pageSizeType == PrintInfo::kSheetPanel && multiplePanel_)
-    multiplePanel_->GatherEditingValue();
-  if (m_PrintData->pageSizeType == PrintInfo::kBookletPanel && bookletPanel_)
-    bookletPanel_->GatherEditingValue();
+  if (PrintDataDelegate* shown = panelOf(m_PrintData->pageSizeType))
+    shown->GatherEditingValue();
 }
 
 void SettingWindowController::noteAndFocus(const char* key, QWidget* field)
@@ -422,19 +499,10 @@ bool SettingWindowController::VerifyPrintData()
 
   if (!(info.tileOverlap >= 0 && info.tileOverlap <= kMaxOverlapInches)) {
     // The largest overlap in the page units the user reads.
-    struct Unit {
-      const char* key;
-      double max;
-    };
-    constexpr Unit kUnits[] = {{"IDS_PRINT_POINTS", 144},
-                               {"IDS_PRINT_INCH", 2},
-                               {"IDS_PRINT_MM", 50.8},
-                               {"IDS_PRINT_CM", 5.08}};
-    const auto units = static_cast<int32_t>(DVAppGetPreference(kDVPrefPageUnits));
-    const Unit& unit = kUnits[units >= 0 && units < 4 ? units : 0];
-    DVAlertNote(YSLocalizedFormat(
-                    "IDS_PRINT_OVERLAP_ERROR",
-                    {LocalizedString::Lookup(QLatin1String(unit.key)), QString::number(unit.max)})
+    const PrintUnits::Unit& unit = PrintUnits::Current();
+    DVAlertNote(YSLocalizedFormat("IDS_PRINT_OVERLAP_ERROR",
+                                  {LocalizedString::Lookup(QLatin1String(unit.overlapKey)),
+                                   QString::number(PrintUnits::MaxOverlap(unit))})
                     .toUtf8()
                     .constData());
     return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "KeyboardNavigation/KeyboardNavigationWindowController.h"
+#include "Print/PreviewHost.h"
 #include "Print/PrintDataDelegate.h"
 #include "Print/PrintSettingWindow.h"
 #include "Print/Utility/CIntegerInputControl.h"
@@ -21,6 +22,9 @@ class CStepper;
 class KeyboardNavigationPanel;
 class PageFormatBooklet;
 class PageFormatMultiple;
+class PageFormatPoster;
+class PageFormatSize;
+class PreviewView;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -36,7 +40,8 @@ struct _t_PageRange;
 class SettingWindowController final : public KeyboardNavigationWindowController,
                                       public PrintSettingWindow,
                                       public CIntegerInputDelegate,
-                                      public PrintDataDelegate {
+                                      public PrintDataDelegate,
+                                      public PreviewHost {
   Q_OBJECT
 
 public:
@@ -70,8 +75,16 @@ public:
   void onIntegerInputValueChanged(int32_t value, int32_t tag) override;
   // A page-handling panel changed the record.
   void OnPrintDataChanged(QObject* sender) override;
+  PageFormatSize* sizePanel() const { return sizePanel_; }
+  PageFormatPoster* posterPanel() const { return posterPanel_; }
   PageFormatBooklet* bookletPanel() const { return bookletPanel_; }
   PageFormatMultiple* multiplePanel() const { return multiplePanel_; }
+  PreviewView* preview() const { return previewView; }
+
+  // The preview's requests.
+  void OnButtonStateChange(int32_t button, bool enabled) override;
+  void InvalidatePreviewWnd() override;
+  void ShowTilePage(TilePageViewController* tile, const tagRECT* at) override;
 
   // Actions.
   void OnClickOK();
@@ -92,6 +105,7 @@ public:
   void OnClickPrintBothSides();
   void OnClickFlipLongEdge();
   void OnClickFlipShortEdge();
+  void OnClickIntroduce();
   // The custom range field's editing pass.
   void rangeTextShouldBeginEditing();
   void rangeTextDidChange();
@@ -130,6 +144,7 @@ public:
   QTabWidget* tabPrintHandle = nullptr;
   QGroupBox* boxPreview = nullptr;
   QWidget* previewViewReal = nullptr;
+  PreviewView* previewView = nullptr;
   QPushButton* btnFirstPage = nullptr;
   QPushButton* btnPrevPage = nullptr;
   QPushButton* btnNextPage = nullptr;
@@ -177,7 +192,9 @@ private:
   bool VerifyPrintData();
   bool verifyImageDpi();
   void recomputeLayout();
-  void UpdatePreview() {}
+  void UpdatePreview();
+  // The panel of a page-handling mode; null for none.
+  PrintDataDelegate* panelOf(int32_t index) const;
   void UnInit() {}
   void closeWith(int result);
   void noteAndFocus(const char* key, QWidget* field);
@@ -207,6 +224,8 @@ private:
   bool m_bPrintPackage;
   std::unique_ptr<PrintInfo> m_PrintData;
   // Shown in their tabs, which own them.
+  PageFormatSize* sizePanel_ = nullptr;
+  PageFormatPoster* posterPanel_ = nullptr;
   PageFormatMultiple* multiplePanel_ = nullptr;
   PageFormatBooklet* bookletPanel_ = nullptr;
   bool m_editingPageRange = false;

@@ -3,6 +3,7 @@
 
 #include "Common/LocalizedString.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
+#include "Print/PreviewView.h"
 #include "Print/SettingWidgets.h"
 #include "Print/Utility/CNumberFormatters.h"
 #include "Print/Utility/CStepper.h"
@@ -160,6 +161,10 @@ void SettingWindowController::buildWindow()
   boxPreview = box("print_section_preview", "boxPreview");
   previewViewReal = named(new QWidget, "previewViewReal");
   previewViewReal->setMinimumSize(260, 320);
+  previewView = new PreviewView(previewViewReal);
+  auto* slot = new QVBoxLayout(previewViewReal);
+  slot->setContentsMargins(0, 0, 0, 0);
+  slot->addWidget(previewView);
   btnFirstPage = named(new QPushButton(QStringLiteral("|<")), "btnFirstPage");
   btnPrevPage = named(new QPushButton(QStringLiteral("<")), "btnPrevPage");
   btnNextPage = named(new QPushButton(QStringLiteral(">")), "btnNextPage");
@@ -210,6 +215,12 @@ void SettingWindowController::buildWindow()
       {btnSizeMode, 0}, {btnPosterMode, 1}, {btnMultipleMode, 2}, {btnBookletMode, 3}};
   for (const auto& [button, index] : modeButtons)
     connect(button, &QPushButton::clicked, this, [this, i = index] { OnPageHandleModeChanged(i); });
+  connect(btnIntroduce, &QPushButton::clicked, this, &SettingWindowController::OnClickIntroduce);
+  const std::pair<QPushButton*, int32_t> steps[] = {
+      {btnFirstPage, 0}, {btnPrevPage, 1}, {btnNextPage, 2}, {btnLastPage, 3}};
+  for (const auto& [button, index] : steps)
+    connect(button, &QPushButton::clicked, this,
+            [this, i = index] { previewView->OnButtonClick(i); });
   connect(radioRangeAllPages, &QRadioButton::clicked, this,
           &SettingWindowController::OnClickRangeAll);
   connect(radioRangeCurrentPage, &QRadioButton::clicked, this,

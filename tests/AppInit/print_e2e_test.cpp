@@ -14,7 +14,9 @@
 #include "Menu/DVMenuItem.h"
 #include "PageView/YSPageView.h"
 #include "Print/CYPDFPrint.h"
+#include "Print/CYPreviewWnd.h"
 #include "Print/MemoryPrinterSource.h"
+#include "Print/PreviewView.h"
 #include "Print/PrintBridge.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameController.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -178,6 +181,56 @@ TEST(PrintEndToEnd, ABookletThroughTheDialogPrintsItsSides)
     EXPECT_EQ(runner.ran, 2);
     // Five pages padded to eight: two sheets, four sides.
     EXPECT_EQ(pagesOf(test_panels::gChosenPath), 4);
+    EXPECT_TRUE(alerts.shown.empty());
+  });
+}
+
+TEST(PrintEndToEnd, FourPagesPerSheetPreviewAndPrintTheSameSheets)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    QTemporaryDir files;
+    const QString sample = files.filePath(QStringLiteral("ten.pdf"));
+    tessarin::test::makePdf(sample.toStdString(), 10);
+    useMemoryPrinters();
+    test_panels::gChosenPath = files.filePath(QStringLiteral("four-up.pdf"));
+    DVSetFilePanelFactories(nullptr, &test_panels::choosingPanel);
+
+    AppDelegate delegate;
+    started_app::showFrame(delegate, 900, 700);
+    delegate.handleLaunchRequest(AppLaunchRequest::fromArguments({sample}, files.path()));
+    settle();
+    ASSERT_NE(DVAppGetActiveDoc(), nullptr);
+
+    ScriptedModalRunner runner;
+    QString title;
+    int firstSheetPages = 0;
+    runner.steps.push_back(
+        {QStringLiteral("SettingWindowController"), [&](QDialog& dialog) {
+           dialog.findChild<QPushButton*>(QStringLiteral("btnMultipleMode"))->click();
+           auto* perSheet = dialog.findChild<QComboBox*>(QStringLiteral("listPagesPerSheet"));
+           perSheet->setCurrentIndex(1);
+           emit perSheet->activated(1);
+           auto* preview = dialog.findChild<PreviewView*>();
+           ASSERT_NE(preview, nullptr);
+           const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/output");
+           QDir().mkpath(shots);
+           EXPECT_TRUE(preview->grab().save(shots + QStringLiteral("/print_preview_4up.png")));
+           title = preview->wnd()->drawn().title;
+           preview->Invalidate();
+           firstSheetPages = preview->wnd()->drawn().pagesRendered;
+           dialog.findChild<QCheckBox*>(QStringLiteral("chkPrintToFile"))->click();
+           dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+         }});
+    runner.steps.push_back({QStringLiteral("savePanel"), [](QDialog& d) { d.accept(); }});
+    _t_DVMenuItem print = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "Print");
+    ASSERT_NE(print, nullptr);
+    DVMenuItemExecute(print);
+    settle();
+    EXPECT_EQ(runner.ran, 2);
+    EXPECT_EQ(title, QStringLiteral("Page 1 of 3 (1)"));
+    EXPECT_EQ(firstSheetPages, 4);
+    EXPECT_EQ(pagesOf(test_panels::gChosenPath), 3);
     EXPECT_TRUE(alerts.shown.empty());
   });
 }

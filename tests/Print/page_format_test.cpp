@@ -1,11 +1,19 @@
 // The page-handling panels of the print dialog, typed into with real keys.
+#include "DVAPI/DVPrefNumbers.h"
+#include "DVAPI/DVPrefs.h"
 #include "Print/PageFormatBooklet.h"
 #include "Print/PageFormatMultiple.h"
+#include "Print/PageFormatPoster.h"
+#include "Print/PageFormatSize.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintRanges.h"
+#include "Print/SettingWidgets.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,4 +130,84 @@ TEST(PageFormatMultiple, RowsAndColumnsAreTypedOnlyForTheCustomChoice)
   EXPECT_EQ(info.sheetRows, 99);
   EXPECT_EQ(info.sheetCols, 1);
   EXPECT_EQ(info.sheetStyle, 1);
+}
+
+TEST(PageFormatPoster, TheOverlapShowsAndClampsInThePageUnit)
+{
+  struct Case {
+    intptr_t units;
+    const char* unitKey;
+    const char* shown; // a stored half inch
+    const char* typed;
+    const char* clamped;
+    float stored; // inches
+  };
+  const Case cases[] = {
+      {0, "IDS_PRINT_POINTS", "36", "200", "144", 2.0f},
+      {1, "IDS_PRINT_INCH", "0.5", "1.5", "1.5", 1.5f},
+      {2, "IDS_PRINT_MM", "12.70", "60", "50.8", 2.0f},
+      {3, "IDS_PRINT_CM", "1.27", "2.54", "2.54", 1.0f},
+      // Not a unit: inches.
+      {7, "IDS_PRINT_INCH", "0.5", "3", "2", 2.0f},
+  };
+  const intptr_t saved = DVAppGetPreference(kDVPrefPageUnits);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    DVAppSetPreference(kDVPrefPageUnits, c.units);
+    PrintInfo info = pages(1);
+    info.tileOverlap = 0.5f;
+    Changes changes;
+    std::unique_ptr<PageFormatPoster> panel(PageFormatPoster::create(&info, &changes));
+    EXPECT_EQ(panel->editOverlap->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(panel->labelOverlapUnit->text(), SettingWidgets::localized(c.unitKey));
+    retype(*panel->editOverlap, QString::fromLatin1(c.typed));
+    EXPECT_EQ(panel->editOverlap->text(), QString::fromLatin1(c.clamped));
+    EXPECT_FLOAT_EQ(info.tileOverlap, c.stored);
+    EXPECT_GT(changes.count, 0);
+  }
+  DVAppSetPreference(kDVPrefPageUnits, saved);
+}
+
+TEST(PageFormatPoster, AScaleOfZeroBecomesOnePercent)
+{
+  PrintInfo info = pages(1);
+  Changes changes;
+  std::unique_ptr<PageFormatPoster> poster(PageFormatPoster::create(&info, &changes));
+  retype(*poster->editTileScale, QStringLiteral("0"));
+  EXPECT_EQ(info.tileScale, 1);
+  retype(*poster->editTileScale, QStringLiteral("250"));
+  EXPECT_EQ(info.tileScale, 250);
+
+  std::unique_ptr<PageFormatSize> size(PageFormatSize::create(&info, &changes));
+  size->radioCustomSize->click();
+  retype(*size->editCustomSize, QStringLiteral("0"));
+  EXPECT_FLOAT_EQ(info.customScale, 0.01f);
+  retype(*size->editCustomSize, QStringLiteral("150"));
+  EXPECT_FLOAT_EQ(info.customScale, 1.5f);
+}
+
+TEST(PageFormatSize, EachChoiceSetsTheZoomAndOnlyCustomTakesAScale)
+{
+  PrintInfo info = pages(1);
+  Changes changes;
+  std::unique_ptr<PageFormatSize> panel(PageFormatSize::create(&info, &changes));
+  struct Case {
+    QRadioButton* radio;
+    int32_t zoomType;
+  };
+  const Case cases[] = {{panel->radioFitPaper, 1},
+                        {panel->radioShrinkOverSizedPages, 2},
+                        {panel->radioCustomSize, 6},
+                        {panel->radioActualSize, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoomType);
+    c.radio->click();
+    EXPECT_EQ(info.zoomType, c.zoomType);
+    for (const Case& other : cases)
+      EXPECT_EQ(other.radio->isChecked(), other.radio == c.radio);
+    EXPECT_EQ(panel->editCustomSize->isEnabled(), c.zoomType == 6);
+  }
+  panel->chkRemoveMargins->click();
+  EXPECT_TRUE(info.removeMargin);
+  EXPECT_EQ(changes.count, 5);
 }

@@ -6,8 +6,12 @@
 #include "DVAPI/DVDocPrint.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
 #include "Print/CYPDFPrint.h"
+#include "Print/CYPreviewWnd.h"
 #include "Print/MemoryPrinterSource.h"
+#include "Print/NSPageHandlingIntroduceViewController.h"
 #include "Print/PageFormatBooklet.h"
+#include "Print/PageFormatMultiple.h"
+#include "Print/PreviewView.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
 #include "Print/PrintInfo.h"
@@ -404,4 +408,37 @@ TEST_F(PrintDialog, TheBookletSheetsFollowTheRangesWhenItsPanelIsShownAgain)
   EXPECT_EQ(out.info.pageSizeType, PrintInfo::kBookletPanel);
   EXPECT_EQ(out.info.bookletSheetFrom, 2);
   EXPECT_EQ(out.info.bookletSheetTo, 2);
+}
+
+TEST_F(PrintDialog, ThePreviewsSheetsDriveTheNavigationButtonsAndTheTipsShow)
+{
+  DDDoc doc = open(10);
+  const Outcome out = run(doc, [](SettingWindowController& d) {
+    PreviewView* preview = d.preview();
+    ASSERT_NE(preview, nullptr);
+    const auto enabled = [&] {
+      return std::vector<bool>{d.btnFirstPage->isEnabled(), d.btnPrevPage->isEnabled(),
+                               d.btnNextPage->isEnabled(), d.btnLastPage->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, true, true}));
+    d.btnLastPage->click();
+    EXPECT_EQ(preview->GetPageNo(), 9);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false, false}));
+    d.btnPrevPage->click();
+    EXPECT_EQ(preview->GetPageNo(), 8);
+    // Four per sheet: the preview stays on its page.
+    d.btnMultipleMode->click();
+    choose(d.multiplePanel()->listPagesPerSheet, 1);
+    EXPECT_EQ(preview->wnd()->drawn().title, QStringLiteral("Page 3 of 3 (9)"));
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false, false}));
+
+    d.btnIntroduce->click();
+    auto* tips = d.btnIntroduce->findChild<NSPageHandlingIntroduceViewController*>();
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(tips->isVisible());
+    EXPECT_TRUE(tips->labelIntroduce->text().startsWith(text("print_page_type_size_tip") + "\n"));
+    tips->close();
+    d.btnCancel->click();
+  });
+  EXPECT_EQ(out.answer, 0);
 }
