@@ -3,13 +3,12 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveOAuth.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveSignInAttempt.h"
 #include "CommandUI/YSCommandTable.h"
-#include "Common/LocalizedString.h"
+#include "Common/YSInfoFile.h"
 #include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVAlert.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,12 +39,6 @@ Session& session()
   if (s.account.sDocuSign_RespAccount.isEmpty())
     s.account.sDocuSign_RespAccount = YSLocalized("IDS_DOCUSIGN_ACCOUNT_NONE");
   return s;
-}
-
-QString infoString(const QJsonObject& info, const char* key)
-{
-  const QJsonValue value = info.value(QLatin1String(key));
-  return value.isString() ? value.toString().trimmed() : QString();
 }
 
 // The address of a route on a server given as a base address.
@@ -159,12 +152,9 @@ void exchangeCode(const QString& code, const QString& verifier)
 
 YDocuSignSettings YDocuSignSettings::fromInfo()
 {
-  QFile file(LocalizedString::ResourceFolder() + QStringLiteral("/Info.json"));
-  QJsonObject info;
-  if (file.open(QIODevice::ReadOnly))
-    info = QJsonDocument::fromJson(file.readAll()).object();
-  return {infoString(info, "DocuSignClientId"), infoString(info, "DocuSignAccountServer"),
-          infoString(info, "DocuSignWebApp")};
+  const QJsonObject info = YSReadInfoFile();
+  return {YSInfoString(info, "DocuSignClientId"), YSInfoString(info, "DocuSignAccountServer"),
+          YSInfoString(info, "DocuSignWebApp")};
 }
 
 QNetworkAccessManager& YDocuSignNetwork()
