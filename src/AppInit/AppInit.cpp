@@ -25,6 +25,7 @@
 #include "BuildinSelection/TextSelServer.h"
 #include "BuildinTool/BuildinTool.h"
 #include "CommandUI/InitCommandUI.h"
+#include "CommandUI/YDocuSign.h"
 #include "CommandUI/YSAppCommands.h"
 #include "CommandUI/YSDocKeyCommands.h"
 #include "CommandUI/YSEditCommands.h"
@@ -107,6 +108,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <cstdlib>
@@ -252,6 +254,8 @@ void initBuildinPanel()
 
 void setupCloudDrive()
 {
+  // A single incoming address goes to the e-signature sign-in first.
+  AppDelegate::setESignatureUrlReceiver([](const QUrl& url) { return ResponseDocuSignLogin(url); });
   AppSetupCloudDrive();
 }
 

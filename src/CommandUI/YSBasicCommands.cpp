@@ -98,8 +98,6 @@ void SnapshotToolExecute(void*)
 
 void InitBasicMenu() {}
 
-void AddDocuSignButton() {}
-
 void InitBasicToolBar()
 {
   YSAddToolButtons(kButtons);

@@ -1,5 +1,6 @@
 #include "CommandUI/YSFileCommands.h"
 
+#include "CommandUI/YDocuSign.h"
 #include "CommandUI/YSAppCommands.h"
 #include "CommandUI/YSAppMenuProcs.h"
 #include "CommandUI/YSCombineCommands.h"
@@ -576,8 +577,10 @@ void QuitExecute(void*)
 
 void DocuSignSendExecute(void*)
 {
-  // The e-signature service is not part of this build: explain why.
-  DVAlertNote(YSLocalized("IDS_DOCUSIGN_LOGINTIP").toUtf8().constData());
+  if (CanDocuSignUploadExecute())
+    DocuSignUploadExecute();
+  else
+    DVAlertNote(YSLocalized("IDS_DOCUSIGN_LOGINTIP").toUtf8().constData());
 }
 
 bool AlertConfirm(const char* alertName, const char* messageKey)

@@ -1,5 +1,6 @@
 #include "CommandUI/YSMainMenu.h"
 
+#include "CommandUI/YDocuSign.h"
 #include "CommandUI/YSAppCommands.h"
 #include "CommandUI/YSAppMenuProcs.h"
 #include "CommandUI/YSCommandTable.h"
@@ -305,6 +306,20 @@ Rule exportRule(void (YSDoc::*command)(), bool (YSDoc::*allowed)() const, const 
           }};
 }
 
+// A sign-in item of the e-signature service: shown, titled and enabled
+// only while its rule holds.
+Rule docuSignShownRule(bool (*can)(), QString (*title)(), void (*execute)())
+{
+  return {[execute](const Target&, QAction*) { execute(); },
+          [can, title](const Target&, QAction* item) {
+            const bool allowed = can();
+            if (allowed)
+              item->setText(title());
+            item->setVisible(allowed);
+            return allowed;
+          }};
+}
+
 // Both open and create actions of the application delegate, Quit, and the
 // frame's own actions.
 const std::map<QString, Rule>& rules()
@@ -376,6 +391,23 @@ const std::map<QString, Rule>& rules()
       {"doSendToMessages:", plain(&CanSendToMessages, &SendToMessages)},
       {"doSendToAirDrop:", plain(&CanSendToAirDrop, &SendToAirDrop)},
       {"doSendToNotes:", plain(&CanSendToNotes, &SendToNotes)},
+      {"doDocuSignLogin:",
+       docuSignShownRule(&CanDocuSignLoginExecute, &GetDocuSignLoginString, &DocuSignLoginExecute)},
+      {"doDocuSignAccount:",
+       {nullptr,
+        [](const Target&, QAction* item) {
+          item->setText(GetDocuSignAccountString());
+          item->setVisible(CanDocuSignAccountExecute());
+          return false;
+        }}},
+      {"doDocuSignLogout:", docuSignShownRule(&CanDocuSignLogoutExecute, &GetDocuSignLogoutString,
+                                              &DocuSignLogoutExecute)},
+      {"doDocuSignUpload:",
+       {[](const Target&, QAction*) { DocuSignUploadExecute(); },
+        [](const Target&, QAction* item) {
+          item->setText(GetDocuSignUploadString());
+          return CanDocuSignUploadExecute();
+        }}},
       {"doPrintDocument:",
        {[](const Target&, QAction*) { PrintExecute(nullptr); },
         [](const Target&, QAction* item) {
@@ -600,6 +632,11 @@ const std::vector<MenuSpec>& menuSpecs()
         {"doSendToMessages:", "menu_title_file_send_messages"},
         {"doSendToAirDrop:", "menu_title_file_send_airdrop"},
         {"doSendToNotes:", "menu_title_file_send_notes"},
+        {nullptr, nullptr},
+        {"doDocuSignLogin:", "IDS_DOCUSIGN_LOGIN"},
+        {"doDocuSignAccount:", "IDS_DOCUSIGN_ACCOUNT_NONE"},
+        {"doDocuSignLogout:", "IDS_DOCUSIGN_LOGOUT"},
+        {"doDocuSignUpload:", "IDS_DOCUSIGN_UPLOAD"},
         {nullptr, nullptr},
         {"doShowProperties:", "menu_title_properties"},
         {"doPrintDocument:", "menu_title_file_print", QKeyCombination(kCtrl, Qt::Key_P)}},

@@ -6,6 +6,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "Common/YSInfoFile.h"
 #include "DVAPI/DVSpecialFolder.h"
 
 #include <QCollator>
@@ -51,28 +52,19 @@ QString storePath()
   return name;
 }
 
-QString infoString(const QJsonObject& info, const char* key)
-{
-  const QJsonValue value = info.value(QLatin1String(key));
-  return value.isString() ? value.toString().trimmed() : QString();
-}
-
 } // namespace
 
 YCloudDriveSettings YCloudDriveSettings::fromInfo()
 {
-  QFile file(LocalizedString::ResourceFolder() + QStringLiteral("/Info.json"));
-  QJsonObject info;
-  if (file.open(QIODevice::ReadOnly))
-    info = QJsonDocument::fromJson(file.readAll()).object();
+  const QJsonObject info = YSReadInfoFile();
   YCloudDriveSettings settings;
-  settings.oneDriveClientId = infoString(info, "CloudDriveOneDriveClientId");
-  settings.oneDriveBaseURL = infoString(info, "CloudDriveOneDriveBaseURL");
-  settings.dropBoxAppKey = infoString(info, "CloudDriveDropboxAppKey");
-  settings.dropBoxBaseURL = infoString(info, "CloudDriveDropboxBaseURL");
-  settings.googleDriveClientId = infoString(info, "CloudDriveGoogleClientId");
-  settings.googleDriveClientSecret = infoString(info, "CloudDriveGoogleClientSecret");
-  settings.googleDriveBaseURL = infoString(info, "CloudDriveGoogleBaseURL");
+  settings.oneDriveClientId = YSInfoString(info, "CloudDriveOneDriveClientId");
+  settings.oneDriveBaseURL = YSInfoString(info, "CloudDriveOneDriveBaseURL");
+  settings.dropBoxAppKey = YSInfoString(info, "CloudDriveDropboxAppKey");
+  settings.dropBoxBaseURL = YSInfoString(info, "CloudDriveDropboxBaseURL");
+  settings.googleDriveClientId = YSInfoString(info, "CloudDriveGoogleClientId");
+  settings.googleDriveClientSecret = YSInfoString(info, "CloudDriveGoogleClientSecret");
+  settings.googleDriveBaseURL = YSInfoString(info, "CloudDriveGoogleBaseURL");
   return settings;
 }
 

@@ -123,12 +123,13 @@ TEST(StartScreenE2E, ASecondLaunchsRedirectReachesTheCloudDrivesAndLeavesTheESig
         provider = std::make_shared<RedirectProvider>();
         CloudDriveManager::setProviderFactory(kCloudDriveTypeDropbox, [&] { return provider; });
         delegate = std::make_unique<AppDelegate>();
+      },
+      [&] {
+        // In place of the one start-up installed: it is asked first.
         AppDelegate::setESignatureUrlReceiver([&](const QUrl& url) {
           eSignature.append(url);
           return false;
         });
-      },
-      [&] {
         viewer_test::ScriptedAlerts alerts;
         YSInstanceChannel channel;
         ASSERT_TRUE(channel.listen());

@@ -64,22 +64,24 @@ TEST_F(CommandSetUp, RunsItsStepsInOrderAndAppendsTheBasicButtons)
                          "InitEditMenu", "InitEditToolBar", "InitPrefsPage", "InitCreateToolbar",
                          "InitScreenShotButton", "InitAuthSelectArrangeToolBar",
                          "InitReadOutLoudToolButtons"}));
-  // The basic buttons first, then the ten Pages buttons, the 19 view and
-  // five full-screen buttons, the eight edit buttons, the three create
-  // buttons, the 14 arrange buttons and the six read-aloud buttons.
-  ASSERT_EQ(YSToolBar::shared().getNumButtons(), before + 3 + 10 + 19 + 5 + 8 + 3 + 14 + 6);
-  const char* names[] = {"Basic_HandTool", "Basic_SelectTool", "Basic_SnapshotTool",
+  // The basic buttons and the e-signature button first, then the ten
+  // Pages buttons, the 19 view and five full-screen buttons, the eight edit
+  // buttons, the three create buttons, the 14 arrange buttons and the six
+  // read-aloud buttons.
+  ASSERT_EQ(YSToolBar::shared().getNumButtons(), before + 4 + 10 + 19 + 5 + 8 + 3 + 14 + 6);
+  const char* names[] = {"Basic_HandTool", "Basic_SelectTool", "Basic_SnapshotTool", "Docusign",
                          "Pages_Insert"};
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 5; ++i)
     EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + i)->getName(), names[i]);
-  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 13)->getName(), "View_RotateClockwise");
-  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 32)->getName(), "FullScreen_PrevPage");
-  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 44)->getName(), "DeselectAll");
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 14)->getName(), "View_RotateClockwise");
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 33)->getName(), "FullScreen_PrevPage");
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 45)->getName(), "DeselectAll");
   const char* create[] = {"NewDocFromCombineAll", "NewFromFile", "Scan"};
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 45 + i)->getName(), create[i]);
-  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 48)->getName(), "AuthSelect::AlignLeft");
-  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 62)->getName(), "ReadCurrPage");
+    EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 46 + i)->getName(), create[i]);
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 49)->getName(), "AuthSelect::AlignLeft");
+  EXPECT_EQ(YSToolBar::shared().getButtonByIndex(before + 63)->getName(), "ReadCurrPage");
+  EXPECT_EQ(button("Docusign")->getLabelText(), QStringLiteral("Docusign"));
   EXPECT_EQ(button("Basic_HandTool")->getLabelText(), QStringLiteral("Hand"));
   EXPECT_EQ(button("Basic_SelectTool")->getHelpText(), QStringLiteral("Select Tool"));
   _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "Basic_HandTool");
