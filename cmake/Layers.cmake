@@ -54,6 +54,7 @@ tessarin_layer_library(UITabbar views)
 tessarin_layer_library(UIFrame views LINKS UITabbar)
 tessarin_layer_library(UIDocView views LINKS UIFrame PageView Dialog UIToolbar)
 tessarin_layer_library(UIPanel views LINKS UIDocView UIFrame UITabbar PageView UIToolbar Panel)
+tessarin_layer_library(PackageBars views FOLDERS Package/Bars LINKS UIToolbar)
 
 # Features: commands, tools, selections, panels, actions and what they use.
 tessarin_layer_library(Print features)
