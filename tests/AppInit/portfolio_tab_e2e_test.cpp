@@ -3,6 +3,7 @@
 // thumbnails, the document view questions of the tab, and a whole user path
 // from opening to closing with an edited member.
 #include "AppDelegate.h"
+#include "CommandUI/YSMainMenu.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/YSDVPrefs.h"
@@ -23,6 +24,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -417,6 +419,21 @@ TEST(PortfolioTab, AUserOpensPicksSavesAndClosesWithAnEditedMember)
     EXPECT_NE(tab->getPageView(), nullptr);
     EXPECT_EQ(YSDoc::fromDVDoc(DVAppGetActiveDoc()), shown);
     started_app::keepGrab(frame->window(), "portfolio_tab.png");
+
+    // The File menu offers the portfolio's print items instead of Print.
+    YSMainMenu* menuBar = YSMainMenu::ofWindow(frame->window());
+    ASSERT_NE(menuBar, nullptr);
+    QAction* print = menuBar->actionNamed(QStringLiteral("doPrintDocument:"));
+    QAction* portfolioPrint = menuBar->actionNamed(QStringLiteral("doPrintPortofio:"));
+    ASSERT_TRUE(print && portfolioPrint);
+    Q_EMIT qobject_cast<QMenu*>(print->parent())->aboutToShow();
+    EXPECT_FALSE(print->isVisible());
+    EXPECT_TRUE(portfolioPrint->isVisible());
+    EXPECT_TRUE(portfolioPrint->isEnabled());
+    EXPECT_TRUE(menuBar->validateMenuItem(
+        menuBar->actionNamed(QStringLiteral("doPrintPortofioCurrentDocument:"))));
+    EXPECT_TRUE(menuBar->validateMenuItem(
+        menuBar->actionNamed(QStringLiteral("doPrintPortofioEntireDocument:"))));
 
     // A save of the portfolio keeps folder, selection and opened member.
     const PackageNode::Ptr folder = tab->getPackageData()->GetCurrentFolder();
