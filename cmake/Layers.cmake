@@ -78,6 +78,7 @@ tessarin_layer_library(Thumbnail features FOLDERS BuildinPanel/Thumbnail LINKS C
 tessarin_layer_library(Attachment features FOLDERS BuildinPanel/Attachment
                        LINKS CommandUI BuildinAction)
 tessarin_layer_library(BuildinPanel features LINKS Bookmark Destination Thumbnail Attachment CommandUI)
+tessarin_layer_library(UIPortfolio features LINKS Attachment Print)
 
 # Composition root: start-up installs the pieces into each other.
 tessarin_layer_library(AppInit root FOLDERS AppInit AppDelegate.h)

@@ -78,6 +78,7 @@
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
 #include "PDF/NoThrow.h"
+#include "Package/PackageQuery.h"
 #include "PageView/YSOrganiserDrag.h"
 #include "PageView/YSPageRenderer.h"
 #include "PageView/YSPageViewMenus.h"
@@ -100,6 +101,8 @@
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIPanel/YSPanelViewController.h"
+#include "UIPortfolio/PortfolioTabs.h"
+#include "UIPortfolio/YSDocPortfolioViewController.h"
 #include "UIToolbar/COVFloatingInfo.h"
 #include "UIToolbar/ServedBars.h"
 
@@ -204,9 +207,15 @@ void installDocumentModel()
   // Passwords the prompt's authorisation accepts are kept for the document.
   YSSetPasswordStoreProc(&OVDocAddPassword);
   AppInstallStartScreen();
+  // A portfolio's tab shows its navigator and members; its members print
+  // through what the open portfolio tabs hold.
   YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+    YSDoc* own = YSDoc::fromFrameDocument(doc);
+    if (own && YuPDDocIsPackage(own->pdDoc()))
+      return YSDocPortfolioViewController::createWithDocument(own);
     return new YSDocViewController(doc);
   });
+  PortfolioTabs::install();
   YSDocCommands::setPasswordRefusedProc([] { return YSDoc::openErrorPassword(); });
   YSFrameProcs procs = YSGetFrameProcs();
   procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };

@@ -18,6 +18,7 @@
 #include "Package/PackageExport.h"
 #include "Package/PackageObj.h"
 #include "Package/PackageQuery.h"
+#include "UIPortfolio/PortfolioAttachEntry.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -31,23 +32,15 @@
 
 namespace {
 
-YSAttachItem attachEntryOf(const CAttachItem& item)
-{
-  return item.IsAnnot()
-             ? YSAttachItem(item.GetAnnotObject(), item.GetPageNum(), item.GetAnnotIndex())
-             : YSAttachItem(item.GetFilespecCosObject(), item.GetKey().data(),
-                            int32_t(item.GetKey().size()));
-}
-
 std::string exportMember(YSDoc* doc, const CAttachItem& item)
 {
-  const YSAttachItem entry = attachEntryOf(item);
+  const YSAttachItem entry = PortfolioAttachEntry(item);
   return ExportAttachItemToTempFile(doc, &entry).toStdString();
 }
 
 uint16_t visitAttachEntry(const CAttachItem& item, AttachItemProc visit, void* clientData)
 {
-  const YSAttachItem entry = attachEntryOf(item);
+  const YSAttachItem entry = PortfolioAttachEntry(item);
   return visit(&entry, clientData);
 }
 
@@ -71,23 +64,6 @@ DVDoc handleOf(YSDoc* doc)
   return doc ? doc->dvDoc() : nullptr;
 }
 
-// The decoded content of a member's embedded file.
-QByteArray memberBytes(DabObj fileSpec)
-{
-  QByteArray bytes;
-  CallInEngineFrame([&] {
-    const DabObj stream = package::Lookup(fileSpec, {"EF", "F"});
-    if (DabObjGetType(stream) != DAB_T_STREAM)
-      return;
-    DUStm stm = DabStreamOpenStm(stream, DAB_STM_DECODED);
-    char chunk[16384];
-    for (size_t got; (got = DUStmRead(chunk, 1, sizeof chunk, stm)) > 0;)
-      bytes.append(chunk, qsizetype(got));
-    DUStmClose(stm);
-  });
-  return bytes;
-}
-
 std::vector<YSPortfolioMember> portfolioMembers(DVDoc portfolio)
 {
   std::vector<YSPortfolioMember> members;
@@ -100,7 +76,7 @@ std::vector<YSPortfolioMember> portfolioMembers(DVDoc portfolio)
         std::unique_ptr<CAttachItem> owned(item);
         auto* out = static_cast<std::vector<YSPortfolioMember>*>(data);
         out->push_back({QString::fromStdString(owned->GetFilename()),
-                        memberBytes(owned->GetFilespecCosObject())});
+                        PortfolioMemberBytes(owned->GetFilespecCosObject())});
         return 1;
       },
       &members);
@@ -131,7 +107,7 @@ _t_DVEmbedFilePath* DVDocGetNthSelectedPackageItemPath(DVDoc doc, uint32_t index
   YSDoc* portfolio = item ? YuAVDocGetPackageDoc(member) : nullptr;
   if (!portfolio)
     return nullptr;
-  const YSAttachItem entry = attachEntryOf(*item);
+  const YSAttachItem entry = PortfolioAttachEntry(*item);
   const std::optional<YSAttachTarget> target = ConstructAttachTarget(portfolio, &entry);
   return target ? GetEmbedFilePathFromTarget(&*target) : nullptr;
 }

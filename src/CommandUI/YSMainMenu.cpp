@@ -56,6 +56,9 @@ struct MenuSpec {
   std::vector<Item> items;
   // Submenus follow the items, each under an item of its own.
   std::vector<MenuSpec> submenus = {};
+  // The rule that shows and enables the item holding this submenu; null:
+  // always shown.
+  const char* action = nullptr;
 };
 
 // The frame whose menu bar asked, its documents and the presenter of the
@@ -414,6 +417,19 @@ const std::map<QString, Rule>& rules()
           item->setVisible(PrintPortofioEnabled(nullptr) == 0);
           return PrintEnabled(nullptr) != 0;
         }}},
+      {"doPrintPortofio:",
+       {nullptr,
+        [](const Target&, QAction* item) {
+          const bool shown = PrintPortofioEnabled(nullptr) != 0;
+          item->setVisible(shown);
+          return shown;
+        }}},
+      {"doPrintPortofioCurrentDocument:",
+       viewerProc(&PrintPortofioCurrentDocumentEnabled, &PrintPortofioCurrentDocumentExecute)},
+      {"doPrintPortofioSelectedDocument:",
+       viewerProc(&PrintPortofioSelectedDocumentEnabled, &PrintPortofioSelectedDocumentExecute)},
+      {"doPrintPortofioEntireDocument:",
+       viewerProc(&PrintPortofioEntireDocumentEnabled, &PrintPortofioEntireDocumentExecute)},
       {"doUndo:", undoRule(true)},
       {"doRedo:", undoRule(false)},
       {"cut:", viewerProc(&CutEnabled, &CutExecute)},
@@ -657,7 +673,14 @@ const std::vector<MenuSpec>& menuSpecs()
           {"doExportToJPEG:", "menu_title_export_jpeg"},
           {"doExportToJPEG2000:", "menu_title_export_jpx"},
           {"doExportToPNG:", "menu_title_export_png"},
-          {"doExportToTIFF:", "menu_title_export_tiff"}}}}},
+          {"doExportToTIFF:", "menu_title_export_tiff"}}},
+        {"menu_title_file_print_portfolio",
+         "printportfolio_menu",
+         {{"doPrintPortofioCurrentDocument:", "menu_title_file_print_portfolio_current"},
+          {"doPrintPortofioSelectedDocument:", "menu_title_file_print_portfolio_selected"},
+          {"doPrintPortofioEntireDocument:", "menu_title_file_print_portfolio_entire"}},
+         {},
+         "doPrintPortofio:"}}},
       {"menu_title_edit",
        nullptr,
        {{"doUndo:", "label_undo", QKeyCombination(kCtrl, Qt::Key_Z)},
@@ -775,8 +798,12 @@ YSMainMenu::YSMainMenu(YSFrameController* frame, QWidget* parent) : QMenuBar(par
       }
       connect(action, &QAction::triggered, this, [this, action] { perform(action); });
     }
-    for (const MenuSpec& sub : spec.submenus)
-      fill(menu->addMenu(menuTitle(sub)), sub);
+    for (const MenuSpec& sub : spec.submenus) {
+      QMenu* submenu = menu->addMenu(menuTitle(sub));
+      if (sub.action)
+        submenu->menuAction()->setProperty(kYSActionProperty, QString::fromLatin1(sub.action));
+      fill(submenu, sub);
+    }
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(menu); });
   };
   for (const MenuSpec& spec : menuSpecs())
@@ -811,7 +838,7 @@ void YSMainMenu::validateMenu(QMenu* menu)
   if (const auto& update = YSGetAppCommandProcs().menuNeedsUpdate)
     update(menu);
   for (QAction* item : menu->actions())
-    if (!item->isSeparator() && !item->menu())
+    if (!item->isSeparator() && (!item->menu() || item->property(kYSActionProperty).isValid()))
       item->setEnabled(validateMenuItem(item));
   // Validation may retitle items.
   YSAssignMnemonics(menu);

@@ -283,11 +283,14 @@ TEST(PortfolioE2E, AHostedMemberFollowsItsPortfolio)
     ASSERT_TRUE(portfolio && member);
     DVDocumentRegistry* registry = DVCurrentDocumentRegistry();
     ASSERT_NE(registry, nullptr);
-    EXPECT_EQ(registry->packageDocOf(portfolio->dvDoc()), nullptr);
+    // The portfolio's own tab hosts it; the plain document has no host.
+    EXPECT_EQ(registry->packageDocOf(portfolio->dvDoc()), portfolio->dvDoc());
+    EXPECT_EQ(registry->hostingPackageOf(member->dvDoc()), nullptr);
 
     FakeHost host;
     host.portfolio = portfolio;
     host.member = member;
+    PortfolioHost* tabs = GetPortfolioHost();
     SetPortfolioHost(&host);
     EXPECT_EQ(registry->packageDocOf(portfolio->dvDoc()), portfolio->dvDoc());
     EXPECT_EQ(registry->packageDocOf(member->dvDoc()), nullptr);
@@ -309,7 +312,7 @@ TEST(PortfolioE2E, AHostedMemberFollowsItsPortfolio)
     ASSERT_NE(at, seen.end());
     ASSERT_NE(at + 1, seen.end());
     EXPECT_EQ(*(at + 1), member->dvDoc());
-    SetPortfolioHost(nullptr);
+    SetPortfolioHost(tabs);
   });
 }
 

@@ -61,6 +61,11 @@ DUBool collectSubDoc(DVDoc handle, void* clientData)
   YSDoc* doc = YSDoc::fromDVDoc(handle);
   if (!doc || doc == subs->container || !doc->isAttached())
     return 1;
+  // A member shown in a portfolio tab is the tab's: the portfolio's own
+  // close prompt answers for it.
+  const YSDocProcs& procs = YSGetDocProcs();
+  if (procs.isInPackage && procs.isInPackage(doc))
+    return 1;
   const YSAttachTarget& own = subs->container->getAttachTarget();
   const YSAttachTarget& sub = doc->getAttachTarget();
   if (!YuIsSamePath(own.strPathContainerDoc, sub.strPathContainerDoc) ||

@@ -1,0 +1,220 @@
+// The content of a document tab whose document is a portfolio: a split view
+// with the navigator and, beside it, the cover, an opened PDF member, the
+// preview of another member, the folder view or nothing. It owns the parsed
+// collection and the loaded tree, rebuilds the tree after every save of the
+// portfolio and answers the tab's document view questions by forwarding
+// them to the PDF it shows. Main thread only.
+#pragma once
+
+// Complete types for the weak references below.
+#include "Document/YSDoc.h"
+#include "Package/PackageInfo.h"
+#include "Package/PackageNode.h"
+#include "Package/PortfolioCmdDelegate.h"
+#include "UIFrame/DocViewControllerProtocol.h"
+
+#include <folvane/types.h>
+
+#include <QPointer>
+#include <QSplitter>
+
+#include <cstdint>
+#include <memory>
+
+class PackageData;
+class PortfolioNavigator;
+class PortfolioSplitDelegate;
+
+class YSDocPortfolioViewController : public DocViewControllerProtocol, public PortfolioCmdDelegate {
+  Q_OBJECT
+
+public:
+  // Initial view types.
+  static constexpr int32_t kInitialDetails = 0;
+  static constexpr int32_t kInitialTiles = 1;
+  static constexpr int32_t kInitialHidden = 2;
+  static constexpr int32_t kInitialCustom = 3;
+  // Navigator sizes, in points.
+  static constexpr int kDetailsHeight = 260;
+  static constexpr int kTilesWidth = 286;
+  static constexpr int kStripHeight = 49;
+
+  // Nothing is read from the document until the view loads.
+  static YSDocPortfolioViewController* createWithDocument(YSDoc* doc);
+  ~YSDocPortfolioViewController() override;
+
+  YSDoc* GetDocument() const { return mDoc_; }
+  void setDocWithDoc(YSDoc* doc) { mDoc_ = doc; }
+  const SPackageInfo* getPackageInfo() override { return &mPackageInfo_; }
+  PackageData* getPackageData() const { return mData_.get(); }
+  PortfolioNavigator* navigator() const { return nav_.get(); }
+  QSplitter* splitView() const { return splitView_; }
+  bool disableInitialOpenDoc() const { return disableInitialOpenDoc_; }
+  void setDisableInitialOpenDoc(bool value) { disableInitialOpenDoc_ = value; }
+  int32_t initialViewType() const { return m_initialViewType_; }
+  void setAttachmentLock(bool lock) { m_bAttachmentLock_ = lock; }
+
+  void reloadPackageInfo();
+  void LoadPackageData();
+  void ReloadPackageItem();
+  uint32_t getSelectedPDFAttachCount() const;
+  uint32_t getSelectedAttachCount() const;
+  const CAttachItem* getSelectedAttachByIndex(uint32_t index) const;
+  // A member was saved back into its container: nothing to do.
+  void RefreshItemObj(YSDoc*) {}
+  void OnPDDocDidChange(DDDoc doc);
+  void OnPDDocDidSave(DDDoc doc);
+  bool performKeyEquivalent(QKeyEvent* event) override;
+  // First and later appearances; the view calls it when it is shown.
+  void viewDidAppear();
+
+  // Layout.
+  void SetSplitDirectionType(int32_t type, bool flag = false);
+  int32_t GetSplitDirectionType() const { return m_splitDirectionType_; }
+  void SetInitViewType(int32_t initialViewType);
+  void ShowTileNav();
+  void ShowDetailsNav();
+  void ShowNavigator() { ShowTileNav(); }
+  void EnsureNavigatorShown() {}
+  bool IsDedicatedNavigation() const;
+  bool IsNavigatorShown() const;
+  bool IsNavigatorViewShown() const;
+  bool IsListViewShown() const { return IsDetailsViewShown(); }
+  bool IsDetailsViewShown() const;
+  // The split view's sizing rules.
+  void splitViewDidResizeSubviews();
+  bool shouldAdjustSizeOfSubview(int index) const;
+  void splitViewDidLayout();
+  int minimumDividerPosition() const;
+
+  // Showing.
+  void ShowPackageCover();
+  void ShowInitCover();
+  void ShowCoverPage();
+  bool IsCoverPageShown() const;
+  void ShowPDFAttach(YSDoc* member);
+  void ShowAttachBrief(const PackageNode::Ptr& node, bool portfolio);
+  void ShowFolder(const PackageNode::Ptr& folder);
+  void ShowNothing(bool save);
+  void ChangeDocument(YSDoc* doc, bool) { ShowPDFAttach(doc); }
+  void ShowOtherAttach() {}
+  void EnsureOpenedFileSaved();
+
+  // Opening.
+  void OnOpenAttachFile(const PackageNode::Ptr& node, bool show, bool collapse);
+  void OnOpenSelectedAttachFile(bool show, bool collapse);
+  void OpenSelectedAttachFile(bool show, bool collapse);
+  void OpenAttachFile(const PackageNode::Ptr& node, bool show, bool collapse);
+  void OpenFolder(const PackageNode::Ptr& node);
+  bool OpenAttachment(const PackageNode::Ptr& node, bool collapse);
+  void OpenAttachment(DabObj fileSpec);
+  void SetShowByObj(DabObj fileSpec) { OpenAttachment(fileSpec); }
+  bool OpenAttachItem(const PackageNode::Ptr& node, bool collapse, bool mustOpen);
+  bool OpenAttachItem(const PackageNode::Ptr& node, bool mustOpen);
+  YSDoc* OpenAttachItemOnly(const PackageNode::Ptr& node, bool* portfolio);
+  void OpenDefaultDocOnly();
+  void OpenDefaultDoc();
+  DabObj GetFirstFile() const;
+  PackageNode::Ptr defaultNode() const { return mDefaultNode_; }
+
+  // Queries and navigation.
+  YSFrameDocument* getActiveDoc() const override;
+  YSDoc* activeDoc() const;
+  YSDoc* attachDoc() const { return mAttachDoc_; }
+  DDDoc getOpenedPDDocByPathName(const QString& path) override;
+  DocViewControllerProtocol* docViewController() const { return docViewController_; }
+  QWidget* folderView() const { return folderView_; }
+  QWidget* previewView() const { return previewView_; }
+  bool CanOpenPrev() const;
+  void OpenPrev();
+  bool CanOpenNext() const;
+  void OpenNext();
+  bool HasWelcomePage() const { return false; }
+  bool IsWelcomePageShown() const { return false; }
+  void ShowWelcomePage() {}
+  void ToggleFullScreen();
+  void DelayedActivateDoc(YSDoc* doc);
+
+  // The document view questions of the tab.
+  YSFrameDocument* getDoc() const override;
+  YSTabViewItem* getTabViewItem() const override { return tabViewItem_; }
+  void setTabViewItemWithItem(YSTabViewItem* item) override;
+  QWidget* getWindow() const override;
+  void onClose() override;
+  bool isPanelShown() const override;
+  void setPanelShownWithShow(bool show) override;
+  bool isPanelVisibleWithName(const QString& name) const override;
+  void showPanelWithName(const QString& name, bool show) override;
+  QWidget* getPanelViewWithName(const QString& name) override;
+  QWidget* findPanelViewWithName(const QString& name) const override;
+  void hidePanels() override;
+  void clearPanels() override;
+  void clearPanelWithName(const QString& name) override;
+  bool isFormatPanelShown() const override;
+  void showFormatPanel(QWidget* panel) override;
+  void hideFormatPanel() override;
+  void showArrangeToolView(bool show, bool selected, bool manualHideFormatBar) override;
+  bool isRulesVisible() const override;
+  void setRulesVisibleWithShow(bool show) override;
+  PanelHostProtocol* getPanelViewController() const override;
+  YSContentViewController* getContentViewController() const override;
+  YSPageView* getPageView() const override;
+  QWidget* getPanelView() const override;
+  QString getCurrentPanel() const override;
+  void enterFullScreen() override;
+  void exitFullScreen() override;
+  void setSelectedMainSegment(qint64 segment) override { selectedMainSegmentIndex_ = segment; }
+  qint64 getSelectedMainSegment() const override { return selectedMainSegmentIndex_; }
+  QSplitter* getSplitView() const override;
+  void showNoticeText(const QString& text) override;
+  void addNoticeButton(YSToolButton* button, bool small) override;
+  void showNoticeBar(bool show) override;
+  void clearNoticeButtons() override;
+  void validateNoticeButtons(qint64 segment) override;
+
+protected:
+  QWidget* loadView() override;
+
+private:
+  explicit YSDocPortfolioViewController(YSDoc* doc);
+
+  void registerNotifications(bool on);
+  void enumerateInto(PackageData& data);
+  void SetShowTypeFromSplitDirection();
+  // The type after a tile or details command, by current type.
+  void moveToFamily(const int32_t (&next)[7]);
+  void placeContent(QWidget* view);
+  void PreRemoveActiveView();
+  void RemoveActiveView();
+  void LayoutDocView();
+  void setDivider(int position);
+  bool splitIsVertical() const;
+  int navigatorExtent(bool vertical) const;
+
+  QPointer<YSDoc> mDoc_;
+  SPackageInfo mPackageInfo_;
+  std::unique_ptr<PackageData> mData_;
+  // What the tree holds as its command delegate: this controller.
+  std::shared_ptr<PortfolioCmdDelegate> selfDelegate_;
+  std::unique_ptr<PortfolioNavigator> nav_;
+  QPointer<QSplitter> splitView_;
+  std::unique_ptr<PortfolioSplitDelegate> mSplitViewDelegate15_;
+  QPointer<DocViewControllerProtocol> docViewController_;
+  // The cover's controller is this tab's own; a member's is its document's.
+  bool ownsDocViewController_ = false;
+  QPointer<YSDoc> mAttachDoc_;
+  QPointer<QWidget> previewView_;
+  QPointer<QWidget> folderView_;
+  YSTabViewItem* tabViewItem_ = nullptr;
+  PackageNode::Ptr mDefaultNode_;
+  QPointer<YSDoc> mDefaultDoc_;
+  int32_t m_initialViewType_ = -1;
+  int32_t m_splitDirectionType_ = 0;
+  bool m_setInitialView_ = false;
+  bool mHasShown_ = false;
+  bool m_bAttachmentLock_ = false;
+  DDDoc m_docMakingThumbnail_ = nullptr;
+  bool disableInitialOpenDoc_ = false;
+  bool notificationsOn_ = false;
+  qint64 selectedMainSegmentIndex_ = -1;
+};

@@ -1,0 +1,469 @@
+// The portfolio tab in the started program: loading the collection, the
+// navigator layouts, showing members, folders and the cover, member
+// thumbnails, the document view questions of the tab, and a whole user path
+// from opening to closing with an edited member.
+#include "AppDelegate.h"
+#include "CommandUI/YSMainMenu.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocState.h"
+#include "DVAPI/YSDVPrefs.h"
+#include "Document/YSDoc.h"
+#include "Fixtures.h"
+#include "Package/PackageData.h"
+#include "Package/PackageDataNotify.h"
+#include "StartedApp.h"
+#include "UIFrame/YSFrameController.h"
+#include "UIPortfolio/PortfolioAttachEntry.h"
+#include "UIPortfolio/PortfolioTabs.h"
+#include "UIPortfolio/PortfolioViews.h"
+#include "UIPortfolio/YSDocPortfolioViewController.h"
+#include "ViewerTestSupport.h"
+#include "common/PortfolioFixture.h"
+
+#include <folvane/folvane.h>
+
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tessarin::test::PortfolioFixture;
+
+std::string pdfBytes(const QTemporaryDir& dir, const char* name, int pages)
+{
+  const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
+  tessarin::test::makePdf(path, pages);
+  return tessarin::test::readFileBytes(path);
+}
+
+// A one-page portfolio; edit adds what a test needs.
+void writePortfolio(const std::string& path, const std::function<void(PortfolioFixture&)>& edit)
+{
+  tessarin::test::makePdf(path, 1);
+  DDDoc doc = tessarin::test::openDoc(path);
+  ASSERT_NE(doc, nullptr);
+  PortfolioFixture fx(doc);
+  fx.root(2);
+  edit(fx);
+  DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(doc);
+}
+
+void setName(PortfolioFixture& fx, const char* key, const char* name)
+{
+  DabDictPut(fx.collection(), DUAtomFromString(key),
+             DabNewName(fx.dab(), false, DUAtomFromString(name)));
+}
+
+YSDocPortfolioViewController* tabOf(YSDoc* doc)
+{
+  return PortfolioTabs::shared().tabOf(doc);
+}
+
+struct Opened {
+  std::string path;
+  YSDoc* doc = nullptr;
+  YSDocPortfolioViewController* tab = nullptr;
+};
+
+// Writes p.pdf in files and opens it in the frame.
+Opened openPortfolio(const QTemporaryDir& files, const std::function<void(PortfolioFixture&)>& edit)
+{
+  Opened out;
+  out.path = files.filePath(QStringLiteral("p.pdf")).toStdString();
+  writePortfolio(out.path, edit);
+  out.doc = started_app::openDocument(out.path);
+  out.tab = out.doc ? tabOf(out.doc) : nullptr;
+  return out;
+}
+
+PackageNode::Ptr member(YSDocPortfolioViewController* tab, const QString& name)
+{
+  return tab->getPackageData()->RootNode()->FindChildByName(name, true);
+}
+
+int pagesOf(const QByteArray& bytes, const QTemporaryDir& dir)
+{
+  const std::string path = dir.filePath(QStringLiteral("readback.pdf")).toStdString();
+  tessarin::test::writeFileBytes(path, bytes.toStdString());
+  DDDoc doc = tessarin::test::openDoc(path);
+  const int pages = doc ? DDDocGetNumPages(doc) : -1;
+  if (doc)
+    DDDocClose(doc);
+  return pages;
+}
+
+struct ThumbnailCounter : PackageDataNotify {
+  int ready = 0;
+  void OnThumbnailReady(PackageNode*) override { ++ready; }
+};
+
+// The started program with a shown frame; body gets the alerts, a folder
+// for the test's files and the frame.
+template <class Body> void runWithFrame(Body body)
+{
+  started_app::run([&] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    YSFrameController* frame = started_app::showFrame(delegate);
+    body(alerts, files, frame);
+  });
+}
+
+} // namespace
+
+TEST(PortfolioTab, LoadingChoosesTheInitialViewAndSortAndDropsTheMarker)
+{
+  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  [[maybe_unused]] YSFrameController* frame) {
+    const std::string content = pdfBytes(files, "m.pdf", 1);
+    struct Case {
+      const char* view;  // null: no /View
+      const char* split; // null: no /Split
+      bool asPackage;
+      int32_t initial;
+      int32_t type;
+    } cases[] = {
+        {"T", "N", false, 3, 3},         {"T", nullptr, false, 1, 2}, {"D", nullptr, false, 0, 1},
+        {nullptr, nullptr, false, 0, 1}, {"Q", nullptr, false, 0, 1}, {"H", nullptr, false, 2, 6},
+        {"C", nullptr, true, 1, 2},
+    };
+    const uint16_t savedPref = YSDVPrefs::shared().bAsPackage;
+    int n = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.view ? c.view : "-") + (c.split ? c.split : "-"));
+      const std::string path = files.filePath(QStringLiteral("p%1.pdf").arg(n++)).toStdString();
+      writePortfolio(path, [&](PortfolioFixture& fx) {
+        if (c.view)
+          setName(fx, "View", c.view);
+        if (c.split) {
+          const DabObj split = DabNewDict(fx.dab(), false, 1);
+          DabDictPut(split, DUAtomFromString("Direction"),
+                     DabNewName(fx.dab(), false, DUAtomFromString(c.split)));
+          DabDictPut(fx.collection(), DUAtomFromString("Split"), split);
+        }
+        DabDictPut(fx.collection(), DUAtomFromString("YNOKJustCreated"),
+                   DabNewBoolean(fx.dab(), false, true));
+        fx.addMemberContent(0, "b.pdf", content);
+        fx.addMemberContent(0, "a.pdf", content);
+        // No "<n>" in the key: under the root.
+        fx.addMemberKey("loose.txt", "loose.txt");
+      });
+      YSDVPrefs::shared().bAsPackage = c.asPackage ? 1 : 0;
+      YSDoc* doc = started_app::openDocument(path);
+      ASSERT_NE(doc, nullptr);
+      YSDocPortfolioViewController* tab = tabOf(doc);
+      ASSERT_NE(tab, nullptr);
+      EXPECT_EQ(tab->initialViewType(), c.initial);
+      EXPECT_EQ(tab->GetSplitDirectionType(), c.type);
+      EXPECT_FALSE(DabDictKnown(
+          DabDictGet(DabDocGetRoot(DDDocGetDabDoc(doc->pdDoc())), DUAtomFromString("Collection")),
+          DUAtomFromString("YNOKJustCreated")));
+      PackageData* data = tab->getPackageData();
+      EXPECT_EQ(data->GetSortType(), "Name");
+      EXPECT_TRUE(data->GetSortAscend());
+      const PackageNode::Ptr loose = member(tab, QStringLiteral("loose.txt"));
+      ASSERT_NE(loose, nullptr);
+      EXPECT_EQ(loose->GetParent(), data->RootNode());
+      if (c.type == 3) {
+        // Dedicated navigation: nothing opened ahead, nothing active.
+        EXPECT_EQ(tab->defaultNode(), nullptr);
+        EXPECT_EQ(tab->attachDoc(), nullptr);
+        EXPECT_EQ(tab->getActiveDoc(), nullptr);
+      }
+      if (c.view && c.view[0] == 'C')
+        EXPECT_TRUE(tab->IsCoverPageShown());
+      EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
+      started_app::settle();
+    }
+    YSDVPrefs::shared().bAsPackage = savedPref;
+  });
+}
+
+TEST(PortfolioTab, LayoutTypesFollowTheTileAndDetailsCommands)
+{
+  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  [[maybe_unused]] YSFrameController* frame) {
+    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
+      setName(fx, "View", "T");
+      fx.addMemberKey(PortfolioFixture::key(0, "a.txt"), "a.txt");
+    });
+    YSDoc* doc = opened.doc;
+    YSDocPortfolioViewController* tab = opened.tab;
+    ASSERT_NE(tab, nullptr);
+    //                    current type: 1  2  3  4  5  6
+    const int32_t afterTiles[] = {0, 2, 2, 3, 3, 2, 3};
+    const int32_t afterDetails[] = {0, 1, 1, 4, 4, 1, 4};
+    for (int32_t type = 1; type <= 6; ++type) {
+      SCOPED_TRACE(type);
+      tab->SetSplitDirectionType(type);
+      tab->ShowTileNav();
+      EXPECT_EQ(tab->GetSplitDirectionType(), afterTiles[type]);
+      tab->SetSplitDirectionType(type);
+      tab->ShowDetailsNav();
+      EXPECT_EQ(tab->GetSplitDirectionType(), afterDetails[type]);
+    }
+
+    QSplitter* split = tab->splitView();
+    const auto navSize = [&] { return split->sizes().value(0); };
+    tab->SetInitViewType(YSDocPortfolioViewController::kInitialHidden);
+    EXPECT_EQ(tab->GetSplitDirectionType(), 6);
+    EXPECT_EQ(navSize(), YSDocPortfolioViewController::kStripHeight);
+    EXPECT_FALSE(tab->IsNavigatorShown());
+    tab->ShowTileNav();
+    EXPECT_EQ(tab->GetSplitDirectionType(), 3);
+    // Dedicated navigation: the folder view has no height.
+    EXPECT_NE(tab->folderView(), nullptr);
+    EXPECT_EQ(split->sizes().value(1), 0);
+    EXPECT_TRUE(tab->IsDedicatedNavigation());
+
+    tab->SetSplitDirectionType(2);
+    EXPECT_EQ(split->orientation(), Qt::Horizontal);
+    EXPECT_EQ(navSize(), YSDocPortfolioViewController::kTilesWidth);
+    tab->ShowDetailsNav();
+    EXPECT_EQ(split->orientation(), Qt::Vertical);
+    EXPECT_EQ(navSize(), YSDocPortfolioViewController::kDetailsHeight);
+    EXPECT_TRUE(tab->IsDetailsViewShown());
+    // A navigator dragged to the strip is reopened by the details command.
+    split->setSizes({40, split->height() - 40});
+    tab->ShowDetailsNav();
+    EXPECT_EQ(navSize(), YSDocPortfolioViewController::kDetailsHeight);
+
+    // Vertical layouts show the navigator even at zero width.
+    tab->SetSplitDirectionType(2);
+    split->setSizes({0, split->width()});
+    EXPECT_TRUE(tab->IsNavigatorShown());
+    EXPECT_TRUE(tab->IsNavigatorViewShown());
+    EXPECT_EQ(tab->minimumDividerPosition(), 0);
+    tab->SetSplitDirectionType(1);
+    EXPECT_EQ(tab->minimumDividerPosition(), YSDocPortfolioViewController::kStripHeight);
+    EXPECT_FALSE(tab->shouldAdjustSizeOfSubview(0));
+    EXPECT_TRUE(tab->shouldAdjustSizeOfSubview(1));
+    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
+  });
+}
+
+TEST(PortfolioTab, ShowingMembersSavesAnEditedOneAndPreviewsOthers)
+{
+  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  [[maybe_unused]] YSFrameController* frame) {
+    const std::string two = pdfBytes(files, "two.pdf", 2);
+    const std::string nestedPath = files.filePath(QStringLiteral("nested.pdf")).toStdString();
+    writePortfolio(nestedPath, [&](PortfolioFixture& fx) {
+      fx.addMemberKey(PortfolioFixture::key(0, "x.txt"), "x.txt");
+    });
+    const std::string nested = tessarin::test::readFileBytes(nestedPath);
+    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
+      setName(fx, "View", "T");
+      fx.addMemberContent(0, "a.pdf", two);
+      fx.addMemberContent(0, "b.pdf", two);
+      fx.addMemberContent(0, "inner.pdf", nested);
+      fx.addMemberContent(0, "notes.txt", "plain text");
+    });
+    YSDoc* doc = opened.doc;
+    YSDocPortfolioViewController* tab = opened.tab;
+    ASSERT_NE(tab, nullptr);
+    const PackageNode::Ptr a = member(tab, QStringLiteral("a.pdf"));
+    const PackageNode::Ptr b = member(tab, QStringLiteral("b.pdf"));
+    ASSERT_TRUE(a && b);
+
+    // Dedicated navigation: a pick shows nothing, a double click shows the
+    // member under the strip.
+    tab->SetSplitDirectionType(3);
+    tab->OnOpenAttachFile(a, true, false);
+    EXPECT_EQ(tab->attachDoc(), nullptr);
+    EXPECT_EQ(tab->getActiveDoc(), nullptr);
+    tab->OnOpenAttachFile(a, false, true);
+    EXPECT_EQ(tab->GetSplitDirectionType(), 6);
+    YSDoc* shownA = tab->attachDoc();
+    ASSERT_NE(shownA, nullptr);
+    EXPECT_EQ(tab->getActiveDoc(), shownA);
+    EXPECT_EQ(tab->getPackageData()->GetCurrentOpenedNode(), a);
+    EXPECT_NE(tab->getPageView(), nullptr);
+    EXPECT_TRUE(shownA->isTemp());
+
+    // An edited member is written back before the next one is shown.
+    DDDocDeletePages(shownA->pdDoc(), 1, 1, nullptr, nullptr);
+    ASSERT_TRUE(shownA->isModified());
+    tab->OpenAttachment(b, false);
+    started_app::settle();
+    ASSERT_NE(tab->attachDoc(), nullptr);
+    EXPECT_EQ(DDDocGetNumPages(tab->attachDoc()->pdDoc()), 2);
+    const PackageNode::Ptr a2 = member(tab, QStringLiteral("a.pdf"));
+    ASSERT_NE(a2, nullptr);
+    EXPECT_EQ(pagesOf(PortfolioMemberBytes(a2->GetAttach()->GetFilespecCosObject()), files), 1);
+
+    // A portfolio member and a text member get the preview.
+    const PackageNode::Ptr inner = member(tab, QStringLiteral("inner.pdf"));
+    tab->OpenAttachment(inner, false);
+    EXPECT_TRUE(inner->IsPortfolio());
+    EXPECT_EQ(tab->attachDoc(), nullptr);
+    EXPECT_NE(tab->previewView(), nullptr);
+    const PackageNode::Ptr text = member(tab, QStringLiteral("notes.txt"));
+    tab->OpenAttachment(text, false);
+    EXPECT_FALSE(text->IsPortfolio());
+    EXPECT_NE(tab->previewView(), nullptr);
+    EXPECT_EQ(tab->docViewController(), nullptr);
+
+    // Double-clicking a folder-less root item list: the cover comes back.
+    tab->ShowCoverPage();
+    EXPECT_TRUE(tab->IsCoverPageShown());
+    EXPECT_EQ(tab->getActiveDoc(), doc);
+    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
+  });
+}
+
+TEST(PortfolioTab, AnEditOnTheFirstPageOfTheShownMemberRebuildsItsThumbnailOnce)
+{
+  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  [[maybe_unused]] YSFrameController* frame) {
+    const std::string two = pdfBytes(files, "two.pdf", 2);
+    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
+      setName(fx, "View", "T");
+      fx.addMemberContent(0, "a.pdf", two);
+    });
+    YSDoc* doc = opened.doc;
+    YSDocPortfolioViewController* tab = opened.tab;
+    ASSERT_NE(tab, nullptr);
+    tab->OpenAttachment(member(tab, QStringLiteral("a.pdf")), false);
+    YSDoc* shown = tab->attachDoc();
+    ASSERT_NE(shown, nullptr);
+    // Queued thumbnails of the showing are done before counting.
+    ASSERT_TRUE(started_app::waitFor(
+        [&] { return tab->getPackageData()->GetPendingThumbnailCount() == 0; }));
+    auto counter = std::make_shared<ThumbnailCounter>();
+    tab->getPackageData()->RegisterNotify(counter);
+    const _t_DUFixedRect rect{10 * DU_FIXED_ONE, 60 * DU_FIXED_ONE, 60 * DU_FIXED_ONE,
+                              10 * DU_FIXED_ONE};
+    for (int32_t page : {1, 0}) {
+      DDPage p = DDDocAcquirePage(shown->pdDoc(), page);
+      DDPageAddNewAnnot(p, DD_ANNOT_INDEX_END, DUAtomFromString("Square"), &rect);
+      DDPageRelease(p);
+      EXPECT_EQ(counter->ready, page == 1 ? 0 : 1) << page;
+    }
+    tab->getPackageData()->UnRegisterNotify(counter.get());
+    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
+  });
+}
+
+TEST(PortfolioTab, WithNothingShownTheDocumentViewQuestionsGetNeutralAnswers)
+{
+  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  [[maybe_unused]] YSFrameController* frame) {
+    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
+      setName(fx, "View", "T");
+      setName(fx, "D", "none");
+      fx.addMemberKey(PortfolioFixture::key(0, "a.txt"), "a.txt");
+    });
+    YSDoc* doc = opened.doc;
+    YSDocPortfolioViewController* tab = opened.tab;
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->getSelectedMainSegment(), -1);
+    tab->SetSplitDirectionType(4);
+    EXPECT_EQ(tab->docViewController(), nullptr);
+    EXPECT_EQ(tab->getPageView(), nullptr);
+    EXPECT_FALSE(tab->isPanelShown());
+    tab->showPanelWithName(QStringLiteral("Bookmarks"), true);
+    EXPECT_FALSE(tab->isPanelVisibleWithName(QStringLiteral("Bookmarks")));
+    EXPECT_EQ(tab->getWindow(), frame->window());
+    tab->setSelectedMainSegment(2);
+    EXPECT_EQ(tab->getSelectedMainSegment(), 2);
+    tab->ShowCoverPage();
+    EXPECT_EQ(tab->getSelectedMainSegment(), 2);
+    EXPECT_NE(tab->getPageView(), nullptr);
+    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
+  });
+}
+
+TEST(PortfolioTab, AUserOpensPicksSavesAndClosesWithAnEditedMember)
+{
+  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  [[maybe_unused]] YSFrameController* frame) {
+    const std::string two = pdfBytes(files, "two.pdf", 2);
+    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
+      fx.addFolder(fx.root(2), 1, "Reports");
+      fx.addMemberContent(0, "a.pdf", two);
+      fx.addMemberContent(1, "b.pdf", two);
+      fx.addMemberContent(0, "notes.txt", "plain text");
+    });
+    const std::string& path = opened.path;
+    YSDoc* doc = opened.doc;
+    YSDocPortfolioViewController* tab = opened.tab;
+    ASSERT_NE(tab, nullptr);
+    QWidget* navigator = frame->window()->findChild<QWidget*>(QStringLiteral("PortfolioView"));
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_TRUE(navigator->isVisible());
+    EXPECT_TRUE(tab->IsCoverPageShown());
+
+    // A pick in the navigator's list shows the member's pages.
+    auto* list = navigator->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    QList<QListWidgetItem*> items = list->findItems(QStringLiteral("a.pdf"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items.front()).center());
+    started_app::settle();
+    YSDoc* shown = tab->attachDoc();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(tab->getPageView(), nullptr);
+    EXPECT_EQ(YSDoc::fromDVDoc(DVAppGetActiveDoc()), shown);
+    started_app::keepGrab(frame->window(), "portfolio_tab.png");
+
+    // The File menu offers the portfolio's print items instead of Print.
+    YSMainMenu* menuBar = YSMainMenu::ofWindow(frame->window());
+    ASSERT_NE(menuBar, nullptr);
+    QAction* print = menuBar->actionNamed(QStringLiteral("doPrintDocument:"));
+    QAction* portfolioPrint = menuBar->actionNamed(QStringLiteral("doPrintPortofio:"));
+    ASSERT_TRUE(print && portfolioPrint);
+    Q_EMIT qobject_cast<QMenu*>(print->parent())->aboutToShow();
+    EXPECT_FALSE(print->isVisible());
+    EXPECT_TRUE(portfolioPrint->isVisible());
+    EXPECT_TRUE(portfolioPrint->isEnabled());
+    EXPECT_TRUE(menuBar->validateMenuItem(
+        menuBar->actionNamed(QStringLiteral("doPrintPortofioCurrentDocument:"))));
+    EXPECT_TRUE(menuBar->validateMenuItem(
+        menuBar->actionNamed(QStringLiteral("doPrintPortofioEntireDocument:"))));
+
+    // A save of the portfolio keeps folder, selection and opened member.
+    const PackageNode::Ptr folder = tab->getPackageData()->GetCurrentFolder();
+    doc->save();
+    started_app::settle();
+    PackageData* data = tab->getPackageData();
+    EXPECT_EQ(data->GetCurrentFolder()->GetFolderID(), folder ? folder->GetFolderID() : 0);
+    ASSERT_EQ(data->GetSelectedCount(), 1);
+    std::vector<PackageNode::Ptr> selected;
+    data->GetSelectedNodes(selected);
+    EXPECT_EQ(selected.front()->GetName(), QStringLiteral("a.pdf"));
+    ASSERT_NE(data->GetCurrentOpenedNode(), nullptr);
+    EXPECT_EQ(data->GetCurrentOpenedNode()->GetName(), QStringLiteral("a.pdf"));
+    EXPECT_EQ(tab->attachDoc(), shown);
+
+    // Closing with the edited member asks once; Save keeps the edit.
+    DDDocDeletePages(shown->pdDoc(), 1, 1, nullptr, nullptr);
+    alerts.answers = {1};
+    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 0));
+    started_app::settle();
+    EXPECT_EQ(alerts.shown.size(), 1u);
+    DDDoc reopened = tessarin::test::openDoc(path);
+    ASSERT_NE(reopened, nullptr);
+    const std::string key = PortfolioFixture::key(0, "a.pdf");
+    const DabObj spec = DDNameTreeGet(
+        DDNameTreeFromDabObj(DabDictGet(
+            DabDictGet(DabDocGetRoot(DDDocGetDabDoc(reopened)), DUAtomFromString("Names")),
+            DUAtomFromString("EmbeddedFiles"))),
+        key.data(), int32_t(key.size()));
+    EXPECT_EQ(pagesOf(PortfolioMemberBytes(spec), files), 1);
+    DDDocClose(reopened);
+  });
+}
