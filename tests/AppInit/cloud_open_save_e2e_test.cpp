@@ -429,9 +429,15 @@ void remoteNames(CloudRun& run)
   run.signIn();
   const QString temp = QFileInfo(YSPrivateTempRoot()).canonicalFilePath();
   int n = 0;
-  for (const QString& name : {QString(".."), QString("a/b.pdf"),
-                              QString("c\x01\x1f"
-                                      "d.pdf")}) {
+  struct Case {
+    QString name;
+    // The upload copy's name in the cache.
+    QString copyName;
+  };
+  const QList<Case> cases = {
+      {"..", "Untitled_0"}, {"a/b.pdf", "b_0.pdf"}, {QString("c\x01\x1f") + "d.pdf", "cd_0.pdf"}};
+  for (const Case& odd : cases) {
+    const QString& name = odd.name;
     SCOPED_TRACE(name.toStdString());
     const QString id = QString("odd%1").arg(++n);
     run.drive->items[id] = {name, pdfBytes("odd")};
@@ -443,19 +449,22 @@ void remoteNames(CloudRun& run)
     EXPECT_EQ(QFileInfo(copy.absolutePath()).canonicalPath(), temp);
     EXPECT_FALSE(copy.fileName().contains('/'));
     EXPECT_NE(copy.fileName(), "..");
-    for (const QChar c : copy.fileName())
-      EXPECT_GE(c.unicode(), 0x20);
-    // The upload copy: one component of the cache folder.
-    QStringList seen;
-    run.drive->onUpload = [&] { seen = QDir(run.cacheFolder()).entryList(QDir::Files); };
+    for (const QChar ch : copy.fileName())
+      EXPECT_GE(ch.unicode(), 0x20);
+    // The upload copy: one plain file of the cache folder, named after the
+    // item as one safe component.
+    QStringList entries;
+    QStringList files;
+    run.drive->onUpload = [&] {
+      const QDir cache(run.cacheFolder());
+      entries =
+          cache.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+      files = cache.entryList(QDir::Files);
+    };
     change(doc, "named");
     EXPECT_TRUE(doc->save());
-    EXPECT_FALSE(seen.isEmpty());
-    for (const QString& file : seen) {
-      EXPECT_TRUE(QFileInfo(run.cacheFolder() + "/" + file).isFile()) << file.toStdString();
-      for (const QChar c : file)
-        EXPECT_GE(c.unicode(), 0x20);
-    }
+    EXPECT_TRUE(files.contains(odd.copyName)) << files.join(", ").toStdString();
+    EXPECT_EQ(entries, files);
     EXPECT_FALSE(doc->isModified());
     EXPECT_EQ(QDir(run.cacheFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
     EXPECT_EQ(
