@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -166,20 +167,15 @@ void removeTempCopy(const QString& path)
   QDir().rmdir(QFileInfo(path).path());
 }
 
-// Copies into the file that YuGetTempFilePath made, so that it stays the
-// file created exclusively.
+// Copies into the file that YuGetTempFilePath made, which stays the file
+// created exclusively; the kernel moves the bytes.
 bool copyInto(const QString& from, const QString& to)
 {
-  QFile source(from);
-  QFile target(to);
-  if (!source.open(QIODevice::ReadOnly) ||
-      !target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly))
-    return false;
-  QByteArray block;
-  while (!(block = source.read(1 << 20)).isEmpty())
-    if (target.write(block) != block.size())
-      return false;
-  return source.error() == QFileDevice::NoError && target.flush();
+  std::error_code error;
+  std::filesystem::copy_file(QFile::encodeName(from).toStdString(),
+                             QFile::encodeName(to).toStdString(),
+                             std::filesystem::copy_options::overwrite_existing, error);
+  return !error;
 }
 
 } // namespace
