@@ -1,6 +1,7 @@
 #include "AppInit/AppStartScreen.h"
 
 #include "AppDelegate.h"
+#include "AppInit/AppCloudTransfer.h"
 #include "AppInit/YSDocCommands.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
@@ -11,12 +12,14 @@
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
+#include "Document/YSDocumentController.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIStartView/YCloudDrive.h"
 #include "UIStartView/YRecentItemsViewController.h"
 #include "UIStartView/YSaveAsViewController.h"
+#include "UIStartView/YStartCloudDriveViewController.h"
 #include "UIStartView/YStartQuickLaunchProcs.h"
 #include "UIStartView/YStartViewController.h"
 
@@ -36,9 +39,16 @@ public:
   {
     return YCloudDrive::manager().getAuthorizedClientWithURL(url) != nullptr;
   }
-  // Uploading belongs to the cloud transfers; until they are installed a
-  // cloud document is not written back.
-  void upload(YSDoc*, const QString&, const QString&, void*, bool) override {}
+  void upload(YSDoc* doc, const QString& name, const QString& place, void* fileItem,
+              bool saveChanges) override
+  {
+    AppCloudTransfer::saveToCloud(doc, name, place, fileItem, saveChanges);
+  }
+  bool download(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath,
+                qint64 fileSize) override
+  {
+    return AppCloudTransfer::openDocumentFromCloud(url, parentPath, fileSize);
+  }
   QString cacheFolder() const override { return YCloudDrive::manager().fileCachePath(); }
   QString driveName(const CloudItemURL& url) const override
   {
@@ -144,6 +154,10 @@ void AppSetupCloudDrive()
   YRecentItemsViewController::setCloudEntryNameProc(
       [](const CloudDriveClient& client) { return YCloudDrive::cloudDriveEntryName(client); });
   YSSetCloudDrive(&cloudDrive());
+  YSetStartCloudOpenProcs(
+      {[](const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath, qint64 size) {
+        YSDocumentController::shared().openDocumentWithCloudURL(url, parentPath, size);
+      }});
   YCloudDrive::setDocLocationProc([](const YSDoc* doc) {
     return doc ? YCloudDocLocation{doc->cloudURL(), doc->cloudParentPath()} : YCloudDocLocation();
   });

@@ -13,6 +13,7 @@
 #include "DVAPI/YuFileDialog.h"
 #include "DVAPI/YuUserContext.h"
 #include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
 #include "PDF/DUOwned.h"
 
 #include <folvane/dd.h>
@@ -235,16 +236,16 @@ void YSDocCommands::newDocumentFromFile(const QString& initialPath)
 bool YSDocCommands::openRecentDocument(const AppRecentItem& item)
 {
   AppRecentSource* recents = AppCurrentRecentSource();
-  // Cloud items open through the cloud library, which is not here yet.
-  if (recents && !item.cloudURL.isEmpty() && recents->isCloud(item.cloudURL))
-    return false;
-  DVDoc doc = nullptr;
-  if (item.url.isLocalFile()) {
+  bool opened = false;
+  if (recents && !item.cloudURL.isEmpty() && recents->isCloud(item.cloudURL)) {
+    opened = YSDocumentController::shared().openDocumentWithCloudURL(
+        item.cloudURL, item.cloudParentPath, item.size);
+  } else if (item.url.isLocalFile()) {
     DUPathName path = ASPathNameFromString(item.url.toLocalFile());
-    doc = DVDocOpenFromFile(path, nullptr, nullptr);
+    opened = DVDocOpenFromFile(path, nullptr, nullptr) != nullptr;
     DUFileSysReleasePath(nullptr, path);
   }
-  if (doc)
+  if (opened)
     return true;
   const bool passwordRefused = gPasswordRefused && gPasswordRefused();
   if (!passwordRefused && recents)

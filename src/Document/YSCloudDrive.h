@@ -3,8 +3,10 @@
 // back.
 #pragma once
 
+#include <QList>
 #include <QString>
 
+class CloudDrivePathItem;
 class CloudItemURL;
 class YSDoc;
 
@@ -17,6 +19,16 @@ public:
   // to its own item).
   virtual void upload(YSDoc* doc, const QString& name, const QString& parentPath, void* fileItem,
                       bool saveChanges) = 0;
+  // Downloads the item and opens it; false only when that failed. Without
+  // the cloud transfers nothing opens.
+  virtual bool download(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath,
+                        qint64 fileSize)
+  {
+    (void)url;
+    (void)parentPath;
+    (void)fileSize;
+    return false;
+  }
   // The folder of the local copies of cloud items.
   virtual QString cacheFolder() const = 0;
   // The name of the drive that holds the item (the properties dialog shows

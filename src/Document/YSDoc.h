@@ -5,6 +5,7 @@
 // are the presenter's (YSDocWindows).
 #pragma once
 
+#include "CloudDriveAPI/CloudDriveAPI/CloudDriveItem.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "DVAPI/DVDocImpl.h"
@@ -108,6 +109,33 @@ public:
   QList<CloudDrivePathItem> cloudParentPath() const { return cloudParentPath_; }
   void setCloud(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath);
   bool isCloudDrive() const { return !cloudURL_.isEmpty(); }
+  // Cloud documents (YSDocCloud.cpp). The name of the drive that holds the
+  // document; null for a local one or an unknown drive.
+  QString cloudName() const override;
+  // The library's file item of a downloaded document.
+  CloudDriveFileItemPtr cloudFile() const { return cloudFile_; }
+  // The copy an upload reads, with the unsaved changes when asked; false
+  // on an engine error.
+  bool copyForCloud(const QString& path, bool saveChanges);
+  // An upload that did not reach its item: the changes stay to be saved.
+  void markModifiedForCloud();
+  // After an upload: the document is saved to a private copy named after
+  // the item, is not modified, and belongs to the item. localCopy sizes
+  // its recent entry.
+  void didUploadToCloud(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath,
+                        const QString& name, const QString& localCopy);
+  // The document belongs to the item, as it stands (an upload that came
+  // after a cancel): its changes stay marked.
+  void adoptUploadedItem(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath,
+                         const QString& name, const QString& localCopy);
+  // Opens a downloaded copy as the document of the item and registers it.
+  static YSDoc* openFromCloudCopy(const QString& path, const CloudItemURL& url,
+                                  const QList<CloudDrivePathItem>& parentPath,
+                                  const CloudDriveFileItemPtr& file);
+  // Downloads the item through the cloud drives and opens it; false only
+  // when that failed.
+  static bool openDocumentFromCloud(const CloudItemURL& url,
+                                    const QList<CloudDrivePathItem>& parentPath, qint64 fileSize);
   QString getTabTitle() const;
   QString getTabTitle(DocViewControllerProtocol* controller) const override;
   void updateDocumentTitle();
@@ -355,6 +383,10 @@ private:
   // Writes with the save flags of a plain Save; false when the user
   // declined the revision of a signed document.
   bool writeForSave();
+  // Saves to a new private temporary file of that name with the flags of
+  // a full save (an added revision for a signed document) and clears the
+  // modified flag; false on an engine error.
+  bool saveToNewTempFile(const QString& name);
   // After a write that may have moved the file: path, title, watcher,
   // viewer preferences.
   void adoptSavedPath();
@@ -371,6 +403,7 @@ private:
   YSAttachTarget attachTarget_;
   CloudItemURL cloudURL_;
   QList<CloudDrivePathItem> cloudParentPath_;
+  CloudDriveFileItemPtr cloudFile_;
   bool showGrid_ = false;
   bool showLineWeights_ = true;
   mutable bool lastModifiedState_ = false;

@@ -7,6 +7,7 @@
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
 #include "Common/YuDocEngine.h"
+#include "Common/YuTempPath.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDMSHandler.h"
@@ -469,6 +470,26 @@ void YSDoc::adoptSavedPath()
   watchFile();
   fileTitle_ = QFileInfo(filePath_).fileName();
   updateViewerPref();
+}
+
+bool YSDoc::saveToNewTempFile(const QString& name)
+{
+  const QString path = pdDoc_ ? YuGetTempFilePath(name) : QString();
+  if (path.isEmpty())
+    return false;
+  const DUOwnedPath target(ASPathNameFromString(path));
+  const bool saved = CallInEngineFrame([&] {
+    const _t_DDDocSaveParams params =
+        saveParams(isSigned(pdDoc_) ? DD_SAVE_FORCE_INCREMENTAL : kFullSave, target.get(),
+                   DUGetDefaultFileSys());
+    DDDocSaveWithParams(pdDoc_, &params);
+    DDDocClearFlags(pdDoc_, DD_DOC_MODIFIED);
+  });
+  if (!saved) {
+    QFile::remove(path);
+    QDir().rmdir(QFileInfo(path).path());
+  }
+  return saved;
 }
 
 void YSDoc::deleteOwnFile(const QString& path) const

@@ -141,6 +141,19 @@ YSDoc* YSDocumentController::documentFor(DDDoc pdDoc) const
   return nullptr;
 }
 
+bool YSDocumentController::openDocumentWithCloudURL(const CloudItemURL& url,
+                                                    const QList<CloudDrivePathItem>& parentPath,
+                                                    qint64 fileSize)
+{
+  if (YSDoc* doc = cloudDocumentWith(url)) {
+    doc->show();
+    if (YSGetDocProcs().addRecentCloudFile)
+      YSGetDocProcs().addRecentCloudFile(url, doc->getFilePath(), parentPath);
+    return true;
+  }
+  return YSDoc::openDocumentFromCloud(url, parentPath, fileSize);
+}
+
 YSDoc* YSDocumentController::cloudDocumentWith(const CloudItemURL& url) const
 {
   if (url.isEmpty())

@@ -59,6 +59,10 @@ public:
   // limit is checked and the new document registered once.
   YSDoc* openDocumentAt(DUPathName path, DUFileSys fileSys, DUText tempTitle = nullptr,
                         DDAuthProcEx authProc = nullptr, void* authClientData = nullptr);
+  // Shows the open document of the cloud item (recording it in the recent
+  // files) or downloads and opens it; false only when that failed.
+  bool openDocumentWithCloudURL(const CloudItemURL& url,
+                                const QList<CloudDrivePathItem>& parentPath, qint64 fileSize);
 
   // False when the document refused to close; the list is then unchanged.
   bool closeWithDocument(YSDoc* doc, bool noSave = false);

@@ -64,50 +64,23 @@ YCloudFileDownload::YCloudFileDownload(CloudDriveClientPtr client, CloudDriveFil
                                        QString destination, QObject* parent)
     : QObject(parent), client_(std::move(client)), file_(std::move(file)),
       destination_(std::move(destination)),
-      cancelQuery_([](void* data) { return YuIsProgressCancelled(data) != 0; })
-{
-  monitor_ = DVAppGetDocProgressMonitor(&monitorData_);
-  if (monitor_ && monitor_->setText) {
-    DUText text =
-        ASTextFromString(LocalizedString::Lookup("ids_cloud_drive_download_prgoress_message"));
-    monitor_->setText(text, monitorData_);
-    DUTextDestroy(text);
-  }
-}
+      watch_(new YCloudTransferWatch("ids_cloud_drive_download_prgoress_message", this))
+{}
 
 YCloudFileDownload::~YCloudFileDownload()
 {
   if (!answered_ && !temporaryPath_.isEmpty())
     QFile::remove(temporaryPath_);
-  // Gone before an answer or a cancel: other transfers may start again.
-  if (!finished_ && pollTimer_) {
-    endMonitor();
-    YCloudDrive::setState(YCloudDrive::Idle);
-  }
 }
 
 void YCloudFileDownload::setCancelQuery(std::function<bool(void*)> query)
 {
-  cancelQuery_ = std::move(query);
-}
-
-int32_t YCloudFileDownload::monitorValue(qint64 bytes, qint64 total)
-{
-  constexpr qint64 kMax = std::numeric_limits<int32_t>::max();
-  if (total > kMax)
-    bytes /= 1024;
-  return static_cast<int32_t>(std::clamp<qint64>(bytes, 0, kMax));
+  watch_->setCancelQuery(std::move(query));
 }
 
 void YCloudFileDownload::transfer()
 {
-  if (monitor_ && monitor_->beginModalOperation)
-    monitor_->beginModalOperation(monitorData_);
-  pollTimer_ = new QTimer(this);
-  pollTimer_->setInterval(kPollInterval);
-  connect(pollTimer_, &QTimer::timeout, this, &YCloudFileDownload::onPollTick);
-  pollTimer_->start();
-  YCloudDrive::setState(YCloudDrive::Downloading);
+  watch_->start(YCloudDrive::Downloading);
 
   // A private file beside the destination, so the rename stays on one
   // file system and the destination is untouched until success.
@@ -135,49 +108,19 @@ void YCloudFileDownload::transfer()
         if (self)
           self->onProgress(sinceLast, soFar, total);
       });
-}
-
-void YCloudFileDownload::endMonitor()
-{
-  if (monitor_ && monitor_->endOperation)
-    monitor_->endOperation(monitorData_);
-  monitor_ = nullptr;
-  monitorData_ = nullptr;
-}
-
-void YCloudFileDownload::cancel()
-{
-  endMonitor();
-  finished_ = true;
-  if (pollTimer_)
-    pollTimer_->stop();
-  YCloudDrive::setState(YCloudDrive::Idle);
+  // Last: the application's progress window runs modally until the
+  // download ends it.
+  watch_->runModal();
 }
 
 void YCloudFileDownload::onPollTick()
 {
-  if (finished_) {
-    pollTimer_->stop();
-    return;
-  }
-  if (cancelQuery_(monitorData_))
-    cancel();
+  watch_->poll();
 }
 
 void YCloudFileDownload::onProgress(qint64, qint64 soFar, qint64 total)
 {
-  if (finished_)
-    return;
-  if (cancelQuery_(monitorData_)) {
-    cancel();
-    return;
-  }
-  if (!monitor_)
-    return;
-  const int32_t duration = monitorValue(total, total);
-  if (monitor_->getDuration && monitor_->getDuration(monitorData_) != duration)
-    monitor_->setDuration(duration, monitorData_);
-  monitor_->setCurrValue(monitorValue(soFar, total), monitorData_);
+  watch_->progress(soFar, total);
 }
 
 void YCloudFileDownload::onResponse(const CloudDriveFileItemPtr&, const CloudDriveErrorPtr& error)
@@ -185,14 +128,7 @@ void YCloudFileDownload::onResponse(const CloudDriveFileItemPtr&, const CloudDri
   if (answered_)
     return;
   answered_ = true;
-  const bool cancelled = finished_;
-  if (!cancelled) {
-    finished_ = true;
-    if (pollTimer_)
-      pollTimer_->stop();
-    YCloudDrive::setState(YCloudDrive::Idle);
-    endMonitor();
-  }
+  const bool cancelled = !watch_->finish();
   bool placed = false;
   if (!cancelled && !error && !temporaryPath_.isEmpty()) {
     // The private file is the owner's only; take the replaced file's

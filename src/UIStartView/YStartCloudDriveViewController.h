@@ -6,6 +6,7 @@
 #pragma once
 
 #include "UIStartView/YCloudDriveBrowserController.h"
+#include "UIStartView/YCloudTransferWatch.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,46 +32,41 @@ const YStartCloudOpenProcs& YGetStartCloudOpenProcs();
 class YCloudFileDownload : public QObject {
   Q_OBJECT
 public:
-  static constexpr int kPollInterval = 500;
+  static constexpr int kPollInterval = YCloudTransferWatch::kPollInterval;
 
   YCloudFileDownload(CloudDriveClientPtr client, CloudDriveFileItemPtr file, QString destination,
                      QObject* parent = nullptr);
   ~YCloudFileDownload() override;
 
-  // Starts the poll, sets the transfer state and asks the client.
+  // Starts the poll, sets the transfer state, asks the client, then shows
+  // the progress window modally.
   void transfer();
   void onPollTick();
   void onProgress(qint64 sinceLast, qint64 soFar, qint64 total);
   void onResponse(const CloudDriveFileItemPtr& file, const CloudDriveErrorPtr& error);
 
-  bool finished() const { return finished_; }
+  bool finished() const { return watch_->finished(); }
   const QString& temporaryPath() const { return temporaryPath_; }
-  QTimer* pollTimer() const { return pollTimer_; }
+  QTimer* pollTimer() const { return watch_->pollTimer(); }
   // Whether the progress window's Cancel was chosen; the window's answer
   // unless replaced (tests).
   void setCancelQuery(std::function<bool(void* monitorData)> query);
 
-  // What the monitor is given for a 64-bit byte count: the count while it
-  // fits 32 bits, else KiB of it, so totals of 2 GiB and more still show.
-  static int32_t monitorValue(qint64 bytes, qint64 total);
+  static int32_t monitorValue(qint64 bytes, qint64 total)
+  {
+    return YCloudTransferWatch::monitorValue(bytes, total);
+  }
 
 signals:
   void done();
 
 private:
-  void cancel();
-  void endMonitor();
-
   CloudDriveClientPtr client_;
   CloudDriveFileItemPtr file_;
   QString destination_;
   QString temporaryPath_;
-  bool finished_ = false;
   bool answered_ = false;
-  const struct _t_ProgressMonitor* monitor_ = nullptr;
-  void* monitorData_ = nullptr;
-  QTimer* pollTimer_ = nullptr;
-  std::function<bool(void*)> cancelQuery_;
+  YCloudTransferWatch* watch_;
 };
 
 class YStartCloudDriveViewController : public QWidget, public YCloudDriveBrowserDelegate {

@@ -6,6 +6,7 @@
 #include "Common/LocalizedString.h"
 #include "UIStartView/YStartCloudDriveViewController.h"
 #include "UIStartView/YStartViewController.h"
+#include "common/QuietProgressWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -161,6 +162,38 @@ TEST_F(CloudPage, ASuccessfulDownloadReplacesTheChosenFileAndLeavesNothingElse)
   EXPECT_EQ(filesIn(chosenFolder), QStringList{"letter.docx"});
   EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
   EXPECT_TRUE(alerts.notes.isEmpty());
+}
+
+// A progress window that notes what had happened when it turned modal; the
+// application's window does not return from that until the transfer ends.
+class ModalProbe final : public QuietProgressWindow {
+public:
+  static inline std::function<void()> onModal;
+  void startAnimation(bool modal) override
+  {
+    if (modal && onModal)
+      onModal();
+  }
+};
+
+TEST_F(CloudPage, TheProgressWindowTurnsModalOnlyOnceTheDownloadWasAsked)
+{
+  qsizetype askedWhenModal = -1;
+  int64_t stateWhenModal = -1;
+  ModalProbe::onModal = [&] {
+    askedWhenModal = a->downloads.size();
+    stateWhenModal = YCloudDrive::state();
+  };
+  DVSetProgressWindowFactory(
+      []() -> std::unique_ptr<DVProgressWindow> { return std::make_unique<ModalProbe>(); });
+  YCloudFileDownload* running = download(3, chosenFolder + "/letter.docx");
+  DVSetProgressWindowFactory(nullptr);
+  ModalProbe::onModal = nullptr;
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(askedWhenModal, 1);
+  EXPECT_EQ(stateWhenModal, YCloudDrive::Downloading);
+  deliver("new");
+  EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
 }
 
 TEST_F(CloudPage, CancelEndsAtTheNextTickAndALateFileLeavesTheEarlierOneIntact)

@@ -3,6 +3,7 @@
 // notifications, entries that are not implemented, cancel and report.
 #include "AppFakes.h"
 #include "ViewerTestSupport.h"
+#include "common/QuietProgressWindow.h"
 
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAlertSink.h"
@@ -345,17 +346,8 @@ TEST(AppNotImplemented, QuietEntriesShowNothing)
 }
 
 namespace {
-class CancellableWindow final : public DVProgressWindow {
+class CancellableWindow final : public QuietProgressWindow {
 public:
-  void startAnimation(bool) override {}
-  void stopAnimation() override {}
-  void setShowCancel(bool) override {}
-  bool showCancel() const override { return true; }
-  void setDuration(int32_t) override {}
-  int32_t duration() const override { return 0; }
-  void setCurrValue(int32_t) override {}
-  int32_t currValue() const override { return 0; }
-  void setText(const QString&) override {}
   bool isCancelled() const override { return cancelled; }
   static inline bool cancelled = false;
 };
