@@ -7,9 +7,24 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QString>
+
+namespace {
+
+// An SVG drawn at `ratio` times the size it declares.
+QImage drawnImage(const QString& file, qreal ratio)
+{
+  QImageReader reader(file);
+  if (ratio != 1.0 && reader.size().isValid())
+    reader.setScaledSize(reader.size() * ratio);
+  return reader.read();
+}
+
+} // namespace
 
 QImage LoadImage(const char* name, const char* type)
 {
@@ -26,7 +41,7 @@ QImage LoadImage(const char* name, const char* type)
     return QImage(asked);
   // The interface's images are drawn as SVG where a PNG is asked for.
   const QString drawn = base + QStringLiteral(".svg");
-  return QFileInfo(drawn).isFile() ? QImage(drawn) : QImage();
+  return QFileInfo(drawn).isFile() ? drawnImage(drawn, 1.0) : QImage();
 }
 
 std::unique_ptr<QCursor> LoadCursor(const char* name, int x, int y)
@@ -37,8 +52,18 @@ std::unique_ptr<QCursor> LoadCursor(const char* name, int x, int y)
   if (QFile::exists(base + QStringLiteral("@2x.png")) &&
       pixmap.load(base + QStringLiteral("@2x.png")))
     pixmap.setDevicePixelRatio(2.0);
-  else if (!pixmap.load(base + QStringLiteral(".png")))
-    return nullptr;
+  else if (!pixmap.load(base + QStringLiteral(".png"))) {
+    // Drawn cursors are rendered sharp for the densest screen; the hot spot
+    // stays in the drawing's own units.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QString drawn = base + QStringLiteral(".svg");
+    if (!QFileInfo(drawn).isFile())
+      return nullptr;
+    pixmap = QPixmap::fromImage(drawnImage(drawn, ratio));
+    if (pixmap.isNull())
+      return nullptr;
+    pixmap.setDevicePixelRatio(ratio);
+  }
   return std::make_unique<QCursor>(pixmap, x, y);
 }
 

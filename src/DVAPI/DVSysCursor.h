@@ -25,7 +25,7 @@ DVCursor DVSysGetCursor();
 // Where set cursors go; by default the window that has the focus.
 using DVCursorApplyProc = void (*)(const QCursor& cursor);
 void DVSysSetCursorApplyProc(DVCursorApplyProc proc);
-// The folder of the cursor images ("<name>.png"); empty restores the
+// The folder of the cursor images ("<name>.png" or "<name>.svg"); empty restores the
 // program's own images folder. Image cursors load again from the new
 // folder; those handed out before stay valid.
 void DVSysSetCursorImageFolder(const QString& folder);

@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -76,6 +78,44 @@ TEST(Cursors, StandardNumbersMapToShapesOrCachedImages)
   DVSysSetCursorImageFolder(other.path());
   EXPECT_EQ(DVSysGetStandardCursor(1003), nullptr);
   EXPECT_EQ(Q(zoom)->hotSpot(), QPoint(13, 11));
+  DVSysSetCursorImageFolder(QString());
+}
+
+// The program's own cursor images: every standard number gives a cursor, and
+// each drawn one has something visible around a hot spot inside it.
+TEST(Cursors, EveryStandardNumberHasAShownCursor)
+{
+  DVSysSetCursorImageFolder(QStringLiteral(VIEWER_RESOURCES "/images"));
+  const int32_t numbers[] = {0,    1,    33,   34,   35,   36,   37,   1000, 1001, 1002, 1003,
+                             1004, 1005, 1006, 1008, 1011, 1012, 1100, 1111, 1112, 1113, 1114,
+                             1115, 1116, 1117, 1118, 1119, 1201, 1202, 1203, 1204, 1205, 1206,
+                             1207, 1208, 1209, 1210, 1211, 1212, 1213, 1214, 1215, 1216, 1217,
+                             1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307};
+  for (int32_t number : numbers) {
+    const QCursor* cursor = Q(DVSysGetStandardCursor(number));
+    ASSERT_NE(cursor, nullptr) << number;
+    if (cursor->shape() != Qt::BitmapCursor)
+      continue;
+    const QPixmap pixmap = cursor->pixmap();
+    ASSERT_FALSE(pixmap.isNull()) << number;
+    const QRect logical(QPoint(), (pixmap.deviceIndependentSize()).toSize());
+    EXPECT_TRUE(logical.contains(cursor->hotSpot())) << number;
+    if (number == 1213 || number == 1216)
+      continue;
+    // Drawn sharp for the screen; the hidden cursor alone shows nothing.
+    EXPECT_EQ(logical.size(), QSize(32, 32)) << number;
+    EXPECT_EQ(pixmap.devicePixelRatio(), qGuiApp->devicePixelRatio()) << number;
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    bool black = false;
+    bool white = false;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        black = black || (qAlpha(pixel) == 255 && qGray(pixel) < 32);
+        white = white || (qAlpha(pixel) == 255 && qGray(pixel) > 224);
+      }
+    EXPECT_EQ(black && white, number != 1203) << number;
+  }
   DVSysSetCursorImageFolder(QString());
 }
 
