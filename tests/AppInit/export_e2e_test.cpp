@@ -11,6 +11,7 @@
 #include "Fixtures.h"
 #include "StartedApp.h"
 #include "ViewerTestSupport.h"
+#include "common/ChoosingSavePanel.h"
 #include "common/ScriptedModalRunner.h"
 
 #include <folvane/dd.h>
@@ -21,35 +22,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
-// The save panel answers the file chosen and the type it was opened with.
-int16_t gPreselected = -1;
-QString gChosen;
-
-class ChoosingPanel final : public DVFilePanel {
-public:
-  explicit ChoosingPanel(int16_t filterIndex) : filterIndex_(filterIndex)
-  {
-    dialog_.setObjectName(QStringLiteral("savePanel"));
-  }
-  QDialog& dialog() override { return dialog_; }
-  QStringList chosenPaths() const override { return {gChosen}; }
-  int16_t chosenFilterIndex() const override { return filterIndex_; }
-
-private:
-  QDialog dialog_;
-  int16_t filterIndex_;
-};
-
-std::unique_ptr<DVFilePanel> choosingPanel(const _t_DVOpenSaveDialogParams*, int16_t filterIndex)
-{
-  gPreselected = filterIndex;
-  // Shown with the type counted from 1, answered from 0.
-  return std::make_unique<ChoosingPanel>(int16_t(filterIndex - 1));
-}
+using test_panels::gChosenPath;
+using test_panels::gShownFilter;
 
 QByteArray bytesOf(const QString& path)
 {
@@ -81,9 +58,9 @@ TEST(ExportEndToEnd, APlugInsSaveThroughTheRtfFilterAndTheExportMenuShareThePane
         const QByteArray sourceBytes = bytesOf(source);
         YSDoc* doc = started_app::openDocument(source.toStdString());
         ASSERT_NE(doc, nullptr);
-        DVSetFilePanelFactories(nullptr, &choosingPanel);
+        DVSetFilePanelFactories(nullptr, &test_panels::choosingTypedPanel);
 
-        gChosen = files.filePath(QStringLiteral("two.rtf"));
+        gChosenPath = files.filePath(QStringLiteral("two.rtf"));
         {
           tessarin::test::ScriptedModalRunner runner;
           runner.steps.push_back({QStringLiteral("savePanel"), nullptr, QDialog::Accepted});
@@ -92,27 +69,27 @@ TEST(ExportEndToEnd, APlugInsSaveThroughTheRtfFilterAndTheExportMenuShareThePane
         EXPECT_EQ(state()->conversions, 1);
         EXPECT_STREQ(state()->lastHandler, "com.ynok.quarnel.rtf");
         EXPECT_EQ(state()->lastPages, 2);
-        EXPECT_EQ(bytesOf(gChosen), QByteArray("com.ynok.quarnel.rtf"));
+        EXPECT_EQ(bytesOf(gChosenPath), QByteArray("com.ynok.quarnel.rtf"));
         EXPECT_FALSE(doc->isModified());
         EXPECT_EQ(doc->getFilePath(), source);
         EXPECT_EQ(bytesOf(source), sourceBytes);
-        const int16_t viaTable = gPreselected;
+        const int16_t viaTable = gShownFilter;
 
         YSMainMenu* menu = YSMainMenu::ofWindow(frame->window());
         ASSERT_NE(menu, nullptr);
         QAction* rtf = menu->actionNamed(QStringLiteral("doExportToRTF:"));
         ASSERT_NE(rtf, nullptr);
         ASSERT_TRUE(menu->validateMenuItem(rtf));
-        gChosen = files.filePath(QStringLiteral("menu.rtf"));
-        gPreselected = -1;
+        gChosenPath = files.filePath(QStringLiteral("menu.rtf"));
+        gShownFilter = -1;
         {
           tessarin::test::ScriptedModalRunner runner;
           runner.steps.push_back({QStringLiteral("savePanel"), nullptr, QDialog::Accepted});
           EXPECT_TRUE(menu->perform(rtf));
         }
-        EXPECT_EQ(gPreselected, viaTable) << "the same filter is chosen";
+        EXPECT_EQ(gShownFilter, viaTable) << "the same filter is chosen";
         EXPECT_EQ(state()->conversions, 2);
-        EXPECT_EQ(bytesOf(gChosen), QByteArray("com.ynok.quarnel.rtf"));
+        EXPECT_EQ(bytesOf(gChosenPath), QByteArray("com.ynok.quarnel.rtf"));
         EXPECT_FALSE(doc->isModified());
         DVSetFilePanelFactories(nullptr, nullptr);
       });
