@@ -14,6 +14,7 @@
 #include "Document/YSPageViewDoc.h"
 #include "Document/YSViewDest.h"
 
+#include <folvane/dab.h>
 #include <folvane/dd.h>
 #include <folvane/notify.h>
 #include <folvane/types.h>
@@ -105,6 +106,10 @@ public:
   {
     return attachTarget_.isAttached() ? attachTarget_.strPathContainerDoc : QString();
   }
+  // The file specification of the portfolio member this document was
+  // opened from; the null object for any other document.
+  void setFSObj(DabObj fileSpec) { fsObj_ = fileSpec; }
+  DabObj getFSObj() const { return fsObj_; }
   CloudItemURL cloudURL() const { return cloudURL_; }
   QList<CloudDrivePathItem> cloudParentPath() const { return cloudParentPath_; }
   void setCloud(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath);
@@ -401,6 +406,7 @@ private:
   QString fileTitle_;
   QString savePath_;
   YSAttachTarget attachTarget_;
+  DabObj fsObj_ = DabNewNull();
   CloudItemURL cloudURL_;
   QList<CloudDrivePathItem> cloudParentPath_;
   CloudDriveFileItemPtr cloudFile_;

@@ -1,5 +1,5 @@
 // Which open documents were opened from portfolio members: the member's
-// file specification per document, forgotten when the document goes.
+// file specification, kept by the document.
 #pragma once
 
 #include <folvane/types.h>

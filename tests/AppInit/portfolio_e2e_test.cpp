@@ -3,6 +3,7 @@
 // the tables, commands and Combine see the member a portfolio tab shows.
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
+#include "AppInit/AppPackage.h"
 #include "CommandUI/YSAppMenuProcs.h"
 #include "CommandUI/YSFileCommands.h"
 #include "Common/YuTempPath.h"
@@ -10,12 +11,14 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocSave.h"
 #include "DVAPI/DVDocumentRegistry.h"
+#include "DVAPI/DVEmbedFilePath.h"
 #include "DocInfo/YDocPropDocument.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "MenuItemNamed.h"
+#include "Notification/YSDocChanges.h"
 #include "Package/CFolderItem.h"
 #include "Package/PackageEnum.h"
 #include "Package/PackageExport.h"
@@ -267,19 +270,30 @@ struct FakeHost : PortfolioHost {
   const CAttachItem* selectedAttachByIndex(YSDoc*, uint32_t) override { return nullptr; }
 };
 
+// A portfolio with the members and another document, both opened in a
+// shown frame; the other document stands for a member a tab shows.
+void openPortfolioAndMember(AppDelegate& delegate, const QTemporaryDir& files,
+                            const std::vector<std::pair<const char*, std::string>>& members,
+                            YSDoc** portfolio, YSDoc** member)
+{
+  const std::string path = files.filePath("portfolio.pdf").toStdString();
+  const std::string other = files.filePath("member.pdf").toStdString();
+  writeMembers(path, members);
+  tessarin::test::makePdf(other, 1);
+  started_app::showFrame(delegate);
+  *portfolio = started_app::openDocument(path);
+  *member = started_app::openDocument(other);
+}
+
 TEST(PortfolioE2E, AHostedMemberFollowsItsPortfolio)
 {
   started_app::run([] {
     viewer_test::ScriptedAlerts alerts;
     AppDelegate delegate;
     QTemporaryDir files;
-    const std::string path = files.filePath("portfolio.pdf").toStdString();
-    const std::string other = files.filePath("member.pdf").toStdString();
-    writeMembers(path, {{"a.txt", "a"}});
-    tessarin::test::makePdf(other, 1);
-    started_app::showFrame(delegate);
-    YSDoc* portfolio = started_app::openDocument(path);
-    YSDoc* member = started_app::openDocument(other);
+    YSDoc* portfolio = nullptr;
+    YSDoc* member = nullptr;
+    openPortfolioAndMember(delegate, files, {{"a.txt", "a"}}, &portfolio, &member);
     ASSERT_TRUE(portfolio && member);
     DVDocumentRegistry* registry = DVCurrentDocumentRegistry();
     ASSERT_NE(registry, nullptr);
@@ -313,6 +327,106 @@ TEST(PortfolioE2E, AHostedMemberFollowsItsPortfolio)
     ASSERT_NE(at + 1, seen.end());
     EXPECT_EQ(*(at + 1), member->dvDoc());
     SetPortfolioHost(tabs);
+  });
+}
+
+// The portfolio tab showing a member with one member of the portfolio
+// selected.
+struct SelectingHost : FakeHost {
+  const CAttachItem* selected = nullptr;
+  const CAttachItem* selectedAttachByIndex(YSDoc*, uint32_t index) override
+  {
+    return index == 0 ? selected : nullptr;
+  }
+};
+
+TEST(PortfolioE2E, TheSelectedMembersPathNamesThePortfolioFileAndTheMembersKey)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    YSDoc* portfolio = nullptr;
+    YSDoc* member = nullptr;
+    openPortfolioAndMember(delegate, files, {{"a.txt", "a"}, {"b.txt", "b"}}, &portfolio, &member);
+    ASSERT_TRUE(portfolio && member);
+    std::vector<std::unique_ptr<CAttachItem>> items;
+    EnumAllFileAttach(
+        portfolio->pdDoc(),
+        [](CAttachItem* item, void* data) -> uint16_t {
+          static_cast<std::vector<std::unique_ptr<CAttachItem>>*>(data)->emplace_back(item);
+          return 1;
+        },
+        &items);
+    ASSERT_EQ(items.size(), 2u);
+    const CAttachItem& b = *items[1];
+
+    SelectingHost host;
+    host.portfolio = portfolio;
+    host.member = member;
+    host.selected = &b;
+    SetPortfolioHost(&host);
+    _t_DVEmbedFilePath* record = DVDocGetNthSelectedPackageItemPath(member->dvDoc(), 0);
+    EXPECT_EQ(DVDocGetNthSelectedPackageItemPath(member->dvDoc(), 1), nullptr);
+    SetPortfolioHost(nullptr);
+    EXPECT_EQ(DVDocGetNthSelectedPackageItemPath(member->dvDoc(), 0), nullptr) << "not hosted";
+
+    ASSERT_NE(record, nullptr);
+    char* container = DUFileSysDisplayStringFromPath(record->fileSys, record->containerPath);
+    EXPECT_EQ(QFileInfo(QString::fromUtf8(container)).canonicalFilePath(),
+              QFileInfo(files.filePath("portfolio.pdf")).canonicalFilePath());
+    DUfree(container);
+    ASSERT_EQ(record->levelCount, 1);
+    EXPECT_EQ(std::string(record->levels[0].key, size_t(record->levels[0].keyLength)), b.GetKey());
+    EXPECT_EQ(record->levels[0].pageNum, -1);
+    DVFreeEmbedFilePath(record);
+  });
+}
+
+// Records the order of the saves of the documents it watches.
+struct SaveOrder {
+  std::vector<DDDoc> saved;
+  std::vector<YSDocChangeSubscription> subscriptions;
+  void watch(DDDoc doc)
+  {
+    subscriptions.push_back(YSDocChanges::observe(doc, [this, doc](const YSDocChange& change) {
+      if (change.flags & kYSDocDidSave)
+        saved.push_back(doc);
+    }));
+  }
+};
+
+TEST(PortfolioE2E, TheClosePromptSavesTheShownMemberBeforeThePortfolio)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    alerts.answers = {1}; // Save
+    AppDelegate delegate;
+    QTemporaryDir files;
+    YSDoc* portfolio = nullptr;
+    YSDoc* member = nullptr;
+    openPortfolioAndMember(delegate, files, {{"a.txt", "a"}}, &portfolio, &member);
+    ASSERT_TRUE(portfolio && member);
+    DDDocSetInfo(portfolio->pdDoc(), "Title", "P", 1);
+    DDDocSetInfo(member->pdDoc(), "Title", "M", 1);
+    ASSERT_TRUE(portfolio->isModified() && member->isModified());
+
+    FakeHost host;
+    host.portfolio = portfolio;
+    host.member = member;
+    SetPortfolioHost(&host);
+    SaveOrder order;
+    order.watch(portfolio->pdDoc());
+    order.watch(member->pdDoc());
+    const DDDoc portfolioPd = portfolio->pdDoc();
+    const DDDoc memberPd = member->pdDoc();
+    EXPECT_TRUE(portfolio->close(false));
+    started_app::settle();
+    SetPortfolioHost(nullptr);
+
+    EXPECT_EQ(alerts.shown.size(), 1u) << "one prompt, for the portfolio";
+    EXPECT_EQ(order.saved, (std::vector<DDDoc>{memberPd, portfolioPd}));
+    EXPECT_FALSE(member->isModified());
   });
 }
 

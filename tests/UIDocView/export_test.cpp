@@ -20,6 +20,7 @@
 #include "PDF/DUOwned.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIFrame/YSFrameController.h"
+#include "common/ChoosingSavePanel.h"
 
 #include <folvane/folvane.h>
 
@@ -117,35 +118,11 @@ constexpr int16_t kPngPosition = 1;
 constexpr int16_t kRtfPosition = 2;
 constexpr int16_t kPdfPosition = 3;
 
-// A save panel that answers the type it was opened with and records the
+// The save panel answers the type it was opened with and records the
 // proposal.
-int16_t gPreselected = -1;
-QString gProposedName;
-QString gChosen;
-
-class RecordingPanel final : public DVFilePanel {
-public:
-  explicit RecordingPanel(int16_t filterIndex) : filterIndex_(filterIndex)
-  {
-    dialog_.setObjectName(QStringLiteral("savePanel"));
-  }
-  QDialog& dialog() override { return dialog_; }
-  QStringList chosenPaths() const override { return {gChosen}; }
-  int16_t chosenFilterIndex() const override { return filterIndex_; }
-
-private:
-  QDialog dialog_;
-  int16_t filterIndex_;
-};
-
-std::unique_ptr<DVFilePanel> recordingPanel(const _t_DVOpenSaveDialogParams* params,
-                                            int16_t filterIndex)
-{
-  gPreselected = filterIndex;
-  gProposedName = NSStringFromASText(params->initialFileName);
-  // The dialog is shown with the type counted from 1 and answers from 0.
-  return std::make_unique<RecordingPanel>(int16_t(filterIndex - 1));
-}
+int16_t& gPreselected = test_panels::gShownFilter;
+QString& gProposedName = test_panels::gProposedName;
+QString& gChosen = test_panels::gChosenPath;
 
 class Exporting : public DocumentTest {
 protected:
@@ -169,7 +146,7 @@ protected:
           {QStringLiteral("com.test.pdfa"), QStringLiteral("PDF/A"), {QStringLiteral("pdf")}, {}}};
     };
     YSSetDocProcs(procs);
-    DVSetFilePanelFactories(nullptr, &recordingPanel);
+    DVSetFilePanelFactories(nullptr, &test_panels::choosingTypedPanel);
   }
   void TearDown() override
   {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -165,6 +166,47 @@ TEST(DdSave, SaveAsMovesThePathAndCopyLeavesItAlone)
   DDDoc copied = openDoc(dir + "/copy.pdf");
   EXPECT_EQ(infoTitle(copied), "x");
   DDDocClose(copied);
+}
+
+// A copy with the changes is the file's bytes when there are none; with
+// changes it carries them while the document and its file stay as they
+// were. A document without a file gets a full copy.
+TEST(DdSave, ACopyWithChangesIsTheFilesBytesWhenThereAreNone)
+{
+  const std::string dir = makeScratchFolder("dd-copychanges");
+  const std::string path = makePdf(dir + "/a.pdf", 3);
+  const std::string original = readFileBytes(path);
+  auto copyTo = [](DDDoc from, const std::string& target) {
+    _t_DDDocCopyParams copy{};
+    copy.size = sizeof copy;
+    copy.newPath = DUPathFromPlatformPath(target.c_str());
+    copy.saveChanges = 1;
+    DDDocCopyToFile(from, &copy);
+    DUFileSysReleasePath(nullptr, copy.newPath);
+  };
+
+  DDDoc doc = openDoc(path);
+  copyTo(doc, dir + "/same.pdf");
+  EXPECT_EQ(readFileBytes(dir + "/same.pdf"), original) << "nothing changed";
+  DDDocSetInfo(doc, "Title", "x", 1);
+  copyTo(doc, dir + "/x.pdf");
+  EXPECT_NE(readFileBytes(dir + "/x.pdf"), original);
+  EXPECT_TRUE(DDDocGetFlags(doc) & DD_DOC_MODIFIED);
+  EXPECT_EQ(readFileBytes(path), original);
+  DDDocClose(doc);
+  doc = openDoc(dir + "/x.pdf", false);
+  EXPECT_EQ(infoTitle(doc), "x");
+  EXPECT_EQ(DDDocGetNumPages(doc), 3);
+  DDDocClose(doc);
+
+  DDDoc fresh = DDDocCreate();
+  const _t_DUFixedRect box{0, FloatToDUFixed(100), FloatToDUFixed(100), 0};
+  DDPageRelease(DDDocCreatePage(fresh, DD_LAST_PAGE, &box));
+  copyTo(fresh, dir + "/fresh.pdf");
+  DDDocClose(fresh);
+  fresh = openDoc(dir + "/fresh.pdf", false);
+  EXPECT_EQ(DDDocGetNumPages(fresh), 1);
+  DDDocClose(fresh);
 }
 
 TEST(DdSave, NewDocumentNeedsAPathAndAFullSave)

@@ -496,7 +496,7 @@ void DDDocSaveWithParams(DDDoc doc, const _t_DDDocSaveParams* params)
   saveWithNotifications(doc, req, params);
 }
 
-// A full copy elsewhere; the document, its path and flags stay; no
+// A copy elsewhere; the document, its path and flags stay; no
 // notifications; the current encryption is kept.
 void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
 {
@@ -515,7 +515,11 @@ void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
   }
   if (params->cancelProc && params->cancelProc(params->cancelProcData))
     DURaise(DU_ERR_SAVE_CANCELLED);
-  if (!params->saveChanges) {
+  // Without changes to carry, the file's bytes are the copy (a repaired
+  // file is written anew).
+  const bool unchanged =
+      m.fp && !(rec.flags & (DD_DOC_MODIFIED | DD_DOC_REPAIRED)) && rec.edits == rec.editsAtRead;
+  if (!params->saveChanges || unchanged) {
     if (!m.fp)
       DURaise(DU_ERR_BAD_PARAMETER);
     checkSourceHeld(rec);

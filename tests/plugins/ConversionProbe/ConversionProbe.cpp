@@ -31,7 +31,8 @@ void showSettings(DUCab, void* data)
     ++gState.settingsRuns;
 }
 
-const _t_DVConversionFileFilter kText[] = {{"txt"}};
+// Text files, and the pictures a screen capture converts.
+const _t_DVConversionFileFilter kText[] = {{"txt"}, {"png"}};
 const _t_DVConversionFileFilter kProbe[] = {{"probe"}};
 
 DUBool importReplaceAndRegister()
@@ -40,7 +41,7 @@ DUBool importReplaceAndRegister()
   toPDF.common.size = sizeof toPDF;
   std::strcpy(toPDF.common.uniqueID, "com.test.probe.text");
   toPDF.common.fileFilters = kText;
-  toPDF.common.numFileFilters = 1;
+  toPDF.common.numFileFilters = 2;
   toPDF.common.Convert = reinterpret_cast<void*>(&convertText);
   test_plugin::entry<void (*)(const _t_DVConversionToPDFHandler*)>(gViewer, 296)(&toPDF);
 

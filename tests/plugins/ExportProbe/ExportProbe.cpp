@@ -1,0 +1,110 @@
+// The export probe: its from-PDF handlers are registered through entries
+// of "ZodeDiva" by number; each writes a small file where it is asked to,
+// the PDF one a copy of what it gets.
+#include "DVAPI/DVConversion.h"
+#include "DVAPI/DVDocParams.h"
+#include "ExportProbeState.h"
+#include "PluginTables.h"
+#include "ProbeMain.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+ExportProbeState gState{};
+HFT gViewer = nullptr;
+HFT gModel = nullptr;
+HFT gSupport = nullptr;
+
+struct Format {
+  const char* id;
+  _t_DVConversionFileFilter filter;
+};
+
+const Format kFormats[] = {
+    {"com.ynok.quarnel.jpeg", {"jpg"}},
+    {"com.ynok.quarnel.png", {"png"}},
+    {"com.ynok.quarnel.jpx", {"jpf"}},
+    {"com.ynok.quarnel.tiff", {"tif"}},
+    {"com.ynok.quarnel.TextTransSimple", {"txt"}},
+    {"com.ynok.quarnel.TextTransUnicode", {"txt"}},
+    {"com.ynok.quarnel.rtf", {"rtf"}},
+    {"com.ynok.quarnel.docx", {"docx"}},
+    {"com.ynok.quarnel.xls", {"xls"}},
+    {"com.ynok.quarnel.xlsx", {"xlsx"}},
+    {"com.ynok.quarnel.pptx", {"pptx"}},
+    {"com.test.export.pdf", {"pdf"}},
+};
+
+uint16_t convert(DUCab, uint32_t, DDDoc copy, DUPathName path, DUFileSys fileSys, void*,
+                 void* clientData)
+{
+  const Format& format = *static_cast<const Format*>(clientData);
+  ++gState.conversions;
+  std::snprintf(gState.lastHandler, sizeof gState.lastHandler, "%s", format.id);
+  gState.lastPages = test_plugin::entry<int32_t (*)(DDDoc)>(gModel, 39)(copy);
+  using DisplayString = char* (*)(DUFileSys, DUPathName);
+  char* target = test_plugin::entry<DisplayString>(gSupport, 75)(fileSys, path);
+  if (!target)
+    return 0;
+  std::snprintf(gState.lastTarget, sizeof gState.lastTarget, "%s", target);
+  bool written = false;
+  if (std::strcmp(format.filter.extension, "pdf") == 0) {
+    _t_DDDocCopyParams params{};
+    params.size = sizeof params;
+    params.newPath = path;
+    params.fileSys = fileSys;
+    params.saveChanges = 1;
+    test_plugin::entry<void (*)(DDDoc, const _t_DDDocCopyParams*)>(gModel, 35)(copy, &params);
+    written = true;
+  } else if (std::FILE* out = std::fopen(target, "wb")) {
+    written = std::fputs(format.id, out) >= 0;
+    written = std::fclose(out) == 0 && written;
+  }
+  test_plugin::entry<void (*)(void*)>(gSupport, 3)(target);
+  return written ? 1 : 0;
+}
+
+DUBool registerHandlers()
+{
+  for (const Format& format : kFormats) {
+    _t_DVConversionFromPDFHandler handler{};
+    handler.common.size = sizeof handler;
+    std::snprintf(handler.common.uniqueID, sizeof handler.common.uniqueID, "%s", format.id);
+    handler.common.fileFilters = &format.filter;
+    handler.common.numFileFilters = 1;
+    handler.common.Convert = reinterpret_cast<void*>(&convert);
+    handler.common.clientData = const_cast<Format*>(&format);
+    test_plugin::entry<void (*)(const _t_DVConversionFromPDFHandler*)>(gViewer, 297)(&handler);
+  }
+  return 1;
+}
+
+bool findTables(probe_main::AtomFromString atom, probe_main::GetHFT getHFT)
+{
+  gViewer = getHFT(atom("ZodeDiva"), 0x90000);
+  gModel = getHFT(atom("PDModel"), 0x90000);
+  gSupport = getHFT(atom("AcroSupport"), 0x90000);
+  gState.tablesFound = gViewer && gModel && gSupport;
+  return gState.tablesFound;
+}
+
+} // namespace
+
+const probe_main::Probe probe_main::kProbe{"ExportProbe", findTables, registerHandlers};
+
+extern "C" __attribute__((visibility("default"))) const ExportProbeState* ExportProbeGetState()
+{
+  return &gState;
+}
+
+extern "C" __attribute__((visibility("default"))) DUBool ExportProbeSaveAs(DVDoc doc,
+                                                                           const char* filterID)
+{
+  _t_DVDocSaveParams params{};
+  params.size = sizeof params;
+  params.filterID = filterID;
+  return test_plugin::entry<DUBool (*)(DVDoc, const _t_DVDocSaveParams*)>(gViewer, 262)(doc,
+                                                                                        &params);
+}
