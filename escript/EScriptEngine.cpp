@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace {
@@ -13,7 +14,8 @@ namespace {
 // Member functions hold the bridge's calls and the hidden key in their
 // closures; the functions read nothing that a script can replace. The calls
 // are taken from the bridge once: reading one anew makes a method object
-// on every member access.
+// on every member access. Methods take their arguments as a rest array:
+// cheaper than an `arguments` object, which costs a call context per call.
 const char kHelpers[] = R"((function (b) {
   var bg = b.g, bs = b.s, bm = b.m;
   var k = Symbol();
@@ -29,8 +31,8 @@ const char kHelpers[] = R"((function (b) {
     },
     method: function (p, name, c, i) {
       define(p, name, { enumerable: false, configurable: false, writable: false,
-                        value: function () {
-                          return bm(this, this[k], c, i, arguments, arguments.length);
+                        value: function (...a) {
+                          return bm(this, this[k], c, i, a, a.length);
                         } });
     },
     make: function (p, a) {
@@ -231,10 +233,17 @@ QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, const QJSV
   try {
     if (kind == Member::Method) {
       const ESMethodProc proc = c.methods[i].proc;
-      std::vector<ESValue> argv(size_t(std::max(argc, 0)));
+      // Most calls take a few arguments: no allocation for them.
+      std::array<ESValue, 8> few{};
+      std::vector<ESValue> many;
+      ESValue* argv = few.data();
+      if (argc > int(few.size())) {
+        many.resize(size_t(argc));
+        argv = many.data();
+      }
       for (int n = 0; n < argc; ++n)
-        argv[size_t(n)] = push(argument.property(quint32(n)));
-      ok = proc ? proc(context(), object, argc, argv.data(), &result) : 1;
+        argv[n] = push(argument.property(quint32(n)));
+      ok = proc ? proc(context(), object, argc, argv, &result) : 1;
     } else if (kind == Member::Getter) {
       const ESGetterProc proc = c.properties[i].getter;
       ok = proc ? proc(context(), object, int64_t(c.properties[i].name), &result) : 0;

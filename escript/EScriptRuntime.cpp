@@ -288,11 +288,13 @@ bool EScriptRuntime::currentEvent(DDDoc doc, ESEventRec* out) const
   return true;
 }
 
-DUText EScriptRuntime::newText(const QString& text) const
+DUText EScriptRuntime::newText(QString text) const
 {
   if (!imports_.textFromUtf8)
     return nullptr;
   const QByteArray utf8 = text.toUtf8();
+  // A large value is held once per form: the UTF-16 copy goes first.
+  text = QString();
   return imports_.textFromUtf8(utf8.constData(), int32_t(utf8.size()));
 }
 

@@ -87,7 +87,7 @@ public:
 
   EScriptValues& values() { return values_; }
 
-  DUText newText(const QString& text) const;
+  DUText newText(QString text) const;
   QString textString(DUText text) const;
   bool scriptsDisabled() const;
 

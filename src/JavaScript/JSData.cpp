@@ -209,6 +209,10 @@ std::string readStream(DabObj stream, size_t count)
       DabStreamOpenStm(stream, DAB_STM_DECODED), &DUStmClose);
   if (!stm)
     return out;
+  // The decoded length, when the stream states it, sizes the value once.
+  const DabObj length = DabDictGet(DabStreamDict(stream), DUAtomFromString("DL"));
+  if (DabObjGetType(length) == DAB_T_INTEGER && DabIntegerValue(length) > 0)
+    out.reserve(std::min(count, size_t(DabIntegerValue(length))));
   while (out.size() < count) {
     const size_t want = std::min(kReadBlock, count - out.size());
     const size_t start = out.size();
@@ -233,6 +237,7 @@ DUBool Read(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESValue*
     return 0;
   DUText text =
       DUTextFromSizedEncoded(bytes.data(), int32_t(bytes.size()), DVAppGetLanguageEncoding());
+  std::string().swap(bytes);
   *result = es().textValue(cx, text);
   DUTextDestroy(text);
   return 1;

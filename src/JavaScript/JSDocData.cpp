@@ -8,6 +8,7 @@
 #include "JavaScript/JSDocMethod.h"
 #include "JavaScript/JSDocSupport.h"
 #include "JavaScript/JSFileUtil.h"
+#include "JavaScript/JSOpenedDocs.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -465,6 +466,8 @@ JS_DOC_METHOD(OpenDataObjectExecute)
   const PathOwner p = ownPath(path);
   DDDoc opened = nullptr;
   CallInEngineFrame([&] { opened = DDDocOpenEx(p.get(), nullptr, nullptr, nullptr, 0); });
+  // Nothing else closes the copy: it goes with this document.
+  JSKeepOpenedDoc(doc, opened);
   *result = opened ? newObject(cx, "Doc", &opened) : es().emptyValue(cx);
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "JavaScript/JSInit.h"
 
 #include "JavaScript/JSCommon.h"
+#include "JavaScript/JSOpenedDocs.h"
 
 void InitBuildinJS()
 {
@@ -23,4 +24,5 @@ void InitBuildinJS()
   InitJSMonitors();
   InitJSAlternatePresentations();
   InitJSStream();
+  InitJSOpenedDocs();
 }

@@ -20,8 +20,10 @@
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
+#include <folvane/diagnostics.h>
 #include <folvane/du.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -207,6 +209,23 @@ TEST_F(DocDataLinks, ExportRefusesAPathAndOpensOnlyPDFs)
             "The data object is not a PDF document.");
   EXPECT_EQ(run(doc, "this.openDataObject('doc').numPages"), "2");
   EXPECT_EQ(run(doc, "this.exportDataObject('nobody', 'x', true, 2)"), "undefined");
+}
+
+TEST_F(DocDataLinks, OpenedDataObjectsCloseWithTheirDocument)
+{
+  const std::string pdfBytes = tessarin::test::readFileBytes(
+      tessarin::test::makePdf(dir.filePath("in.pdf").toStdString(), 2));
+  const int32_t before = DDDocGetLiveCount();
+  DDDoc doc = openPlain("opener.pdf");
+  ASSERT_NE(doc, nullptr);
+  importAs(doc, "doc", pdfBytes, "inner.pdf");
+  EXPECT_EQ(run(doc, "this.openDataObject('doc').numPages + this.openDataObject('doc').numPages"),
+            "4");
+  EXPECT_EQ(DDDocGetLiveCount(), before + 3);
+  DDDocClearFlags(doc, DD_DOC_MODIFIED);
+  ASSERT_TRUE(YSDocumentController::shared().closeAll());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(DDDocGetLiveCount(), before);
 }
 
 TEST_F(DocDataLinks, LaunchedExportsLandInAFreshPrivateFolder)

@@ -84,6 +84,9 @@ TEST_F(DocObject, ThisOfADocumentsScriptsIsItsDocObjectSharedAcrossScripts)
   DDDoc doc = open();
   EXPECT_EQ(run("function twice(x) { return 2 * x; } var first = this; this.numPages", doc), "1");
   EXPECT_EQ(run("(first === this) + ' ' + twice(21)", doc), "true 42");
+  // A method called by its bare name, or taken off the object, still reaches
+  // the document.
+  EXPECT_EQ(run("var f = this.getPageNumWords; getPageNumWords(0) + ' ' + f(0)", doc), "0 0");
   // Another document's scripts see their own document and not the first's names.
   DDDoc other = open("/PageMode /UseNone");
   EXPECT_EQ(run("typeof twice + ' ' + this.documentFileName", other), "undefined d1.pdf");

@@ -10,6 +10,7 @@
 #include "notify/Registry.h"
 
 #include <folvane/dd.h>
+#include <folvane/diagnostics.h>
 #include <folvane/errors.h>
 #include <folvane/notify.h>
 #include <mupdf/pdf.h>
@@ -190,6 +191,11 @@ void DDDocClose(DDDoc doc)
 void DDDocRelease(DDDoc doc)
 {
   closeDoc(doc);
+}
+
+int32_t DDDocGetLiveCount(void)
+{
+  return int32_t(dd::liveDocs().size());
 }
 
 DabDoc DDDocGetDabDoc(DDDoc doc)

@@ -9,6 +9,7 @@
 #include <folvane/du.h>
 #include <folvane/errors.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -48,8 +49,7 @@ void appendCodePoint(std::u16string& out, char32_t cp)
 
 // Calls fn(codePoint) for each character of valid-or-not UTF-16 (a lone
 // surrogate reads as U+FFFD).
-template <class Fn>
-void forEachCodePoint(std::u16string_view units, Fn&& fn)
+template <class Fn> void forEachCodePoint(std::u16string_view units, Fn&& fn)
 {
   for (size_t i = 0; i < units.size(); ++i) {
     const char16_t u = units[i];
@@ -186,8 +186,7 @@ std::string_view withoutTrailingNuls(std::string_view s)
 }
 
 // Runs f and turns std::bad_alloc into the engine's out-of-memory raise.
-template <class F>
-auto guarded(F&& f) -> decltype(f())
+template <class F> auto guarded(F&& f) -> decltype(f())
 {
   try {
     return f();
@@ -227,8 +226,14 @@ std::u16string decodeUtf8(std::string_view bytes)
   while (i < n) {
     const unsigned char b = s[i];
     if (b < 0x80) {
-      out.push_back(b);
-      ++i;
+      // A run of ASCII widens in one step: large values are mostly ASCII.
+      size_t end = i + 1;
+      while (end < n && s[end] < 0x80)
+        ++end;
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      std::copy(s + i, s + end, out.begin() + ptrdiff_t(at));
+      i = end;
       continue;
     }
     int need;
@@ -321,6 +326,13 @@ std::string encodeUtf8(std::u16string_view units)
 {
   std::string out;
   out.reserve(units.size());
+  // An all-ASCII start narrows in one step.
+  size_t ascii = 0;
+  while (ascii < units.size() && units[ascii] < 0x80)
+    ++ascii;
+  out.resize(ascii);
+  std::copy(units.begin(), units.begin() + ptrdiff_t(ascii), out.begin());
+  units.remove_prefix(ascii);
   forEachCodePoint(units, [&](char32_t c) {
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
@@ -389,16 +401,16 @@ std::string encodeWindows1252(std::u16string_view units, bool* lossless)
 
 std::string encodePdfText(std::u16string_view units)
 {
-  std::string out;
-  out.reserve(units.size());
-  for (const char16_t u : units) {
+  std::string out(units.size(), '\0');
+  for (size_t i = 0; i < units.size(); ++i) {
     unsigned char b;
-    if (!unicodeToPdfDoc(u, &b)) {
+    if (!unicodeToPdfDoc(units[i], &b)) {
+      std::string().swap(out);
       std::string wide = "\xFE\xFF";
       wide += encodeUnicode(units, DU_UTF16BE);
       return wide;
     }
-    out.push_back(static_cast<char>(b));
+    out[i] = static_cast<char>(b);
   }
   return out;
 }
@@ -497,7 +509,8 @@ DUText DUTextFromSizedEncoded(const char* bytes, int32_t length, int32_t hostEnc
   if (!bytes)
     DURaise(DU_ERR_BAD_PARAMETER);
   requireBytes(bytes, length);
-  return newText(guarded([&] { return decodeHost(std::string_view(bytes, size_t(length)), hostEncoding); }));
+  return newText(
+      guarded([&] { return decodeHost(std::string_view(bytes, size_t(length)), hostEncoding); }));
 }
 
 // Borrowed until the text changes or is destroyed; NUL-terminated;
@@ -547,7 +560,8 @@ int32_t DUScriptToHostEncoding(int32_t)
 DUText DUTextFromSizedDDText(const char* bytes, int32_t length)
 {
   requireBytes(bytes, length);
-  return newText(guarded([&] { return decodePdfText(std::string_view(bytes ? bytes : "", size_t(length))); }));
+  return newText(
+      guarded([&] { return decodePdfText(std::string_view(bytes ? bytes : "", size_t(length))); }));
 }
 
 // NUL-terminated PDF text bytes; a UTF-16BE string ends at the first 00 00 unit.
@@ -572,6 +586,23 @@ DUText DUTextFromDDText(const char* bytes)
 char* DUTextGetDDTextCopy(DUText text, int32_t* lengthOut)
 {
   _t_DUTextRec* t = textRecord(text);
+  // Text that PDFDocEncoding holds is written straight into the answer:
+  // large values are not held twice.
+  if (t->units.size() <= 0x7FFFFFF0u) {
+    auto* p = static_cast<char*>(DUmalloc(t->units.size() + 2));
+    if (!p)
+      DURaise(DU_ERR_NO_MEMORY);
+    size_t i = 0;
+    for (unsigned char b = 0; i < t->units.size() && unicodeToPdfDoc(t->units[i], &b); ++i)
+      p[i] = static_cast<char>(b);
+    if (i == t->units.size()) {
+      p[i] = p[i + 1] = 0;
+      if (lengthOut)
+        *lengthOut = static_cast<int32_t>(i);
+      return p;
+    }
+    DUfree(p);
+  }
   const std::string bytes = guarded([&] { return encodePdfText(t->units); });
   if (bytes.size() > 0x7FFFFFF0u)
     DURaise(DU_ERR_NO_MEMORY);
