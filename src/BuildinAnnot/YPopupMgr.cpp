@@ -188,9 +188,13 @@ void YPopupMgr::repositionController(DVPageView view, DDAnnot popup,
     return;
   DVPageViewImpl* impl = DVPageViewToImpl(view);
   impl->setHoverAnnot(YuNullAnnot());
+  // One read of the rectangle gives both frames.
   DVRect device{};
-  const QRect placed = pageFrame(view, popup, &device);
-  const QRect frame = viewportFrame(view, popup);
+  const _t_DURealRect real = viewRectOf(view, popup, &device);
+  const QPointF origin = viewOrigin(view);
+  const QRect placed = roundedRect(real.left, real.top, real.right, real.bottom);
+  const QRect frame = roundedRect(real.left - origin.x(), real.top - origin.y(),
+                                  real.right - origin.x(), real.bottom - origin.y());
   if (frame == widget->geometry())
     return;
   // The page's render holds nothing of a window: one whose place on the page

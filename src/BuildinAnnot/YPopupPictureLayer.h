@@ -1,17 +1,20 @@
-// The kept pictures of a page's hidden note windows composed into one
-// image, so that a paint draws one image instead of every picture; only
-// the areas of pictures that moved are composed again.
+// The kept pictures of a page's hidden note windows composed into a few
+// images, so that a paint draws those instead of every picture. The
+// pictures are kept as runs in drawing order, each composed into its own
+// image: a run whose pictures all moved alike (windows pushed along by a
+// scroll) is only drawn elsewhere, and a run is split and composed again
+// only where its pictures moved apart.
 #pragma once
 
 #include <QImage>
 #include <QPixmap>
+#include <QPoint>
 #include <QRect>
 #include <QRectF>
 
 #include <vector>
 
 class QPainter;
-class QRegion;
 
 class YPopupPictureLayer {
 public:
@@ -29,12 +32,24 @@ public:
   // One picture, translucent.
   static void drawPicture(QPainter& painter, const QPixmap& pixmap, const QRectF& rect);
 
-private:
-  bool sameStack(const std::vector<Picture>& pictures) const;
-  void compose(const std::vector<Picture>& pictures, const QRegion& area);
+  // How many composed images the last paint drew.
+  size_t runCount() const { return runs_.size(); }
 
-  QImage image_;
-  QRect bounds_;
+private:
+  // The pictures [first, first + count) composed over transparency.
+  struct Run {
+    size_t first = 0;
+    size_t count = 0;
+    QImage image;
+    QRect bounds;
+  };
+
+  bool sameStack(const std::vector<Picture>& pictures) const;
+  Run composeRun(const std::vector<Picture>& pictures, size_t first, size_t count) const;
+  void rebuild(const std::vector<Picture>& pictures);
+  bool follow(const std::vector<Picture>& pictures);
+
+  std::vector<Run> runs_;
   qreal ratio_ = 1;
   std::vector<Picture> composed_;
 };

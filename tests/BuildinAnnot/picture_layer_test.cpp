@@ -82,3 +82,39 @@ TEST(PictureLayer, ComposedAsDrawnOneByOneThroughMovesAndChanges)
 
   EXPECT_EQ(maxDifference(layered(layer, {}), page()), 0);
 }
+
+// Windows pushed along by scrolling move apart from the others in drawing
+// order: the layer keeps matching the pictures drawn one by one, whether
+// they move together, back, apart, by a fraction or change size.
+TEST(PictureLayer, PicturesMovingApartInDrawingOrder)
+{
+  const QColor colors[] = {Qt::red, Qt::blue, Qt::green, Qt::yellow, Qt::cyan, Qt::magenta};
+  std::vector<YPopupPictureLayer::Picture> pictures;
+  for (int i = 0; i < 6; ++i)
+    pictures.push_back({solid(colors[i]), QRectF(10 + 20 * i, 10 + 12 * i, 60, 40)});
+  YPopupPictureLayer layer;
+  EXPECT_LE(maxDifference(layered(layer, pictures), oneByOne(pictures)), 2);
+
+  struct Move {
+    std::vector<int> which;
+    QPointF by;
+  };
+  const Move moves[] = {
+      {{2, 3}, {0, 30}},    // the middle two pushed down together
+      {{2, 3}, {0, -30}},   // and back
+      {{2, 3}, {0, 30}},    // again, already kept apart
+      {{0, 3, 5}, {15, 0}}, // apart from their neighbours
+      {{1}, {0.5, 0}},      // by half a pixel
+      {{0, 1, 2, 3, 4, 5}, {-5, -5}},
+  };
+  for (const Move& move : moves) {
+    for (int i : move.which)
+      pictures[size_t(i)].rect.translate(move.by);
+    EXPECT_LE(maxDifference(layered(layer, pictures), oneByOne(pictures)), 2);
+  }
+  EXPECT_LE(layer.runCount(), 6u);
+
+  // Clamped to a smaller part of the window.
+  pictures[4].rect.setSize(QSizeF(30, 20));
+  EXPECT_LE(maxDifference(layered(layer, pictures), oneByOne(pictures)), 2);
+}
