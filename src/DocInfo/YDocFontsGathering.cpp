@@ -6,14 +6,12 @@
 #include <folvane/errors.h>
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QMetaObject>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 struct YDocFontsGathering::Private {
   std::thread thread;
@@ -68,76 +66,184 @@ bool inIds(const std::vector<int32_t>& ids, DDFont font)
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// Atom texts, read once each and numbered by text: a document's fonts share
-// few types and encodings, and rows are compared by these numbers. Number
-// 0 is the empty text, -1 an atom without text (equal to the empty text in
-// a row, as the texts compare).
+// Atom texts, numbered by text: a document's fonts share few types and
+// encodings, and rows are compared by these numbers. The engine keeps atom
+// texts for its whole life, so the views stay valid; a text becomes a QString
+// only once, when a kept row first needs it. Number 0 is the empty text, -1
+// an atom without text (equal to the empty text in a row, as the texts
+// compare).
 class AtomTexts {
 public:
-  AtomTexts() { texts_.push_back(QLatin1String("")); }
+  // Open-addressed tables sized for the expected atoms: no allocation per
+  // entry.
+  explicit AtomTexts(size_t expected)
+  {
+    size_t capacity = 16;
+    while (capacity < 2 * expected)
+      capacity *= 2;
+    atoms_.assign(capacity, AtomSlot{});
+    byText_.assign(capacity, -1);
+    views_.emplace_back();
+    views_.reserve(2 * expected + 2);
+  }
 
-  int32_t id(DUAtom atom)
+  int32_t id(DUAtom atom) { return texts(atom, false); }
+  // The number of the name after the first "+" (a subset tag's end).
+  int32_t nameId(DUAtom atom) { return texts(atom, true); }
+  int32_t intern(std::string_view text)
   {
-    const auto it = ids_.find(atom);
-    if (it != ids_.end())
-      return it->second;
-    const char* bytes = atom == static_cast<DUAtom>(-1) ? nullptr : DUAtomGetString(atom);
-    const int32_t id = bytes ? intern(QString::fromUtf8(bytes)) : -1;
-    ids_.emplace(atom, id);
-    return id;
-  }
-  // The number of the name after the first "+" (a subset tag's end); the
-  // whole name is never made a text of its own.
-  int32_t nameId(DUAtom atom)
-  {
-    const auto it = names_.find(atom);
-    if (it != names_.end())
-      return it->second;
-    const char* bytes = atom == static_cast<DUAtom>(-1) ? nullptr : DUAtomGetString(atom);
-    int32_t id = -1;
-    if (bytes) {
-      const char* plus = std::strchr(bytes, '+');
-      id = intern(QString::fromUtf8(plus ? plus + 1 : bytes));
-    }
-    names_.emplace(atom, id);
-    return id;
-  }
-  int32_t intern(const QString& text)
-  {
-    if (text.isEmpty())
+    if (text.empty())
       return 0;
-    const auto it = byText_.constFind(text);
-    if (it != byText_.constEnd())
-      return it.value();
-    const auto id = static_cast<int32_t>(texts_.size());
-    texts_.push_back(text);
-    byText_.insert(text, id);
-    return id;
+    const size_t mask = byText_.size() - 1;
+    for (size_t i = std::hash<std::string_view>()(text) & mask;; i = (i + 1) & mask) {
+      int32_t& slot = byText_[i];
+      if (slot < 0) {
+        slot = static_cast<int32_t>(views_.size());
+        views_.push_back(text);
+        if (views_.size() * 2 > byText_.size())
+          rehashTexts();
+        return static_cast<int32_t>(views_.size() - 1);
+      }
+      if (views_[size_t(slot)] == text)
+        return slot;
+    }
   }
   // Null for -1.
-  QString text(int32_t id) const { return id < 0 ? QString() : texts_[size_t(id)]; }
+  QString text(int32_t id)
+  {
+    if (id < 0)
+      return QString();
+    if (id == 0)
+      return QLatin1String("");
+    if (texts_.size() < views_.size())
+      texts_.resize(views_.size());
+    QString& text = texts_[size_t(id)];
+    if (text.isNull())
+      text = QString::fromUtf8(views_[size_t(id)].data(), qsizetype(views_[size_t(id)].size()));
+    return text;
+  }
+  // Ranks of the given texts in the order QString::compare gives (-1 ranks
+  // as the empty text), indexed by number.
+  std::vector<int32_t> ranks(const std::vector<int32_t>& given)
+  {
+    std::vector<char> used(views_.size(), 0);
+    std::vector<int32_t> ids;
+    ids.reserve(given.size());
+    for (const int32_t id : given)
+      if (!used[size_t(std::max(id, 0))]++)
+        ids.push_back(std::max(id, 0));
+    // UTF-8 bytes order as code points, which is the UTF-16 order for
+    // ASCII; the first eight bytes, read big-endian, settle most pairs.
+    struct SortKey {
+      uint64_t head;
+      bool ascii;
+      int32_t id;
+    };
+    std::vector<SortKey> sorted;
+    sorted.reserve(ids.size());
+    for (const int32_t id : ids) {
+      const std::string_view v = views_[size_t(id)];
+      SortKey key{0, true, id};
+      for (size_t k = 0; k < 8; ++k)
+        key.head = key.head << 8 | (k < v.size() ? static_cast<unsigned char>(v[k]) : 0u);
+      for (const char c : v)
+        key.ascii = key.ascii && static_cast<unsigned char>(c) < 0x80;
+      sorted.push_back(key);
+    }
+    std::sort(sorted.begin(), sorted.end(), [this](const SortKey& a, const SortKey& b) {
+      if (a.ascii && b.ascii) {
+        if (a.head != b.head)
+          return a.head < b.head;
+        return views_[size_t(a.id)] < views_[size_t(b.id)];
+      }
+      return QString::compare(text(a.id), text(b.id), Qt::CaseSensitive) < 0;
+    });
+    std::vector<int32_t> rank(views_.size(), 0);
+    for (size_t k = 0; k < sorted.size(); ++k)
+      rank[size_t(sorted[k].id)] = static_cast<int32_t>(k);
+    return rank;
+  }
 
 private:
+  struct AtomSlot {
+    DUAtom atom = 0; // 0 is never an atom
+    int32_t id = kUnread;
+    int32_t nameId = kUnread;
+  };
+  static constexpr int32_t kUnread = -2;
+
+  int32_t texts(DUAtom atom, bool afterPlus)
+  {
+    if (atom == static_cast<DUAtom>(-1) || atom == 0)
+      return -1;
+    const size_t mask = atoms_.size() - 1;
+    size_t i = std::hash<DUAtom>()(atom) * 0x9E3779B97F4A7C15ull >> 32 & mask;
+    while (atoms_[i].atom != 0 && atoms_[i].atom != atom)
+      i = (i + 1) & mask;
+    if (atoms_[i].atom == 0) {
+      if ((atomCount_ + 1) * 2 > atoms_.size()) {
+        rehashAtoms();
+        return texts(atom, afterPlus);
+      }
+      ++atomCount_;
+      atoms_[i].atom = atom;
+    }
+    int32_t& cached = afterPlus ? atoms_[i].nameId : atoms_[i].id;
+    if (cached != kUnread)
+      return cached;
+    const char* bytes = DUAtomGetString(atom);
+    if (!bytes)
+      return cached = -1;
+    std::string_view text(bytes);
+    if (afterPlus) {
+      const size_t plus = text.find('+');
+      if (plus != std::string_view::npos)
+        text.remove_prefix(plus + 1);
+    }
+    return cached = intern(text);
+  }
+  void rehashAtoms()
+  {
+    std::vector<AtomSlot> old(atoms_.size() * 2);
+    old.swap(atoms_);
+    const size_t mask = atoms_.size() - 1;
+    for (const AtomSlot& slot : old)
+      if (slot.atom != 0) {
+        size_t i = std::hash<DUAtom>()(slot.atom) * 0x9E3779B97F4A7C15ull >> 32 & mask;
+        while (atoms_[i].atom != 0)
+          i = (i + 1) & mask;
+        atoms_[i] = slot;
+      }
+  }
+  void rehashTexts()
+  {
+    byText_.assign(byText_.size() * 2, -1);
+    const size_t mask = byText_.size() - 1;
+    for (size_t id = 1; id < views_.size(); ++id) {
+      size_t i = std::hash<std::string_view>()(views_[id]) & mask;
+      while (byText_[i] >= 0)
+        i = (i + 1) & mask;
+      byText_[i] = static_cast<int32_t>(id);
+    }
+  }
+
+  std::vector<AtomSlot> atoms_;
+  size_t atomCount_ = 0;
+  std::vector<int32_t> byText_;
+  std::vector<std::string_view> views_;
   std::vector<QString> texts_;
-  QHash<QString, int32_t> byText_;
-  std::unordered_map<DUAtom, int32_t> ids_;
-  std::unordered_map<DUAtom, int32_t> names_;
 };
 
-// A row by its text numbers: rows are the same font when equal() says so.
+// A row by its text numbers.
 struct RowKey {
   int32_t name, type, font, fontType, encoding;
   uint32_t embeded;
-  bool operator==(const RowKey& o) const
+  // Equal rows are the same font; a missing text equals the empty one.
+  bool sameAs(const RowKey& o) const
   {
-    return name == o.name && type == o.type && font == o.font && fontType == o.fontType &&
-           encoding == o.encoding && embeded == o.embeded;
-  }
-};
-struct RowKeyHash {
-  size_t operator()(const RowKey& k) const
-  {
-    return qHashMulti(0, k.name, k.type, k.font, k.fontType, k.encoding, k.embeded);
+    const auto eq = [](int32_t a, int32_t b) { return std::max(a, 0) == std::max(b, 0); };
+    return eq(name, o.name) && type == o.type && eq(font, o.font) && eq(fontType, o.fontType) &&
+           eq(encoding, o.encoding) && embeded == o.embeded;
   }
 };
 
@@ -157,12 +263,12 @@ std::optional<std::vector<YDocFontTreeItem>> YDocCollectFonts(DDDoc doc,
   DURING
   int32_t count = 0;
   refs = DDDocGetFontReference(doc, &count, nullptr, nullptr, nullptr, nullptr);
-  AtomTexts atoms;
-  const int32_t embedded = atoms.intern(QStringLiteral("Embedded"));
-  const int32_t embeddedSubset = atoms.intern(QStringLiteral("Embedded Subset"));
-  std::unordered_set<RowKey, RowKeyHash> seen;
-  items.reserve(static_cast<size_t>(std::max(count, 0)));
-  seen.reserve(static_cast<size_t>(std::max(count, 0)));
+  const auto expected = static_cast<size_t>(std::max(count, 0));
+  AtomTexts atoms(expected);
+  const int32_t embedded = atoms.intern("Embedded");
+  const int32_t embeddedSubset = atoms.intern("Embedded Subset");
+  std::vector<RowKey> keys;
+  keys.reserve(expected);
   std::optional<std::vector<int32_t>> formFonts;
   for (int32_t i = 0; i < count && refs; ++i) {
     if (stop.load(std::memory_order_relaxed)) {
@@ -198,19 +304,41 @@ std::optional<std::vector<YDocFontTreeItem>> YDocCollectFonts(DDDoc doc,
         key.fontType = atoms.id(actualType);
       }
     }
-    // The first of equal rows keeps its texts; a missing text equals the empty one.
-    RowKey same = key;
-    for (int32_t* id : {&same.name, &same.font, &same.fontType, &same.encoding})
-      *id = std::max(*id, 0);
-    if (!seen.insert(same).second)
-      continue;
-    YDocFontTreeItem& item = items.emplace_back();
-    item.name = atoms.text(key.name);
-    item.type = atoms.text(key.type);
-    item.currentFontName = atoms.text(key.font);
-    item.currentFontType = atoms.text(key.fontType);
-    item.encoding = atoms.text(key.encoding);
-    item.embeded = key.embeded;
+    keys.push_back(key);
+  }
+  if (!stopped) {
+    // Sorted by name keeping the list's order among equal names, so that the
+    // first of equal rows, which keeps its texts, leads its run of names.
+    std::vector<int32_t> names(keys.size());
+    std::transform(keys.begin(), keys.end(), names.begin(), [](const RowKey& k) { return k.name; });
+    const std::vector<int32_t> rank = atoms.ranks(names);
+    // Placed by rank, in the list's order within a rank.
+    std::vector<size_t> start(rank.size() + 1, 0);
+    for (const RowKey& key : keys)
+      ++start[size_t(rank[size_t(std::max(key.name, 0))]) + 1];
+    for (size_t r = 1; r < start.size(); ++r)
+      start[r] += start[r - 1];
+    std::vector<RowKey> byName(keys.size());
+    for (const RowKey& key : keys)
+      byName[start[size_t(rank[size_t(std::max(key.name, 0))])]++] = key;
+    keys.swap(byName);
+    items.reserve(keys.size());
+    // Rows kept for the current name; few, as equal rows collapse.
+    std::vector<RowKey> kept;
+    for (const RowKey& key : keys) {
+      if (!kept.empty() && std::max(key.name, 0) != std::max(kept.front().name, 0))
+        kept.clear();
+      if (std::any_of(kept.begin(), kept.end(), [&key](const RowKey& k) { return k.sameAs(key); }))
+        continue;
+      kept.push_back(key);
+      YDocFontTreeItem& item = items.emplace_back();
+      item.name = atoms.text(key.name);
+      item.type = atoms.text(key.type);
+      item.currentFontName = atoms.text(key.font);
+      item.currentFontType = atoms.text(key.fontType);
+      item.encoding = atoms.text(key.encoding);
+      item.embeded = key.embeded;
+    }
   }
   HANDLER
   items.clear();
@@ -218,10 +346,6 @@ std::optional<std::vector<YDocFontTreeItem>> YDocCollectFonts(DDDoc doc,
   DUfree(refs);
   if (stopped)
     return std::nullopt;
-  std::stable_sort(items.begin(), items.end(),
-                   [](const YDocFontTreeItem& a, const YDocFontTreeItem& b) {
-                     return QString::compare(a.name, b.name, Qt::CaseSensitive) < 0;
-                   });
   return items;
 }
 
@@ -243,23 +367,27 @@ std::shared_ptr<YDocFontsGathering> YDocFontsGathering::start(DDDoc doc, RowProc
 void YDocFontsGathering::run()
 {
   DUExceptionMgrCreate(nullptr);
-  const std::optional<std::vector<YDocFontTreeItem>> items = YDocCollectFonts(doc_, stop_);
+  std::optional<std::vector<YDocFontTreeItem>> items = YDocCollectFonts(doc_, stop_);
   DUExceptionMgrRelease(nullptr);
   finished_.store(true);
-  // Rows are posted in order and dropped on arrival once stopped; the
-  // thread never waits for the main thread.
+  // Rows are posted in order, a batch per call, and dropped on arrival once
+  // stopped; the thread never waits for the main thread.
   const std::weak_ptr<YDocFontsGathering> weak = weak_;
-  if (items) {
-    const size_t count = items->size();
-    for (size_t k = 0; k < count; ++k) {
-      const auto percent = static_cast<int32_t>((k * 100 + 100) / count);
-      onMainThread([weak, item = (*items)[k], percent] {
-        if (const auto self = weak.lock(); self && !self->stop_.load())
-          self->row_(item, percent);
-      });
-    }
-  }
   const bool anyRow = items && !items->empty();
+  if (anyRow) {
+    const auto rows = std::make_shared<const std::vector<YDocFontTreeItem>>(std::move(*items));
+    const size_t count = rows->size();
+    constexpr size_t kBatch = 32;
+    for (size_t first = 0; first < count; first += kBatch)
+      onMainThread([weak, rows, first, last = std::min(first + kBatch, count), count] {
+        for (size_t k = first; k < last; ++k) {
+          const auto self = weak.lock();
+          if (!self || self->stop_.load())
+            return;
+          self->row_((*rows)[k], static_cast<int32_t>((k * 100 + 100) / count));
+        }
+      });
+  }
   onMainThread([weak, anyRow, stopped = !items] {
     const auto self = weak.lock();
     if (!self)

@@ -129,10 +129,10 @@ int64_t YSPageLayout::setLogicalPageNum(int64_t page)
     page = numPages() - 1;
   if (page < 0)
     page = 0;
-  if (page != logicalPage) {
-    logicalPage = page;
-    setPdPage(source_ ? source_->acquirePage(page) : nullptr);
-  }
+  // The engine page is taken when asked for: a paint steps through every
+  // visible page and back, and taking a page waits for the document, which
+  // a reading thread may hold.
+  logicalPage = page;
   return previous;
 }
 
@@ -141,12 +141,15 @@ void YSPageLayout::setPdPage(DDPage page)
   if (pdPage_ && source_)
     source_->releasePage(pdPage_);
   pdPage_ = page;
+  pdPageNum_ = logicalPage;
 }
 
 DDPage YSPageLayout::getPage()
 {
+  if (pdPage_ && pdPageNum_ != logicalPage)
+    setPdPage(nullptr);
   if (!pdPage_ && source_)
-    pdPage_ = source_->acquirePage(logicalPage);
+    setPdPage(source_->acquirePage(logicalPage));
   return pdPage_;
 }
 

@@ -246,5 +246,7 @@ private:
   YSPageLayoutView* pageView_ = nullptr;
   DDDoc pdDoc_ = nullptr;
   DDPage pdPage_ = nullptr;
+  // The logical page pdPage_ was taken for.
+  int64_t pdPageNum_ = 0;
   YSDocChangeSubscription changes_;
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tessarin::test;
 
 namespace {
@@ -127,4 +129,43 @@ TEST(FontsGathering, EqualFontsGiveOneRow)
   b = a;
   b.embeded = YDocFontTreeItem::kEmbedded;
   EXPECT_FALSE(a.equal(b));
+}
+
+TEST(FontsGathering, ManyRowsArriveInTextOrderOnceEachWithTagsStripped)
+{
+  PdfParts parts;
+  parts.pages = 1;
+  parts.objects = {"<< /Length 4 >>\nstream\nabcd\nendstream",
+                   "<< /Type /FontDescriptor /FontName /X /Flags 32 /FontFile2 6 0 R >>"};
+  std::vector<std::string> names = {"alpha", "Zeta",       "Caf#C3#A9",
+                                    "Cafz",  "AAAAAA+Dup", "BBBBBB+Dup"};
+  for (int i = 79; i >= 0; --i)
+    names.push_back((i < 10 ? "F0" : "F") + std::to_string(i));
+  std::string fonts;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool subset = names[i].find('+') != std::string::npos;
+    parts.objects.push_back(std::string("<< /Type /Font /Subtype /") +
+                            (subset ? "TrueType" : "Type1") + " /BaseFont /" + names[i] +
+                            (subset ? " /FontDescriptor 7 0 R" : "") + " >>");
+    fonts += "/R" + std::to_string(i) + " " + std::to_string(8 + i) + " 0 R ";
+  }
+  parts.page = "/Resources << /Font << " + fonts + ">> >>";
+  DDDoc doc = openPdf(writePdf(scratchFile("many.pdf"), parts));
+  ASSERT_TRUE(doc);
+  const Gathered got = gather(doc);
+  // Code-unit order: "z" comes before "\u00e9", capitals before small letters.
+  QStringList expected = {QStringLiteral("Cafz"), QStringLiteral("Caf\u00e9"),
+                          QStringLiteral("Dup")};
+  for (int i = 0; i < 80; ++i)
+    expected << QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0'));
+  expected << QStringLiteral("Zeta") << QStringLiteral("alpha");
+  QStringList gotNames;
+  for (const YDocFontTreeItem& row : got.rows)
+    gotNames << row.name;
+  EXPECT_EQ(gotNames, expected);
+  ASSERT_EQ(got.percents.size(), size_t(expected.size()));
+  EXPECT_TRUE(std::is_sorted(got.percents.begin(), got.percents.end()));
+  EXPECT_EQ(got.percents.back(), 100);
+  EXPECT_EQ(got.done, 1);
+  DDDocClose(doc);
 }

@@ -215,3 +215,46 @@ TEST(LayoutSpaces, TileMatrixTurnsYUpAndGivesThePageUpdateArea)
 }
 
 } // namespace
+
+// Engine pages are taken only when asked for: stepping the logical page
+// through every page and back, as a paint does, takes none; asking takes
+// the current page, keeps it while the number comes back to it, and gives
+// it back once another page is asked for.
+TEST(LayoutSpaces, EnginePagesAreTakenOnlyWhenAskedFor)
+{
+  struct CountingSource : FakePageSource {
+    using FakePageSource::FakePageSource;
+    DDPage acquirePage(int64_t page) override
+    {
+      taken.push_back(page);
+      return reinterpret_cast<DDPage>(static_cast<uintptr_t>(page + 1));
+    }
+    void releasePage(DDPage page) override
+    {
+      released.push_back(static_cast<int64_t>(reinterpret_cast<uintptr_t>(page)) - 1);
+    }
+    std::vector<int64_t> taken, released;
+  };
+  LayoutHarness h(uniformPages(4));
+  auto counting = std::make_unique<CountingSource>(uniformPages(4));
+  CountingSource* source = counting.get();
+  h.layout.initLayout(std::move(counting), &h.view);
+  h.layOut(2, 0, 1.0);
+  const auto stepThrough = [&h] {
+    for (int64_t page = 0; page < 4; ++page) {
+      const int64_t previous = h.layout.setLogicalPageNum(page);
+      h.layout.setLogicalPageNum(previous);
+    }
+  };
+  stepThrough();
+  EXPECT_TRUE(source->taken.empty());
+  h.layout.setLogicalPageNum(1);
+  EXPECT_EQ(h.layout.getPage(), reinterpret_cast<DDPage>(uintptr_t(2)));
+  stepThrough();
+  EXPECT_EQ(h.layout.getPage(), reinterpret_cast<DDPage>(uintptr_t(2)));
+  EXPECT_EQ(source->taken, std::vector<int64_t>{1});
+  h.layout.setLogicalPageNum(3);
+  EXPECT_EQ(h.layout.getPage(), reinterpret_cast<DDPage>(uintptr_t(4)));
+  EXPECT_EQ(source->taken, (std::vector<int64_t>{1, 3}));
+  EXPECT_EQ(source->released, std::vector<int64_t>{1});
+}

@@ -493,3 +493,29 @@ TEST(TextWordFinder, DamagedPagesReadOffTheMainThreadAsOnIt)
   DDWordFinderDestroy(wf);
   DDDocClose(doc);
 }
+
+// A long document is read off the main thread from the finder's own copy to
+// its last page, so the document itself (and its lock) is left alone.
+TEST(TextWordFinder, EveryPageOfALongDocumentIsReadFromTheCopy)
+{
+  std::vector<TextPage> pages;
+  for (int i = 0; i < 100; ++i)
+    pages.push_back({"BT /F1 12 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET", ""});
+  Words f(textPdf(pages));
+  // The document knows its pages by number, as once a view has laid it out.
+  std::vector<_t_DDPageGeometry> geometry(100);
+  DDDocGetPageGeometry(f.doc(), 0, 100, geometry.data());
+  const int64_t before = DDDocGetPageReadCount(f.doc());
+  std::vector<std::string> last;
+  std::thread([&] {
+    DUExceptionMgrCreate(nullptr);
+    DDWordFinder wf = DDDocCreateWordFinderUCS(f.doc(), 0, 0, nullptr);
+    for (int page = 0; page < 100; ++page)
+      last = summaryOrCode(wf, page, true);
+    DDWordFinderDestroy(wf);
+    DUExceptionMgrRelease(nullptr);
+  }).join();
+  EXPECT_EQ(DDDocGetPageReadCount(f.doc()), before);
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[1].substr(0, 4), "100 ");
+}

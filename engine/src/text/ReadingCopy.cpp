@@ -122,7 +122,11 @@ ReadingCopy::Page ReadingCopy::loadPage(int number)
     if (number < 0 || number >= count)
       return;
     page = pdf_load_page(c, pdf, number);
+    // A page found through the loaded tree is the object itself, not a
+    // reference to it; it knows the number it was read from.
     objNum = pdf_to_num(c, page->obj);
+    if (objNum == 0)
+      objNum = pdf_obj_parent_num(c, page->obj);
   });
   if (!page)
     DURaise(DU_ERR_BAD_PARAMETER);
