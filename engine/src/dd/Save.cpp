@@ -387,8 +387,9 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     pdf_write_options& o;
     ~Wipe() { explicit_bzero(&o, sizeof o); }
   } wipe{opts};
-  if (incremental)
-    copyOpenedFile(m.fp, m.stamp, temp);
+  // An incremental write into the empty temporary file starts with MuPDF
+  // copying the bytes it read (checked held below); bytes already there
+  // would be compared piece by piece, which costs several times the copy.
   // MuPDF moves its start of the cross-reference chain to the section it
   // appended; a copy leaves the document reading its own file, so later
   // incremental writes must still chain to that file's last section.
