@@ -358,3 +358,31 @@ TEST(DdSave, RemovingSecurityNeedsFullRightsAndAFullSave)
 }
 
 } // namespace
+
+// Appending copies elsewhere must not move the document's own chain of
+// cross-reference sections: each copy and a later incremental save of the
+// document itself open, with the source still open.
+TEST(DdSave, IncrementalCopiesLeaveTheDocumentsOwnChain)
+{
+  const std::string dir = makeScratchFolder("dd-incrcopy");
+  const std::string path = makePdf(dir + "/a.pdf", 3);
+  const std::string original = readFileBytes(path);
+  DDDoc doc = openDoc(path);
+  DDDocSetInfo(doc, "Title", "x", 1);
+  for (const char* name : {"/one.pdf", "/two.pdf"}) {
+    save(doc, DD_SAVE_COPY, dir + name);
+    const std::string bytes = readFileBytes(dir + name);
+    EXPECT_EQ(bytes.compare(0, original.size(), original), 0) << name << " appends";
+    DDDoc copied = openDoc(dir + name, false);
+    EXPECT_NE(copied, doc);
+    EXPECT_EQ(infoTitle(copied), "x") << name;
+    EXPECT_EQ(DDDocGetNumPages(copied), 3) << name;
+    DDDocClose(copied);
+  }
+  save(doc, 0);
+  DDDocClose(doc);
+  doc = openDoc(path, false);
+  EXPECT_EQ(infoTitle(doc), "x");
+  EXPECT_EQ(DDDocGetNumPages(doc), 3);
+  DDDocClose(doc);
+}

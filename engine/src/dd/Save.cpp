@@ -387,8 +387,21 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     pdf_write_options& o;
     ~Wipe() { explicit_bzero(&o, sizeof o); }
   } wipe{opts};
-  if (incremental)
-    copyOpenedFile(m.fp, m.stamp, temp);
+  // An incremental write into the empty temporary file starts with MuPDF
+  // copying the bytes it read (checked held below); bytes already there
+  // would be compared piece by piece, which costs several times the copy.
+  // MuPDF moves its start of the cross-reference chain to the section it
+  // appended; a copy leaves the document reading its own file, so later
+  // incremental writes must still chain to that file's last section.
+  struct KeepChainStart {
+    pdf_document* pdf;
+    int64_t startxref;
+    ~KeepChainStart()
+    {
+      if (pdf)
+        pdf->startxref = startxref;
+    }
+  } keepChainStart{copy && incremental ? doc.pdf : nullptr, doc.pdf->startxref};
   muSave(doc, temp.path(), &opts);
   // What MuPDF read while writing must have been the document's bytes.
   checkSourceHeld(doc);
@@ -528,8 +541,16 @@ void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
     commit(temp, target, true);
     return;
   }
+  // Appending the changes to the file's bytes is far cheaper than a
+  // rewrite, where the file read is sound and still as it was read.
+  int appendable = 0;
+  if (m.fp && !m.repairedAtOpen && !(rec.flags & (DD_DOC_REPAIRED | DD_DOC_NEEDS_FULL_SAVE))) {
+    pdf_document* pdf = rec.pdf;
+    core::muTry(core::threadContext(),
+                [&](fz_context* c) { appendable = pdf_can_be_saved_incrementally(c, pdf); });
+  }
   SaveRequest req;
-  req.flags = DD_SAVE_FULL | DD_SAVE_COPY;
+  req.flags = appendable ? DD_SAVE_COPY : DD_SAVE_FULL | DD_SAVE_COPY;
   req.newPath = params->newPath;
   req.monitor = params->monitor;
   req.monitorData = params->monitorData;
