@@ -4,12 +4,19 @@
 #include "UIPortfolio/YSDocPortfolioViewController.h"
 
 #include "Document/YSDoc.h"
-#include <QSplitter>
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuPopUp.h"
+#include "Package/Bars/PackageToolBar.h"
+#include "ToolBar/YSToolBar.h"
+#include "UIToolbar/YSToolButtonView.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,9 +29,26 @@ public:
     root_->setObjectName(QStringLiteral("PortfolioView"));
     auto* layout = new QVBoxLayout(root_);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QWidget(root_);
+    bar->setObjectName(QStringLiteral("PortfolioToolBar"));
+    auto* buttons = new QHBoxLayout(bar);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    InitPackageToolBar(&toolBar_, buttons, controller->GetDocument(), controller, menuFrom());
+    buttons->addStretch(1);
+    auto* prev = new YSToolButtonView(nullptr, bar);
+    auto* next = new YSToolButtonView(nullptr, bar);
+    buttons->addWidget(prev);
+    buttons->addWidget(next);
+    // The previous-member button goes into the second view.
+    InitPackageFileBar(&fileBar_, next, prev, controller);
+    layout->addWidget(bar);
     list_ = new QListWidget(root_);
     list_->setObjectName(QStringLiteral("PortfolioNavList"));
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(list_);
+    QObject::connect(list_, &QWidget::customContextMenuRequested, list_,
+                     [this](const QPoint& at) { popUpMenu(at); });
     QObject::connect(list_, &QListWidget::itemClicked, list_,
                      [this](QListWidgetItem* item) { pick(item, false); });
     QObject::connect(list_, &QListWidget::itemDoubleClicked, list_,
@@ -45,11 +69,25 @@ public:
   {
     details_ = false;
     list_->setViewMode(QListView::IconMode);
+    UpdateMenu(kContextMenuOption, menuFrom());
   }
   void ShowDetailsNav() override
   {
     details_ = true;
     list_->setViewMode(QListView::ListMode);
+    UpdateMenu(kContextMenuOption, menuFrom());
+  }
+  void OnValidateToolButton() override
+  {
+    for (YSToolButtonView* view : root_->findChildren<YSToolButtonView*>())
+      view->validate();
+  }
+  // One tool bar serves both views: it carries the options menu of the
+  // view shown.
+  void UpdateMenu(int32_t menuType, int32_t from) override
+  {
+    if (controller_ && menuType == kContextMenuOption && from == menuFrom())
+      UpdatePackageOptionMenu(&toolBar_, controller_, menuFrom());
   }
   bool IsTileNavViewShown() const override { return !details_; }
   bool IsDetailsViewShown() const override { return details_; }
@@ -78,6 +116,36 @@ private:
       shown_.push_back(node);
     }
   }
+  ContextMenuFrom menuFrom() const
+  {
+    return details_ ? kContextMenuFromDetail : kContextMenuFromTile;
+  }
+
+  // A right click on an item not selected selects it alone, one beside the
+  // items clears the selection; the menu then reads the selection.
+  void popUpMenu(const QPoint& at)
+  {
+    PackageData* data = controller_ ? controller_->getPackageData() : nullptr;
+    if (!data)
+      return;
+    QListWidgetItem* item = list_->itemAt(at);
+    const int row = item ? list_->row(item) : -1;
+    if (row >= 0 && size_t(row) < shown_.size()) {
+      std::vector<PackageNode::Ptr> selected;
+      data->GetSelectedNodes(selected);
+      const PackageNode::Ptr& node = shown_[size_t(row)];
+      if (std::find(selected.begin(), selected.end(), node) == selected.end())
+        data->SetSelectedNodes({node});
+    } else {
+      data->DeSelectAll();
+    }
+    _t_DVMenu menu = controller_->GetMenu(kContextMenuRButton, menuFrom());
+    if (!menu)
+      return;
+    const QPoint global = list_->viewport()->mapToGlobal(at);
+    DVMenuDoPopUp(menu, int16_t(global.x()), int16_t(global.y()), 0, 0);
+    DVMenuRelease(menu);
+  }
   void pick(QListWidgetItem* item, bool twice)
   {
     const int row = list_->row(item);
@@ -96,6 +164,8 @@ private:
   QPointer<YSDocPortfolioViewController> controller_;
   QPointer<QWidget> root_;
   QListWidget* list_ = nullptr;
+  YSToolBar toolBar_;
+  YSToolBar fileBar_;
   std::vector<PackageNode::Ptr> shown_;
   bool details_ = false;
 };
@@ -114,6 +184,11 @@ public:
   void ShowDetailsNav() override { nav_->ShowDetailsNav(); }
   bool IsTileNavViewShown() const override { return nav_->IsTileNavViewShown(); }
   bool IsDetailsViewShown() const override { return nav_->IsDetailsViewShown(); }
+  void OnValidateToolButton() override { nav_->OnValidateToolButton(); }
+  void UpdateMenu(int32_t menuType, int32_t menuFrom) override
+  {
+    nav_->UpdateMenu(menuType, menuFrom);
+  }
   void onClose() override { nav_->onClose(); }
 
 private:

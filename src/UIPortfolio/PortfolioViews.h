@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,14 @@ public:
   virtual bool IsDetailsViewShown() const = 0;
   virtual void OnLayoutChange() {}
   virtual void OnValidateToolButton() {}
+  // The schema's fields changed: columns and menus follow.
+  virtual void OnPackageSchemaChanged() {}
+  // The options menu of that kind and view is built again.
+  virtual void UpdateMenu(int32_t menuType, int32_t menuFrom)
+  {
+    (void)menuType;
+    (void)menuFrom;
+  }
   virtual void onClose() {}
   virtual bool CanOpenPrev() const { return false; }
   virtual void OpenPrev() {}

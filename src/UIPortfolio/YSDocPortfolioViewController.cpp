@@ -214,6 +214,10 @@ YSDocPortfolioViewController::YSDocPortfolioViewController(YSDoc* doc) : mDoc_(d
   // The tree holds its delegate weakly; this controller outlives it.
   selfDelegate_ = std::shared_ptr<PortfolioCmdDelegate>(static_cast<PortfolioCmdDelegate*>(this),
                                                         [](PortfolioCmdDelegate*) {});
+  mMenuInfoTileRButton_.Init(kContextMenuRButton, kContextMenuFromTile, selfDelegate_);
+  mMenuInfoTileOption_.Init(kContextMenuOption, kContextMenuFromTile, selfDelegate_);
+  mMenuInfoDetailRButton_.Init(kContextMenuRButton, kContextMenuFromDetail, selfDelegate_);
+  mMenuInfoDetailOption_.Init(kContextMenuOption, kContextMenuFromDetail, selfDelegate_);
   PortfolioTabs::shared().add(this);
 }
 
@@ -221,6 +225,7 @@ YSDocPortfolioViewController::~YSDocPortfolioViewController()
 {
   PortfolioTabs::shared().remove(this);
   registerNotifications(false);
+  clearMenus();
   if (mData_) {
     mData_->DeleteTempFile();
     mData_->CancelAllThumbnailTask();
@@ -480,6 +485,7 @@ void YSDocPortfolioViewController::onClose()
   ShowNothing(false);
   if (nav_)
     nav_->onClose();
+  clearMenus();
   if (mData_) {
     mData_->DeleteTempFile();
     mData_->CancelAllThumbnailTask();

@@ -8,6 +8,7 @@
 
 // Complete types for the weak references below.
 #include "Document/YSDoc.h"
+#include "Package/CYPackageNavMenu.h"
 #include "Package/PackageInfo.h"
 #include "Package/PackageNode.h"
 #include "Package/PortfolioCmdDelegate.h"
@@ -20,6 +21,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 class PackageData;
 class PortfolioNavigator;
@@ -172,6 +175,30 @@ public:
   void clearNoticeButtons() override;
   void validateNoticeButtons(qint64 segment) override;
 
+  // The command delegate: what the navigator, its tool bars and its menus
+  // ask of the tab and send to it.
+  PackageData* getPackageData() override { return mData_.get(); }
+  bool IsNavigatorShown() override { return std::as_const(*this).IsNavigatorShown(); }
+  bool IsDedicatedNavigation() override { return std::as_const(*this).IsDedicatedNavigation(); }
+  bool IsNavigatorViewShown() override { return std::as_const(*this).IsNavigatorViewShown(); }
+  bool IsListViewShown() override { return std::as_const(*this).IsListViewShown(); }
+  bool IsDetailsViewShown() override { return std::as_const(*this).IsDetailsViewShown(); }
+  bool IsCoverPageShown() override { return std::as_const(*this).IsCoverPageShown(); }
+  bool CanOpenPrev() override { return std::as_const(*this).CanOpenPrev(); }
+  bool CanOpenNext() override { return std::as_const(*this).CanOpenNext(); }
+  int32_t GetSplitDirectionType() override { return m_splitDirectionType_; }
+  uint64_t GetContextMenuFlags(int32_t menuType) override;
+  _t_DVMenu GetMenu(int32_t menuType, int32_t menuFrom) override;
+  void UpdateMenu(int32_t menuType, int32_t menuFrom) override;
+  bool HasPermToCreateAnnot() override;
+  bool CanEditPortfolio() override;
+  std::string GetSortType() override;
+  bool GetSortAscend() override;
+  void SetSort(const std::string& key, bool ascending, bool write) override;
+  void ReloadNavSetting(bool reapply, bool open) override;
+  void SelectAll() override;
+  void DeSelectAll() override;
+
 protected:
   QWidget* loadView() override;
 
@@ -179,6 +206,8 @@ private:
   explicit YSDocPortfolioViewController(YSDoc* doc);
 
   void registerNotifications(bool on);
+  // Items of menus still open then act on nothing.
+  void clearMenus();
   void enumerateInto(PackageData& data);
   void SetShowTypeFromSplitDirection();
   // The type after a tile or details command, by current type.
@@ -196,6 +225,11 @@ private:
   std::unique_ptr<PackageData> mData_;
   // What the tree holds as its command delegate: this controller.
   std::shared_ptr<PortfolioCmdDelegate> selfDelegate_;
+  // The navigator's context and options menus, by view.
+  CYPackageNavMenu mMenuInfoTileRButton_;
+  CYPackageNavMenu mMenuInfoTileOption_;
+  CYPackageNavMenu mMenuInfoDetailRButton_;
+  CYPackageNavMenu mMenuInfoDetailOption_;
   std::unique_ptr<PortfolioNavigator> nav_;
   QPointer<QSplitter> splitView_;
   std::unique_ptr<PortfolioSplitDelegate> mSplitViewDelegate15_;

@@ -10,6 +10,7 @@
 #include "Package/PackageData.h"
 #include "Package/PackageEnum.h"
 #include "Package/PackageMenuFlags.h"
+#include "PopupMenuProbe.h"
 #include "StartedApp.h"
 #include "ToolBar/YSToolBar.h"
 #include "UIFrame/YSFrameController.h"
@@ -200,37 +201,31 @@ TEST(PortfolioNavigatorE2E, TheOptionsMenuPopsUpInTheFrame)
 
     QStringList shown;
     QRect where;
-    // Looks at the menu once it is up, from inside its own event loop.
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!popup || !popup->isVisible())
-        return;
-      poll.stop();
-      where = popup->geometry();
-      for (const QAction* action : popup->actions()) {
-        if (action->isVisible() && !action->isSeparator())
-          shown.append(action->text());
-      }
-      QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
-      EXPECT_TRUE(
-          popup->grab().save(QStringLiteral(TESSARIN_TEST_OUTPUT "/portfolio_options.png")));
-      const QList<QAction*> actions = popup->actions();
-      const auto select = std::find_if(actions.begin(), actions.end(),
-                                       [](QAction* a) { return a->text() == "Select All"; });
-      if (select == actions.end()) {
-        ADD_FAILURE() << "no Select All";
-        popup->close();
-        return;
-      }
-      popup->setActiveAction(*select);
-      QTest::keyClick(popup, Qt::Key_Return);
-    });
-    poll.start();
-    QTest::mousePress(optionsView, Qt::LeftButton);
-    QTest::mouseRelease(optionsView, Qt::LeftButton);
-    poll.stop();
+    withPopupMenu(
+        [&] {
+          QTest::mousePress(optionsView, Qt::LeftButton);
+          QTest::mouseRelease(optionsView, Qt::LeftButton);
+        },
+        [&](QMenu* popup) {
+          where = popup->geometry();
+          for (const QAction* action : popup->actions()) {
+            if (action->isVisible() && !action->isSeparator())
+              shown.append(action->text());
+          }
+          QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
+          EXPECT_TRUE(
+              popup->grab().save(QStringLiteral(TESSARIN_TEST_OUTPUT "/portfolio_options.png")));
+          const QList<QAction*> actions = popup->actions();
+          const auto select = std::find_if(actions.begin(), actions.end(),
+                                           [](QAction* a) { return a->text() == "Select All"; });
+          if (select == actions.end()) {
+            ADD_FAILURE() << "no Select All";
+            popup->close();
+            return;
+          }
+          popup->setActiveAction(*select);
+          QTest::keyClick(popup, Qt::Key_Return);
+        });
 
     // Saving, adding and creating are left to the tool bar.
     EXPECT_EQ(shown,

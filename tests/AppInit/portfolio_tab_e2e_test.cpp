@@ -1,7 +1,8 @@
 // The portfolio tab in the started program: loading the collection, the
 // navigator layouts, showing members, folders and the cover, member
-// thumbnails, the document view questions of the tab, and a whole user path
-// from opening to closing with an edited member.
+// thumbnails, the document view questions of the tab, the navigator's context
+// menu and tool bar, and a whole user path from opening to closing with an
+// edited member.
 #include "AppDelegate.h"
 #include "CommandUI/YSMainMenu.h"
 #include "DVAPI/DVApp.h"
@@ -11,23 +12,29 @@
 #include "Fixtures.h"
 #include "Package/PackageData.h"
 #include "Package/PackageDataNotify.h"
+#include "PopupMenuProbe.h"
 #include "StartedApp.h"
+#include "ToolBar/YSToolButton.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIPortfolio/PortfolioAttachEntry.h"
 #include "UIPortfolio/PortfolioTabs.h"
 #include "UIPortfolio/PortfolioViews.h"
 #include "UIPortfolio/YSDocPortfolioViewController.h"
+#include "UIToolbar/YSToolButtonView.h"
 #include "ViewerTestSupport.h"
 #include "common/PortfolioFixture.h"
 
 #include <folvane/folvane.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -465,5 +472,82 @@ TEST(PortfolioTab, AUserOpensPicksSavesAndClosesWithAnEditedMember)
         key.data(), int32_t(key.size()));
     EXPECT_EQ(pagesOf(PortfolioMemberBytes(spec), files), 1);
     DDDocClose(reopened);
+  });
+}
+
+TEST(PortfolioTab, TheNavigatorsContextMenuAndToolBarCommandTheTab)
+{
+  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  YSFrameController* frame) {
+    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
+      setName(fx, "View", "D");
+      fx.addField("Name", "F", "Name", 0);
+      fx.addMember(0, "b.txt");
+      fx.addMember(0, "a.txt");
+    });
+    YSDocPortfolioViewController* tab = opened.tab;
+    ASSERT_NE(tab, nullptr);
+    QWidget* navigator = frame->window()->findChild<QWidget*>(QStringLiteral("PortfolioView"));
+    ASSERT_NE(navigator, nullptr);
+    auto* list = navigator->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const auto names = [&] {
+      QStringList out;
+      for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+      return out;
+    };
+    ASSERT_EQ(names(), (QStringList{"a.txt", "b.txt"}));
+
+    // A right click on a member: the menu for one member; its sort field,
+    // the current one, chosen again reverses the order.
+    QStringList enabled;
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    withPopupMenu(
+        [&] {
+          QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+          QApplication::sendEvent(list->viewport(), &click);
+        },
+        [&](QMenu* popup) {
+          for (const QAction* action : popup->actions())
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator())
+              enabled.append(action->text());
+          QAction* field = nullptr;
+          for (QAction* action : popup->actions())
+            if (action->menu() && action->text() == QStringLiteral("Sort By")) {
+              Q_EMIT action->menu()->aboutToShow();
+              for (QAction* item : action->menu()->actions())
+                if (item->text() == QStringLiteral("Name"))
+                  field = item;
+            }
+          if (field)
+            field->trigger();
+          else
+            ADD_FAILURE() << "no sort field item";
+          popup->close();
+        });
+    for (const char* item : {"Open File", "Delete", "Select All", "Deselect All",
+                             "File Properties...", "Sort By", "Cover Sheet"})
+      EXPECT_TRUE(enabled.contains(QString::fromUtf8(item))) << item;
+    EXPECT_FALSE(enabled.contains(QStringLiteral("Open Folder")));
+    std::vector<PackageNode::Ptr> selected;
+    tab->getPackageData()->GetSelectedNodes(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front()->GetName(), QStringLiteral("a.txt"));
+    EXPECT_FALSE(tab->getPackageData()->GetSortAscend());
+    EXPECT_EQ(names(), (QStringList{"b.txt", "a.txt"}));
+
+    // The tool bar's Home button shows the tiles.
+    YSToolButtonView* home = nullptr;
+    for (YSToolButtonView* view : navigator->findChildren<YSToolButtonView*>())
+      if (view->button() && view->button()->getName() == QStringLiteral("Portfolio:Home"))
+        home = view;
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(tab->IsDetailsViewShown());
+    home->validate();
+    QTest::mouseClick(home, Qt::LeftButton);
+    EXPECT_EQ(tab->GetSplitDirectionType(), 2);
+    EXPECT_EQ(list->viewMode(), QListView::IconMode);
+    EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
   });
 }
