@@ -206,6 +206,11 @@ bool YuSetDefaultScheme(DDDoc doc)
     return false;
   std::vector<SCollectionField> fields;
   normalise(fields);
+  return YuWriteSchema(doc, fields);
+}
+
+bool YuWriteSchema(DDDoc doc, const std::vector<SCollectionField>& fields)
+{
   return CallInEngineFrame([&] {
     const DabDoc dabDoc = DDDocGetDabDoc(doc);
     const DabObj collection = Lookup(DabDocGetRoot(dabDoc), {package::kCollection});

@@ -45,6 +45,8 @@ struct SPackageInfo {
 void YuGetPackageInfoEx(DDDoc doc, SPackageInfo& info);
 // Replaces /Collection /Schema with the six built-in fields.
 bool YuSetDefaultScheme(DDDoc doc);
+// Replaces /Collection /Schema with the fields; false on an engine error.
+bool YuWriteSchema(DDDoc doc, const std::vector<SCollectionField>& fields);
 const SCollectionField* YuPackageFindSchemaField(const SPackageInfo& info, DUAtom key);
 // Row of the built-in field with that key text; -1 for any other or none.
 int FieldNameToIndex(const char* key);

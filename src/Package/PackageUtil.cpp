@@ -321,8 +321,12 @@ void DeleteAttachment(DDDoc doc, const CAttachItem* item, std::vector<CAttachIte
     }
     const DDPage page = DDDocAcquirePage(doc, item->GetPageNum());
     const int32_t index = DDPageGetAnnotIndex(page, DDAnnotFromDabObj(item->GetAnnotObject()));
-    if (index >= 0)
+    if (index >= 0) {
       DDPageRemoveAnnot(page, index);
+      // Kept so that undo can put the annotation back where it was.
+      if (attachList)
+        attachList->push_back(new CAttachItem(item->GetAnnotObject(), item->GetPageNum(), index));
+    }
     DDPageRelease(page);
   });
 }

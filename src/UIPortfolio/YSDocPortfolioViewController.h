@@ -120,6 +120,11 @@ public:
   DabObj GetFirstFile() const;
   PackageNode::Ptr defaultNode() const { return mDefaultNode_; }
 
+  // Editing. Names unsafe as file names and clashes with a sibling of the
+  // same kind are refused with a note; false when nothing changed.
+  bool EditNodeName(const PackageNode::Ptr& node, const QString& newName, bool notify);
+  bool EditNodeDescription(const PackageNode::Ptr& node, const QString& description, bool notify);
+
   // Queries and navigation.
   YSFrameDocument* getActiveDoc() const override;
   YSDoc* activeDoc() const;

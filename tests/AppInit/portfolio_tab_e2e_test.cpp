@@ -5,6 +5,7 @@
 // edited member.
 #include "AppDelegate.h"
 #include "CommandUI/YSMainMenu.h"
+#include "Common/LocalizedString.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/YSDVPrefs.h"
@@ -548,6 +549,51 @@ TEST(PortfolioTab, TheNavigatorsContextMenuAndToolBarCommandTheTab)
     QTest::mouseClick(home, Qt::LeftButton);
     EXPECT_EQ(tab->GetSplitDirectionType(), 2);
     EXPECT_EQ(list->viewMode(), QListView::IconMode);
+    EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
+  });
+}
+
+TEST(PortfolioTab, RenamingRefusesUnsafeAndClashingNamesAndAsksBeforeAnExtensionChange)
+{
+  runWithFrame([](viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  [[maybe_unused]] YSFrameController* frame) {
+    const std::string two = pdfBytes(files, "two.pdf", 2);
+    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
+      fx.addFolder(fx.root(2), 1, "Reports");
+      fx.addMemberContent(0, "a.pdf", two);
+      fx.addMemberContent(0, "b.pdf", two);
+    });
+    YSDocPortfolioViewController* tab = opened.tab;
+    ASSERT_NE(tab, nullptr);
+    const PackageNode::Ptr a = member(tab, QStringLiteral("a.pdf"));
+    const PackageNode::Ptr folder = member(tab, QStringLiteral("Reports"));
+    ASSERT_TRUE(a && folder);
+    const QString badName = LocalizedString::Lookup(QStringLiteral("IDS_FILEDIALOG_ERR_FILE_NAME"));
+
+    for (const QString& name :
+         {QStringLiteral("a/b"), QStringLiteral(".."), QStringLiteral("a\tb")}) {
+      alerts.shown.clear();
+      EXPECT_FALSE(tab->EditNodeName(folder, name, true)) << name.toStdString();
+      ASSERT_EQ(alerts.shown.size(), 1u);
+      EXPECT_EQ(alerts.shown.back().message, badName);
+    }
+    EXPECT_EQ(folder->GetName(), QStringLiteral("Reports"));
+
+    alerts.shown.clear();
+    EXPECT_FALSE(tab->EditNodeName(a, QStringLiteral("b.pdf"), true));
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_TRUE(alerts.shown.back().message.contains(QStringLiteral("b.pdf")));
+
+    // No keeps the old name; Yes renames and shows the member as text.
+    alerts.answers = {2};
+    EXPECT_FALSE(tab->EditNodeName(a, QStringLiteral("a.txt"), true));
+    EXPECT_EQ(a->GetName(), QStringLiteral("a.pdf"));
+    alerts.answers = {1};
+    EXPECT_TRUE(tab->EditNodeName(a, QStringLiteral("a.txt"), true));
+    EXPECT_EQ(a->GetName(), QStringLiteral("a.txt"));
+    EXPECT_EQ(alerts.shown.back().iconType, 4);
+    EXPECT_NE(tab->previewView(), nullptr);
+    EXPECT_EQ(tab->attachDoc(), nullptr);
     EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
   });
 }

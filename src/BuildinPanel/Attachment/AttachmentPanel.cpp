@@ -19,6 +19,7 @@
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "Menu/DVMenuPopUp.h"
+#include "Package/PackageHistory.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
 
@@ -148,6 +149,7 @@ void openAnnot(DVDoc doc, DDAnnot annot, int32_t pageNum)
 void InitAttachmentPanel()
 {
   InitAttachmentUndoHandler();
+  InitializePackageHistory();
   SetAttachPanelsReloadProc(&ReloadAttachmentPanels);
   SetAttachPanelUpdateProc(&updateItem);
   DVAttachmentPanelProcs entries;

@@ -5,6 +5,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVSelectionDoc.h"
+#include "History/AttachUndoTitle.h"
 #include "History/DVUndo.h"
 
 #include <folvane/dab.h>
@@ -95,26 +96,25 @@ int16_t redoProc(DVUndo undo)
   return step(undo, false);
 }
 
-void setTitle(DVUndo undo, DUText title, const char* addKey, const char* deleteKey)
+void setTitle(DVUndo undo, DUText title, bool isUndo)
 {
   const YSAttachHistory* history = historyOf(undo);
-  if (!history || !title)
+  if (!history)
     return;
-  const char* key = history->operation() == YSAttachHistory::kAdd      ? addKey
-                    : history->operation() == YSAttachHistory::kDelete ? deleteKey
-                                                                       : nullptr;
-  if (key)
-    ASTextSetString(title, LocalizedString::Lookup(QString::fromLatin1(key)));
+  if (history->operation() == YSAttachHistory::kAdd)
+    SetAttachUndoTitle(title, AttachUndoKind::kAdd, isUndo);
+  else if (history->operation() == YSAttachHistory::kDelete)
+    SetAttachUndoTitle(title, AttachUndoKind::kDelete, isUndo);
 }
 
 void undoTitle(DVUndo undo, DUText title)
 {
-  setTitle(undo, title, "attachment_undo_add", "attachment_undo_delete");
+  setTitle(undo, title, true);
 }
 
 void redoTitle(DVUndo undo, DUText title)
 {
-  setTitle(undo, title, "attachment_redo_add", "attachment_redo_delete");
+  setTitle(undo, title, false);
 }
 
 void releaseProc(DVUndo undo)
