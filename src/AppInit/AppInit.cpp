@@ -35,6 +35,7 @@
 #include "CommandUI/YSPrefControllers.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/AlertSink.h"
+#include "Common/StartupDeferral.h"
 #include "Common/StartupTrace.h"
 #include "Common/YSPageLabels.h"
 #include "DVAPI/DVAlertPref.h"
@@ -648,6 +649,8 @@ void AppLoadDarkMode()
 void AppSetOpenAheadFile(const QString& path)
 {
   gOpenAheadFile = path;
+  if (!path.isEmpty())
+    StartupDeferral::expectFirstPage();
 }
 
 void AppOpenLaunchDocuments(const std::function<void()>& open)
@@ -658,6 +661,8 @@ void AppOpenLaunchDocuments(const std::function<void()>& open)
   open();
   if (ahead)
     nPDDocClose(ahead);
+  else
+    StartupDeferral::release();
 }
 
 void AppSetDarkMode(int mode)

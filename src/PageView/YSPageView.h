@@ -534,7 +534,7 @@ public:
   static QRectF normalizeImageCropRect(const QImage& image, const QRectF& rect);
   // Once per process: Qt sets up its raster drawing on first use.
   static void warmPaintPath();
-  void traceFirstPaint(const QRectF& dirty) const;
+  void noteFirstPaint(const QRectF& dirty) const;
   // Before the view has shown pages: its current page is rendered on the
   // renderer's worker while the window is still being laid out, and the
   // first paint takes it.

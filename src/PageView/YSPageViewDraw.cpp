@@ -5,6 +5,7 @@
 // sharply when the operation ends.
 #include "PageView/YSPageView.h"
 
+#include "Common/StartupDeferral.h"
 #include "Common/StartupTrace.h"
 
 #include "PageView/YSCurrentPainter.h"
@@ -36,13 +37,13 @@ void YSPageView::paintEvent(QPaintEvent* event)
   const QRectF dirty = QRectF(event->rect()).translated(origin_);
   YSPainterScope scope(&painter);
   drawRect(painter, dirty);
-  if (StartupTrace::active())
-    traceFirstPaint(dirty);
+  if (StartupTrace::active() || StartupDeferral::pending())
+    noteFirstPaint(dirty);
 }
 
-// The launch's trace ends at the first paint that shows page 1 finished:
-// nothing of it left to draw, stretched or put off.
-void YSPageView::traceFirstPaint(const QRectF& dirty) const
+// The launch's trace ends, and its deferred work starts, at the first paint
+// that shows page 1 finished: nothing of it left to draw, stretched or put off.
+void YSPageView::noteFirstPaint(const QRectF& dirty) const
 {
   StartupTrace::mark("pageview-first-paint");
   const YSPageLayout* layout = pageLayout_.get();
@@ -65,6 +66,7 @@ void YSPageView::traceFirstPaint(const QRectF& dirty) const
   const QByteArray detail = QByteArray("page=") + QByteArray::number(qRound(pixels.width())) + 'x' +
                             QByteArray::number(qRound(pixels.height()));
   StartupTrace::mark(StartupTrace::kFirstSharpPage, detail.constData());
+  StartupDeferral::release();
 }
 
 void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)

@@ -4,6 +4,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
+#include "Common/StartupDeferral.h"
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "UIStartView/YCloudDrive.h"
 #include "UIStartView/YCustomButtonCell.h"
@@ -106,6 +107,24 @@ QWidget* YStartViewController::loadView()
   leftView_->setFixedWidth(kEntryListWidth);
   auto* leftLayout = new QHBoxLayout(leftView_);
   leftLayout->setContentsMargins(0, 12, 0, 0);
+  layout->addWidget(leftView_);
+
+  entryTabView_ = new QStackedWidget(view_);
+  layout->addWidget(entryTabView_, 1);
+
+  view_->setName(QStringLiteral("StartView"));
+  view_->installEventFilter(this);
+  // The lists wait while a launch shows a document's first page.
+  StartupDeferral::defer([self = QPointer<YStartViewController>(this)] {
+    if (self)
+      self->buildLists();
+  });
+  return view_;
+}
+
+void YStartViewController::buildLists()
+{
+  auto* leftLayout = static_cast<QHBoxLayout*>(leftView_->layout());
   entryTableView_ = new YMouseTrackingTableView(leftView_);
   entryTableViewVScroller_ = new YScrollerWithNoBackground(Qt::Vertical, entryTableView_);
   entryTableView_->setVerticalScrollBar(entryTableViewVScroller_);
@@ -125,10 +144,6 @@ QWidget* YStartViewController::loadView()
   setBackground(entryTableView_, YSColors::startEntryTableBackgroundColor());
   entryTableView_->viewport()->setAutoFillBackground(false);
   leftLayout->addWidget(entryTableView_);
-  layout->addWidget(leftView_);
-
-  entryTabView_ = new QStackedWidget(view_);
-  layout->addWidget(entryTabView_, 1);
 
   // Built once: the account list follows the manager from here on.
   built_ = true;
@@ -153,11 +168,7 @@ QWidget* YStartViewController::loadView()
           [this] { tableViewSelectionDidChange(); });
   selectRow(0);
   entryTableViewVScroller_->setSlotColor(YSColors::startEntryTableBackgroundColor());
-
-  view_->setName(QStringLiteral("StartView"));
   view_->setInitKeyView(recentController_->openBtn());
-  view_->installEventFilter(this);
-  return view_;
 }
 
 void YStartViewController::viewWillAppear()

@@ -85,6 +85,7 @@ protected:
 private:
   class Listener;
   class RowDelegate;
+  void buildLists();
   void reloadData();
   QWidget* makeCell(int row);
   void joinNavigation();
