@@ -57,10 +57,13 @@ public:
   }
   ~ListNavigator() override { delete root_.data(); }
 
+  // Observes the controller's current tree, once, and shows it.
   void attach(const std::shared_ptr<ListNavigator>& self)
   {
-    if (PackageData* data = controller_->getPackageData())
+    if (PackageData* data = controller_ ? controller_->getPackageData() : nullptr) {
+      data->UnRegisterNotify(this);
       data->RegisterNotify(self);
+    }
     refill();
   }
 
@@ -189,6 +192,8 @@ public:
   {
     nav_->UpdateMenu(menuType, menuFrom);
   }
+  // The old tree went with its observers.
+  void OnPackageDataChanged() override { nav_->attach(nav_); }
   void onClose() override { nav_->onClose(); }
 
 private:

@@ -36,6 +36,8 @@ public:
     (void)menuType;
     (void)menuFrom;
   }
+  // The controller loaded a new tree: observe it instead of the old one.
+  virtual void OnPackageDataChanged() {}
   virtual void onClose() {}
   virtual bool CanOpenPrev() const { return false; }
   virtual void OpenPrev() {}

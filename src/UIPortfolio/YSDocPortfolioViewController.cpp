@@ -352,15 +352,18 @@ void YSDocPortfolioViewController::LoadPackageData()
   if (!mData_)
     return;
   enumerateInto(*mData_);
-  if (!hasCollection)
-    return;
-  if (!mPackageInfo_.sortInfo.empty()) {
-    const SCollectionSortField& first = mPackageInfo_.sortInfo.front();
-    const char* key = DUAtomGetString(first.asField);
-    mData_->SetSort(key ? key : "", first.bAscending != 0);
-  } else {
-    mData_->SetSort("Name", true);
+  if (hasCollection) {
+    if (!mPackageInfo_.sortInfo.empty()) {
+      const SCollectionSortField& first = mPackageInfo_.sortInfo.front();
+      const char* key = DUAtomGetString(first.asField);
+      mData_->SetSort(key ? key : "", first.bAscending != 0);
+    } else {
+      mData_->SetSort("Name", true);
+    }
   }
+  // A navigator made for an earlier tree follows the new one.
+  if (nav_)
+    nav_->OnPackageDataChanged();
 }
 
 uint32_t YSDocPortfolioViewController::getSelectedPDFAttachCount() const
