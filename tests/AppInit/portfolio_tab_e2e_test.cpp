@@ -14,6 +14,7 @@
 #include "Package/PackageData.h"
 #include "Package/PackageDataNotify.h"
 #include "PopupMenuProbe.h"
+#include "PortfolioTabFixture.h"
 #include "StartedApp.h"
 #include "ToolBar/YSToolButton.h"
 #include "UIFrame/YSFrameController.h"
@@ -45,89 +46,12 @@
 
 namespace {
 
-using tessarin::test::PortfolioFixture;
-
-std::string pdfBytes(const QTemporaryDir& dir, const char* name, int pages)
-{
-  const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
-  tessarin::test::makePdf(path, pages);
-  return tessarin::test::readFileBytes(path);
-}
-
-// A one-page portfolio; edit adds what a test needs.
-void writePortfolio(const std::string& path, const std::function<void(PortfolioFixture&)>& edit)
-{
-  tessarin::test::makePdf(path, 1);
-  DDDoc doc = tessarin::test::openDoc(path);
-  ASSERT_NE(doc, nullptr);
-  PortfolioFixture fx(doc);
-  fx.root(2);
-  edit(fx);
-  DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
-  DDDocClose(doc);
-}
-
-void setName(PortfolioFixture& fx, const char* key, const char* name)
-{
-  DabDictPut(fx.collection(), DUAtomFromString(key),
-             DabNewName(fx.dab(), false, DUAtomFromString(name)));
-}
-
-YSDocPortfolioViewController* tabOf(YSDoc* doc)
-{
-  return PortfolioTabs::shared().tabOf(doc);
-}
-
-struct Opened {
-  std::string path;
-  YSDoc* doc = nullptr;
-  YSDocPortfolioViewController* tab = nullptr;
-};
-
-// Writes p.pdf in files and opens it in the frame.
-Opened openPortfolio(const QTemporaryDir& files, const std::function<void(PortfolioFixture&)>& edit)
-{
-  Opened out;
-  out.path = files.filePath(QStringLiteral("p.pdf")).toStdString();
-  writePortfolio(out.path, edit);
-  out.doc = started_app::openDocument(out.path);
-  out.tab = out.doc ? tabOf(out.doc) : nullptr;
-  return out;
-}
-
-PackageNode::Ptr member(YSDocPortfolioViewController* tab, const QString& name)
-{
-  return tab->getPackageData()->RootNode()->FindChildByName(name, true);
-}
-
-int pagesOf(const QByteArray& bytes, const QTemporaryDir& dir)
-{
-  const std::string path = dir.filePath(QStringLiteral("readback.pdf")).toStdString();
-  tessarin::test::writeFileBytes(path, bytes.toStdString());
-  DDDoc doc = tessarin::test::openDoc(path);
-  const int pages = doc ? DDDocGetNumPages(doc) : -1;
-  if (doc)
-    DDDocClose(doc);
-  return pages;
-}
+using namespace portfolio_tab;
 
 struct ThumbnailCounter : PackageDataNotify {
   int ready = 0;
   void OnThumbnailReady(PackageNode*) override { ++ready; }
 };
-
-// The started program with a shown frame; body gets the alerts, a folder
-// for the test's files and the frame.
-template <class Body> void runWithFrame(Body body)
-{
-  started_app::run([&] {
-    viewer_test::ScriptedAlerts alerts;
-    AppDelegate delegate;
-    QTemporaryDir files;
-    YSFrameController* frame = started_app::showFrame(delegate);
-    body(alerts, files, frame);
-  });
-}
 
 } // namespace
 
