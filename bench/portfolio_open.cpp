@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QWidget>
 
@@ -159,20 +160,41 @@ void BM_OpenPortfolioTab(benchmark::State& state)
 BENCHMARK(BM_OpenPortfolioTab)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The rebuild after a save, against the tab's own first load of the same
-// file in the same run.
+// file in the same run. The tab is on screen when its portfolio is saved,
+// showing the cover; the save itself is left out (the tab is locked while
+// it runs) and the rebuild is timed over the document as the save left it.
 void BM_ReloadAfterSave(benchmark::State& state)
 {
-  YSDoc* doc = openModelDoc();
-  auto* tab = YSDocPortfolioViewController::createWithDocument(doc);
-  auto start = Clock::now();
-  tab->view();
-  gFirstLoadMs = msSince(start);
-  double reload = 0;
+  std::vector<double> firsts, reloads;
   for (auto _ : state) {
-    start = Clock::now();
-    tab->ReloadPackageItem();
-    reload = msSince(start);
+    for (int run = 0; run <= kRuns; ++run) {
+      YSDoc* doc = openModelDoc();
+      auto* tab = YSDocPortfolioViewController::createWithDocument(doc);
+      auto start = Clock::now();
+      tab->view();
+      const double first = msSince(start);
+      tab->view()->resize(1000, 700);
+      tab->view()->show();
+      QCoreApplication::processEvents();
+      tab->setAttachmentLock(true);
+      DDDocSave(doc->pdDoc(), DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+      tab->setAttachmentLock(false);
+      start = Clock::now();
+      tab->ReloadPackageItem();
+      const double reload = msSince(start);
+      if (listedItems(tab) == 0)
+        state.SkipWithError("the rebuild left the navigator empty");
+      // The first run warms up.
+      if (run > 0) {
+        firsts.push_back(first);
+        reloads.push_back(reload);
+      }
+      delete tab;
+      delete doc;
+    }
   }
+  gFirstLoadMs = median(firsts);
+  const double reload = median(reloads);
   const double ratio = gFirstLoadMs > 0 ? reload / gFirstLoadMs : 0;
   state.counters["first_load_ms"] = gFirstLoadMs;
   state.counters["reload_ms"] = reload;
@@ -180,8 +202,6 @@ void BM_ReloadAfterSave(benchmark::State& state)
   std::printf("reload after save: %.1f ms against a first load of %.1f ms (%.2fx, target <= "
               "1.3x: %s)\n",
               reload, gFirstLoadMs, ratio, ratio <= 1.3 ? "met" : "missed");
-  delete tab;
-  delete doc;
 }
 BENCHMARK(BM_ReloadAfterSave)->Iterations(1)->Unit(benchmark::kMillisecond);
 
