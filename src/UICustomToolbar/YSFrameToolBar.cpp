@@ -1,6 +1,7 @@
 #include "UICustomToolbar/YSFrameToolBar.h"
 
 #include "Common/LocalizedString.h"
+#include "Common/StartupDeferral.h"
 #include "DVAPI/FrameBridge.h"
 #include "Document/YSDoc.h"
 #include "KeyboardNavigation/KeyboardNavigationHandle.h"
@@ -326,8 +327,28 @@ void YSFrameToolBar::hideEvent(QHideEvent* event)
   QToolBar::hideEvent(event);
 }
 
+// While a launch brings up page 1 the items are validated once after it:
+// their states cost the first paint time and nobody can use them yet.
+bool YSFrameToolBar::holdValidation()
+{
+  if (!StartupDeferral::pending())
+    return false;
+  if (!validationHeld_) {
+    validationHeld_ = true;
+    StartupDeferral::defer([self = QPointer<YSFrameToolBar>(this)] {
+      if (!self)
+        return;
+      self->validationHeld_ = false;
+      self->validateVisibleItems();
+    });
+  }
+  return true;
+}
+
 void YSFrameToolBar::validateToolBar()
 {
+  if (holdValidation())
+    return;
   for (QAction* action : actions())
     if (auto* each = qobject_cast<YSToolbarViewItem*>(action))
       each->validate();
@@ -335,6 +356,8 @@ void YSFrameToolBar::validateToolBar()
 
 void YSFrameToolBar::validateVisibleItems()
 {
+  if (holdValidation())
+    return;
   validateToolBar();
   validateCustomToolbar();
   validateFullScreenNavBar();

@@ -102,6 +102,9 @@ private:
 
   QPointer<YSFrameController> frame_;
   QTimer* pump_ = nullptr;
+  // A validation waits for a launch's page 1; one is queued at most.
+  bool validationHeld_ = false;
+  bool holdValidation();
   QPointer<YSSegmentedControl> fileControl_;
   QPointer<YSZoomControl> zoomControl_;
   QPointer<YSPageNavigationControl> pageControl_;

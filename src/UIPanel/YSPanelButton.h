@@ -14,6 +14,7 @@ public:
   bool isMouseIn() const { return bMouseIn; }
   void setImage(const QImage& image);
   bool hasImage() const { return !image_.isNull(); }
+  const QImage& image() const { return image_; }
   QSize sizeHint() const override { return size_; }
 
 protected:

@@ -101,8 +101,8 @@ TEST(ButtonImages, EveryButtonShowsItsImage)
       }
       for (YSPanelButton* button : root->findChildren<YSPanelButton*>()) {
         ++checked;
-        EXPECT_TRUE(button->hasImage())
-            << "blank panel button " << button->objectName().toStdString();
+        EXPECT_TRUE(button->hasImage() && drawsSomething(button->image()))
+            << "blank panel button " << button->toolTip().toStdString();
       }
       for (QToolButton* button : root->findChildren<QToolButton*>()) {
         if (!button->isVisible() || !button->text().isEmpty() || !button->defaultAction())

@@ -1,6 +1,7 @@
 // The frame tool bar in a shown frame over document views of fake pages:
 // its items, the Main item's segments and strips, validation while the
 // user types, and the custom strip's row and arrows.
+#include "Common/StartupDeferral.h"
 #include "DocViewFakes.h"
 #include "FrameFakes.h"
 #include "ToolBar/YSToolBar.h"
@@ -49,6 +50,7 @@ protected:
 
   void TearDown() override
   {
+    StartupDeferral::flush();
     for (const QPointer<QWidget>& window : windows_)
       delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -212,6 +214,26 @@ TEST_F(FrameToolBarTest, ValidationKeepsTypedPageTextUntilThePageMoves)
   page->nextPage();
   EXPECT_EQ(page->pageNum(), 2) << "the next button goes through the page view";
   EXPECT_NE(page->editPage()->text(), QStringLiteral("xii"));
+}
+
+TEST_F(FrameToolBarTest, ALaunchValidatesTheItemsOnceAfterPageOne)
+{
+  YSFrameController* frame = makeFrame();
+  bar(frame)->validateToolBar();
+  ASSERT_FALSE(bar(frame)->item("ToolbarItemID_Zoom")->isVisible());
+
+  StartupDeferral::expectFirstPage();
+  openDoc(frame, QStringLiteral("A"));
+  bar(frame)->validateVisibleItems();
+  EXPECT_FALSE(bar(frame)->item("ToolbarItemID_Zoom")->isVisible()) << "held for page 1";
+  EXPECT_FALSE(bar(frame)->fileControl()->isEnabled());
+
+  StartupDeferral::release();
+  QApplication::processEvents();
+  EXPECT_FALSE(StartupDeferral::pending());
+  EXPECT_TRUE(bar(frame)->item("ToolbarItemID_Zoom")->isVisible());
+  EXPECT_TRUE(bar(frame)->fileControl()->isEnabled());
+  EXPECT_EQ(bar(frame)->pageControl()->numPages(), 12);
 }
 
 TEST_F(FrameToolBarTest, StripSkipsMissingNamesAndNeverLeadsOrDoublesSeparators)
