@@ -322,6 +322,22 @@ TEST_F(NoteWindows, EntriesNamingEachOtherInACircleAreNotOpen)
   YSPageView::fromHandle(view_)->viewport()->grab();
 }
 
+// A window closing on the next turn while its document closes belongs to
+// no page view any more: it must still be freed.
+TEST_F(NoteWindows, AWindowClosingAsItsDocumentClosesIsFreed)
+{
+  ASSERT_TRUE(openNotes());
+  QPointer<YPopupAnnotViewController> closing(drawnWindow());
+  ASSERT_FALSE(closing.isNull());
+  YuClosePopup(annot(kPopup));
+  ASSERT_FALSE(closing.isNull()) << "the close waits for the next turn";
+  doc_->close(true);
+  doc_ = nullptr;
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
+}
+
 TEST_F(NoteWindows, WithoutACommentsPanelAnOpenThatRespectsItMakesTheWindow)
 {
   ASSERT_TRUE(openNotes());
