@@ -383,17 +383,17 @@ void PopupDrawHidden(DVPageView view, int32_t page, const DVRect* area)
     DVPageViewGetSortAnnots(view, page, &annots);
     DVRect gray{};
     DVPageViewGetGrayRect(view, &gray);
+    const QRectF pageArea = viewRectOf(view, gray);
     for (auto it = annots.rbegin(); it != annots.rend(); ++it) {
       YPageViewPopup::Entry* entry = map->find(*it);
       YPopupAnnotViewController* window = entry ? entry->second.data() : nullptr;
       if (!hiddenWindow(window))
         continue;
-      DVRect rect{};
-      GetPopupAnnotRect(view, *it, &rect);
-      DVRect shown{};
-      AVRectIntersect(&shown, &rect, &gray);
-      if (!AVRectIsEmpty(&shown))
-        pictures.push_back({window->cachedDisplay(), viewRectOf(view, shown)});
+      // Every scroll, zoom and change of the pop-up places the window, so
+      // its last place is where the picture goes.
+      const QRectF shown = QRectF(window->pageFrame()) & pageArea;
+      if (!shown.isEmpty())
+        pictures.push_back({window->cachedDisplay(), shown});
     }
   }
   auto layer = std::find_if(gLayers.begin(), gLayers.end(), [&](const PageLayer& each) {

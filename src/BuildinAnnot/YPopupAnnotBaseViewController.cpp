@@ -400,10 +400,15 @@ void YPopupAnnotBaseViewController::delayClose()
 {
   if (view_)
     view_->hide();
+  // A note window taken out of its page view's map belongs to this step
+  // alone: it is freed even when the page view went first.
   const uint64_t generation = generation_;
   QTimer::singleShot(0, this, [this, generation] {
-    if (generation != generation_)
+    if (generation != generation_) {
+      if (rootPopupController() == this)
+        deleteLater();
       return;
+    }
     close();
     if (!isReply())
       deleteLater();
@@ -455,9 +460,9 @@ void YPopupAnnotBaseViewController::onDelayHide()
   if (!root)
     return;
   root->cacheDisplay(false);
-  CallInEngineFrame([&] { YuInvalidateAnnot(popupAnnot_); });
   if (root->view())
     root->view()->hide();
+  root->repaintArea();
 }
 
 void YPopupAnnotBaseViewController::onUnSelected()
@@ -481,12 +486,12 @@ void YPopupAnnotBaseViewController::onUnSelected()
   });
   if (held)
     return;
-  CallInEngineFrame([&] { YuInvalidateAnnot(root->popupAnnot()); });
   if (root->view() && root->view()->isVisible()) {
     if (doc && doc == DVAppGetActiveDoc())
       root->cacheDisplay(false);
     root->view()->hide();
   }
+  root->repaintArea();
 }
 
 void YPopupAnnotBaseViewController::delayOnUnSelected()

@@ -233,7 +233,16 @@ void YPopupAnnotViewController::dropCacheAndShow()
     return;
   cachedDisplayRep_ = QPixmap();
   view_->show();
-  CallInEngineFrame([&] { YuInvalidateAnnot(popupAnnot_); });
+  repaintArea();
+  // As drawing a shown window without a picture would.
+  cacheDisplay(true);
+}
+
+void YPopupAnnotViewController::repaintArea() const
+{
+  const DVPageView view = pageView();
+  if (YSPageView* page = view ? YSPageView::fromHandle(view) : nullptr)
+    page->setNeedsDisplayInRect(pageFrame_);
 }
 
 void YPopupAnnotViewController::onDidAddPopupAnnot(DDAnnot popup)
@@ -336,6 +345,6 @@ void YPopupAnnotViewController::delayCacheDisplay()
   cacheDisplay(false);
   if (needHide() && view_) {
     view_->hide();
-    CallInEngineFrame([&] { YuInvalidateAnnot(popupAnnot_); });
+    repaintArea();
   }
 }

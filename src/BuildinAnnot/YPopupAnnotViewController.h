@@ -68,6 +68,9 @@ public:
   // coordinates.
   QRect pageFrame() const { return pageFrame_; }
   void setPageFrame(const QRect& frame) { pageFrame_ = frame; }
+  // Paints the window's area again, keeping the page's render: the picture
+  // of a hidden window lies over the render, never in it.
+  void repaintArea() const;
 
 private:
   void loadView();

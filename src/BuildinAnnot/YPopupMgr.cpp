@@ -1,5 +1,6 @@
 #include "BuildinAnnot/YPopupMgr.h"
 
+#include "BuildinAnnot/PopupAnnotHandler.h"
 #include "BuildinAnnot/YPopupAnnotReplyViewController.h"
 #include "BuildinAnnot/YPopupAnnotViewController.h"
 #include "Common/YuAnnot.h"
@@ -155,9 +156,12 @@ QRect roundedRect(double left, double top, double right, double bottom)
                int(std::lround(bottom - top)));
 }
 
+// Map keys are the pop-ups of notes, never of replies: their rectangle is
+// the clamped note rectangle, without asking the handler registry.
 _t_DURealRect viewRectOf(DVPageView view, DDAnnot popup, DVRect* device)
 {
-  DVPageViewGetAnnotRectRZ(view, popup, device);
+  *device = DVRect{};
+  GetPopupAnnotRect(view, popup, device);
   _t_DURealRect real{};
   DVPageViewDeviceRectToView(view, device, &real);
   return real;
@@ -195,20 +199,21 @@ void YPopupMgr::repositionController(DVPageView view, DDAnnot popup,
   const QRect placed = roundedRect(real.left, real.top, real.right, real.bottom);
   const QRect frame = roundedRect(real.left - origin.x(), real.top - origin.y(),
                                   real.right - origin.x(), real.bottom - origin.y());
-  if (frame == widget->geometry())
-    return;
   // The page's render holds nothing of a window: one whose place on the page
   // changed (a clamped one, a moved one) only has its old and new areas
-  // painted again, where a hidden one's picture lies over the render.
+  // painted again, where a hidden one's picture lies over the render. The
+  // place is kept even when the frame in the viewport stays, as a clamped
+  // window's does while the page scrolls under it: the picture goes there.
   const QRect before = controller->pageFrame();
   if (before != placed) {
     if (YSPageView* pageView = YSPageView::fromHandle(view)) {
       pageView->setNeedsDisplayInRect(before);
       pageView->setNeedsDisplayInRect(placed);
     }
+    controller->setPageFrame(placed);
   }
-  widget->setGeometry(frame);
-  controller->setPageFrame(placed);
+  if (frame != widget->geometry())
+    widget->setGeometry(frame);
 }
 
 void YPopupMgr::updatePopupPosWithPageView(DVPageView view)

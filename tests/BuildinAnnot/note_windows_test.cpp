@@ -148,6 +148,38 @@ TEST_F(NoteWindows, AnOpenNoteWithRepliesGetsOneWindowWithASectionPerDirectReply
   EXPECT_TRUE(note->isDisplayCached());
 }
 
+// The page view paints a hidden window's picture where the window stands,
+// and a scroll moves both.
+TEST_F(NoteWindows, AHiddenWindowsPictureIsPaintedWhereTheWindowStandsAfterAScroll)
+{
+  ASSERT_TRUE(openNotes(3));
+  YPopupAnnotViewController* note = drawnWindow();
+  ASSERT_NE(note, nullptr);
+  note->cacheDisplay(false);
+  note->view()->hide();
+  YSPageView* pageView = YSPageView::fromHandle(view_);
+  pageView->setClientRect(pageView->clientRect().translated(0, 30));
+  settle();
+  const QRect frame = clampedViewRect(annot(kPopup));
+  ASSERT_EQ(note->view()->geometry(), frame);
+
+  QImage painted(pageView->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  painted.fill(Qt::transparent);
+  {
+    QPainter painter(&painted);
+    painter.translate(-pageView->clientRect().topLeft());
+    YSPainterScope scope(&painter);
+    const int32_t previous = DVPageViewSetPageNum(view_, 0);
+    const DVRect everywhere{-100000, -100000, 100000, 100000};
+    YuDrawHiddenPopups(view_, 0, &everywhere);
+    DVPageViewSetPageNum(view_, previous);
+  }
+  EXPECT_GT(qAlpha(painted.pixel(frame.center())), 0);
+  EXPECT_GT(qAlpha(painted.pixel(frame.topLeft() + QPoint(2, 2))), 0);
+  EXPECT_EQ(qAlpha(painted.pixel(frame.center().x(), frame.top() - 3)), 0);
+  EXPECT_EQ(qAlpha(painted.pixel(frame.center().x(), frame.bottom() + 3)), 0);
+}
+
 TEST_F(NoteWindows, TypingThenLeavingWritesTheTextAndDateOnceAndNoChangeWritesNothing)
 {
   ASSERT_TRUE(openNotes());
@@ -320,6 +352,22 @@ TEST_F(NoteWindows, EntriesNamingEachOtherInACircleAreNotOpen)
   EXPECT_FALSE(YuIsPopupAnnotOpen(annots[1], nullptr));
   drawAnnots(view_);
   YSPageView::fromHandle(view_)->viewport()->grab();
+}
+
+// A window closing on the next turn while its document closes belongs to
+// no page view any more: it must still be freed.
+TEST_F(NoteWindows, AWindowClosingAsItsDocumentClosesIsFreed)
+{
+  ASSERT_TRUE(openNotes());
+  QPointer<YPopupAnnotViewController> closing(drawnWindow());
+  ASSERT_FALSE(closing.isNull());
+  YuClosePopup(annot(kPopup));
+  ASSERT_FALSE(closing.isNull()) << "the close waits for the next turn";
+  doc_->close(true);
+  doc_ = nullptr;
+  settle();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closing.isNull());
 }
 
 TEST_F(NoteWindows, WithoutACommentsPanelAnOpenThatRespectsItMakesTheWindow)
