@@ -6,10 +6,12 @@
 
 #include <QJSValue>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -191,6 +193,40 @@ DUText valueToText(ESContext, ESValue value)
   if (!slot || slot->value.isUndefined())
     return nullptr;
   return rt().newText(slot->value.toString());
+}
+
+const uint16_t* valueToUnicode(ESContext, ESValue value, int32_t* count)
+{
+  EScriptValues::Slot* slot = rt().values().find(value);
+  if (!slot || slot->value.isUndefined() || !count)
+    return nullptr;
+  // A string value shares its characters with the script's string.
+  if (slot->text.isNull())
+    slot->text = slot->value.toString();
+  if (slot->text.size() > std::numeric_limits<int32_t>::max())
+    return nullptr;
+  *count = int32_t(slot->text.size());
+  return reinterpret_cast<const uint16_t*>(slot->text.utf16());
+}
+
+ESValue utf8Value(ESContext, const char* bytes, int64_t length)
+{
+  if (!bytes || length < 0)
+    return 0;
+  // The engine's reading of UTF-8 text: zero bytes at the end and one
+  // leading byte order mark go.
+  std::string_view view(bytes, size_t(length));
+  while (!view.empty() && view.back() == '\0')
+    view.remove_suffix(1);
+  if (view.substr(0, 3) == "\xEF\xBB\xBF")
+    view.remove_prefix(3);
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QString text = decoder.decode(QByteArrayView(view.data(), qsizetype(view.size())));
+  // Malformed bytes are the engine's to replace, through an engine text.
+  if (decoder.hasError())
+    return 0;
+  return pushPlain(QJSValue(std::move(text)));
 }
 
 ESObject valueToObject(ESContext, ESValue value)
@@ -430,4 +466,6 @@ void EScriptFillTable(void** table)
   table[kESPrintQuery] = reinterpret_cast<void*>(&printQuery);
   table[kESScriptsDisabled] = reinterpret_cast<void*>(&scriptsDisabled);
   table[kESObjectClass] = reinterpret_cast<void*>(&objectClass);
+  table[kESValueToUnicode] = reinterpret_cast<void*>(&valueToUnicode);
+  table[kESUtf8Value] = reinterpret_cast<void*>(&utf8Value);
 }

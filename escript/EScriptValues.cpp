@@ -13,7 +13,7 @@ int64_t EScriptValues::push(QJSValue value, const void* owner,
   if (generation_ == 0)
     generation_ = 1;
   const void* objectOwner = value.isObject() ? owner : nullptr;
-  slots_.push_back({std::move(value), objectOwner, std::move(native), nullptr, generation_});
+  slots_.push_back({std::move(value), objectOwner, std::move(native), nullptr, {}, generation_});
   return int64_t(uint64_t(generation_) << 32 | uint64_t(slots_.size()));
 }
 

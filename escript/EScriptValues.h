@@ -7,6 +7,7 @@
 #include <folvane/types.h>
 
 #include <QJSValue>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,8 @@ public:
     std::shared_ptr<EScriptObject> native;
     // An object being finalized: no script value any more.
     EScriptObject* finalizing = nullptr;
+    // The value's text once asked for as UTF-16, kept as long as the slot.
+    QString text;
     uint32_t generation = 0;
   };
 

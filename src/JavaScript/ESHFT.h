@@ -133,7 +133,9 @@ static_assert(offsetof(ESEventRec, result) == 98);
   X(37, SetNamedProperty, DUBool, (ESContext cx, ESObject object, DUText name, ESValue * value))   \
   X(43, PrintQuery, int32_t, (void* none, int32_t what))                                           \
   X(44, ScriptsDisabled, DUBool, (DDDoc doc))                                                      \
-  X(45, ObjectClass, DUAtom, (ESContext cx, ESObject object))
+  X(45, ObjectClass, DUAtom, (ESContext cx, ESObject object))                                      \
+  X(46, ValueToUnicode, const uint16_t*, (ESContext cx, ESValue value, int32_t * count))           \
+  X(47, Utf8Value, ESValue, (ESContext cx, const char* bytes, int64_t length))
 
 #define ESHFT_TYPEDEF(n, name, result, args) typedef result(*ES##name##Proc) args;
 ESHFT_ENTRIES(ESHFT_TYPEDEF)
@@ -143,7 +145,7 @@ enum : uint32_t {
 #define ESHFT_INDEX(n, name, result, args) kES##name = n,
   ESHFT_ENTRIES(ESHFT_INDEX)
 #undef ESHFT_INDEX
-      kESHFTCount = 46 // entries 0..45
+      kESHFTCount = 48 // entries 0..47
 };
 
 // Entry `index` of the table, typed; null when the table or entry is missing.
@@ -200,6 +202,13 @@ struct ESHFTView {
   ESPrintQueryProc printQuery;
   ESScriptsDisabledProc scriptsDisabled;
   ESObjectClassProc objectClass;
+  // Large values without an engine text in between. The text of a value as
+  // host-order UTF-16 units, borrowed until the call or run that made the
+  // value ends; none where entry 9 gives none.
+  ESValueToUnicodeProc valueToUnicode;
+  // The string value of UTF-8 bytes, read as entry 14 reads a text made from
+  // them in that encoding.
+  ESUtf8ValueProc utf8Value;
 };
 static_assert(sizeof(ESHFTView) == 8 * kESHFTCount);
 static_assert(offsetof(ESHFTView, createClass) == 0x8);
@@ -236,6 +245,8 @@ static_assert(offsetof(ESHFTView, setNamedProperty) == 0x128);
 static_assert(offsetof(ESHFTView, printQuery) == 0x158);
 static_assert(offsetof(ESHFTView, scriptsDisabled) == 0x160);
 static_assert(offsetof(ESHFTView, objectClass) == 0x168);
+static_assert(offsetof(ESHFTView, valueToUnicode) == 0x170);
+static_assert(offsetof(ESHFTView, utf8Value) == 0x178);
 
 inline const ESHFTView* ESHFTGetView(HFT table)
 {

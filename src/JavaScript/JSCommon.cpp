@@ -172,10 +172,16 @@ DDDoc JSDocOf(ESContext cx, ESObject object)
   return data ? *static_cast<DDDoc*>(data) : nullptr;
 }
 
-ESValue JSStringValue(ESContext cx, const std::string& utf8)
+ESValue JSStringValue(ESContext cx, std::string_view utf8)
 {
   const ESHFTView* es = JSEngine();
-  if (!es || !es->textValue)
+  if (!es)
+    return 0;
+  if (es->utf8Value) {
+    if (const ESValue value = es->utf8Value(cx, utf8.data(), int64_t(utf8.size())))
+      return value;
+  }
+  if (!es->textValue)
     return 0;
   DUText text = DUTextFromSizedEncoded(utf8.data(), int32_t(utf8.size()), kUTF8);
   const ESValue value = es->textValue(cx, text);
@@ -183,16 +189,31 @@ ESValue JSStringValue(ESContext cx, const std::string& utf8)
   return value;
 }
 
-std::optional<std::string> JSValueToPDFText(ESContext cx, ESValue value)
+std::optional<JSPDFBytes> JSValueToPDFBytes(ESContext cx, ESValue value)
 {
   const ESHFTView* es = JSEngine();
-  DUText text = es && es->valueToText ? es->valueToText(cx, value) : nullptr;
+  if (!es)
+    return std::nullopt;
+  JSPDFBytes out;
+  int32_t count = 0;
+  if (const uint16_t* units =
+          es->valueToUnicode ? es->valueToUnicode(cx, value, &count) : nullptr) {
+    out.bytes.reset(DUUnicodeGetDDTextCopy(units, count, &out.length));
+    return out;
+  }
+  DUText text = es->valueToText ? es->valueToText(cx, value) : nullptr;
   if (!text)
     return std::nullopt;
-  int32_t length = 0;
-  char* bytes = DUTextGetDDTextCopy(text, &length);
+  out.bytes.reset(DUTextGetDDTextCopy(text, &out.length));
   DUTextDestroy(text);
-  std::string out(bytes ? bytes : "", bytes ? size_t(length) : 0);
-  DUfree(bytes);
   return out;
+}
+
+std::optional<std::string> JSValueToPDFText(ESContext cx, ESValue value)
+{
+  std::optional<JSPDFBytes> bytes = JSValueToPDFBytes(cx, value);
+  if (!bytes)
+    return std::nullopt;
+  return std::string(bytes->bytes ? bytes->bytes.get() : "",
+                     bytes->bytes ? size_t(bytes->length) : 0);
 }

@@ -4,9 +4,13 @@
 
 #include "JavaScript/ESHFT.h"
 
+#include <folvane/du.h>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The table the script engine plug-in serves, typed; null without it.
 const ESHFTView* JSEngine();
@@ -43,7 +47,15 @@ std::string& GetLocalizedString(const char* key, std::string& out);
 
 // The engine document a "Doc" or "info" object stands for; null without one.
 DDDoc JSDocOf(ESContext cx, ESObject object);
-// The PDF text bytes of a value's text; none when it has no text.
+// The PDF text bytes of a value's text, followed by two zero bytes;
+// freed with DUfree. Large values go without an engine text in between.
+struct JSPDFBytes {
+  std::unique_ptr<char, void (*)(void*)> bytes{nullptr, &DUfree};
+  int32_t length = 0;
+};
+// None when the value has no text.
+std::optional<JSPDFBytes> JSValueToPDFBytes(ESContext cx, ESValue value);
+// The same as a string.
 std::optional<std::string> JSValueToPDFText(ESContext cx, ESValue value);
 // The string value of UTF-8 bytes.
-ESValue JSStringValue(ESContext cx, const std::string& utf8);
+ESValue JSStringValue(ESContext cx, std::string_view utf8);

@@ -235,8 +235,13 @@ DUBool Read(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESValue*
   std::string bytes;
   if (!CallInEngineFrame([&] { bytes = readStream(stream, size_t(count)); }))
     return 0;
-  DUText text =
-      DUTextFromSizedEncoded(bytes.data(), int32_t(bytes.size()), DVAppGetLanguageEncoding());
+  const int32_t encoding = DVAppGetLanguageEncoding();
+  if (encoding == DU_HOST_UTF8) {
+    // Straight from the bytes to the script's string.
+    *result = JSStringValue(cx, bytes);
+    return 1;
+  }
+  DUText text = DUTextFromSizedEncoded(bytes.data(), int32_t(bytes.size()), encoding);
   std::string().swap(bytes);
   *result = es().textValue(cx, text);
   DUTextDestroy(text);

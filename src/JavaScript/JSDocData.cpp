@@ -209,7 +209,8 @@ JS_DOC_METHOD(CreateDataObjectExecute)
   if (!doc || args.count() < 2)
     return 0;
   const std::optional<std::string> name = args.toText(0);
-  const std::optional<std::string> value = JSDocMethod::PDFText(cx, args, 1);
+  // The value can be large: its bytes are made once and read in place.
+  const std::optional<JSPDFBytes> value = JSValueToPDFBytes(cx, args.at(1));
   if (!name || !value)
     return 0;
   std::optional<std::string> mime;
@@ -230,9 +231,9 @@ JS_DOC_METHOD(CreateDataObjectExecute)
                DabNewName(dabDoc, 0, atom(mime.value_or("text/plain").c_str())));
     DabDictPut(attributes, atom("Filter"),
                DabNewName(dabDoc, 0, atom(filter.value_or("FlateDecode").c_str())));
-    stm = DUMemStmRdOpen(value->data(), value->size());
+    stm = DUMemStmRdOpen(value->bytes.get(), size_t(value->length));
     const DabObj stream = DabNewStream(dabDoc, 1, stm, 0, 1, attributes, DabNewNull(), -1);
-    stampStream(dabDoc, DabStreamDict(stream), int64_t(value->size()), "CreationDate",
+    stampStream(dabDoc, DabStreamDict(stream), int64_t(value->length), "CreationDate",
                 DabNewNull());
     DDNameTreePut(tree, CosStringFromTString(dabDoc, name->c_str()),
                   newFileSpec(dabDoc, *name, stream));

@@ -111,10 +111,11 @@ JS_DOC_METHOD(GetPageNthWordExecute)
   std::string utf8;
   if (!CallInEngineFrame([&] {
         const uint8_t length = DDWordGetLengthExcludeSoftHyphen(word);
-        std::vector<char> buffer(size_t(length) + 2, 0);
-        DDWordGetStringExcludeSoftHyphen(word, buffer.data(), length);
+        // A word holds at most 255 bytes: no allocation for its buffer.
+        char buffer[256 + 2] = {};
+        DDWordGetStringExcludeSoftHyphen(word, buffer, length);
         DUText text = DUTextNew();
-        DUTextSetSizedUnicode(text, buffer.data(), 0, length);
+        DUTextSetSizedUnicode(text, buffer, 0, length);
         utf8 = ASTextGetTString(text);
         DUTextDestroy(text);
         const uint16_t attr = DDWordGetAttr(word);

@@ -443,6 +443,24 @@ TEST_F(DocMethods, ScrollMovesTheViewWhileDestinationsAndWebPagesFail)
   EXPECT_GT(DVPageViewGetFirstVisiblePageNum(view), 0);
 }
 
+// The selection a script makes belongs to the document: replaced by the
+// next one and released when the document closes.
+TEST_F(DocMethods, ASelectedWordGoesWithTheDocumentsSelection)
+{
+  tessarin::test::makePdf(dir.filePath("words.pdf").toStdString(), 2);
+  YSDoc* doc = openFile(QStringLiteral("words.pdf"));
+  ASSERT_NE(doc, nullptr);
+  DDDoc pd = doc->pdDoc();
+  InitBuildinSelection();
+  DVSelectionDocHost* previousHost = DVInstallSelectionDocHost(&YSDocHosts::shared());
+  const int32_t before = DDTextSelectGetLiveCount();
+  EXPECT_EQ(run(pd, "this.selectPageNthWord(0, 0); this.selectPageNthWord(1, 0)"), "undefined");
+  EXPECT_EQ(DDTextSelectGetLiveCount(), before + 1);
+  EXPECT_TRUE(doc->close(true));
+  EXPECT_EQ(DDTextSelectGetLiveCount(), before);
+  DVInstallSelectionDocHost(previousHost);
+}
+
 TEST_F(DocMethods, AConsoleScriptInsertsRotatesAndReadsAndTheViewFollows)
 {
   tessarin::test::makePdf(dir.filePath("more.pdf").toStdString(), 2);

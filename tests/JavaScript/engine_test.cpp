@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -261,6 +262,64 @@ TEST_F(ScriptEngine, ValuesConvertBothWays)
   ASSERT_TRUE(es->runScript(nullptr, "'later'", &result));
   EXPECT_EQ(es->valueToObject(nullptr, array), 0);
   EXPECT_EQ(es->valueToText(nullptr, e[1]), nullptr);
+}
+
+// Large values go between scripts and the engine without an engine text in
+// between; they must read exactly as through one.
+TEST_F(ScriptEngine, TheBytePathReadsAsAnEngineTextWould)
+{
+  const auto textOf = [&](ESValue value) {
+    DUText text = es->valueToText(nullptr, value);
+    std::string out = text ? DUTextGetEncoded(text, DU_HOST_UTF8) : "<none>";
+    if (text)
+      DUTextDestroy(text);
+    return out;
+  };
+  // Script literals: PDFDocEncoding, wide text, a BOM, trailing zeros, a
+  // lone surrogate, a surrogate pair, nothing.
+  const char* const scripts[] = {"'plain'",          "'caf\\u00e9 \\u20ac'",
+                                 "'\\u65e5\\u672c'", "'\\ufeffx'",
+                                 "'ab\\0\\0'",       "'a\\ud800b'",
+                                 "'\\ud83d\\ude00'", "''",
+                                 "undefined",        "12.5"};
+  for (const char* script : scripts) {
+    ESValue value = 0;
+    ASSERT_TRUE(es->runScript(nullptr, script, &value)) << script;
+    const std::optional<JSPDFBytes> direct = JSValueToPDFBytes(nullptr, value);
+    DUText text = es->valueToText(nullptr, value);
+    ASSERT_EQ(direct.has_value(), text != nullptr) << script;
+    if (!text)
+      continue;
+    int32_t length = 0;
+    char* viaText = DUTextGetDDTextCopy(text, &length);
+    DUTextDestroy(text);
+    EXPECT_EQ(std::string(direct->bytes.get(), size_t(direct->length)),
+              std::string(viaText, size_t(length)))
+        << script;
+    DUfree(viaText);
+  }
+  // UTF-8 bytes to a string: the engine drops trailing zeros and one BOM
+  // and replaces a cut sequence as a whole.
+  const struct {
+    std::string bytes;
+    const char* read;
+  } cases[] = {{"plain", "plain"},
+               {"caf\xC3\xA9", "caf\xC3\xA9"},
+               {std::string("ab\0\0", 4), "ab"},
+               {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},
+               {"a\xE2\x82z", "a\xEF\xBF\xBDz"},
+               {"", ""}};
+  for (const auto& c : cases) {
+    ESValue value = 0;
+    ASSERT_TRUE(es->runScript(nullptr, "0", &value));
+    DUText text = DUTextFromSizedEncoded(c.bytes.data(), int32_t(c.bytes.size()), DU_HOST_UTF8);
+    const std::string engine = textOf(es->textValue(nullptr, text));
+    DUTextDestroy(text);
+    EXPECT_EQ(engine, c.read);
+    EXPECT_EQ(textOf(JSStringValue(nullptr, c.bytes)), engine) << c.read;
+  }
+  // Malformed bytes are left to the engine's reading.
+  EXPECT_EQ(es->utf8Value(nullptr, "a\xE2\x82z", 4), 0);
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include "text/WordListCache.h"
 
 #include <folvane/dd.h>
+#include <folvane/diagnostics.h>
 #include <folvane/errors.h>
 
 #include <mupdf/pdf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -46,10 +48,14 @@ int32_t currentPageNumber(_t_DDDocRec& doc, int pageObjNum)
   return number;
 }
 
+// Selections alive, process-wide, so callers can check who releases them.
+std::atomic<int32_t> gLiveSelects{0};
+
 DDTextSelect newSelect(DDPage page, std::vector<_t_DDTextRange> ranges)
 {
   _t_DDPageRec& rec = folvane::dd::checkedPage(page);
   auto* s = new _t_DDTextSelectRec;
+  gLiveSelects.fetch_add(1, std::memory_order_relaxed);
   s->doc = rec.doc;
   s->pageObjNum = rec.objNum;
   s->ranges = std::move(ranges);
@@ -85,7 +91,14 @@ DDTextSelect DDWordCreateTextSelect(DDPage page, const DDWord* words, int32_t co
 
 void DDTextSelectDestroy(DDTextSelect s)
 {
+  if (s)
+    gLiveSelects.fetch_sub(1, std::memory_order_relaxed);
   delete s;
+}
+
+int32_t DDTextSelectGetLiveCount()
+{
+  return gLiveSelects.load(std::memory_order_relaxed);
 }
 
 int32_t DDTextSelectGetRangeCount(DDTextSelect s)
