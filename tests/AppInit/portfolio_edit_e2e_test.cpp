@@ -13,13 +13,13 @@
 #include "UIPortfolio/YSDocPortfolioViewController.h"
 #include "ViewerTestSupport.h"
 #include "common/ChoosingSavePanel.h"
+#include "common/FolderTree.h"
 #include "common/PortfolioFixture.h"
 #include "common/ScriptedModalRunner.h"
 
 #include <folvane/folvane.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -42,28 +42,6 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
   out.open(QIODevice::WriteOnly);
   out.write(content);
   return path;
-}
-
-// Every entry below root with file contents, sorted.
-QStringList treeOf(const QString& root)
-{
-  QStringList out;
-  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString at = it.next();
-    QString line = QDir(root).relativeFilePath(at);
-    if (QFileInfo(at).isDir()) {
-      line += QLatin1Char('/');
-    } else {
-      QFile f(at);
-      f.open(QIODevice::ReadOnly);
-      line += QLatin1Char('=') + QString::fromUtf8(f.readAll());
-    }
-    out << line;
-  }
-  out.sort();
-  return out;
 }
 
 // A portfolio with folder F (holding f.txt) and the member old.txt.
@@ -146,7 +124,7 @@ TEST(PortfolioEdit, AddDeleteUndoAndSaveAllGiveTheExpectedFolder)
                             QDialog::Accepted});
     tab->SelectAll();
     tab->SaveSelectedItems();
-    EXPECT_EQ(treeOf(out),
+    EXPECT_EQ(tessarin::test::folderTreeOf(out),
               (QStringList{"F/", "F/f.txt=f", "old.txt=old", "one.txt=1", "two.txt=2"}));
     EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
     started_app::settle();

@@ -64,7 +64,7 @@ TEST_F(AddItems, AnAnswerWithTheBoxTickedHoldsForTheRestOfTheCommand)
     });
     alerts_.shown.clear();
     alerts_.answers = {c.answer};
-    alerts_.ticks = {true};
+    alerts_.checkBoxAnswers = {true};
     addFiles({file("in/a.txt", "new a"), file("in/b.txt", "new b")});
     EXPECT_EQ(alerts_.shown.size(), 1u) << c.answer;
     EXPECT_EQ(content(key(0, "a.txt")), c.expectA);

@@ -1,6 +1,5 @@
 #include "PortfolioEditEnv.h"
 
-#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Fixtures.h"
 #include "History/YSDocUndoList.h"
@@ -8,39 +7,19 @@
 #include "Package/PackageData.h"
 #include "Package/PackageHistory.h"
 #include "Package/PackageUtil.h"
-#include "common/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace tessarin::test {
-
-namespace {
-
-class EngineEnvironment : public testing::Environment {
-public:
-  void SetUp() override
-  {
-    const std::string temp = processTempRoot() + "/engine-tmp";
-    const int32_t rc = CoreLibInitMac("/nonexistent/resources/", nullptr, temp.c_str());
-    ASSERT_TRUE(rc == 0 || rc == -1) << "CoreLibInitMac answered " << rc;
-    LocalizedString::SetResourceFolder(QStringLiteral(PORTFOLIO_TEST_RESOURCES));
-    InitializePackageHistory();
-  }
-  void TearDown() override { CoreLibFin(); }
-};
-
-const auto* const gEngineEnv = testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
-} // namespace
 
 void PortfolioEditTest::open(const std::function<void(PortfolioFixture&)>& edit)
 {
   ASSERT_TRUE(dir_.isValid());
+  InitializePackageHistory();
   const std::string file = dir_.filePath(QStringLiteral("p.pdf")).toStdString();
   makePdf(file, 1);
   DDDoc made = openDoc(file);

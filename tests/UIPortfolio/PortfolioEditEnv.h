@@ -1,10 +1,11 @@
 // A portfolio file opened in its tab over a model document, with scripted
-// alerts and a folder for the files the tests add and save.
+// alerts and a folder for the files the tests add and save. The engine runs
+// once per process (the portfolio model suite's set-up).
 #pragma once
 
-#include "DVAPI/DVAlertSink.h"
 #include "Document/YSDoc.h"
 #include "UIPortfolio/YSDocPortfolioViewController.h"
+#include "ViewerTestSupport.h"
 #include "common/PortfolioFixture.h"
 
 #include <folvane/folvane.h>
@@ -14,39 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace tessarin::test {
-
-// Answers alerts from a queue (0 when it runs dry) and hands back the
-// queued check box states.
-class ScriptedReplaceAlerts final : public DVAlertSink {
-public:
-  ScriptedReplaceAlerts() : previous_(DVInstallAlertSink(this)) {}
-  ~ScriptedReplaceAlerts() override { DVInstallAlertSink(previous_); }
-  int16_t runAlert(DVAlertRequest& request) override
-  {
-    if (!ticks.empty()) {
-      request.checkBoxChecked = ticks.front();
-      ticks.pop_front();
-    }
-    shown.push_back(request);
-    if (answers.empty())
-      return 0;
-    const int16_t answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::deque<int16_t> answers;
-  std::deque<bool> ticks;
-  std::vector<DVAlertRequest> shown;
-
-private:
-  DVAlertSink* previous_;
-};
 
 class PortfolioEditTest : public testing::Test {
 protected:
@@ -75,7 +48,7 @@ protected:
   QTemporaryDir dir_;
   YSDoc* doc_ = nullptr;
   YSDocPortfolioViewController* tab_ = nullptr;
-  ScriptedReplaceAlerts alerts_;
+  viewer_test::ScriptedAlerts alerts_;
 };
 
 } // namespace tessarin::test

@@ -5,11 +5,11 @@
 #include "DVAPI/DVAppDialogs.h"
 #include "Package/PackageData.h"
 #include "PortfolioEditEnv.h"
+#include "common/FolderTree.h"
 #include "common/ScriptedModalRunner.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -107,28 +107,7 @@ protected:
                              },
                              QDialog::Accepted});
   }
-  // Every file below root, relative to it, with its content.
-  QStringList tree(const QString& root) const
-  {
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString at = it.next();
-      const QFileInfo info(at);
-      QString line = QDir(root).relativeFilePath(at);
-      if (info.isDir()) {
-        line += QLatin1Char('/');
-      } else {
-        QFile f(at);
-        f.open(QIODevice::ReadOnly);
-        line += QLatin1Char('=') + QString::fromUtf8(f.readAll());
-      }
-      out << line;
-    }
-    out.sort();
-    return out;
-  }
+  QStringList tree(const QString& root) const { return folderTreeOf(root); }
 
   ScriptedModalRunner runner_;
   QString shownFolder_;
@@ -190,7 +169,7 @@ TEST_F(SaveItems, AFolderTreeIsRebuiltAndExistingFilesAreAskedAboutWithTheBox)
   file("out/F/a.txt", "mine");
   chooseFolder(path("out"));
   alerts_.answers = {kNo};
-  alerts_.ticks = {true};
+  alerts_.checkBoxAnswers = {true};
   tab_->SaveSelectedItems();
   ASSERT_EQ(alerts_.shown.size(), 1u);
   EXPECT_TRUE(alerts_.shown[0].checkBoxShown);
@@ -201,7 +180,7 @@ TEST_F(SaveItems, AFolderTreeIsRebuiltAndExistingFilesAreAskedAboutWithTheBox)
   alerts_.shown.clear();
   chooseFolder(path("out"));
   alerts_.answers = {kYes};
-  alerts_.ticks = {true};
+  alerts_.checkBoxAnswers = {true};
   tab_->SaveSelectedItems();
   EXPECT_EQ(alerts_.shown.size(), 1u);
   EXPECT_EQ(tree(path("out")), expected);
