@@ -3,6 +3,7 @@
 // and the whole portfolio saved out to a folder.
 #include "AppDelegate.h"
 #include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/DVDocState.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "MenuCommand.h"
