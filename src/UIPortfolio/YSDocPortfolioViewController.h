@@ -20,13 +20,21 @@
 #include <QSplitter>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class PackageData;
+class PortfolioProgress;
 class PortfolioNavigator;
 class PortfolioSplitDelegate;
+
+// Where members saved to disk went first in this run; later save dialogs
+// start there. Empty until a place was chosen.
+extern QString gPortfolioChildSavePath;
 
 class YSDocPortfolioViewController : public DocViewControllerProtocol, public PortfolioCmdDelegate {
   Q_OBJECT
@@ -204,6 +212,41 @@ public:
   void SelectAll() override;
   void DeSelectAll() override;
 
+  // Adding, creating folders and deleting. A name met twice in one folder
+  // is asked about with the replace question; its state (PortfolioReplace.h)
+  // lives for one command.
+  void AddFileOrDirectory(const QString& path, bool isFolder,
+                          std::optional<int32_t> dropIndex) override;
+  void AddFiles(QObject* sender) override;
+  void AddExistFolder(QObject* sender) override;
+  void CreateFolder() override;
+  void DeleteSelectedItems() override;
+  // Files into target (the current folder when null) as one undo step.
+  void AddAttachments(const DUPathName* paths, uint16_t count, const PackageNode::Ptr& target);
+  // Members embedded from files go into added when given; false when the
+  // command stopped early or nothing could change.
+  bool DoAddFiles(const DUPathName* paths, uint16_t count, std::vector<CAttachItem*>* added,
+                  const PackageNode::Ptr& target);
+  // A folder from disk with its files and subfolders; links and entries
+  // whose names begin with "." are left out.
+  void AddFolderToPortfolio(const PackageNode::Ptr& parent, const QString& path,
+                            PortfolioProgress* progress, int32_t* state);
+  // The files adding the folder will visit.
+  static int32_t GetFolderSubFilesCount(const QString& path);
+  // Whether an item named name may go under parent; an item in the way is
+  // removed when the user agrees. wasOpened: it was the opened member.
+  bool IfExistTheNameChildReplace(const PackageNode::Ptr& parent, const QString& name,
+                                  bool isFolder, int32_t* state, bool* wasOpened);
+  // The new folder's name, asked with a proposal; none when cancelled.
+  using FolderNameProc = std::function<std::optional<QString>(const QString& proposed)>;
+  void setFolderNameProc(FolderNameProc proc) { folderNameProc_ = std::move(proc); }
+
+  // Saving members and folders to disk. dest is a folder path ending in
+  // "/"; names from the document become single path components in it.
+  void SaveSelectedItems() override;
+  bool SaveAttachmentToFileSys(const PackageNode::Ptr& node, const QString& dest, int32_t* state);
+  bool SaveFolderToFileSys(const PackageNode::Ptr& node, const QString& dest, int32_t* state);
+
 protected:
   QWidget* loadView() override;
 
@@ -256,4 +299,11 @@ private:
   bool disableInitialOpenDoc_ = false;
   bool notificationsOn_ = false;
   qint64 selectedMainSegmentIndex_ = -1;
+  FolderNameProc folderNameProc_;
+  // Set while members are added from files: what replacing removed, so
+  // that undoing the add brings it back.
+  std::vector<CAttachItem*>* replacedAttaches_ = nullptr;
+  std::vector<CFolderItem*>* replacedFolders_ = nullptr;
+  // Set while a save command writes several items.
+  PortfolioProgress* saveProgress_ = nullptr;
 };

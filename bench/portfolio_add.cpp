@@ -1,0 +1,229 @@
+// Adding 200 files of 1 MiB to a portfolio through its tab (one add command
+// with progress, keys, tree nodes and undo record), against a raw loop of
+// ImportAttachFile and DDNameTreePut over the same files; and saving them
+// all out through the tab's save command (choose-folder dialog answered at
+// once), against a raw loop of ExportAttachToFile. Each side works on a
+// fresh copy of the portfolio; both alternate in the same run.
+//
+// Targets: adding <= 1.2 x raw; saving <= 1.2 x raw.
+#include "BenchClock.h"
+#include "BenchQtMain.h"
+
+#include "BuildinPanel/Attachment/AttachFile.h"
+#include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "DVAPI/ModalRunner.h"
+#include "Document/YSDoc.h"
+#include "PDF/DUOwned.h"
+#include "Package/PackageData.h"
+#include "Package/PackageHistory.h"
+#include "Package/PackageUtil.h"
+#include "UIPortfolio/YSDocPortfolioViewController.h"
+#include "common/PortfolioFixture.h"
+
+#include <folvane/folvane.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFileDialog>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFiles = 200;
+constexpr size_t kFileSize = size_t(1) << 20;
+constexpr int kRuns = 3;
+
+BenchDocument gDoc;
+std::vector<std::string> gInputs;
+int gOutputCount = 0;
+
+// Text-like bytes, different per file, so deflate has work to do.
+void writeInput(const std::string& path, uint32_t seed)
+{
+  std::ofstream out(path, std::ios::binary);
+  std::string line;
+  size_t written = 0;
+  while (written < kFileSize) {
+    seed = seed * 1103515245u + 12345u;
+    line = "record " + std::to_string(seed % 100000) + " value " + std::to_string(seed >> 8) + "\n";
+    out << line;
+    written += line.size();
+  }
+}
+
+void setUp()
+{
+  gDoc.create("portfolio-add", "portfolio.pdf", 1, 0, 0);
+  LocalizedString::SetResourceFolder(QStringLiteral(PORTFOLIO_BENCH_RESOURCES));
+  InitializePackageHistory();
+  DDDoc doc = gDoc.open();
+  tessarin::test::PortfolioFixture(doc).root(2);
+  DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(doc);
+  QDir().mkpath(QString::fromStdString(gDoc.folder + "/in"));
+  for (int i = 0; i < kFiles; ++i) {
+    gInputs.push_back(gDoc.folder + "/in/file " + std::to_string(i) + ".txt");
+    writeInput(gInputs.back(), uint32_t(i + 1));
+  }
+}
+
+void tearDown()
+{
+  for (const std::string& path : gInputs)
+    std::remove(path.c_str());
+  QDir(QString::fromStdString(gDoc.folder + "/in")).removeRecursively();
+  gDoc.remove();
+}
+
+// Fresh output folders, one per save.
+QString freshFolder()
+{
+  const QString folder =
+      QString::fromStdString(gDoc.folder) + QStringLiteral("/out%1").arg(gOutputCount++);
+  QDir().mkpath(folder);
+  return folder;
+}
+
+void dropFolder(const QString& folder)
+{
+  QDir(folder).removeRecursively();
+}
+
+// Accepts the choose-folder dialog with the folder set here.
+class ChoosingRunner final : public ModalRunner {
+public:
+  int run(QDialog& dialog) override
+  {
+    if (auto* panel = qobject_cast<QFileDialog*>(&dialog)) {
+      panel->setDirectory(folder);
+      panel->selectFile(folder);
+    }
+    return QDialog::Accepted;
+  }
+  QString folder;
+};
+
+std::vector<DUPathName> inputPaths()
+{
+  std::vector<DUPathName> paths;
+  for (const std::string& path : gInputs)
+    paths.push_back(ASPathNameFromString(QString::fromStdString(path)));
+  return paths;
+}
+
+void release(std::vector<DUPathName>& paths)
+{
+  for (DUPathName path : paths)
+    DUFileSysReleasePath(nullptr, path);
+  paths.clear();
+}
+
+struct Times {
+  double add = 0;
+  double save = 0;
+};
+
+Times tabRun(ChoosingRunner& runner)
+{
+  auto* doc = new YSDoc;
+  doc->setPdDoc(gDoc.open());
+  doc->setFilePath(QString::fromStdString(gDoc.path));
+  auto* tab = YSDocPortfolioViewController::createWithDocument(doc);
+  tab->view();
+  std::vector<DUPathName> paths = inputPaths();
+  Times t;
+  auto start = Clock::now();
+  tab->AddAttachments(paths.data(), uint16_t(paths.size()), nullptr);
+  t.add = msSince(start);
+  release(paths);
+  if (tab->getPackageData()->RootNode()->GetNumChildren() != kFiles)
+    std::fprintf(stderr, "the tab added %d files\n",
+                 tab->getPackageData()->RootNode()->GetNumChildren());
+  tab->SelectAll();
+  runner.folder = freshFolder();
+  start = Clock::now();
+  tab->SaveSelectedItems();
+  t.save = msSince(start);
+  if (QDir(runner.folder).count() != uint(kFiles) + 2)
+    std::fprintf(stderr, "the tab saved %u files\n", QDir(runner.folder).count() - 2);
+  dropFolder(runner.folder);
+  delete tab;
+  delete doc;
+  return t;
+}
+
+Times rawRun()
+{
+  DDDoc doc = gDoc.open();
+  const DabDoc dab = DDDocGetDabDoc(doc);
+  std::vector<DUPathName> paths = inputPaths();
+  std::vector<DabObj> specs;
+  Times t;
+  auto start = Clock::now();
+  const DDNameTree tree = GetEFNameTree(doc, 1);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const DabObj spec = ImportAttachFile(dab, paths[i]);
+    const std::string key = "<0>file " + std::to_string(i);
+    DDNameTreePut(tree, DabNewString(dab, false, key.data(), int32_t(key.size())), spec);
+    specs.push_back(spec);
+  }
+  t.add = msSince(start);
+  release(paths);
+  const QString folder = freshFolder();
+  start = Clock::now();
+  for (size_t i = 0; i < specs.size(); ++i) {
+    DUOwnedPath out(ASPathNameFromString(folder + QStringLiteral("/file %1.txt").arg(i)));
+    ExportAttachToFile(specs[i], out.get());
+  }
+  t.save = msSince(start);
+  dropFolder(folder);
+  DDDocClose(doc);
+  return t;
+}
+
+void report(benchmark::State& state, const char* what, double ours, double raw, double target)
+{
+  const double ratio = raw > 0 ? ours / raw : 0;
+  state.counters[std::string(what) + "_ms"] = ours;
+  state.counters[std::string(what) + "_raw_ms"] = raw;
+  state.counters[std::string(what) + "_ratio"] = ratio;
+  std::printf("%s 200 files of 1 MiB: Tessarin %.1f ms, raw %.1f ms, ratio %.2fx (target <= "
+              "%.1fx: %s)\n",
+              what, ours, raw, ratio, target, ratio <= target ? "met" : "missed");
+}
+
+void BM_AddAndSave200Files(benchmark::State& state)
+{
+  ChoosingRunner runner;
+  ModalRunner* previous = ModalRunner::install(&runner);
+  std::vector<double> addOurs, addRaw, saveOurs, saveRaw;
+  tabRun(runner);
+  rawRun();
+  for (auto _ : state) {
+    for (int i = 0; i < kRuns; ++i) {
+      const Times ours = tabRun(runner);
+      const Times raw = rawRun();
+      addOurs.push_back(ours.add);
+      saveOurs.push_back(ours.save);
+      addRaw.push_back(raw.add);
+      saveRaw.push_back(raw.save);
+    }
+  }
+  ModalRunner::install(previous);
+  report(state, "add", median(addOurs), median(addRaw), 1.2);
+  report(state, "save", median(saveOurs), median(saveRaw), 1.2);
+}
+BENCHMARK(BM_AddAndSave200Files)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  return runQtBenchmarks(argc, argv, &setUp, &tearDown);
+}
