@@ -478,6 +478,27 @@ TEST_F(ESignUploadTest, NoServerIsOffline)
   EXPECT_EQ(alerts.shown[0].message, LocalizedString::Lookup("IDS_DOCUSIGN_UPLOAD_OFFLINE"));
 }
 
+TEST_F(ESignUploadTest, APlainHttpRestAddressGetsNeitherTheEnvelopeNorTheToken)
+{
+  // The fake itself under a host name: plain http that is not loopback by
+  // address, so the token must not go there although it would arrive.
+  QUrl plain = server.baseUrl();
+  plain.setHost(QStringLiteral("localhost"));
+  server.route("GET", "/oauth/userinfo", json(userInfo(plain.toString())));
+  DocuSignLogoutExecute();
+  signIn();
+  EXPECT_FALSE(YDocuSignHasUserInfo());
+  EXPECT_FALSE(CanDocuSignUploadExecute());
+
+  server.clearRequests();
+  tessarin::test::ScriptedModalRunner modal;
+  modal.steps.push_back(uploadWindow());
+  DocuSignUploadExecute();
+  EXPECT_FALSE(server.waitForRequests(1, 500));
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].message, LocalizedString::Lookup("IDS_DOCUSIGN_UPLOADFAIL"));
+}
+
 TEST_F(ESignUploadTest, ModifiedAndSignedDocumentsAskFirst)
 {
   // Unsaved changes: refused before anything else.
