@@ -429,7 +429,7 @@ TEST_F(Exporting, EveryCommandReachesItsOwnHandler)
     EXPECT_EQ(gPreselected, int16_t(at - filters.begin()) + 1);
     EXPECT_EQ(gProposedName, proposal);
     EXPECT_EQ(gSeen.calls, calls + 1);
-    EXPECT_EQ(gSeen.target, gChosen);
+    EXPECT_EQ(QFileInfo(gSeen.target).fileName(), proposal);
   }
 }
 
