@@ -18,6 +18,7 @@
 #include "PDF/DUOwned.h"
 
 #include <folvane/dd.h>
+#include <folvane/ddsave.h>
 #include <folvane/du.h>
 
 #include <QDesktopServices>
@@ -78,7 +79,8 @@ public:
       params.newPath = name.get();
       params.fileSys = DUGetDefaultFileSys();
       params.saveChanges = 1;
-      DDDocCopyToFile(source, &params);
+      // Read by the handler and deleted: it need not reach the disk.
+      DDDocCopyToScratchFile(source, &params);
       doc_ = DDDocOpenEx(name.get(), DUGetDefaultFileSys(), &YSDoc::DefaultPDAuthProcEx,
                          password.data(), 1);
       YuCopyOCGStates(source, doc_);

@@ -1,7 +1,8 @@
 // Export in the started program: start-up loads a plug-in with conversion
 // handlers; the plug-in's save through "ZodeDiva" 262 with the RTF filter
 // goes through the save panel to its handler, which writes the file from a
-// copy while the open document stays as it was; File > Export To > RTF
+// copy with the words and the layer states the user sees while the open
+// document stays as it was; File > Export To > RTF
 // opens the same panel with the same filter chosen.
 #include "AppDelegate.h"
 #include "CommandUI/YSMainMenu.h"
@@ -14,14 +15,13 @@
 #include "common/ChoosingSavePanel.h"
 #include "common/ScriptedModalRunner.h"
 
-#include <folvane/dd.h>
+#include <folvane/folvane.h>
 
 #include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -55,9 +55,19 @@ TEST(ExportEndToEnd, APlugInsSaveThroughTheRtfFilterAndTheExportMenuShareThePane
         YSFrameController* frame = started_app::showFrame(delegate);
         const QString source = QString::fromStdString(
             tessarin::test::makePdf(files.filePath("two.pdf").toStdString(), 2));
+        DDDoc layered = tessarin::test::openDoc(source.toStdString());
+        ASSERT_NE(layered, nullptr);
+        tessarin::test::addLayer(DDDocGetDabDoc(layered), DabDocGetRoot(DDDocGetDabDoc(layered)));
+        DDDocSave(layered, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+        DDDocClose(layered);
         const QByteArray sourceBytes = bytesOf(source);
         YSDoc* doc = started_app::openDocument(source.toStdString());
         ASSERT_NE(doc, nullptr);
+        // The layer hidden on screen.
+        DabObj* groups = DDDocGetOCGs(doc->getPDDoc());
+        const DUBool hidden[] = {0, 0};
+        DDOCContextSetOCGStates(DDDocGetOCContext(doc->getPDDoc()), groups, hidden);
+        DUfree(groups);
         DVSetFilePanelFactories(nullptr, &test_panels::choosingTypedPanel);
 
         gChosenPath = files.filePath(QStringLiteral("two.rtf"));
@@ -69,6 +79,9 @@ TEST(ExportEndToEnd, APlugInsSaveThroughTheRtfFilterAndTheExportMenuShareThePane
         EXPECT_EQ(state()->conversions, 1);
         EXPECT_STREQ(state()->lastHandler, "com.ynok.quarnel.rtf");
         EXPECT_EQ(state()->lastPages, 2);
+        EXPECT_STREQ(state()->lastWords, "Page 1");
+        EXPECT_EQ(state()->lastLayerCount, 1);
+        EXPECT_EQ(state()->lastLayers[0], 0) << "hidden in the copy as on screen";
         EXPECT_EQ(bytesOf(gChosenPath), QByteArray("com.ynok.quarnel.rtf"));
         EXPECT_FALSE(doc->isModified());
         EXPECT_EQ(doc->getFilePath(), source);

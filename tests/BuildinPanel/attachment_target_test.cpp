@@ -21,6 +21,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 using namespace attach_test;
 using tessarin::test::openDoc;
@@ -228,6 +229,46 @@ TEST_F(AttachTarget, ALevelThatFailsAnswersFailureAndTheContainerKeepsItsBytes)
   DDDocClose(loose);
   EXPECT_EQ(readFileBytes(nested.container), before);
   EXPECT_EQ(PDDocOpenFromAttachTarget(&broken, 0), nullptr);
+}
+
+// The attachment entries refreshed while alive.
+struct PanelUpdates {
+  struct Update {
+    DVDoc doc;
+    DabObj fileSpec;
+  };
+  static inline std::vector<Update> seen;
+  AttachPanelUpdateProc previous;
+  PanelUpdates() : previous(SetAttachPanelUpdateProc(&record)) { seen.clear(); }
+  ~PanelUpdates() { SetAttachPanelUpdateProc(previous); }
+  static void record(DVDoc doc, DabObj fileSpec) { seen.push_back({doc, fileSpec}); }
+};
+
+// A container the viewer shows takes the edit in memory for the user to
+// save: it becomes modified, its file keeps its bytes and its attachment
+// entry is refreshed.
+TEST_F(AttachTarget, AContainerShownInTheViewerTakesTheEditInMemory)
+{
+  const Nested nested = makeNested(folder());
+  const std::string before = readFileBytes(nested.container);
+  YSDoc* container = openShown(nested.container);
+  ASSERT_NE(container, nullptr);
+  ASSERT_FALSE(container->isModified());
+  PanelUpdates updates;
+  DDDoc level2 = PDDocOpenFromAttachTarget(&nested.target, 0);
+  ASSERT_NE(level2, nullptr);
+  mark(level2, "in memory");
+  EXPECT_TRUE(PDDocSaveWithAttachTarget(level2, &nested.target));
+  DDDocClose(level2);
+
+  EXPECT_TRUE(container->isModified());
+  EXPECT_EQ(readFileBytes(nested.container), before);
+  ASSERT_EQ(PanelUpdates::seen.size(), 1u);
+  EXPECT_EQ(PanelUpdates::seen[0].doc, container->dvDoc());
+  EXPECT_TRUE(DabObjEqual(PanelUpdates::seen[0].fileSpec,
+                          GetFSObjByPos(container->getPDDoc(), &nested.target.posAry[0])));
+  // Read through the open container, the edit is there.
+  EXPECT_EQ(markerAt(nested.target), "in memory");
 }
 
 TEST_F(AttachTarget, WithLevelOneShownOnlyLevelTwoIsExported)

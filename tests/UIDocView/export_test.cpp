@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -226,8 +227,10 @@ TEST_F(Exporting, AnEncryptedDocumentsCopyOpensWithItsPassword)
                                    &YSDoc::DefaultPDAuthProcEx, password);
   ASSERT_NE(doc, nullptr);
 
+  dialog_test::DialogRunner runner;
   EXPECT_TRUE(exportTo(doc, file("locked.rtf"), kRtfPosition, false));
   EXPECT_EQ(gSeen.pages, 2);
+  EXPECT_EQ(runner.ran, 0) << "no password asked";
 }
 
 TEST_F(Exporting, OpenAfterAsksForTheFolderOfImagesAndTheFileOfOthers)
@@ -362,6 +365,72 @@ TEST_F(Exporting, EachCommandPreselectsItsHandlerAndRenamesTheProposal)
   ASSERT_NE(package, nullptr);
   EXPECT_FALSE(package->canExportTo());
   EXPECT_FALSE(package->canExportToImage());
+}
+
+// With a handler for every format, each of the eleven commands preselects
+// its own and proposes its extension; the handler at that place converts.
+TEST_F(Exporting, EveryCommandReachesItsOwnHandler)
+{
+  struct Format {
+    void (YSDoc::*command)();
+    const char* id;
+    const char* extension;
+  };
+  static const Format formats[] = {
+      {&YSDoc::exportToPNG, "com.ynok.quarnel.png", "png"},
+      {&YSDoc::exportToRTF, "com.ynok.quarnel.rtf", "rtf"},
+      {&YSDoc::exportToJPEG, "com.ynok.quarnel.jpeg", "jpg"},
+      {&YSDoc::exportToJPX, "com.ynok.quarnel.jpx", "jpf"},
+      {&YSDoc::exprotToTIFF, "com.ynok.quarnel.tiff", "tif"},
+      {&YSDoc::exportToSimpleText, "com.ynok.quarnel.TextTransSimple", "txt"},
+      {&YSDoc::exportToUnicodeText, "com.ynok.quarnel.TextTransUnicode", "txt"},
+      {&YSDoc::exportToWordDocx, "com.ynok.quarnel.docx", "docx"},
+      {&YSDoc::exportToXLS, "com.ynok.quarnel.xls", "xls"},
+      {&YSDoc::exportToXLSX, "com.ynok.quarnel.xlsx", "xlsx"},
+      {&YSDoc::exportToPPTX, "com.ynok.quarnel.pptx", "pptx"},
+  };
+  // PNG and RTF are registered already, then PDF/A; the others follow in
+  // the order of the list, as the dialog offers them.
+  static std::vector<YSConversionFilter> filters;
+  filters = procs.conversionFilters();
+  static std::vector<_t_DVConversionFileFilter> extensions(std::size(formats));
+  for (size_t i = 2; i < std::size(formats); ++i) {
+    std::strcpy(extensions[i].extension, formats[i].extension);
+    _t_DVConversionFromPDFHandler handler{};
+    handler.common.size = sizeof handler;
+    std::strcpy(handler.common.uniqueID, formats[i].id);
+    handler.common.fileFilters = &extensions[i];
+    handler.common.numFileFilters = 1;
+    handler.common.Convert = reinterpret_cast<void*>(&convert);
+    DVAppRegisterFromPDFHandler(&handler);
+    filters.push_back({QString::fromLatin1(formats[i].id),
+                       QString::fromLatin1(formats[i].extension),
+                       {QString::fromLatin1(formats[i].extension)},
+                       {}});
+  }
+  procs.conversionFilters = [] { return filters; };
+  YSSetDocProcs(procs);
+
+  YSDoc* doc = openPath(makePdf(folder() + "/each.pdf", 1));
+  ASSERT_NE(doc, nullptr);
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.id);
+    const QString proposal = QStringLiteral("each.") + QString::fromLatin1(format.extension);
+    gChosen = file(proposal.toLatin1().constData());
+    alerts.confirms = {false};
+    dialog_test::DialogRunner runner;
+    runner.steps.push_back({QStringLiteral("savePanel"), [](QDialog& dialog) { dialog.accept(); }});
+    const int calls = gSeen.calls;
+    (doc->*format.command)();
+    EXPECT_EQ(runner.ran, 1);
+    const auto at = std::find_if(filters.begin(), filters.end(), [&](const YSConversionFilter& f) {
+      return f.uniqueID == QLatin1String(format.id);
+    });
+    EXPECT_EQ(gPreselected, int16_t(at - filters.begin()) + 1);
+    EXPECT_EQ(gProposedName, proposal);
+    EXPECT_EQ(gSeen.calls, calls + 1);
+    EXPECT_EQ(QFileInfo(gSeen.target).fileName(), proposal);
+  }
 }
 
 TEST_F(Exporting, ExportRowsNeedAnExportableDocumentAndAHandlerForTheirFormat)

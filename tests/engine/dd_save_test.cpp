@@ -1,8 +1,10 @@
 // Saving: full and incremental saves with re-binding, save as, copies,
 // failures, notifications, and handles across saves.
 #include "EngineTestEnv.h"
+#include "FileFlushes.h"
 #include "Fixtures.h"
 
+#include <folvane/ddsave.h>
 #include <folvane/folvane.h>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,43 @@ TEST(DdSave, ACopyWithChangesIsTheFilesBytesWhenThereAreNone)
   fresh = openDoc(dir + "/fresh.pdf", false);
   EXPECT_EQ(DDDocGetNumPages(fresh), 1);
   DDDocClose(fresh);
+}
+
+// A copy reaches the disk before it takes its name, like a save, unless it
+// is a scratch copy that is read once and deleted; either way it holds the
+// changes.
+TEST(DdSave, CopiesAreFlushedUnlessScratch)
+{
+  const std::string dir = makeScratchFolder("dd-copyflush");
+  DDDoc doc = openDoc(makePdf(dir + "/a.pdf", 2));
+  struct Case {
+    const char* name;
+    bool changed;
+    bool scratch;
+  };
+  for (const Case& c :
+       {Case{"/bytes.pdf", false, false}, Case{"/bytes-scratch.pdf", false, true},
+        Case{"/changed.pdf", true, false}, Case{"/changed-scratch.pdf", true, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.changed)
+      DDDocSetInfo(doc, "Title", "x", 1);
+    _t_DDDocCopyParams copy{};
+    copy.size = sizeof copy;
+    copy.newPath = DUPathFromPlatformPath((dir + c.name).c_str());
+    copy.saveChanges = 1;
+    FlushWatch flushes;
+    (c.scratch ? DDDocCopyToScratchFile : DDDocCopyToFile)(doc, &copy);
+    DUFileSysReleasePath(nullptr, copy.newPath);
+    EXPECT_EQ(flushes.count() > 0, !c.scratch);
+    DDDoc copied = openDoc(dir + c.name, false);
+    EXPECT_EQ(infoTitle(copied), c.changed ? "x" : "");
+    DDDocClose(copied);
+  }
+  // The document's own save always reaches the disk, file and folder.
+  FlushWatch flushes;
+  save(doc, 0);
+  EXPECT_GE(flushes.count(), 2);
+  DDDocClose(doc);
 }
 
 TEST(DdSave, NewDocumentNeedsAPathAndAFullSave)

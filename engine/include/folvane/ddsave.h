@@ -1,5 +1,6 @@
 /* folvane: saving over a document's own file after another program changed
- * it. Kept out of the umbrella header: only the save paths include it. */
+ * it, and scratch copies. Kept out of the umbrella header: only the save
+ * paths include it. */
 #ifndef FOLVANE_DDSAVE_H
 #define FOLVANE_DDSAVE_H
 
@@ -17,5 +18,13 @@
 #define DU_ERR_FILE_CHANGED ((DUErrorCode)0x400A0021)
 #define DU_ERR_FILE_REWRITTEN ((DUErrorCode)0x400A0022)
 #define DD_SAVE_OVERWRITE_CHANGED 0x80
+
+/* DDDocCopyToFile for a private working copy that its reader deletes after
+ * use: the same bytes, not flushed to disk (nothing of it has to outlive a
+ * crash), where DDDocCopyToFile and every save wait until their file and
+ * folder entry are on disk. */
+FOLVANE_BEGIN_DECLS
+FOLVANE_API void DDDocCopyToScratchFile(DDDoc doc, const _t_DDDocCopyParams* params);
+FOLVANE_END_DECLS
 
 #endif

@@ -1,6 +1,8 @@
 // Saving: full (temporary file in the target's folder, fsync, rename, fsync
 // the folder, re-bind), incremental (a copy of the current file with a
-// revision appended, then the same), save as, copies.
+// revision appended, then the same), save as, copies. A scratch copy, made
+// to be read once and deleted, skips the flushes: nothing of it has to
+// outlive a crash.
 #include "core/Context.h"
 #include "core/ErrorMap.h"
 #include "core/MuTry.h"
@@ -42,6 +44,7 @@ struct SaveRequest {
   void* monitorData = nullptr;
   DUCancelProc cancel = nullptr;
   void* cancelData = nullptr;
+  bool durable = true;
 };
 
 void writeAll(int fd, const char* data, size_t len)
@@ -192,9 +195,9 @@ void muSave(_t_DDDocRec& doc, const std::string& path, const pdf_write_options* 
 // file put in the temporary file's place is never followed nor moved.
 // sameFile: the file must still be the one made (MuPDF's full save writes a
 // new file of that name); reopened: the file must be the one opened to
-// become the document's.
+// become the document's; durable false: neither is flushed (a scratch copy).
 void commit(TempFile& temp, const std::string& target, bool sameFile,
-            const OpenedFile* reopened = nullptr)
+            const OpenedFile* reopened = nullptr, bool durable = true)
 {
   struct stat st {};
   mode_t mode;
@@ -217,7 +220,7 @@ void commit(TempFile& temp, const std::string& target, bool sameFile,
     ::close(fd);
     DURaise(DU_ERR_FILE);
   }
-  const bool ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  const bool ok = ::fchmod(fd, mode) == 0 && (!durable || ::fsync(fd) == 0);
   const int err = errno;
   ::close(fd);
   if (!ok)
@@ -225,6 +228,8 @@ void commit(TempFile& temp, const std::string& target, bool sameFile,
   if (::rename(temp.path().c_str(), target.c_str()) != 0)
     core::raiseErrno(errno);
   temp.release();
+  if (!durable)
+    return;
   const int dir = ::open(du::parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
@@ -411,7 +416,7 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     DURaise(DU_ERR_SAVE_CANCELLED);
   (void)params;
   if (copy) {
-    commit(temp, target, incremental);
+    commit(temp, target, incremental, nullptr, req.durable);
     if (req.monitor && req.monitor->setCurrValue)
       req.monitor->setCurrValue(2, req.monitorData);
     return;
@@ -509,9 +514,13 @@ void DDDocSaveWithParams(DDDoc doc, const _t_DDDocSaveParams* params)
   saveWithNotifications(doc, req, params);
 }
 
+} // extern "C"
+
+namespace {
+
 // A copy elsewhere; the document, its path and flags stay; no
 // notifications; the current encryption is kept.
-void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
+void copyToFile(DDDoc doc, const _t_DDDocCopyParams* params, bool durable)
 {
   if (!params || params->size < 58 || !params->newPath)
     DURaise(DU_ERR_BAD_PARAMETER);
@@ -538,7 +547,7 @@ void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
     checkSourceHeld(rec);
     TempFile temp(target);
     copyOpenedFile(m.fp, m.stamp, temp);
-    commit(temp, target, true);
+    commit(temp, target, true, nullptr, durable);
     return;
   }
   // Appending the changes to the file's bytes is far cheaper than a
@@ -556,6 +565,7 @@ void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
   req.monitorData = params->monitorData;
   req.cancel = params->cancelProc;
   req.cancelData = params->cancelProcData;
+  req.durable = durable;
   // Pending security is for the document's own next save, not for copies.
   auto pending = std::move(m.security.pending);
   const bool removal = m.security.pendingRemoval;
@@ -569,6 +579,20 @@ void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
   }
   m.security.pending = std::move(pending);
   m.security.pendingRemoval = removal;
+}
+
+} // namespace
+
+extern "C" {
+
+void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
+{
+  copyToFile(doc, params, true);
+}
+
+void DDDocCopyToScratchFile(DDDoc doc, const _t_DDDocCopyParams* params)
+{
+  copyToFile(doc, params, false);
 }
 
 } // extern "C"

@@ -24,6 +24,15 @@ constexpr int kLoadsBeforeTree = 64;
 
 void quiet(void*, const char*) {}
 
+// Whether MuPDF holds page number of pdf open already (a load shares it).
+bool isOpen(pdf_document* pdf, int number)
+{
+  for (fz_page* page = pdf->super.open; page; page = page->next)
+    if (page->chapter == 0 && page->number == number)
+      return true;
+  return false;
+}
+
 } // namespace
 
 ReadingCopy::Pending::~Pending()
@@ -121,7 +130,13 @@ ReadingCopy::Page ReadingCopy::loadPage(int number)
     count = pdf_count_pages(c, pdf);
     if (number < 0 || number >= count)
       return;
+    const bool fresh = !isOpen(pdf, number);
     page = pdf_load_page(c, pdf, number);
+    // MuPDF 1.21 takes a page read anew from the loaded tree with a
+    // reference that the page never gives back: given back here, or the
+    // page object outlives the copy.
+    if (fresh && pdf->fwd_page_map)
+      pdf_drop_obj(c, page->obj);
     // A page found through the loaded tree is the object itself, not a
     // reference to it; it knows the number it was read from.
     objNum = pdf_to_num(c, page->obj);

@@ -27,6 +27,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -432,9 +433,9 @@ bool PDDocSaveWithAttachTargetFrom(DDDoc doc, const YSAttachTarget* target, bool
   return ok;
 }
 
-void SetAttachPanelUpdateProc(AttachPanelUpdateProc proc)
+AttachPanelUpdateProc SetAttachPanelUpdateProc(AttachPanelUpdateProc proc)
 {
-  gPanelUpdate = proc;
+  return std::exchange(gPanelUpdate, proc);
 }
 
 void AVDocUpdateAttachPanelItem(DVDoc doc, DabObj fileSpec)

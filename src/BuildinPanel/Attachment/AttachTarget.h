@@ -50,7 +50,8 @@ bool PDDocSaveWithAttachTargetFrom(DDDoc doc, const YSAttachTarget* target, bool
 
 // The attachment panels of the document refresh the entry of that file
 // specification, or reload; nothing until a panel installs its procedures.
+// Setting answers the procedure it replaces.
 using AttachPanelUpdateProc = void (*)(DVDoc doc, DabObj fileSpec);
-void SetAttachPanelUpdateProc(AttachPanelUpdateProc proc);
+AttachPanelUpdateProc SetAttachPanelUpdateProc(AttachPanelUpdateProc proc);
 void AVDocUpdateAttachPanelItem(DVDoc doc, DabObj fileSpec);
 int32_t ReloadAttachPanelEnum(void* panel, void* skip);

@@ -1,6 +1,7 @@
 // The export probe: its from-PDF handlers are registered through entries
-// of "ZodeDiva" by number; each writes a small file where it is asked to,
-// the PDF one a copy of what it gets.
+// of "ZodeDiva" by number; each records the copy it gets (pages, first
+// words, layer states) and writes a small file where it is asked to, the
+// PDF one a copy of what it gets.
 #include "DVAPI/DVConversion.h"
 #include "DVAPI/DVDocParams.h"
 #include "ExportProbeState.h"
@@ -37,6 +38,46 @@ const Format kFormats[] = {
     {"com.test.export.pdf", {"pdf"}},
 };
 
+// The first two words of the copy's first page, as the handler reads them.
+void recordWords(DDDoc copy)
+{
+  gState.lastWords[0] = 0;
+  using CreateFinder = DDWordFinder (*)(DDDoc, int32_t, int32_t, const void*);
+  using AcquireList = int32_t (*)(DDWordFinder, int32_t, void*, DDWord**, void*, void*, int32_t*);
+  DDWordFinder finder = test_plugin::entry<CreateFinder>(gModel, 129)(copy, 0, 0, nullptr);
+  if (!finder)
+    return;
+  DDWord* words = nullptr;
+  int32_t count = 0;
+  test_plugin::entry<AcquireList>(gModel, 132)(finder, 0, nullptr, &words, nullptr, nullptr,
+                                               &count);
+  size_t used = 0;
+  for (int32_t i = 0; i < count && i < 2; ++i) {
+    char word[32] = {};
+    DDWord nth = test_plugin::entry<DDWord (*)(DDWordFinder, int32_t)>(gModel, 134)(finder, i);
+    test_plugin::entry<void (*)(DDWord, char*, int32_t)>(gModel, 137)(nth, word, sizeof word);
+    used += size_t(std::snprintf(gState.lastWords + used, sizeof gState.lastWords - used, "%s%s",
+                                 i ? " " : "", word));
+  }
+  test_plugin::entry<void (*)(DDWordFinder, int32_t)>(gModel, 133)(finder, 0);
+  test_plugin::entry<void (*)(DDWordFinder)>(gModel, 130)(finder);
+}
+
+// The states of the copy's layers in its own context.
+void recordLayers(DDDoc copy)
+{
+  gState.lastLayerCount = test_plugin::entry<int32_t (*)(DDDoc)>(gModel, 71)(copy);
+  if (gState.lastLayerCount <= 0 || gState.lastLayerCount > 8)
+    return;
+  DabObj* groups = test_plugin::entry<DabObj* (*)(DDDoc)>(gModel, 72)(copy);
+  DUBool states[9] = {};
+  DDOCContext context = test_plugin::entry<DDOCContext (*)(DDDoc)>(gModel, 69)(copy);
+  test_plugin::entry<void (*)(DDOCContext, const DabObj*, DUBool*)>(gModel, 74)(context, groups,
+                                                                                states);
+  std::memcpy(gState.lastLayers, states, sizeof gState.lastLayers);
+  test_plugin::entry<void (*)(void*)>(gSupport, 3)(groups);
+}
+
 uint16_t convert(DUCab, uint32_t, DDDoc copy, DUPathName path, DUFileSys fileSys, void*,
                  void* clientData)
 {
@@ -44,6 +85,8 @@ uint16_t convert(DUCab, uint32_t, DDDoc copy, DUPathName path, DUFileSys fileSys
   ++gState.conversions;
   std::snprintf(gState.lastHandler, sizeof gState.lastHandler, "%s", format.id);
   gState.lastPages = test_plugin::entry<int32_t (*)(DDDoc)>(gModel, 39)(copy);
+  recordWords(copy);
+  recordLayers(copy);
   using DisplayString = char* (*)(DUFileSys, DUPathName);
   char* target = test_plugin::entry<DisplayString>(gSupport, 75)(fileSys, path);
   if (!target)

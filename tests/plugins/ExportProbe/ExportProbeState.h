@@ -10,10 +10,14 @@
 struct ExportProbeState {
   bool tablesFound;
   int conversions;
-  // Of the last conversion: its handler, the copy's page count and the
-  // file the handler wrote.
+  // Of the last conversion: its handler, the copy's page count, the first
+  // two words of its first page, the states of its layers and the file the
+  // handler wrote.
   char lastHandler[64];
   int32_t lastPages;
+  char lastWords[64];
+  int32_t lastLayerCount;
+  DUBool lastLayers[8];
   char lastTarget[1024];
 };
 
