@@ -194,16 +194,16 @@ std::optional<JSPDFBytes> JSValueToPDFBytes(ESContext cx, ESValue value)
   const ESHFTView* es = JSEngine();
   if (!es)
     return std::nullopt;
-  JSPDFBytes out;
+  DUText text = nullptr;
   int32_t count = 0;
-  if (const uint16_t* units =
-          es->valueToUnicode ? es->valueToUnicode(cx, value, &count) : nullptr) {
-    out.bytes.reset(DUUnicodeGetDDTextCopy(units, count, &out.length));
-    return out;
-  }
-  DUText text = es->valueToText ? es->valueToText(cx, value) : nullptr;
+  // The script's characters in place, instead of a UTF-8 copy of them.
+  if (const uint16_t* units = es->valueToUnicode ? es->valueToUnicode(cx, value, &count) : nullptr)
+    text = DUTextFromSizedUnicode(units, DU_UTF16HOST, count * 2);
+  else if (es->valueToText)
+    text = es->valueToText(cx, value);
   if (!text)
     return std::nullopt;
+  JSPDFBytes out;
   out.bytes.reset(DUTextGetDDTextCopy(text, &out.length));
   DUTextDestroy(text);
   return out;

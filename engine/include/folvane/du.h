@@ -79,10 +79,6 @@ FOLVANE_API DUText DUTextFromSizedDDText(const char* bytes, int32_t length);
 FOLVANE_API DUText DUTextFromDDText(const char* bytes);
 /* Owned: free with DUfree; two zero bytes follow the counted bytes. */
 FOLVANE_API char* DUTextGetDDTextCopy(DUText text, int32_t* lengthOut);
-/* The same for host-order UTF-16 units, without an engine text in between:
-   what DUTextFromSizedUnicode of the units followed by DUTextGetDDTextCopy
-   answers. Owned: free with DUfree. */
-FOLVANE_API char* DUUnicodeGetDDTextCopy(const uint16_t* units, int32_t count, int32_t* lengthOut);
 FOLVANE_API void DUTextCopy(DUText dst, DUText src);
 FOLVANE_API DUBool DUTextIsEmpty(DUText text);
 

@@ -580,21 +580,22 @@ DUText DUTextFromDDText(const char* bytes)
   return newText(guarded([&] { return decodePdfText(std::string_view(bytes, n)); }));
 }
 
-namespace {
-
-// The PDF text bytes of valid UTF-16 units, see DUTextGetDDTextCopy.
-char* pdfTextCopy(std::u16string_view units, int32_t* lengthOut)
+// Owned: free with DUfree. PDFDocEncoding when every character has a code
+// there, else FE FF + UTF-16BE; two zero bytes follow the counted bytes. An
+// empty text answers length 0. lengthOut may be null.
+char* DUTextGetDDTextCopy(DUText text, int32_t* lengthOut)
 {
+  _t_DUTextRec* t = textRecord(text);
   // Text that PDFDocEncoding holds is written straight into the answer:
   // large values are not held twice.
-  if (units.size() <= 0x7FFFFFF0u) {
-    auto* p = static_cast<char*>(DUmalloc(units.size() + 2));
+  if (t->units.size() <= 0x7FFFFFF0u) {
+    auto* p = static_cast<char*>(DUmalloc(t->units.size() + 2));
     if (!p)
       DURaise(DU_ERR_NO_MEMORY);
     size_t i = 0;
-    for (unsigned char b = 0; i < units.size() && unicodeToPdfDoc(units[i], &b); ++i)
+    for (unsigned char b = 0; i < t->units.size() && unicodeToPdfDoc(t->units[i], &b); ++i)
       p[i] = static_cast<char>(b);
-    if (i == units.size()) {
+    if (i == t->units.size()) {
       p[i] = p[i + 1] = 0;
       if (lengthOut)
         *lengthOut = static_cast<int32_t>(i);
@@ -602,43 +603,13 @@ char* pdfTextCopy(std::u16string_view units, int32_t* lengthOut)
     }
     DUfree(p);
   }
-  const std::string bytes = guarded([&] { return encodePdfText(units); });
+  const std::string bytes = guarded([&] { return encodePdfText(t->units); });
   if (bytes.size() > 0x7FFFFFF0u)
     DURaise(DU_ERR_NO_MEMORY);
   char* copy = mallocCopy(bytes, 2);
   if (lengthOut)
     *lengthOut = static_cast<int32_t>(bytes.size());
   return copy;
-}
-
-} // namespace
-
-// Owned: free with DUfree. PDFDocEncoding when every character has a code
-// there, else FE FF + UTF-16BE; two zero bytes follow the counted bytes. An
-// empty text answers length 0. lengthOut may be null.
-char* DUTextGetDDTextCopy(DUText text, int32_t* lengthOut)
-{
-  return pdfTextCopy(textRecord(text)->units, lengthOut);
-}
-
-// The same bytes as a text made from the units would give, without making
-// the text: trailing zero units and a leading BOM go, lone surrogates read
-// as U+FFFD.
-char* DUUnicodeGetDDTextCopy(const uint16_t* units, int32_t count, int32_t* lengthOut)
-{
-  if (count < 0 || (count > 0 && !units))
-    DURaise(DU_ERR_BAD_PARAMETER);
-  std::u16string_view view(reinterpret_cast<const char16_t*>(units), size_t(count));
-  while (!view.empty() && view.back() == 0)
-    view.remove_suffix(1);
-  if (!view.empty() && view.front() == 0xFEFF)
-    view.remove_prefix(1);
-  const bool valid =
-      std::none_of(view.begin(), view.end(), [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; });
-  if (valid)
-    return pdfTextCopy(view, lengthOut);
-  const std::u16string repaired = guarded([&] { return repairSurrogates(std::u16string(view)); });
-  return pdfTextCopy(repaired, lengthOut);
 }
 
 // Replaces dst's contents with src's.
