@@ -2,6 +2,7 @@
 // tab stops listening to the engine before it writes back and closes the
 // shown member, the navigator follows a tree loaded again, and a dedicated
 // navigation leaves the tab without an active document.
+#include "DVAPI/DVDocState.h"
 #include "Package/PackageDataNotify.h"
 #include "PortfolioTabFixture.h"
 #include "UIPortfolio/PortfolioAttachEntry.h"

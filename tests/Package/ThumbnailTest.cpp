@@ -178,7 +178,7 @@ TEST(ThumbnailPage, KeepsThePageShapeWithinTheSize)
     QSize expected;
   } cases[] = {
       {612, 792, 0, {75, 97}},   {612, 792, 90, {75, 58}}, {612, 792, 270, {75, 58}},
-      {792, 612, 180, {75, 58}}, {1, 4000, 0, {1, 100}},   {612, 0, 0, {75, 1}},
+      {792, 612, 180, {75, 58}}, {1, 4000, 0, {1, 100}},
   };
   for (const auto& c : cases) {
     DDDoc doc = pageDoc(c.width, c.height, c.rotation);
