@@ -100,6 +100,7 @@ public:
   void OnCurrentFolderChange() override { refill(); }
   void OnFolderItemsChanged(PackageNode*) override { refill(); }
   void OnSortTypeChange() override { refill(); }
+  void OnNodePropertyChanged(PackageNode*) override { refill(); }
 
 private:
   void refill()
@@ -190,6 +191,7 @@ public:
     nav_->UpdateMenu(menuType, menuFrom);
   }
   void onClose() override { nav_->onClose(); }
+  void OnNodePropertyChanged(PackageNode* node) override { nav_->OnNodePropertyChanged(node); }
 
 private:
   std::shared_ptr<ListNavigator> nav_;
