@@ -4,6 +4,7 @@
 // reopened.
 #include "AppDelegate.h"
 #include "Common/LocalizedString.h"
+#include "DVAPI/DVDocState.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
