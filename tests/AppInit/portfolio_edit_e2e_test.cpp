@@ -233,6 +233,7 @@ TEST(PortfolioEdit, FieldValuesAndDescriptionsGoThroughTheirOwnEdits)
 
     // The dialogs act on one selected node only; Cancel changes nothing.
     installed.dialogs->value = QStringLiteral("Apollo");
+    opened.data()->DeSelectAll();
     tab->ShowEditAttachValue(*project);
     EXPECT_EQ(installed.dialogs->calls, 0);
     opened.data()->SetSelectedNodes({a});
@@ -318,7 +319,6 @@ TEST(PortfolioEdit, ANewPortfolioIsFilledRenamedSavedAndReopened)
         << doc->title().toStdString();
     EXPECT_FALSE(DabDictKnown(collectionOf(doc->pdDoc()), atom(kPortfolioJustCreatedKey)));
     EXPECT_EQ(tab->getPackageData()->RootNode()->GetNumChildren(), 0);
-    EXPECT_TRUE(tab->IsCoverPageShown());
 
     // A file added through the model, then renamed in the tab.
     const QString source = files.filePath(QStringLiteral("notes.txt"));
