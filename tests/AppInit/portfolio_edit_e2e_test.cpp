@@ -3,12 +3,12 @@
 // new portfolio made from the File menu, filled, renamed, saved and
 // reopened.
 #include "AppDelegate.h"
+#include "AppInit/YSDocCommands.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVDocState.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
-#include "MenuCommand.h"
 #include "Package/PackageData.h"
 #include "Package/PackageHistory.h"
 #include "StartedApp.h"
@@ -309,7 +309,9 @@ TEST(PortfolioEdit, IndexDragsMoveAllOrNothingAndOnlyFromTheNavigator)
 TEST(PortfolioEdit, ANewPortfolioIsFilledRenamedSavedAndReopened)
 {
   runWithFrame([](viewer_test::ScriptedAlerts&, QTemporaryDir& files) {
-    started_app::runCommand("doNewPDFPortfolio:");
+    // What File > New Portfolio runs.
+    ASSERT_NE(YSDocCommands::newPortfolio(), nullptr);
+    started_app::settle();
     const QList<YSDoc*>& documents = YSDocumentController::shared().documents();
     ASSERT_FALSE(documents.isEmpty());
     YSDoc* doc = documents.last();
