@@ -30,6 +30,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth qpdf openssl locales
+  # small tools in scripts/ (the portfolio cover)
+  python3
   # cloud credentials in the desktop secret service
   qtkeychain-qt6-dev
 )

@@ -1,5 +1,6 @@
 #include "AppInit/AppPackage.h"
 
+#include "AppInit/YSDocCommands.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
 #include "BuildinPanel/Attachment/YSAttachItem.h"
 #include "CommandUI/YSCombineCommands.h"
@@ -16,9 +17,13 @@
 #include "Package/PackageAttachItems.h"
 #include "Package/PackageEnum.h"
 #include "Package/PackageExport.h"
+#include "Package/PackageHistory.h"
 #include "Package/PackageObj.h"
 #include "Package/PackageQuery.h"
 #include "UIPortfolio/PortfolioAttachEntry.h"
+#include "UIPortfolio/PortfolioCreate.h"
+#include "UIPortfolio/PortfolioTabs.h"
+#include "UIPortfolio/YSDocPortfolioViewController.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -83,7 +88,21 @@ std::vector<YSPortfolioMember> portfolioMembers(DVDoc portfolio)
   return members;
 }
 
+// After an undo or redo the portfolio's tab reads its tree again.
+void refreshPackageList(DVDoc handle)
+{
+  YSDoc* doc = YSDoc::fromDVDoc(handle);
+  YSDocPortfolioViewController* tab = doc ? PortfolioTabs::shared().tabOf(doc) : nullptr;
+  if (tab && tab->GetDocument() == doc)
+    tab->ReloadPackageItem();
+}
+
 } // namespace
+
+DUBool OVCreatePortfolioFromFiles(const DUPathName* paths, int32_t count, DUPathName target)
+{
+  return YuCreatePortfolioFromFiles(paths, count, target) ? 1 : 0;
+}
 
 DUBool DVDocIsInPackage(DVDoc doc)
 {
@@ -168,6 +187,9 @@ void AppInstallPackageProcs()
   };
   print.hasPDFMember = [](DDDoc doc) { return YuHasAttachPDFFile(doc); };
   YSSetPortfolioPrintProcs(print);
+  // New Portfolio asks for the marked kind, which the tab's first load drops.
+  YSDocCommands::setPortfolioMaker([](int32_t kind) { return YuCreatePortfolio(kind != 0); });
+  SetPackageListRefreshProc(&refreshPackageList);
 
   const struct {
     HFTServedTable table;
@@ -180,6 +202,7 @@ void AppInstallPackageProcs()
       {HFTServedTable::ZodeDiva, 1105,
        reinterpret_cast<void*>(&DVDocGetNthSelectedPackageItemPath)},
       {HFTServedTable::ZodeDiva, 1121, reinterpret_cast<void*>(&DVDocGetPackageDoc)},
+      {HFTServedTable::QuorelView, 26, reinterpret_cast<void*>(&OVCreatePortfolioFromFiles)},
       {HFTServedTable::QuorelView, 51, reinterpret_cast<void*>(&PDDocEnumAllPackageItem)},
   };
   for (const auto& e : entries)

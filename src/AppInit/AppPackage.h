@@ -11,6 +11,9 @@ struct _t_DVEmbedFilePath;
 
 void AppInstallPackageProcs();
 
+// Embeds the files in the portfolio at target, made when absent; 0 when
+// target is a file that is not a portfolio.
+DUBool OVCreatePortfolioFromFiles(const DUPathName* paths, int32_t count, DUPathName target);
 // Whether doc is a member shown inside a portfolio's tab; 0 for null.
 DUBool DVDocIsInPackage(DVDoc doc);
 // The active portfolio, else the active document itself.

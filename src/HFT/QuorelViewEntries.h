@@ -32,7 +32,7 @@
   B(23, OVDocInsertFile) \
   S(24, OVDocIsPDFA) \
   S(25, OVDocConvertToPDFA) \
-  P(26, OVCreatePortfolioFromFiles) \
+  S(26, OVCreatePortfolioFromFiles) \
   B(27, OVPageViewSnapRectAcrossEx) \
   B(28, OVPageViewDragRectAcrossEx) \
   B(29, OVOperNew) \

@@ -103,6 +103,7 @@ public:
   void OnCurrentFolderChange() override { refill(); }
   void OnFolderItemsChanged(PackageNode*) override { refill(); }
   void OnSortTypeChange() override { refill(); }
+  void OnNodePropertyChanged(PackageNode*) override { refill(); }
 
 private:
   void refill()
@@ -195,6 +196,7 @@ public:
   // The old tree went with its observers.
   void OnPackageDataChanged() override { nav_->attach(nav_); }
   void onClose() override { nav_->onClose(); }
+  void OnNodePropertyChanged(PackageNode* node) override { nav_->OnNodePropertyChanged(node); }
 
 private:
   std::shared_ptr<ListNavigator> nav_;

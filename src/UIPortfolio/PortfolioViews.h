@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class PackageData;
 class QSplitter;
@@ -30,6 +31,14 @@ public:
   virtual void OnValidateToolButton() {}
   // The schema's fields changed: columns and menus follow.
   virtual void OnPackageSchemaChanged() {}
+  // A node's name or description changed.
+  virtual void OnNodePropertyChanged(PackageNode* node) { (void)node; }
+  // One of a node's values changed; key: the field's key text.
+  virtual void OnAttachInfoChanged(PackageNode* node, const std::string& key)
+  {
+    (void)node;
+    (void)key;
+  }
   // The options menu of that kind and view is built again.
   virtual void UpdateMenu(int32_t menuType, int32_t menuFrom)
   {

@@ -10,7 +10,6 @@
 #include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAppDialogs.h"
-#include "DVAPI/ModalRunner.h"
 #include "DVAPI/YuFileDialog.h"
 #include "History/DVUndo.h"
 #include "PDF/DUOwned.h"
@@ -18,6 +17,7 @@
 #include "Package/PackageData.h"
 #include "Package/PackageHistory.h"
 #include "Package/PackageUtil.h"
+#include "UIPortfolio/PortfolioDialogs.h"
 #include "UIPortfolio/PortfolioDiskTarget.h"
 #include "UIPortfolio/PortfolioProgress.h"
 #include "UIPortfolio/PortfolioReplace.h"
@@ -28,7 +28,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 
 #include <memory>
 
@@ -83,17 +82,6 @@ void destroy(std::vector<CAttachItem*>* items)
   for (CAttachItem* item : *items)
     delete item;
   items->clear();
-}
-
-std::optional<QString> askFolderName(const QString& proposed)
-{
-  QInputDialog dialog;
-  dialog.setObjectName(QStringLiteral("NewFolderNameWindowController"));
-  dialog.setLabelText(LocalizedString::Lookup(QStringLiteral("IDS_PORTFOLIO_NEW_FOLDER_NAME")));
-  dialog.setTextValue(proposed);
-  if (DVRunModalDialog(dialog) != QDialog::Accepted)
-    return std::nullopt;
-  return dialog.textValue();
 }
 
 } // namespace
@@ -352,8 +340,9 @@ void YSDocPortfolioViewController::CreateFolder()
   const PackageNode::Ptr folder = mData_->GetCurrentFolder();
   if (!folder || folder->GetFolderID() == -1)
     return;
-  const std::optional<QString> name =
-      folderNameProc_ ? folderNameProc_(QString()) : askFolderName(QString());
+  const std::optional<QString> name = folderNameProc_
+                                          ? folderNameProc_(QString())
+                                          : GetPortfolioDialogs().askNewFolderName(QString());
   if (!name || name->isEmpty())
     return;
   const QByteArray utf8 = name->toUtf8();

@@ -66,10 +66,12 @@ bool YSDocPortfolioViewController::GetSortAscend()
 
 // Storing the order in the portfolio is left to the collection writer;
 // the tree follows at once either way.
-void YSDocPortfolioViewController::SetSort(const std::string& key, bool ascending, bool)
+void YSDocPortfolioViewController::SetSort(const std::string& key, bool ascending, bool write)
 {
   if (mData_)
     mData_->SetSort(key, ascending);
+  if (write)
+    UpdateSort(key, ascending);
 }
 
 void YSDocPortfolioViewController::ReloadNavSetting(bool reapply, bool open)

@@ -5,6 +5,7 @@
 #include "DVAPI/DVAlert.h"
 #include "Package/PackageData.h"
 #include "Package/PackageNameCheck.h"
+#include "UIPortfolio/PortfolioViews.h"
 
 #include <QFileInfo>
 
@@ -43,8 +44,8 @@ bool YSDocPortfolioViewController::EditNodeName(const PackageNode::Ptr& node,
   if (node->IsFolder()) {
     if (!node->SetName(utf8, doc))
       return false;
-    if (notify && mData_)
-      mData_->NotifyNodePropertyChanged(node.get());
+    if (notify && nav_)
+      nav_->OnNodePropertyChanged(node.get());
     return true;
   }
   const bool extensionChanged = QFileInfo(newName).suffix() != QFileInfo(node->GetName()).suffix();
@@ -62,8 +63,8 @@ bool YSDocPortfolioViewController::EditNodeName(const PackageNode::Ptr& node,
     ShowFolder(nullptr);
     OpenAttachment(node, false);
   }
-  if (notify && mData_)
-    mData_->NotifyNodePropertyChanged(node.get());
+  if (notify && nav_)
+    nav_->OnNodePropertyChanged(node.get());
   return true;
 }
 
@@ -73,7 +74,7 @@ bool YSDocPortfolioViewController::EditNodeDescription(const PackageNode::Ptr& n
   if (!node || !mDoc_)
     return false;
   node->SetDescription(description.toStdString(), mDoc_->getPDDoc());
-  if (notify && mData_)
-    mData_->NotifyNodePropertyChanged(node.get());
+  if (notify && nav_)
+    nav_->OnAttachInfoChanged(node.get(), "Description");
   return true;
 }

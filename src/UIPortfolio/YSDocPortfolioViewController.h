@@ -30,6 +30,7 @@
 class PackageData;
 class PortfolioProgress;
 class PortfolioNavigator;
+class QDropEvent;
 class PortfolioSplitDelegate;
 
 // Where members saved to disk went first in this run; later save dialogs
@@ -132,6 +133,35 @@ public:
   // same kind are refused with a note; false when nothing changed.
   bool EditNodeName(const PackageNode::Ptr& node, const QString& newName, bool notify);
   bool EditNodeDescription(const PackageNode::Ptr& node, const QString& description, bool notify);
+  bool EditNodeName(const NodePtr& node, const std::string& name, bool notify) override;
+  bool EditNodeDescription(const NodePtr& node, const std::string& text, bool notify) override;
+  QString GetFieldValue(const PackageNode::Ptr& node, const SCollectionField& field) const;
+  // Name and description go through their own edits; other fields re-sort.
+  bool SetFieldValue(const NodePtr& node, const SCollectionField& field, const std::string& value,
+                     bool notify) override;
+  // The dialogs act on exactly one selected node.
+  void ShowEditAttachValue(const SCollectionField& field) override;
+  void ShowFileProperties() override;
+  void ShowPortfolioProperties() override;
+  // The collection writers, keeping the parsed collection in step.
+  bool UpdateSort(const std::string& key, bool ascending);
+  bool UpdateInitialView(int32_t viewType, bool changed);
+  // No key bytes: no initial document.
+  bool UpdateDefaultDoc(const char* key, int32_t length);
+  bool UpdateSchema(const std::vector<SCollectionField>& fields,
+                    const std::optional<std::string>& sortKey, bool ascending) override;
+
+  // Moving nodes into another folder by an index drag of the navigator.
+  void ParseDragingItems(const QString& text, std::vector<NodePtr>& out) override;
+  // The target is a folder that is neither dragged nor already a parent.
+  bool ValidateDraging(const NodePtr& target, const QMimeData* drag) override;
+  // All or nothing: a name clash in the target moves none.
+  bool DoDragingDrop(const NodePtr& target, const QMimeData* drag) override;
+  // The navigator's drop: only drags it started itself are taken.
+  bool DropDragedItems(const NodePtr& target, const QDropEvent* event);
+  bool CanSetParent(const NodePtr& node, const NodePtr& target);
+  // The number moved; stops at the first that fails.
+  int SetParents(const std::vector<NodePtr>& nodes, const NodePtr& target);
 
   // Queries and navigation.
   YSFrameDocument* getActiveDoc() const override;

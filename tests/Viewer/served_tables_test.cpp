@@ -174,7 +174,6 @@ TEST_F(ServedTables, EachPlaceholderHasOneOwner)
   const Owner owners[] = {
       // clang-format off
       {"ZodeDiva", "S7", {{211, 212}, {224, 224}, {239, 239}, {259, 259}, {509, 510}, {543, 543}, {545, 545}, {551, 551}}},
-      {"QuorelView", "portfolio", {{26, 26}}},
       // clang-format on
   };
   const std::pair<const char*, std::span<const HFTEntryDef>> tables[] = {
@@ -222,7 +221,7 @@ TEST_F(ServedTables, StartUpInstallsTheEntriesOfTheLibrariesAbove)
       }
     }
   }
-  EXPECT_EQ(marked, 37u);
+  EXPECT_EQ(marked, 38u);
 
   HFT quorel = request("QuorelView", 1);
   ASSERT_NE(quorel, nullptr);
