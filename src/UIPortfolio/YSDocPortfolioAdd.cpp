@@ -220,7 +220,7 @@ bool YSDocPortfolioViewController::DoAddFiles(const DUPathName* paths, uint16_t 
       SetDefaultValueOfXY(doc, item->GetFilespecCosObject(), mPackageInfo_);
       const std::string& key = item->GetKey();
       if (mPackageInfo_.strKeyDefDoc.empty())
-        UpdateDefaultDoc(doc, mPackageInfo_, key.data(), int32_t(key.size()));
+        ::UpdateDefaultDoc(doc, mPackageInfo_, key.data(), int32_t(key.size()));
       if (wasOpened) {
         RemoveActiveView();
         OpenAttachment(node, false);

@@ -104,7 +104,7 @@ void YSDocPortfolioViewController::DeleteSelectedItems()
     const std::string& initial = mPackageInfo_.strKeyDefDoc;
     if (!initial.empty() && DabObjGetType(Wrapper_GetFSObjFromPDDoc(
                                 doc, initial.data(), int32_t(initial.size()))) == DAB_T_NULL)
-      UpdateDefaultDoc(doc, mPackageInfo_, nullptr, 0);
+      ::UpdateDefaultDoc(doc, mPackageInfo_, nullptr, 0);
     for (const PackageNode::Ptr& node : selected)
       folder->RemoveChild(node.get());
 
