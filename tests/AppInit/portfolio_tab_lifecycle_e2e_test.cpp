@@ -53,15 +53,25 @@ TEST(PortfolioTabLifecycle, ClosingStopsListeningBeforeTheEditedMemberIsWrittenB
       return tab->attachDoc();
     };
 
-    // While open, a member written back saves the portfolio, which rebuilds
-    // the tree.
+    // While open, a member written back goes into the open portfolio and
+    // is left there for the user to save; that save rebuilds the tree.
     YSDoc* shown = shownMember();
     ASSERT_NE(shown, nullptr);
     DDDocDeletePages(shown->pdDoc(), 2, 2, nullptr, nullptr);
+    ASSERT_TRUE(shown->isModified());
     tab->EnsureOpenedFileSaved();
     started_app::settle();
-    ASSERT_GT(counter->heard, 0) << "the write-back did not reach the tree";
+    EXPECT_EQ(counter->heard, 0) << "the write-back saved the open portfolio";
+    EXPECT_EQ(pagesOf(PortfolioMemberBytes(
+                          member(tab, QStringLiteral("a.pdf"))->GetAttach()->GetFilespecCosObject()),
+                      files),
+              2)
+        << "the write-back did not reach the portfolio";
+    DDDocSave(opened.doc->pdDoc(), DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+    started_app::settle();
+    ASSERT_GT(counter->heard, 0) << "the portfolio's save did not rebuild the tree";
     EXPECT_EQ(tab->getPackageData(), data);
+    EXPECT_EQ(tab->attachDoc(), shown);
 
     // Closing writes the edited member back without a rebuild under it, and
     // saves of the portfolio afterwards are no longer heard.
@@ -137,13 +147,24 @@ TEST(PortfolioTabLifecycle, DedicatedNavigationHasNoActiveDocumentWithAMemberBeh
     });
     YSDocPortfolioViewController* tab = opened.tab;
     ASSERT_NE(tab, nullptr);
-    ASSERT_TRUE(tab->OpenAttachment(member(tab, QStringLiteral("a.pdf")), false));
+    const PackageNode::Ptr a = member(tab, QStringLiteral("a.pdf"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(tab->OpenAttachment(a, false));
     YSDoc* shown = tab->attachDoc();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(tab->getActiveDoc(), shown);
     for (int32_t type : {3, 4}) {
+      // The dedicated navigation puts the folder view in the member's place.
       tab->SetSplitDirectionType(type);
-      EXPECT_EQ(tab->attachDoc(), shown) << type;
+      EXPECT_EQ(tab->attachDoc(), nullptr) << type;
+      EXPECT_EQ(tab->getActiveDoc(), nullptr) << type;
+      // A member loaded behind it, activated or not, is not the active
+      // document either, and the layout stays.
+      ASSERT_TRUE(tab->OpenAttachItem(a, false));
+      started_app::settle();
+      shown = tab->attachDoc();
+      ASSERT_NE(shown, nullptr) << type;
+      EXPECT_EQ(tab->GetSplitDirectionType(), type);
       EXPECT_EQ(tab->getActiveDoc(), nullptr) << type;
     }
     tab->SetSplitDirectionType(6);
