@@ -220,6 +220,10 @@ ESValue utf8Value(ESContext, const char* bytes, int64_t length)
     view.remove_suffix(1);
   if (view.substr(0, 3) == "\xEF\xBB\xBF")
     view.remove_prefix(3);
+  // A further mark is read by the engine's text route in its own way: that
+  // route answers for it.
+  if (view.substr(0, 3) == "\xEF\xBB\xBF")
+    return 0;
   QStringDecoder decoder(QStringDecoder::Utf8,
                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = decoder.decode(QByteArrayView(view.data(), qsizetype(view.size())));

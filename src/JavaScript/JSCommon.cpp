@@ -189,6 +189,24 @@ ESValue JSStringValue(ESContext cx, std::string_view utf8)
   return value;
 }
 
+namespace {
+
+// True when every surrogate in the units is half of a pair.
+bool wellFormedUtf16(const uint16_t* units, int32_t count)
+{
+  for (int32_t i = 0; i < count; ++i) {
+    const uint16_t u = units[i];
+    if (u < 0xD800 || u > 0xDFFF)
+      continue;
+    if (u > 0xDBFF || i + 1 >= count || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+      return false;
+    ++i;
+  }
+  return true;
+}
+
+} // namespace
+
 std::optional<JSPDFBytes> JSValueToPDFBytes(ESContext cx, ESValue value)
 {
   const ESHFTView* es = JSEngine();
@@ -197,7 +215,12 @@ std::optional<JSPDFBytes> JSValueToPDFBytes(ESContext cx, ESValue value)
   DUText text = nullptr;
   int32_t count = 0;
   // The script's characters in place, instead of a UTF-8 copy of them.
-  if (const uint16_t* units = es->valueToUnicode ? es->valueToUnicode(cx, value, &count) : nullptr)
+  const uint16_t* units = es->valueToUnicode ? es->valueToUnicode(cx, value, &count) : nullptr;
+  // Lone surrogates read differently through the engine's text: that route
+  // answers for them.
+  if (units && !wellFormedUtf16(units, count))
+    units = nullptr;
+  if (units)
     text = DUTextFromSizedUnicode(units, DU_UTF16HOST, count * 2);
   else if (es->valueToText)
     text = es->valueToText(cx, value);

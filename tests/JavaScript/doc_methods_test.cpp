@@ -443,8 +443,8 @@ TEST_F(DocMethods, ScrollMovesTheViewWhileDestinationsAndWebPagesFail)
   EXPECT_GT(DVPageViewGetFirstVisiblePageNum(view), 0);
 }
 
-// The selection a script makes belongs to the document: replaced by the
-// next one and released when the document closes.
+// The selection a script makes belongs to the document: released when the
+// next one replaces it and when the document closes.
 TEST_F(DocMethods, ASelectedWordGoesWithTheDocumentsSelection)
 {
   tessarin::test::makePdf(dir.filePath("words.pdf").toStdString(), 2);
@@ -454,8 +454,15 @@ TEST_F(DocMethods, ASelectedWordGoesWithTheDocumentsSelection)
   InitBuildinSelection();
   DVSelectionDocHost* previousHost = DVInstallSelectionDocHost(&YSDocHosts::shared());
   const int32_t before = DDTextSelectGetLiveCount();
-  EXPECT_EQ(run(pd, "this.selectPageNthWord(0, 0); this.selectPageNthWord(1, 0)"), "undefined");
-  EXPECT_EQ(DDTextSelectGetLiveCount(), before + 1);
+  const char* const twoWords = "this.selectPageNthWord(0, 0); this.selectPageNthWord(1, 0)";
+  EXPECT_EQ(run(pd, twoWords), "undefined");
+  // The document's selection, and what the view keeps of it to draw it.
+  const int32_t selected = DDTextSelectGetLiveCount();
+  EXPECT_GT(selected, before);
+  // Replaced selections are released: selecting again does not add any.
+  EXPECT_EQ(run(pd, twoWords), "undefined");
+  EXPECT_EQ(run(pd, twoWords), "undefined");
+  EXPECT_EQ(DDTextSelectGetLiveCount(), selected);
   EXPECT_TRUE(doc->close(true));
   EXPECT_EQ(DDTextSelectGetLiveCount(), before);
   DVInstallSelectionDocHost(previousHost);

@@ -8,6 +8,7 @@
 #include <folvane/errors.h>
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <cstring>
 #include <optional>
@@ -268,19 +269,23 @@ TEST_F(ScriptEngine, ValuesConvertBothWays)
 // between; they must read exactly as through one.
 TEST_F(ScriptEngine, TheBytePathReadsAsAnEngineTextWould)
 {
+  // A string value's characters exactly, as UTF-8: a reading through an
+  // engine text would itself drop a leading byte order mark.
   const auto textOf = [&](ESValue value) {
-    DUText text = es->valueToText(nullptr, value);
-    std::string out = text ? DUTextGetEncoded(text, DU_HOST_UTF8) : "<none>";
-    if (text)
-      DUTextDestroy(text);
-    return out;
+    int32_t count = 0;
+    const uint16_t* units = es->valueToUnicode(nullptr, value, &count);
+    if (!units)
+      return std::string("<none>");
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(units), count)
+        .toUtf8()
+        .toStdString();
   };
   // Script literals: PDFDocEncoding, wide text, a BOM, trailing zeros, a
   // lone surrogate, a surrogate pair, nothing.
   const char* const scripts[] = {"'plain'",          "'caf\\u00e9 \\u20ac'",
                                  "'\\u65e5\\u672c'", "'\\ufeffx'",
                                  "'ab\\0\\0'",       "'a\\ud800b'",
-                                 "'\\ud83d\\ude00'", "''",
+                                 "'\\ud83d\\ude00'", "'x\\udc00'", "''",
                                  "undefined",        "12.5"};
   for (const char* script : scripts) {
     ESValue value = 0;
@@ -298,15 +303,18 @@ TEST_F(ScriptEngine, TheBytePathReadsAsAnEngineTextWould)
         << script;
     DUfree(viaText);
   }
-  // UTF-8 bytes to a string: the engine drops trailing zeros and one BOM
-  // and replaces a cut sequence as a whole.
+  // UTF-8 bytes to a string: the engine drops trailing zeros and the leading
+  // BOMs (its text drops one, the script's reading of that text more) and
+  // replaces a cut sequence as a whole.
   const struct {
     std::string bytes;
     const char* read;
   } cases[] = {{"plain", "plain"},
                {"caf\xC3\xA9", "caf\xC3\xA9"},
                {std::string("ab\0\0", 4), "ab"},
-               {"\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},
+               {"\xEF\xBB\xBFx", "x"},
+               {"\xEF\xBB\xBF\xEF\xBB\xBFx", "x"},
+               {"\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBFx", "x"},
                {"a\xE2\x82z", "a\xEF\xBF\xBDz"},
                {"", ""}};
   for (const auto& c : cases) {
