@@ -177,8 +177,13 @@ TEST(ThumbnailPage, KeepsThePageShapeWithinTheSize)
     int16_t rotation;
     QSize expected;
   } cases[] = {
-      {612, 792, 0, {75, 97}},   {612, 792, 90, {75, 58}}, {612, 792, 270, {75, 58}},
-      {792, 612, 180, {75, 58}}, {1, 4000, 0, {1, 100}},
+      {612, 792, 0, {75, 97}},
+      {612, 792, 90, {75, 58}},
+      {612, 792, 270, {75, 58}},
+      {792, 612, 180, {75, 58}},
+      {1, 4000, 0, {1, 100}},
+      // A page with next to no height still gives a one-pixel row.
+      {4000, 1, 0, {75, 1}},
   };
   for (const auto& c : cases) {
     DDDoc doc = pageDoc(c.width, c.height, c.rotation);
