@@ -426,7 +426,9 @@ TEST_F(Exporting, EveryCommandReachesItsOwnHandler)
     const auto at = std::find_if(filters.begin(), filters.end(), [&](const YSConversionFilter& f) {
       return f.uniqueID == QLatin1String(format.id);
     });
-    EXPECT_EQ(gPreselected, int16_t(at - filters.begin()) + 1);
+    ASSERT_NE(at, filters.end());
+    // The panel counts its types from 1 with PDF first, the conversions after.
+    EXPECT_EQ(gPreselected, int16_t(at - filters.begin()) + 2);
     EXPECT_EQ(gProposedName, proposal);
     EXPECT_EQ(gSeen.calls, calls + 1);
     EXPECT_EQ(QFileInfo(gSeen.target).fileName(), proposal);

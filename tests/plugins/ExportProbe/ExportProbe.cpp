@@ -8,6 +8,7 @@
 #include "PluginTables.h"
 #include "ProbeMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -53,11 +54,33 @@ void recordWords(DDDoc copy)
                                                &count);
   size_t used = 0;
   for (int32_t i = 0; i < count && i < 2; ++i) {
-    char word[32] = {};
     DDWord nth = test_plugin::entry<DDWord (*)(DDWordFinder, int32_t)>(gModel, 134)(finder, i);
-    test_plugin::entry<void (*)(DDWord, char*, int32_t)>(gModel, 137)(nth, word, sizeof word);
-    used += size_t(std::snprintf(gState.lastWords + used, sizeof gState.lastWords - used, "%s%s",
-                                 i ? " " : "", word));
+    // The engine answers the word's text as UTF-16BE without a terminator;
+    // the zero unit left after it ends the word.
+    unsigned char units[62] = {};
+    test_plugin::entry<void (*)(DDWord, char*, int32_t)>(gModel, 137)(
+        nth, reinterpret_cast<char*>(units), int32_t(sizeof units - 2));
+    char word[96] = {};
+    size_t length = 0;
+    for (size_t at = 0; at + 1 < sizeof units; at += 2) {
+      const unsigned unit = (unsigned(units[at]) << 8) | units[at + 1];
+      if (unit == 0)
+        break;
+      // UTF-8 of the unit (a word of the fixtures stays in the BMP).
+      if (unit < 0x80) {
+        word[length++] = char(unit);
+      } else if (unit < 0x800) {
+        word[length++] = char(0xC0 | (unit >> 6));
+        word[length++] = char(0x80 | (unit & 0x3F));
+      } else {
+        word[length++] = char(0xE0 | (unit >> 12));
+        word[length++] = char(0x80 | ((unit >> 6) & 0x3F));
+        word[length++] = char(0x80 | (unit & 0x3F));
+      }
+    }
+    const int wrote = std::snprintf(gState.lastWords + used, sizeof gState.lastWords - used,
+                                    "%s%s", i ? " " : "", word);
+    used = std::min(used + size_t(wrote > 0 ? wrote : 0), sizeof gState.lastWords - 1);
   }
   test_plugin::entry<void (*)(DDWordFinder, int32_t)>(gModel, 133)(finder, 0);
   test_plugin::entry<void (*)(DDWordFinder)>(gModel, 130)(finder);
