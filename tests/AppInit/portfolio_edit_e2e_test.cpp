@@ -8,6 +8,7 @@
 #include "Fixtures.h"
 #include "MenuCommand.h"
 #include "Package/PackageData.h"
+#include "PortfolioTabFixture.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIPortfolio/PortfolioTabs.h"
@@ -62,72 +63,62 @@ YSDoc* openFixture(const QTemporaryDir& files)
   return started_app::openDocument(path);
 }
 
-template <class Body> void runWithFrame(Body body)
-{
-  started_app::run([&] {
-    viewer_test::ScriptedAlerts alerts;
-    AppDelegate delegate;
-    QTemporaryDir files;
-    started_app::showFrame(delegate);
-    body(alerts, files);
-  });
-}
-
 } // namespace
 
 TEST(PortfolioEdit, AddDeleteUndoAndSaveAllGiveTheExpectedFolder)
 {
-  runWithFrame([](viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files) {
-    YSDoc* doc = openFixture(files);
-    ASSERT_NE(doc, nullptr);
-    YSDocPortfolioViewController* tab = PortfolioTabs::shared().tabOf(doc);
-    ASSERT_NE(tab, nullptr);
-    PackageData* data = tab->getPackageData();
+  portfolio_tab::runWithFrame(
+      [](viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files, YSFrameController*) {
+        YSDoc* doc = openFixture(files);
+        ASSERT_NE(doc, nullptr);
+        YSDocPortfolioViewController* tab = PortfolioTabs::shared().tabOf(doc);
+        ASSERT_NE(tab, nullptr);
+        PackageData* data = tab->getPackageData();
 
-    // Two files chosen in the open panel.
-    tessarin::test::ScriptedModalRunner runner;
-    test_panels::gChosenPaths = {writeFile(files, QStringLiteral("in/one.txt"), "1"),
-                                 writeFile(files, QStringLiteral("in/two.txt"), "2")};
-    DVSetFilePanelFactories(&test_panels::choosingOpenPanel, nullptr);
-    runner.steps.push_back({QStringLiteral("openPanel"), nullptr, QDialog::Accepted});
-    tab->AddFiles(nullptr);
-    DVSetFilePanelFactories(nullptr, nullptr);
-    const PackageNode::Ptr one =
-        data->RootNode()->FindChildByName(QStringLiteral("one.txt"), false);
-    ASSERT_NE(one, nullptr);
-    ASSERT_NE(data->RootNode()->FindChildByName(QStringLiteral("two.txt"), false), nullptr);
+        // Two files chosen in the open panel.
+        tessarin::test::ScriptedModalRunner runner;
+        test_panels::gChosenPaths = {writeFile(files, QStringLiteral("in/one.txt"), "1"),
+                                     writeFile(files, QStringLiteral("in/two.txt"), "2")};
+        DVSetFilePanelFactories(&test_panels::choosingOpenPanel, nullptr);
+        runner.steps.push_back({QStringLiteral("openPanel"), nullptr, QDialog::Accepted});
+        tab->AddFiles(nullptr);
+        DVSetFilePanelFactories(nullptr, nullptr);
+        const PackageNode::Ptr one =
+            data->RootNode()->FindChildByName(QStringLiteral("one.txt"), false);
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(data->RootNode()->FindChildByName(QStringLiteral("two.txt"), false), nullptr);
 
-    // Deleting the opened member shows the cover.
-    tab->OpenAttachment(one, false);
-    ASSERT_EQ(data->GetCurrentOpenedNode(), one);
-    data->SetSelectedNodes({one});
-    alerts.answers = {kYes};
-    tab->DeleteSelectedItems();
-    started_app::settle();
-    EXPECT_EQ(data->RootNode()->FindChildByName(QStringLiteral("one.txt"), false), nullptr);
-    EXPECT_TRUE(tab->IsCoverPageShown());
-    EXPECT_EQ(data->GetCurrentOpenedNode(), nullptr);
+        // Deleting the opened member shows the cover.
+        tab->OpenAttachment(one, false);
+        ASSERT_EQ(data->GetCurrentOpenedNode(), one);
+        data->SetSelectedNodes({one});
+        alerts.answers = {kYes};
+        tab->DeleteSelectedItems();
+        started_app::settle();
+        EXPECT_EQ(data->RootNode()->FindChildByName(QStringLiteral("one.txt"), false), nullptr);
+        EXPECT_TRUE(tab->IsCoverPageShown());
+        EXPECT_EQ(data->GetCurrentOpenedNode(), nullptr);
 
-    started_app::runCommand("Undo");
-    // The tab is rebuilt from the document once the change is saved or the
-    // list is refreshed.
-    tab->ReloadPackageItem();
-    ASSERT_NE(data->RootNode()->FindChildByName(QStringLiteral("one.txt"), false), nullptr);
+        started_app::runCommand("Undo");
+        // The tab is rebuilt from the document once the change is saved or the
+        // list is refreshed.
+        tab->ReloadPackageItem();
+        ASSERT_NE(data->RootNode()->FindChildByName(QStringLiteral("one.txt"), false), nullptr);
 
-    const QString out = files.filePath(QStringLiteral("out"));
-    QDir().mkpath(out);
-    runner.steps.push_back({QStringLiteral("QFileDialog"),
-                            [&](QDialog& d) {
-                              auto& panel = static_cast<QFileDialog&>(d);
-                              panel.setDirectory(out);
-                              panel.selectFile(out);
-                            },
-                            QDialog::Accepted});
-    tab->SelectAll();
-    tab->SaveSelectedItems();
-    EXPECT_EQ(tessarin::test::folderTreeOf(out),
-              (QStringList{"F/", "F/f.txt=f", "old.txt=old", "one.txt=1", "two.txt=2"}));
-    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
-    started_app::settle();
-  });
+        const QString out = files.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        runner.steps.push_back({QStringLiteral("QFileDialog"),
+                                [&](QDialog& d) {
+                                  auto& panel = static_cast<QFileDialog&>(d);
+                                  panel.setDirectory(out);
+                                  panel.selectFile(out);
+                                },
+                                QDialog::Accepted});
+        tab->SelectAll();
+        tab->SaveSelectedItems();
+        EXPECT_EQ(tessarin::test::folderTreeOf(out),
+                  (QStringList{"F/", "F/f.txt=f", "old.txt=old", "one.txt=1", "two.txt=2"}));
+        EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
+        started_app::settle();
+      });
 }

@@ -11,6 +11,7 @@
 #include "Fixtures.h"
 #include "Package/PackageData.h"
 #include "Package/PackageHistory.h"
+#include "PortfolioTabFixture.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIPortfolio/PortfolioCreate.h"
@@ -116,17 +117,6 @@ Opened openPortfolio(const QTemporaryDir& files, const std::function<void(Portfo
   return out;
 }
 
-template <class Body> void runWithFrame(Body body)
-{
-  started_app::run([&] {
-    viewer_test::ScriptedAlerts alerts;
-    AppDelegate delegate;
-    QTemporaryDir files;
-    started_app::showFrame(delegate);
-    body(alerts, files);
-  });
-}
-
 QMimeData* indexDrag(const Opened& opened, std::initializer_list<const char*> names)
 {
   QStringList lines;
@@ -148,111 +138,114 @@ bool acceptAnySource(const QDropEvent*, const QWidget*)
 
 TEST(PortfolioEdit, PropertiesWriteOnlyOnOKAndKeepTheCollectionInStep)
 {
-  runWithFrame([](viewer_test::ScriptedAlerts&, QTemporaryDir& files) {
-    InstalledDialogs installed;
-    const Opened opened = openPortfolio(files, [](PortfolioFixture& fx) {
-      fx.addMember(0, "a.pdf");
-      fx.addMember(0, "b.pdf");
-      DabDictPut(fx.collection(), atom("View"), DabNewName(fx.dab(), false, atom("D")));
-      DabDictPut(fx.collection(), atom("Split"), DabNewName(fx.dab(), false, atom("H")));
-    });
-    ASSERT_NE(opened.tab, nullptr);
-    YSDocPortfolioViewController* tab = opened.tab;
-    const DabObj collection = collectionOf(opened.pd());
+  portfolio_tab::runWithFrame(
+      [](viewer_test::ScriptedAlerts&, QTemporaryDir& files, YSFrameController*) {
+        InstalledDialogs installed;
+        const Opened opened = openPortfolio(files, [](PortfolioFixture& fx) {
+          fx.addMember(0, "a.pdf");
+          fx.addMember(0, "b.pdf");
+          DabDictPut(fx.collection(), atom("View"), DabNewName(fx.dab(), false, atom("D")));
+          DabDictPut(fx.collection(), atom("Split"), DabNewName(fx.dab(), false, atom("H")));
+        });
+        ASSERT_NE(opened.tab, nullptr);
+        YSDocPortfolioViewController* tab = opened.tab;
+        const DabObj collection = collectionOf(opened.pd());
 
-    // Cancel: nothing is written.
-    const uint64_t edits = DDDocGetEditCount(opened.pd());
-    tab->ShowPortfolioProperties();
-    EXPECT_EQ(installed.dialogs->stateGiven, 5) << "nothing selected, no initial document";
-    EXPECT_EQ(DDDocGetEditCount(opened.pd()), edits);
-    EXPECT_TRUE(DabDictKnown(collection, atom("Split")));
+        // Cancel: nothing is written.
+        const uint64_t edits = DDDocGetEditCount(opened.pd());
+        tab->ShowPortfolioProperties();
+        EXPECT_EQ(installed.dialogs->stateGiven, 5) << "nothing selected, no initial document";
+        EXPECT_EQ(DDDocGetEditCount(opened.pd()), edits);
+        EXPECT_TRUE(DabDictKnown(collection, atom("Split")));
 
-    // OK: descending by the first field, tiles, the selected member first.
-    const PackageNode::Ptr a = opened.node("a.pdf");
-    opened.data()->SetSelectedNodes({a});
-    PortfolioProperties answer;
-    answer.fields = tab->getPackageInfo()->schema;
-    answer.sortByFieldIndex = 0;
-    answer.sortAscending = false;
-    answer.initialView = YSDocPortfolioViewController::kInitialTiles;
-    answer.initialViewChanged = true;
-    answer.asDefaultDoc = 3;
-    installed.dialogs->properties = answer;
-    tab->ShowPortfolioProperties();
-    EXPECT_EQ(installed.dialogs->stateGiven, 2) << "one member, not the initial document";
-    const std::string sortKey = answer.fields[0].strKey;
-    const DabObj sort = DabDictGet(collection, atom("Sort"));
-    EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(sort, atom("S")))), sortKey.c_str());
-    ASSERT_TRUE(DabDictKnown(sort, atom("A")));
-    EXPECT_FALSE(DabBooleanValue(DabDictGet(sort, atom("A"))));
-    EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(collection, atom("View")))), "T");
-    EXPECT_FALSE(DabDictKnown(collection, atom("Split")));
-    EXPECT_EQ(tab->getPackageInfo()->strKeyDefDoc, a->GetAttach()->GetKey());
-    EXPECT_EQ(tab->initialViewType(), YSDocPortfolioViewController::kInitialTiles);
-    EXPECT_EQ(tab->GetSortType(), sortKey);
-    EXPECT_FALSE(tab->GetSortAscend());
+        // OK: descending by the first field, tiles, the selected member first.
+        const PackageNode::Ptr a = opened.node("a.pdf");
+        opened.data()->SetSelectedNodes({a});
+        PortfolioProperties answer;
+        answer.fields = tab->getPackageInfo()->schema;
+        answer.sortByFieldIndex = 0;
+        answer.sortAscending = false;
+        answer.initialView = YSDocPortfolioViewController::kInitialTiles;
+        answer.initialViewChanged = true;
+        answer.asDefaultDoc = 3;
+        installed.dialogs->properties = answer;
+        tab->ShowPortfolioProperties();
+        EXPECT_EQ(installed.dialogs->stateGiven, 2) << "one member, not the initial document";
+        const std::string sortKey = answer.fields[0].strKey;
+        const DabObj sort = DabDictGet(collection, atom("Sort"));
+        EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(sort, atom("S")))), sortKey.c_str());
+        ASSERT_TRUE(DabDictKnown(sort, atom("A")));
+        EXPECT_FALSE(DabBooleanValue(DabDictGet(sort, atom("A"))));
+        EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(collection, atom("View")))), "T");
+        EXPECT_FALSE(DabDictKnown(collection, atom("Split")));
+        EXPECT_EQ(tab->getPackageInfo()->strKeyDefDoc, a->GetAttach()->GetKey());
+        EXPECT_EQ(tab->initialViewType(), YSDocPortfolioViewController::kInitialTiles);
+        EXPECT_EQ(tab->GetSortType(), sortKey);
+        EXPECT_FALSE(tab->GetSortAscend());
 
-    // The navigator's re-sort writes /Sort too; ascending leaves /A out.
-    static_cast<PortfolioCmdDelegate*>(tab)->SetSort(sortKey, true, true);
-    EXPECT_FALSE(DabDictKnown(DabDictGet(collection, atom("Sort")), atom("A")));
+        // The navigator's re-sort writes /Sort too; ascending leaves /A out.
+        static_cast<PortfolioCmdDelegate*>(tab)->SetSort(sortKey, true, true);
+        EXPECT_FALSE(DabDictKnown(DabDictGet(collection, atom("Sort")), atom("A")));
 
-    // Taking the tick away drops the initial document.
-    answer.asDefaultDoc = 2;
-    answer.initialViewChanged = false;
-    installed.dialogs->properties = answer;
-    tab->ShowPortfolioProperties();
-    EXPECT_EQ(installed.dialogs->stateGiven, 3);
-    EXPECT_FALSE(DabDictKnown(collection, atom("D")));
-    EXPECT_TRUE(tab->getPackageInfo()->strKeyDefDoc.empty());
-    EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
-  });
+        // Taking the tick away drops the initial document.
+        answer.asDefaultDoc = 2;
+        answer.initialViewChanged = false;
+        installed.dialogs->properties = answer;
+        tab->ShowPortfolioProperties();
+        EXPECT_EQ(installed.dialogs->stateGiven, 3);
+        EXPECT_FALSE(DabDictKnown(collection, atom("D")));
+        EXPECT_TRUE(tab->getPackageInfo()->strKeyDefDoc.empty());
+        EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
+      });
 }
 
 TEST(PortfolioEdit, FieldValuesAndDescriptionsGoThroughTheirOwnEdits)
 {
-  runWithFrame([](viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files) {
-    InstalledDialogs installed;
-    const Opened opened = openPortfolio(files, [](PortfolioFixture& fx) {
-      fx.addField("Project", "S", "Project", 7);
-      fx.addMember(0, "a.pdf", "old");
-      fx.addMember(0, "b.pdf");
-    });
-    ASSERT_NE(opened.tab, nullptr);
-    YSDocPortfolioViewController* tab = opened.tab;
-    const SPackageInfo& info = *tab->getPackageInfo();
-    const SCollectionField* project = info.GetFieldByIdentifier("Project");
-    const SCollectionField* description = info.GetFieldByIdentifier("Description");
-    const SCollectionField* name = info.GetFieldByIdentifier("Name");
-    ASSERT_TRUE(project && description && name);
-    const PackageNode::Ptr a = opened.node("a.pdf");
+  portfolio_tab::runWithFrame(
+      [](viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files, YSFrameController*) {
+        InstalledDialogs installed;
+        const Opened opened = openPortfolio(files, [](PortfolioFixture& fx) {
+          fx.addField("Project", "S", "Project", 7);
+          fx.addMember(0, "a.pdf", "old");
+          fx.addMember(0, "b.pdf");
+        });
+        ASSERT_NE(opened.tab, nullptr);
+        YSDocPortfolioViewController* tab = opened.tab;
+        const SPackageInfo& info = *tab->getPackageInfo();
+        const SCollectionField* project = info.GetFieldByIdentifier("Project");
+        const SCollectionField* description = info.GetFieldByIdentifier("Description");
+        const SCollectionField* name = info.GetFieldByIdentifier("Name");
+        ASSERT_TRUE(project && description && name);
+        const PackageNode::Ptr a = opened.node("a.pdf");
 
-    EXPECT_TRUE(tab->SetFieldValue(a, *description, "by field", true));
-    EXPECT_EQ(a->GetDescription(), QStringLiteral("by field"));
-    EXPECT_FALSE(tab->SetFieldValue(a, *name, "b.pdf", true)) << "a sibling's name";
-    EXPECT_EQ(alerts.shown.size(), 1u);
+        EXPECT_TRUE(tab->SetFieldValue(a, *description, "by field", true));
+        EXPECT_EQ(a->GetDescription(), QStringLiteral("by field"));
+        EXPECT_FALSE(tab->SetFieldValue(a, *name, "b.pdf", true)) << "a sibling's name";
+        EXPECT_EQ(alerts.shown.size(), 1u);
 
-    // The dialogs act on one selected node only; Cancel changes nothing.
-    installed.dialogs->value = QStringLiteral("Apollo");
-    opened.data()->DeSelectAll();
-    tab->ShowEditAttachValue(*project);
-    EXPECT_EQ(installed.dialogs->calls, 0);
-    opened.data()->SetSelectedNodes({a});
-    tab->ShowEditAttachValue(*project);
-    EXPECT_EQ(tab->GetFieldValue(a, *project), QStringLiteral("Apollo"));
-    installed.dialogs->description = std::nullopt;
-    tab->ShowFileProperties();
-    EXPECT_EQ(a->GetDescription(), QStringLiteral("by field"));
-    installed.dialogs->description = QStringLiteral("from the dialog");
-    tab->ShowFileProperties();
-    EXPECT_EQ(a->GetDescription(), QStringLiteral("from the dialog"));
-    EXPECT_EQ(installed.dialogs->calls, 3);
-    EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
-  });
+        // The dialogs act on one selected node only; Cancel changes nothing.
+        installed.dialogs->value = QStringLiteral("Apollo");
+        opened.data()->DeSelectAll();
+        tab->ShowEditAttachValue(*project);
+        EXPECT_EQ(installed.dialogs->calls, 0);
+        opened.data()->SetSelectedNodes({a});
+        tab->ShowEditAttachValue(*project);
+        EXPECT_EQ(tab->GetFieldValue(a, *project), QStringLiteral("Apollo"));
+        installed.dialogs->description = std::nullopt;
+        tab->ShowFileProperties();
+        EXPECT_EQ(a->GetDescription(), QStringLiteral("by field"));
+        installed.dialogs->description = QStringLiteral("from the dialog");
+        tab->ShowFileProperties();
+        EXPECT_EQ(a->GetDescription(), QStringLiteral("from the dialog"));
+        EXPECT_EQ(installed.dialogs->calls, 3);
+        EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
+      });
 }
 
 TEST(PortfolioEdit, IndexDragsMoveAllOrNothingAndOnlyFromTheNavigator)
 {
-  runWithFrame([](viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files) {
+  portfolio_tab::runWithFrame([](viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                                 YSFrameController*) {
     const Opened opened = openPortfolio(files, [](PortfolioFixture& fx) {
       fx.addFolder(fx.root(2), 1, "F");
       fx.addMember(1, "a.pdf");
@@ -308,7 +301,8 @@ TEST(PortfolioEdit, IndexDragsMoveAllOrNothingAndOnlyFromTheNavigator)
 
 TEST(PortfolioEdit, ANewPortfolioIsFilledRenamedSavedAndReopened)
 {
-  runWithFrame([](viewer_test::ScriptedAlerts&, QTemporaryDir& files) {
+  portfolio_tab::runWithFrame([](viewer_test::ScriptedAlerts&, QTemporaryDir& files,
+                                 YSFrameController*) {
     // What File > New Portfolio runs.
     ASSERT_NE(YSDocCommands::newPortfolio(), nullptr);
     started_app::settle();
