@@ -13,7 +13,6 @@
 #include "DVAPI/YuFileDialog.h"
 #include "History/DVUndo.h"
 #include "PDF/DUOwned.h"
-#include "Package/PackageCollectionWrite.h"
 #include "Package/PackageData.h"
 #include "Package/PackageHistory.h"
 #include "Package/PackageUtil.h"
@@ -220,7 +219,7 @@ bool YSDocPortfolioViewController::DoAddFiles(const DUPathName* paths, uint16_t 
       SetDefaultValueOfXY(doc, item->GetFilespecCosObject(), mPackageInfo_);
       const std::string& key = item->GetKey();
       if (mPackageInfo_.strKeyDefDoc.empty())
-        ::UpdateDefaultDoc(doc, mPackageInfo_, key.data(), int32_t(key.size()));
+        UpdateDefaultDoc(key.data(), int32_t(key.size()));
       if (wasOpened) {
         RemoveActiveView();
         OpenAttachment(node, false);

@@ -9,7 +9,6 @@
 #include "DVAPI/DVDocMisc.h"
 #include "DVAPI/DVDocPerm.h"
 #include "History/DVUndo.h"
-#include "Package/PackageCollectionWrite.h"
 #include "Package/PackageData.h"
 #include "Package/PackageHistory.h"
 #include "Package/PackageUtil.h"
@@ -104,7 +103,7 @@ void YSDocPortfolioViewController::DeleteSelectedItems()
     const std::string& initial = mPackageInfo_.strKeyDefDoc;
     if (!initial.empty() && DabObjGetType(Wrapper_GetFSObjFromPDDoc(
                                 doc, initial.data(), int32_t(initial.size()))) == DAB_T_NULL)
-      ::UpdateDefaultDoc(doc, mPackageInfo_, nullptr, 0);
+      UpdateDefaultDoc(nullptr, 0);
     for (const PackageNode::Ptr& node : selected)
       folder->RemoveChild(node.get());
 
