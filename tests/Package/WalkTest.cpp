@@ -2,6 +2,7 @@
 // annotation members and crafted loops or deep chains.
 #include "Package/CAttachItem.h"
 #include "Package/PackageEnum.h"
+#include "Package/PackageKeys.h"
 #include "PackageTestEnv.h"
 
 #include <memory>
@@ -144,13 +145,16 @@ TEST_F(Walks, LoopsAndDeepChainsEndTheWalk)
   const DabObj b = fx().addFolder(root, 2, "B");
   DabDictPut(b, PortfolioFixture::atom("Next"), a);
   DabDictPut(a, PortfolioFixture::atom("Child"), root);
+  // Deeper than the walk goes; each level is a new indirect object, which
+  // grows the engine's object table one entry at a time.
+  const int depth = package::kMaxFolderDepth + 1000;
   DabObj deepest = b;
-  for (int i = 0; i < 100000; ++i)
+  for (int i = 0; i < depth; ++i)
     deepest = fx().addFolder(deepest, 100 + i, "deep");
   Seen seen;
   EnumAllFolder(doc(), collectFolder, &seen);
   ASSERT_GE(seen.size(), 2u);
   EXPECT_EQ(seen[0].first, "A");
   EXPECT_EQ(seen[1].first, "B");
-  EXPECT_LT(seen.size(), 100002u);
+  EXPECT_LT(seen.size(), size_t(depth) + 2);
 }
