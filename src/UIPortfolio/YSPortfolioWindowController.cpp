@@ -394,8 +394,14 @@ void YSPortfolioWindowController::OnClickDelete()
   if (row < 0 || !m_schema[size_t(row)].bRemovable)
     return;
   const int item = sortbyValue->findData(keyOf(m_schema[size_t(row)]));
-  if (item >= 0)
+  if (item >= 0) {
+    // The pop-up would move the choice to a neighbour; a deleted sort field
+    // leaves no sort chosen instead.
+    const bool chosen = item == sortbyValue->currentIndex();
     sortbyValue->removeItem(item);
+    if (chosen)
+      sortbyValue->setCurrentIndex(-1);
+  }
   m_schema.erase(m_schema.begin() + row);
   reloadFieldList();
   if (!m_schema.empty())

@@ -239,6 +239,11 @@ TEST(PortfolioPropertiesDialog, TheSortChoiceMapsToAFieldByKey)
   ASSERT_EQ(sortBy->count(), 2);
   EXPECT_EQ(sortBy->itemData(1).toString(), QStringLiteral("B"));
   EXPECT_EQ(dialog.getSortByFieldIndex(), 0);
+  // Deleting the sort field itself leaves no sort chosen.
+  selectRow(dialog, 0);
+  dialog.OnClickDelete();
+  EXPECT_EQ(dialog.getSortByFieldIndex(), -1);
+  EXPECT_EQ(sortBy->currentIndex(), -1);
 }
 
 TEST(PortfolioPropertiesDialog, AnAddedColumnIsAppendedSelectedAndSortable)
