@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -326,8 +327,13 @@ TEST(PortfolioPropertiesDialog, WithoutTheRightToEditOnlyCancelIsLeft)
     EXPECT_FALSE(child<QWidget>(dialog, name)->isEnabled()) << name;
   EXPECT_TRUE(buttonOf(dialog, "btnCancel")->isEnabled());
   ScriptedModalRunner runner;
+  // Return finds OK disabled; Escape still cancels.
   runner.steps.push_back({QStringLiteral("YSPortfolioWindowController"), [](QDialog& d) {
-                            d.findChild<QAbstractButton*>(QStringLiteral("btnCancel"))->click();
+                            QWidget* focused = d.focusWidget() ? d.focusWidget() : &d;
+                            QTest::keyClick(focused, Qt::Key_Return);
+                            EXPECT_TRUE(d.isVisible());
+                            QTest::keyClick(focused, Qt::Key_Escape);
+                            EXPECT_FALSE(d.isVisible());
                           }});
   EXPECT_EQ(dialog.runModal(), 0);
 }
