@@ -3,19 +3,15 @@
 #include "Common/LocalizedString.h"
 #include "DVAPI/ModalRunner.h"
 #include "Package/PortfolioCmdDelegate.h"
+#include "UIPortfolio/EditFieldValueWindowController.h"
+#include "UIPortfolio/NewFolderNameWindowController.h"
+#include "UIPortfolio/YSPortfolioWindowController.h"
 
-#include <folvane/du.h>
-
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -34,34 +30,15 @@ QDialogButtonBox* okCancel(QDialog& dialog)
   return buttons;
 }
 
-std::optional<QString> askLine(const char* name, const QString& title, const QString& label,
-                               const QString& value)
-{
-  QInputDialog dialog;
-  dialog.setObjectName(QString::fromLatin1(name));
-  dialog.setWindowTitle(title);
-  dialog.setLabelText(label);
-  dialog.setTextValue(value);
-  if (DVRunModalDialog(dialog) != QDialog::Accepted)
-    return std::nullopt;
-  return dialog.textValue();
-}
-
-int32_t initialViewOf(const SPackageInfo& info)
-{
-  static const char* const kViews[] = {"D", "T", "H", "C"};
-  for (int32_t i = 0; i < 4; ++i)
-    if (info.defView == DUAtomFromString(kViews[i]))
-      return i;
-  return 0;
-}
-
-// The plain dialogs: small forms until fuller windows are installed.
+// The product's dialogs; a test's scripted answers may stand in for them.
 class PlainPortfolioDialogs final : public PortfolioDialogs {
 public:
   std::optional<QString> editFieldValue(const QString& fieldTitle, const QString& value) override
   {
-    return askLine("PortfolioFieldValue", fieldTitle, fieldTitle, value);
+    EditFieldValueWindowController dialog(fieldTitle, value);
+    if (dialog.runModal() != 1)
+      return std::nullopt;
+    return dialog.getValue();
   }
 
   std::optional<QString> showFileInfo(const PackageNode::Ptr& node, bool editable) override
@@ -85,73 +62,28 @@ public:
     return description->toPlainText();
   }
 
-  std::optional<PortfolioProperties> editPortfolioProperties(DDDoc, PortfolioCmdDelegate* tab,
+  std::optional<PortfolioProperties> editPortfolioProperties(DDDoc doc, PortfolioCmdDelegate* tab,
                                                              int32_t state) override
   {
-    const SPackageInfo* info = tab ? tab->getPackageInfo() : nullptr;
-    if (!info)
+    YSPortfolioWindowController dialog(doc, tab, uint32_t(state));
+    if (dialog.runModal() != 1)
       return std::nullopt;
     PortfolioProperties out;
-    out.fields = info->schema;
-    out.asDefaultDoc = state;
-    const int32_t initialView = initialViewOf(*info);
-
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("PortfolioProperties"));
-    dialog.setWindowTitle(text("portfolio_properties_title"));
-    auto* form = new QFormLayout(&dialog);
-    auto* view = new QComboBox(&dialog);
-    view->setObjectName(QStringLiteral("initialView"));
-    for (const char* key : {"portfolio_view_details", "portfolio_view_tiles",
-                            "portfolio_view_hidden", "portfolio_view_custom"})
-      view->addItem(text(key));
-    view->setCurrentIndex(initialView);
-    form->addRow(text("portfolio_properties_initial_view"), view);
-
-    auto* sortBy = new QComboBox(&dialog);
-    sortBy->setObjectName(QStringLiteral("sortBy"));
-    sortBy->addItem(text("portfolio_properties_sort_none"));
-    const std::string sortKey = tab->GetSortType();
-    for (size_t i = 0; i < out.fields.size(); ++i) {
-      sortBy->addItem(QString::fromStdString(out.fields[i].strName));
-      if (!sortKey.empty() && out.fields[i].strKey == sortKey)
-        sortBy->setCurrentIndex(int(i) + 1);
-    }
-    form->addRow(text("portfolio_properties_sort_by"), sortBy);
-    auto* descending = new QCheckBox(text("portfolio_properties_descending"), &dialog);
-    descending->setObjectName(QStringLiteral("descending"));
-    descending->setChecked(!tab->GetSortAscend());
-    form->addRow(descending);
-
-    // Bit 0: the selected member opens first, or, with no single member
-    // selected, nothing does (the cover shows).
-    QCheckBox* defaultDoc = nullptr;
-    if (state != 6) {
-      const bool member = state == 2 || state == 3;
-      defaultDoc = new QCheckBox(text(member ? "portfolio_properties_open_selected_first"
-                                             : "portfolio_properties_open_cover_first"),
-                                 &dialog);
-      defaultDoc->setObjectName(QStringLiteral("defaultDoc"));
-      defaultDoc->setChecked(state & 1);
-      form->addRow(defaultDoc);
-    }
-    form->addRow(okCancel(dialog));
-    if (DVRunModalDialog(dialog) != QDialog::Accepted)
-      return std::nullopt;
-
-    out.initialView = view->currentIndex();
-    out.initialViewChanged = out.initialView != initialView;
-    out.sortByFieldIndex = sortBy->currentIndex() - 1;
-    out.sortAscending = !descending->isChecked();
-    if (defaultDoc)
-      out.asDefaultDoc = (state & ~1) | (defaultDoc->isChecked() ? 1 : 0);
+    out.fields = dialog.getFields();
+    out.sortAscending = dialog.getSortAscending();
+    out.sortByFieldIndex = dialog.getSortByFieldIndex();
+    out.initialView = dialog.getInitialView();
+    out.initialViewChanged = dialog.getInitialViewChanged();
+    out.asDefaultDoc = int32_t(dialog.getAsDefaultDoc());
     return out;
   }
 
-  std::optional<QString> askNewFolderName(const QString& proposed) override
+  std::optional<QString> askNewFolderName(const QString&) override
   {
-    return askLine("PortfolioNewFolder", text("portfolio_new_folder_title"),
-                   text("portfolio_new_folder_label"), proposed);
+    NewFolderNameWindowController dialog;
+    if (dialog.runModal() != 1)
+      return std::nullopt;
+    return dialog.getName();
   }
 };
 
