@@ -22,6 +22,7 @@
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YuAnnotView.h"
 #include "PageView/YSCurrentPainter.h"
+#include "PageView/YSPageView.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -320,9 +321,10 @@ _t_DVAnnotHandler gPopupHandler{};
 
 } // namespace
 
-void GetPopupAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect)
+void GetPopupAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect, bool* clamped)
 {
   DVPageViewCalcAnnotRectRZ(view, popup, rect);
+  const DVRect placed = *rect;
   DVRect gray{};
   DVRect aperture{};
   DVPageViewGetGrayRect(view, &gray);
@@ -349,6 +351,8 @@ void GetPopupAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect)
     rect->top -= shift;
     rect->bottom -= shift;
   }
+  if (clamped)
+    *clamped = rect->left != placed.left || rect->top != placed.top;
 }
 
 void GetPopupReplyAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect)
@@ -372,8 +376,15 @@ void PopupDrawHidden(DVPageView view, int32_t page, const DVRect* area)
   QPainter* painter = YSCurrentPainter();
   if (!map || !painter || !area)
     return;
-  auto hiddenWindow = [](YPopupAnnotViewController* window) {
-    return window && window->view() && window->view()->isHidden() && window->isDisplayCached();
+  // The page view's copy of a page holds the pictures fixed on the page;
+  // the ones held to the view's edge move on it as it scrolls.
+  YSPageView* pageView = YSPageView::fromHandle(view);
+  const auto wanted = pageView ? pageView->notePicturesWanted() : YSPageView::NotePictures::All;
+  auto hiddenWindow = [wanted](YPopupAnnotViewController* window) {
+    if (!window || !window->view() || !window->view()->isHidden() || !window->isDisplayCached())
+      return false;
+    return wanted == YSPageView::NotePictures::All ||
+           window->isEdgeHeld() == (wanted == YSPageView::NotePictures::EdgeHeld);
   };
   std::vector<YPopupPictureLayer::Picture> pictures;
   if (std::any_of(map->popupMap().begin(), map->popupMap().end(),
@@ -396,6 +407,17 @@ void PopupDrawHidden(DVPageView view, int32_t page, const DVRect* area)
         pictures.push_back({window->cachedDisplay(), shown});
     }
   }
+  const QRectF clip = viewRectOf(view, *area);
+  // The page view keeps what is drawn into its copy of a page: no layer.
+  if (wanted == YSPageView::NotePictures::PageFixed) {
+    painter->save();
+    painter->setClipRect(clip, Qt::IntersectClip);
+    for (const YPopupPictureLayer::Picture& picture : pictures)
+      if (picture.rect.intersects(clip))
+        YPopupPictureLayer::drawPicture(*painter, picture.pixmap, picture.rect);
+    painter->restore();
+    return;
+  }
   auto layer = std::find_if(gLayers.begin(), gLayers.end(), [&](const PageLayer& each) {
     return each.view == view && each.page == page;
   });
@@ -411,7 +433,7 @@ void PopupDrawHidden(DVPageView view, int32_t page, const DVRect* area)
     layer = gLayers.end() - 1;
   }
   painter->save();
-  painter->setClipRect(viewRectOf(view, *area), Qt::IntersectClip);
+  painter->setClipRect(clip, Qt::IntersectClip);
   layer->layer.paint(*painter, pictures);
   painter->restore();
 }

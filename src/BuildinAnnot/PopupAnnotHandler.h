@@ -13,8 +13,9 @@
 // Registers the handler and its notifications.
 void RegisterPopupAnnot();
 
-// The pop-up's rectangle kept inside the visible page area, its size kept.
-void GetPopupAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect);
+// The pop-up's rectangle kept inside the visible page area, its size kept;
+// clamped tells whether it had to be moved for that.
+void GetPopupAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect, bool* clamped = nullptr);
 // A reply section's rectangle inside its note window; rect is left as it
 // is when there is no such section.
 void GetPopupReplyAnnotRect(DVPageView view, DDAnnot popup, DVRect* rect);

@@ -111,6 +111,13 @@ DVPageView YPopupAnnotBaseViewController::pageView() const
   return pageViewObject_ ? pageView_ : nullptr;
 }
 
+void YPopupAnnotBaseViewController::notePicturesChanged()
+{
+  YPopupAnnotViewController* root = rootPopupController();
+  if (YSPageView* page = root && pageView() ? YSPageView::fromHandle(pageView()) : nullptr)
+    page->notePicturesChanged(root->pageFrame());
+}
+
 bool YPopupAnnotBaseViewController::isReply() const
 {
   bool reply = false;
@@ -388,6 +395,7 @@ void YPopupAnnotBaseViewController::popupDelete()
 
 void YPopupAnnotBaseViewController::close()
 {
+  notePicturesChanged();
   saveEditText();
   if (view_) {
     view_->hide();
@@ -398,6 +406,7 @@ void YPopupAnnotBaseViewController::close()
 
 void YPopupAnnotBaseViewController::delayClose()
 {
+  notePicturesChanged();
   if (view_)
     view_->hide();
   // A note window taken out of its page view's map belongs to this step

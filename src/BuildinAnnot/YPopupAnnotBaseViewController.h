@@ -48,6 +48,9 @@ public:
   DDAnnot popupAnnot() const { return popupAnnot_; }
   // Null once the page view is gone.
   DVPageView pageView() const;
+  // Tells the page view that its hidden note pictures changed, so that no
+  // copy of a page keeps a picture that went or misses one that came.
+  void notePicturesChanged();
   bool changed() const { return changed_; }
 
   bool isReply() const;

@@ -172,6 +172,22 @@ void YPopupAnnotView::mouseMoveEvent(QMouseEvent* event)
   raise();
 }
 
+// A hidden window's picture is in the page view's copies of its page, a
+// shown one's is not.
+void YPopupAnnotView::showEvent(QShowEvent* event)
+{
+  if (controller_)
+    controller_->notePicturesChanged();
+  QWidget::showEvent(event);
+}
+
+void YPopupAnnotView::hideEvent(QHideEvent* event)
+{
+  if (controller_)
+    controller_->notePicturesChanged();
+  QWidget::hideEvent(event);
+}
+
 void YPopupAnnotView::enterEvent(QEnterEvent* event)
 {
   QWidget::enterEvent(event);

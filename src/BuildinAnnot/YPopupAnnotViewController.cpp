@@ -101,7 +101,7 @@ void YPopupAnnotViewController::create()
   if (!view || !view_)
     return;
   DVRect device{};
-  pageFrame_ = YPopupMgr::pageFrame(view, popupAnnot_, &device);
+  pageFrame_ = YPopupMgr::pageFrame(view, popupAnnot_, &device, &edgeHeld_);
   view_->setGeometry(YPopupMgr::viewportFrame(view, popupAnnot_));
   view_->show();
   view_->raise();

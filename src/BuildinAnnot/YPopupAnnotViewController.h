@@ -67,7 +67,14 @@ public:
   // Where the window was last placed on the page, in the page view's view
   // coordinates.
   QRect pageFrame() const { return pageFrame_; }
-  void setPageFrame(const QRect& frame) { pageFrame_ = frame; }
+  // Whether that place was moved to keep the window inside the visible
+  // page area: then the window stays at the view's edge as the page scrolls.
+  bool isEdgeHeld() const { return edgeHeld_; }
+  void setPageFrame(const QRect& frame, bool edgeHeld)
+  {
+    pageFrame_ = frame;
+    edgeHeld_ = edgeHeld;
+  }
   // Paints the window's area again, keeping the page's render: the picture
   // of a hidden window lies over the render, never in it.
   void repaintArea() const;
@@ -82,5 +89,6 @@ private:
   QList<YPopupAnnotReplyViewController*> replyControllers_;
   QPixmap cachedDisplayRep_;
   QRect pageFrame_;
+  bool edgeHeld_ = false;
   bool cachePending_ = false;
 };

@@ -158,10 +158,10 @@ QRect roundedRect(double left, double top, double right, double bottom)
 
 // Map keys are the pop-ups of notes, never of replies: their rectangle is
 // the clamped note rectangle, without asking the handler registry.
-_t_DURealRect viewRectOf(DVPageView view, DDAnnot popup, DVRect* device)
+_t_DURealRect viewRectOf(DVPageView view, DDAnnot popup, DVRect* device, bool* edgeHeld = nullptr)
 {
   *device = DVRect{};
-  GetPopupAnnotRect(view, popup, device);
+  GetPopupAnnotRect(view, popup, device, edgeHeld);
   _t_DURealRect real{};
   DVPageViewDeviceRectToView(view, device, &real);
   return real;
@@ -169,9 +169,9 @@ _t_DURealRect viewRectOf(DVPageView view, DDAnnot popup, DVRect* device)
 
 } // namespace
 
-QRect YPopupMgr::pageFrame(DVPageView view, DDAnnot popup, DVRect* device)
+QRect YPopupMgr::pageFrame(DVPageView view, DDAnnot popup, DVRect* device, bool* edgeHeld)
 {
-  const _t_DURealRect real = viewRectOf(view, popup, device);
+  const _t_DURealRect real = viewRectOf(view, popup, device, edgeHeld);
   return roundedRect(real.left, real.top, real.right, real.bottom);
 }
 
@@ -194,7 +194,8 @@ void YPopupMgr::repositionController(DVPageView view, DDAnnot popup,
   impl->setHoverAnnot(YuNullAnnot());
   // One read of the rectangle gives both frames.
   DVRect device{};
-  const _t_DURealRect real = viewRectOf(view, popup, &device);
+  bool edgeHeld = false;
+  const _t_DURealRect real = viewRectOf(view, popup, &device, &edgeHeld);
   const QPointF origin = viewOrigin(view);
   const QRect placed = roundedRect(real.left, real.top, real.right, real.bottom);
   const QRect frame = roundedRect(real.left - origin.x(), real.top - origin.y(),
@@ -204,13 +205,20 @@ void YPopupMgr::repositionController(DVPageView view, DDAnnot popup,
   // painted again, where a hidden one's picture lies over the render. The
   // place is kept even when the frame in the viewport stays, as a clamped
   // window's does while the page scrolls under it: the picture goes there.
+  // The page view's copies of its pages hold the hidden pictures fixed on
+  // their page; one held to the view's edge moving along leaves them be.
   const QRect before = controller->pageFrame();
-  if (before != placed) {
+  const bool wasEdgeHeld = controller->isEdgeHeld();
+  if (before != placed || wasEdgeHeld != edgeHeld) {
     if (YSPageView* pageView = YSPageView::fromHandle(view)) {
       pageView->setNeedsDisplayInRect(before);
       pageView->setNeedsDisplayInRect(placed);
+      if (widget->isHidden() && !wasEdgeHeld)
+        pageView->notePicturesChanged(before);
+      if (widget->isHidden() && !edgeHeld)
+        pageView->notePicturesChanged(placed);
     }
-    controller->setPageFrame(placed);
+    controller->setPageFrame(placed, edgeHeld);
   }
   if (frame != widget->geometry())
     widget->setGeometry(frame);

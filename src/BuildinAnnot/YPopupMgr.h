@@ -69,8 +69,9 @@ public:
   // coordinates; note windows are children of the viewport.
   static QPointF viewOrigin(DVPageView view);
   // The pop-up's rectangle in the page view's view coordinates, rounded
-  // as the window's frame is; device gets the device rectangle.
-  static QRect pageFrame(DVPageView view, DDAnnot popup, DVRect* device);
+  // as the window's frame is; device gets the device rectangle, edgeHeld
+  // whether it was moved to stay inside the visible page area.
+  static QRect pageFrame(DVPageView view, DDAnnot popup, DVRect* device, bool* edgeHeld = nullptr);
   // That rectangle as a frame in the viewport.
   static QRect viewportFrame(DVPageView view, DDAnnot popup);
   // Moves a live window to its pop-up's current rectangle.

@@ -24,6 +24,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -549,6 +550,15 @@ public:
   void killDelayDrawTimer();
   void delayDrawTimerMethod();
   const std::vector<QRectF>& delayDrawRects() const { return delayDrawRects_; }
+  // Which kept pictures of hidden note windows a paint asks for: a page's
+  // copy holds those lying fixed on the page, and only the ones held to
+  // the view's edge are drawn over it at paint time.
+  enum class NotePictures { All, PageFixed, EdgeHeld };
+  NotePictures notePicturesWanted() const { return notePicturesWanted_; }
+  // The pictures fixed on a page changed over a view area (one shown,
+  // hidden, moved on its page or closed): the pages' copies are drawn again
+  // there at their next paint.
+  void notePicturesChanged(const QRectF& area);
   // Paint calls longer than this are logged.
   static constexpr double kSlowPaint = 0.05;
   // Seconds of the last paint call (on the render clock).
@@ -727,6 +737,22 @@ private:
   std::vector<std::unique_ptr<YSPageDrawCache>> drawCaches_;
   int64_t drawCacheBudget_ = kDrawCacheBudget;
   void trimDrawCaches(int64_t keptPage);
+  // A sharp page's render with the pictures fixed on it drawn in, opaque,
+  // so that a paint or a scroll step draws one image for the page.
+  struct NotePageCopy {
+    int64_t page = -1;
+    QRect rect;
+    qreal ratio = 1;
+    qint64 renderKey = 0;
+    // Where the pictures changed since it was drawn.
+    QRegion stale;
+    QImage image;
+  };
+  const NotePageCopy* notePageCopy(int64_t page, const QRectF& gray);
+  qint64 sharpRenderKey(int64_t page);
+  std::vector<NotePageCopy> noteCopies_;
+  bool notePictures_ = false;
+  NotePictures notePicturesWanted_ = NotePictures::All;
   std::vector<QRectF> blurryRects_;
   std::vector<QRectF> delayDrawRects_;
   QTimer* delayDrawTimer_ = nullptr;

@@ -8,7 +8,9 @@
 #include "Common/StartupDeferral.h"
 #include "Common/StartupTrace.h"
 
+#include "DVAPI/DVPopupProcs.h"
 #include "PageView/YSCurrentPainter.h"
+#include "PageView/YSLogicalPageScope.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSRenderClock.h"
 
@@ -89,7 +91,13 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
       const QRectF g = layout->getPageGrayRect(page) & dirty;
       if (g.isEmpty())
         continue;
-      if (!inSmoothOperation() || g.intersects(client)) {
+      if (const NotePageCopy* copy = notePageCopy(page, layout->getPageGrayRect(page))) {
+        drawImage(painter, copy->image, true, copy->rect, g);
+        addDirtyRectIfExists(page, g);
+        notePicturesWanted_ = NotePictures::EdgeHeld;
+        drawPageAux(painter, page, g);
+        notePicturesWanted_ = NotePictures::All;
+      } else if (!inSmoothOperation() || g.intersects(client)) {
         drawRect(painter, page, g);
         drawPageAux(painter, page, g);
       } else {
@@ -111,6 +119,105 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
   lastPaintDuration_ = clock_->now() - start;
   if (lastPaintDuration_ > kSlowPaint)
     std::fprintf(stderr, "YSPageView.drawRect : %.3f\n", lastPaintDuration_);
+}
+
+void YSPageView::notePicturesChanged(const QRectF& area)
+{
+  notePictures_ = true;
+  const QRect changed = area.toAlignedRect();
+  for (NotePageCopy& copy : noteCopies_)
+    copy.stale += changed & copy.rect;
+}
+
+// What the page shows sharp, as one key: its finished page image, or tiles
+// all finished that together cover the page. Zero when it is not sharp.
+qint64 YSPageView::sharpRenderKey(int64_t page)
+{
+  const YSPageDrawCache* cache = findDrawCache(page);
+  if (!cache || cache->isBlurry)
+    return 0;
+  if (cache->tiles.empty())
+    return cache->pageImage.isNull() ? 0 : cache->pageImage.cacheKey();
+  const QRectF p = pageLayout_->getPageRect(page);
+  double covered = 0;
+  quint64 key = 1469598103934665603ull;
+  for (const YSPageTile& t : cache->tiles) {
+    if (t.dirty || t.image.isNull())
+      return 0;
+    const QRectF r = tileCurrentRect(t, page);
+    if (r.size() != t.rect.size())
+      return 0;
+    covered += area(r & p);
+    key = (key ^ quint64(t.image.cacheKey())) * 1099511628211ull;
+    key = (key ^ quint64(qint64(std::lround(r.left())))) * 1099511628211ull;
+    key = (key ^ quint64(qint64(std::lround(r.top())))) * 1099511628211ull;
+  }
+  if (covered < area(p))
+    return 0;
+  return qint64(key | 1);
+}
+
+// The copy is made only once note pictures were shown (a view without any
+// paints as it always did), for a sharp page outside smooth operations, and
+// within a size; one per visible page is kept. Where pictures changed, only
+// that part of it is drawn again.
+const YSPageView::NotePageCopy* YSPageView::notePageCopy(int64_t page, const QRectF& gray)
+{
+  constexpr qint64 kMaxCopyPixels = 3000 * 3000;
+  YSPageLayout* layout = pageLayout_.get();
+  if (!notePictures_ || !layout || inSmoothOperation() || gray.isEmpty())
+    return nullptr;
+  const QRect rect = gray.toAlignedRect();
+  const qreal ratio = devicePixelRatioF();
+  const QSize size = (QSizeF(rect.size()) * ratio).toSize();
+  if (qint64(size.width()) * size.height() > kMaxCopyPixels)
+    return nullptr;
+  const qint64 renderKey = sharpRenderKey(page);
+  if (!renderKey)
+    return nullptr;
+  auto copy = std::find_if(noteCopies_.begin(), noteCopies_.end(),
+                           [&](const NotePageCopy& each) { return each.page == page; });
+  if (copy == noteCopies_.end()) {
+    std::erase_if(noteCopies_, [&](const NotePageCopy& each) {
+      return each.page < layout->firstVisiblePage || each.page > layout->lastVisiblePage;
+    });
+    noteCopies_.push_back(NotePageCopy{});
+    copy = noteCopies_.end() - 1;
+  }
+  if (copy->page != page || copy->rect != rect || copy->ratio != ratio ||
+      copy->renderKey != renderKey) {
+    const QColor background = backgroundColor();
+    *copy =
+        NotePageCopy{page,
+                     rect,
+                     ratio,
+                     renderKey,
+                     QRegion(rect),
+                     QImage(size, background.alpha() == 255 ? QImage::Format_RGB32
+                                                            : QImage::Format_ARGB32_Premultiplied)};
+    copy->image.setDevicePixelRatio(ratio);
+  }
+  if (copy->stale.isEmpty())
+    return &*copy;
+  const QRect redo = copy->stale.boundingRect();
+  QPainter painter(&copy->image);
+  painter.translate(-rect.topLeft());
+  painter.setClipRect(redo);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(redo, backgroundColor());
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  {
+    YSPainterScope scope(&painter);
+    drawRect(painter, page, layout->getPageRect(page) & QRectF(redo));
+    YSLogicalPageScope logical(layout, page);
+    DVRect area{};
+    layout->viewRectToDevice(redo, &area);
+    notePicturesWanted_ = NotePictures::PageFixed;
+    YuDrawHiddenPopups(handle(), int32_t(page), &area);
+    notePicturesWanted_ = NotePictures::All;
+  }
+  copy->stale = QRegion();
+  return &*copy;
 }
 
 void YSPageView::drawRect(QPainter& painter, int64_t page, const QRectF& dirty)

@@ -180,6 +180,45 @@ TEST_F(NoteWindows, AHiddenWindowsPictureIsPaintedWhereTheWindowStandsAfterAScro
   EXPECT_EQ(qAlpha(painted.pixel(frame.center().x(), frame.bottom() + 3)), 0);
 }
 
+// The page view paints a page from a kept copy holding the hidden pictures
+// fixed on it: a window hiding or closing, and a new render of the page,
+// each show at the next paint.
+TEST_F(NoteWindows, APagesKeptCopyFollowsItsPicturesAndItsRender)
+{
+  ASSERT_TRUE(openNotes());
+  YPopupAnnotViewController* note = drawnWindow();
+  ASSERT_NE(note, nullptr);
+  YSPageView* pageView = YSPageView::fromHandle(view_);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const YSPageDrawCache* cache = pageView->findDrawCache(0);
+    return pageView->dirtyPages().empty() && !pageView->drawTimerActive() && cache &&
+           !cache->isBlurry && (!cache->pageImage.isNull() || !cache->tiles.empty());
+  }));
+  const QPoint inside = note->view()->geometry().center();
+  auto painted = [&] { return pageView->viewport()->grab().toImage().pixelColor(inside); };
+  // Painted with the window shown, the copy has no picture there.
+  note->view()->hide();
+  note->view()->show();
+  painted();
+
+  note->cacheDisplay(false);
+  note->view()->hide();
+  const QColor picture = painted();
+  YPopupMgr::sharedInstance().closePopupWithPageView(view_, annot(kPopup));
+  settle();
+  const QColor bare = painted();
+  // Were the hidden window's picture missing, or the closed one's kept,
+  // both paints would agree.
+  EXPECT_NE(bare, picture);
+
+  YSPageDrawCache* cache = pageView->findDrawCache(0);
+  ASSERT_NE(cache, nullptr);
+  cache->pageImage.fill(Qt::red);
+  for (YSPageTile& tile : cache->tiles)
+    tile.image.fill(Qt::red);
+  EXPECT_EQ(painted(), QColor(Qt::red)) << "the page's old render stays";
+}
+
 TEST_F(NoteWindows, TypingThenLeavingWritesTheTextAndDateOnceAndNoChangeWritesNothing)
 {
   ASSERT_TRUE(openNotes());
