@@ -14,6 +14,8 @@
 #include <folvane/du.h>
 #include <folvane/hft.h>
 
+#include <optional>
+
 using package::IsDict;
 using package::Lookup;
 
@@ -71,6 +73,10 @@ void applyAnnot(DDDoc doc, const CAttachItem* item, bool restore)
 void applyMembers(DDDoc doc, const std::vector<CAttachItem*>& items, bool restore)
 {
   CallInEngineFrame([&] {
+    // The tree is looked up once, when the first name-tree member needs it.
+    std::optional<DDNameTree> tree;
+    bool treeValid = false;
+    const DabDoc dab = DDDocGetDabDoc(doc);
     for (const CAttachItem* item : items) {
       if (void* data = item->GetOutsideData()) {
         const HFT table = annotServices();
@@ -82,16 +88,18 @@ void applyMembers(DDDoc doc, const std::vector<CAttachItem*>& items, bool restor
         applyAnnot(doc, item, restore);
         continue;
       }
-      const std::string& key = item->GetKey();
-      const DDNameTree tree = GetEFNameTreeFromDoc(doc, restore);
-      if (!DDNameTreeIsValid(tree))
+      if (!tree) {
+        tree = GetEFNameTreeFromDoc(doc, restore);
+        treeValid = DDNameTreeIsValid(*tree);
+      }
+      if (!treeValid)
         continue;
+      const std::string& key = item->GetKey();
       if (restore)
-        DDNameTreePut(tree,
-                      DabNewString(DDDocGetDabDoc(doc), false, key.data(), int32_t(key.size())),
+        DDNameTreePut(*tree, DabNewString(dab, false, key.data(), int32_t(key.size())),
                       item->GetFilespecCosObject());
       else
-        DDNameTreeRemove(tree, key.data(), int32_t(key.size()));
+        DDNameTreeRemove(*tree, key.data(), int32_t(key.size()));
     }
   });
   refresh(doc);
