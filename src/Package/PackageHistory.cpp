@@ -102,7 +102,6 @@ void applyMembers(DDDoc doc, const std::vector<CAttachItem*>& items, bool restor
         DDNameTreeRemove(*tree, key.data(), int32_t(key.size()));
     }
   });
-  refresh(doc);
 }
 
 // The folder's parent: the root, or the folder with the parent's ID.
@@ -220,21 +219,25 @@ void CPackageHistory::RemoveMembers()
 void CPackageHistory::UndoAdd()
 {
   RemoveMembers();
+  refresh(doc_);
 }
 
 void CPackageHistory::RedoAdd()
 {
   PutBackMembers();
+  refresh(doc_);
 }
 
 void CPackageHistory::UndoDelete()
 {
   PutBackMembers();
+  refresh(doc_);
 }
 
 void CPackageHistory::RedoDelete()
 {
   RemoveMembers();
+  refresh(doc_);
 }
 
 CPackageHistoryEx::CPackageHistoryEx(DDDoc doc, std::vector<CAttachItem*>* attachList,
@@ -256,6 +259,7 @@ void CPackageHistoryEx::UndoAdd()
   RemoveMembers();
   if (folderList_)
     UnlinkFolders();
+  refresh(doc_);
 }
 
 void CPackageHistoryEx::RedoAdd()
@@ -263,6 +267,7 @@ void CPackageHistoryEx::RedoAdd()
   PutBackMembers();
   if (folderList_)
     RelinkFolders();
+  refresh(doc_);
 }
 
 void CPackageHistoryEx::UndoDelete()
@@ -271,6 +276,7 @@ void CPackageHistoryEx::UndoDelete()
     PutBackMembers();
   if (folderList_ && !folderList_->empty())
     RelinkFolders();
+  refresh(doc_);
 }
 
 void CPackageHistoryEx::RedoDelete()
@@ -279,6 +285,7 @@ void CPackageHistoryEx::RedoDelete()
     RemoveMembers();
   if (folderList_ && !folderList_->empty())
     UnlinkFolders();
+  refresh(doc_);
 }
 
 void CPackageHistoryEx::UnlinkFolders()
@@ -293,7 +300,6 @@ void CPackageHistoryEx::UnlinkFolders()
         DeleteFolderFromObjLink(parent, Lookup(parent, {package::kChild}), folder->GetFolderObj());
     }
   });
-  refresh(doc_);
 }
 
 void CPackageHistoryEx::RelinkFolders()
@@ -311,7 +317,6 @@ void CPackageHistoryEx::RelinkFolders()
     for (const CFolderItem* folder : later)
       UndoDeleteFolder(root, folder);
   });
-  refresh(doc_);
 }
 
 void InitializePackageHistory()
