@@ -14,6 +14,8 @@
 #include <folvane/du.h>
 #include <folvane/hft.h>
 
+#include <optional>
+
 using package::IsDict;
 using package::Lookup;
 
@@ -71,6 +73,10 @@ void applyAnnot(DDDoc doc, const CAttachItem* item, bool restore)
 void applyMembers(DDDoc doc, const std::vector<CAttachItem*>& items, bool restore)
 {
   CallInEngineFrame([&] {
+    // The tree is looked up once, when the first name-tree member needs it.
+    std::optional<DDNameTree> tree;
+    bool treeValid = false;
+    const DabDoc dab = DDDocGetDabDoc(doc);
     for (const CAttachItem* item : items) {
       if (void* data = item->GetOutsideData()) {
         const HFT table = annotServices();
@@ -82,19 +88,20 @@ void applyMembers(DDDoc doc, const std::vector<CAttachItem*>& items, bool restor
         applyAnnot(doc, item, restore);
         continue;
       }
-      const std::string& key = item->GetKey();
-      const DDNameTree tree = GetEFNameTreeFromDoc(doc, restore);
-      if (!DDNameTreeIsValid(tree))
+      if (!tree) {
+        tree = GetEFNameTreeFromDoc(doc, restore);
+        treeValid = DDNameTreeIsValid(*tree);
+      }
+      if (!treeValid)
         continue;
+      const std::string& key = item->GetKey();
       if (restore)
-        DDNameTreePut(tree,
-                      DabNewString(DDDocGetDabDoc(doc), false, key.data(), int32_t(key.size())),
+        DDNameTreePut(*tree, DabNewString(dab, false, key.data(), int32_t(key.size())),
                       item->GetFilespecCosObject());
       else
-        DDNameTreeRemove(tree, key.data(), int32_t(key.size()));
+        DDNameTreeRemove(*tree, key.data(), int32_t(key.size()));
     }
   });
-  refresh(doc);
 }
 
 // The folder's parent: the root, or the folder with the parent's ID.
@@ -212,21 +219,25 @@ void CPackageHistory::RemoveMembers()
 void CPackageHistory::UndoAdd()
 {
   RemoveMembers();
+  refresh(doc_);
 }
 
 void CPackageHistory::RedoAdd()
 {
   PutBackMembers();
+  refresh(doc_);
 }
 
 void CPackageHistory::UndoDelete()
 {
   PutBackMembers();
+  refresh(doc_);
 }
 
 void CPackageHistory::RedoDelete()
 {
   RemoveMembers();
+  refresh(doc_);
 }
 
 CPackageHistoryEx::CPackageHistoryEx(DDDoc doc, std::vector<CAttachItem*>* attachList,
@@ -248,6 +259,7 @@ void CPackageHistoryEx::UndoAdd()
   RemoveMembers();
   if (folderList_)
     UnlinkFolders();
+  refresh(doc_);
 }
 
 void CPackageHistoryEx::RedoAdd()
@@ -255,6 +267,7 @@ void CPackageHistoryEx::RedoAdd()
   PutBackMembers();
   if (folderList_)
     RelinkFolders();
+  refresh(doc_);
 }
 
 void CPackageHistoryEx::UndoDelete()
@@ -263,6 +276,7 @@ void CPackageHistoryEx::UndoDelete()
     PutBackMembers();
   if (folderList_ && !folderList_->empty())
     RelinkFolders();
+  refresh(doc_);
 }
 
 void CPackageHistoryEx::RedoDelete()
@@ -271,6 +285,7 @@ void CPackageHistoryEx::RedoDelete()
     RemoveMembers();
   if (folderList_ && !folderList_->empty())
     UnlinkFolders();
+  refresh(doc_);
 }
 
 void CPackageHistoryEx::UnlinkFolders()
@@ -285,7 +300,6 @@ void CPackageHistoryEx::UnlinkFolders()
         DeleteFolderFromObjLink(parent, Lookup(parent, {package::kChild}), folder->GetFolderObj());
     }
   });
-  refresh(doc_);
 }
 
 void CPackageHistoryEx::RelinkFolders()
@@ -303,7 +317,6 @@ void CPackageHistoryEx::RelinkFolders()
     for (const CFolderItem* folder : later)
       UndoDeleteFolder(root, folder);
   });
-  refresh(doc_);
 }
 
 void InitializePackageHistory()

@@ -37,6 +37,7 @@ public:
 
 protected:
   // Members back into the name tree (or onto their pages), or out again.
+  // The tab is not told: each step refreshes it once, when all is done.
   void PutBackMembers();
   void RemoveMembers();
 

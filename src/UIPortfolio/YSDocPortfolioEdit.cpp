@@ -4,6 +4,7 @@
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAlert.h"
 #include "Package/PackageData.h"
+#include "Package/PackageDataNotify.h"
 #include "Package/PackageNameCheck.h"
 #include "UIPortfolio/PortfolioViews.h"
 
@@ -63,8 +64,13 @@ bool YSDocPortfolioViewController::EditNodeName(const PackageNode::Ptr& node,
     ShowFolder(nullptr);
     OpenAttachment(node, false);
   }
-  if (notify && nav_)
-    nav_->OnNodePropertyChanged(node.get());
+  if (notify) {
+    if (nav_)
+      nav_->OnNodePropertyChanged(node.get());
+    // A preview that observes nodes shows the new name too.
+    if (auto* preview = dynamic_cast<PackageDataNotify*>(previewView_.data()))
+      preview->OnNodePropertyChanged(node.get());
+  }
   return true;
 }
 
