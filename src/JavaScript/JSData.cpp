@@ -220,7 +220,8 @@ struct ReadBytes {
     capacity = to;
     return true;
   }
-  std::string_view view() const { return {data.get(), size}; }
+  // Never null: an empty read is still a text.
+  std::string_view view() const { return data ? std::string_view(data.get(), size) : ""; }
 };
 
 // Up to count bytes from the start of the stream's decoded data.
@@ -264,8 +265,7 @@ DUBool Read(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESValue*
     *result = JSStringValue(cx, bytes.view());
     return 1;
   }
-  DUText text =
-      DUTextFromSizedEncoded(bytes.size ? bytes.data.get() : "", int32_t(bytes.size), encoding);
+  DUText text = DUTextFromSizedEncoded(bytes.view().data(), int32_t(bytes.size), encoding);
   bytes = ReadBytes();
   *result = es().textValue(cx, text);
   DUTextDestroy(text);
