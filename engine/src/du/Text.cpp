@@ -221,8 +221,15 @@ char* pdfTextCopy(std::u16string_view units, int32_t* lengthOut)
     if (!p)
       DURaise(DU_ERR_NO_MEMORY);
     size_t i = 0;
-    for (unsigned char b = 0; i < units.size() && unicodeToPdfDoc(units[i], &b); ++i)
+    for (unsigned char b = 0; i < units.size(); ++i) {
+      // Printable ASCII is itself in PDFDocEncoding: no table walk for it.
+      const char16_t u = units[i];
+      if (u >= 0x20 && u < 0x7F)
+        b = static_cast<unsigned char>(u);
+      else if (!unicodeToPdfDoc(u, &b))
+        break;
       p[i] = static_cast<char>(b);
+    }
     if (i == units.size()) {
       p[i] = p[i + 1] = 0;
       if (lengthOut)
