@@ -100,17 +100,9 @@ TEST(DuText, TrailingNulsInsideTheCountAndALeadingBomAreDropped)
       {DU_UTF16BE, Bytes("\xFE\xFF\x00\x41\x00\x00", 6), "A"},
       {DU_UTF16BE, Bytes("\x00\x41\x00\x00\x00\x00", 6), "A"},
       {DU_UTF16BE, Bytes("\x00\x00", 2), ""},
-      {DU_UTF16HOST,
-       kLittle ? Bytes("\xFF\xFE\x41\x00\x00\x00", 6) : Bytes("\xFE\xFF\x00\x41\x00\x00", 6), "A"},
-      {DU_UTF8,
-       Bytes("\xEF\xBB\xBF"
-             "A\0\0",
-             6),
-       "A"},
-      {DU_UTF32HOST,
-       kLittle ? Bytes("\xFF\xFE\0\0\x41\0\0\0\0\0\0\0", 12)
-               : Bytes("\0\0\xFE\xFF\0\0\0\x41\0\0\0\0", 12),
-       "A"},
+      {DU_UTF16HOST, kLittle ? Bytes("\xFF\xFE\x41\x00\x00\x00", 6) : Bytes("\xFE\xFF\x00\x41\x00\x00", 6), "A"},
+      {DU_UTF8, Bytes("\xEF\xBB\xBF" "A\0\0", 6), "A"},
+      {DU_UTF32HOST, kLittle ? Bytes("\xFF\xFE\0\0\x41\0\0\0\0\0\0\0", 12) : Bytes("\0\0\xFE\xFF\0\0\0\x41\0\0\0\0", 12), "A"},
       {DU_UTF16BE, Bytes("\x00\x41\xFE\xFF", 4), "A\xEF\xBB\xBF"}, // only a leading BOM goes
   };
   for (const auto& c : cases)
@@ -125,18 +117,12 @@ TEST(DuText, InvalidSequencesBecomeReplacementCharacters)
     Bytes in;
     Bytes utf8;
   } cases[] = {
-      {DU_UTF8, "\xC3", fffd}, // truncated
-      {DU_UTF8,
-       "\xE2\x82"
-       "A",
-       fffd + "A"},                                             // truncated, maximal subpart
-      {DU_UTF8, "\xC0\xAF", fffd + fffd},                       // overlong
-      {DU_UTF8, "\xED\xA0\x80", fffd + fffd + fffd},            // encoded surrogate
+      {DU_UTF8, "\xC3", fffd},                          // truncated
+      {DU_UTF8, "\xE2\x82" "A", fffd + "A"},            // truncated, maximal subpart
+      {DU_UTF8, "\xC0\xAF", fffd + fffd},               // overlong
+      {DU_UTF8, "\xED\xA0\x80", fffd + fffd + fffd},    // encoded surrogate
       {DU_UTF8, "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd}, // above U+10FFFF
-      {DU_UTF8,
-       "\xFF"
-       "b",
-       fffd + "b"},
+      {DU_UTF8, "\xFF" "b", fffd + "b"},
       {DU_UTF16BE, Bytes("\xD8\x34\x00\x41", 4), fffd + "A"}, // lone high surrogate
       {DU_UTF16BE, Bytes("\xDD\x1E", 2), fffd},               // lone low surrogate
       {DU_UTF16BE, Bytes("\x00\x41\x42", 3), "A" + fffd},     // half a unit
@@ -144,8 +130,7 @@ TEST(DuText, InvalidSequencesBecomeReplacementCharacters)
       {DU_UTF32HOST, kLittle ? Bytes("\x00\xD8\x00\x00", 4) : Bytes("\x00\x00\xD8\x00", 4), fffd},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(utf8Of(fromUnicode(c.in, c.format).get()), c.utf8)
-        << c.format << " case " << &c - cases;
+    EXPECT_EQ(utf8Of(fromUnicode(c.in, c.format).get()), c.utf8) << c.format << " case " << &c - cases;
 }
 
 TEST(DuText, BadArgumentsRaise)
@@ -218,9 +203,9 @@ TEST(DuText, PdfTextBytesChoosePdfDocEncodingOrUtf16)
       {"Hello\n", "Hello\n"},
       {"\xE2\x82\xAC\xE2\x80\xA2\xEF\xAC\x81\xE2\x80\x94", "\xA0\x80\x93\x84"}, // € • ﬁ —
       {"\xCB\x98\xC5\x81\xC3\xA9", "\x18\x95\xE9"},                             // ˘ Ł é
-      {"\xD0\xB6", Bytes("\xFE\xFF\x04\x36", 4)},                               // ж
-      {"a\xC2\xAD", Bytes("\xFE\xFF\x00\x61\x00\xAD", 6)},        // soft hyphen: no code
-      {"\xF0\x9D\x84\x9E", Bytes("\xFE\xFF\xD8\x34\xDD\x1E", 6)}, // 𝄞
+      {"\xD0\xB6", Bytes("\xFE\xFF\x04\x36", 4)},                                // ж
+      {"a\xC2\xAD", Bytes("\xFE\xFF\x00\x61\x00\xAD", 6)},                       // soft hyphen: no code
+      {"\xF0\x9D\x84\x9E", Bytes("\xFE\xFF\xD8\x34\xDD\x1E", 6)},                // 𝄞
   };
   for (const auto& c : cases) {
     const Text t(fromUnicode(c.utf8, DU_UTF8));
@@ -292,9 +277,9 @@ TEST(DuText, EveryDefinedPdfDocByteRoundTrips)
   const struct {
     unsigned char byte;
     const char* utf8;
-  } table[] = {{0x18, "\xCB\x98"},     {0x1F, "\xCB\x9C"},     {0x80, "\xE2\x80\xA2"},
+  } table[] = {{0x18, "\xCB\x98"}, {0x1F, "\xCB\x9C"}, {0x80, "\xE2\x80\xA2"},
                {0x8A, "\xE2\x88\x92"}, {0x93, "\xEF\xAC\x81"}, {0x9E, "\xC5\xBE"},
-               {0xA0, "\xE2\x82\xAC"}, {0xA1, "\xC2\xA1"},     {0xFF, "\xC3\xBF"}};
+               {0xA0, "\xE2\x82\xAC"}, {0xA1, "\xC2\xA1"}, {0xFF, "\xC3\xBF"}};
   for (const auto& e : table) {
     const char byte = static_cast<char>(e.byte);
     EXPECT_EQ(utf8Of(Text(DUTextFromSizedDDText(&byte, 1)).get()), e.utf8) << int(e.byte);
