@@ -221,14 +221,28 @@ char* pdfTextCopy(std::u16string_view units, int32_t* lengthOut)
     if (!p)
       DURaise(DU_ERR_NO_MEMORY);
     size_t i = 0;
-    for (unsigned char b = 0; i < units.size(); ++i) {
-      // Printable ASCII is itself in PDFDocEncoding: no table walk for it.
-      const char16_t u = units[i];
-      if (u >= 0x20 && u < 0x7F)
-        b = static_cast<unsigned char>(u);
-      else if (!unicodeToPdfDoc(u, &b))
+    unsigned char b = 0;
+    while (i < units.size()) {
+      // Printable ASCII is itself in PDFDocEncoding: a run of it is narrowed
+      // as a whole, with no table walk.
+      const size_t end = std::min(units.size(), i + 64);
+      // Written as whole-run loops so that they vectorise.
+      unsigned outside = 0;
+      for (size_t k = i; k < end; ++k)
+        outside |= unsigned(uint16_t(units[k] - 0x20) > 0x5E);
+      if (!outside) {
+        for (size_t k = i; k < end; ++k)
+          p[k] = static_cast<char>(units[k]);
+        i = end;
+        continue;
+      }
+      for (; i < end; ++i) {
+        if (!unicodeToPdfDoc(units[i], &b))
+          break;
+        p[i] = static_cast<char>(b);
+      }
+      if (i < end)
         break;
-      p[i] = static_cast<char>(b);
     }
     if (i == units.size()) {
       p[i] = p[i + 1] = 0;
