@@ -232,6 +232,17 @@ std::optional<JSPDFBytes> JSValueToPDFBytes(ESContext cx, ESValue value)
   return out;
 }
 
+DUStm JSValuePDFTextStm(ESContext cx, ESValue value, int32_t* length)
+{
+  const ESHFTView* es = JSEngine();
+  int32_t count = 0;
+  const uint16_t* units =
+      es && es->valueToUnicode ? es->valueToUnicode(cx, value, &count) : nullptr;
+  if (!units || !wellFormedUtf16(units, count))
+    return nullptr;
+  return DUUnicodeDDTextStmOpen(units, count, length);
+}
+
 std::optional<std::string> JSValueToPDFText(ESContext cx, ESValue value)
 {
   std::optional<JSPDFBytes> bytes = JSValueToPDFBytes(cx, value);

@@ -1,5 +1,7 @@
 // DUText: round trips through every format (surrogate pairs included), BOM
 // and terminator handling, invalid input, host encodings, PDF text bytes.
+#include "EngineTestEnv.h"
+
 #include <folvane/dutext16.h>
 #include <folvane/folvane.h>
 
@@ -240,6 +242,12 @@ TEST(DuText, UnitsGiveThePdfTextBytesOfTheirText)
   };
   const char16_t lone[][3] = {{u'a', 0xD834, u'b'}, {0xDD1E, u'x', u'y'}, {u'x', u'y', 0xD834}};
   std::vector<std::u16string> all(std::begin(cases), std::end(cases));
+  // Longer than the stream's blocks, narrow and wide, the wide one chosen by
+  // its last unit.
+  all.push_back(std::u16string(70000, u'x') + u"\u00E9");
+  all.push_back(std::u16string(40000, u'\u0436'));
+  all.push_back(std::u16string(70000, u'x') + u"\u0436");
+  const size_t wellFormedCount = all.size();
   for (const auto& l : lone)
     all.emplace_back(l, 3);
   for (const std::u16string& units : all) {
@@ -251,9 +259,24 @@ TEST(DuText, UnitsGiveThePdfTextBytesOfTheirText)
                                          static_cast<int32_t>(units.size()), &length);
     ASSERT_EQ(length, expectedLength) << utf8Of(text.get());
     EXPECT_EQ(Bytes(bytes, size_t(length) + 2), Bytes(expected, size_t(length) + 2));
+    // The stream gives the same bytes; lone surrogates are left to the copy.
+    int32_t streamLength = -1;
+    DUStm stm = DUUnicodeDDTextStmOpen(reinterpret_cast<const uint16_t*>(units.data()),
+                                       static_cast<int32_t>(units.size()), &streamLength);
+    if (&units - all.data() >= std::ptrdiff_t(wellFormedCount)) {
+      EXPECT_EQ(stm, nullptr);
+    } else {
+      ASSERT_NE(stm, nullptr);
+      EXPECT_EQ(streamLength, length);
+      const std::string streamed = tessarin::test::readAllAndClose(stm, 5000);
+      EXPECT_EQ(Bytes(streamed.data(), streamed.size()), Bytes(expected, size_t(length)));
+    }
     DUfree(bytes);
     DUfree(expected);
   }
+  int32_t streamLength = 0;
+  EXPECT_EQ(raisedBy([&] { DUUnicodeDDTextStmOpen(nullptr, 1, &streamLength); }),
+            DU_ERR_BAD_PARAMETER);
   EXPECT_EQ(raisedBy([] { DUUnicodeGetDDTextCopy(nullptr, 1, nullptr); }), DU_ERR_BAD_PARAMETER);
   const uint16_t one = 'a';
   EXPECT_EQ(raisedBy([&] { DUUnicodeGetDDTextCopy(&one, -1, nullptr); }), DU_ERR_BAD_PARAMETER);

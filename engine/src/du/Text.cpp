@@ -196,20 +196,6 @@ template <class F> auto guarded(F&& f) -> decltype(f())
   }
 }
 
-// True when every surrogate is half of a pair.
-bool wellFormed(std::u16string_view units)
-{
-  for (size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    if (u < 0xD800 || u > 0xDFFF)
-      continue;
-    if (u > 0xDBFF || i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
-      return false;
-    ++i;
-  }
-  return true;
-}
-
 // PDFDocEncoding when every unit has a code there, else FE FF + UTF-16BE;
 // two zero bytes follow the counted bytes.
 char* pdfTextCopy(std::u16string_view units, int32_t* lengthOut)
@@ -220,30 +206,7 @@ char* pdfTextCopy(std::u16string_view units, int32_t* lengthOut)
     auto* p = static_cast<char*>(DUmalloc(units.size() + 2));
     if (!p)
       DURaise(DU_ERR_NO_MEMORY);
-    size_t i = 0;
-    unsigned char b = 0;
-    while (i < units.size()) {
-      // Printable ASCII is itself in PDFDocEncoding: a run of it is narrowed
-      // as a whole, with no table walk.
-      const size_t end = std::min(units.size(), i + 64);
-      // Written as whole-run loops so that they vectorise.
-      unsigned outside = 0;
-      for (size_t k = i; k < end; ++k)
-        outside |= unsigned(uint16_t(units[k] - 0x20) > 0x5E);
-      if (!outside) {
-        for (size_t k = i; k < end; ++k)
-          p[k] = static_cast<char>(units[k]);
-        i = end;
-        continue;
-      }
-      for (; i < end; ++i) {
-        if (!unicodeToPdfDoc(units[i], &b))
-          break;
-        p[i] = static_cast<char>(b);
-      }
-      if (i < end)
-        break;
-    }
+    const size_t i = unicodeRunToPdfDoc(units, p);
     if (i == units.size()) {
       p[i] = p[i + 1] = 0;
       if (lengthOut)
@@ -262,6 +225,32 @@ char* pdfTextCopy(std::u16string_view units, int32_t* lengthOut)
 }
 
 } // namespace
+
+// True when every surrogate is half of a pair.
+bool wellFormedUnits(std::u16string_view units)
+{
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u < 0xD800 || u > 0xDFFF)
+      continue;
+    if (u > 0xDBFF || i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+      return false;
+    ++i;
+  }
+  return true;
+}
+
+std::u16string_view hostUnits(const uint16_t* units, int32_t count)
+{
+  std::u16string_view view(reinterpret_cast<const char16_t*>(units), size_t(count));
+  // As the host-order decoder reads them: trailing zero units, then a
+  // leading byte order mark, go.
+  while (!view.empty() && view.back() == 0)
+    view.remove_suffix(1);
+  if (!view.empty() && view.front() == 0xFEFF)
+    view.remove_prefix(1);
+  return view;
+}
 
 _t_DUTextRec* textRecord(DUText text)
 {
@@ -660,14 +649,8 @@ char* DUUnicodeGetDDTextCopy(const uint16_t* units, int32_t count, int32_t* leng
   requireBytes(units, count);
   // The script side hands out the characters of a UTF-16 string: they are
   // char16_t objects seen through uint16_t.
-  std::u16string_view view(reinterpret_cast<const char16_t*>(units), size_t(count));
-  // As the host-order decoder reads them: trailing zero units, then a
-  // leading byte order mark, go.
-  while (!view.empty() && view.back() == 0)
-    view.remove_suffix(1);
-  if (!view.empty() && view.front() == 0xFEFF)
-    view.remove_prefix(1);
-  if (!wellFormed(view))
+  const std::u16string_view view = hostUnits(units, count);
+  if (!wellFormedUnits(view))
     return pdfTextCopy(guarded([&] { return repairSurrogates(std::u16string(view)); }), lengthOut);
   return pdfTextCopy(view, lengthOut);
 }
