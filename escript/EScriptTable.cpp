@@ -224,13 +224,19 @@ ESValue utf8Value(ESContext, const char* bytes, int64_t length)
   // route answers for it.
   if (view.substr(0, 3) == "\xEF\xBB\xBF")
     return 0;
-  QStringDecoder decoder(QStringDecoder::Utf8,
-                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  QString text = decoder.decode(QByteArrayView(view.data(), qsizetype(view.size())));
+  const QByteArrayView bytesView(view.data(), qsizetype(view.size()));
+  // Plain ASCII, the usual large value, widens without UTF-8 decoding.
+  unsigned char high = 0;
+  for (const char c : view)
+    high |= static_cast<unsigned char>(c);
+  if (high < 0x80)
+    return pushPlain(QJSValue(QString::fromLatin1(bytesView)));
   // Malformed bytes are the engine's to replace, through an engine text.
-  if (decoder.hasError())
+  // Well-formed ones take Qt's vectorised decoder (a decoder object reads
+  // byte by byte).
+  if (!bytesView.isValidUtf8())
     return 0;
-  return pushPlain(QJSValue(std::move(text)));
+  return pushPlain(QJSValue(QString::fromUtf8(bytesView)));
 }
 
 ESObject valueToObject(ESContext, ESValue value)

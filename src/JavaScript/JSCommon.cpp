@@ -5,6 +5,7 @@
 #include "DVAPI/DVOutsideTables.h"
 
 #include <folvane/du.h>
+#include <folvane/dutext16.h>
 
 #include <QString>
 
@@ -212,24 +213,34 @@ std::optional<JSPDFBytes> JSValueToPDFBytes(ESContext cx, ESValue value)
   const ESHFTView* es = JSEngine();
   if (!es)
     return std::nullopt;
-  DUText text = nullptr;
   int32_t count = 0;
   // The script's characters in place, instead of a UTF-8 copy of them.
   const uint16_t* units = es->valueToUnicode ? es->valueToUnicode(cx, value, &count) : nullptr;
+  JSPDFBytes out;
   // Lone surrogates read differently through the engine's text: that route
   // answers for them.
-  if (units && !wellFormedUtf16(units, count))
-    units = nullptr;
-  if (units)
-    text = DUTextFromSizedUnicode(units, DU_UTF16HOST, count * 2);
-  else if (es->valueToText)
-    text = es->valueToText(cx, value);
+  if (units && wellFormedUtf16(units, count)) {
+    // Straight to the bytes: no engine text of twice the value's size.
+    out.bytes.reset(DUUnicodeGetDDTextCopy(units, count, &out.length));
+    return out;
+  }
+  DUText text = es->valueToText ? es->valueToText(cx, value) : nullptr;
   if (!text)
     return std::nullopt;
-  JSPDFBytes out;
   out.bytes.reset(DUTextGetDDTextCopy(text, &out.length));
   DUTextDestroy(text);
   return out;
+}
+
+DUStm JSValuePDFTextStm(ESContext cx, ESValue value, int32_t* length)
+{
+  const ESHFTView* es = JSEngine();
+  int32_t count = 0;
+  const uint16_t* units =
+      es && es->valueToUnicode ? es->valueToUnicode(cx, value, &count) : nullptr;
+  if (!units || !wellFormedUtf16(units, count))
+    return nullptr;
+  return DUUnicodeDDTextStmOpen(units, count, length);
 }
 
 std::optional<std::string> JSValueToPDFText(ESContext cx, ESValue value)

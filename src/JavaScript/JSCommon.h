@@ -57,5 +57,9 @@ struct JSPDFBytes {
 std::optional<JSPDFBytes> JSValueToPDFBytes(ESContext cx, ESValue value);
 // The same as a string.
 std::optional<std::string> JSValueToPDFText(ESContext cx, ESValue value);
+// The same bytes as a read stream made while it is read (owned: DUStmClose),
+// their count in *length; null when the value's characters cannot be read
+// in place, and JSValueToPDFBytes answers.
+DUStm JSValuePDFTextStm(ESContext cx, ESValue value, int32_t* length);
 // The string value of UTF-8 bytes.
 ESValue JSStringValue(ESContext cx, std::string_view utf8);

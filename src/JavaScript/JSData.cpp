@@ -13,9 +13,11 @@
 #include <folvane/du.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace {
@@ -201,10 +203,31 @@ DUBool GetIconName(ESContext cx, ESObject object, int64_t, ESValue* value)
   return 1;
 }
 
+// Bytes read from a stream, left unset until read: a large value is
+// written once, not zeroed first.
+struct ReadBytes {
+  std::unique_ptr<char, void (*)(void*)> data{nullptr, &std::free};
+  size_t size = 0;
+  size_t capacity = 0;
+
+  bool grow(size_t to)
+  {
+    void* bigger = std::realloc(data.get(), to);
+    if (!bigger)
+      return false;
+    data.release();
+    data.reset(static_cast<char*>(bigger));
+    capacity = to;
+    return true;
+  }
+  // Never null: an empty read is still a text.
+  std::string_view view() const { return data ? std::string_view(data.get(), size) : ""; }
+};
+
 // Up to count bytes from the start of the stream's decoded data.
-std::string readStream(DabObj stream, size_t count)
+ReadBytes readStream(DabObj stream, size_t count)
 {
-  std::string out;
+  ReadBytes out;
   const std::unique_ptr<std::remove_pointer_t<DUStm>, decltype(&DUStmClose)> stm(
       DabStreamOpenStm(stream, DAB_STM_DECODED), &DUStmClose);
   if (!stm)
@@ -212,13 +235,14 @@ std::string readStream(DabObj stream, size_t count)
   // The decoded length, when the stream states it, sizes the value once.
   const DabObj length = DabDictGet(DabStreamDict(stream), DUAtomFromString("DL"));
   if (DabObjGetType(length) == DAB_T_INTEGER && DabIntegerValue(length) > 0)
-    out.reserve(std::min(count, size_t(DabIntegerValue(length))));
-  while (out.size() < count) {
-    const size_t want = std::min(kReadBlock, count - out.size());
-    const size_t start = out.size();
-    out.resize(start + want);
-    const size_t got = DUStmRead(out.data() + start, 1, want, stm.get());
-    out.resize(start + got);
+    out.grow(std::min(count, size_t(DabIntegerValue(length))));
+  while (out.size < count) {
+    const size_t want = std::min(kReadBlock, count - out.size);
+    if (out.capacity - out.size < want &&
+        !out.grow(std::max(out.size + want, std::min(count, out.capacity * 2))))
+      break;
+    const size_t got = DUStmRead(out.data.get() + out.size, 1, want, stm.get());
+    out.size += got;
     if (got < want)
       break;
   }
@@ -232,17 +256,17 @@ DUBool Read(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESValue*
   if (!data || argc != 1 || !es().valueToInt(cx, argv[0], &count) || count < 0)
     return 0;
   const DabObj stream = *static_cast<const DabObj*>(data);
-  std::string bytes;
+  ReadBytes bytes;
   if (!CallInEngineFrame([&] { bytes = readStream(stream, size_t(count)); }))
     return 0;
   const int32_t encoding = DVAppGetLanguageEncoding();
   if (encoding == DU_HOST_UTF8) {
     // Straight from the bytes to the script's string.
-    *result = JSStringValue(cx, bytes);
+    *result = JSStringValue(cx, bytes.view());
     return 1;
   }
-  DUText text = DUTextFromSizedEncoded(bytes.data(), int32_t(bytes.size()), encoding);
-  std::string().swap(bytes);
+  DUText text = DUTextFromSizedEncoded(bytes.view().data(), int32_t(bytes.size), encoding);
+  bytes = ReadBytes();
   *result = es().textValue(cx, text);
   DUTextDestroy(text);
   return 1;

@@ -209,17 +209,25 @@ JS_DOC_METHOD(CreateDataObjectExecute)
   if (!doc || args.count() < 2)
     return 0;
   const std::optional<std::string> name = args.toText(0);
-  // The value can be large: its bytes are made once and read in place.
-  const std::optional<JSPDFBytes> value = JSValueToPDFBytes(cx, args.at(1));
-  if (!name || !value)
+  if (!name)
     return 0;
+  // The value can be large: its bytes are made as the stream is compressed,
+  // else made once and read in place.
+  int32_t length = 0;
+  DUStm stm = JSValuePDFTextStm(cx, args.at(1), &length);
+  std::optional<JSPDFBytes> value;
+  if (!stm) {
+    value = JSValueToPDFBytes(cx, args.at(1));
+    if (!value)
+      return 0;
+    length = value->length;
+  }
   std::optional<std::string> mime;
   std::optional<std::string> filter;
   if (args.count() >= 3)
     mime = JSDocMethod::PDFText(cx, args, 2);
   if (args.count() >= 4)
     filter = JSDocMethod::PDFText(cx, args, 3);
-  DUStm stm = nullptr;
   bool made = false;
   CallInEngineFrame([&] {
     const DDNameTree tree = treeMadeIfMissing(doc);
@@ -231,10 +239,10 @@ JS_DOC_METHOD(CreateDataObjectExecute)
                DabNewName(dabDoc, 0, atom(mime.value_or("text/plain").c_str())));
     DabDictPut(attributes, atom("Filter"),
                DabNewName(dabDoc, 0, atom(filter.value_or("FlateDecode").c_str())));
-    stm = DUMemStmRdOpen(value->bytes.get(), size_t(value->length));
+    if (!stm)
+      stm = DUMemStmRdOpen(value->bytes.get(), size_t(value->length));
     const DabObj stream = DabNewStream(dabDoc, 1, stm, 0, 1, attributes, DabNewNull(), -1);
-    stampStream(dabDoc, DabStreamDict(stream), int64_t(value->length), "CreationDate",
-                DabNewNull());
+    stampStream(dabDoc, DabStreamDict(stream), int64_t(length), "CreationDate", DabNewNull());
     DDNameTreePut(tree, CosStringFromTString(dabDoc, name->c_str()),
                   newFileSpec(dabDoc, *name, stream));
     made = true;

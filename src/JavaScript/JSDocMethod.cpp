@@ -35,15 +35,15 @@ const char* const kBCAM[] = {"Batch", "Exec", "Console", "Exec", "App", "Init", 
 bool Args::read(ESContext cx, int32_t argc, ESValue* argv, std::initializer_list<const char*> names)
 {
   cx_ = cx;
-  const std::vector<const char*> list(names);
   if (argc == 1 && es().typeTest(argv[0], kTypeObject)) {
     const ESObject object = es().valueToObject(cx, argv[0]);
     if (!object)
       return false;
-    values_.assign(list.size(), 0);
-    count_ = list.empty() ? 0
-                          : JSDoc::GetArgument(cx, object, list.data(), int32_t(list.size()),
-                                               values_.data());
+    values_.assign(names.size(), 0);
+    // The names lie in one array already: no copy of them per call.
+    count_ = names.size() == 0 ? 0
+                               : JSDoc::GetArgument(cx, object, names.begin(),
+                                                    int32_t(names.size()), values_.data());
     return true;
   }
   values_.assign(argv, argv + (argc > 0 ? argc : 0));

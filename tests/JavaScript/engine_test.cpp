@@ -311,6 +311,7 @@ TEST_F(ScriptEngine, TheBytePathReadsAsAnEngineTextWould)
     const char* read;
   } cases[] = {{"plain", "plain"},
                {"caf\xC3\xA9", "caf\xC3\xA9"},
+               {"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},
                {std::string("ab\0\0", 4), "ab"},
                {"\xEF\xBB\xBFx", "x"},
                {"\xEF\xBB\xBF\xEF\xBB\xBFx", "x"},

@@ -38,4 +38,15 @@ public:
 const auto* const gEngineEnv = testing::AddGlobalTestEnvironment(new EngineEnvironment);
 } // namespace
 
+std::string readAllAndClose(DUStm stm, size_t block)
+{
+  std::string out;
+  std::string buffer(block, '\0');
+  size_t n;
+  while ((n = DUStmRead(buffer.data(), 1, buffer.size(), stm)) > 0)
+    out.append(buffer.data(), n);
+  DUStmClose(stm);
+  return out;
+}
+
 } // namespace tessarin::test

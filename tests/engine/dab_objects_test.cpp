@@ -148,15 +148,7 @@ TEST(DabObjects, StreamsRoundTripWithAndWithoutFilters)
 {
   DDDoc doc = DDDocCreate();
   const std::string data = "BT /F1 12 Tf (hello hello hello hello) Tj ET";
-  auto readAll = [](DUStm s) {
-    std::string out;
-    char buf[256];
-    size_t n;
-    while ((n = DUStmRead(buf, 1, sizeof buf, s)) > 0)
-      out.append(buf, n);
-    DUStmClose(s);
-    return out;
-  };
+  auto readAll = [](DUStm s) { return readAllAndClose(s); };
   const DabObj flate = DabNewDict(doc, 0, 1);
   DabDictPut(flate, A("Filter"), DabNewName(doc, 0, A("FlateDecode")));
   DUStm src = DUMemStmRdOpen(data.data(), data.size());
@@ -186,6 +178,47 @@ TEST(DabObjects, StreamsRoundTripWithAndWithoutFilters)
   EXPECT_EQ(raisedCode([&] { DabStreamOpenStm(plain, 1); }), DU_ERR_BAD_PARAMETER);
   DUStmClose(src);
   DDDocClose(doc);
+}
+
+// Compressed sources larger than one read block, cut by start and length,
+// read back decoded and raw; a stream opened for reading outlives its
+// document.
+TEST(DabObjects, LargeFlateStreamsReadBackExactly)
+{
+  std::string data(300000, '\0');
+  uint32_t seed = 7;
+  for (size_t i = 0; i < data.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Runs of repeats and noise, so the stored bytes are neither tiny nor raw.
+    data[i] = (i / 4096) % 2 ? static_cast<char>(seed >> 24) : static_cast<char>('a' + i % 7);
+  }
+  auto readAll = [](DUStm s) { return readAllAndClose(s, 70000); };
+  struct Case {
+    size_t start;
+    int64_t length;
+    size_t expected;
+  };
+  const Case cases[] = {{0, -1, data.size()},
+                        {5, -1, data.size() - 5},
+                        {1, 200000, 200000},
+                        {0, 0, 0},
+                        {data.size(), -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " " << c.length);
+    DDDoc doc = DDDocCreate();
+    const DabObj flate = DabNewDict(doc, 0, 1);
+    DabDictPut(flate, A("Filter"), DabNewName(doc, 0, A("FlateDecode")));
+    DUStm src = DUMemStmRdOpen(data.data(), data.size());
+    const DabObj stream =
+        DabNewStream(doc, 1, src, int64_t(c.start), 1, flate, DabNewNull(), c.length);
+    DUStmClose(src);
+    const std::string raw = readAll(DabStreamOpenStm(stream, DAB_STM_RAW));
+    EXPECT_EQ(DabIntegerValue(DabDictGet(stream, A("Length"))), static_cast<int32_t>(raw.size()));
+    EXPECT_EQ(readAll(DabStreamOpenStm(stream, DAB_STM_DECODED)), data.substr(c.start, c.expected));
+    DUStm open = DabStreamOpenStm(stream, DAB_STM_DECODED);
+    DDDocClose(doc);
+    EXPECT_EQ(readAll(open), data.substr(c.start, c.expected));
+  }
 }
 
 TEST(DabObjects, CopiesShareOncePerTableAndDropForeignPages)

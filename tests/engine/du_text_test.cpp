@@ -1,5 +1,8 @@
 // DUText: round trips through every format (surrogate pairs included), BOM
 // and terminator handling, invalid input, host encodings, PDF text bytes.
+#include "EngineTestEnv.h"
+
+#include <folvane/dutext16.h>
 #include <folvane/folvane.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +10,7 @@
 #include <bit>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -224,6 +228,58 @@ TEST(DuText, PdfTextBytesChoosePdfDocEncodingOrUtf16)
   ASSERT_NE(bytes, nullptr);
   EXPECT_EQ(length, 0);
   DUfree(bytes);
+}
+
+// Host-order units straight to PDF text bytes answer what the same units
+// answer through a text: trailing zero units and a leading mark go, lone
+// surrogates become U+FFFD, and the encoding is chosen alike.
+TEST(DuText, UnitsGiveThePdfTextBytesOfTheirText)
+{
+  using namespace std::string_literals;
+  const std::u16string cases[] = {
+      u"",        u"Hello",    u"\u20AC\u2022 \u00E9", u"\u0436x", u"a\u00AD", u"\U0001D11E",
+      u"ab\0\0"s, u"\uFEFFab", u"\uFEFF\uFEFF",        u"\0"s,
+  };
+  const char16_t lone[][3] = {{u'a', 0xD834, u'b'}, {0xDD1E, u'x', u'y'}, {u'x', u'y', 0xD834}};
+  std::vector<std::u16string> all(std::begin(cases), std::end(cases));
+  // Longer than the stream's blocks, narrow and wide, the wide one chosen by
+  // its last unit.
+  all.push_back(std::u16string(70000, u'x') + u"\u00E9");
+  all.push_back(std::u16string(40000, u'\u0436'));
+  all.push_back(std::u16string(70000, u'x') + u"\u0436");
+  const size_t wellFormedCount = all.size();
+  for (const auto& l : lone)
+    all.emplace_back(l, 3);
+  for (const std::u16string& units : all) {
+    const Text text(
+        DUTextFromSizedUnicode(units.data(), DU_UTF16HOST, static_cast<int32_t>(units.size() * 2)));
+    int32_t expectedLength = -1, length = -1;
+    char* expected = DUTextGetDDTextCopy(text.get(), &expectedLength);
+    char* bytes = DUUnicodeGetDDTextCopy(reinterpret_cast<const uint16_t*>(units.data()),
+                                         static_cast<int32_t>(units.size()), &length);
+    ASSERT_EQ(length, expectedLength) << utf8Of(text.get());
+    EXPECT_EQ(Bytes(bytes, size_t(length) + 2), Bytes(expected, size_t(length) + 2));
+    // The stream gives the same bytes; lone surrogates are left to the copy.
+    int32_t streamLength = -1;
+    DUStm stm = DUUnicodeDDTextStmOpen(reinterpret_cast<const uint16_t*>(units.data()),
+                                       static_cast<int32_t>(units.size()), &streamLength);
+    if (&units - all.data() >= std::ptrdiff_t(wellFormedCount)) {
+      EXPECT_EQ(stm, nullptr);
+    } else {
+      ASSERT_NE(stm, nullptr);
+      EXPECT_EQ(streamLength, length);
+      const std::string streamed = tessarin::test::readAllAndClose(stm, 5000);
+      EXPECT_EQ(Bytes(streamed.data(), streamed.size()), Bytes(expected, size_t(length)));
+    }
+    DUfree(bytes);
+    DUfree(expected);
+  }
+  int32_t streamLength = 0;
+  EXPECT_EQ(raisedBy([&] { DUUnicodeDDTextStmOpen(nullptr, 1, &streamLength); }),
+            DU_ERR_BAD_PARAMETER);
+  EXPECT_EQ(raisedBy([] { DUUnicodeGetDDTextCopy(nullptr, 1, nullptr); }), DU_ERR_BAD_PARAMETER);
+  const uint16_t one = 'a';
+  EXPECT_EQ(raisedBy([&] { DUUnicodeGetDDTextCopy(&one, -1, nullptr); }), DU_ERR_BAD_PARAMETER);
 }
 
 TEST(DuText, EveryDefinedPdfDocByteRoundTrips)

@@ -8,7 +8,11 @@
 #include <folvane/errors.h>
 #include <mupdf/pdf.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
+
+#include <zlib.h>
 
 using namespace folvane;
 using namespace folvane::dab;
@@ -49,6 +53,58 @@ int filterKind(fz_context* c, pdf_obj* dict, pdf_obj* encodeParms)
   return 1;
 }
 
+// Up to length bytes of in (all of it for -1), zlib-compressed into a
+// buffer grown as the output comes and trimmed to it.
+fz_buffer* deflated(fz_context* c, fz_stream* in, int64_t length)
+{
+  constexpr size_t kBlock = 1 << 16;
+  z_stream zip{};
+  if (deflateInit(&zip, Z_DEFAULT_COMPRESSION) != Z_OK)
+    fz_throw(c, FZ_ERROR_GENERIC, "zlib init failed");
+  fz_buffer* out = nullptr;
+  unsigned char* block = nullptr;
+  fz_var(out);
+  fz_var(block);
+  fz_try(c)
+  {
+    out = fz_new_buffer(c, kBlock);
+    block = static_cast<unsigned char*>(fz_malloc(c, kBlock));
+    size_t left = length < 0 ? SIZE_MAX : static_cast<size_t>(length);
+    int flush = Z_NO_FLUSH;
+    while (flush != Z_FINISH) {
+      const size_t got = left > 0 ? fz_read(c, in, block, std::min(kBlock, left)) : 0;
+      left -= got;
+      flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
+      zip.next_in = block;
+      zip.avail_in = static_cast<uInt>(got);
+      int err = Z_OK;
+      do {
+        if (out->cap - out->len < kBlock / 4)
+          fz_grow_buffer(c, out);
+        zip.next_out = out->data + out->len;
+        zip.avail_out = static_cast<uInt>(std::min<size_t>(out->cap - out->len, UINT32_MAX));
+        const uInt room = zip.avail_out;
+        err = deflate(&zip, flush);
+        out->len += room - zip.avail_out;
+        if (err != Z_OK && err != Z_STREAM_END && err != Z_BUF_ERROR)
+          fz_throw(c, FZ_ERROR_GENERIC, "zlib compression failed: %d", err);
+      } while (zip.avail_out == 0 || (flush == Z_FINISH && err != Z_STREAM_END));
+    }
+    fz_trim_buffer(c, out);
+  }
+  fz_always(c)
+  {
+    fz_free(c, block);
+    deflateEnd(&zip);
+  }
+  fz_catch(c)
+  {
+    fz_drop_buffer(c, out);
+    fz_rethrow(c);
+  }
+  return out;
+}
+
 } // namespace
 
 extern "C" {
@@ -76,10 +132,24 @@ DUStm DabStreamOpenStm(DabObj stream, int32_t mode)
     DURaise(DU_ERR_PASSWORD);
   fz_stream* stm = nullptr;
   muTry(a.ctx, [&](fz_context* c) {
+    // A plain FlateDecode stream keeps only its stored bytes in memory and is
+    // inflated as it is read, instead of holding the whole decoded copy.
+    const bool inflate = mode == DAB_STM_DECODED && !pdf_dict_get(c, a.obj, PDF_NAME(F)) &&
+                         filterKind(c, a.obj, nullptr) == 1;
     fz_buffer* buf =
-        mode == DAB_STM_RAW ? pdf_load_raw_stream(c, a.obj) : pdf_load_stream(c, a.obj);
-    fz_try(c) stm = fz_open_buffer(c, buf);
-    fz_always(c) fz_drop_buffer(c, buf);
+        mode == DAB_STM_RAW || inflate ? pdf_load_raw_stream(c, a.obj) : pdf_load_stream(c, a.obj);
+    fz_stream* stored = nullptr;
+    fz_var(stored);
+    fz_try(c)
+    {
+      stored = fz_open_buffer(c, buf);
+      stm = inflate ? fz_open_flated(c, stored, 15) : fz_keep_stream(c, stored);
+    }
+    fz_always(c)
+    {
+      fz_drop_stream(c, stored);
+      fz_drop_buffer(c, buf);
+    }
     fz_catch(c) fz_rethrow(c);
   });
   _t_DUStmRec* rec = nullptr;
@@ -122,30 +192,24 @@ DabObj DabNewStream(DabDoc doc, DUBool /*indirect*/, DUStm source, int64_t sourc
     DURaise(DU_ERR_BAD_PARAMETER);
   int num = 0;
   muTry(ctx, [&](fz_context* c) {
-    fz_buffer* data = nullptr;
     fz_buffer* stored = nullptr;
     pdf_obj* dict = nullptr;
     pdf_obj* ref = nullptr;
-    fz_var(data);
     fz_var(stored);
     fz_var(dict);
     fz_var(ref);
     fz_try(c)
     {
       fz_skip(c, in, static_cast<size_t>(sourceStart));
-      if (length < 0) {
-        data = fz_read_all(c, in, 4096);
-      } else {
-        data = fz_new_buffer(c, static_cast<size_t>(length) + 1);
-        data->len = fz_read(c, in, data->data, static_cast<size_t>(length));
-      }
       if (sourceIsDecoded && filter == 1) {
-        size_t packedLen = 0;
-        unsigned char* packed =
-            fz_new_deflated_data_from_buffer(c, &packedLen, data, FZ_DEFLATE_DEFAULT);
-        stored = fz_new_buffer_from_data(c, packed, packedLen);
+        // Compressed as it is read: neither a whole copy of the source nor a
+        // worst-case sized output is held.
+        stored = deflated(c, in, length);
+      } else if (length < 0) {
+        stored = fz_read_all(c, in, 4096);
       } else {
-        stored = fz_keep_buffer(c, data);
+        stored = fz_new_buffer(c, static_cast<size_t>(length) + 1);
+        stored->len = fz_read(c, in, stored->data, static_cast<size_t>(length));
       }
       dict = attrs ? pdf_copy_dict(c, attrs) : pdf_new_dict(c, pdf, 4);
       pdf_dict_del(c, dict, PDF_NAME(Length));
@@ -157,7 +221,6 @@ DabObj DabNewStream(DabDoc doc, DUBool /*indirect*/, DUStm source, int64_t sourc
       pdf_drop_obj(c, ref);
       pdf_drop_obj(c, dict);
       fz_drop_buffer(c, stored);
-      fz_drop_buffer(c, data);
     }
     fz_catch(c)
     {

@@ -2,6 +2,7 @@
 // 0x18-0x1F and 0x80-0xA0 differ from Latin-1; 0x7F, 0x9F, 0xAD are undefined.
 #include "du/PdfDocEncoding.h"
 
+#include <algorithm>
 #include <array>
 
 namespace folvane::du {
@@ -103,6 +104,33 @@ bool unicodeToPdfDoc(char16_t unit, unsigned char* byteOut)
     }
   }
   return false;
+}
+
+size_t unicodeRunToPdfDoc(std::u16string_view units, char* out)
+{
+  size_t i = 0;
+  unsigned char b = 0;
+  while (i < units.size()) {
+    // Printable ASCII is itself in PDFDocEncoding: a run of it is narrowed
+    // as a whole, with no table walk. Written as whole-run loops so that
+    // they vectorise.
+    const size_t end = std::min(units.size(), i + 64);
+    unsigned outside = 0;
+    for (size_t k = i; k < end; ++k)
+      outside |= unsigned(uint16_t(units[k] - 0x20) > 0x5E);
+    if (!outside) {
+      for (size_t k = i; k < end; ++k)
+        out[k] = static_cast<char>(units[k]);
+      i = end;
+      continue;
+    }
+    for (; i < end; ++i) {
+      if (!unicodeToPdfDoc(units[i], &b))
+        return i;
+      out[i] = static_cast<char>(b);
+    }
+  }
+  return i;
 }
 
 } // namespace folvane::du

@@ -110,6 +110,11 @@ _t_DUStmRec* stmRecord(DUStm stm)
 
 } // namespace
 
+DUStm wrapStream(fz_stream* stm, fz_context* ctx)
+{
+  return wrap(stm, nullptr, ctx);
+}
+
 fz_stream* streamOf(DUStm stm)
 {
   return stmRecord(stm)->stm;

@@ -24,5 +24,7 @@ namespace folvane::du {
 // The MuPDF stream behind a handle (borrowed); raises 0x40000002 for null or
 // a handle that is not a live stream.
 fz_stream* streamOf(DUStm stm);
+// A handle owning a MuPDF stream (dropped if the handle cannot be made).
+DUStm wrapStream(fz_stream* stm, fz_context* ctx);
 
 } // namespace folvane::du

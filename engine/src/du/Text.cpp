@@ -7,6 +7,7 @@
 #include "du/PdfDocEncoding.h"
 
 #include <folvane/du.h>
+#include <folvane/dutext16.h>
 #include <folvane/errors.h>
 
 #include <algorithm>
@@ -195,7 +196,61 @@ template <class F> auto guarded(F&& f) -> decltype(f())
   }
 }
 
+// PDFDocEncoding when every unit has a code there, else FE FF + UTF-16BE;
+// two zero bytes follow the counted bytes.
+char* pdfTextCopy(std::u16string_view units, int32_t* lengthOut)
+{
+  // Text that PDFDocEncoding holds is written straight into the answer:
+  // large values are not held twice.
+  if (units.size() <= 0x7FFFFFF0u) {
+    auto* p = static_cast<char*>(DUmalloc(units.size() + 2));
+    if (!p)
+      DURaise(DU_ERR_NO_MEMORY);
+    const size_t i = unicodeRunToPdfDoc(units, p);
+    if (i == units.size()) {
+      p[i] = p[i + 1] = 0;
+      if (lengthOut)
+        *lengthOut = static_cast<int32_t>(i);
+      return p;
+    }
+    DUfree(p);
+  }
+  const std::string bytes = guarded([&] { return encodePdfText(units); });
+  if (bytes.size() > 0x7FFFFFF0u)
+    DURaise(DU_ERR_NO_MEMORY);
+  char* copy = mallocCopy(bytes, 2);
+  if (lengthOut)
+    *lengthOut = static_cast<int32_t>(bytes.size());
+  return copy;
+}
+
 } // namespace
+
+// True when every surrogate is half of a pair.
+bool wellFormedUnits(std::u16string_view units)
+{
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u < 0xD800 || u > 0xDFFF)
+      continue;
+    if (u > 0xDBFF || i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+      return false;
+    ++i;
+  }
+  return true;
+}
+
+std::u16string_view hostUnits(const uint16_t* units, int32_t count)
+{
+  std::u16string_view view(reinterpret_cast<const char16_t*>(units), size_t(count));
+  // As the host-order decoder reads them: trailing zero units, then a
+  // leading byte order mark, go.
+  while (!view.empty() && view.back() == 0)
+    view.remove_suffix(1);
+  if (!view.empty() && view.front() == 0xFEFF)
+    view.remove_prefix(1);
+  return view;
+}
 
 _t_DUTextRec* textRecord(DUText text)
 {
@@ -585,31 +640,19 @@ DUText DUTextFromDDText(const char* bytes)
 // empty text answers length 0. lengthOut may be null.
 char* DUTextGetDDTextCopy(DUText text, int32_t* lengthOut)
 {
-  _t_DUTextRec* t = textRecord(text);
-  // Text that PDFDocEncoding holds is written straight into the answer:
-  // large values are not held twice.
-  if (t->units.size() <= 0x7FFFFFF0u) {
-    auto* p = static_cast<char*>(DUmalloc(t->units.size() + 2));
-    if (!p)
-      DURaise(DU_ERR_NO_MEMORY);
-    size_t i = 0;
-    for (unsigned char b = 0; i < t->units.size() && unicodeToPdfDoc(t->units[i], &b); ++i)
-      p[i] = static_cast<char>(b);
-    if (i == t->units.size()) {
-      p[i] = p[i + 1] = 0;
-      if (lengthOut)
-        *lengthOut = static_cast<int32_t>(i);
-      return p;
-    }
-    DUfree(p);
-  }
-  const std::string bytes = guarded([&] { return encodePdfText(t->units); });
-  if (bytes.size() > 0x7FFFFFF0u)
-    DURaise(DU_ERR_NO_MEMORY);
-  char* copy = mallocCopy(bytes, 2);
-  if (lengthOut)
-    *lengthOut = static_cast<int32_t>(bytes.size());
-  return copy;
+  return pdfTextCopy(textRecord(text)->units, lengthOut);
+}
+
+// The units are read where they lie: a large value is not held twice more.
+char* DUUnicodeGetDDTextCopy(const uint16_t* units, int32_t count, int32_t* lengthOut)
+{
+  requireBytes(units, count);
+  // The script side hands out the characters of a UTF-16 string: they are
+  // char16_t objects seen through uint16_t.
+  const std::u16string_view view = hostUnits(units, count);
+  if (!wellFormedUnits(view))
+    return pdfTextCopy(guarded([&] { return repairSurrogates(std::u16string(view)); }), lengthOut);
+  return pdfTextCopy(view, lengthOut);
 }
 
 // Replaces dst's contents with src's.

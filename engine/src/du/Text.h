@@ -47,6 +47,11 @@ std::string encodeUtf8(std::u16string_view units);
 std::string encodeWindows1252(std::u16string_view units, bool* lossless = nullptr);
 // PDFDocEncoding when every character has a code there, else FE FF + UTF-16BE.
 std::string encodePdfText(std::u16string_view units);
+// The units of a UTF-16 host-order value as its decoder reads them:
+// trailing zero units, then a leading byte order mark, dropped.
+std::u16string_view hostUnits(const uint16_t* units, int32_t count);
+// True when every surrogate is half of a pair.
+bool wellFormedUnits(std::u16string_view units);
 
 // Convenience for the engine: a text's contents as UTF-8.
 std::string textToUtf8(DUText text);
