@@ -56,7 +56,10 @@ bool LinkButton::acceptsDrop(const QDropEvent* event) const
   return ValidateNavigatorDrag(mDelegate_, node(), event, this);
 }
 
-void LinkButton::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+void LinkButton::dragEnterEvent(QDragEnterEvent* event)
+{
+  dragMoveEvent(event);
+}
 
 void LinkButton::dragMoveEvent(QDragMoveEvent* event)
 {

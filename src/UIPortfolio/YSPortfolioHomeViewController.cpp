@@ -1,7 +1,7 @@
 #include "UIPortfolio/YSPortfolioHomeViewController.h"
 
-#include "Items/AttachCollectionView.h"
 #include "Document/YSDoc.h"
+#include "Items/AttachCollectionView.h"
 #include "Items/AttachItemModel.h"
 #include "Package/Bars/PackageToolBar.h"
 #include "Package/PackageData.h"
