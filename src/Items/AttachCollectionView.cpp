@@ -390,7 +390,12 @@ bool AttachCollectionView::editName(const QModelIndex& index)
       !(tiles_->flags(index) & Qt::ItemIsEditable))
     return false;
   painter_->setEditField(AttachCollectionViewItem::Name);
-  return edit(index, AllEditTriggers, nullptr);
+  if (!edit(index, AllEditTriggers, nullptr))
+    return false;
+  // The editor takes the keys, Escape and Return among them.
+  if (QWidget* editor = indexWidget(index))
+    editor->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void AttachCollectionView::contextMenuEvent(QContextMenuEvent* event)
@@ -450,7 +455,8 @@ void AttachCollectionView::dragEnterEvent(QDragEnterEvent* event)
     }
     return;
   }
-  if (event->mimeData() && event->mimeData()->hasText())
+  // Tiles dragged inside the grid carry their indexes as text.
+  if (event->mimeData() && event->mimeData()->hasText() && !event->mimeData()->hasUrls())
     event->acceptProposedAction();
   else
     event->ignore();

@@ -112,6 +112,10 @@ QWidget* AttachCollectionViewItemView::createEditor(QWidget* parent, const QStyl
 {
   auto* field = new EditableTextFieldInAttachItem(editField_, parent);
   field->setAlignment(Qt::AlignCenter);
+  auto* self = const_cast<AttachCollectionViewItemView*>(this);
+  connect(field, &EditableTextFieldInAttachItem::cancelled, self, [self, field] {
+    Q_EMIT self->closeEditor(field, QAbstractItemDelegate::RevertModelCache);
+  });
   return field;
 }
 
