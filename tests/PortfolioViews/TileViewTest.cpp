@@ -128,3 +128,19 @@ TEST_F(TileView, FileBarsFollowTheOpenMemberAndTheLayout)
   data_->SetCurrentOpenedNode(b_, false);
   EXPECT_EQ(home_->filesView()->height(), 0);
 }
+
+TEST_F(TileView, TilesShowNamesDescriptionsAndEditOnlyWhenAllowed)
+{
+  for (const bool mayEdit : {true, false}) {
+    SCOPED_TRACE(mayEdit);
+    controller_.mayEdit = mayEdit;
+    data_->NotifyFolderItemsChanged(data_->RootNode().get());
+    const QModelIndex first = grid_->tiles()->index(0);
+    EXPECT_EQ(first.data(Qt::ToolTipRole).toString(), QStringLiteral("A.txt"));
+    EXPECT_EQ(grid_->tiles()->item(0).desc(), QStringLiteral("about"));
+    EXPECT_EQ(bool(grid_->tiles()->flags(first) & Qt::ItemIsEditable), mayEdit);
+    data_->SetSelectedNodes({a_});
+    EXPECT_EQ(grid_->editName(first), mayEdit);
+    grid_->closePersistentEditor(first);
+  }
+}
