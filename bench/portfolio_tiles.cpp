@@ -30,7 +30,8 @@ constexpr int kRuns = 7;
 BenchDocument gDoc;
 DDDoc gPdf = nullptr;
 std::unique_ptr<PackageData> gData;
-QPixmap gPixmap;
+// Made once the application exists.
+std::unique_ptr<QPixmap> gPixmap;
 
 struct ModelOnly : PortfolioCmdDelegate {
   PackageData* getPackageData() override { return gData.get(); }
@@ -46,7 +47,7 @@ void setUp()
   QImage image(160, 150, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter(&image).drawRect(10, 10, 140, 130);
-  gPixmap = QPixmap::fromImage(image);
+  gPixmap = std::make_unique<QPixmap>(QPixmap::fromImage(image));
   for (int m = 0; m < kMembers; ++m) {
     const std::string name = "member " + std::to_string(m) + ".pdf";
     const DabObj spec = fx.addMember(0, name.c_str(), "a member");
@@ -69,6 +70,7 @@ void setUp()
 void tearDown()
 {
   gData.reset();
+  gPixmap.reset();
   DDDocClose(gPdf);
   gDoc.remove();
 }
@@ -94,7 +96,7 @@ double rawListMs(fz_context*)
 {
   const auto start = Clock::now();
   QStandardItemModel model;
-  const QIcon icon(gPixmap);
+  const QIcon icon(*gPixmap);
   for (const PackageNode::Ptr& node : gData->RootNode()->GetChildren())
     if (!node->IsFolder())
       model.appendRow(new QStandardItem(icon, node->GetName()));

@@ -63,8 +63,9 @@ void AttachCollectionViewItemView::selectCurrentNode(PackageData* data,
 
 QRect AttachCollectionViewItemView::imageRect(const QRect& tile)
 {
-  return QRect(tile.x() + kInset, tile.y() + kInset, tile.width() - 2 * kInset,
-               tile.height() - 3 * kInset - 2 * kTextHeight);
+  // 160 x 150 in a 180 x 220 tile: thumbnails of that size are drawn unscaled.
+  return QRect(tile.x() + kInset, tile.y() + kInset - 2, tile.width() - 2 * kInset,
+               tile.height() - 2 * kTextHeight - 26);
 }
 
 QRect AttachCollectionViewItemView::fieldRect(const QRect& tile,
