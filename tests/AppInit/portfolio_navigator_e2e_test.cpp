@@ -1,93 +1,239 @@
-// The tile browser of a portfolio tab in the started program: tiles of the
-// current folder, the folder path, entering a folder by double click and
-// the navigator's place in the window's area cycle.
-#include "DVAPI/DVDocState.h"
+// A portfolio's navigator pieces in the started program: member thumbnails
+// made from the queue on the real event loop, and the options menu of the
+// navigator's tool bar popping up in the frame.
+#include "AppDelegate.h"
+#include "Common/YuTempPath.h"
 #include "Document/YSDoc.h"
+#include "Fixtures.h"
+#include "Package/Bars/PackageToolBar.h"
+#include "Package/CYPackageNavMenu.h"
 #include "Package/PackageData.h"
-#include "PortfolioTabFixture.h"
+#include "Package/PackageEnum.h"
+#include "Package/PackageMenuFlags.h"
+#include "PopupMenuProbe.h"
 #include "StartedApp.h"
-#include "UIPortfolio/LinkButton.h"
+#include "ToolBar/YSToolBar.h"
+#include "UIFrame/YSFrameController.h"
+#include "UIToolbar/YSToolButtonView.h"
+#include "ViewerTestSupport.h"
+#include "common/PortfolioFixture.h"
+
+#include <folvane/folvane.h>
 
 #include <QApplication>
-#include <QListView>
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace {
 
-using namespace portfolio_tab;
+using tessarin::test::PortfolioFixture;
 
-QStringList tileNames(const QListView* grid)
+std::string fileBytes(const std::string& path)
 {
-  QStringList out;
-  for (int i = 0; i < grid->model()->rowCount(); ++i)
-    out.append(grid->model()->index(i, 0).data().toString());
-  return out;
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-QStringList shownPath(const QWidget* navigator)
+std::string pngBytes(int width, int height)
 {
-  QStringList out;
-  for (const LinkButton* button : navigator->findChildren<LinkButton*>())
-    if (!button->isHidden())
-      out.append(button->text());
-  return out;
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
 }
+
+// The private temporary folder's files.
+QStringList privateTempFiles()
+{
+  const QString fresh = YuGetTempDirPath();
+  QDir().rmdir(fresh);
+  QStringList files;
+  QDirIterator it(QFileInfo(fresh).path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    files.append(it.next());
+  return files;
+}
+
+uint16_t collectMember(CAttachItem* item, void* data)
+{
+  static_cast<std::vector<PackageNode::Ptr>*>(data)->push_back(
+      std::make_shared<PackageNode>(std::unique_ptr<CAttachItem>(item)));
+  return 1;
+}
+
+// Notes each announced thumbnail with how many nodes were still queued,
+// and after each one posts an event that notes the same.
+struct TurnWatcher : PackageDataNotify {
+  PackageData* data = nullptr;
+  std::vector<std::string> heard;
+  void OnThumbnailReady(PackageNode* node) override
+  {
+    heard.push_back(node->GetName().toStdString() + " ready, " +
+                    std::to_string(data->GetPendingThumbnailCount()) + " queued");
+    QTimer::singleShot(0, qApp, [this] {
+      heard.push_back("posted, " + std::to_string(data->GetPendingThumbnailCount()) + " queued");
+    });
+  }
+};
 
 } // namespace
 
-TEST(PortfolioNavigator, TilesShowTheFolderAndADoubleClickedFolderIsEntered)
+TEST(PortfolioNavigatorE2E, QueuedMembersGetThumbnailsOnePerTurnAndLeaveNoFile)
 {
-  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
-                  YSFrameController* frame) {
-    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
-      setName(fx, "View", "T");
-      fx.addFolder(fx.root(2), 1, "A");
-      fx.addMember(0, "x.txt");
-      fx.addMember(1, "inner.txt");
-    });
-    YSDocPortfolioViewController* tab = opened.tab;
-    ASSERT_NE(tab, nullptr);
-    started_app::settle();
-    QWidget* navigator = frame->window()->findChild<QWidget*>(QStringLiteral("PortfolioView"));
-    ASSERT_NE(navigator, nullptr);
-    auto* grid = navigator->findChild<QListView*>(QStringLiteral("AttachCollectionView"));
-    ASSERT_NE(grid, nullptr);
-    ASSERT_TRUE(grid->isVisible());
-    EXPECT_EQ(tileNames(grid).size(), 2);
-    EXPECT_TRUE(tileNames(grid).contains(QStringLiteral("A")));
-    const QString root = tab->getPackageData()->RootNode()->GetName();
-    EXPECT_EQ(shownPath(navigator), QStringList{root});
-    for (const LinkButton* button : navigator->findChildren<LinkButton*>())
-      if (!button->isHidden())
-        EXPECT_FALSE(button->isEnabled());
-    started_app::keepGrab(frame->window(), "portfolio_tiles.png");
-
-    const QModelIndexList folder = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole,
-                                                        QStringLiteral("A"), -1, Qt::MatchExactly);
-    ASSERT_EQ(folder.size(), 1);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(folder.front()).center());
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
-                       grid->visualRect(folder.front()).center());
-    started_app::settle();
-    EXPECT_EQ(tab->getPackageData()->GetCurrentFolder()->GetName(), QStringLiteral("A"));
-    EXPECT_EQ(tileNames(grid), QStringList{QStringLiteral("inner.txt")});
-    EXPECT_EQ(shownPath(navigator), (QStringList{root, QStringLiteral("/A")}));
-
-    // F6 moves through the window's areas and reaches the navigator.
-    bool reached = false;
-    for (int i = 0; i < 10 && !reached; ++i) {
-      QWidget* focus = QApplication::focusWidget();
-      ASSERT_NE(focus, nullptr);
-      QTest::keyClick(focus, Qt::Key_F6);
-      started_app::settle();
-      QWidget* now = QApplication::focusWidget();
-      reached = now && (now == navigator || navigator->isAncestorOf(now));
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string inner = files.filePath("inner.pdf").toStdString();
+    tessarin::test::makePdf(inner, 1);
+    const std::string path = files.filePath("portfolio.pdf").toStdString();
+    tessarin::test::makePdf(path, 1);
+    {
+      DDDoc doc = tessarin::test::openDoc(path);
+      ASSERT_NE(doc, nullptr);
+      PortfolioFixture fx(doc);
+      fx.root(2);
+      fx.addMemberContent(0, "page.pdf", fileBytes(inner));
+      fx.addMemberContent(0, "notes.txt", "nothing to draw\n");
+      fx.addMemberContent(0, "picture.png", pngBytes(300, 150));
+      DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+      DDDocClose(doc);
     }
-    EXPECT_TRUE(reached);
-    EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    const QStringList tempsBefore = privateTempFiles();
+
+    std::vector<PackageNode::Ptr> nodes;
+    EnumAllFileAttach(doc->pdDoc(), &collectMember, &nodes);
+    ASSERT_EQ(nodes.size(), 3u);
+    // page.pdf, picture.png, notes.txt
+    const QStringList order{"page.pdf", "picture.png", "notes.txt"};
+    std::sort(nodes.begin(), nodes.end(), [&](const auto& a, const auto& b) {
+      return order.indexOf(a->GetName()) < order.indexOf(b->GetName());
+    });
+    auto data = std::make_unique<PackageData>(doc, std::weak_ptr<PortfolioCmdDelegate>());
+    auto watcher = std::make_shared<TurnWatcher>();
+    watcher->data = data.get();
+    data->RegisterNotify(watcher);
+    data->SetThumbnailSize(75, 100);
+    data->SetAuth(1);
+    for (const PackageNode::Ptr& node : nodes)
+      data->BeginPrepareThumbnail(node, true);
+    EXPECT_EQ(data->GetPendingThumbnailCount(), 3u);
+    EXPECT_TRUE(watcher->heard.empty());
+
+    EXPECT_TRUE(started_app::waitFor([&] { return data->GetPendingThumbnailCount() == 0; }));
+    started_app::settle();
+    // What a step posts runs before the next step.
+    EXPECT_EQ(watcher->heard,
+              (std::vector<std::string>{"page.pdf ready, 2 queued", "posted, 2 queued",
+                                        "picture.png ready, 1 queued", "posted, 1 queued"}));
+    const QImage page = nodes[0]->GetThumbnailRaw();
+    EXPECT_EQ(page.size(), QSize(75, 97));
+    EXPECT_EQ(nodes[1]->GetThumbnailRaw().size(), QSize(75, 37));
+    EXPECT_TRUE(nodes[2]->GetThumbnailRaw().isNull());
+    for (const PackageNode::Ptr& node : nodes)
+      EXPECT_FALSE(node->NeedPrepareThumbnail()) << node->GetName().toStdString();
+    EXPECT_EQ(privateTempFiles(), tempsBefore);
+    EXPECT_FALSE(DDDocGetFlags(doc->pdDoc()) & DD_DOC_MODIFIED);
+  });
+}
+
+namespace {
+
+// Answers the options menus from the flags of nothing selected and notes
+// what the menu commands.
+struct MenuRecorder : PortfolioCmdDelegate {
+  CYPackageNavMenu options;
+  std::vector<std::string> calls;
+  bool IsNavigatorShown() override { return true; }
+  uint64_t GetContextMenuFlags(int32_t type) override
+  {
+    PackageMenuState state;
+    state.menuType = type;
+    return ::GetContextMenuFlags({}, nullptr, state);
+  }
+  _t_DVMenu GetMenu(int32_t, int32_t) override { return options.GetMenu(0); }
+  void SelectAll() override { calls.push_back("select all"); }
+};
+
+} // namespace
+
+TEST(PortfolioNavigatorE2E, TheOptionsMenuPopsUpInTheFrame)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    YSFrameController* frame = started_app::showFrame(delegate);
+    auto recorder = std::make_shared<MenuRecorder>();
+    recorder->options.Init(kContextMenuOption, kContextMenuFromTile, recorder);
+
+    auto* bar = new QWidget(frame->window());
+    auto* stack = new QHBoxLayout(bar);
+    YSToolBar toolBar;
+    InitPackageToolBar(&toolBar, stack, nullptr, recorder.get(), kContextMenuFromTile);
+    bar->move(20, 60);
+    bar->adjustSize();
+    bar->show();
+    auto* optionsView = qobject_cast<YSToolButtonView*>(stack->itemAt(5)->widget());
+    ASSERT_NE(optionsView, nullptr);
+    optionsView->validate();
+
+    QStringList shown;
+    QRect where;
+    withPopupMenu(
+        [&] {
+          QTest::mousePress(optionsView, Qt::LeftButton);
+          QTest::mouseRelease(optionsView, Qt::LeftButton);
+        },
+        [&](QMenu* popup) {
+          where = popup->geometry();
+          for (const QAction* action : popup->actions()) {
+            if (action->isVisible() && !action->isSeparator())
+              shown.append(action->text());
+          }
+          QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
+          EXPECT_TRUE(
+              popup->grab().save(QStringLiteral(TESSARIN_TEST_OUTPUT "/portfolio_options.png")));
+          const QList<QAction*> actions = popup->actions();
+          const auto select = std::find_if(actions.begin(), actions.end(),
+                                           [](QAction* a) { return a->text() == "Select All"; });
+          if (select == actions.end()) {
+            ADD_FAILURE() << "no Select All";
+            popup->close();
+            return;
+          }
+          popup->setActiveAction(*select);
+          QTest::keyClick(popup, Qt::Key_Return);
+        });
+
+    // Saving, adding and creating are left to the tool bar.
+    EXPECT_EQ(shown,
+              (QStringList{"Sort By", "Select All", "Cover Sheet", "Portfolio Properties..."}));
+    const QRect frameRect = frame->window()->frameGeometry();
+    EXPECT_TRUE(frameRect.contains(where.topLeft())) << where.x() << "," << where.y();
+    EXPECT_GT(where.top(), optionsView->mapToGlobal(QPoint(0, 0)).y());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"select all"}));
+    recorder->options.Clear();
   });
 }
