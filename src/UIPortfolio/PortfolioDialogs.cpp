@@ -3,6 +3,7 @@
 #include "Common/LocalizedString.h"
 #include "DVAPI/ModalRunner.h"
 #include "Package/PortfolioCmdDelegate.h"
+#include "UIPortfolio/YSPortfolioFileInfoWindowController.h"
 
 #include <folvane/du.h>
 
@@ -66,23 +67,10 @@ public:
 
   std::optional<QString> showFileInfo(const PackageNode::Ptr& node, bool editable) override
   {
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("PortfolioFileInfo"));
-    dialog.setWindowTitle(node ? node->GetName() : QString());
-    auto* form = new QFormLayout(&dialog);
-    auto* description = new QPlainTextEdit(node ? node->GetDescription() : QString(), &dialog);
-    description->setObjectName(QStringLiteral("description"));
-    description->setReadOnly(!editable);
-    form->addRow(text("portfolio_info_description"), description);
-    if (node && !node->IsFolder()) {
-      form->addRow(text("portfolio_info_size"), new QLabel(node->GetSizeStr(), &dialog));
-      form->addRow(text("portfolio_info_modified"),
-                   new QLabel(node->GetLastModifiedStr(), &dialog));
-    }
-    form->addRow(okCancel(dialog));
-    if (DVRunModalDialog(dialog) != QDialog::Accepted)
+    const auto dialog = YSPortfolioFileInfoWindowController::createWithPackageNode(node, editable);
+    if (dialog->runModal() != 1)
       return std::nullopt;
-    return description->toPlainText();
+    return dialog->getDescription();
   }
 
   std::optional<PortfolioProperties> editPortfolioProperties(DDDoc, PortfolioCmdDelegate* tab,

@@ -65,6 +65,9 @@ bool YSDocPortfolioViewController::EditNodeName(const PackageNode::Ptr& node,
   }
   if (notify && nav_)
     nav_->OnNodePropertyChanged(node.get());
+  // The member view shows the name too.
+  if (auto* member = dynamic_cast<PackageDataNotify*>(previewView_.data()); notify && member)
+    member->OnNodePropertyChanged(node.get());
   return true;
 }
 
