@@ -76,6 +76,10 @@ void AttachTableView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F2:
       mController->EditCurrentCell();
       return;
+    case Qt::Key_Menu:
+      popUpMenuAt(QPoint(-1, -1));
+      event->accept();
+      return;
     case Qt::Key_F10:
       if (event->modifiers() & Qt::ShiftModifier) {
         popUpMenuAt(QPoint(-1, -1));

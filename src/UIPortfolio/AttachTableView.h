@@ -23,6 +23,8 @@ public:
   YSPortfolioDetailViewController* getController() const { return mController; }
   void setController(YSPortfolioDetailViewController* controller) { mController = controller; }
 
+  bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
   // Adjusts the selection to the row at pos (viewport coordinates) and
   // answers the row menu; it belongs to the caller.
   _t_DVMenu menuForEvent(const QPoint& pos);

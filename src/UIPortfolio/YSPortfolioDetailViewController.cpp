@@ -90,6 +90,7 @@ public:
     editor->setProperty("tag", index.column() + index.row() * columns);
     const bool name = controller_->tableModel()->identifierAt(index.column()) == kName;
     PortfolioFilterLineEdit(editor, name ? kPortfolioMaxNameLength : -1);
+    controller_->setEditor(editor);
     return editor;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -212,8 +213,10 @@ void YSPortfolioDetailViewController::InitializeTableView()
   tableView_->setModel(model_);
   auto* cells = new CellDelegate(this, tableView_);
   tableView_->setItemDelegate(cells);
-  QObject::connect(cells, &QAbstractItemDelegate::closeEditor, tableView_,
-                   [this] { model_->setEditingCell(-1, -1); });
+  QObject::connect(cells, &QAbstractItemDelegate::closeEditor, tableView_, [this] {
+    model_->setEditingCell(-1, -1);
+    editor_ = nullptr;
+  });
   QHeaderView* header = tableView_->horizontalHeader();
   header->setMinimumSectionSize(kThumbnailWidth);
   QObject::connect(
@@ -223,8 +226,10 @@ void YSPortfolioDetailViewController::InitializeTableView()
   QObject::connect(header, &QHeaderView::sectionResized, tableView_,
                    [this, header](int column, int, int size) {
                      const auto& columns = model_->columns();
-                     if (column >= 0 && size_t(column) < columns.size() &&
-                         size < columns[size_t(column)].minWidth)
+                     if (column == 0 && size != kThumbnailWidth)
+                       header->resizeSection(0, kThumbnailWidth);
+                     else if (column > 0 && size_t(column) < columns.size() &&
+                              size < columns[size_t(column)].minWidth)
                        header->resizeSection(column, columns[size_t(column)].minWidth);
                    });
   UpdateTableColumn();
@@ -645,16 +650,16 @@ void YSPortfolioDetailViewController::EndEditing(QLineEdit* editor)
 
 void YSPortfolioDetailViewController::CancelEditing(int row)
 {
-  QWidget* focus = tableView_->viewport()->focusWidget();
-  auto* editor = qobject_cast<QLineEdit*>(focus);
-  if (!editor || editor->parentWidget() != tableView_->viewport())
+  QLineEdit* editor = editor_;
+  if (!editor)
     return;
   const int columns = model_->columnCount();
   if (row >= 0 && columns > 0 && editor->property("tag").toInt() / columns != row)
     return;
+  editor_ = nullptr;
+  model_->setEditingCell(-1, -1);
   emit static_cast<QAbstractItemDelegate*>(tableView_->itemDelegate())
       ->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-  model_->setEditingCell(-1, -1);
 }
 
 void YSPortfolioDetailViewController::SelectForMenu(int row)

@@ -9,6 +9,7 @@
 #include "UIPortfolio/AttachTableModel.h"
 #include "UIPortfolio/PortfolioBrowser.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -22,7 +23,6 @@ class PackageData;
 class PortfolioCmdDelegate;
 class QDropEvent;
 class QLabel;
-class QLineEdit;
 class QHBoxLayout;
 class YSDoc;
 class YSToolButtonView;
@@ -95,6 +95,9 @@ public:
   bool NeedFitTableSize() const { return needFitTableSize_; }
   bool IsSetSelection() const { return isSetSelection_; }
   QLabel* currentFile() const { return currentFile_; }
+  // The cell editor while an edit runs, else null.
+  QLineEdit* editor() const { return editor_; }
+  void setEditor(QLineEdit* editor) { editor_ = editor; }
   // Height of the file bar: 0 while hidden.
   int fileBarHeight() const;
   PortfolioDelayedCall& editClock() { return *editClock_; }
@@ -129,6 +132,7 @@ private:
   AttachTableView* tableView_ = nullptr;
   AttachTableModel* model_ = nullptr;
   std::unique_ptr<PortfolioDelayedCall> editClock_;
+  QPointer<QLineEdit> editor_;
   bool isSetSelection_ = false;
   bool hasShown_ = false;
   bool isSetSort_ = false;
