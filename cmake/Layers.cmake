@@ -48,6 +48,7 @@ tessarin_layer_library(Package model LINKS Document)
 # Views: the windows and views the features compose.
 tessarin_layer_library(Dialog views)
 tessarin_layer_library(UIToolbar views)
+tessarin_layer_library(Items views)
 tessarin_layer_library(Panel views)
 tessarin_layer_library(PageView views LINKS UIToolbar)
 tessarin_layer_library(UITabbar views)
