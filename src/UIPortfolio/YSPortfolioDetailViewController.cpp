@@ -9,6 +9,7 @@
 #include "UIPortfolio/AttachTableView.h"
 #include "UIPortfolio/FileBarView.h"
 #include "UIPortfolio/FileBarViewContainer.h"
+#include "UIPortfolio/FolderPathView.h"
 #include "UIPortfolio/PortfolioDragSource.h"
 #include "UIPortfolio/PortfolioFileStep.h"
 #include "UIPortfolio/PortfolioTextFilter.h"
@@ -156,6 +157,14 @@ YSPortfolioDetailViewController::YSPortfolioDetailViewController(YSDoc* doc,
   InitializeToolBar(rowLayout);
   row->setToolbar(toolbarView_);
   row->setFilebar(filesView_);
+  auto* pathRow = new QWidget(view_);
+  auto* pathLayout = new QHBoxLayout(pathRow);
+  pathLayout->setContentsMargins(8, 0, 8, 0);
+  folderPathView_ = new FolderPathView(pathRow);
+  folderPathView_->setFixedHeight(28);
+  folderPathView_->initialize(mDelegate);
+  pathLayout->addWidget(folderPathView_);
+  layout->addWidget(pathRow);
   tableView_ = new AttachTableView(view_);
   layout->addWidget(tableView_, 1);
   view_->installEventFilter(new DetailViewEvents(this, view_));
@@ -191,6 +200,7 @@ void YSPortfolioDetailViewController::InitializeToolBar(QHBoxLayout* row)
   // The previous-member button goes into the second view.
   InitPackageFileBar(&fileBar_, nextFile_, prevFile_, mDelegate);
   filesView_->setFixedHeight(0);
+  filesView_->move(0, (kToolbarHeight - kFileBarHeight) / 2);
   filesView_->hide();
 
   const QList<QWidget*> views = toolbarView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -446,6 +456,8 @@ void YSPortfolioDetailViewController::OnCurrentFolderChange()
   if (PackageData* model = data())
     mCurFolder = model->GetCurrentFolder();
   RefreshTableView();
+  folderPathView_->initialize(mDelegate);
+  folderPathView_->updateView();
 }
 
 void YSPortfolioDetailViewController::OnCurrentOpenNodeChange()

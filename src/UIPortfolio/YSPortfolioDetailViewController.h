@@ -19,6 +19,7 @@
 
 class AttachTableView;
 class FileBarView;
+class FolderPathView;
 class PackageData;
 class PortfolioCmdDelegate;
 class QDropEvent;
@@ -124,6 +125,7 @@ private:
   QPointer<QWidget> view_;
   QWidget* toolbarView_ = nullptr;
   FileBarView* filesView_ = nullptr;
+  FolderPathView* folderPathView_ = nullptr;
   QLabel* currentFile_ = nullptr;
   YSToolButtonView* prevFile_ = nullptr;
   YSToolButtonView* nextFile_ = nullptr;
