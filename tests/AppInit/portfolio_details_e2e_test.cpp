@@ -1,6 +1,6 @@
-// In the started program: a member that is not a PDF shows the member view
-// with its buttons, and File Properties from the row menu writes a
-// description that survives a save and a reopen.
+// In the started program: List shows the details table, a member that is not a PDF shows the member
+// view with its buttons, and File Properties from the row menu writes a description that survives a
+// save and a reopen.
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVDocState.h"
 #include "Document/YSDoc.h"
@@ -10,12 +10,15 @@
 #include "PortfolioTabFixture.h"
 #include "StartedApp.h"
 #include "ToolBar/YSToolBar.h"
+#include "UIPortfolio/AttachTableView.h"
+#include "UIPortfolio/PortfolioViews.h"
 #include "UIPortfolio/YSPortfolioAttachBaseViewController.h"
 #include "common/ScriptedModalRunner.h"
 
 #include <folvane/folvane.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +45,33 @@ bool runMenuItem(_t_DVMenu menu, const char* name)
     DVMenuItemRelease(item);
   }
   return ran;
+}
+
+TEST(PortfolioDetailsE2E, ListShowsTheTable)
+{
+  portfolio_tab::runWithFrame(
+      [](viewer_test::ScriptedAlerts&, QTemporaryDir& files, YSFrameController*) {
+        const portfolio_tab::Opened opened =
+            portfolio_tab::openPortfolio(files, [](PortfolioFixture& fx) {
+              fx.addMember(0, "a.txt", "first");
+              fx.addMember(0, "b.txt", "second");
+              fx.addFolder(fx.root(), 1, "Folder");
+            });
+        ASSERT_NE(opened.tab, nullptr);
+        opened.tab->ShowDetailsNav();
+        started_app::settle();
+        PortfolioNavigator* navigator = opened.tab->navigator();
+        ASSERT_NE(navigator, nullptr);
+        EXPECT_TRUE(navigator->IsDetailsViewShown());
+        auto* table = navigator->view()->findChild<AttachTableView*>();
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(table->isVisible());
+        EXPECT_EQ(table->model()->rowCount(), 3);
+            QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
+        EXPECT_TRUE(navigator->view()->grab().save(
+            QStringLiteral(TESSARIN_TEST_OUTPUT "/portfolio_details.png")));
+        EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
+      });
 }
 
 TEST(PortfolioDetailsE2E, NonPdfMemberShowsTheMemberView)
