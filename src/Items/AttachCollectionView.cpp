@@ -36,6 +36,17 @@ QStringList localFiles(const QMimeData* mime)
   return paths;
 }
 
+// Takes the drop with that action, or refuses it.
+void answerDrop(QDropEvent* event, bool ok, Qt::DropAction action)
+{
+  if (ok) {
+    event->setDropAction(action);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
 } // namespace
 
 AttachCollectionView::AttachCollectionView(QWidget* parent)
@@ -390,7 +401,12 @@ bool AttachCollectionView::editName(const QModelIndex& index)
       !(tiles_->flags(index) & Qt::ItemIsEditable))
     return false;
   painter_->setEditField(AttachCollectionViewItem::Name);
-  return edit(index, AllEditTriggers, nullptr);
+  if (!edit(index, AllEditTriggers, nullptr))
+    return false;
+  // The editor takes the keys, Escape and Return among them.
+  if (QWidget* editor = indexWidget(index))
+    editor->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void AttachCollectionView::contextMenuEvent(QContextMenuEvent* event)
@@ -441,16 +457,14 @@ PackageNode::Ptr AttachCollectionView::dropTarget(const QPoint& at) const
 void AttachCollectionView::dragEnterEvent(QDragEnterEvent* event)
 {
   if (isFileDrag(event)) {
-    if (mDelegate_ && mDelegate_->HasPermToCreateAnnot()) {
+    const bool allowed = mDelegate_ && mDelegate_->HasPermToCreateAnnot();
+    if (allowed)
       draggingFile_ = localFiles(event->mimeData()).front();
-      event->setDropAction(Qt::CopyAction);
-      event->accept();
-    } else {
-      event->ignore();
-    }
+    answerDrop(event, allowed, Qt::CopyAction);
     return;
   }
-  if (event->mimeData() && event->mimeData()->hasText())
+  // Tiles dragged inside the grid carry their indexes as text.
+  if (event->mimeData() && event->mimeData()->hasText() && !event->mimeData()->hasUrls())
     event->acceptProposedAction();
   else
     event->ignore();
@@ -459,21 +473,11 @@ void AttachCollectionView::dragEnterEvent(QDragEnterEvent* event)
 void AttachCollectionView::dragMoveEvent(QDragMoveEvent* event)
 {
   if (isFileDrag(event)) {
-    if (draggingFile_.isEmpty()) {
-      event->ignore();
-    } else {
-      event->setDropAction(Qt::CopyAction);
-      event->accept();
-    }
+    answerDrop(event, !draggingFile_.isEmpty(), Qt::CopyAction);
     return;
   }
   const PackageNode::Ptr target = dropTarget(event->position().toPoint());
-  if (mController_ && mController_->validateTileDrop(target, event)) {
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  answerDrop(event, mController_ && mController_->validateTileDrop(target, event), Qt::MoveAction);
 }
 
 void AttachCollectionView::dragLeaveEvent(QDragLeaveEvent* event)
@@ -487,21 +491,12 @@ void AttachCollectionView::dropEvent(QDropEvent* event)
   if (isFileDrag(event)) {
     const bool allowed = !draggingFile_.isEmpty() && mDelegate_;
     draggingFile_.clear();
-    if (!allowed) {
-      event->ignore();
-      return;
-    }
-    for (const QString& path : localFiles(event->mimeData()))
-      mDelegate_->AddFileOrDirectory(path, QFileInfo(path).isDir(), std::nullopt);
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    if (allowed)
+      for (const QString& path : localFiles(event->mimeData()))
+        mDelegate_->AddFileOrDirectory(path, QFileInfo(path).isDir(), std::nullopt);
+    answerDrop(event, allowed, Qt::CopyAction);
     return;
   }
   const PackageNode::Ptr target = dropTarget(event->position().toPoint());
-  if (mController_ && mController_->acceptTileDrop(target, event)) {
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  answerDrop(event, mController_ && mController_->acceptTileDrop(target, event), Qt::MoveAction);
 }

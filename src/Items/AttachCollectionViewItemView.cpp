@@ -63,8 +63,9 @@ void AttachCollectionViewItemView::selectCurrentNode(PackageData* data,
 
 QRect AttachCollectionViewItemView::imageRect(const QRect& tile)
 {
-  return QRect(tile.x() + kInset, tile.y() + kInset, tile.width() - 2 * kInset,
-               tile.height() - 3 * kInset - 2 * kTextHeight);
+  // 160 x 150 in a 180 x 220 tile: thumbnails of that size are drawn unscaled.
+  return QRect(tile.x() + kInset, tile.y() + kInset - 2, tile.width() - 2 * kInset,
+               tile.height() - 2 * kTextHeight - 26);
 }
 
 QRect AttachCollectionViewItemView::fieldRect(const QRect& tile,
@@ -112,6 +113,10 @@ QWidget* AttachCollectionViewItemView::createEditor(QWidget* parent, const QStyl
 {
   auto* field = new EditableTextFieldInAttachItem(editField_, parent);
   field->setAlignment(Qt::AlignCenter);
+  auto* self = const_cast<AttachCollectionViewItemView*>(this);
+  connect(field, &EditableTextFieldInAttachItem::cancelled, self, [self, field] {
+    Q_EMIT self->closeEditor(field, QAbstractItemDelegate::RevertModelCache);
+  });
   return field;
 }
 

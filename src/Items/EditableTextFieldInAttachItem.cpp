@@ -1,5 +1,7 @@
 #include "Items/EditableTextFieldInAttachItem.h"
 
+#include <QKeyEvent>
+
 EditableTextFieldInAttachItem::EditableTextFieldInAttachItem(AttachCollectionViewItem::Field field,
                                                              QWidget* parent)
     : QLineEdit(parent), field_(field)
@@ -7,6 +9,16 @@ EditableTextFieldInAttachItem::EditableTextFieldInAttachItem(AttachCollectionVie
   setObjectName(field == AttachCollectionViewItem::Name ? QStringLiteral("AttachItemName")
                                                         : QStringLiteral("AttachItemDesc"));
   connect(this, &QLineEdit::textChanged, this, &EditableTextFieldInAttachItem::filter);
+}
+
+void EditableTextFieldInAttachItem::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    Q_EMIT cancelled();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }
 
 void EditableTextFieldInAttachItem::filter(const QString& text)

@@ -14,6 +14,13 @@ public:
 
   AttachCollectionViewItem::Field field() const { return field_; }
 
+Q_SIGNALS:
+  // Escape: the edit ends with the text it started with.
+  void cancelled();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   void filter(const QString& text);
 

@@ -122,6 +122,7 @@ void YSPortfolioNavViewController::registerWithModel()
 {
   PackageData* data = mDelegate_ ? mDelegate_->getPackageData() : nullptr;
   if (data && data != registeredWith_) {
+    data->UnRegisterNotify(relay_.get());
     data->RegisterNotify(relay_);
     registeredWith_ = data;
   }

@@ -31,7 +31,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -339,12 +339,13 @@ TEST(PortfolioTab, AUserOpensPicksSavesAndClosesWithAnEditedMember)
     EXPECT_TRUE(tab->IsCoverPageShown());
 
     // A pick in the navigator's list shows the member's pages.
-    auto* list = navigator->findChild<QListWidget*>();
+    auto* list = navigator->findChild<QListView*>(QStringLiteral("AttachCollectionView"));
     ASSERT_NE(list, nullptr);
-    QList<QListWidgetItem*> items = list->findItems(QStringLiteral("a.pdf"), Qt::MatchExactly);
+    const QModelIndexList items = list->model()->match(
+        list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("a.pdf"), -1, Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(items.front()).center());
+                      list->visualRect(items.front()).center());
     started_app::settle();
     YSDoc* shown = tab->attachDoc();
     ASSERT_NE(shown, nullptr);
@@ -414,12 +415,12 @@ TEST(PortfolioTab, TheNavigatorsContextMenuAndToolBarCommandTheTab)
     ASSERT_NE(tab, nullptr);
     QWidget* navigator = frame->window()->findChild<QWidget*>(QStringLiteral("PortfolioView"));
     ASSERT_NE(navigator, nullptr);
-    auto* list = navigator->findChild<QListWidget*>();
+    auto* list = navigator->findChild<QListView*>(QStringLiteral("AttachCollectionView"));
     ASSERT_NE(list, nullptr);
     const auto names = [&] {
       QStringList out;
-      for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text());
+      for (int i = 0; i < list->model()->rowCount(); ++i)
+        out.append(list->model()->index(i, 0).data().toString());
       return out;
     };
     ASSERT_EQ(names(), (QStringList{"a.txt", "b.txt"}));
@@ -427,7 +428,7 @@ TEST(PortfolioTab, TheNavigatorsContextMenuAndToolBarCommandTheTab)
     // A right click on a member: the menu for one member; its sort field,
     // the current one, chosen again reverses the order.
     QStringList enabled;
-    const QPoint at = list->visualItemRect(list->item(0)).center();
+    const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
     withPopupMenu(
         [&] {
           QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
@@ -472,7 +473,7 @@ TEST(PortfolioTab, TheNavigatorsContextMenuAndToolBarCommandTheTab)
     home->validate();
     QTest::mouseClick(home, Qt::LeftButton);
     EXPECT_EQ(tab->GetSplitDirectionType(), 2);
-    EXPECT_EQ(list->viewMode(), QListView::IconMode);
+    EXPECT_TRUE(tab->navigator()->IsTileNavViewShown());
     EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
   });
 }

@@ -8,7 +8,7 @@
 #include "UIPortfolio/PortfolioAttachEntry.h"
 #include "UIPortfolio/PortfolioViews.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 #include <memory>
@@ -24,11 +24,11 @@ struct RebuildCounter : PackageDataNotify {
   void OnFolderItemsChanged(PackageNode*) override { ++heard; }
 };
 
-QStringList listed(const QListWidget* list)
+QStringList listed(const QListView* list)
 {
   QStringList out;
-  for (int i = 0; i < list->count(); ++i)
-    out.append(list->item(i)->text());
+  for (int i = 0; i < list->model()->rowCount(); ++i)
+    out.append(list->model()->index(i, 0).data().toString());
   return out;
 }
 
@@ -62,10 +62,11 @@ TEST(PortfolioTabLifecycle, ClosingStopsListeningBeforeTheEditedMemberIsWrittenB
     tab->EnsureOpenedFileSaved();
     started_app::settle();
     EXPECT_EQ(counter->heard, 0) << "the write-back saved the open portfolio";
-    EXPECT_EQ(pagesOf(PortfolioMemberBytes(
-                          member(tab, QStringLiteral("a.pdf"))->GetAttach()->GetFilespecCosObject()),
-                      files),
-              2)
+    EXPECT_EQ(
+        pagesOf(PortfolioMemberBytes(
+                    member(tab, QStringLiteral("a.pdf"))->GetAttach()->GetFilespecCosObject()),
+                files),
+        2)
         << "the write-back did not reach the portfolio";
     DDDocSave(opened.doc->pdDoc(), DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
     started_app::settle();
@@ -111,7 +112,7 @@ TEST(PortfolioTabLifecycle, TheNavigatorFollowsATreeLoadedAgain)
     ASSERT_NE(tab, nullptr);
     QWidget* navigator = frame->window()->findChild<QWidget*>(QStringLiteral("PortfolioView"));
     ASSERT_NE(navigator, nullptr);
-    auto* list = navigator->findChild<QListWidget*>();
+    auto* list = navigator->findChild<QListView*>(QStringLiteral("AttachCollectionView"));
     ASSERT_NE(list, nullptr);
     const QStringList atRoot = listed(list);
     ASSERT_EQ(atRoot.size(), 2);
@@ -126,7 +127,7 @@ TEST(PortfolioTabLifecycle, TheNavigatorFollowsATreeLoadedAgain)
 
     // A pick selects the new tree's node.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
+                      list->visualRect(list->model()->index(0, 0)).center());
     started_app::settle();
     std::vector<PackageNode::Ptr> selected;
     data->GetSelectedNodes(selected);
