@@ -67,7 +67,7 @@ TEST(PortfolioDetailsE2E, ListShowsTheTable)
         ASSERT_NE(table, nullptr);
         EXPECT_TRUE(table->isVisible());
         EXPECT_EQ(table->model()->rowCount(), 3);
-            QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
+        QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
         EXPECT_TRUE(navigator->view()->grab().save(
             QStringLiteral(TESSARIN_TEST_OUTPUT "/portfolio_details.png")));
         EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
