@@ -102,6 +102,7 @@
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIPanel/YSPanelViewController.h"
+#include "UIPortfolio/PortfolioMemberView.h"
 #include "UIPortfolio/PortfolioTabs.h"
 #include "UIPortfolio/YSDocPortfolioViewController.h"
 #include "UIToolbar/COVFloatingInfo.h"
@@ -217,6 +218,7 @@ void installDocumentModel()
     return new YSDocViewController(doc);
   });
   PortfolioTabs::install();
+  InstallPortfolioMemberView();
   YSDocCommands::setPasswordRefusedProc([] { return YSDoc::openErrorPassword(); });
   YSFrameProcs procs = YSGetFrameProcs();
   procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };

@@ -1,34 +1,14 @@
 #include "UIPortfolio/PortfolioDialogs.h"
 
-#include "Common/LocalizedString.h"
-#include "DVAPI/ModalRunner.h"
 #include "Package/PortfolioCmdDelegate.h"
 #include "UIPortfolio/EditFieldValueWindowController.h"
 #include "UIPortfolio/NewFolderNameWindowController.h"
+#include "UIPortfolio/YSPortfolioFileInfoWindowController.h"
 #include "UIPortfolio/YSPortfolioWindowController.h"
-
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLabel>
-#include <QPlainTextEdit>
 
 #include <utility>
 
 namespace {
-
-QString text(const char* key)
-{
-  return LocalizedString::Lookup(QString::fromLatin1(key));
-}
-
-QDialogButtonBox* okCancel(QDialog& dialog)
-{
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  return buttons;
-}
 
 // The product's dialogs; a test's scripted answers may stand in for them.
 class PlainPortfolioDialogs final : public PortfolioDialogs {
@@ -43,23 +23,10 @@ public:
 
   std::optional<QString> showFileInfo(const PackageNode::Ptr& node, bool editable) override
   {
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("PortfolioFileInfo"));
-    dialog.setWindowTitle(node ? node->GetName() : QString());
-    auto* form = new QFormLayout(&dialog);
-    auto* description = new QPlainTextEdit(node ? node->GetDescription() : QString(), &dialog);
-    description->setObjectName(QStringLiteral("description"));
-    description->setReadOnly(!editable);
-    form->addRow(text("portfolio_info_description"), description);
-    if (node && !node->IsFolder()) {
-      form->addRow(text("portfolio_info_size"), new QLabel(node->GetSizeStr(), &dialog));
-      form->addRow(text("portfolio_info_modified"),
-                   new QLabel(node->GetLastModifiedStr(), &dialog));
-    }
-    form->addRow(okCancel(dialog));
-    if (DVRunModalDialog(dialog) != QDialog::Accepted)
+    const auto dialog = YSPortfolioFileInfoWindowController::createWithPackageNode(node, editable);
+    if (dialog->runModal() != 1)
       return std::nullopt;
-    return description->toPlainText();
+    return dialog->getDescription();
   }
 
   std::optional<PortfolioProperties> editPortfolioProperties(DDDoc doc, PortfolioCmdDelegate* tab,

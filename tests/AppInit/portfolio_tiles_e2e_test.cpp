@@ -30,8 +30,9 @@ QStringList tileNames(const QListView* grid)
 QStringList shownPath(const QWidget* navigator)
 {
   QStringList out;
+  // The details browser, behind the tiles, has a path bar of its own.
   for (const LinkButton* button : navigator->findChildren<LinkButton*>())
-    if (!button->isHidden())
+    if (button->isVisibleTo(navigator))
       out.append(button->text());
   return out;
 }
