@@ -44,7 +44,7 @@
 namespace {
 
 constexpr int kNotes = 100;
-constexpr int kRounds = 40;
+constexpr int kRounds = 120;
 constexpr int kStep = 40;
 
 std::string gFolder;

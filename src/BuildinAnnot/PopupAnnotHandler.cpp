@@ -33,6 +33,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -386,9 +387,18 @@ void PopupDrawHidden(DVPageView view, int32_t page, const DVRect* area)
     return wanted == YSPageView::NotePictures::All ||
            window->isEdgeHeld() == (wanted == YSPageView::NotePictures::EdgeHeld);
   };
+  // The wanted windows, sorted by their pop-up: one look-up per annotation
+  // of the page rather than a walk of every window.
+  using Key = std::pair<decltype(DDAnnot{}.a), decltype(DDAnnot{}.b)>;
+  auto keyOf = [](DDAnnot annot) { return Key(annot.a, annot.b); };
+  std::vector<std::pair<Key, YPopupAnnotViewController*>> windows;
+  for (const auto& entry : map->popupMap())
+    if (hiddenWindow(entry.second.data()))
+      windows.emplace_back(keyOf(entry.first.annot()), entry.second.data());
+  std::sort(windows.begin(), windows.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
   std::vector<YPopupPictureLayer::Picture> pictures;
-  if (std::any_of(map->popupMap().begin(), map->popupMap().end(),
-                  [&](const auto& entry) { return hiddenWindow(entry.second.data()); })) {
+  if (!windows.empty()) {
     // The page's drawing order, bottom up, as its annotations are drawn.
     std::vector<DDAnnot> annots;
     DVPageViewGetSortAnnots(view, page, &annots);
@@ -396,10 +406,13 @@ void PopupDrawHidden(DVPageView view, int32_t page, const DVRect* area)
     DVPageViewGetGrayRect(view, &gray);
     const QRectF pageArea = viewRectOf(view, gray);
     for (auto it = annots.rbegin(); it != annots.rend(); ++it) {
-      YPageViewPopup::Entry* entry = map->find(*it);
-      YPopupAnnotViewController* window = entry ? entry->second.data() : nullptr;
-      if (!hiddenWindow(window))
+      const Key key = keyOf(*it);
+      const auto found =
+          std::lower_bound(windows.begin(), windows.end(), key,
+                           [](const auto& each, const Key& k) { return each.first < k; });
+      if (found == windows.end() || found->first != key)
         continue;
+      YPopupAnnotViewController* window = found->second;
       // Every scroll, zoom and change of the pop-up places the window, so
       // its last place is where the picture goes.
       const QRectF shown = QRectF(window->pageFrame()) & pageArea;

@@ -2,8 +2,8 @@
 // images, so that a paint draws those instead of every picture. The
 // pictures are kept as runs in drawing order, each composed into its own
 // image: a run whose pictures all moved alike (windows pushed along by a
-// scroll) is only drawn elsewhere, and a run is split and composed again
-// only where its pictures moved apart.
+// scroll) is only drawn elsewhere; only pictures that came, or whose run
+// lost a picture or moved apart, are composed again.
 #pragma once
 
 #include <QImage>
@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRectF>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -44,12 +45,21 @@ private:
     QRect bounds;
   };
 
-  bool sameStack(const std::vector<Picture>& pictures) const;
+  // A run dropped lately, with the pictures it was composed of.
+  struct Spare {
+    Run run;
+    std::vector<Picture> pictures;
+  };
+
   Run composeRun(const std::vector<Picture>& pictures, size_t first, size_t count) const;
+  Spare spareOf(Run&& run) const;
+  std::optional<Run> reuseSpare(const std::vector<Picture>& pictures, size_t first, size_t count);
+  void keepSpares(std::vector<Spare>&& dropped);
   void rebuild(const std::vector<Picture>& pictures);
   bool follow(const std::vector<Picture>& pictures);
 
   std::vector<Run> runs_;
   qreal ratio_ = 1;
   std::vector<Picture> composed_;
+  std::vector<Spare> spares_;
 };

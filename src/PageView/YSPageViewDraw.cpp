@@ -78,20 +78,43 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
     return;
   const double start = clock_->now();
   painter.save();
-  painter.fillRect(dirty, backgroundColor());
   const YSPageLayout* layout = pageLayout_.get();
+  int64_t first = 0, last = -1;
   if (layout && layout->numPages() > 0) {
-    int64_t first = 0, last = layout->numPages() - 1;
+    last = layout->numPages() - 1;
     if (layout->isPageMode()) {
       first = std::max<int64_t>(layout->firstVisiblePage, 0);
       last = std::min(layout->lastVisiblePage, layout->numPages() - 1);
     }
+  }
+  // The opaque copies of pages cover their areas: the background goes only
+  // around them. A later page's copy may move the kept ones, so each is
+  // asked for again when drawn (it is ready by then).
+  std::vector<bool> covered(size_t(last - first + 1), false);
+  QRegion background(dirty.toAlignedRect());
+  for (int64_t page = first; page <= last; ++page) {
+    const QRectF gray = layout->getPageGrayRect(page);
+    const NotePageCopy* copy = gray.intersects(dirty) ? notePageCopy(page, gray) : nullptr;
+    if (copy && copy->image.format() == QImage::Format_RGB32) {
+      const QRect inner(
+          QPoint(int(std::ceil(gray.left())), int(std::ceil(gray.top()))),
+          QPoint(int(std::floor(gray.right())) - 1, int(std::floor(gray.bottom())) - 1));
+      background -= inner;
+      covered[size_t(page - first)] = true;
+    }
+  }
+  for (const QRect& r : background)
+    painter.fillRect(QRectF(r) & dirty, backgroundColor());
+  if (last >= first) {
     const QRectF client = clientRect();
     for (int64_t page = first; page <= last; ++page) {
       const QRectF g = layout->getPageGrayRect(page) & dirty;
       if (g.isEmpty())
         continue;
-      if (const NotePageCopy* copy = notePageCopy(page, layout->getPageGrayRect(page))) {
+      const NotePageCopy* copy = notePageCopy(page, layout->getPageGrayRect(page));
+      if (!copy && covered[size_t(page - first)])
+        painter.fillRect(g, backgroundColor());
+      if (copy) {
         drawImage(painter, copy->image, true, copy->rect, g);
         addDirtyRectIfExists(page, g);
         notePicturesWanted_ = NotePictures::EdgeHeld;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -116,5 +117,37 @@ TEST(PictureLayer, PicturesMovingApartInDrawingOrder)
 
   // Clamped to a smaller part of the window.
   pictures[4].rect.setSize(QSizeF(30, 20));
+  EXPECT_LE(maxDifference(layered(layer, pictures), oneByOne(pictures)), 2);
+}
+
+// A row of windows joins the pictures held to the view's edge on one
+// scroll step and leaves on the next, in the middle of the drawing order,
+// while the others are pushed along: the layer keeps matching the pictures
+// drawn one by one and does not pile up composed images.
+TEST(PictureLayer, PicturesComingAndGoingAmidTheOthers)
+{
+  const QColor colors[] = {Qt::red, Qt::blue, Qt::green, Qt::yellow, Qt::cyan, Qt::magenta};
+  std::vector<YPopupPictureLayer::Picture> all;
+  for (int i = 0; i < 6; ++i)
+    all.push_back({solid(colors[i]), QRectF(5 + 25 * i, 20 + 10 * (i % 3), 60, 40)});
+  auto without = [&](std::vector<int> gone, qreal dy) {
+    std::vector<YPopupPictureLayer::Picture> shown;
+    for (int i = 0; i < 6; ++i)
+      if (std::find(gone.begin(), gone.end(), i) == gone.end())
+        shown.push_back({all[size_t(i)].pixmap, all[size_t(i)].rect.translated(0, dy)});
+    return shown;
+  };
+  YPopupPictureLayer layer;
+  const std::vector<YPopupPictureLayer::Picture> steps[] = {
+      without({}, 0),   without({2, 3}, 8), without({}, 0),        without({2, 3}, 8),
+      without({0}, 16), without({0, 5}, 0), without({1, 2, 3}, 4), without({}, 0),
+  };
+  for (const auto& pictures : steps) {
+    EXPECT_LE(maxDifference(layered(layer, pictures), oneByOne(pictures)), 2);
+    EXPECT_LE(layer.runCount(), 6u);
+  }
+  // The same row again, pushed further, and a picture of it replaced.
+  auto pictures = without({}, 30);
+  pictures[2].pixmap = solid(Qt::darkGray);
   EXPECT_LE(maxDifference(layered(layer, pictures), oneByOne(pictures)), 2);
 }
