@@ -7,6 +7,7 @@
 #include "AppInit/YSInstanceChannel.h"
 #include "Common/LocalizedString.h"
 #include "Common/StartupTrace.h"
+#include "Common/YSImageFile.h"
 #include "DVAPI/ModalRunner.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv)
     return 0;
 
   StartupTrace::mark("instance-channel");
+  // The tool bars, menus and panels built next ask for over a hundred icons.
+  YSPrefetchImages();
 
   AppDelegate delegate;
   QObject::connect(&channel, &YSInstanceChannel::requestReceived, &delegate,

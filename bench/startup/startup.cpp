@@ -52,7 +52,8 @@ double monotonicMs()
 }
 
 struct Trace {
-  double ms = -1; // launch to the first sharp page; < 0: not reached
+  double ms = -1;     // launch to the first sharp page; < 0: not reached
+  double toMain = -1; // launch to the program's main: loading and static set-up
   int width = 0, height = 0;
   std::vector<std::pair<std::string, double>> stages; // ms since main
 };
@@ -87,11 +88,14 @@ void parseLine(const std::string& line, double spawned, Trace& trace)
   if (std::sscanf(line.c_str(), "startup %63s %lf", stage, &sinceMain) != 2)
     return;
   trace.stages.emplace_back(stage, sinceMain);
+  const size_t mono = line.find("mono=");
+  const double sinceLaunch =
+      mono == std::string::npos ? -1 : std::atof(line.c_str() + mono + 5) / 1e6 - spawned;
+  if (std::strcmp(stage, "main") == 0)
+    trace.toMain = sinceLaunch;
   if (std::strcmp(stage, "page1-sharp") != 0)
     return;
-  const size_t mono = line.find("mono=");
-  if (mono != std::string::npos)
-    trace.ms = std::atof(line.c_str() + mono + 5) / 1e6 - spawned;
+  trace.ms = sinceLaunch;
   const size_t page = line.find("page=");
   if (page != std::string::npos)
     std::sscanf(line.c_str() + page, "page=%dx%d", &trace.width, &trace.height);
@@ -210,6 +214,12 @@ void printStages(const std::vector<Trace>& traces)
 {
   std::vector<std::string> order;
   std::map<std::string, std::vector<double>> times;
+  std::vector<double> toMain;
+  for (const Trace& t : traces)
+    if (t.toMain >= 0)
+      toMain.push_back(t.toMain);
+  if (!toMain.empty())
+    std::printf("  launch to main (median): %.1f ms\n", median(toMain));
   for (const Trace& t : traces)
     for (const auto& [stage, ms] : t.stages) {
       if (!times.count(stage))

@@ -9,6 +9,7 @@
 #include "CommandUI/YSReadOutLoudCommands.h"
 #include "CommandUI/YSViewMenu.h"
 #include "CommandUI/YSViewToolBar.h"
+#include "Common/StartupTrace.h"
 #include "ScreenShot/ScreenShotCommands.h"
 
 namespace {
@@ -52,6 +53,7 @@ void InitCommandUI()
     if (gObserver)
       gObserver(step.name);
     step.run();
+    StartupTrace::mark(step.name);
   }
 }
 

@@ -2,9 +2,74 @@
 
 #include "Common/LocalizedString.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Drawn images by file. A file one thread is drawing is waited for by the
+// others, so that no image is drawn twice.
+struct ImageStore {
+  std::mutex mutex;
+  std::condition_variable drawn;
+  QHash<QString, QImage> images;
+  QSet<QString> drawing;
+  std::vector<std::thread> prefetchers;
+  std::atomic<bool> stop{false};
+
+  ~ImageStore()
+  {
+    stop = true;
+    for (std::thread& t : prefetchers)
+      t.join();
+  }
+};
+
+ImageStore& store()
+{
+  static ImageStore s;
+  return s;
+}
+
+QImage loadFile(const QString& file)
+{
+  ImageStore& s = store();
+  std::unique_lock lock(s.mutex);
+  s.drawn.wait(lock, [&] { return !s.drawing.contains(file); });
+  if (const auto it = s.images.constFind(file); it != s.images.constEnd())
+    return *it;
+  s.drawing.insert(file);
+  lock.unlock();
+  const QImage image(file);
+  lock.lock();
+  s.images.insert(file, image);
+  s.drawing.remove(file);
+  s.drawn.notify_all();
+  return image;
+}
+
+// Drawing needs the application object: the threads end before it goes.
+void stopPrefetch()
+{
+  ImageStore& s = store();
+  s.stop = true;
+  for (std::thread& t : s.prefetchers)
+    t.join();
+  s.prefetchers.clear();
+}
+
+} // namespace
 
 QString YSImageFile(const QString& name)
 {
@@ -20,5 +85,34 @@ QString YSImageFile(const QString& name)
 QImage YSLoadImage(const QString& name)
 {
   const QString file = YSImageFile(name);
-  return file.isEmpty() ? QImage() : QImage(file);
+  return file.isEmpty() ? QImage() : loadFile(file);
+}
+
+void YSPrefetchImages()
+{
+  ImageStore& s = store();
+  if (!QCoreApplication::instance() || !s.prefetchers.empty())
+    return;
+  // Named as YSImageFile names them, so that both find the same entry.
+  const QString folder = LocalizedString::ResourceFolder() + QStringLiteral("/images/");
+  QStringList files;
+  for (const QString& name :
+       QDir(folder).entryList({QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files))
+    files.append(folder + name);
+  if (files.isEmpty())
+    return;
+  s.stop = false;
+  // Two threads, each every other file: the start-up asks for about half
+  // the images within its first tens of milliseconds.
+  constexpr int kThreads = 2;
+  try {
+    for (int t = 0; t < kThreads; ++t)
+      s.prefetchers.emplace_back([files, t, &s] {
+        for (qsizetype i = t; i < files.size() && !s.stop; i += kThreads)
+          loadFile(files[i]);
+      });
+  } catch (const std::system_error&) {
+    // Without threads every image is drawn when asked for.
+  }
+  qAddPostRoutine(&stopPrefetch);
 }

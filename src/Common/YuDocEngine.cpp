@@ -9,6 +9,7 @@
 #include <folvane/du.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,46 @@ bool cryptHandlerIs(DDDoc doc, const char* name)
   bool is = false;
   CallInEngineFrame([&] { is = DDDocGetCryptHandler(doc) == DUAtomFromString(name); });
   return is;
+}
+
+bool hasFileAttachmentAnnot(DabObj page)
+{
+  const DabObj annots = DabDictGet(page, DUAtomFromString("Annots"));
+  const int32_t count = DabObjGetType(annots) == DAB_T_ARRAY ? DabArrayLength(annots) : 0;
+  for (int32_t n = 0; n < count; ++n)
+    if (nameIs(DabDictGet(DabArrayGet(annots, n), DUAtomFromString("Subtype")), "FileAttachment"))
+      return true;
+  return false;
+}
+
+// One walk down the page tree: asking for each page by number searches the
+// tree from its root every time, which on a flat tree of thousands of pages
+// costs a whole launch. A node met twice (a loop in a damaged file) is
+// entered once.
+bool anyPageHasFileAttachment(DDDoc doc)
+{
+  const DUAtom kids = DUAtomFromString("Kids");
+  std::vector<DabObj> pending = {
+      DabDictGet(DabDocGetRoot(DDDocGetDabDoc(doc)), DUAtomFromString("Pages"))};
+  std::unordered_set<int32_t> entered;
+  while (!pending.empty()) {
+    const DabObj node = pending.back();
+    pending.pop_back();
+    if (DabObjGetType(node) != DAB_T_DICT)
+      continue;
+    if (DabObjIsIndirect(node) && !entered.insert(DabObjGetID(node)).second)
+      continue;
+    const DabObj children = DabDictGet(node, kids);
+    if (DabObjGetType(children) != DAB_T_ARRAY) {
+      if (hasFileAttachmentAnnot(node))
+        return true;
+      continue;
+    }
+    // Reversed onto the stack, so pages come off in document order.
+    for (int32_t n = DabArrayLength(children); n-- > 0;)
+      pending.push_back(DabArrayGet(children, n));
+  }
+  return false;
 }
 
 } // namespace
@@ -156,20 +197,8 @@ bool YuHasAttachFile(DDDoc doc)
             tree, [](DabObj, DabObj, void*) -> DUBool { return 0; }, nullptr);
     }
   });
-  const DUAtom fileAttachment = DUAtomFromString("FileAttachment");
-  int32_t pages = 0;
   if (!found)
-    CallInEngineFrame([&] { pages = DDDocGetNumPages(doc); });
-  for (int32_t i = 0; i < pages && !found; ++i) {
-    CallInEngineFrame([&] {
-      DabObj annots = DabDictGet(DDDocGetPageObjByNum(doc, i), DUAtomFromString("Annots"));
-      const int32_t count = DabObjGetType(annots) == DAB_T_ARRAY ? DabArrayLength(annots) : 0;
-      for (int32_t n = 0; n < count && !found; ++n) {
-        DabObj subtype = DabDictGet(DabArrayGet(annots, n), DUAtomFromString("Subtype"));
-        found = DabObjGetType(subtype) == DAB_T_NAME && DabNameValue(subtype) == fileAttachment;
-      }
-    });
-  }
+    CallInEngineFrame([&] { found = anyPageHasFileAttachment(doc); });
   return found;
 }
 

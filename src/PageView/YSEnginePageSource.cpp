@@ -2,7 +2,9 @@
 
 #include "Common/EngineFrame.h"
 #include "Common/FixedConv.h"
+#include "Common/StringConv.h"
 #include "PDF/NoThrow.h"
+#include "PageView/YSPageRenderer.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,6 +28,17 @@ void YSEnginePageSource::readPageBoxes(int64_t first, int64_t count, PageBox* ou
 {
   if (count <= 0)
     return;
+  // A launch's document: the worker read its boxes while the window was
+  // being built. Only the file as it is on disk, and only once.
+  if (first == 0 && count == numPages() && !(nPDDocGetFlags(doc_) & DD_DOC_MODIFIED)) {
+    const std::vector<_t_DDPageGeometry> ahead =
+        YSPageRenderer::shared().takeAheadGeometry(NSStringFromPDDoc(doc_).toStdString(), count);
+    if (!ahead.empty()) {
+      for (size_t i = 0; i < ahead.size(); ++i)
+        out[i] = PageBox{ahead[i].cropBox, ahead[i].rotate, ahead[i].userUnit};
+      return;
+    }
+  }
   std::vector<_t_DDPageGeometry> read(static_cast<size_t>(count));
   const bool ok = CallInEngineFrame([&] {
     DDDocGetPageGeometry(doc_, static_cast<int32_t>(first), static_cast<int32_t>(count),

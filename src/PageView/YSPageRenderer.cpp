@@ -9,6 +9,8 @@
 #include <folvane/du.h>
 #include <folvane/errors.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -68,6 +70,32 @@ DDDoc openAndRecord(const std::string& path, int32_t flags)
   return doc;
 }
 
+// Which file a path names, and its size and time: equal stamps name the
+// same unchanged file. Empty when it cannot be read.
+std::string fileStamp(const std::string& path)
+{
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    return std::string();
+  return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+         std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::vector<_t_DDPageGeometry> readGeometry(DDDoc doc)
+{
+  std::vector<_t_DDPageGeometry> pages;
+  try {
+    pages.resize(static_cast<size_t>(std::max(DDDocGetNumPages(doc), 0)));
+    DDDocGetPageGeometry(doc, 0, static_cast<int32_t>(pages.size()), pages.data());
+  } catch (const folvane::EngineError&) {
+    pages.clear();
+  } catch (const std::bad_alloc&) {
+    pages.clear();
+  }
+  return pages;
+}
+
 } // namespace
 
 YSPageRenderer::YSPageRenderer(Work work) : work_(work ? std::move(work) : Work(recordList)) {}
@@ -115,6 +143,21 @@ DDDoc YSPageRenderer::takeOpenedAhead()
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return !openingAhead_; });
   return std::exchange(openedAhead_, nullptr);
+}
+
+std::vector<_t_DDPageGeometry> YSPageRenderer::takeAheadGeometry(const std::string& path,
+                                                                 int64_t pages)
+{
+  AheadGeometry ahead;
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !openingAhead_; });
+    ahead = std::exchange(aheadGeometry_, AheadGeometry());
+  }
+  if (ahead.stamp.empty() || static_cast<int64_t>(ahead.pages.size()) != pages ||
+      ahead.stamp != fileStamp(path))
+    return {};
+  return std::move(ahead.pages);
 }
 
 void YSPageRenderer::submit(const Request& request)
@@ -303,9 +346,16 @@ void YSPageRenderer::run()
     runningRequest_ = request;
     lock.unlock();
     if (!request.openPath.empty()) {
+      const std::string stamp = fileStamp(request.openPath);
       DDDoc doc = openAndRecord(request.openPath, request.flags);
+      AheadGeometry geometry;
+      if (doc && !stamp.empty()) {
+        geometry.pages = readGeometry(doc);
+        geometry.stamp = stamp;
+      }
       lock.lock();
       openedAhead_ = doc;
+      aheadGeometry_ = std::move(geometry);
       openingAhead_ = false;
     } else if (request.render) {
       renderPage(request);

@@ -18,6 +18,7 @@
 // is still being built.
 #pragma once
 
+#include <folvane/dd.h>
 #include <folvane/types.h>
 
 #include <QImage>
@@ -31,6 +32,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class YSPageRenderer {
 public:
@@ -86,6 +88,11 @@ public:
   // for or the file did not open without a password.
   void openAhead(const std::string& path, int32_t flags);
   DDDoc takeOpenedAhead();
+  // After page 1's list the worker reads every page's box of that file, so
+  // that a long document's layout does not read them on the window's
+  // thread. Handed over once: empty unless path is the same unchanged file
+  // with that many pages.
+  std::vector<_t_DDPageGeometry> takeAheadGeometry(const std::string& path, int64_t pages);
 
   // Waits until nothing is queued or running (tests).
   void waitIdle();
@@ -118,6 +125,11 @@ private:
   Request runningRequest_;
   bool openingAhead_ = false;
   DDDoc openedAhead_ = nullptr;
+  struct AheadGeometry {
+    std::string stamp; // the file's identity, size and time when read
+    std::vector<_t_DDPageGeometry> pages;
+  };
+  AheadGeometry aheadGeometry_;
   bool workerAlive_ = false;
   std::thread worker_;
 };

@@ -3,6 +3,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/LifetimeLog.h"
 #include "Common/LocalizedString.h"
+#include "Common/StartupDeferral.h"
 #include "Common/YSStackView.h"
 #include "Common/YuDocEngine.h"
 #include "DVAPI/DVDocOpen.h"
@@ -176,7 +177,11 @@ void YSPanelViewController::loadPanels()
   }
   if (!pages_.empty())
     tabBar_->layoutPass();
-  updateAttachmentPanelIconWithHint(false);
+  // The check may read every page: a launch shows page 1 first.
+  StartupDeferral::defer([self = QPointer<YSPanelViewController>(this)] {
+    if (self)
+      self->updateAttachmentPanelIconWithHint(false);
+  });
 }
 
 int YSPanelViewController::indexOfPanel(const QString& name) const

@@ -388,6 +388,37 @@ TEST_F(AttachPanel, ThePanelButtonShowsWhetherTheDocumentHoldsAttachments)
   DDDocClose(doc);
 }
 
+// The annotation on the last page of a nested page tree is found; a tree
+// whose branch lists its own root ends the search instead of looping.
+TEST_F(AttachPanel, AnAttachmentDeepInThePageTreeMarksTheButton)
+{
+  for (const bool looped : {false, true}) {
+    tessarin::test::PdfWriter w;
+    const int catalog = w.reserve(), root = w.reserve(), branch = w.reserve();
+    const int first = w.reserve(), last = w.reserve();
+    const int stream = w.addStream("/Type /EmbeddedFile", "x");
+    const int annot = w.add("<< /Type /Annot /Subtype /FileAttachment /Rect [10 10 30 30] /FS "
+                            "<< /Type /Filespec /F (x) /EF << /F " +
+                            std::to_string(stream) + " 0 R >> >> >>");
+    for (const int page : {first, last})
+      w.set(page, "<< /Type /Page /Parent " + std::to_string(branch) +
+                      " 0 R /MediaBox [0 0 612 792]" +
+                      (page == last ? " /Annots [" + std::to_string(annot) + " 0 R]" : "") + " >>");
+    w.set(branch, "<< /Type /Pages /Parent " + std::to_string(root) + " 0 R /Count 2 /Kids [" +
+                      std::to_string(first) + " 0 R " +
+                      (looped ? std::to_string(root) + " 0 R " : "") + std::to_string(last) +
+                      " 0 R] >>");
+    w.set(root, "<< /Type /Pages /Count 2 /Kids [" + std::to_string(branch) + " 0 R] >>");
+    w.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(root) + " 0 R >>");
+    const std::string path = folder() + (looped ? "/looped.pdf" : "/nested.pdf");
+    tessarin::test::writeFileBytes(path, w.finish(catalog));
+    DDDoc doc = tessarin::test::openDoc(path);
+    ASSERT_NE(doc, nullptr) << looped;
+    EXPECT_STREQ(YuAttachmentPanelIcon(doc, false), "panel_attachments_new_32") << looped;
+    DDDocClose(doc);
+  }
+}
+
 namespace {
 
 // A stand-in annotation services table: entry 2 removes the annotation and

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -229,6 +230,54 @@ TEST_F(PageRendererEngine, AFileOpenedAheadIsTheDocumentTheNextOpeningFinds)
   std::ofstream(text) << "not a PDF";
   renderer.openAhead(text, 0);
   EXPECT_EQ(renderer.takeOpenedAhead(), nullptr);
+}
+
+// The page boxes read on the worker are the document's own, handed over
+// once, and only for the same file with the same page count.
+TEST_F(PageRendererEngine, PageBoxesReadAheadAreHandedOverForTheSameFileOnly)
+{
+  const std::string path = processTempRoot() + "/boxes-ahead.pdf";
+  makePdf(path, 3);
+  const std::string other = processTempRoot() + "/boxes-other.pdf";
+  makePdf(other, 3);
+  const auto boxes = [&](YSPageRenderer& renderer) {
+    renderer.openAhead(path, 0);
+    DDDoc ahead = renderer.takeOpenedAhead();
+    EXPECT_NE(ahead, nullptr);
+    if (ahead)
+      DDDocClose(ahead);
+  };
+  {
+    YSPageRenderer renderer;
+    boxes(renderer);
+    const std::vector<_t_DDPageGeometry> read = renderer.takeAheadGeometry(path, 3);
+    ASSERT_EQ(read.size(), 3u);
+    DDDoc doc = openDoc(path);
+    std::vector<_t_DDPageGeometry> own(3);
+    DDDocGetPageGeometry(doc, 0, 3, own.data());
+    DDDocClose(doc);
+    for (size_t i = 0; i < own.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&read[i].cropBox, &own[i].cropBox, sizeof own[i].cropBox), 0) << i;
+      EXPECT_EQ(read[i].rotate, own[i].rotate) << i;
+      EXPECT_EQ(read[i].userUnit, own[i].userUnit) << i;
+    }
+    EXPECT_TRUE(renderer.takeAheadGeometry(path, 3).empty()) << "handed over once";
+  }
+  const struct {
+    const char* name;
+    std::string path;
+    int64_t pages;
+  } refused[] = {
+      {"other page count", path, 4},
+      {"other file", other, 3},
+      {"no file", std::string(), 3},
+  };
+  for (const auto& c : refused) {
+    YSPageRenderer renderer;
+    boxes(renderer);
+    EXPECT_TRUE(renderer.takeAheadGeometry(c.path, c.pages).empty()) << c.name;
+  }
+  EXPECT_TRUE(YSPageRenderer().takeAheadGeometry(path, 3).empty()) << "nothing opened ahead";
 }
 
 } // namespace
