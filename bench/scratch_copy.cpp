@@ -6,13 +6,11 @@
 //
 // Target: the scratch copy at most 1.3 x raw MuPDF.
 #include "BenchPdf.h"
+#include "BenchRawSave.h"
 #include "TimesReporter.h"
 
 #include <folvane/ddsave.h>
 #include <folvane/folvane.h>
-
-#include <mupdf/fitz.h>
-#include <mupdf/pdf.h>
 
 #include <benchmark/benchmark.h>
 
@@ -69,33 +67,7 @@ void BM_FlushedCopy(benchmark::State& state)
 
 void BM_MuPdfSaveAndOpen(benchmark::State& state)
 {
-  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-  fz_register_document_handlers(ctx);
-  pdf_document* doc = pdf_open_document(ctx, gSource.c_str());
-  pdf_obj* info = pdf_dict_put_dict(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), 1);
-  pdf_dict_put_text_string(ctx, info, PDF_NAME(Title), kTitle);
-  const std::string copy = gFolder + "/raw-copy.pdf";
-  for (auto _ : state) {
-    fz_document* opened = nullptr;
-    fz_var(opened);
-    fz_try(ctx)
-    {
-      pdf_save_document(ctx, doc, copy.c_str(), nullptr);
-      opened = fz_open_document(ctx, copy.c_str());
-      benchmark::DoNotOptimize(fz_count_pages(ctx, opened));
-    }
-    fz_always(ctx)
-    {
-      fz_drop_document(ctx, opened);
-    }
-    fz_catch(ctx)
-    {
-      state.SkipWithError("MuPDF failed");
-    }
-    std::remove(copy.c_str());
-  }
-  pdf_drop_document(ctx, doc);
-  fz_drop_context(ctx);
+  RawSaveAndOpen(state, gSource, gFolder + "/raw-copy.pdf", kTitle);
 }
 
 BENCHMARK(BM_ScratchCopy)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 //
 // Target: the export's copy at most 1.3 x raw MuPDF.
 #include "BenchQtMain.h"
+#include "BenchRawSave.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVConversion.h"
 #include "Document/YSSaveAsOther.h"
@@ -13,9 +14,6 @@
 #include "TimesReporter.h"
 
 #include <folvane/folvane.h>
-
-#include <mupdf/fitz.h>
-#include <mupdf/pdf.h>
 
 #include <benchmark/benchmark.h>
 
@@ -67,33 +65,7 @@ void BM_ExportPrivateCopy(benchmark::State& state)
 
 void BM_MuPdfSaveAndOpen(benchmark::State& state)
 {
-  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-  fz_register_document_handlers(ctx);
-  pdf_document* doc = pdf_open_document(ctx, gDocument.path.c_str());
-  pdf_obj* info = pdf_dict_put_dict(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), 1);
-  pdf_dict_put_text_string(ctx, info, PDF_NAME(Title), kTitle);
-  const std::string copy = gDocument.folder + "/raw-copy.pdf";
-  for (auto _ : state) {
-    fz_document* opened = nullptr;
-    fz_var(opened);
-    fz_try(ctx)
-    {
-      pdf_save_document(ctx, doc, copy.c_str(), nullptr);
-      opened = fz_open_document(ctx, copy.c_str());
-      benchmark::DoNotOptimize(fz_count_pages(ctx, opened));
-    }
-    fz_always(ctx)
-    {
-      fz_drop_document(ctx, opened);
-    }
-    fz_catch(ctx)
-    {
-      state.SkipWithError("MuPDF failed");
-    }
-    std::remove(copy.c_str());
-  }
-  pdf_drop_document(ctx, doc);
-  fz_drop_context(ctx);
+  RawSaveAndOpen(state, gDocument.path, gDocument.folder + "/raw-copy.pdf", kTitle);
 }
 
 BENCHMARK(BM_ExportPrivateCopy)->Unit(benchmark::kMillisecond);

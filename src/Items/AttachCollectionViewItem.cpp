@@ -1,18 +1,9 @@
 #include "Items/AttachCollectionViewItem.h"
 
+#include "Items/PortfolioTextFilter.h"
+
 #include "Package/PackageData.h"
 #include "Package/PortfolioCmdDelegate.h"
-
-namespace {
-
-QString withoutLineBreaks(QString text)
-{
-  text.remove(QLatin1Char('\r'));
-  text.remove(QLatin1Char('\n'));
-  return text;
-}
-
-} // namespace
 
 void AttachCollectionViewItem::SetItemData(const PackageNode::Ptr& node, PackageData* data,
                                            PortfolioCmdDelegate* delegate)
@@ -21,7 +12,7 @@ void AttachCollectionViewItem::SetItemData(const PackageNode::Ptr& node, Package
   mDelegate_ = delegate;
   editable_ = delegate && delegate->CanEditPortfolio();
   name_ = node ? node->GetName() : QString();
-  desc_ = withoutLineBreaks(node ? node->GetDescription() : QString());
+  desc_ = PortfolioOneLine(node ? node->GetDescription() : QString());
   image_ = node ? node->GetThumbnail() : QIcon();
   if (node && data && node->NeedPrepareThumbnail())
     data->BeginPrepareThumbnail(node, true);
@@ -29,10 +20,7 @@ void AttachCollectionViewItem::SetItemData(const PackageNode::Ptr& node, Package
 
 QString AttachCollectionViewItem::filterTyped(const QString& text, Field field)
 {
-  QString out = withoutLineBreaks(text);
-  if (field == Name && out.size() > kMaxNameLength)
-    out.truncate(kMaxNameLength);
-  return out;
+  return PortfolioOneLine(text, field == Name ? kMaxNameLength : -1);
 }
 
 QString AttachCollectionViewItem::endEdit(Field field, const QString& text)

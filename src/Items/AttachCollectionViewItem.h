@@ -3,6 +3,7 @@
 // refused one puts the node's text back.
 #pragma once
 
+#include "Items/PortfolioTextFilter.h"
 #include "Package/PackageNode.h"
 
 #include <QIcon>
@@ -17,7 +18,7 @@ class AttachCollectionViewItem {
 public:
   enum Field { Name, Description };
   // Longest name, in UTF-16 units.
-  static constexpr int kMaxNameLength = 255;
+  static constexpr int kMaxNameLength = kPortfolioMaxNameLength;
 
   // Fills the tile and asks for a thumbnail not made yet.
   void SetItemData(const PackageNode::Ptr& node, PackageData* data, PortfolioCmdDelegate* delegate);

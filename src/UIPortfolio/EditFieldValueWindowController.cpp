@@ -1,6 +1,7 @@
 #include "UIPortfolio/EditFieldValueWindowController.h"
 
 #include "Common/LocalizedString.h"
+#include "Items/PortfolioTextFilter.h"
 #include "KeyboardNavigation/KeyboardNavigationTextField.h"
 
 namespace {
@@ -16,7 +17,7 @@ QString titleFor(const QString& name)
 EditFieldValueWindowController::EditFieldValueWindowController(const QString& name,
                                                                const QString& value)
     : PortfolioLineWindowController("EditFieldValueWindowController", titleFor(name),
-                                    name + QLatin1Char(':'), FilterTypedLine(value, -1)),
+                                    name + QLatin1Char(':'), PortfolioOneLine(value)),
       mName(name), mValue(value)
 {
   filterTyping();
@@ -25,7 +26,7 @@ EditFieldValueWindowController::EditFieldValueWindowController(const QString& na
 QString EditFieldValueWindowController::getValue() const
 {
   const QString typed = nameValue()->text();
-  return typed == FilterTypedLine(mValue, -1) ? mValue : typed;
+  return typed == PortfolioOneLine(mValue) ? mValue : typed;
 }
 
 qsizetype EditFieldValueWindowController::typingLimit() const

@@ -4,6 +4,7 @@
 #include "DVAPI/ModalRunner.h"
 #include "Dialog/YSDialogKeys.h"
 #include "Dialog/YSDialogPlacement.h"
+#include "Items/PortfolioTextFilter.h"
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
 #include "KeyboardNavigation/KeyboardNavigationTextField.h"
@@ -13,16 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-QString FilterTypedLine(const QString& text, qsizetype limit)
-{
-  QString out = text;
-  out.remove(QLatin1Char('\r'));
-  out.remove(QLatin1Char('\n'));
-  if (limit >= 0 && out.size() > limit)
-    out.truncate(limit);
-  return out;
-}
 
 PortfolioLineWindowController::PortfolioLineWindowController(const char* objectName,
                                                              const QString& title,
@@ -89,7 +80,7 @@ void PortfolioLineWindowController::filterTyping()
 void PortfolioLineWindowController::controlTextDidChange()
 {
   const QString typed = mNameValue->text();
-  const QString kept = FilterTypedLine(typed, typingLimit());
+  const QString kept = PortfolioOneLine(typed, int(typingLimit()));
   if (kept.size() != typed.size())
     mNameValue->setText(kept);
 }

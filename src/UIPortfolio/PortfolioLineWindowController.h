@@ -15,10 +15,6 @@ class KeyboardNavigationPanel;
 class KeyboardNavigationTextField;
 class QLabel;
 
-// Line breaks removed (not replaced); then at most limit UTF-16 units when
-// limit is not negative.
-QString FilterTypedLine(const QString& text, qsizetype limit);
-
 class PortfolioLineWindowController : public KeyboardNavigationWindowController {
   Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include "Common/DragFiles.h"
 #include "Document/YSDoc.h"
+#include "Items/PortfolioTextFilter.h"
 #include "Package/Bars/PackageToolBar.h"
 #include "Package/PackageData.h"
 #include "Package/PackageInfo.h"
@@ -12,7 +13,6 @@
 #include "UIPortfolio/FolderPathView.h"
 #include "UIPortfolio/PortfolioDragSource.h"
 #include "UIPortfolio/PortfolioFileStep.h"
-#include "UIPortfolio/PortfolioTextFilter.h"
 #include "UIToolbar/YSToolButtonView.h"
 
 #include <QDropEvent>

@@ -4,10 +4,10 @@
 #include "DVAPI/ModalRunner.h"
 #include "Dialog/YSDialogKeys.h"
 #include "Dialog/YSDialogPlacement.h"
+#include "Items/PortfolioTextFilter.h"
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
 #include "KeyboardNavigation/KeyboardNavigationTextField.h"
 #include "KeyboardNavigation/KeyboardNavigationWindow.h"
-#include "UIPortfolio/PortfolioTextFilter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

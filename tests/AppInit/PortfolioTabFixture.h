@@ -15,6 +15,8 @@
 
 #include <folvane/folvane.h>
 
+#include <QAbstractItemView>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,15 @@ inline Opened openPortfolio(const QTemporaryDir& files,
 }
 
 // A member or folder anywhere in the tab's tree, by name.
+// The names a navigator's grid or list shows, in order.
+inline QStringList listedNames(const QAbstractItemView* view)
+{
+  QStringList out;
+  for (int i = 0; i < view->model()->rowCount(); ++i)
+    out.append(view->model()->index(i, 0).data().toString());
+  return out;
+}
+
 inline PackageNode::Ptr member(YSDocPortfolioViewController* tab, const QString& name)
 {
   return tab->getPackageData()->RootNode()->FindChildByName(name, true);

@@ -417,12 +417,7 @@ TEST(PortfolioTab, TheNavigatorsContextMenuAndToolBarCommandTheTab)
     ASSERT_NE(navigator, nullptr);
     auto* list = navigator->findChild<QListView*>(QStringLiteral("AttachCollectionView"));
     ASSERT_NE(list, nullptr);
-    const auto names = [&] {
-      QStringList out;
-      for (int i = 0; i < list->model()->rowCount(); ++i)
-        out.append(list->model()->index(i, 0).data().toString());
-      return out;
-    };
+    const auto names = [&] { return listedNames(list); };
     ASSERT_EQ(names(), (QStringList{"a.txt", "b.txt"}));
 
     // A right click on a member: the menu for one member; its sort field,

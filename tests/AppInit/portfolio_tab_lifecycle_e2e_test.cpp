@@ -24,14 +24,6 @@ struct RebuildCounter : PackageDataNotify {
   void OnFolderItemsChanged(PackageNode*) override { ++heard; }
 };
 
-QStringList listed(const QListView* list)
-{
-  QStringList out;
-  for (int i = 0; i < list->model()->rowCount(); ++i)
-    out.append(list->model()->index(i, 0).data().toString());
-  return out;
-}
-
 } // namespace
 
 TEST(PortfolioTabLifecycle, ClosingStopsListeningBeforeTheEditedMemberIsWrittenBack)
@@ -114,16 +106,16 @@ TEST(PortfolioTabLifecycle, TheNavigatorFollowsATreeLoadedAgain)
     ASSERT_NE(navigator, nullptr);
     auto* list = navigator->findChild<QListView*>(QStringLiteral("AttachCollectionView"));
     ASSERT_NE(list, nullptr);
-    const QStringList atRoot = listed(list);
+    const QStringList atRoot = listedNames(list);
     ASSERT_EQ(atRoot.size(), 2);
 
     tab->LoadPackageData();
     PackageData* data = tab->getPackageData();
-    EXPECT_EQ(listed(list), atRoot);
+    EXPECT_EQ(listedNames(list), atRoot);
     const PackageNode::Ptr reports = member(tab, QStringLiteral("Reports"));
     ASSERT_NE(reports, nullptr);
     data->SetCurrentFolder(reports);
-    EXPECT_EQ(listed(list), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(listedNames(list), QStringList{QStringLiteral("b.txt")});
 
     // A pick selects the new tree's node.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},

@@ -19,14 +19,6 @@ namespace {
 
 using namespace portfolio_tab;
 
-QStringList tileNames(const QListView* grid)
-{
-  QStringList out;
-  for (int i = 0; i < grid->model()->rowCount(); ++i)
-    out.append(grid->model()->index(i, 0).data().toString());
-  return out;
-}
-
 QStringList shownPath(const QWidget* navigator)
 {
   QStringList out;
@@ -57,8 +49,8 @@ TEST(PortfolioTiles, TilesShowTheFolderAndADoubleClickedFolderIsEntered)
     auto* grid = navigator->findChild<QListView*>(QStringLiteral("AttachCollectionView"));
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(grid->isVisible());
-    EXPECT_EQ(tileNames(grid).size(), 2);
-    EXPECT_TRUE(tileNames(grid).contains(QStringLiteral("A")));
+    EXPECT_EQ(listedNames(grid).size(), 2);
+    EXPECT_TRUE(listedNames(grid).contains(QStringLiteral("A")));
     const QString root = tab->getPackageData()->RootNode()->GetName();
     EXPECT_EQ(shownPath(navigator), QStringList{root});
     for (const LinkButton* button : navigator->findChildren<LinkButton*>())
@@ -75,7 +67,7 @@ TEST(PortfolioTiles, TilesShowTheFolderAndADoubleClickedFolderIsEntered)
                        grid->visualRect(folder.front()).center());
     started_app::settle();
     EXPECT_EQ(tab->getPackageData()->GetCurrentFolder()->GetName(), QStringLiteral("A"));
-    EXPECT_EQ(tileNames(grid), QStringList{QStringLiteral("inner.txt")});
+    EXPECT_EQ(listedNames(grid), QStringList{QStringLiteral("inner.txt")});
     EXPECT_EQ(shownPath(navigator), (QStringList{root, QStringLiteral("/A")}));
 
     // F6 moves through the window's areas and reaches the navigator.

@@ -1,4 +1,4 @@
-#include "UIPortfolio/PortfolioTextFilter.h"
+#include "Items/PortfolioTextFilter.h"
 
 #include <QLineEdit>
 
