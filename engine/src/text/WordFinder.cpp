@@ -108,9 +108,12 @@ int32_t acquireList(DDWordFinder wf, int32_t page, DDWord** wordsOut, int32_t* c
     DURaise(DU_ERR_BAD_PARAMETER);
   _t_DDDocRec& doc = folvane::dd::checkedDoc(wf->doc);
   ListPtr list;
-  if (!wf->copyFailed && !folvane::core::onMainThread())
+  if (!wf->copyFailed && !folvane::core::onMainThread()) {
     list = listFromCopy(wf, doc, page, visibleOnly);
-  auto lock = folvane::dd::lockDoc(folvane::dd::checkedDoc(wf->doc));
+    // The document may have closed while the copy was read.
+    folvane::dd::checkedDoc(wf->doc);
+  }
+  auto lock = folvane::dd::lockDoc(doc);
   if (!list)
     list = folvane::text::pageWordListAt(doc, page, visibleOnly);
   auto& held = wf->pages[page];
