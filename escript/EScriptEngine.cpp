@@ -16,23 +16,25 @@ namespace {
 // are taken from the bridge once: reading one anew makes a method object
 // on every member access. Methods take their arguments as a rest array:
 // cheaper than an `arguments` object, which costs a call context per call.
+// A member is named to the bridge by one number, its class index and its
+// place (kMemberShift).
 const char kHelpers[] = R"((function (b) {
   var bg = b.g, bs = b.s, bm = b.m;
   var k = Symbol();
   var define = Object.defineProperty;
   var create = Object.create;
   return {
-    property: function (p, name, c, i, readOnly) {
+    property: function (p, name, m, readOnly) {
       var d = { enumerable: true, configurable: false,
-                get: function () { return bg(this, this[k], c, i); } };
+                get: function () { return bg(this, this[k], m); } };
       if (!readOnly)
-        d.set = function (v) { bs(this, this[k], c, i, v); };
+        d.set = function (v) { bs(this, this[k], m, v); };
       define(p, name, d);
     },
-    method: function (p, name, c, i) {
+    method: function (p, name, m) {
       define(p, name, { enumerable: false, configurable: false, writable: false,
                         value: function (...a) {
-                          return bm(this, this[k], c, i, a, a.length);
+                          return bm(this, this[k], m, a, a.length);
                         } });
     },
     make: function (p, a) {
@@ -45,6 +47,9 @@ const char kHelpers[] = R"((function (b) {
     }
   };
 }))";
+
+// A member's number: class index above, place in its list below.
+constexpr int kMemberShift = 16;
 
 // Globals the engine may add beyond the language's own objects.
 const char kStripGlobals[] =
@@ -64,6 +69,11 @@ const char kEvent[] = R"((function (g, b) {
                     set: function (v) { setRc(v); } });
   define(g, "event", { value: e, enumerable: false, writable: false, configurable: false });
 }))";
+
+int memberNumber(const EScriptClass& cls, size_t place)
+{
+  return cls.index << kMemberShift | int(place);
+}
 
 QString exceptionText(const std::exception& e)
 {
@@ -90,21 +100,23 @@ void EScriptBridge::setRc(const QJSValue& value)
     event->result = value.toBool() ? 1 : 0;
 }
 
-QJSValue EScriptBridge::g(const QJSValue& self, const QJSValue& anchor, int cls, int index)
+QJSValue EScriptBridge::g(const QJSValue& self, QObject* anchor, int member)
 {
-  return engine_->callMember(EScriptEngine::Member::Getter, self, anchor, cls, index, QJSValue());
+  return engine_->callMember(EScriptEngine::Member::Getter, self, anchor, member, 0,
+                             [](int) { return QJSValue(); });
 }
 
-void EScriptBridge::s(const QJSValue& self, const QJSValue& anchor, int cls, int index,
-                      const QJSValue& value)
+void EScriptBridge::s(const QJSValue& self, QObject* anchor, int member, const QJSValue& value)
 {
-  engine_->callMember(EScriptEngine::Member::Setter, self, anchor, cls, index, value);
+  engine_->callMember(EScriptEngine::Member::Setter, self, anchor, member, 1,
+                      [&](int) { return value; });
 }
 
-QJSValue EScriptBridge::m(const QJSValue& self, const QJSValue& anchor, int cls, int index,
-                          const QJSValue& args, int argc)
+QJSValue EScriptBridge::m(const QJSValue& self, QObject* anchor, int member, const QJSValue& args,
+                          int argc)
 {
-  return engine_->callMember(EScriptEngine::Member::Method, self, anchor, cls, index, args, argc);
+  return engine_->callMember(EScriptEngine::Member::Method, self, anchor, member, argc,
+                             [&](int n) { return args.property(quint32(n)); });
 }
 
 EScriptEngine::EScriptEngine(DDDoc doc)
@@ -138,13 +150,13 @@ QJSValue EScriptEngine::prototypeOf(const EScriptClass& cls)
   QJSValue property = helpers_.property(QStringLiteral("property"));
   for (; p.properties < cls.properties.size(); ++p.properties) {
     const ESPropertyRec& rec = cls.properties[p.properties];
-    property.call({p.object, QString::fromStdString(cls.propertyNames[p.properties]), cls.index,
-                   int(p.properties), rec.readOnly != 0 || !rec.setter});
+    property.call({p.object, QString::fromStdString(cls.propertyNames[p.properties]),
+                   memberNumber(cls, p.properties), rec.readOnly != 0 || !rec.setter});
   }
   QJSValue method = helpers_.property(QStringLiteral("method"));
   for (; p.methods < cls.methods.size(); ++p.methods)
-    method.call(
-        {p.object, QString::fromStdString(cls.methodNames[p.methods]), cls.index, int(p.methods)});
+    method.call({p.object, QString::fromStdString(cls.methodNames[p.methods]),
+                 memberNumber(cls, p.methods)});
   return p.object;
 }
 
@@ -206,26 +218,39 @@ QJSValue EScriptEngine::valueOf(ESValue handle)
   return slot->value;
 }
 
+QJSValue EScriptEngine::takeValue(ESValue handle, size_t mark)
+{
+  EScriptValues::Slot* slot = EScriptRuntime::shared().values().find(handle);
+  if (!slot || (slot->owner && slot->owner != this))
+    return QJSValue();
+  if (EScriptRuntime::shared().values().pushedSince(handle, mark))
+    return std::move(slot->value);
+  return slot->value;
+}
+
 void EScriptEngine::raise(const QString& message)
 {
   js_->throwError(QJSValue::GenericError, message);
 }
 
-QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, const QJSValue& anchor,
-                                   int cls, int index, const QJSValue& argument, int argc)
+template <class ArgumentAt>
+QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, QObject* anchor, int member,
+                                   int argc, ArgumentAt&& argumentAt)
 {
   EScriptRuntime& runtime = EScriptRuntime::shared();
+  const int cls = member >> kMemberShift;
+  const size_t i = size_t(member & ((1 << kMemberShift) - 1));
   if (cls < 0 || size_t(cls) >= runtime.classes().size())
     return QJSValue();
   const EScriptClass& c = runtime.classes()[size_t(cls)];
-  auto* a = dynamic_cast<EScriptAnchor*>(anchor.toQObject());
+  auto* a = dynamic_cast<EScriptAnchor*>(anchor);
   // A member of one class never reads another class's private data.
   if (!a || !a->object || a->object->cls != &c)
     return QJSValue();
-  const size_t i = size_t(index);
   if (kind == Member::Method ? i >= c.methods.size() : i >= c.properties.size())
     return QJSValue();
 
+  const size_t mark = runtime.values().size();
   runtime.enterCall(this);
   const ESValue object = push(self, a->object);
   ESValue result = 0;
@@ -242,14 +267,14 @@ QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, const QJSV
         argv = many.data();
       }
       for (int n = 0; n < argc; ++n)
-        argv[n] = push(argument.property(quint32(n)));
+        argv[n] = push(argumentAt(n));
       ok = proc ? proc(context(), object, argc, argv, &result) : 1;
     } else if (kind == Member::Getter) {
       const ESGetterProc proc = c.properties[i].getter;
       ok = proc ? proc(context(), object, int64_t(c.properties[i].name), &result) : 0;
     } else {
       const ESSetterProc proc = c.properties[i].setter;
-      ESValue value = push(argument);
+      ESValue value = push(argumentAt(0));
       ok = proc ? proc(context(), object, int64_t(c.properties[i].name), &value) : 0;
     }
   } catch (const std::exception& e) {
@@ -259,7 +284,8 @@ QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, const QJSV
     ok = 0;
     raise(QStringLiteral("native error"));
   }
-  QJSValue out = ok ? valueOf(result) : QJSValue();
+  // A result made in this call is moved out: its slot goes with the call.
+  QJSValue out = ok ? takeValue(result, mark) : QJSValue();
   runtime.leaveCall();
   return out;
 }

@@ -24,13 +24,14 @@ class EScriptBridge final : public QObject {
 public:
   explicit EScriptBridge(EScriptEngine* engine) : engine_(engine) {}
 
-  Q_INVOKABLE QJSValue g(const QJSValue& self, const QJSValue& anchor, int cls, int index);
-  Q_INVOKABLE void s(const QJSValue& self, const QJSValue& anchor, int cls, int index,
-                     const QJSValue& value);
+  // The anchor is the member's object's, the member its class's number
+  // for it (kMemberShift in the source).
+  Q_INVOKABLE QJSValue g(const QJSValue& self, QObject* anchor, int member);
+  Q_INVOKABLE void s(const QJSValue& self, QObject* anchor, int member, const QJSValue& value);
   // argc comes from the caller: reading the length here would make a name
   // string on every call.
-  Q_INVOKABLE QJSValue m(const QJSValue& self, const QJSValue& anchor, int cls, int index,
-                         const QJSValue& args, int argc);
+  Q_INVOKABLE QJSValue m(const QJSValue& self, QObject* anchor, int member, const QJSValue& args,
+                         int argc);
   // The running event of the engine's document: 0 its type, 1 its name,
   // 2 its result flag; undefined without an event.
   Q_INVOKABLE QJSValue ev(int which);
@@ -71,12 +72,15 @@ public:
   void raise(const QString& message);
 
   enum class Member { Getter, Setter, Method };
-  // For a method, argument holds argc values.
-  QJSValue callMember(Member kind, const QJSValue& self, const QJSValue& anchor, int cls, int index,
-                      const QJSValue& argument, int argc = 0);
+  // argumentAt(n) gives argument n of argc; a setter's value is argument 0.
+  template <class ArgumentAt>
+  QJSValue callMember(Member kind, const QJSValue& self, QObject* anchor, int member, int argc,
+                      ArgumentAt&& argumentAt);
 
 private:
   QJSValue prototypeOf(const EScriptClass& cls);
+  // As valueOf; a value pushed since mark is moved out of its slot.
+  QJSValue takeValue(ESValue handle, size_t mark);
 
   struct Prototype {
     QJSValue object;

@@ -40,6 +40,11 @@ EScriptValues::Slot* EScriptValues::find(int64_t handle)
   return const_cast<Slot*>(std::as_const(*this).find(handle));
 }
 
+bool EScriptValues::pushedSince(int64_t handle, size_t mark) const
+{
+  return find(handle) && (uint64_t(handle) & 0xFFFFFFFFu) > mark;
+}
+
 void EScriptValues::closeFrame(size_t mark)
 {
   if (mark < slots_.size())

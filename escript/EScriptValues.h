@@ -37,6 +37,8 @@ public:
   const Slot* find(int64_t handle) const;
   Slot* find(int64_t handle);
 
+  // Whether a live handle was pushed after mark, an answer of openFrame.
+  bool pushedSince(int64_t handle, size_t mark) const;
   // A call's frame: values pushed after it are dropped when it ends.
   size_t openFrame() const { return slots_.size(); }
   void closeFrame(size_t mark);

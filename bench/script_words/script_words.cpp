@@ -58,8 +58,11 @@ void ScriptWords(benchmark::State& state)
     DDDoc doc = bench_script::openDoc(path);
     es->createObject(es->globalContext(nullptr), DUAtomFromString("Doc"), "doc", es->globalObject(),
                      &doc);
-    auto t0 = std::chrono::steady_clock::now();
     ESValue result = 0;
+    // The document's engine is made by its first script, before the timer,
+    // as the raw side opens its document before its own.
+    es->runScript(doc, "0", &result);
+    auto t0 = std::chrono::steady_clock::now();
     es->runScript(doc, kScriptLoop, &result);
     auto t1 = std::chrono::steady_clock::now();
     // Again over the word lists the first pass left in the cache.

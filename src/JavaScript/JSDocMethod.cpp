@@ -39,22 +39,25 @@ bool Args::read(ESContext cx, int32_t argc, ESValue* argv, std::initializer_list
     const ESObject object = es().valueToObject(cx, argv[0]);
     if (!object)
       return false;
-    values_.assign(names.size(), 0);
+    named_.assign(names.size(), 0);
+    values_ = named_.data();
+    size_ = int32_t(named_.size());
     // The names lie in one array already: no copy of them per call.
     count_ = names.size() == 0 ? 0
                                : JSDoc::GetArgument(cx, object, names.begin(),
-                                                    int32_t(names.size()), values_.data());
+                                                    int32_t(names.size()), named_.data());
     return true;
   }
-  values_.assign(argv, argv + (argc > 0 ? argc : 0));
-  count_ = argc > 0 ? argc : 0;
+  values_ = argv;
+  size_ = argc > 0 ? argc : 0;
+  count_ = size_;
   return true;
 }
 
 ESValue Args::at(int32_t i) const
 {
-  if (i >= 0 && size_t(i) < values_.size())
-    return values_[size_t(i)];
+  if (i >= 0 && i < size_)
+    return values_[i];
   return ESValue(es().emptyValue(cx_));
 }
 

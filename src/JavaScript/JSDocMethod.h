@@ -20,7 +20,12 @@ namespace JSDocMethod {
 // taken by position in the same order.
 class Args {
 public:
+  Args() = default;
+  Args(const Args&) = delete;
+  Args& operator=(const Args&) = delete;
+
   // False when a single object argument cannot be read as an object.
+  // Positional arguments are read in place: argv must outlive this.
   bool read(ESContext cx, int32_t argc, ESValue* argv, std::initializer_list<const char*> names);
 
   int32_t count() const { return count_; }
@@ -38,7 +43,9 @@ public:
 
 private:
   ESContext cx_ = nullptr;
-  std::vector<ESValue> values_;
+  const ESValue* values_ = nullptr;
+  int32_t size_ = 0;
+  std::vector<ESValue> named_;
   int32_t count_ = 0;
 };
 
