@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QSet>
 #include <QString>
 
@@ -59,6 +60,15 @@ QImage loadFile(const QString& file)
   return image;
 }
 
+// The first PNG read asks every installed image plug-in whether it reads
+// PNG, loading them all; Qt's tool bars and standard icons read PNGs while
+// the window is built. Loaded here, on a worker, they are ready by then.
+void loadImagePlugins()
+{
+  QImageReader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-16.png"))
+      .format();
+}
+
 // Drawing needs the application object: the threads end before it goes.
 void stopPrefetch()
 {
@@ -108,6 +118,8 @@ void YSPrefetchImages()
   try {
     for (int t = 0; t < kThreads; ++t)
       s.prefetchers.emplace_back([files, t, &s] {
+        if (t == 0)
+          loadImagePlugins();
         for (qsizetype i = t; i < files.size() && !s.stop; i += kThreads)
           loadFile(files[i]);
       });
