@@ -62,7 +62,8 @@ QImage loadFile(const QString& file)
 
 // The first PNG read asks every installed image plug-in whether it reads
 // PNG, loading them all; Qt's tool bars and standard icons read PNGs while
-// the window is built. Loaded here, on a worker, they are ready by then.
+// the window is built. Loaded on a worker of their own, they are ready by
+// then, and the drawings are not held up.
 void loadImagePlugins()
 {
   QImageReader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-16.png"))
@@ -118,11 +119,10 @@ void YSPrefetchImages()
   try {
     for (int t = 0; t < kThreads; ++t)
       s.prefetchers.emplace_back([files, t, &s] {
-        if (t == 0)
-          loadImagePlugins();
         for (qsizetype i = t; i < files.size() && !s.stop; i += kThreads)
           loadFile(files[i]);
       });
+    s.prefetchers.emplace_back(&loadImagePlugins);
   } catch (const std::system_error&) {
     // Without threads every image is drawn when asked for.
   }
