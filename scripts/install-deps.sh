@@ -14,6 +14,8 @@ PACKAGES=(
   # the interface's images are SVG: Qt's SVG image and icon plug-ins
   libqt6svg6
   libgl-dev libxkbcommon-dev
+  # font configuration read on a worker while the window is built
+  libfontconfig-dev
   # PDF engine: MuPDF and the static libraries it links against
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libjpeg-dev zlib1g-dev libfreetype-dev libharfbuzz-dev

@@ -5,6 +5,7 @@
 #include "AppInit/AppInit.h"
 #include "AppInit/AppLaunchRequest.h"
 #include "AppInit/YSInstanceChannel.h"
+#include "Common/FontSetup.h"
 #include "Common/LocalizedString.h"
 #include "Common/StartupTrace.h"
 #include "Common/YSImageFile.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
 {
   StartupTrace::begin();
   StartupTrace::mark("main");
+  FontSetup fonts;
   QApplication app(argc, argv);
   StartupTrace::mark("qt-platform");
   if (StartupTrace::active())
@@ -78,6 +80,7 @@ int main(int argc, char** argv)
     return 0;
 
   StartupTrace::mark("instance-channel");
+  fonts.wait();
   // The tool bars, menus and panels built next ask for over a hundred icons.
   YSPrefetchImages();
 

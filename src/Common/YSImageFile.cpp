@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QSet>
 #include <QString>
 
@@ -57,6 +58,16 @@ QImage loadFile(const QString& file)
   s.drawing.remove(file);
   s.drawn.notify_all();
   return image;
+}
+
+// The first PNG read asks every installed image plug-in whether it reads
+// PNG, loading them all; Qt's tool bars and standard icons read PNGs while
+// the window is built. Loaded on a worker of their own, they are ready by
+// then, and the drawings are not held up.
+void loadImagePlugins()
+{
+  QImageReader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-16.png"))
+      .format();
 }
 
 // Drawing needs the application object: the threads end before it goes.
@@ -111,6 +122,7 @@ void YSPrefetchImages()
         for (qsizetype i = t; i < files.size() && !s.stop; i += kThreads)
           loadFile(files[i]);
       });
+    s.prefetchers.emplace_back(&loadImagePlugins);
   } catch (const std::system_error&) {
     // Without threads every image is drawn when asked for.
   }

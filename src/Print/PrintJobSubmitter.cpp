@@ -1,20 +1,23 @@
 #include "Print/PrintJobSubmitter.h"
 
+#include "Print/CupsLibrary.h"
 #include "Print/CupsPrinterSource.h"
 
 #include <QFile>
 
-#include <cups/cups.h>
-
 namespace {
 
 struct Options {
+  const CupsLibrary& cups;
   int count = 0;
   cups_option_t* list = nullptr;
-  ~Options() { cupsFreeOptions(count, list); }
+  explicit Options(const CupsLibrary& library) : cups(library) {}
+  ~Options() { cups.cupsFreeOptions(count, list); }
+  Options(const Options&) = delete;
+  Options& operator=(const Options&) = delete;
   void add(const char* name, const QByteArray& value)
   {
-    count = cupsAddOption(name, value.constData(), count, &list);
+    count = cups.cupsAddOption(name, value.constData(), count, &list);
   }
 };
 
@@ -44,39 +47,44 @@ bool CupsJobSubmitter::Submit(const QString& pdfPath, const PrintJobOptions& job
     failure_ = file.errorString();
     return false;
   }
+  const CupsLibrary* cups = CupsLoad();
+  if (!cups) {
+    failure_ = QStringLiteral("CUPS is not available");
+    return false;
+  }
   cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const int count = cups->cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   const int32_t index = CupsFindDest(dests, count, job.printerId);
   bool ok = false;
   if (index >= 0) {
     cups_dest_t* dest = &dests[index];
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-    Options options;
+    cups_dinfo_t* info = cups->cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    Options options(*cups);
     fill(options, job);
     int jobId = 0;
     const QByteArray title = job.jobName.toUtf8();
-    if (info && cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &jobId, title.constData(),
-                                  options.count, options.list) == IPP_STATUS_OK) {
-      if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, jobId, title.constData(),
-                                CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+    if (info && cups->cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &jobId, title.constData(),
+                                        options.count, options.list) == IPP_STATUS_OK) {
+      if (cups->cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, jobId, title.constData(),
+                                      CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
         ok = true;
         char buf[65536];
         qint64 n;
         while (ok && (n = file.read(buf, sizeof buf)) > 0)
-          ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buf, static_cast<size_t>(n)) ==
+          ok = cups->cupsWriteRequestData(CUPS_HTTP_DEFAULT, buf, static_cast<size_t>(n)) ==
                HTTP_STATUS_CONTINUE;
-        ok = cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK && ok;
+        ok = cups->cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK && ok;
       }
       if (!ok) {
-        failure_ = QString::fromUtf8(cupsLastErrorString());
-        cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
+        failure_ = QString::fromUtf8(cups->cupsLastErrorString());
+        cups->cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, jobId);
       }
     } else if (info) {
-      failure_ = QString::fromUtf8(cupsLastErrorString());
+      failure_ = QString::fromUtf8(cups->cupsLastErrorString());
     }
     if (info)
-      cupsFreeDestInfo(info);
+      cups->cupsFreeDestInfo(info);
   }
-  cupsFreeDests(count, dests);
+  cups->cupsFreeDests(count, dests);
   return ok;
 }

@@ -1,9 +1,9 @@
 #include "UIToolbar/ArrangeToolView.h"
 
 #include "Common/LocalizedString.h"
-#include "DVAPI/DVAuthArrange.h"
-#include "DVAPI/DVImageResources.h"
 #include "Common/YSTimerSource.h"
+#include "DVAPI/DVAuthArrange.h"
+#include "UIToolbar/YSToolbarImage.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -68,7 +68,8 @@ void* variantData(const ButtonRow& row)
 
 void ArrangeToolButton::setImageName(const char* name)
 {
-  const QImage image = LoadImage((QByteArrayLiteral("images/") + name).constData(), "png");
+  // The prefetched drawing: a document's first view builds this bar hidden.
+  const QImage image = YSToolbarImage(name);
   setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
 }
 

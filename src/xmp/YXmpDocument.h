@@ -1,5 +1,6 @@
 // An XML document (an XMP packet or the remembered-values file) parsed with
-// Xerces-C and copied at once into a tree of YXmpNode. Writing is our own.
+// Xerces-C (in the parser library, loaded at the first parse) and copied at
+// once into a tree of YXmpNode. Writing is our own.
 // Make documents with std::make_shared so nodes can refer back to them.
 #pragma once
 

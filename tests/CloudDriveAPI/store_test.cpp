@@ -155,3 +155,23 @@ TEST_F(StoreTest, FilesThatHoldNoMapStartEmpty)
   CloudDriveStoreImpl folder(dir.filePath(QStringLiteral("folder.plist")), secrets);
   EXPECT_TRUE(folder.loadObjectWithKey(QStringLiteral("k")).isUndefined());
 }
+
+TEST_F(StoreTest, TheSecretServiceIsAskedAtTheFirstUseNotWhenTheStoreIsMade)
+{
+  secrets->items.insert(kOneDrive, QJsonDocument(QJsonArray{kSession}).toJson());
+  {
+    CloudDriveStoreImpl store(path, secrets);
+    EXPECT_EQ(secrets->reads, 0);
+    // A write before any read keeps the credentials it has not read yet.
+    store.saveObject(QStringLiteral("info"), kDropboxInfo);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(secrets->reads, 2);
+    EXPECT_EQ(secrets->removes, 1); // the Google key, which holds nothing
+    EXPECT_TRUE(secrets->items.value(kOneDrive).contains("refresh-token-XYZ"));
+    EXPECT_EQ(store.loadObjectWithKey(kOneDrive).toObject(), kSession);
+    EXPECT_EQ(secrets->reads, 2);
+  }
+  CloudDriveStoreImpl reread(path, secrets);
+  reread.addCredentialKey(QStringLiteral("dropbox.tokens"));
+  EXPECT_EQ(reread.loadObjectWithKey(kOneDrive).toObject(), kSession);
+}

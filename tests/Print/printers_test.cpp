@@ -1,3 +1,4 @@
+#include "Print/CupsLibrary.h"
 #include "Print/CupsPrinterSource.h"
 #include "Print/MemoryPrinterSource.h"
 #include "Print/PrintContextDevice.h"
@@ -135,6 +136,16 @@ TEST(PrintersTest, CupsDestinationsAreKeyedByNameAndInstance)
       {"office", 0}, {"office/duplex", 1}, {"lab", 2}, {"duplex", -1}, {"lab/duplex", -1}};
   for (const auto& [id, index] : cases)
     EXPECT_EQ(CupsFindDest(dests, 3, QString::fromLatin1(id)), index) << id;
+}
+
+TEST(PrintersTest, EveryCupsCallIsFoundInTheLibraryLoadedAtFirstUse)
+{
+  const CupsLibrary* cups = CupsLoad();
+  ASSERT_NE(cups, nullptr);
+  EXPECT_EQ(CupsLoad(), cups);
+#define TESSARIN_CUPS_EXPECT(name) EXPECT_NE(cups->name, nullptr) << #name;
+  TESSARIN_CUPS_CALLS(TESSARIN_CUPS_EXPECT)
+#undef TESSARIN_CUPS_EXPECT
 }
 
 TEST(PrintersTest, PrintableAreaOfLetterAt300)

@@ -79,8 +79,25 @@ void CloudDriveStoreImpl::load()
         dict_ = doc.object();
     }
   }
+  // A credential left in the file moves out at once, not at the first use.
+  for (const QString& key : std::as_const(credentialKeys_)) {
+    if (dict_.contains(key)) {
+      loadCredentials();
+      break;
+    }
+  }
+}
+
+void CloudDriveStoreImpl::loadCredentials() const
+{
+  QMutexLocker locker(&lock_);
+  if (credentialsLoaded_)
+    return;
+  credentialsLoaded_ = true;
+  // Reading fills the map the const readers see.
+  auto* self = const_cast<CloudDriveStoreImpl*>(this);
   for (const QString& key : std::as_const(credentialKeys_))
-    loadCredential(key);
+    self->loadCredential(key);
 }
 
 void CloudDriveStoreImpl::loadCredential(const QString& key)
@@ -102,7 +119,8 @@ void CloudDriveStoreImpl::addCredentialKey(const QString& key)
   if (credentialKeys_.contains(key))
     return;
   credentialKeys_.insert(key);
-  loadCredential(key);
+  if (credentialsLoaded_)
+    loadCredential(key);
 }
 
 bool CloudDriveStoreImpl::isCredentialKey(const QString& key) const
@@ -114,6 +132,7 @@ bool CloudDriveStoreImpl::isCredentialKey(const QString& key) const
 void CloudDriveStoreImpl::saveObject(const QJsonValue& value, const QString& key)
 {
   QMutexLocker locker(&lock_);
+  loadCredentials();
   if (value.isUndefined() || value.isNull())
     dict_.remove(key);
   else
@@ -124,12 +143,14 @@ void CloudDriveStoreImpl::saveObject(const QJsonValue& value, const QString& key
 QJsonValue CloudDriveStoreImpl::loadObjectWithKey(const QString& key) const
 {
   QMutexLocker locker(&lock_);
+  loadCredentials();
   return dict_.value(key);
 }
 
 void CloudDriveStoreImpl::removeObjectWithKey(const QString& key)
 {
   QMutexLocker locker(&lock_);
+  loadCredentials();
   dict_.remove(key);
   requestSave();
 }
@@ -147,6 +168,7 @@ void CloudDriveStoreImpl::requestSave()
 void CloudDriveStoreImpl::write()
 {
   QMutexLocker locker(&lock_);
+  loadCredentials();
   QJsonObject plain;
   for (auto it = dict_.constBegin(); it != dict_.constEnd(); ++it) {
     if (!credentialKeys_.contains(it.key()))

@@ -33,8 +33,8 @@ public:
   QJsonValue loadObjectWithKey(const QString& key) const override;
   void removeObjectWithKey(const QString& key) override;
 
-  // A provider's own credential key: read from the secret store now and
-  // kept out of the file from now on.
+  // A provider's own credential key: read from the secret store with the
+  // others and kept out of the file from now on.
   void addCredentialKey(const QString& key);
   bool isCredentialKey(const QString& key) const;
 
@@ -44,6 +44,10 @@ public:
 
 private:
   void load();
+  // Credentials are read from the secret store at the first use of the
+  // store, not when it is made: a secret service answers over D-Bus, which
+  // a launch should not wait for.
+  void loadCredentials() const;
   void loadCredential(const QString& key);
   void requestSave();
   void write();
@@ -53,6 +57,7 @@ private:
   std::shared_ptr<SecretStore> secrets_;
   QSet<QString> credentialKeys_;
   QJsonObject dict_;
+  mutable bool credentialsLoaded_ = false;
   bool saving_ = false;
   int fileWrites_ = 0;
 };
