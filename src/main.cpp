@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv)
   StartupTrace::mark("main");
   FontSetup fonts;
   QApplication app(argc, argv);
+  fonts.platformReady();
+  // The font list is read against the application object: done before it goes.
+  const auto fontsRead = qScopeGuard([&fonts] { fonts.wait(); });
   StartupTrace::mark("qt-platform");
   if (StartupTrace::active())
     app.installEventFilter(new FirstPaintTrace(&app));
@@ -80,7 +84,6 @@ int main(int argc, char** argv)
     return 0;
 
   StartupTrace::mark("instance-channel");
-  fonts.wait();
   // The tool bars, menus and panels built next ask for over a hundred icons.
   YSPrefetchImages();
 
@@ -94,6 +97,7 @@ int main(int argc, char** argv)
   // The file shown last is the one a launch shows.
   if (!request.files.isEmpty())
     AppSetOpenAheadFile(request.files.last());
+  fonts.wait();
   YSFrameController* frame = YSFrameMgr::shared().createFrame();
   if (!AppIsInited()) {
     reportStartFailure();

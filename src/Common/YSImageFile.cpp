@@ -106,21 +106,18 @@ void YSPrefetchImages()
     return;
   // Named as YSImageFile names them, so that both find the same entry.
   const QString folder = LocalizedString::ResourceFolder() + QStringLiteral("/images/");
-  QStringList files;
-  for (const QString& name :
-       QDir(folder).entryList({QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files))
-    files.append(folder + name);
-  if (files.isEmpty())
-    return;
   s.stop = false;
-  // Two threads, each every other file: the start-up asks for about half
-  // the images within its first tens of milliseconds.
+  // Two threads, each every other file of the folder (listed by each, off
+  // the main thread): the start-up asks for about half the images within
+  // its first tens of milliseconds.
   constexpr int kThreads = 2;
   try {
     for (int t = 0; t < kThreads; ++t)
-      s.prefetchers.emplace_back([files, t, &s] {
-        for (qsizetype i = t; i < files.size() && !s.stop; i += kThreads)
-          loadFile(files[i]);
+      s.prefetchers.emplace_back([folder, t, &s] {
+        const QStringList names = QDir(folder).entryList(
+            {QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        for (qsizetype i = t; i < names.size() && !s.stop; i += kThreads)
+          loadFile(folder + names[i]);
       });
     s.prefetchers.emplace_back(&loadImagePlugins);
   } catch (const std::system_error&) {
