@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -62,11 +61,8 @@ int main(int argc, char** argv)
 {
   StartupTrace::begin();
   StartupTrace::mark("main");
-  FontSetup fonts;
   QApplication app(argc, argv);
-  fonts.platformReady();
-  // The font list is read against the application object: done before it goes.
-  const auto fontsRead = qScopeGuard([&fonts] { fonts.wait(); });
+  FontSetup fonts;
   StartupTrace::mark("qt-platform");
   if (StartupTrace::active())
     app.installEventFilter(new FirstPaintTrace(&app));

@@ -62,8 +62,7 @@ QImage loadFile(const QString& file)
 
 // The first PNG read asks every installed image plug-in whether it reads
 // PNG, loading them all; Qt's tool bars and standard icons read PNGs while
-// the window is built. Loaded on a worker of their own, they are ready by
-// then, and the drawings are not held up.
+// the window is built. Loaded on a prefetch worker, they are ready by then.
 void loadImagePlugins()
 {
   QImageReader(QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-16.png"))
@@ -118,8 +117,11 @@ void YSPrefetchImages()
             {QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files, QDir::Name);
         for (qsizetype i = t; i < names.size() && !s.stop; i += kThreads)
           loadFile(folder + names[i]);
+        // After the drawings: loading the plug-ins holds Qt's plug-in
+        // loader, which every drawing waits for.
+        if (t == 0 && !s.stop)
+          loadImagePlugins();
       });
-    s.prefetchers.emplace_back(&loadImagePlugins);
   } catch (const std::system_error&) {
     // Without threads every image is drawn when asked for.
   }
