@@ -6,9 +6,6 @@
 
 #include <QSaveFile>
 
-#include <cstring>
-#include <vector>
-
 namespace {
 
 void copyTree(const YXmpNodePtr& node, const YXmlTreeNode& from)
@@ -48,9 +45,7 @@ bool YXmpDocument::createFromFile(const QString& path)
   if (path.size() < 3 || path.size() >= 1024)
     return false;
   close();
-  std::vector<char16_t> buffer(1024, 0);
-  std::memcpy(buffer.data(), path.utf16(), sizeof(char16_t) * path.size());
-  root_ = parse(weak_from_this(), buffer.data(), QByteArray());
+  root_ = parse(weak_from_this(), reinterpret_cast<const char16_t*>(path.utf16()), QByteArray());
   return root_ != nullptr;
 }
 
