@@ -1,45 +1,25 @@
 // One script engine: Qt's JavaScript engine for one engine document (or for
-// none), the prototypes of the registered classes in it, and the bridge
-// through which their members reach the native procedures.
+// none) and the prototypes of the registered classes in it, whose members
+// are native functions of the engine's own calling the native procedures.
 #pragma once
 
 #include "JavaScript/ESHFT.h"
 
 #include <QJSEngine>
 #include <QJSValue>
-#include <QObject>
 
 #include <memory>
 #include <vector>
 
 class EScriptEngine;
+class EScriptAnchor;
 struct EScriptClass;
 struct EScriptGlobal;
 struct EScriptObject;
 
-// The one object the member functions of every prototype call. Scripts
-// never see it: the functions hold it in their closures.
-class EScriptBridge final : public QObject {
-  Q_OBJECT
-public:
-  explicit EScriptBridge(EScriptEngine* engine) : engine_(engine) {}
-
-  // The anchor is the member's object's, the member its class's number
-  // for it (kMemberShift in the source).
-  Q_INVOKABLE QJSValue g(const QJSValue& self, QObject* anchor, int member);
-  Q_INVOKABLE void s(const QJSValue& self, QObject* anchor, int member, const QJSValue& value);
-  // argc comes from the caller: reading the length here would make a name
-  // string on every call.
-  Q_INVOKABLE QJSValue m(const QJSValue& self, QObject* anchor, int member, const QJSValue& args,
-                         int argc);
-  // The running event of the engine's document: 0 its type, 1 its name,
-  // 2 its result flag; undefined without an event.
-  Q_INVOKABLE QJSValue ev(int which);
-  Q_INVOKABLE void setRc(const QJSValue& value);
-
-private:
-  EScriptEngine* engine_;
-};
+// The native functions that serve the members and the event object, kept
+// out of this header with the engine's private types they take.
+struct EScriptNative;
 
 class EScriptEngine {
 public:
@@ -51,6 +31,10 @@ public:
   DDDoc doc() const { return doc_; }
   QJSEngine& js() { return *js_; }
   ESContext context() { return reinterpret_cast<ESContext>(this); }
+
+  // Runs a script as global code of the engine; `threw` tells whether it
+  // ended in an exception, whatever the value thrown.
+  QJSValue evaluate(const QString& script, bool* threw);
 
   // A new object of the class holding `native`.
   QJSValue newObject(const EScriptClass& cls, const std::shared_ptr<EScriptObject>& native);
@@ -72,12 +56,14 @@ public:
   void raise(const QString& message);
 
   enum class Member { Getter, Setter, Method };
-  // argumentAt(n) gives argument n of argc; a setter's value is argument 0.
-  template <class ArgumentAt>
-  QJSValue callMember(Member kind, const QJSValue& self, QObject* anchor, int member, int argc,
-                      ArgumentAt&& argumentAt);
 
 private:
+  friend struct EScriptNative;
+
+  // argumentAt(n) gives argument n of argc; a setter's value is argument 0.
+  template <class ArgumentAt>
+  QJSValue callMember(Member kind, const QJSValue& self, const EScriptAnchor* a, int member,
+                      int argc, ArgumentAt&& argumentAt);
   QJSValue prototypeOf(const EScriptClass& cls);
   // As valueOf; a value pushed since mark is moved out of its slot.
   QJSValue takeValue(ESValue handle, size_t mark);
@@ -90,8 +76,10 @@ private:
 
   DDDoc doc_;
   std::unique_ptr<QJSEngine> js_;
-  EScriptBridge bridge_;
   QJSValue helpers_;
+  // The hidden key under which an object of a registered class holds its
+  // anchor.
+  QJSValue anchorKey_;
   std::vector<Prototype> prototypes_;
   bool documentBound_ = false;
 };

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -172,10 +171,10 @@ bool EScriptRuntime::run(EScriptEngine* engine, const QString& script, ESValue* 
   engine->bindDocument();
   watchdog_.add(&engine->js());
   frames_.push_back({engine, SIZE_MAX});
-  // A thrown value that is not an Error object (throw "x") still leaves a
-  // stack trace: that, not the value's type, says the run failed.
-  QStringList thrownFrom;
-  const QJSValue value = engine->js().evaluate(script, QString(), 1, &thrownFrom);
+  // A thrown value that is not an Error object (throw "x") fails the run
+  // as well.
+  bool threw = false;
+  const QJSValue value = engine->evaluate(script, &threw);
   frames_.pop_back();
   EScriptWatchdog::Stop stop = EScriptWatchdog::Stop::None;
   bool spent = false;
@@ -196,7 +195,7 @@ bool EScriptRuntime::run(EScriptEngine* engine, const QString& script, ESValue* 
     if (stop == EScriptWatchdog::Stop::Memory)
       pendingEngineDrops_.push_back(doc);
   }
-  const bool ok = !value.isError() && thrownFrom.isEmpty();
+  const bool ok = !value.isError() && !threw;
   if (!ok) {
     const char* why = stop == EScriptWatchdog::Stop::Time     ? "interrupted: "
                       : stop == EScriptWatchdog::Stop::Memory ? "stopped at the memory ceiling: "

@@ -10,6 +10,9 @@ PACKAGES=(
   # Qt 6.4
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-networkauth-dev qt6-speech-dev qt6-declarative-dev
+  # the script engine calls its native members through the engine's own
+  # function objects
+  qt6-declarative-private-dev
   qt6-image-formats-plugins qt6-speech-flite-plugin qt6-speech-speechd-plugin libqt6opengl6-dev
   # the interface's images are SVG: Qt's SVG image and icon plug-ins
   libqt6svg6

@@ -59,6 +59,12 @@ DUBool add(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* result)
   return 1;
 }
 
+DUBool countArguments(ESContext, ESObject, int32_t argc, ESValue*, ESValue* result)
+{
+  *result = es()->intValue(argc);
+  return 1;
+}
+
 // An engine call outside any frame: its raise reaches the bridge.
 DUBool failInEngine(ESContext, ESObject, int32_t, ESValue*, ESValue*)
 {
@@ -108,6 +114,7 @@ protected:
     JSAddMethod("Probe", "readArguments", 1, &readArguments);
     JSAddMethod("Probe", "makeFinalized", 0, &makeFinalized);
     JSAddMethod("Probe", "nothing", 0, nullptr);
+    JSAddMethod("Probe", "count", 0, &countArguments);
     ESClassRec rec{};
     rec.size = sizeof rec;
     rec.name = DUAtomFromString("Finalized");
@@ -143,6 +150,46 @@ TEST_F(ScriptEngine, AMemberOfOneClassNeverReadsAnotherClassesObject)
                 "var d = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(probe), 'value');"
                 "[fake.value, d.get.call({}), d.get.call(probe.makeFinalized())].join()"),
             ",,");
+}
+
+TEST_F(ScriptEngine, AMethodOnAnotherObjectFailsQuietly)
+{
+  EXPECT_EQ(run("var add = Object.getPrototypeOf(probe).add;"
+                "[add.call({}, 1, 2), add.call(probe.makeFinalized(), 1), add.call(5, 1),"
+                " add.call(Object.create(Object.getPrototypeOf(probe)), 1), add(1, 2)].join()"),
+            ",,,,");
+  // Objects that inherit a registered object's members reach its data.
+  EXPECT_EQ(run("Object.getPrototypeOf(probe).add.call(Object.create(probe), 1, 2)"), "3");
+}
+
+TEST_F(ScriptEngine, AMethodSeesTheArgumentsAsPassed)
+{
+  struct Case {
+    const char* script;
+    const char* count;
+  };
+  // Trailing undefined values count as passed.
+  const Case cases[] = {{"probe.count()", "0"},
+                        {"probe.count(undefined)", "1"},
+                        {"probe.count(1, 2, undefined)", "3"},
+                        {"probe.count(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)", "10"},
+                        {"probe.count(...[1, undefined])", "2"},
+                        {"probe.count.apply(probe, new Array(3))", "3"},
+                        {"probe.count.call(probe, undefined, undefined)", "2"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(run(c.script), c.count) << c.script;
+  EXPECT_EQ(run("probe.add(1, 2, 3, 4, 5, 6, 7, 8, 9, 10)"), "55");
+}
+
+TEST_F(ScriptEngine, DeclarationsOfOneRunReachTheNext)
+{
+  EXPECT_EQ(run("var v = 1; function f() { return 2; } let l = 3; const c = 4; g = 5; [l, c]"),
+            "3,4");
+  EXPECT_EQ(run("[v, f(), g, this.v, typeof this.f].join()"), "1,2,5,1,function");
+  EXPECT_EQ(run("v = 6; [v, 'x'.length, (f = null, typeof f)].join()"), "6,1,object");
+  EXPECT_EQ(run("typeof undeclared + ' ' + (function () { try { undeclared } catch (e) {"
+                " return e.name } })()"),
+            "undefined ReferenceError");
 }
 
 TEST_F(ScriptEngine, AnEngineErrorBecomesAnExceptionTheScriptCatches)
@@ -282,11 +329,10 @@ TEST_F(ScriptEngine, TheBytePathReadsAsAnEngineTextWould)
   };
   // Script literals: PDFDocEncoding, wide text, a BOM, trailing zeros, a
   // lone surrogate, a surrogate pair, nothing.
-  const char* const scripts[] = {"'plain'",          "'caf\\u00e9 \\u20ac'",
-                                 "'\\u65e5\\u672c'", "'\\ufeffx'",
-                                 "'ab\\0\\0'",       "'a\\ud800b'",
-                                 "'\\ud83d\\ude00'", "'x\\udc00'", "''",
-                                 "undefined",        "12.5"};
+  const char* const scripts[] = {
+      "'plain'",     "'caf\\u00e9 \\u20ac'", "'\\u65e5\\u672c'", "'\\ufeffx'", "'ab\\0\\0'",
+      "'a\\ud800b'", "'\\ud83d\\ude00'",     "'x\\udc00'",       "''",         "undefined",
+      "12.5"};
   for (const char* script : scripts) {
     ESValue value = 0;
     ASSERT_TRUE(es->runScript(nullptr, script, &value)) << script;
