@@ -92,8 +92,8 @@ public:
 } // namespace
 
 template <class ArgumentAt>
-QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, const EScriptAnchor* a,
-                                   int member, int argc, ArgumentAt&& argumentAt)
+QJSValue EScriptEngine::callMember(Member kind, QJSValue self, const EScriptAnchor* a, int member,
+                                   int argc, ArgumentAt&& argumentAt)
 {
   EScriptRuntime& runtime = EScriptRuntime::shared();
   const int cls = member >> kMemberShift;
@@ -109,7 +109,7 @@ QJSValue EScriptEngine::callMember(Member kind, const QJSValue& self, const EScr
 
   const size_t mark = runtime.values().size();
   runtime.enterCall(this);
-  const ESValue object = push(self, a->object);
+  const ESValue object = push(std::move(self), a->object);
   ESValue result = 0;
   DUBool ok = 0;
   try {
@@ -375,9 +375,9 @@ void EScriptEngine::bindDocument()
   global.setPrototype(newObject(*cls, native));
 }
 
-ESValue EScriptEngine::push(const QJSValue& value, std::shared_ptr<EScriptObject> native)
+ESValue EScriptEngine::push(QJSValue value, std::shared_ptr<EScriptObject> native)
 {
-  return EScriptRuntime::shared().values().push(value, this, std::move(native));
+  return EScriptRuntime::shared().values().push(std::move(value), this, std::move(native));
 }
 
 QJSValue EScriptEngine::valueOf(ESValue handle)

@@ -48,7 +48,7 @@ public:
   void bindDocument();
 
   // A value made into a handle of the current call.
-  ESValue push(const QJSValue& value, std::shared_ptr<EScriptObject> native = {});
+  ESValue push(QJSValue value, std::shared_ptr<EScriptObject> native = {});
   // A handle's value as this engine can use it: objects of another engine
   // read as undefined.
   QJSValue valueOf(ESValue handle);
@@ -62,8 +62,8 @@ private:
 
   // argumentAt(n) gives argument n of argc; a setter's value is argument 0.
   template <class ArgumentAt>
-  QJSValue callMember(Member kind, const QJSValue& self, const EScriptAnchor* a, int member,
-                      int argc, ArgumentAt&& argumentAt);
+  QJSValue callMember(Member kind, QJSValue self, const EScriptAnchor* a, int member, int argc,
+                      ArgumentAt&& argumentAt);
   QJSValue prototypeOf(const EScriptClass& cls);
   // As valueOf; a value pushed since mark is moved out of its slot.
   QJSValue takeValue(ESValue handle, size_t mark);
