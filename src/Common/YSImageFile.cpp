@@ -28,6 +28,7 @@ struct ImageStore {
   QSet<QString> drawing;
   std::vector<std::thread> prefetchers;
   std::atomic<bool> stop{false};
+  std::atomic<bool> pluginsTaken{false};
 
   ~ImageStore()
   {
@@ -106,10 +107,11 @@ void YSPrefetchImages()
   // Named as YSImageFile names them, so that both find the same entry.
   const QString folder = LocalizedString::ResourceFolder() + QStringLiteral("/images/");
   s.stop = false;
-  // Two threads, each every other file of the folder (listed by each, off
+  // Three threads, each every third file of the folder (listed by each, off
   // the main thread): the start-up asks for about half the images within
-  // its first tens of milliseconds.
-  constexpr int kThreads = 2;
+  // its first tens of milliseconds, and the tool bar's first PNG waits for
+  // the plug-ins loaded after them.
+  constexpr int kThreads = 3;
   try {
     for (int t = 0; t < kThreads; ++t)
       s.prefetchers.emplace_back([folder, t, &s] {
@@ -117,9 +119,10 @@ void YSPrefetchImages()
             {QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files, QDir::Name);
         for (qsizetype i = t; i < names.size() && !s.stop; i += kThreads)
           loadFile(folder + names[i]);
-        // After the drawings: loading the plug-ins holds Qt's plug-in
-        // loader, which every drawing waits for.
-        if (t == 0 && !s.stop)
+        // After the drawings, by the first thread done with its share:
+        // loading the plug-ins holds Qt's plug-in loader, which every
+        // drawing waits for.
+        if (!s.pluginsTaken.exchange(true) && !s.stop)
           loadImagePlugins();
       });
   } catch (const std::system_error&) {
