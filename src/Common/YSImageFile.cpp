@@ -1,6 +1,7 @@
 #include "Common/YSImageFile.h"
 
 #include "Common/LocalizedString.h"
+#include "Common/YSImageCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +28,8 @@ struct ImageStore {
   std::condition_variable drawn;
   QHash<QString, QImage> images;
   QSet<QString> drawing;
+  // The images drawn at build time, by folder, read at the first image.
+  QHash<QString, std::shared_ptr<const YSImageCache>> drawnAtBuild;
   std::vector<std::thread> prefetchers;
   std::atomic<bool> stop{false};
   std::atomic<bool> pluginsTaken{false};
@@ -44,6 +48,27 @@ ImageStore& store()
   return s;
 }
 
+// The cache of the file's folder; read under the store's lock the first time.
+std::shared_ptr<const YSImageCache> buildCacheOf(ImageStore& s, const QString& folder)
+{
+  std::shared_ptr<const YSImageCache>& cache = s.drawnAtBuild[folder];
+  if (!cache) {
+    auto read = std::make_shared<YSImageCache>();
+    read->load(folder + QStringLiteral("drawn.cache"));
+    cache = std::move(read);
+  }
+  return cache;
+}
+
+// The image as drawn at build time when the file is the one drawn then,
+// else drawn now.
+QImage draw(const QString& file, const YSImageCache& cache)
+{
+  const QFileInfo info(file);
+  const QImage drawn = cache.find(info.fileName(), info.size());
+  return drawn.isNull() ? QImage(file) : drawn;
+}
+
 QImage loadFile(const QString& file)
 {
   ImageStore& s = store();
@@ -52,8 +77,10 @@ QImage loadFile(const QString& file)
   if (const auto it = s.images.constFind(file); it != s.images.constEnd())
     return *it;
   s.drawing.insert(file);
+  const std::shared_ptr<const YSImageCache> cache =
+      buildCacheOf(s, file.left(file.lastIndexOf(QLatin1Char('/')) + 1));
   lock.unlock();
-  const QImage image(file);
+  const QImage image = draw(file, *cache);
   lock.lock();
   s.images.insert(file, image);
   s.drawing.remove(file);
