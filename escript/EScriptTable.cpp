@@ -3,6 +3,7 @@
 #include "EScriptEngine.h"
 #include "EScriptObject.h"
 #include "EScriptRuntime.h"
+#include "EScriptStreamText.h"
 
 #include <QJSValue>
 #include <QString>
@@ -237,6 +238,12 @@ ESValue utf8Value(ESContext, const char* bytes, int64_t length)
   if (!bytesView.isValidUtf8())
     return 0;
   return pushPlain(QJSValue(QString::fromUtf8(bytesView)));
+}
+
+ESValue readUtf8Value(ESContext, int64_t limit, int64_t sizeHint, ESReadProc read, void* client)
+{
+  std::optional<QString> text = EScriptReadUtf8(limit, sizeHint, read, client);
+  return text ? pushPlain(QJSValue(std::move(*text))) : 0;
 }
 
 ESObject valueToObject(ESContext, ESValue value)
@@ -478,4 +485,5 @@ void EScriptFillTable(void** table)
   table[kESObjectClass] = reinterpret_cast<void*>(&objectClass);
   table[kESValueToUnicode] = reinterpret_cast<void*>(&valueToUnicode);
   table[kESUtf8Value] = reinterpret_cast<void*>(&utf8Value);
+  table[kESReadUtf8Value] = reinterpret_cast<void*>(&readUtf8Value);
 }

@@ -93,7 +93,6 @@ int main(int argc, char** argv)
   // The file shown last is the one a launch shows.
   if (!request.files.isEmpty())
     AppSetOpenAheadFile(request.files.last());
-  fonts.wait();
   YSFrameController* frame = YSFrameMgr::shared().createFrame();
   if (!AppIsInited()) {
     reportStartFailure();

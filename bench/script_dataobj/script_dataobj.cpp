@@ -73,9 +73,11 @@ void ScriptDataObject(benchmark::State& state)
     resetPeak();
     long before = peakKb();
     auto t0 = std::chrono::steady_clock::now();
-    if (!es->runScript(doc, kScript, &result))
-      state.SkipWithError("the script failed");
+    const bool ran = es->runScript(doc, kScript, &result);
     scriptSeconds += seconds(t0);
+    int32_t length = 0;
+    if (!ran || !es->valueToInt(nullptr, result, &length) || size_t(length) != kBytes)
+      state.SkipWithError("the script did not read the value back whole");
     scriptKb = std::max(scriptKb, peakKb() - before);
     EScriptRuntime::shared().dropDocument(doc);
     gDoc.reset();

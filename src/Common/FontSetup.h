@@ -1,7 +1,9 @@
 // Fonts are read when the first text is measured: the font configuration
 // (every configuration file and font cache), then Qt's list of the fonts it
 // offers. Started on a worker once the application object exists, the
-// reading runs beside the window's first objects instead of before them.
+// reading runs beside the window's first objects instead of before them;
+// Qt reads the list under its font lock, so the first text measured on the
+// main thread waits there for what is not read yet.
 #pragma once
 
 #include <thread>
@@ -15,7 +17,7 @@ public:
   FontSetup(const FontSetup&) = delete;
   FontSetup& operator=(const FontSetup&) = delete;
 
-  // Waits for the reading to end; call before the first text is measured.
+  // Waits for the reading to end.
   void wait();
 
 private:

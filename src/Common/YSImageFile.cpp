@@ -1,6 +1,7 @@
 #include "Common/YSImageFile.h"
 
 #include "Common/LocalizedString.h"
+#include "Common/YSImageCache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,8 +28,11 @@ struct ImageStore {
   std::condition_variable drawn;
   QHash<QString, QImage> images;
   QSet<QString> drawing;
+  // The images drawn at build time, by folder, read at the first image.
+  QHash<QString, std::shared_ptr<const YSImageCache>> drawnAtBuild;
   std::vector<std::thread> prefetchers;
   std::atomic<bool> stop{false};
+  std::atomic<bool> pluginsTaken{false};
 
   ~ImageStore()
   {
@@ -43,6 +48,27 @@ ImageStore& store()
   return s;
 }
 
+// The cache of the file's folder; read under the store's lock the first time.
+std::shared_ptr<const YSImageCache> buildCacheOf(ImageStore& s, const QString& folder)
+{
+  std::shared_ptr<const YSImageCache>& cache = s.drawnAtBuild[folder];
+  if (!cache) {
+    auto read = std::make_shared<YSImageCache>();
+    read->load(folder + QStringLiteral("drawn.cache"));
+    cache = std::move(read);
+  }
+  return cache;
+}
+
+// The image as drawn at build time when the file is the one drawn then,
+// else drawn now.
+QImage draw(const QString& file, const YSImageCache& cache)
+{
+  const QFileInfo info(file);
+  const QImage drawn = cache.find(info.fileName(), info.size());
+  return drawn.isNull() ? QImage(file) : drawn;
+}
+
 QImage loadFile(const QString& file)
 {
   ImageStore& s = store();
@@ -51,8 +77,10 @@ QImage loadFile(const QString& file)
   if (const auto it = s.images.constFind(file); it != s.images.constEnd())
     return *it;
   s.drawing.insert(file);
+  const std::shared_ptr<const YSImageCache> cache =
+      buildCacheOf(s, file.left(file.lastIndexOf(QLatin1Char('/')) + 1));
   lock.unlock();
-  const QImage image(file);
+  const QImage image = draw(file, *cache);
   lock.lock();
   s.images.insert(file, image);
   s.drawing.remove(file);
@@ -106,10 +134,11 @@ void YSPrefetchImages()
   // Named as YSImageFile names them, so that both find the same entry.
   const QString folder = LocalizedString::ResourceFolder() + QStringLiteral("/images/");
   s.stop = false;
-  // Two threads, each every other file of the folder (listed by each, off
+  // Three threads, each every third file of the folder (listed by each, off
   // the main thread): the start-up asks for about half the images within
-  // its first tens of milliseconds.
-  constexpr int kThreads = 2;
+  // its first tens of milliseconds, and the tool bar's first PNG waits for
+  // the plug-ins loaded after them.
+  constexpr int kThreads = 3;
   try {
     for (int t = 0; t < kThreads; ++t)
       s.prefetchers.emplace_back([folder, t, &s] {
@@ -117,9 +146,10 @@ void YSPrefetchImages()
             {QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files, QDir::Name);
         for (qsizetype i = t; i < names.size() && !s.stop; i += kThreads)
           loadFile(folder + names[i]);
-        // After the drawings: loading the plug-ins holds Qt's plug-in
-        // loader, which every drawing waits for.
-        if (t == 0 && !s.stop)
+        // After the drawings, by the first thread done with its share:
+        // loading the plug-ins holds Qt's plug-in loader, which every
+        // drawing waits for.
+        if (!s.pluginsTaken.exchange(true) && !s.stop)
           loadImagePlugins();
       });
   } catch (const std::system_error&) {

@@ -35,6 +35,9 @@ typedef DUBool (*ESSetterProc)(ESContext cx, ESObject object, int64_t propertyId
 typedef DUBool (*ESMethodProc)(ESContext cx, ESObject object, int32_t argc, ESValue* argv,
                                ESValue* result);
 typedef DUBool (*ESFinalizeProc)(ESContext cx, ESObject object);
+// Fills buffer with up to size bytes; answers how many, fewer only at the
+// end, or -1 when the source failed.
+typedef int64_t (*ESReadProc)(void* client, char* buffer, int64_t size);
 
 struct ESMethodRec {
   uint32_t size; // 24
@@ -135,7 +138,9 @@ static_assert(offsetof(ESEventRec, result) == 98);
   X(44, ScriptsDisabled, DUBool, (DDDoc doc))                                                      \
   X(45, ObjectClass, DUAtom, (ESContext cx, ESObject object))                                      \
   X(46, ValueToUnicode, const uint16_t*, (ESContext cx, ESValue value, int32_t * count))           \
-  X(47, Utf8Value, ESValue, (ESContext cx, const char* bytes, int64_t length))
+  X(47, Utf8Value, ESValue, (ESContext cx, const char* bytes, int64_t length))                     \
+  X(48, ReadUtf8Value, ESValue,                                                                    \
+    (ESContext cx, int64_t limit, int64_t sizeHint, ESReadProc read, void* client))
 
 #define ESHFT_TYPEDEF(n, name, result, args) typedef result(*ES##name##Proc) args;
 ESHFT_ENTRIES(ESHFT_TYPEDEF)
@@ -145,7 +150,7 @@ enum : uint32_t {
 #define ESHFT_INDEX(n, name, result, args) kES##name = n,
   ESHFT_ENTRIES(ESHFT_INDEX)
 #undef ESHFT_INDEX
-      kESHFTCount = 48 // entries 0..47
+      kESHFTCount = 49 // entries 0..48
 };
 
 // Entry `index` of the table, typed; null when the table or entry is missing.
@@ -209,6 +214,11 @@ struct ESHFTView {
   // The string value of UTF-8 bytes, read as entry 14 reads a text made from
   // them in that encoding.
   ESUtf8ValueProc utf8Value;
+  // Entry 47 over up to `limit` bytes pulled from `read` in blocks, so a
+  // large value is never held as bytes and as a string at once; sizeHint,
+  // when above 0, is the expected byte count. 0 when the source failed or
+  // the bytes need the engine's text route (then read them again for it).
+  ESReadUtf8ValueProc readUtf8Value;
 };
 static_assert(sizeof(ESHFTView) == 8 * kESHFTCount);
 static_assert(offsetof(ESHFTView, createClass) == 0x8);
@@ -247,6 +257,7 @@ static_assert(offsetof(ESHFTView, scriptsDisabled) == 0x160);
 static_assert(offsetof(ESHFTView, objectClass) == 0x168);
 static_assert(offsetof(ESHFTView, valueToUnicode) == 0x170);
 static_assert(offsetof(ESHFTView, utf8Value) == 0x178);
+static_assert(offsetof(ESHFTView, readUtf8Value) == 0x180);
 
 inline const ESHFTView* ESHFTGetView(HFT table)
 {

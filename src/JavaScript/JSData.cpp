@@ -224,6 +224,15 @@ struct ReadBytes {
   std::string_view view() const { return data ? std::string_view(data.get(), size) : ""; }
 };
 
+// The decoded length the stream's dictionary states; 0 when it states none.
+size_t statedLength(DabObj stream)
+{
+  const DabObj length = DabDictGet(DabStreamDict(stream), DUAtomFromString("DL"));
+  return DabObjGetType(length) == DAB_T_INTEGER && DabIntegerValue(length) > 0
+             ? size_t(DabIntegerValue(length))
+             : 0;
+}
+
 // Up to count bytes from the start of the stream's decoded data.
 ReadBytes readStream(DabObj stream, size_t count)
 {
@@ -233,9 +242,8 @@ ReadBytes readStream(DabObj stream, size_t count)
   if (!stm)
     return out;
   // The decoded length, when the stream states it, sizes the value once.
-  const DabObj length = DabDictGet(DabStreamDict(stream), DUAtomFromString("DL"));
-  if (DabObjGetType(length) == DAB_T_INTEGER && DabIntegerValue(length) > 0)
-    out.grow(std::min(count, size_t(DabIntegerValue(length))));
+  if (const size_t length = statedLength(stream))
+    out.grow(std::min(count, length));
   while (out.size < count) {
     const size_t want = std::min(kReadBlock, count - out.size);
     if (out.capacity - out.size < want &&
@@ -249,6 +257,42 @@ ReadBytes readStream(DabObj stream, size_t count)
   return out;
 }
 
+// A decoded stream the script engine pulls in blocks.
+struct StreamSource {
+  DUStm stm = nullptr;
+  bool raised = false;
+
+  static int64_t read(void* client, char* buffer, int64_t size)
+  {
+    auto* source = static_cast<StreamSource*>(client);
+    size_t got = 0;
+    if (!CallInEngineFrame([&] { got = DUStmRead(buffer, 1, size_t(size), source->stm); })) {
+      source->raised = true;
+      return -1;
+    }
+    return int64_t(got);
+  }
+};
+
+// The UTF-8 text of up to count bytes as a string made as they are read;
+// 0 with *failed false when the bytes need the engine's text route.
+ESValue readStreamText(ESContext cx, DabObj stream, size_t count, bool* failed)
+{
+  StreamSource source;
+  size_t hint = 0;
+  *failed = !CallInEngineFrame([&] {
+    source.stm = DabStreamOpenStm(stream, DAB_STM_DECODED);
+    hint = statedLength(stream);
+  });
+  if (*failed || !source.stm)
+    return 0;
+  const ESValue value =
+      es().readUtf8Value(cx, int64_t(count), int64_t(hint), &StreamSource::read, &source);
+  CallInEngineFrame([&] { DUStmClose(source.stm); });
+  *failed = source.raised;
+  return value;
+}
+
 DUBool Read(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESValue* result)
 {
   const void* data = es().getPrivate(cx, object);
@@ -256,12 +300,22 @@ DUBool Read(ESContext cx, ESObject object, int32_t argc, ESValue* argv, ESValue*
   if (!data || argc != 1 || !es().valueToInt(cx, argv[0], &count) || count < 0)
     return 0;
   const DabObj stream = *static_cast<const DabObj*>(data);
+  const int32_t encoding = DVAppGetLanguageEncoding();
+  if (encoding == DU_HOST_UTF8 && es().readUtf8Value) {
+    // Straight from the stream to the script's string, without the bytes
+    // held whole in between.
+    bool failed = false;
+    if (const ESValue value = readStreamText(cx, stream, size_t(count), &failed)) {
+      *result = value;
+      return 1;
+    }
+    if (failed)
+      return 0;
+  }
   ReadBytes bytes;
   if (!CallInEngineFrame([&] { bytes = readStream(stream, size_t(count)); }))
     return 0;
-  const int32_t encoding = DVAppGetLanguageEncoding();
   if (encoding == DU_HOST_UTF8) {
-    // Straight from the bytes to the script's string.
     *result = JSStringValue(cx, bytes.view());
     return 1;
   }

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -314,19 +315,20 @@ TEST_F(ScriptEngine, ValuesConvertBothWays)
 
 // Large values go between scripts and the engine without an engine text in
 // between; they must read exactly as through one.
+// A string value's characters exactly, as UTF-8: a reading through an
+// engine text would itself drop a leading byte order mark.
+std::string exactText(const ESHFTView* es, ESValue value)
+{
+  int32_t count = 0;
+  const uint16_t* units = es->valueToUnicode(nullptr, value, &count);
+  if (!units)
+    return "<none>";
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(units), count).toUtf8().toStdString();
+}
+
 TEST_F(ScriptEngine, TheBytePathReadsAsAnEngineTextWould)
 {
-  // A string value's characters exactly, as UTF-8: a reading through an
-  // engine text would itself drop a leading byte order mark.
-  const auto textOf = [&](ESValue value) {
-    int32_t count = 0;
-    const uint16_t* units = es->valueToUnicode(nullptr, value, &count);
-    if (!units)
-      return std::string("<none>");
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(units), count)
-        .toUtf8()
-        .toStdString();
-  };
+  const auto textOf = [&](ESValue value) { return exactText(es, value); };
   // Script literals: PDFDocEncoding, wide text, a BOM, trailing zeros, a
   // lone surrogate, a surrogate pair, nothing.
   const char* const scripts[] = {
@@ -375,6 +377,72 @@ TEST_F(ScriptEngine, TheBytePathReadsAsAnEngineTextWould)
   }
   // Malformed bytes are left to the engine's reading.
   EXPECT_EQ(es->utf8Value(nullptr, "a\xE2\x82z", 4), 0);
+}
+
+// Bytes handed out by a script read, up to `fail` of them before failing.
+struct ByteSource {
+  std::string bytes;
+  size_t at = 0;
+  size_t fail = std::string::npos;
+
+  static int64_t read(void* client, char* buffer, int64_t size)
+  {
+    auto* source = static_cast<ByteSource*>(client);
+    if (source->at >= source->fail)
+      return -1;
+    const size_t n = std::min(size_t(size), source->bytes.size() - source->at);
+    std::memcpy(buffer, source->bytes.data() + source->at, n);
+    source->at += n;
+    return int64_t(n);
+  }
+};
+
+TEST_F(ScriptEngine, TextReadInBlocksReadsAsTheWholeBytesWould)
+{
+  ESValue value = 0;
+  ASSERT_TRUE(es->runScript(nullptr, "0", &value));
+  const auto textOf = [&](ESValue v) { return exactText(es, v); };
+  // Sequences cut by the 64 KiB block edge, a mark cut by a short first
+  // read, zeros at the end, a hint far off either way.
+  const std::string edge =
+      std::string(65535, 'a') + "\xC3\xA9" + std::string(65534, 'b') + "\xF0\x9F\x98\x80" + "z";
+  const struct {
+    std::string bytes;
+    int64_t limit;
+    int64_t hint;
+  } cases[] = {{"plain", 100, 0},
+               {"caf\xC3\xA9", 100, 6},
+               {std::string("ab\0\0", 4), 100, 4},
+               {"\xEF\xBB\xBFx", 100, 1},
+               {"", 100, 0},
+               {"truncated here", 9, 0},
+               {edge, 1 << 20, 0},
+               {edge, 1 << 20, 10},
+               {edge, 1 << 20, 1 << 23},
+               {edge, 65537, 0}};
+  for (const auto& c : cases) {
+    ByteSource source{c.bytes};
+    const ESValue streamed =
+        es->readUtf8Value(nullptr, c.limit, c.hint, &ByteSource::read, &source);
+    const std::string whole = c.bytes.substr(0, size_t(c.limit));
+    ASSERT_NE(streamed, 0) << c.bytes.size();
+    EXPECT_EQ(textOf(streamed), textOf(JSStringValue(nullptr, whole))) << c.bytes.size();
+  }
+  // Malformed bytes, a further mark, a cut sequence at the end and a source
+  // that fails midway: none, so the caller reads another way.
+  const struct {
+    std::string bytes;
+    size_t fail;
+  } refused[] = {{"a\xE2\x82z", std::string::npos},
+                 {"\xEF\xBB", std::string::npos},
+                 {"\xEF\xBB\xBF\xEF\xBB\xBFx", std::string::npos},
+                 {"ab\xE2\x82", std::string::npos},
+                 {edge, 65536}};
+  for (const auto& r : refused) {
+    ByteSource source{r.bytes, 0, r.fail};
+    EXPECT_EQ(es->readUtf8Value(nullptr, 1 << 20, 0, &ByteSource::read, &source), 0)
+        << r.bytes.size();
+  }
 }
 
 } // namespace
