@@ -60,6 +60,77 @@ size_t wholeSequences(const char* bytes, size_t length)
   return length;
 }
 
+// One string decoded from UTF-8 blocks by the engine's reading rules: zero
+// bytes at the end and one leading byte order mark go; malformed bytes or a
+// further mark leave it to the engine's text route.
+class Utf8Text {
+public:
+  Utf8Text(int64_t limit, int64_t sizeHint) : limit_(limit)
+  {
+    if (sizeHint > 0) {
+      text_.resize(qsizetype(std::min(limit, sizeHint)));
+      adviseHugePages(text_);
+    }
+  }
+
+  // Decodes the bytes up to their last whole sequence, or all of them when
+  // last; answers how many it took (the rest wait for the next block), or
+  // -1 when they are malformed.
+  qsizetype add(const char* bytes, size_t length, bool last)
+  {
+    size_t take = last ? length : wholeSequences(bytes, length);
+    size_t from = 0;
+    if (first_ && (length >= 3 || last)) {
+      first_ = false;
+      if (length >= 3 && std::memcmp(bytes, kBom, 3) == 0)
+        from = take >= 3 ? 3 : 0;
+    } else if (first_) {
+      take = 0; // too few bytes to tell a mark yet
+    }
+    const QByteArrayView chunk(bytes + from, qsizetype(take - from));
+    reserveUnits(text_, used_, chunk.size(), limit_);
+    QChar* const start = text_.data();
+    // Plain ASCII, the usual large value, widens without UTF-8 decoding (the
+    // decoder reads byte by byte).
+    unsigned char high = 0;
+    for (const char c : chunk)
+      high |= static_cast<unsigned char>(c);
+    if (high < 0x80) {
+      std::transform(chunk.begin(), chunk.end(), start + used_,
+                     [](char c) { return QChar(static_cast<unsigned char>(c)); });
+      used_ += chunk.size();
+    } else if (chunk.isValidUtf8()) {
+      used_ = decoder_.appendToBuffer(start + used_, chunk) - start;
+    } else {
+      return -1;
+    }
+    return qsizetype(take);
+  }
+
+  std::optional<QString> finish()
+  {
+    while (used_ > 0 && text_.at(used_ - 1).unicode() == 0)
+      --used_;
+    // A further mark is the engine's text route's to read.
+    if (used_ > 0 && text_.at(0).unicode() == 0xFEFF)
+      return std::nullopt;
+    text_.resize(used_);
+    // A hint far above what came leaves no large unused tail.
+    if (text_.capacity() - used_ > kBlock)
+      text_.squeeze();
+    return std::move(text_);
+  }
+
+private:
+  // Each block is decoded on its own, ending on a whole sequence.
+  QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                    QStringDecoder::Flag::ConvertInitialBom};
+  QString text_;
+  qsizetype used_ = 0;
+  int64_t limit_;
+  bool first_ = true;
+};
+
 } // namespace
 
 std::optional<QString> EScriptReadUtf8(int64_t limit, int64_t sizeHint, ESReadProc read,
@@ -67,20 +138,10 @@ std::optional<QString> EScriptReadUtf8(int64_t limit, int64_t sizeHint, ESReadPr
 {
   if (!read || limit < 0)
     return std::nullopt;
-  QString text;
-  qsizetype used = 0;
-  if (sizeHint > 0) {
-    text.resize(qsizetype(std::min(limit, sizeHint)));
-    adviseHugePages(text);
-  }
-  // Every block is decoded on its own, ending on a whole sequence; the few
-  // bytes of a cut one wait for the next block.
-  QStringDecoder decoder(QStringDecoder::Utf8,
-                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  Utf8Text text(limit, sizeHint);
   std::array<char, kBlock + 4> buffer;
   size_t carried = 0;
   int64_t total = 0;
-  bool first = true;
   for (bool end = limit == 0; !end;) {
     const int64_t want = std::min(kBlock, limit - total);
     const int64_t got = read(client, buffer.data() + carried, want);
@@ -89,32 +150,19 @@ std::optional<QString> EScriptReadUtf8(int64_t limit, int64_t sizeHint, ESReadPr
     total += got;
     end = got < want || total >= limit;
     const size_t held = carried + size_t(got);
-    size_t take = end ? held : wholeSequences(buffer.data(), held);
-    size_t from = 0;
-    if (first && (held >= 3 || end)) {
-      first = false;
-      if (held >= 3 && std::memcmp(buffer.data(), kBom, 3) == 0)
-        from = take >= 3 ? 3 : 0;
-    } else if (first) {
-      take = 0; // too few bytes to tell a mark yet
-    }
-    const QByteArrayView chunk(buffer.data() + from, qsizetype(take - from));
-    if (!chunk.isValidUtf8())
+    const qsizetype taken = text.add(buffer.data(), held, end);
+    if (taken < 0)
       return std::nullopt;
-    reserveUnits(text, used, chunk.size(), limit);
-    QChar* const start = text.data();
-    used = decoder.appendToBuffer(start + used, chunk) - start;
-    carried = held - take;
-    std::memmove(buffer.data(), buffer.data() + take, carried);
+    carried = held - size_t(taken);
+    std::memmove(buffer.data(), buffer.data() + taken, carried);
   }
-  while (used > 0 && text.at(used - 1).unicode() == 0)
-    --used;
-  // A further mark is the engine's text route's to read.
-  if (used > 0 && text.at(0).unicode() == 0xFEFF)
+  return text.finish();
+}
+
+std::optional<QString> EScriptDecodeUtf8(QByteArrayView bytes)
+{
+  Utf8Text text(bytes.size(), bytes.size());
+  if (text.add(bytes.data(), size_t(bytes.size()), true) < 0)
     return std::nullopt;
-  text.resize(used);
-  // A hint far above what came leaves no large unused tail.
-  if (text.capacity() - used > kBlock)
-    text.squeeze();
-  return text;
+  return text.finish();
 }

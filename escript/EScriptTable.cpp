@@ -5,14 +5,13 @@
 #include "EScriptRuntime.h"
 #include "EScriptStreamText.h"
 
+#include <QByteArrayView>
 #include <QJSValue>
 #include <QString>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string_view>
 
 namespace {
 
@@ -214,30 +213,8 @@ ESValue utf8Value(ESContext, const char* bytes, int64_t length)
 {
   if (!bytes || length < 0)
     return 0;
-  // The engine's reading of UTF-8 text: zero bytes at the end and one
-  // leading byte order mark go.
-  std::string_view view(bytes, size_t(length));
-  while (!view.empty() && view.back() == '\0')
-    view.remove_suffix(1);
-  if (view.substr(0, 3) == "\xEF\xBB\xBF")
-    view.remove_prefix(3);
-  // A further mark is read by the engine's text route in its own way: that
-  // route answers for it.
-  if (view.substr(0, 3) == "\xEF\xBB\xBF")
-    return 0;
-  const QByteArrayView bytesView(view.data(), qsizetype(view.size()));
-  // Plain ASCII, the usual large value, widens without UTF-8 decoding.
-  unsigned char high = 0;
-  for (const char c : view)
-    high |= static_cast<unsigned char>(c);
-  if (high < 0x80)
-    return pushPlain(QJSValue(QString::fromLatin1(bytesView)));
-  // Malformed bytes are the engine's to replace, through an engine text.
-  // Well-formed ones take Qt's vectorised decoder (a decoder object reads
-  // byte by byte).
-  if (!bytesView.isValidUtf8())
-    return 0;
-  return pushPlain(QJSValue(QString::fromUtf8(bytesView)));
+  std::optional<QString> text = EScriptDecodeUtf8(QByteArrayView(bytes, qsizetype(length)));
+  return text ? pushPlain(QJSValue(std::move(*text))) : 0;
 }
 
 ESValue readUtf8Value(ESContext, int64_t limit, int64_t sizeHint, ESReadProc read, void* client)
