@@ -30,18 +30,24 @@ run: build
 	$(BUILD)/bin/tessarin $(if $(FILE),"$(FILE)",$(wildcard resources/samples/*.pdf))
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(GTEST_SEED) GTEST_REPEAT=$(GTEST_REPEAT) ctest --output-on-failure -j $(JOBS) -LE slow
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(GTEST_SEED) GTEST_REPEAT=$(GTEST_REPEAT) ctest --output-on-failure -j $(JOBS) -LE slow $(CTEST_ARGS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 # in its own build folder; any finding fails its test program. Leaks are not
 # checked: Qt and the fonts keep process-lifetime allocations.
+# A use after free often shows only in some orders: after the run in a new
+# order, every suite runs again in the fixed orders of CHECK_SEEDS.
+CHECK_SEEDS ?= 4242 7
 check: deps
 	@cmake -S . -B $(BUILD_CHECK) -G Ninja -Wno-dev -DTESSARIN_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD_CHECK) -j $(JOBS)
-	cd $(BUILD_CHECK) && QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$(GTEST_SEED) GTEST_REPEAT=$(GTEST_REPEAT) \
+	@set -e; cd $(BUILD_CHECK); for seed in $(GTEST_SEED) $(CHECK_SEEDS); do \
+	  echo "check: suites shuffled with seed $$seed (0: a new seed each suite, printed on failure)"; \
+	  QT_QPA_PLATFORM=offscreen GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$$seed GTEST_REPEAT=$(GTEST_REPEAT) \
 	  ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) -LE slow
+	  ctest --output-on-failure -j $(JOBS) -LE slow $(CTEST_ARGS); \
+	done
 
 bench: deps
 	@cmake -S . -B $(BUILD_BENCH) -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \

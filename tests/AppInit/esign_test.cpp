@@ -426,7 +426,7 @@ TEST_F(ESignUploadTest, CreatedEnvelopeOffersItsPreparationPage)
   EXPECT_EQ(modal.ran, 2);
   EXPECT_TRUE(alerts.shown.empty());
   ASSERT_EQ(server.requests().size(), 1);
-  const Server::Request& sent = server.requests().first();
+  const Server::Request sent = server.requests().first();
   EXPECT_EQ(sent.method, "POST");
   EXPECT_EQ(sent.path, kEnvelopes);
   EXPECT_EQ(sent.headers.value("authorization"), "Bearer tok-1");

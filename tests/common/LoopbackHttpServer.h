@@ -74,7 +74,9 @@ public:
   // Answers every request that no route matches.
   void setFallback(Handler handler);
 
-  QList<Request> requests() const { return requests_; }
+  // Valid until the next request is recorded: copy what outlives the
+  // event loop.
+  const QList<Request>& requests() const { return requests_; }
   void clearRequests() { requests_.clear(); }
   // Runs the event loop until n requests were recorded or the time is up.
   bool waitForRequests(int n, int timeoutMs = 5000);
