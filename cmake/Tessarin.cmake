@@ -46,11 +46,13 @@ function(tessarin_app_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# tessarin_test_suite(<name> [QT] SOURCES... LIBS ...)
+# tessarin_test_suite(<name> [QT] [SHARDS n] SOURCES... LIBS ...)
 # One test program per subsystem; sources default to the calling folder.
-# LIBS names the libraries under test; each brings the ones it uses.
+# LIBS names the libraries under test; each brings the ones it uses. A long
+# suite runs as SHARDS tests (<name>_1 …) that ctest runs side by side, each
+# with its share of the program's tests.
 function(tessarin_test_suite name)
-  cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "LABEL;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -63,12 +65,28 @@ function(tessarin_test_suite name)
   else()
     target_link_libraries(${name} PRIVATE tessarin_test_main ${ARG_LIBS})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
   # Tests run in a random order (gtest prints the seed) and must not depend on it.
   set(_env "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;LC_ALL=C.UTF-8;TZ=UTC;LANGUAGE=en;GTEST_SHUFFLE=1")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name})
+    set(_tests ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")
+  else()
+    set(_tests)
+    math(EXPR _last "${ARG_SHARDS} - 1")
+    foreach(_i RANGE ${_last})
+      math(EXPR _n "${_i} + 1")
+      add_test(NAME ${name}_${_n} COMMAND ${name})
+      set_tests_properties(${name}_${_n} PROPERTIES ENVIRONMENT
+                           "${_env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_i}")
+      list(APPEND _tests ${name}_${_n})
+    endforeach()
+    # Long before short: the shards start first.
+    set_tests_properties(${_tests} PROPERTIES COST 1000)
+  endif()
+  set_tests_properties(${_tests} PROPERTIES TIMEOUT 600)
   if(ARG_LABEL)
-    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL})
+    set_tests_properties(${_tests} PROPERTIES LABELS ${ARG_LABEL})
   endif()
 endfunction()
 
