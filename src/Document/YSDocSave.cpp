@@ -566,5 +566,9 @@ void YSDoc::pdDocDidSave()
 {
   bSaving_ = false;
   undos_->pdDocDidSave(pdDoc_);
+  // A save that wrote the document (not a copy) is where undo comes back
+  // to an unchanged document.
+  if (!(nPDDocGetFlags(pdDoc_) & DD_DOC_MODIFIED))
+    undos_->markSaved();
   windows_->validateSaveItem();
 }
