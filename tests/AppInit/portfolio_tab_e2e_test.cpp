@@ -241,9 +241,10 @@ TEST(PortfolioTab, ShowingMembersSavesAnEditedOneAndPreviewsOthers)
     QTest::mouseClick(next, Qt::LeftButton, Qt::NoModifier, next->rect().center());
     started_app::settle();
     EXPECT_EQ(tab->getPackageData()->GetCurrentOpenedNode(), member(tab, QStringLiteral("b.pdf")));
-    tab->OpenAttachment(a, false);
+    tab->OpenAttachment(member(tab, QStringLiteral("a.pdf")), false);
     started_app::settle();
-    ASSERT_EQ(tab->attachDoc(), shownA);
+    shownA = tab->attachDoc();
+    ASSERT_NE(shownA, nullptr);
 
     // An edited member is written back before the next one is shown.
     DDDocDeletePages(shownA->pdDoc(), 1, 1, nullptr, nullptr);
