@@ -558,7 +558,10 @@ const std::map<QString, Rule>& rules()
       {"showOnlineShop:", plain(&HasProductAddresses, &ShowOnlineShop)},
       {"showPrivacy:", plain(&HasProductAddresses, &ShowPrivacy)},
       {"showAbout:",
-       {[](const Target& target, QAction*) { ShowAboutBox(target.window); }, nullptr}},
+       {[](const Target& target, QAction*) {
+          ShowAboutBox(target.frame ? target.frame->window() : nullptr);
+        },
+        nullptr}},
   };
   return table;
 }

@@ -24,6 +24,7 @@
 #include "Document/YSSaveAsOther.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/DUOwned.h"
+#include "PDF/NoThrow.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>

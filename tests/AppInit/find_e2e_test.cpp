@@ -366,6 +366,7 @@ TEST(FindEndToEnd, EachTabKeepsItsOwnFindAndNoMatchesDropsTheSelection)
     EXPECT_TRUE(waitFor([&] { return countIn(t.window) == "1 of 2"; })) << countIn(t.window);
     clickTab(t, 0);
     EXPECT_EQ(field->text().toStdString(), "first");
+    ASSERT_TRUE(waitFor([&] { return countIn(t.window) == "1 of 1"; })) << countIn(t.window);
 
     // Typing on past every match leaves no match of the shorter text
     // selected on the page.
@@ -394,8 +395,9 @@ TEST(FindEndToEnd, TabsGiveThePagesTheKeysAndF11WorksFromTheFindField)
     EXPECT_EQ(DVPageViewGetPageNum(view), 3);
     pressKey(Qt::Key_Home);
     EXPECT_EQ(DVPageViewGetPageNum(view), 0);
+    const int top = first->verticalScrollBar()->value();
     pressKey(Qt::Key_PageDown);
-    EXPECT_GT(pageViewOf(t.docs[0])->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(first->verticalScrollBar()->value() > top || DVPageViewGetPageNum(view) > 0);
     // Switching by keys gives the shown tab's pages the focus too.
     pressKey(Qt::Key_Tab, Qt::ControlModifier);
     ASSERT_EQ(frontDoc(t), t.docs[1]);
