@@ -5,6 +5,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVFrame.h"
 #include "DVAPI/DVTool.h"
 #include "Document/YSDoc.h"
