@@ -11,6 +11,7 @@
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
+#include "Items/AttachCollectionView.h"
 #include "Package/PackageData.h"
 #include "Package/PackageDataNotify.h"
 #include "PopupMenuProbe.h"

@@ -4,7 +4,6 @@
 #include "PageViewFakes.h"
 
 #include "Common/AlertSink.h"
-#include "Common/TimingLog.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
@@ -15,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QTimer>
 
@@ -553,8 +553,7 @@ TEST(Compositing, ASlowPaintLogsItsDurationOnlyWhenAskedFor)
   rig.paint();
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(log, "") << "timing stays quiet by default";
-  const bool wasOn = lcTiming().isDebugEnabled();
-  lcTiming().setEnabled(QtDebugMsg, true);
+  QLoggingCategory::setFilterRules(QStringLiteral("tessarin.timing.debug=true"));
   clock.step = 0.06;
   testing::internal::CaptureStderr();
   rig.paint();
@@ -565,7 +564,7 @@ TEST(Compositing, ASlowPaintLogsItsDurationOnlyWhenAskedFor)
   rig.paint();
   log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(log.find("YSPageView.drawRect"), std::string::npos) << log;
-  lcTiming().setEnabled(QtDebugMsg, wasOn);
+  QLoggingCategory::setFilterRules(QString());
   rig.view->setRenderClock(&rig.clock);
 }
 
