@@ -68,6 +68,7 @@
   X("PDModel", 8, DDDocFromDabDoc)                                                                 \
   X("PDModel", 36, DDDocGetFlags)                                                                  \
   X("PDModel", 37, DDDocSetFlags)                                                                  \
+  X("PDModel", 38, DDDocClearFlags)                                                                \
   X("PDModel", 39, DDDocGetNumPages)                                                               \
   X("PDModel", 83, DDDocAcquirePage)                                                               \
   X("PDModel", 84, DDPageRelease)                                                                  \

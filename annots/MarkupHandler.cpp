@@ -53,7 +53,11 @@ void openPopup(DDAnnot annot, DVPageView view)
     if (gAnn.DabObjGetType(popup) != DAB_T_DICT)
       return;
     const DDDoc doc = gAnn.DVDocGetDDDoc(gAnn.DVPageViewGetDVDoc(view));
+    // Reading a note is no edit: the open state goes with a save made for
+    // another reason and leaves the document unchanged until then.
+    const uint32_t flags = gAnn.DDDocGetFlags(doc);
     gAnn.DabDictPut(popup, AnnotsAtom("Open"), gAnn.DabNewBoolean(gAnn.DDDocGetDabDoc(doc), 0, 1));
+    gAnn.DDDocClearFlags(doc, DD_DOC_MODIFIED & ~flags);
     DVRect rect{};
     gAnn.DVPageViewGetAnnotRectRZ(view, gAnn.DDAnnotFromDabObj(popup), &rect);
     gAnn.DVPageViewInvalidateRect(view, &rect);

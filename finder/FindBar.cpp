@@ -117,6 +117,16 @@ bool FindBar::wholeWords() const
   return whole_->isChecked();
 }
 
+void FindBar::setQuery(const QString& text, bool matchCase, bool wholeWords)
+{
+  const QSignalBlocker field(field_);
+  const QSignalBlocker matching(case_);
+  const QSignalBlocker whole(whole_);
+  field_->setText(text);
+  case_->setChecked(matchCase);
+  whole_->setChecked(wholeWords);
+}
+
 void FindBar::focusField()
 {
   field_->setFocus(Qt::ShortcutFocusReason);

@@ -25,6 +25,8 @@ public:
   QString text() const;
   bool matchCase() const;
   bool wholeWords() const;
+  // Shows another document's query without reporting a change.
+  void setQuery(const QString& text, bool matchCase, bool wholeWords);
   // The field takes the focus with its text selected.
   void focusField();
   // current 0: no match chosen yet; skipped: pages that could not be read.

@@ -148,10 +148,46 @@ void FindController::documentWillClose(DDDoc doc)
       continue;
     c->search_.cancel();
     c->clearMatches();
+    c->queries_.erase(doc);
+    c->selected_ = false;
     c->doc_ = nullptr;
     c->ddDoc_ = nullptr;
     c->updateCount();
   }
+}
+
+void FindController::documentActivated(DVDoc doc)
+{
+  const FindHost& host = FindHostProcs();
+  auto* widget = doc ? reinterpret_cast<QWidget*>(host.docGetWindow(doc)) : nullptr;
+  if (!widget)
+    return;
+  for (const auto& c : controllers())
+    if (c && c->bar_ && c->window_ == widget->window())
+      c->switchTo(doc);
+}
+
+void FindController::switchTo(DVDoc doc)
+{
+  if (doc == doc_)
+    return;
+  if (ddDoc_)
+    queries_[ddDoc_] = {bar_->text(), bar_->matchCase(), bar_->wholeWords()};
+  search_.cancel();
+  invalidate();
+  clearMatches();
+  selected_ = false;
+  query_.clear();
+  doc_ = doc;
+  ddDoc_ = FindHostProcs().docGetDDDoc(doc);
+  Query shown;
+  if (const auto it = queries_.find(ddDoc_); it != queries_.end())
+    shown = it->second;
+  bar_->setQuery(shown.text, shown.matchCase, shown.wholeWords);
+  if (holder_ && holder_->isVisible() && !shown.text.isEmpty())
+    restart();
+  else
+    updateCount();
 }
 
 void FindController::closeAll()
@@ -200,6 +236,7 @@ bool FindController::retarget()
     return false;
   search_.cancel();
   clearMatches();
+  selected_ = false;
   doc_ = doc;
   ddDoc_ = doc ? FindHostProcs().docGetDDDoc(doc) : nullptr;
   return true;
@@ -212,6 +249,8 @@ void FindController::restart()
   retarget();
   search_.cancel();
   invalidate();
+  // A match of the earlier query stays selected on the page otherwise.
+  dropSelection();
   clearMatches();
   options_ = {bar_->matchCase(), bar_->wholeWords()};
   query_ = FindFoldQuery(bar_->text().toStdU16String(), options_.matchCase);
@@ -221,6 +260,13 @@ void FindController::restart()
   if (ddDoc_ && !query_.empty())
     search_.start(ddDoc_, from, query_, options_);
   updateCount();
+}
+
+void FindController::dropSelection()
+{
+  if (selected_ && doc_)
+    FindHostProcs().docClearSelection(doc_, 1);
+  selected_ = false;
 }
 
 void FindController::clearMatches()
@@ -328,7 +374,7 @@ void FindController::select(int32_t page, int32_t index)
   currentSel_ = makeSelection(page, &it->second[std::size_t(index)], 1);
   // The document's selection gets its own copy: the selection server owns it.
   if (DDTextSelect sel = makeSelection(page, &it->second[std::size_t(index)], 1))
-    host.docSetSelection(doc_, host.atom("Text"), sel, 1);
+    selected_ = host.docSetSelection(doc_, host.atom("Text"), sel, 1) != 0;
   DVPageView view = host.docGetPageView(doc_);
   if (view && currentSel_ && page >= host.viewFirstVisible(view) &&
       page <= host.viewLastVisible(view)) {

@@ -31,6 +31,9 @@ public:
   // The document's text changed: searches again. Closing stops it.
   static void documentChanged(DDDoc doc);
   static void documentWillClose(DDDoc doc);
+  // Another tab came to the front: its window's bar shows that document's
+  // own query and result.
+  static void documentActivated(DVDoc doc);
   static void closeAll();
 
   ~FindController() override;
@@ -51,6 +54,9 @@ private:
   void prepareVisible(DVPageView view, int32_t onlyPage);
   // The window's active document becomes the target; true when it changed.
   bool retarget();
+  void switchTo(DVDoc doc);
+  // Takes back the match the search selected in the document.
+  void dropSelection();
   DDTextSelect pageSelection(int32_t page);
   DDTextSelect makeSelection(int32_t page, const FindMatch* matches, std::size_t count);
   void draw(DVPageView view);
@@ -73,4 +79,12 @@ private:
   int32_t pages_ = 0;
   int32_t skipped_ = 0;
   bool restartPending_ = false;
+  bool selected_ = false;
+  struct Query {
+    QString text;
+    bool matchCase = false;
+    bool wholeWords = false;
+  };
+  // The queries of this window's other documents.
+  std::map<DDDoc, Query> queries_;
 };

@@ -27,6 +27,7 @@ struct FindHost {
   DVPageView (*docNthPageView)(DVDoc doc, int64_t index) = nullptr;
   DUBool (*docSetSelection)(DVDoc doc, DUAtom type, void* data, DUBool highlight) = nullptr;
   void (*docShowSelection)(DVDoc doc) = nullptr;
+  void (*docClearSelection)(DVDoc doc, DUBool highlight) = nullptr;
   DVDoc (*viewGetDoc)(DVPageView view) = nullptr;
   int32_t (*viewFirstVisible)(DVPageView view) = nullptr;
   int32_t (*viewLastVisible)(DVPageView view) = nullptr;

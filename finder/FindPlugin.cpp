@@ -48,6 +48,7 @@ enum Viewer : uint32_t {
   kDocGetPageView = 49,
   kDocGetWindow = 50,
   kDocSetSelection = 58,
+  kDocClearSelection = 60,
   kDocShowSelection = 64,
   kPageViewGetDoc = 107,
   kPageViewGetPageNum = 112,
@@ -130,6 +131,11 @@ void docWillClose(DVDoc doc, void*)
   FindController::documentWillClose(FindHostProcs().docGetDDDoc(doc));
 }
 
+void docDidActivate(DVDoc doc, void*)
+{
+  FindController::documentActivated(doc);
+}
+
 void docPagesChanged(DDDoc doc, uint16_t, int32_t, int32_t, DUErrorCode, void*)
 {
   FindController::documentChanged(doc);
@@ -157,6 +163,7 @@ struct Subscription {
 };
 const Subscription kSubscriptions[] = {
     {NTF_DVDocWillClose, reinterpret_cast<void*>(&docWillClose)},
+    {NTF_DVDocDidActivate, reinterpret_cast<void*>(&docDidActivate)},
     {NTF_DDDocDidChangePages, reinterpret_cast<void*>(&docPagesChanged)},
     {NTF_DDPageContentsDidChange, reinterpret_cast<void*>(&pageContentsChanged)},
     {NTF_DVPageViewDidChange, reinterpret_cast<void*>(&pageViewChanged)},
@@ -270,6 +277,7 @@ void fillHost(HFT pd, HFT v)
   take(h.docNthPageView, v, kDocGetNthPageView);
   take(h.docSetSelection, v, kDocSetSelection);
   take(h.docShowSelection, v, kDocShowSelection);
+  take(h.docClearSelection, v, kDocClearSelection);
   take(h.viewGetDoc, v, kPageViewGetDoc);
   take(h.viewFirstVisible, v, kPageViewFirstVisible);
   take(h.viewLastVisible, v, kPageViewLastVisible);

@@ -3,6 +3,7 @@
 #include "BuildinAnnot/YPopupAnnotViewController.h"
 #include "BuildinAnnot/YPopupMgr.h"
 #include "Common/EngineFrame.h"
+#include "Common/YuAnnot.h"
 #include "DVAPI/DVAnnotDispatch.h"
 #include "DVAPI/DVPageViewAnnot.h"
 #include "DVAPI/DVPageViewCoords.h"
@@ -154,7 +155,14 @@ void YPopupAnnotView::dragFrame(QPoint point, bool resize)
     _t_DUFixedRect rect{};
     DVPageViewDeviceRectToPageRZ(view, 24, result.left, result.top, &result, &rect);
     const DDAnnot popup = controller->popupAnnot();
-    CallInEngineFrame([&] { DDAnnotSetRect(popup, &rect); });
+    // Placing a note's window on screen is no edit: the place goes with a
+    // save made for another reason.
+    CallInEngineFrame([&] {
+      const DDDoc doc = YuGetPDDocFromAnnot(popup);
+      const uint32_t flags = DDDocGetFlags(doc);
+      DDAnnotSetRect(popup, &rect);
+      DDDocClearFlags(doc, DD_DOC_MODIFIED & ~flags);
+    });
   }
   DVPageViewSetPageNum(view, previous);
 }

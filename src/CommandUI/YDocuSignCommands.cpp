@@ -58,7 +58,7 @@ QString GetDocuSignUploadString()
 {
   DVDoc doc = DVAppGetActiveDoc();
   if (!doc)
-    return YSLocalizedFormat("IDS_DOCUSIGN_UPLOAD", {YSLocalized("IDS_DOCUSIGN_UPLOAD_NONE")});
+    return YSLocalized("IDS_DOCUSIGN_UPLOAD_NONE");
   DUText name = DUTextNew();
   DVDocGetFileName(doc, name);
   const QString file = NSStringFromASText(name);

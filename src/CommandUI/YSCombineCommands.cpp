@@ -280,9 +280,12 @@ void NewFromFileToolExecuteProc(void*)
   runAppProc(YSGetAppCommandProcs().newDocumentFromFile);
 }
 
+// The Scan button and File > Create PDF from Scanner agree: both wait for
+// a scanner service.
 DUBool ScanToolEnabledProc(void*)
 {
-  return 1;
+  const auto& validate = YSGetAppCommandProcs().validateAppAction;
+  return !validate || validate(QStringLiteral("doNewDocumentFromScanner")) ? 1 : 0;
 }
 
 void ScanToolExecuteProc(void*)

@@ -1,9 +1,11 @@
 #include "CommandUI/YSEditCommands.h"
 
 #include "CommandUI/YSCommandTable.h"
+#include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVFrame.h"
 #include "DVAPI/DVTool.h"
 #include "Document/YSDoc.h"
@@ -12,6 +14,7 @@
 #include "Menu/DVMenuItem.h"
 #include "PDF/NoThrow.h"
 
+#include <folvane/dd.h>
 #include <folvane/du.h>
 
 #include <QAction>
@@ -356,10 +359,23 @@ DUBool UndoEnabled(void*)
   return list && list->canUndo() ? 1 : 0;
 }
 
+void StepUndoList(DVDoc doc, bool undo)
+{
+  DVDocImpl* impl = doc ? DVDocToImpl(doc) : nullptr;
+  YSDocUndoList* list = impl ? impl->undoList() : nullptr;
+  if (!list)
+    return;
+  undo ? list->undo() : list->redo();
+  // Back at the saved state the document is as on disk again.
+  if (list->isAtSavedState())
+    CallInEngineFrame([&] { DDDocClearFlags(DVDocGetDDDoc(doc), DD_DOC_MODIFIED); });
+  if (YSDoc* shown = YSDoc::fromDVDoc(doc))
+    shown->isModified();
+}
+
 void UndoExecute(void*)
 {
-  if (YSDocUndoList* list = activeUndoList())
-    list->undo();
+  StepUndoList(DVAppGetActiveDoc(), true);
 }
 
 DUBool RedoEnabled(void*)
@@ -370,8 +386,7 @@ DUBool RedoEnabled(void*)
 
 void RedoExecute(void*)
 {
-  if (YSDocUndoList* list = activeUndoList())
-    list->redo();
+  StepUndoList(DVAppGetActiveDoc(), false);
 }
 
 DUText UndoToolTip(void*, DUBool)

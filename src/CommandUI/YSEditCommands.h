@@ -7,6 +7,8 @@
 
 #include "Menu/DVMenuTypes.h"
 
+#include <folvane/notify.h>
+
 class QAction;
 class QMenu;
 class QString;
@@ -52,6 +54,8 @@ DUBool DeselectAllEnabled(void*);
 DUBool DeselectAllVisible(void*);
 void DeselectAllExecute(void*);
 DUBool UndoEnabled(void*);
+// Undoes or redoes one step of the document's list.
+void StepUndoList(DVDoc doc, bool undo);
 void UndoExecute(void*);
 DUBool RedoEnabled(void*);
 void RedoExecute(void*);

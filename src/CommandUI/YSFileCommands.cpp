@@ -101,9 +101,9 @@ void CreateFromScannerExecute(void*)
   runAppProc(YSGetAppCommandProcs().newDocumentFromScanner);
 }
 
-DUBool ScanSettingEnabled(void*)
+DUBool ScanSettingEnabled(void* data)
 {
-  return 1;
+  return ScanToolEnabledProc(data);
 }
 
 void ScanSettingExecute(void*)
@@ -241,7 +241,7 @@ const YSMenuRow kFileMenu[] = {
      &CreateFromFileExecute},
     {"CreateDocumentFromClipboard", "menu_title_file_newfromclipboard", 'n', kCommand,
      &CreateBlankPDFEnabled, &CreateFromClipboardExecute},
-    {"ScanNew", "menu_title_file_newfromscanner", 'n', kCommand, &CreateBlankPDFEnabled,
+    {"ScanNew", "menu_title_file_newfromscanner", 'n', kCommand, &ScanToolEnabledProc,
      &CreateFromScannerExecute},
     {"ScanSetting", "", 'n', kCommand, &ScanSettingEnabled, &ScanSettingExecute},
     {"NewFromWeb", "menu_title_file_newfromweb", 'n', kCommand, &CreateBlankPDFEnabled,

@@ -1,6 +1,7 @@
 #include "CommandUI/YSMainMenu.h"
 
 #include "CommandUI/YDocuSign.h"
+#include "CommandUI/YSAboutBox.h"
 #include "CommandUI/YSAppCommands.h"
 #include "CommandUI/YSAppMenuProcs.h"
 #include "CommandUI/YSCommandTable.h"
@@ -110,9 +111,9 @@ Rule viewerProc(DUBool (*enabled)(void*), void (*execute)(void*))
 Rule undoRule(bool undo)
 {
   auto list = [](const Target& t) { return t.activeDoc ? t.activeDoc->undoList() : nullptr; };
-  return {[list, undo](const Target& t, QAction*) {
-            if (YSDocUndoList* l = list(t))
-              undo ? l->undo() : l->redo();
+  return {[undo](const Target& t, QAction*) {
+            if (t.activeDoc)
+              StepUndoList(t.activeDoc->dvDoc(), undo);
           },
           [list, undo](const Target& t, QAction* item) {
             YSDocUndoList* l = list(t);
@@ -556,6 +557,11 @@ const std::map<QString, Rule>& rules()
       {"showProductSupport:", plain(&HasProductAddresses, &ShowProductSupport)},
       {"showOnlineShop:", plain(&HasProductAddresses, &ShowOnlineShop)},
       {"showPrivacy:", plain(&HasProductAddresses, &ShowPrivacy)},
+      {"showAbout:",
+       {[](const Target& target, QAction*) {
+          ShowAboutBox(target.frame ? target.frame->window() : nullptr);
+        },
+        nullptr}},
   };
   return table;
 }
@@ -721,7 +727,9 @@ const std::vector<MenuSpec>& menuSpecs()
         {"showProductInformation:", "menu_title_help_productinfo"},
         {"showProductSupport:", "menu_title_help_support"},
         {"showOnlineShop:", "menu_title_help_shop"},
-        {"showPrivacy:", "menu_title_help_privacy"}}},
+        {"showPrivacy:", "menu_title_help_privacy"},
+        {nullptr, nullptr},
+        {"showAbout:", "menu_title_help_about"}}},
   };
   return specs;
 }

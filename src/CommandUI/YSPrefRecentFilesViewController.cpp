@@ -1,15 +1,10 @@
 #include "CommandUI/YSPrefRecentFilesViewController.h"
 
-#include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
-#include "Common/YSFormatter.h"
-#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/YSDVPrefs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -29,70 +24,31 @@ void YSPrefRecentFilesViewController::viewDidLoad()
 {
   view_ = new QWidget;
   view_->setObjectName(QStringLiteral("YSPrefRecentFilesViewController"));
-  editNumber_ = new QLineEdit;
-  editNumber_->setObjectName(QStringLiteral("editNumber"));
-  editNumber_->setFixedWidth(60);
+  // One box both typed in and stepped: it holds only counts from 1 to 50.
   spinNumber_ = new QSpinBox;
   spinNumber_->setObjectName(QStringLiteral("spinNumber"));
+  spinNumber_->setRange(kMinCount, kMaxCount);
+  spinNumber_->setSingleStep(1);
+  spinNumber_->setValue(std::clamp(YSDVPrefs::shared().nMaxRecentFileCount, kMinCount, kMaxCount));
+  auto* label = new QLabel(LocalizedString::Lookup(QStringLiteral("prefs_recentfiles_count")));
+  label->setBuddy(spinNumber_);
   auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(LocalizedString::Lookup(QStringLiteral("prefs_recentfiles_count"))));
-  row->addWidget(editNumber_);
+  row->addWidget(label);
   row->addWidget(spinNumber_);
   row->addStretch(1);
   auto* layout = new QVBoxLayout(view_);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->addLayout(row);
   layout->addStretch(1);
-  connect(editNumber_, &QLineEdit::editingFinished, this,
-          &YSPrefRecentFilesViewController::controlTextDidEndEditing);
-  connect(spinNumber_, &QSpinBox::valueChanged, this,
-          &YSPrefRecentFilesViewController::stepperClick);
-  initialize();
-}
-
-void YSPrefRecentFilesViewController::initialize()
-{
-  editNumber_->setValidator(new YSIntegerFormatter(editNumber_));
-  const QSignalBlocker quiet(spinNumber_);
-  spinNumber_->setRange(kMinCount, kMaxCount);
-  spinNumber_->setSingleStep(1);
-  const int count = YSDVPrefs::shared().nMaxRecentFileCount;
-  spinNumber_->setValue(count);
-  editNumber_->setText(QString::number(count));
-}
-
-int YSPrefRecentFilesViewController::typedCount() const
-{
-  bool ok = false;
-  const int count = editNumber_->text().toInt(&ok);
-  return ok ? count : 0;
-}
-
-void YSPrefRecentFilesViewController::controlTextDidEndEditing()
-{
-  // Only the user's steps write back into the field.
-  const QSignalBlocker quiet(spinNumber_);
-  spinNumber_->setValue(std::clamp(typedCount(), kMinCount, kMaxCount));
-}
-
-void YSPrefRecentFilesViewController::stepperClick()
-{
-  editNumber_->setText(QString::number(spinNumber_->value()));
 }
 
 bool YSPrefRecentFilesViewController::checkData()
 {
-  const int count = typedCount();
-  if (count >= kMinCount && count <= kMaxCount)
-    return true;
-  AVAlertNoteString(YSLocalizedFormat("prefs_error_recentfiles_range",
-                                      {QString::number(kMinCount), QString::number(kMaxCount)}));
-  editNumber_->setFocus();
-  return false;
+  return true;
 }
 
 bool YSPrefRecentFilesViewController::updateData()
 {
-  YSDVPrefs::shared().nMaxRecentFileCount = std::clamp(typedCount(), kMinCount, kMaxCount);
+  YSDVPrefs::shared().nMaxRecentFileCount = spinNumber_->value();
   return true;
 }

@@ -1,5 +1,5 @@
 // The "RecentFiles" preference page: how many recent files the lists keep,
-// typed or stepped from 1 to 50.
+// typed or stepped from 1 to 50 in one box.
 #pragma once
 
 #include "CommandUI/YSPrefView.h"
@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 
-class QLineEdit;
 class QSpinBox;
 
 class YSPrefRecentFilesViewController : public QObject, public YSPrefViewController {
@@ -20,25 +19,14 @@ public:
   YSPrefRecentFilesViewController();
 
   QWidget* view() override;
-  // Refuses a count outside 1 to 50 with a note.
   bool checkData() override;
   bool updateData() override;
 
-  // The stepper takes the typed count, held between 1 and 50.
-  void controlTextDidEndEditing();
-  // The field shows the stepped count.
-  void stepperClick();
-
-  QLineEdit* editNumber() const { return editNumber_; }
   QSpinBox* spinNumber() const { return spinNumber_; }
 
 private:
   void viewDidLoad();
-  void initialize();
-  // The typed count; 0 for text that is not a number.
-  int typedCount() const;
 
   QPointer<QWidget> view_;
-  QLineEdit* editNumber_ = nullptr;
   QSpinBox* spinNumber_ = nullptr;
 };

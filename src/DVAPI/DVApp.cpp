@@ -27,7 +27,7 @@
 
 namespace {
 
-const char kAppTitle[] = "Vestrail Tessarin for Mac";
+const char kAppTitle[] = "Vestrail Tessarin for Linux";
 
 int32_t gModalCount = 0;
 DVPreferredLanguagesProc gPreferredLanguages = nullptr;

@@ -24,6 +24,7 @@
 #include "Document/YSSaveAsOther.h"
 #include "History/YSDocUndoList.h"
 #include "PDF/DUOwned.h"
+#include "PDF/NoThrow.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -566,5 +567,9 @@ void YSDoc::pdDocDidSave()
 {
   bSaving_ = false;
   undos_->pdDocDidSave(pdDoc_);
+  // A save that wrote the document (not a copy) is where undo comes back
+  // to an unchanged document.
+  if (!(nPDDocGetFlags(pdDoc_) & DD_DOC_MODIFIED))
+    undos_->markSaved();
   windows_->validateSaveItem();
 }

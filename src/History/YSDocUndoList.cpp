@@ -146,6 +146,7 @@ void YSDocUndoList::clearUndos()
     openGroup = mUndos[static_cast<size_t>(mUndoPosition - 1)];
   mUndos.clear();
   mUndoPosition = 0;
+  mSavedKnown = false;
   if (openGroup) {
     mUndos.push_back(openGroup);
     mUndoPosition = 1;
@@ -158,12 +159,15 @@ void YSDocUndoList::clearUndoRecords()
     return;
   mUndos.erase(mUndos.begin(), mUndos.begin() + mUndoPosition);
   mUndoPosition = 0;
+  mSavedKnown = false;
 }
 
 void YSDocUndoList::clearRedoRecords()
 {
   if (mUndoPosition < count())
     mUndos.erase(mUndos.begin() + mUndoPosition, mUndos.end());
+  if (mSavedPosition > mUndoPosition)
+    mSavedKnown = false;
 }
 
 void YSDocUndoList::beginUndoOperation()
@@ -198,6 +202,7 @@ void YSDocUndoList::endUndoOperation(DUText undoTitle, DUText redoTitle)
 
 void YSDocUndoList::pushUndo()
 {
+  mSavedKnown = false;
   mUndoStack.push_back({mUndos, mUndoPosition});
   mUndos.clear();
   mUndoPosition = 0;
@@ -212,6 +217,23 @@ void YSDocUndoList::popUndo()
   mUndoStack.pop_back();
   mUndos = std::move(saved.undos);
   mUndoPosition = saved.undoPosition;
+  mSavedKnown = false;
+}
+
+bool YSDocUndoList::isAtSavedState() const
+{
+  if (!mSavedKnown || mUndoPosition != mSavedPosition || !mUndoStack.empty())
+    return false;
+  const YSUndoBase* below =
+      mUndoPosition > 0 ? mUndos[static_cast<size_t>(mUndoPosition - 1)].get() : nullptr;
+  return below == mSavedRecord.lock().get();
+}
+
+void YSDocUndoList::markSaved()
+{
+  mSavedKnown = mUndoStack.empty();
+  mSavedPosition = mUndoPosition;
+  mSavedRecord = mUndoPosition > 0 ? mUndos[static_cast<size_t>(mUndoPosition - 1)] : nullptr;
 }
 
 void YSDocUndoList::pdDocWillSave(DDDoc pdDoc)

@@ -10,6 +10,7 @@
 #include <folvane/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class YSDocUndoList {
@@ -56,6 +57,12 @@ public:
   void pdDocWillSave(DDDoc pdDoc);
   void pdDocDidSave(DDDoc pdDoc);
 
+  // Whether undoing or redoing came back to the document as last saved (or
+  // opened); a list put aside, cleared past that point or branched away
+  // from it no longer knows.
+  bool isAtSavedState() const;
+  void markSaved();
+
   int64_t undoPosition() const { return mUndoPosition; }
   uint64_t undoRefCountInGroup() const { return mUndoRefCountInGroup; }
   int64_t count() const { return static_cast<int64_t>(mUndos.size()); }
@@ -75,4 +82,8 @@ private:
   uint64_t mUndoRefCountInGroup = 0;
   std::vector<YSDocUndo> mUndoStack;
   DDDoc mPdDocTemp = nullptr;
+  // The position of the saved state and the record just below it.
+  bool mSavedKnown = true;
+  int64_t mSavedPosition = 0;
+  std::weak_ptr<YSUndoBase> mSavedRecord;
 };

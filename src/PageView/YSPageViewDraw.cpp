@@ -7,6 +7,7 @@
 
 #include "Common/StartupDeferral.h"
 #include "Common/StartupTrace.h"
+#include "Common/TimingLog.h"
 
 #include "DVAPI/DVPopupProcs.h"
 #include "PageView/YSCurrentPainter.h"
@@ -19,7 +20,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -141,7 +141,7 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
   painter.restore();
   lastPaintDuration_ = clock_->now() - start;
   if (lastPaintDuration_ > kSlowPaint)
-    std::fprintf(stderr, "YSPageView.drawRect : %.3f\n", lastPaintDuration_);
+    qCDebug(lcTiming, "YSPageView.drawRect : %.3f", lastPaintDuration_);
 }
 
 void YSPageView::notePicturesChanged(const QRectF& area)

@@ -515,6 +515,8 @@ void YSDocPresenter::hide()
 void YSDocPresenter::activate()
 {
   Notify_DVDocDidActivate(doc_->dvDoc());
+  // The keys of the tab just shown (Home, End, Page Down) go to its pages.
+  focusPageView();
   if (doc_->isFullScreenLocked())
     return;
   QWidget* active = activeAppWindow();

@@ -135,10 +135,10 @@ void YSDocPortfolioViewController::SetShowTypeFromSplitDirection()
     break;
   case 5:
   case 6:
-    if (wasVertical) {
+    if (wasVertical)
       splitView_->setOrientation(Qt::Vertical);
-      nav_->OnLayoutChange();
-    }
+    // The navigator lays itself out as the strip.
+    nav_->OnLayoutChange();
     setDivider(kStripHeight);
     break;
   default:

@@ -110,6 +110,7 @@ YSPortfolioHomeViewController::YSPortfolioHomeViewController(YSDoc* doc,
   column->addWidget(toolbarRow_);
 
   auto* pathRow = new TabColoured(root);
+  pathRow_ = pathRow;
   auto* pathLayout = new QHBoxLayout(pathRow);
   pathLayout->setContentsMargins(8, 0, 8, 0);
   folderPathView_ = new FolderPathView(pathRow);
@@ -199,12 +200,18 @@ void YSPortfolioHomeViewController::OnCurrentOpenNodeChange()
 {
   PackageData* model = data();
   const PackageNode::Ptr open = model ? model->GetCurrentOpenedNode() : nullptr;
+  const int32_t type = mDelegate_ ? mDelegate_->GetSplitDirectionType() : 0;
+  // Over a shown member the navigator is a strip of its tool bar row alone
+  // (with the member's name, previous and next): the folder path and the
+  // grid below it have no room there.
+  const bool strip = type == 5 || type == 6;
+  pathRow_->setHidden(strip);
+  collectionView_->setHidden(strip);
   if (!open || open->IsFolder()) {
     setFileBarHeight(filesView_, 0);
     setFileBarHeight(filesView2_, 0);
     return;
   }
-  const int32_t type = mDelegate_ ? mDelegate_->GetSplitDirectionType() : 0;
   if (type == 2) {
     showFileBar(filesView_, currentFile_, open);
     setFileBarHeight(filesView2_, 0);

@@ -95,6 +95,7 @@ private:
   QWidget* toolbarView_ = nullptr;
   FileBarViewContainer* toolbarRow_ = nullptr;
   FolderPathView* folderPathView_ = nullptr;
+  QWidget* pathRow_ = nullptr;
   AttachCollectionView* collectionView_ = nullptr;
   FileBarView* filesView_ = nullptr;
   QLabel* currentFile_ = nullptr;

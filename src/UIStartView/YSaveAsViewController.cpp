@@ -16,6 +16,7 @@
 #include "UIStartView/YStartMainThread.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -374,7 +375,12 @@ void YSaveAsViewController::saveAction()
   }
   case MyComputerEntry: {
     browser_->onDismiss();
-    const QString folder = YFileListUtils::documentsFolder();
+    // The document's own folder first, as desktop programs offer; a
+    // document with none on disk starts in the documents folder.
+    const QFileInfo own(doc_.getSavePath ? doc_.getSavePath() : QString());
+    const QString folder = own.isAbsolute() && own.absoluteDir().exists()
+                               ? own.absolutePath()
+                               : YFileListUtils::documentsFolder();
     finish([doc = doc_, folder] {
       if (doc.saveAsWithFolderPath)
         doc.saveAsWithFolderPath(folder);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char kFallbackAppTitle[] = "Vestrail Tessarin for Mac";
+const char kFallbackAppTitle[] = "Vestrail Tessarin for Linux";
 // Label insets and the gap before the close button.
 constexpr int kLeading = 10;
 constexpr int kTrailing = 6;
@@ -63,6 +63,8 @@ YSTabButton::YSTabButton(const QSizeF& size, QWidget* parent)
   setFixedHeight(base_.height());
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setAttribute(Qt::WA_Hover);
+  // Reached with Tab; a click leaves the keys with the pages it shows.
+  setFocusPolicy(Qt::TabFocus);
 
   auto* stack = new QWidget;
   auto* layout = new QHBoxLayout(stack);

@@ -270,9 +270,8 @@ TEST_F(ESignTest, UserInformationThatFailsLeavesTheLineAndAllowsNoUpload)
 
 TEST_F(ESignTest, UploadRuleAndTitle)
 {
-  const QString noDoc = YSLocalizedFormat("IDS_DOCUSIGN_UPLOAD",
-                                          {LocalizedString::Lookup("IDS_DOCUSIGN_UPLOAD_NONE")});
-  EXPECT_EQ(GetDocuSignUploadString(), noDoc);
+  // Without a document the item names none.
+  EXPECT_EQ(GetDocuSignUploadString(), "Send for Signature...");
   EXPECT_FALSE(CanDocuSignUploadExecute());
 
   ASSERT_NE(open("plain.pdf"), nullptr);

@@ -15,6 +15,8 @@
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "PageView/YSPageView.h"
+#include "UIFrame/YSFrameController.h"
+#include "UITabbar/YSTabButton.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -28,6 +30,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +125,68 @@ int highlighted(const Shown& s)
       count += c.red() > 60 && c.red() - c.blue() > 50 && c.green() > c.blue();
     }
   return count;
+}
+
+// Two documents in tabs of one window, the second in front; their pages
+// name the document they belong to.
+struct TwoTabs {
+  QTemporaryDir files;
+  YSDoc* docs[2] = {nullptr, nullptr};
+  QWidget* window = nullptr;
+  YSFrameController* frame = nullptr;
+};
+
+void showTwo(TwoTabs& t)
+{
+  const char* names[] = {"first", "second"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string file = t.files.filePath(QString::fromLatin1(names[i]) + ".pdf").toStdString();
+    tessarin::test::makePdf(file, {pageWith({names[i], "common words"}), pageWith({"page two"}),
+                                   pageWith({"page three"}), pageWith({"common words again"})});
+    t.docs[i] = started_app::openDocument(file);
+  }
+  t.window = t.docs[1] ? t.docs[1]->frameWindow() : nullptr;
+  if (!t.window)
+    return;
+  t.frame = YSFrameController::controllerOfWindow(t.window);
+  t.window->resize(900, 700);
+  t.window->show();
+  QApplication::setActiveWindow(t.window);
+  started_app::settle();
+}
+
+YSPageView* pageViewOf(YSDoc* doc)
+{
+  return dynamic_cast<YSPageView*>(DVPageViewToImpl(DVDocGetPageView(doc->dvDoc())));
+}
+
+YSDoc* frontDoc(const TwoTabs& t)
+{
+  return YSDoc::fromFrameDocument(t.frame->getCurrentDocument());
+}
+
+// A click on the tab of that document, as the user makes it.
+void clickTab(const TwoTabs& t, int index)
+{
+  const QList<YSTabButton*> tabs = t.window->findChildren<YSTabButton*>();
+  ASSERT_EQ(tabs.size(), 2);
+  QTest::mouseClick(tabs[index], Qt::LeftButton, Qt::NoModifier, tabs[index]->rect().center());
+  started_app::settle();
+  ASSERT_EQ(frontDoc(t), t.docs[index]);
+}
+
+// A key to whatever widget has the focus, as a keyboard sends it.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, key, modifiers);
+  started_app::settle();
+}
+
+std::string countIn(QWidget* window)
+{
+  return window->findChild<QLabel*>(QStringLiteral("FindCount"))->text().toStdString();
 }
 
 TEST(FindEndToEnd, WithoutThePluginFindIsDisabledAndCtrlFDoesNothing)
@@ -267,6 +332,97 @@ TEST(FindEndToEnd, ALongDocumentScrollsWhileItIsSearched)
     EXPECT_NE(firstShown.substr(0, 9), "1 of 3000")
         << "the first match shows before the search ends";
     EXPECT_GE(paints, 1) << "paints while the search ran";
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+TEST(FindEndToEnd, EachTabKeepsItsOwnFindAndNoMatchesDropsTheSelection)
+{
+  PluginsFolder plugins(true);
+  started_app::run([] {
+    TwoTabs t;
+    showTwo(t);
+    ASSERT_NE(t.frame, nullptr);
+    ASSERT_EQ(frontDoc(t), t.docs[1]);
+    pageViewOf(t.docs[1])->setFocus();
+    pressKey(Qt::Key_F, Qt::ControlModifier);
+    auto* field = t.window->findChild<QLineEdit*>(QStringLiteral("FindField"));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "common");
+    ASSERT_TRUE(waitFor([&] { return countIn(t.window) == "1 of 2"; })) << countIn(t.window);
+
+    // The other tab shows its own, empty find.
+    clickTab(t, 0);
+    EXPECT_EQ(field->text().toStdString(), "");
+    EXPECT_EQ(countIn(t.window), "");
+    EXPECT_NE(DVDocGetSelectionType(t.docs[0]->dvDoc()), DUAtomFromString("Text"));
+    field->setFocus();
+    QTest::keyClicks(field, "first");
+    ASSERT_TRUE(waitFor([&] { return countIn(t.window) == "1 of 1"; })) << countIn(t.window);
+
+    // Back: the first search's text and result again.
+    clickTab(t, 1);
+    EXPECT_EQ(field->text().toStdString(), "common");
+    EXPECT_TRUE(waitFor([&] { return countIn(t.window) == "1 of 2"; })) << countIn(t.window);
+    clickTab(t, 0);
+    EXPECT_EQ(field->text().toStdString(), "first");
+    ASSERT_TRUE(waitFor([&] { return countIn(t.window) == "1 of 1"; })) << countIn(t.window);
+
+    // Typing on past every match leaves no match of the shorter text
+    // selected on the page.
+    EXPECT_EQ(DVDocGetSelectionType(t.docs[0]->dvDoc()), DUAtomFromString("Text"));
+    field->setFocus();
+    QTest::keyClicks(field, "zzz");
+    ASSERT_TRUE(waitFor([&] { return countIn(t.window) == "No matches"; })) << countIn(t.window);
+    EXPECT_NE(DVDocGetSelectionType(t.docs[0]->dvDoc()), DUAtomFromString("Text"));
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+TEST(FindEndToEnd, TabsGiveThePagesTheKeysAndF11WorksFromTheFindField)
+{
+  PluginsFolder plugins(true);
+  started_app::run([] {
+    TwoTabs t;
+    showTwo(t);
+    ASSERT_NE(t.frame, nullptr);
+    // A click on a tab, then the reading keys at once.
+    clickTab(t, 0);
+    YSPageView* first = pageViewOf(t.docs[0]);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    DVPageView view = DVDocGetPageView(t.docs[0]->dvDoc());
+    pressKey(Qt::Key_End);
+    EXPECT_EQ(DVPageViewGetPageNum(view), 3);
+    pressKey(Qt::Key_Home);
+    EXPECT_EQ(DVPageViewGetPageNum(view), 0);
+    const int top = first->verticalScrollBar()->value();
+    pressKey(Qt::Key_PageDown);
+    EXPECT_TRUE(first->verticalScrollBar()->value() > top || DVPageViewGetPageNum(view) > 0);
+    // Switching by keys gives the shown tab's pages the focus too.
+    pressKey(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(frontDoc(t), t.docs[1]);
+    EXPECT_EQ(QApplication::focusWidget(), pageViewOf(t.docs[1]));
+
+    // F11 in and out of full screen, from the pages and from the find field.
+    pressKey(Qt::Key_F, Qt::ControlModifier);
+    auto* field = t.window->findChild<QLineEdit*>(QStringLiteral("FindField"));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, "words");
+    for (QWidget* from :
+         {static_cast<QWidget*>(pageViewOf(t.docs[1])), static_cast<QWidget*>(field)}) {
+      SCOPED_TRACE(from->metaObject()->className());
+      from->setFocus();
+      started_app::settle();
+      ASSERT_EQ(QApplication::focusWidget(), from);
+      ASSERT_FALSE(t.frame->isFullScreen());
+      pressKey(Qt::Key_F11);
+      EXPECT_TRUE(waitFor([&] { return t.frame->isFullScreen(); }, 5000));
+      if (QApplication::focusWidget() != from)
+        from->setFocus();
+      pressKey(Qt::Key_F11);
+      EXPECT_TRUE(waitFor([&] { return !t.frame->isFullScreen(); }, 5000));
+    }
+    EXPECT_EQ(field->text().toStdString(), "words") << "the field took no F11 as text";
     YSDocumentController::shared().closeAll();
   });
 }

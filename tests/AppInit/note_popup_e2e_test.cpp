@@ -8,8 +8,12 @@
 #include "BuildinAnnot/YPopupMgr.h"
 #include "BuildinAnnot/YTooltipView.h"
 #include "Common/StringConv.h"
+#include "DVAPI/DVApp.h"
 #include "DVAPI/DVPopupProcs.h"
+#include "DVAPI/YuAnnotView.h"
 #include "Fixtures.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -17,6 +21,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,9 +33,10 @@ namespace {
 
 using namespace annots_test;
 
-// Page 0: a Text note "old" by Ann with its open pop-up, and one "other"
-// without a pop-up, over which the tooltip shows.
-std::string writeNote(const QString& path)
+// Page 0: a Text note "old" by Ann in orange with its pop-up, open or
+// closed, and one "other" without a pop-up, over which the tooltip shows;
+// page 1 is blank.
+std::string writeNote(const QString& path, bool open = true)
 {
   tessarin::test::PdfWriter w;
   const int catalog = w.reserve();
@@ -38,17 +44,17 @@ std::string writeNote(const QString& path)
   const int page = w.reserve();
   auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
   const int note = w.reserve();
-  const int popup = w.add("<< /Type /Annot /Subtype /Popup /Rect [300 600 500 700] /Open true "
-                          "/Parent " +
-                          ref(note) + " >>");
+  const int popup = w.add("<< /Type /Annot /Subtype /Popup /Rect [300 600 500 700] /Open " +
+                          std::string(open ? "true" : "false") + " /Parent " + ref(note) + " >>");
   w.set(note, "<< /Type /Annot /Subtype /Text /Rect [100 650 120 670] /T (Ann) /Contents (old) "
-              "/Popup " +
+              "/C [1 0.8 0] /Popup " +
                   ref(popup) + " >>");
   const int other =
       w.add("<< /Type /Annot /Subtype /Text /Rect [100 400 120 420] /T (Bo) /Contents (other) >>");
   w.set(page, "<< /Type /Page /MediaBox [0 0 612 792] /Parent " + ref(pages) + " /Annots [" +
                   ref(note) + " " + ref(popup) + " " + ref(other) + "] >>");
-  w.set(pages, "<< /Type /Pages /Count 1 /Kids [" + ref(page) + "] >>");
+  const int blank = w.add("<< /Type /Page /MediaBox [0 0 612 792] /Parent " + ref(pages) + " >>");
+  w.set(pages, "<< /Type /Pages /Count 2 /Kids [" + ref(page) + " " + ref(blank) + "] >>");
   w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " >>");
   tessarin::test::writeFileBytes(path.toStdString(), w.finish(catalog));
   return path.toStdString();
@@ -111,6 +117,69 @@ TEST_F(NotePopupEndToEnd, HoverShowsTheTextAndTypedTextSurvivesSavingAndReopenin
     EXPECT_EQ(contentsText(annotAt(reopened, 0, 0)), QStringLiteral("old and new"));
     DDDocClose(reopened);
     YSDocumentController::shared().closeAll();
+  });
+}
+
+bool saveEnabled()
+{
+  _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "Save");
+  const bool enabled = item && DVMenuItemIsEnabled(item);
+  DVMenuItemRelease(item);
+  return enabled;
+}
+
+TEST_F(NotePopupEndToEnd, OpeningAndClosingANotesWindowAndScrollingAreNoEdit)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    const std::string path = writeNote(files.filePath("read.pdf"), false);
+    Shown s;
+    show(s, path);
+    ASSERT_FALSE(HasFailure());
+    const DDAnnot popup = annotAt(s.doc->getPDDoc(), 0, 1);
+    QWidget* window = s.doc->frameWindow();
+    auto unchanged = [&](const char* step) {
+      settle();
+      EXPECT_FALSE(s.doc->isModified()) << step;
+      EXPECT_FALSE(saveEnabled()) << step;
+      EXPECT_FALSE(window->windowTitle().contains(QLatin1Char('*')))
+          << step << ": " << window->windowTitle().toStdString();
+    };
+
+    // A double-click on the note opens its window.
+    QTest::mouseDClick(s.area->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       onViewport(s, 0, 110, 660));
+    ASSERT_TRUE(started_app::waitFor([&] {
+      s.area->viewport()->update();
+      return YuIsPopupAnnotOpen(popup, s.view) != 0;
+    }));
+    unchanged("open");
+    YPopupAnnotViewController* note = nullptr;
+    ASSERT_TRUE(started_app::waitFor([&] {
+      s.area->viewport()->update();
+      YPageViewPopup* map = YPopupMgr::sharedInstance().mapWithPageView(s.view);
+      YPageViewPopup::Entry* entry = map ? map->find(popup) : nullptr;
+      note = entry ? entry->second.data() : nullptr;
+      return note && note->view();
+    }));
+    // The window wears the note's colour.
+    const QImage shot = note->view()->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QColor top = shot.pixelColor(shot.width() / 2, 3);
+    EXPECT_GT(top.red(), 200);
+    EXPECT_GT(top.green(), 150);
+    EXPECT_LT(top.blue(), 100) << "the title bar is the note's orange-yellow";
+
+    DVPageViewScrollTo(s.view, 0, 300);
+    unchanged("scroll");
+    YuClosePopupAnnot(popup);
+    unchanged("close");
+
+    // Closing the document asks nothing.
+    Notes notes;
+    YSDocumentController::shared().closeAll();
+    settle();
+    EXPECT_TRUE(notes.messages.isEmpty()) << notes.messages.join(QLatin1Char('|')).toStdString();
   });
 }
 

@@ -11,6 +11,7 @@
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
+#include "Items/AttachCollectionView.h"
 #include "Package/PackageData.h"
 #include "Package/PackageDataNotify.h"
 #include "PopupMenuProbe.h"
@@ -18,10 +19,13 @@
 #include "StartedApp.h"
 #include "ToolBar/YSToolButton.h"
 #include "UIFrame/YSFrameController.h"
+#include "UIPortfolio/FileBarView.h"
 #include "UIPortfolio/PortfolioAttachEntry.h"
 #include "UIPortfolio/PortfolioTabs.h"
 #include "UIPortfolio/PortfolioViews.h"
 #include "UIPortfolio/YSDocPortfolioViewController.h"
+#include "UIPortfolio/YSPortfolioHomeViewController.h"
+#include "UIPortfolio/YSPortfolioNavViewController.h"
 #include "UIToolbar/YSToolButtonView.h"
 #include "ViewerTestSupport.h"
 #include "common/PortfolioFixture.h"
@@ -224,6 +228,24 @@ TEST(PortfolioTab, ShowingMembersSavesAnEditedOneAndPreviewsOthers)
     EXPECT_EQ(tab->getPackageData()->GetCurrentOpenedNode(), a);
     EXPECT_NE(tab->getPageView(), nullptr);
     EXPECT_TRUE(shownA->isTemp());
+    // The navigator over the member keeps the height its strip needs, and
+    // its next button shows the next member at once.
+    started_app::settle();
+    QWidget* navigator = tab->navigator()->view();
+    EXPECT_GE(navigator->height(), navigator->minimumSizeHint().height());
+    auto* home = dynamic_cast<YSPortfolioHomeViewController*>(
+        static_cast<YSPortfolioNavViewController*>(tab->navigator())->homeView());
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->collectionView()->isHidden()) << "no grid squeezed into the strip";
+    QWidget* next = home->filesView2()->btnNext();
+    ASSERT_TRUE(next && next->isVisible());
+    QTest::mouseClick(next, Qt::LeftButton, Qt::NoModifier, next->rect().center());
+    started_app::settle();
+    EXPECT_EQ(tab->getPackageData()->GetCurrentOpenedNode(), member(tab, QStringLiteral("b.pdf")));
+    tab->OpenAttachment(member(tab, QStringLiteral("a.pdf")), false);
+    started_app::settle();
+    shownA = tab->attachDoc();
+    ASSERT_NE(shownA, nullptr);
 
     // An edited member is written back before the next one is shown.
     DDDocDeletePages(shownA->pdDoc(), 1, 1, nullptr, nullptr);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -132,9 +133,9 @@ TEST(PreferencesEndToEnd, PageDisplayAndRecentFilesReachTheProgram)
            ASSERT_NE(layout, nullptr);
            layout->setCurrentIndex(1);
            choosePage(window, "prefs_page_title_recentfiles");
-           auto* count = window.findChild<QLineEdit*>(QStringLiteral("editNumber"));
+           auto* count = window.findChild<QSpinBox*>(QStringLiteral("spinNumber"));
            ASSERT_NE(count, nullptr);
-           count->setText(QStringLiteral("10"));
+           count->setValue(10);
            choosePage(window, "prefs_page_title_display");
            // For review by eye; never compared.
            QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));

@@ -19,7 +19,7 @@
 
 namespace {
 
-TEST(SaveAsSheetE2E, ThisComputerSavesIntoTheDocumentsFolder)
+TEST(SaveAsSheetE2E, ThisComputerStartsInTheDocumentsOwnFolder)
 {
   started_app::run([] {
     viewer_test::ScriptedAlerts alerts;
@@ -54,8 +54,8 @@ TEST(SaveAsSheetE2E, ThisComputerSavesIntoTheDocumentsFolder)
       EXPECT_EQ(DVDocDoSaveAs(DVDocFromImpl(doc)), 1);
     }
     started_app::settle();
-    EXPECT_EQ(startedIn, QDir(documents).absolutePath());
-    EXPECT_TRUE(QFileInfo::exists(documents + "/kept-copy.pdf"));
+    EXPECT_EQ(startedIn, QDir(files.path()).absolutePath()) << "not " << documents.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(files.filePath("kept-copy.pdf")));
   });
 }
 

@@ -236,6 +236,31 @@ TEST(BuildinPanels, TheThumbnailToggleShowsTheRenderedGridLabelledAndFollowingTh
   });
 }
 
+TEST(BuildinPanels, ThePanelOpensOnTheCurrentPage)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    DVDoc doc = open(tessarin::test::makePdf(files.filePath("long.pdf").toStdString(), 300), 800);
+    ASSERT_NE(doc, nullptr);
+    DVPageView pageView = DVDocGetPageView(doc);
+    for (int32_t page : {231, 12}) {
+      SCOPED_TRACE(page);
+      DVPageViewGoTo(pageView, page);
+      settle();
+      DVDocShowNavigationPanel(doc, thumbnail(), 1);
+      settle(20);
+      YSThumbnailPanel* panel = GetThumbnailPanel(doc);
+      ASSERT_NE(panel, nullptr);
+      int32_t first = -1, last = -1;
+      panel->thumbnailView()->getVisiblePage(&first, &last);
+      EXPECT_LE(first, page);
+      EXPECT_GE(last, page);
+      DVDocShowNavigationPanel(doc, thumbnail(), 0);
+      settle();
+    }
+  });
+}
+
 TEST(BuildinPanels, AClickedThumbnailShowsItsPageAndDeleteRemovesIt)
 {
   started_app::run([] {

@@ -5,6 +5,7 @@
 #include "StartedApp.h"
 
 #include "CommandUI/YSMainMenu.h"
+#include "DVAPI/YSPrefStore.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "ViewerTestSupport.h"
@@ -34,8 +35,13 @@ bool gGrabbed = false;
 void runWindow(QDialog* dialog)
 {
   ++gWindows;
-  dialog->resize(480, 320);
+  // As the user sees it: shown at the size it opens with.
+  dialog->show();
+  started_app::settle();
+  EXPECT_GE(dialog->width(), 420);
+  EXPECT_GE(dialog->height(), 260);
   gGrabbed = !dialog->grab().isNull();
+  started_app::keepGrab(dialog, "update-window.png");
   dialog->done(0);
 }
 
@@ -91,7 +97,7 @@ TEST(UpdateEndToEnd, StartUpCheckFindsAnUpdateAndTheMenuAndCommandOpenTheWindow)
         LoopbackHttpServer server(LoopbackHttpServer::Scheme::Https);
         ASSERT_TRUE(server.listen());
         const QByteArray xml =
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?><Update ID=\"Vestrail Tessarin for Mac\">"
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><Update ID=\"Vestrail Tessarin for Linux\">"
             "<Host>" +
             server.url(QStringLiteral("/pkg/")).toString().toUtf8() +
             "</Host><Package Version=\"1.0.1\" MinVersion=\"1.0.0\">"
@@ -112,6 +118,8 @@ TEST(UpdateEndToEnd, StartUpCheckFindsAnUpdateAndTheMenuAndCommandOpenTheWindow)
         setRunner(runWindow);
 
         viewer_test::ScriptedAlerts alerts;
+        // The check at start-up is the user's choice: a fresh profile has it off.
+        YSPrefStore::application().setInt(QStringLiteral("Update.EnableAutoUpdateCheck"), 1);
         AppDelegate delegate;
         YSFrameController* frame = started_app::showFrame(delegate);
         ASSERT_TRUE(waitFor([] { return gWindows == 1; })) << "a found update opens the window";

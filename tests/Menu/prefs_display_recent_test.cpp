@@ -284,49 +284,32 @@ TEST_F(PrefPages, ThinLinesAreStoredInvertedAndRedrawWhenChanged)
   EXPECT_FALSE(cacheCleared()) << "an unchanged page redraws nothing";
 }
 
-TEST_F(PrefPages, RecentFilesRefusesCountsOutsideOneToFifty)
-{
-  const QString refusal = YSLocalizedFormat("prefs_error_recentfiles_range",
-                                            {QStringLiteral("1"), QStringLiteral("50")});
-  EXPECT_TRUE(refusal.contains(QStringLiteral("50")));
-  for (const char* typed : {"0", "51", "", "-3"}) {
-    SCOPED_TRACE(typed);
-    Notes notes;
-    YSDVPrefs::shared().nMaxRecentFileCount = 10;
-    auto page = recentPage();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->editNumber()->text(), QStringLiteral("10"));
-    EXPECT_EQ(page->spinNumber()->value(), 10);
-    page->editNumber()->setText(QLatin1String(typed));
-    EXPECT_FALSE(page->checkData());
-    EXPECT_EQ(notes.shown, QStringList{refusal});
-  }
-  for (const char* typed : {"1", "50", "12"}) {
-    Notes notes;
-    auto page = recentPage();
-    page->editNumber()->setText(QLatin1String(typed));
-    EXPECT_TRUE(page->checkData()) << typed;
-    page->updateData();
-    EXPECT_EQ(YSDVPrefs::shared().nMaxRecentFileCount, QByteArray(typed).toInt());
-    EXPECT_TRUE(notes.shown.isEmpty());
-  }
-}
-
-TEST_F(PrefPages, RecentFilesFieldAndStepperKeepInStep)
+TEST_F(PrefPages, RecentFilesCountIsOneBoxHoldingOneToFifty)
 {
   YSDVPrefs::shared().nMaxRecentFileCount = 10;
   auto page = recentPage();
-  EXPECT_EQ(page->spinNumber()->minimum(), 1);
-  EXPECT_EQ(page->spinNumber()->maximum(), 50);
-  EXPECT_EQ(page->spinNumber()->singleStep(), 1);
-  page->editNumber()->setText(QStringLiteral("80"));
-  emit page->editNumber()->editingFinished();
-  EXPECT_EQ(page->spinNumber()->value(), 50);
-  // The field keeps what was typed, so OK still refuses it.
-  EXPECT_EQ(page->editNumber()->text(), QStringLiteral("80"));
-  page->spinNumber()->stepDown();
-  EXPECT_EQ(page->editNumber()->text(), QStringLiteral("49"));
-  page->editNumber()->setText(QStringLiteral("0"));
-  emit page->editNumber()->editingFinished();
-  EXPECT_EQ(page->spinNumber()->value(), 1);
+  ASSERT_NE(page, nullptr);
+  QSpinBox* box = page->spinNumber();
+  EXPECT_EQ(page->view()->findChildren<QSpinBox*>().size(), 1);
+  // The box's own field is the only text field: the count shows once.
+  EXPECT_EQ(page->view()->findChildren<QLineEdit*>().size(), 1);
+  EXPECT_EQ(box->value(), 10);
+  EXPECT_EQ(box->minimum(), 1);
+  EXPECT_EQ(box->maximum(), 50);
+  EXPECT_EQ(box->singleStep(), 1);
+  struct Case {
+    int set;
+    int stored;
+  };
+  for (const Case c : {Case{12, 12}, Case{80, 50}, Case{0, 1}, Case{50, 50}}) {
+    Notes notes;
+    box->setValue(c.set);
+    EXPECT_TRUE(page->checkData()) << c.set;
+    page->updateData();
+    EXPECT_EQ(YSDVPrefs::shared().nMaxRecentFileCount, c.stored) << c.set;
+    EXPECT_TRUE(notes.shown.isEmpty());
+  }
+  box->stepDown();
+  page->updateData();
+  EXPECT_EQ(YSDVPrefs::shared().nMaxRecentFileCount, 49);
 }

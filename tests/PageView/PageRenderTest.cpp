@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QTimer>
 
@@ -541,7 +542,7 @@ public:
   bool hasVisibleAnnots(int64_t) override { return true; }
 };
 
-TEST(Compositing, ASlowPaintLogsItsDuration)
+TEST(Compositing, ASlowPaintLogsItsDurationOnlyWhenAskedFor)
 {
   Rig rig(uniformPages(1));
   rig.layOut(2, 0.5);
@@ -551,12 +552,19 @@ TEST(Compositing, ASlowPaintLogsItsDuration)
   testing::internal::CaptureStderr();
   rig.paint();
   std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "") << "timing stays quiet by default";
+  QLoggingCategory::setFilterRules(QStringLiteral("tessarin.timing.debug=true"));
+  clock.step = 0.06;
+  testing::internal::CaptureStderr();
+  rig.paint();
+  log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("YSPageView.drawRect : 0.060"), std::string::npos) << log;
   clock.step = 0.01;
   testing::internal::CaptureStderr();
   rig.paint();
   log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(log.find("YSPageView.drawRect"), std::string::npos) << log;
+  QLoggingCategory::setFilterRules(QString());
   rig.view->setRenderClock(&rig.clock);
 }
 

@@ -370,7 +370,7 @@ TEST_F(DocTabTest, SelectedTabTitlesTheWindow)
   tab->validateFrameTitle();
   const QString fallback =
       QApplication::applicationDisplayName().isEmpty()
-          ? QStringLiteral("Plain - Vestrail Tessarin for Mac")
+          ? QStringLiteral("Plain - Vestrail Tessarin for Linux")
           : QStringLiteral("Plain - ") + QApplication::applicationDisplayName();
   EXPECT_EQ(window->windowTitle(), fallback);
   QApplication::setApplicationName(QStringLiteral("frame_tests"));

@@ -17,7 +17,7 @@ QString
 context(const QString& packageBody,
         const QString& packageAttributes = QStringLiteral("Version=\"9.0.1\" MinVersion=\"9.0.0\""))
 {
-  return QStringLiteral("<?xml version=\"1.0\"?><Update ID=\"Vestrail Tessarin for Mac\">"
+  return QStringLiteral("<?xml version=\"1.0\"?><Update ID=\"Vestrail Tessarin for Linux\">"
                         "<Host>https://updates.test/pkg/</Host><Package %1>%2</Package></Update>")
       .arg(packageAttributes, packageBody);
 }
@@ -125,7 +125,7 @@ TEST_F(UpdateFiles, DescriptionPicksNotesByLanguageWithEnglishAsFallback)
           "<ReleaseNote Language=\"FRA\" Version=\"9.0.1\"/>"
           "<Newest Language=\"DEU\" Version=\"10.0\"><Release>https://new-de</Release></Newest>")),
       description));
-  EXPECT_EQ(description.m_sID, QStringLiteral("Vestrail Tessarin for Mac"));
+  EXPECT_EQ(description.m_sID, QStringLiteral("Vestrail Tessarin for Linux"));
   EXPECT_EQ(description.m_sHost, QStringLiteral("https://updates.test/pkg/"));
   const auto& package = description.GetPackage(QStringLiteral("ENU"));
   EXPECT_EQ(package.patchDMG.dwSize, 3'000'000'000ll);

@@ -455,6 +455,11 @@ TEST_F(UpdateManagerTest, OneCheckOrDownloadAtATimeAndCancelsComeBackAsCancellat
 TEST_F(UpdateManagerTest, TheAutomaticCheckOpensTheWindowOnlyWhenThereIsSomethingToShow)
 {
   ASSERT_TRUE(init());
+  // A fresh profile has no setting: the check waits until the user turns it on.
+  manager->InitialCheckUpdate();
+  EXPECT_EQ(manager->mCheckUpdate(), nullptr);
+  EXPECT_TRUE(network.requested.isEmpty());
+  host.prefs.insert(QStringLiteral("Update.EnableAutoUpdateCheck"), 1);
   manager->InitialCheckUpdate();
   ASSERT_TRUE(waitFor([&] { return host.shown.size() == 1; }));
   EXPECT_FALSE(host.shown[0] && host.shown[0]->hasError());

@@ -16,7 +16,7 @@ using Response = LoopbackHttpServer::Response;
 
 namespace {
 
-const QString kProduct = QStringLiteral("Vestrail Tessarin for Mac");
+const QString kProduct = QStringLiteral("Vestrail Tessarin for Linux");
 
 class UpdateNetworkTest : public ::testing::Test {
 protected:

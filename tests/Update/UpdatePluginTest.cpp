@@ -254,20 +254,27 @@ TEST(UpdatePluginEntry, EntryOneStartsOneCheckWhateverItsArgument)
   host.handshake.unload();
 }
 
-TEST(UpdatePrefPage, AbsentIsOnAndTurningItOffStopsTheNextCheck)
+TEST(UpdatePrefPage, AFreshProfileIsOffUntilTheUserTurnsItOn)
 {
   FakeHost host;
   ASSERT_TRUE(host.load());
   ASSERT_TRUE(host.handshake.init());
   std::unique_ptr<PrefView> view(PrefView::create());
   ASSERT_TRUE(view);
-  EXPECT_TRUE(view->chkEnableAutoUpdate->isChecked());
-  view->chkEnableAutoUpdate->setChecked(false);
+  EXPECT_FALSE(view->chkEnableAutoUpdate->isChecked());
+  // A fresh start checks nothing.
+  int before = host.prefReads;
+  CheckUpdateImpl(0);
+  EXPECT_EQ(host.prefReads - before, 1);
+  EXPECT_EQ(Updater::updateManager()->mCheckUpdate(), nullptr);
+  view->chkEnableAutoUpdate->setChecked(true);
   EXPECT_TRUE(view->CheckData());
   view->SavePref();
+  EXPECT_EQ(host.prefs["Update.EnableAutoUpdateCheck"], 1);
+  view->chkEnableAutoUpdate->setChecked(false);
+  view->SavePref();
   EXPECT_EQ(host.prefs["Update.EnableAutoUpdateCheck"], 0);
-  // The next start reads the stored switch and checks nothing.
-  const int before = host.prefReads;
+  before = host.prefReads;
   CheckUpdateImpl(0);
   EXPECT_EQ(host.prefReads - before, 1);
   EXPECT_EQ(Updater::updateManager()->mCheckUpdate(), nullptr);

@@ -21,7 +21,7 @@
 namespace updatetest {
 
 // The product and the addresses of the scripted update server.
-inline const QString kProduct = QStringLiteral("Vestrail Tessarin for Mac");
+inline const QString kProduct = QStringLiteral("Vestrail Tessarin for Linux");
 inline const QString kContextUrl = QStringLiteral("https://updates.test/UpdateContext.xml");
 inline const QString kHost = QStringLiteral("https://updates.test/pkg/");
 inline const QString kPackageName = QStringLiteral("Tessarin-9.0.1.tar.gz");

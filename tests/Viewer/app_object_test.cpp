@@ -60,10 +60,10 @@ TEST(AppIdentity, VersionNameAndTitle)
   EXPECT_EQ(major, 9);
   EXPECT_EQ(minor, 0);
   DVAppGetVersion(nullptr, nullptr);
-  EXPECT_STREQ(DUAtomGetString(DVAppGetName()), "Vestrail Tessarin for Mac");
+  EXPECT_STREQ(DUAtomGetString(DVAppGetName()), "Vestrail Tessarin for Linux");
   DUText title = DUTextNew();
   DVAppGetTitle(title);
-  EXPECT_STREQ(DUTextGetEncoded(title, 2), "Vestrail Tessarin for Mac");
+  EXPECT_STREQ(DUTextGetEncoded(title, 2), "Vestrail Tessarin for Linux");
   DUTextDestroy(title);
   DVAppGetTitle(nullptr);
   EXPECT_EQ(DVAppGetLanguageEncoding(), 2);

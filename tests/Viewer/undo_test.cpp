@@ -233,6 +233,41 @@ TEST_F(UndoTest, PositionRules)
   EXPECT_EQ(list.undoPosition(), 1);
 }
 
+TEST_F(UndoTest, TheSavedStateIsKnownAgainOnlyWhereItWas)
+{
+  for (int i = 0; i < 4; ++i)
+    changes[i].name = std::string(1, char('a' + i));
+  EXPECT_TRUE(list.isAtSavedState()) << "as opened";
+  add(changes[0]);
+  add(changes[1]);
+  EXPECT_FALSE(list.isAtSavedState());
+  list.markSaved();
+  list.undo(2);
+  EXPECT_FALSE(list.isAtSavedState());
+  list.redo(2);
+  EXPECT_TRUE(list.isAtSavedState()) << "redone back to the save";
+  list.undo(1);
+  EXPECT_FALSE(list.isAtSavedState());
+  // A new branch at the same depth is not the saved document.
+  add(changes[2]);
+  EXPECT_EQ(list.undoPosition(), 2);
+  EXPECT_FALSE(list.isAtSavedState());
+  list.markSaved();
+  list.undo(1);
+  add(changes[3]);
+  list.undo(1);
+  EXPECT_FALSE(list.isAtSavedState()) << "the saved record was cut off";
+  // Cleared or put aside, the list no longer knows.
+  list.markSaved();
+  list.clearUndoRecords();
+  EXPECT_FALSE(list.isAtSavedState());
+  list.markSaved();
+  list.pushUndo();
+  EXPECT_FALSE(list.isAtSavedState());
+  list.popUndo();
+  EXPECT_FALSE(list.isAtSavedState());
+}
+
 TEST_F(UndoTest, ClearingInsideAnOpenGroupKeepsTheGroup)
 {
   changes[0].name = "a";

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -443,6 +444,17 @@ void YSThumbnailView::resizeEvent(QResizeEvent* event)
   // Overlays cover the whole view.
   for (QWidget* overlay : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     overlay->setGeometry(rect());
+}
+
+void YSThumbnailView::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  // The scroll area knows its size once laid out: the panel opens on the
+  // current page then, however far into the document it is.
+  QTimer::singleShot(0, this, [this] {
+    curPageNo_ = -1;
+    updateCurPage();
+  });
 }
 
 // ---- notifications ----

@@ -85,7 +85,7 @@ bool YUpdateManager::Init(const QString& rootDir, const QString& productId, cons
 void YUpdateManager::InitialCheckUpdate()
 {
   const int enabled =
-      host_.GetPrefInt(QStringLiteral("Update"), QStringLiteral("EnableAutoUpdateCheck"), 1) != 0;
+      host_.GetPrefInt(QStringLiteral("Update"), QStringLiteral("EnableAutoUpdateCheck"), 0) != 0;
   updateLog().Log("YUpdateManager, InitialCheckUpdate EnableAutoUpdateCheck=%d", enabled);
   if (enabled)
     CheckUpdateASync(false, true,

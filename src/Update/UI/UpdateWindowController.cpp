@@ -18,6 +18,9 @@
 
 namespace {
 
+constexpr QSize kMinimumSize(420, 260);
+constexpr QSize kOpeningSize(520, 380);
+
 QString text(const char* key)
 {
   return UpdateUtility::LoadString(QString::fromLatin1(key));
@@ -91,6 +94,10 @@ UpdateWindowController::UpdateWindowController(YUpdateManager& manager, QDialog*
   buttons->addStretch();
   buttons->addWidget(buttonClose);
   layout->addLayout(buttons);
+  // Room for the release note and a two-line status without squeezing;
+  // the window opens at that size and can grow.
+  window->setMinimumSize(kMinimumSize);
+  window->resize(kOpeningSize);
   connect(buttonClose, &QPushButton::clicked, this, [this] { OnClickClose(); });
   connect(buttonLeft, &QPushButton::clicked, this, [this] {
     if (leftAction_)

@@ -156,7 +156,7 @@ void Updater::initialize()
     host_ = std::make_unique<TableUpdateHost>();
     mUpdateManager = std::make_unique<YUpdateManager>(*host_);
   }
-  mUpdateManager->Init(folder_, QStringLiteral("Vestrail Tessarin for Mac"),
+  mUpdateManager->Init(folder_, QStringLiteral("Vestrail Tessarin for Linux"),
                        QStringLiteral("update"), QString());
   InitialActionMenu();
 }
@@ -233,7 +233,7 @@ void InitUpdatePref()
 int32_t updatePrefInt()
 {
   return viewer<int32_t (*)(const char*, const char*, int32_t)>(363)(kUpdatePrefSection,
-                                                                     kEnableAutoUpdateCheck, 1);
+                                                                     kEnableAutoUpdateCheck, 0);
 }
 
 void setUpdatePrefInt(int32_t value)
