@@ -227,13 +227,13 @@ DUBool Alert(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* resul
     params.buttonSet = type >= 1 && type <= 3 ? int16_t(type + 1) : 1;
   }
   if (n > 3)
-    title = es().valueToText(cx, positional(3));
+    title = JSValueToCutText(cx, positional(3), kJSTitleUnits);
   params.windowTitle = title;
   if (n > 5) {
     if (const ESObject box = es().valueToObject(cx, positional(5))) {
       ESValue v = 0;
       if (es().namedProperty(cx, box, "cMsg", &v) && v > 0)
-        checkText = es().valueToText(cx, v);
+        checkText = JSValueToCutText(cx, v, kJSTitleUnits);
       params.checkBoxTitle = checkText;
       int16_t initial = 0;
       int16_t shown = 0;
@@ -251,7 +251,7 @@ DUBool Alert(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* resul
       params.checkBoxShown = shown ? 1 : 0;
     }
   }
-  DUText message = es().valueToText(cx, positional(0));
+  DUText message = JSValueToCutText(cx, positional(0), kJSMessageUnits);
   if (!message) {
     cleanup();
     ReportErrNumber(cx, 1, "IDS_APP_JSMSG_INVALIDARGTYPE");
