@@ -302,10 +302,14 @@ TEST(PdfaNotice, LevelsOfTheIdentification)
            "</rdf:Description>",
        true},
       {"<rdf:Description", false},
+      // Deep nesting first: walked and freed without recursion.
+      {QStringLiteral("<a>").repeated(200000) + QStringLiteral("</a>").repeated(200000) +
+           "<rdf:Description" + ns + " pdfaid:part=\"2\" pdfaid:conformance=\"B\"/>",
+       true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!PDFANoticeOfPacket(packet(c.description)).isEmpty(), c.notice)
-        << qPrintable(c.description);
+        << qPrintable(c.description.left(200));
 }
 
 TEST_F(Saving, CloseDeletesOnlyTheApplicationsOwnTemporaryFiles)

@@ -11,7 +11,9 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 using namespace xercesc;
 
@@ -20,6 +22,78 @@ namespace {
 // Packets come from any opened PDF: a handful of internal entities is
 // plenty, anything beyond is an expansion attack.
 constexpr XMLSize_t kEntityExpansionLimit = 100;
+// The parser's work grows with the square of an element's attributes and
+// of the namespaces in scope: packets beyond these are not parsed. Real
+// metadata stays far below.
+constexpr size_t kMaxElements = 50000;
+constexpr size_t kMaxAttributes = 512;
+constexpr size_t kMaxNamespaces = 4096;
+// Deeper elements are left out of the tree, so that what walks it
+// recursively stays within the stack.
+constexpr int kMaxDepth = 200;
+
+// One cheap pass over UTF-8 markup: whether its elements, the attributes of
+// any one element and its namespace declarations stay within the limits.
+bool withinLimits(const char* bytes, size_t size)
+{
+  const auto skipPast = [&](size_t i, const char* end) {
+    const size_t n = std::strlen(end);
+    for (; i + n <= size; ++i)
+      if (std::memcmp(bytes + i, end, n) == 0)
+        return i + n;
+    return size;
+  };
+  size_t elements = 0;
+  size_t namespaces = 0;
+  size_t i = 0;
+  while (i < size) {
+    if (bytes[i] != '<') {
+      ++i;
+      continue;
+    }
+    const char next = i + 1 < size ? bytes[i + 1] : 0;
+    if (next == '?') {
+      i = skipPast(i, "?>");
+      continue;
+    }
+    if (next == '!') {
+      if (size - i >= 4 && std::memcmp(bytes + i, "<!--", 4) == 0)
+        i = skipPast(i, "-->");
+      else if (size - i >= 9 && std::memcmp(bytes + i, "<![CDATA[", 9) == 0)
+        i = skipPast(i, "]]>");
+      else
+        i = skipPast(i, ">");
+      continue;
+    }
+    if (next == '/') {
+      i = skipPast(i, ">");
+      continue;
+    }
+    if (++elements > kMaxElements)
+      return false;
+    // A start tag: one '=' outside quotes per attribute.
+    size_t attributes = 0;
+    char quote = 0;
+    for (++i; i < size && (quote || bytes[i] != '>'); ++i) {
+      const char c = bytes[i];
+      if (quote) {
+        if (c == quote)
+          quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '=') {
+        if (++attributes > kMaxAttributes)
+          return false;
+      } else if (c == 'x' && size - i >= 5 && std::memcmp(bytes + i, "xmlns", 5) == 0 &&
+                 (bytes[i - 1] == ' ' || bytes[i - 1] == '\t' || bytes[i - 1] == '\n' ||
+                  bytes[i - 1] == '\r')) {
+        if (++namespaces > kMaxNamespaces)
+          return false;
+      }
+    }
+  }
+  return true;
+}
 
 QString text(const XMLCh* characters)
 {
@@ -42,7 +116,7 @@ public:
   bool askedForExternal = false;
 };
 
-void copyNode(YXmlTreeNode& node, const DOMNode& dom)
+void copyOne(YXmlTreeNode& node, const DOMNode& dom)
 {
   node.type = dom.getNodeType();
   node.name = dom.getNodeType() == DOMNode::TEXT_NODE ? text(dom.getNodeValue()).trimmed()
@@ -58,19 +132,49 @@ void copyNode(YXmlTreeNode& node, const DOMNode& dom)
         node.attributes.emplace_back(text(name), text(value));
     }
   }
-  const DOMNodeList* list = dom.getChildNodes();
-  if (!list)
-    return;
-  const XMLSize_t count = list->getLength();
-  for (XMLSize_t i = 0; i < count; ++i) {
-    const DOMNode* child = list->item(i);
-    if (!child || child->getNodeType() == DOMNode::COMMENT_NODE)
+}
+
+// The element's tree, without recursion and with children reached by their
+// sibling links (a child list answers item(i) by walking from the first);
+// false when elements deeper than the limit were left out.
+bool copyTree(YXmlTreeNode& root, const DOMNode& element)
+{
+  struct Step {
+    YXmlTreeNode* node;
+    const DOMNode* dom;
+    int depth;
+  };
+  bool whole = true;
+  std::vector<Step> pending{{&root, &element, 0}};
+  while (!pending.empty()) {
+    const Step step = pending.back();
+    pending.pop_back();
+    copyOne(*step.node, *step.dom);
+    size_t count = 0;
+    for (const DOMNode* child = step.dom->getFirstChild(); child && count < 2;
+         child = child->getNextSibling())
+      ++count;
+    std::vector<const DOMNode*> kept;
+    for (const DOMNode* child = step.dom->getFirstChild(); child; child = child->getNextSibling()) {
+      if (child->getNodeType() == DOMNode::COMMENT_NODE)
+        continue;
+      // Text survives only as the single child of an element.
+      if (child->getNodeType() == DOMNode::TEXT_NODE && count >= 2)
+        continue;
+      kept.push_back(child);
+    }
+    if (kept.empty())
       continue;
-    // Text survives only as the single child of an element.
-    if (child->getNodeType() == DOMNode::TEXT_NODE && count >= 2)
+    if (step.depth >= kMaxDepth) {
+      whole = false;
       continue;
-    copyNode(node.children.emplace_back(), *child);
+    }
+    // Sized before any child is taken: the steps point into the vector.
+    step.node->children.resize(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+      pending.push_back({&step.node->children[i], kept[i], step.depth + 1});
   }
+  return whole;
 }
 
 bool parse(const InputSource& source, YXmlTreeNode& root)
@@ -94,7 +198,7 @@ bool parse(const InputSource& source, YXmlTreeNode& root)
     const DOMElement* element = dom ? dom->getDocumentElement() : nullptr;
     if (!element || handler.askedForExternal)
       return false;
-    copyNode(root, *element);
+    root.cut = !copyTree(root, *element);
     return true;
   } catch (const XMLException&) {
   } catch (const SAXParseException&) {
@@ -119,6 +223,8 @@ YXmlParseTree(const char16_t* path, const char* bytes, size_t size, YXmlTreeNode
       // A local file only: a path never turns into a network fetch.
       const LocalFileInputSource source(reinterpret_cast<const XMLCh*>(path));
       parsed = parse(source, *root);
+    } else if (!withinLimits(bytes, size)) {
+      root->cut = true;
     } else {
       const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
                                      static_cast<XMLSize_t>(size), "xmp_script", false);
@@ -127,7 +233,10 @@ YXmlParseTree(const char16_t* path, const char* bytes, size_t size, YXmlTreeNode
   } catch (const XMLException&) {
     parsed = false;
   }
-  if (!parsed)
+  if (!parsed) {
+    const bool cut = root->cut;
     *root = YXmlTreeNode();
+    root->cut = cut;
+  }
   return parsed;
 }
