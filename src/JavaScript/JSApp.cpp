@@ -5,6 +5,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/YSLocalizedFormat.h"
 #include "Common/YuExternalOpen.h"
+#include "Common/YuRegularFile.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
@@ -461,8 +462,7 @@ std::string docFilePath(DDDoc doc)
 
 bool isRegularFile(const std::string& path)
 {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return YuIsRegularFile(QString::fromUtf8(path.c_str()));
 }
 
 // Only a regular file: a pipe or a device would keep the reader waiting.

@@ -7,8 +7,10 @@
 // engine can walk.
 #pragma once
 
+#include <folvane/dd.h>
+
 namespace folvane::core {
 
-constexpr int kMaxStructureDepth = 200;
+constexpr int kMaxStructureDepth = DD_MAX_STRUCTURE_DEPTH;
 
 } // namespace folvane::core

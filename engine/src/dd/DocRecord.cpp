@@ -6,6 +6,7 @@
 #include "dab/Handles.h"
 #include "dd/DocModel.h"
 #include "dd/DocTable.h"
+#include "dd/FieldParents.h"
 #include "dd/PageBounds.h"
 #include "dd/PageDictScan.h"
 #include "du/Files.h"
@@ -589,6 +590,7 @@ pdf_page* loadedPage(_t_DDPageRec& page)
   muTry(
       ctx,
       [&](fz_context* c) {
+        breakFieldParentLoops(c, pdf_lookup_page_obj(c, pdf, number));
         loaded = pdf_load_page(c, pdf, number);
         loadedNum = pdf_to_num(c, loaded->obj);
       },
