@@ -4,6 +4,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
+#include "xmp/YXmlLimits.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -201,6 +202,9 @@ bool validLevel(int part, const QString& conformance)
 
 QString PDFANoticeOfPacket(const QString& packet)
 {
+  const QByteArray bytes = packet.toUtf8();
+  if (!YXmlWithinLimits(bytes.constData(), size_t(bytes.size())))
+    return QString();
   const std::unique_ptr<XmlNode> document = parseXml(packet);
   if (!document)
     return QString();

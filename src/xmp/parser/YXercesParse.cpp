@@ -1,4 +1,5 @@
 // The XML parser library: Xerces-C behind one entry point.
+#include "xmp/YXmlLimits.h"
 #include "xmp/YXmlTree.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -11,7 +12,6 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 
-#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -22,78 +22,9 @@ namespace {
 // Packets come from any opened PDF: a handful of internal entities is
 // plenty, anything beyond is an expansion attack.
 constexpr XMLSize_t kEntityExpansionLimit = 100;
-// The parser's work grows with the square of an element's attributes and
-// of the namespaces in scope: packets beyond these are not parsed. Real
-// metadata stays far below.
-constexpr size_t kMaxElements = 50000;
-constexpr size_t kMaxAttributes = 512;
-constexpr size_t kMaxNamespaces = 4096;
 // Deeper elements are left out of the tree, so that what walks it
 // recursively stays within the stack.
 constexpr int kMaxDepth = 200;
-
-// One cheap pass over UTF-8 markup: whether its elements, the attributes of
-// any one element and its namespace declarations stay within the limits.
-bool withinLimits(const char* bytes, size_t size)
-{
-  const auto skipPast = [&](size_t i, const char* end) {
-    const size_t n = std::strlen(end);
-    for (; i + n <= size; ++i)
-      if (std::memcmp(bytes + i, end, n) == 0)
-        return i + n;
-    return size;
-  };
-  size_t elements = 0;
-  size_t namespaces = 0;
-  size_t i = 0;
-  while (i < size) {
-    if (bytes[i] != '<') {
-      ++i;
-      continue;
-    }
-    const char next = i + 1 < size ? bytes[i + 1] : 0;
-    if (next == '?') {
-      i = skipPast(i, "?>");
-      continue;
-    }
-    if (next == '!') {
-      if (size - i >= 4 && std::memcmp(bytes + i, "<!--", 4) == 0)
-        i = skipPast(i, "-->");
-      else if (size - i >= 9 && std::memcmp(bytes + i, "<![CDATA[", 9) == 0)
-        i = skipPast(i, "]]>");
-      else
-        i = skipPast(i, ">");
-      continue;
-    }
-    if (next == '/') {
-      i = skipPast(i, ">");
-      continue;
-    }
-    if (++elements > kMaxElements)
-      return false;
-    // A start tag: one '=' outside quotes per attribute.
-    size_t attributes = 0;
-    char quote = 0;
-    for (++i; i < size && (quote || bytes[i] != '>'); ++i) {
-      const char c = bytes[i];
-      if (quote) {
-        if (c == quote)
-          quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '=') {
-        if (++attributes > kMaxAttributes)
-          return false;
-      } else if (c == 'x' && size - i >= 5 && std::memcmp(bytes + i, "xmlns", 5) == 0 &&
-                 (bytes[i - 1] == ' ' || bytes[i - 1] == '\t' || bytes[i - 1] == '\n' ||
-                  bytes[i - 1] == '\r')) {
-        if (++namespaces > kMaxNamespaces)
-          return false;
-      }
-    }
-  }
-  return true;
-}
 
 QString text(const XMLCh* characters)
 {
@@ -223,7 +154,7 @@ YXmlParseTree(const char16_t* path, const char* bytes, size_t size, YXmlTreeNode
       // A local file only: a path never turns into a network fetch.
       const LocalFileInputSource source(reinterpret_cast<const XMLCh*>(path));
       parsed = parse(source, *root);
-    } else if (!withinLimits(bytes, size)) {
+    } else if (!YXmlWithinLimits(bytes, size)) {
       root->cut = true;
     } else {
       const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
