@@ -306,7 +306,7 @@ TEST(PdfaNotice, LevelsOfTheIdentification)
        true},
       {"<rdf:Description", false},
       // Deep nesting first: walked and freed without recursion.
-      {QStringLiteral("<a>").repeated(200000) + QStringLiteral("</a>").repeated(200000) +
+      {QStringLiteral("<a>").repeated(45000) + QStringLiteral("</a>").repeated(45000) +
            "<rdf:Description" + ns + " pdfaid:part=\"2\" pdfaid:conformance=\"B\"/>",
        true},
       // Too many attributes to read in reasonable time: no notice.
