@@ -301,8 +301,7 @@ TEST_F(BookmarkPanel, OpenStatesFollowInBothDirections)
 TEST_F(BookmarkPanel, DeepAndLoopingOpenOutlinesShowWithoutEndlessExpansion)
 {
   // Open items 20,000 deep, or an item whose child leads back up to it.
-  const std::map<std::string, int> shownAtMost = {{"outline-deep", DD_MAX_STRUCTURE_DEPTH + 1},
-                                                  {"outline-loop", 3}};
+  const std::map<std::string, int> shownAtMost = {{"outline-deep", 201}, {"outline-loop", 3}};
   for (const tessarin::test::HostileFixture& f : tessarin::test::structureFixtures()) {
     const auto limit = shownAtMost.find(f.name);
     if (limit == shownAtMost.end())

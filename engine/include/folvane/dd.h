@@ -165,11 +165,6 @@ enum { DD_WRITING_HORIZONTAL = 0, DD_WRITING_VERTICAL = 1 };
 /* _t_DDColorValue.space */
 enum { DD_COLOR_GRAY = 0, DD_COLOR_RGB = 1, DD_COLOR_CMYK = 2, DD_COLOR_NONE = 3 };
 
-/* How deep nested document structure (objects inside objects, tree levels,
-   chains of links) is followed, by the engine and by whatever walks what it
-   hands out; deeper structure counts as damaged. */
-#define DD_MAX_STRUCTURE_DEPTH 200
-
 /* ---- bookmarks ---- */
 #define DD_BOOKMARK_ITALIC 1
 #define DD_BOOKMARK_BOLD 2

@@ -7,10 +7,8 @@
 // engine can walk.
 #pragma once
 
-#include <folvane/dd.h>
-
 namespace folvane::core {
 
-constexpr int kMaxStructureDepth = DD_MAX_STRUCTURE_DEPTH;
+constexpr int kMaxStructureDepth = 200;
 
 } // namespace folvane::core

@@ -369,6 +369,14 @@ void YSBookmarkPanel::applyExpand(const QModelIndex& index, bool expand)
     tree_->collapse(index);
 }
 
+namespace {
+
+// How many levels open items expand by themselves: the depth to which the
+// engine follows nested document structure.
+constexpr int kMaxOpenDepth = 200;
+
+} // namespace
+
 void YSBookmarkPanel::itemDidExpand(const QModelIndex& index)
 {
   YSBmItem* node = model_->itemOf(index);
@@ -406,7 +414,7 @@ void YSBookmarkPanel::itemDidExpand(const QModelIndex& index)
       bool loops = false;
       for (const YSBmItem* up = parentNode; up && !loops; up = up->parent())
         loops = DDBookmarkEqual(up->pdBookmark(), childNode->pdBookmark());
-      applyExpand(child, childNode->isOpen() && !loops && depth < DD_MAX_STRUCTURE_DEPTH);
+      applyExpand(child, childNode->isOpen() && !loops && depth < kMaxOpenDepth);
     }
   }
   expandingOpenItems_ = false;
