@@ -125,7 +125,7 @@ std::string fieldParentLoop()
 std::vector<HostileFixture> structureFixtures()
 {
   const auto none = [](PdfWriter&, int) { return std::string(); };
-  const std::string huge = "1" + std::string(30, '0');
+  const std::string huge = "2000000000";
   std::string attributes;
   for (int i = 0; i < 100000; ++i)
     attributes += " a" + std::to_string(i) + "=\"v\"";

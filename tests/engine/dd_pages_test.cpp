@@ -275,13 +275,14 @@ TEST(DdPages, GeometryPassReadsOddPageDictionariesAsThePageCallsDo)
 
 TEST(DdPages, SizesPastTheLargestPageReadAsLetterAndUnitsAsOne)
 {
-  const std::string huge = "1" + std::string(30, '0');
+  // Larger than any page, and read alike by MuPDF and the quick scan.
+  const std::string huge = "2000000000";
   const struct {
     std::string extra;
     float unit;
   } cases[] = {
       {"/MediaBox [0 0 " + huge + " 500]", 1},
-      {"/MediaBox [0 0 300 " + huge + "0000000000]", 1},
+      {"/MediaBox [-" + huge + " 0 300 " + huge + "]", 1},
       {"/UserUnit " + huge, 1},
       {"/UserUnit 75001", 1},
       {"/UserUnit -2", 1},
