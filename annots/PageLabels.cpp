@@ -3,10 +3,17 @@
 #include "AnnotsImports.h"
 #include "AnnotsValues.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // Deeper trees come from broken or looping files.
 constexpr int kMaxDepth = 32;
+// A label is read on screen: a prefix or numeral from the file beyond these
+// makes no readable label, only a slow one.
+constexpr qsizetype kMaxPrefix = 256;
+constexpr int32_t kMaxRepeats = 99;
 
 struct Range {
   int32_t start = -1;
@@ -45,7 +52,9 @@ QString roman(int32_t number)
   } kRoman[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
                 {90, "XC"},  {50, "L"},   {40, "XL"}, {10, "X"},   {9, "IX"},
                 {5, "V"},    {4, "IV"},   {1, "I"}};
-  QString text;
+  // Thousands beyond any real page count are cut, not written out.
+  QString text(std::min(number / 1000, kMaxRepeats), QLatin1Char('M'));
+  number %= 1000;
   for (const auto& step : kRoman)
     for (; number >= step.value; number -= step.value)
       text += QLatin1String(step.digits);
@@ -56,7 +65,7 @@ QString roman(int32_t number)
 QString letters(int32_t number)
 {
   const QChar letter(u'A' + (number - 1) % 26);
-  return QString((number - 1) / 26 + 1, letter);
+  return QString(std::min((number - 1) / 26 + 1, kMaxRepeats), letter);
 }
 
 } // namespace
@@ -90,9 +99,13 @@ QString AnnotsPageLabel(DDDoc doc, int32_t page)
     const DabObj first = gAnn.DabDictGet(range.dict, AnnotsAtom("St"));
     const int32_t start =
         gAnn.DabObjGetType(first) == DAB_T_INTEGER ? gAnn.DabIntegerValue(first) : 1;
-    label = AnnotsFormatPageLabel(AnnotsName(gAnn.DabDictGet(range.dict, AnnotsAtom("S"))),
-                                  AnnotsText(gAnn.DabDictGet(range.dict, AnnotsAtom("P"))),
-                                  start + page - range.start);
+    // The start comes from the file: the sum saturates.
+    const int64_t number =
+        std::clamp<int64_t>(int64_t(start) + page - range.start, INT32_MIN, INT32_MAX);
+    label = AnnotsFormatPageLabel(
+        AnnotsName(gAnn.DabDictGet(range.dict, AnnotsAtom("S"))),
+        AnnotsText(gAnn.DabDictGet(range.dict, AnnotsAtom("P"))).left(kMaxPrefix),
+        static_cast<int32_t>(number));
   });
   return label;
 }

@@ -33,6 +33,16 @@ EScriptObject::~EScriptObject()
   values.closeFrame(mark);
 }
 
+EScriptAnchor::EScriptAnchor(std::shared_ptr<EScriptObject> o) : object(std::move(o))
+{
+  EScriptRuntime::shared().addAnchor(this);
+}
+
+EScriptAnchor::~EScriptAnchor()
+{
+  EScriptRuntime::shared().removeAnchor(this);
+}
+
 void* EScriptObject::privateData()
 {
   if (cls->finalize)

@@ -26,9 +26,12 @@ struct EScriptObject {
 };
 
 // Owned by the script engine: deleted when its script object is collected
-// or its engine goes.
+// or its engine goes. A collected anchor waits for the event loop to delete
+// it; the runtime deletes those still waiting when it resets, while their
+// classes (and this code) are still there.
 class EScriptAnchor final : public QObject {
 public:
-  explicit EScriptAnchor(std::shared_ptr<EScriptObject> object) : object(std::move(object)) {}
+  explicit EScriptAnchor(std::shared_ptr<EScriptObject> object);
+  ~EScriptAnchor() override;
   std::shared_ptr<EScriptObject> object;
 };

@@ -2,6 +2,7 @@
 
 #include "Common/TerminalText.h"
 #include "EScriptEngine.h"
+#include "EScriptObject.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -35,6 +36,12 @@ void EScriptRuntime::reset()
     watchdog_.forget(&node.mapped()->js());
     node.mapped().reset();
   }
+  // Objects collected before and still waiting for the event loop are
+  // deleted now, while their classes exist: the loop may next run after the
+  // classes, or the plug-in, are gone. Deleting one takes its waiting event
+  // along.
+  while (!anchors_.empty())
+    delete *anchors_.begin();
   events_.clear();
   globals_.clear();
   classes_.clear();

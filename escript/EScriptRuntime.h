@@ -17,8 +17,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+class EScriptAnchor;
 class EScriptEngine;
 
 struct EScriptClass {
@@ -86,6 +88,10 @@ public:
   ESEventRec* innermostEvent(DDDoc doc);
 
   EScriptValues& values() { return values_; }
+  // The anchors alive, so that reset() can delete those the event loop has
+  // not deleted yet.
+  void addAnchor(EScriptAnchor* anchor) { anchors_.insert(anchor); }
+  void removeAnchor(EScriptAnchor* anchor) { anchors_.erase(anchor); }
 
   DUText newText(QString text) const;
   QString textString(DUText text) const;
@@ -130,5 +136,6 @@ private:
   int64_t memoryCeiling_ = kDefaultMemoryCeiling;
   std::vector<Frame> frames_;
   EScriptValues values_;
+  std::unordered_set<EScriptAnchor*> anchors_;
   EScriptWatchdog watchdog_;
 };

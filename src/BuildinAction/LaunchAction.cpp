@@ -11,6 +11,7 @@
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
 #include "Common/YuExternalOpen.h"
+#include "Common/YuRegularFile.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVApp.h"
@@ -153,6 +154,11 @@ void LaunchAVActionPerform(void*, DDAction action, DVDoc doc)
   if (path.isEmpty() || !file.exists()) {
     if (info.strParam().isEmpty())
       AVAlertNoteString(YSLocalizedFormat("error_open_file_failure", {path}));
+    FRAME_RETURN_VOID;
+  }
+  // A FIFO or device would keep the type checks below waiting.
+  if (!file.isDir() && !YuIsRegularFile(path)) {
+    AVAlertNoteString(YSLocalizedFormat("error_open_file_failure", {path}));
     FRAME_RETURN_VOID;
   }
   if (file.isDir() || YuIsRunnableFile(path)) {

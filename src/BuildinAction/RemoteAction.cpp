@@ -10,6 +10,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
+#include "Common/YuRegularFile.h"
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
@@ -184,8 +185,8 @@ void GoToRDelayExecute(void* data)
   DURING
   YuGetGoToRInfoFromAction(action, pdDoc, &info);
   const QString path = YuNormalizeGoToRPathForLaunch(info.filename());
-  // Only an existing file the user may read is opened.
-  if (path.isEmpty() || !YuEnsureSecurityScope(path, 1)) {
+  // Only an existing regular file the user may read is opened.
+  if (path.isEmpty() || !YuIsRegularFile(path) || !YuEnsureSecurityScope(path, 1)) {
     AVAlertNoteString(YSLocalizedFormat("error_open_file_failure", {path}));
     FRAME_RETURN_VOID;
   }

@@ -11,13 +11,27 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 YSPageLabels::LogicalPageNumbersProc gLogicalProc = nullptr;
 
+// A label is read on screen: a prefix or numeral from the file beyond these
+// makes no readable label, only a slow one.
+constexpr qsizetype kMaxPrefix = 256;
+constexpr int32_t kMaxRomanThousands = 99;
+
 bool logicalPageNumbers()
 {
   return gLogicalProc ? gLogicalProc() : true;
+}
+
+// Starts come from the file: sums with them saturate.
+int32_t saturated(int64_t n)
+{
+  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
 }
 
 DUAtom atom(const char* name)
@@ -57,16 +71,13 @@ YSPageLabelInfoPtr readRange(DabObj nums, int32_t i, int32_t pageCount)
   const DabObj dict = DabArrayGet(nums, i + 1);
   if (DabObjGetType(dict) == DAB_T_DICT) {
     CallInEngineFrame([&] { range->start = DabIntegerValue(DabDictGet(dict, atom("St"))); });
-    CallInEngineFrame([&] { range->prefix = textOf(DabDictGet(dict, atom("P"))); });
+    CallInEngineFrame(
+        [&] { range->prefix = textOf(DabDictGet(dict, atom("P"))).left(kMaxPrefix); });
     CallInEngineFrame([&] { range->style = DabNameValue(DabDictGet(dict, atom("S"))); });
-  }
-  if (i + 2 < DabArrayLength(nums)) {
-    CallInEngineFrame([&] { range->to = DabIntegerValue(DabArrayGet(nums, i + 2)) - 1; });
   }
   // The catalog may claim pages the document does not have.
   if (range->from < 0 || range->from >= pageCount)
     return nullptr;
-  range->to = std::min(range->to, pageCount - 1);
   return range;
 }
 
@@ -89,7 +100,9 @@ QString DeciToRome(int32_t n)
   } kTable[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
                 {90, "XC"},  {50, "L"},   {40, "XL"}, {10, "X"},   {9, "IX"},
                 {5, "V"},    {4, "IV"},   {1, "I"}};
-  QString text;
+  // Thousands beyond any real page count are cut, not written out.
+  QString text(std::min(n / 1000, kMaxRomanThousands), QLatin1Char('M'));
+  n %= 1000;
   for (const auto& row : kTable) {
     while (n >= row.value) {
       text += QLatin1String(row.text);
@@ -204,6 +217,7 @@ void YSPageLabels::createPageLabels()
   if (!pdDoc_)
     return;
   const int32_t pageCount = documentPageCount();
+  std::vector<YSPageLabelInfoPtr> ranges;
   CallInEngineFrame([&] {
     const DabObj labels = DabDictGet(DabDocGetRoot(pdDoc_), atom("PageLabels"));
     if (DabObjGetType(labels) != DAB_T_DICT)
@@ -212,14 +226,37 @@ void YSPageLabels::createPageLabels()
     if (DabObjGetType(nums) != DAB_T_ARRAY)
       return;
     const int32_t length = DabArrayLength(nums);
-    for (int32_t i = 0; i < length; i += 2) {
-      YSPageLabelInfoPtr range = readRange(nums, i, pageCount);
-      if (!range)
-        continue;
-      for (int32_t page = range->from; page <= range->to; ++page)
-        array_.push_back(range->clone());
-    }
+    for (int32_t i = 0; i < length; i += 2)
+      if (YSPageLabelInfoPtr range = readRange(nums, i, pageCount))
+        ranges.push_back(std::move(range));
   });
+  if (ranges.empty())
+    return;
+  // A file may list its ranges out of order or one page twice: each page
+  // takes the range starting nearest before it, the first listed of equal
+  // starts, so there is one entry per page whatever the file says.
+  std::stable_sort(
+      ranges.begin(), ranges.end(),
+      [](const YSPageLabelInfoPtr& a, const YSPageLabelInfoPtr& b) { return a->from < b->from; });
+  ranges.erase(std::unique(ranges.begin(), ranges.end(),
+                           [](const YSPageLabelInfoPtr& a, const YSPageLabelInfoPtr& b) {
+                             return a->from == b->from;
+                           }),
+               ranges.end());
+  if (ranges.front()->from > 0) {
+    // Pages before the first range count as plain numbers.
+    auto plain = std::make_shared<YSPageLabelInfo>();
+    plain->style = atom("D");
+    plain->from = 0;
+    ranges.insert(ranges.begin(), std::move(plain));
+  }
+  array_.reserve(static_cast<std::size_t>(pageCount));
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    YSPageLabelInfo& range = *ranges[k];
+    range.to = k + 1 < ranges.size() ? ranges[k + 1]->from - 1 : pageCount - 1;
+    for (int32_t page = range.from; page <= range.to; ++page)
+      array_.push_back(range.clone());
+  }
 }
 
 YSPageLabelInfo* YSPageLabels::getPageLabelInfo(int32_t page) const
@@ -234,8 +271,12 @@ QString YSPageLabels::getLabelText(int32_t page) const
   if (page < 0)
     return {};
   const YSPageLabelInfo* range = getPageLabelInfo(page);
-  if (range && logicalPageNumbers())
-    return range->prefix + GetLabelText(page + range->start - range->from, range->style);
+  if (range && logicalPageNumbers()) {
+    // The start comes from the file: the sum saturates.
+    const int64_t n =
+        std::clamp<int64_t>(int64_t(page) + range->start - range->from, INT32_MIN, INT32_MAX);
+    return range->prefix + GetLabelText(static_cast<int32_t>(n), range->style);
+  }
   return QString::number(page + 1);
 }
 
@@ -270,7 +311,7 @@ bool YSPageLabels::getPageNum(const QString& text, int32_t* pageNo) const
             !text.startsWith(range.prefix))
           continue;
         const int32_t value = RomeToDeci(text.mid(range.prefix.size()));
-        if (value > 0 && value == static_cast<int32_t>(page) + range.start - range.from) {
+        if (value > 0 && value == int64_t(page) + range.start - range.from) {
           if (pageNo)
             *pageNo = static_cast<int32_t>(page) + 1;
           return true;
@@ -319,7 +360,7 @@ std::vector<YSPageLabelInfoPtr> YSPageLabels::combinePageLabelToArray(const YSPa
       const YSPageLabelInfo* before = getPageLabelInfo(range.from - 1);
       const YSPageLabelInfoPtr after = array_[static_cast<std::size_t>(range.to) + 1]->clone();
       if (IsEqualLabel(after.get(), before)) {
-        const int32_t start = before->start + range.from - before->from;
+        const int32_t start = saturated(int64_t(before->start) + range.from - before->from);
         for (int32_t page = range.to + 1; page < count; ++page) {
           YSPageLabelInfo& entry = *array_[static_cast<std::size_t>(page)];
           if (IsEqualLabel(&entry, after.get())) {

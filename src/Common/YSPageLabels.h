@@ -29,7 +29,8 @@ using YSPageLabelInfoPtr = std::shared_ptr<YSPageLabelInfo>;
 // The text of number n in style.
 QString GetLabelText(int32_t n, DUAtom style);
 bool IsEqualLabel(const YSPageLabelInfo* a, const YSPageLabelInfo* b);
-// Standard upper-case roman numerals; empty for 0 or less.
+// Standard upper-case roman numerals, at most 99 thousands; empty for 0 or
+// less.
 QString DeciToRome(int32_t n);
 // A, ..., Z, AA, ..., ZZ, AAA ...; at most 99 letters; empty below 1.
 QString DeciToCharacter(int32_t n);

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -81,6 +82,12 @@ void YDocAdditionalDataViewController::viewDidLoad()
   buttons->addWidget(cancelBtn_);
   buttons->addWidget(okBtn_);
   auto* box = new QVBoxLayout(this);
+  if (xmpData_ && xmpData_->isCut()) {
+    auto* note = new QLabel(text("IDS_ADDITIONAL_XMP_CUT"), this);
+    note->setObjectName(QStringLiteral("xmpCutNote"));
+    note->setWordWrap(true);
+    box->addWidget(note);
+  }
   box->addLayout(pages, 1);
   box->addLayout(buttons);
 

@@ -5,6 +5,7 @@
 #include "Common/EngineFrame.h"
 #include "Common/YSLocalizedFormat.h"
 #include "Common/YuExternalOpen.h"
+#include "Common/YuRegularFile.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
@@ -227,13 +228,13 @@ DUBool Alert(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* resul
     params.buttonSet = type >= 1 && type <= 3 ? int16_t(type + 1) : 1;
   }
   if (n > 3)
-    title = es().valueToText(cx, positional(3));
+    title = JSValueToCutText(cx, positional(3), kJSTitleUnits);
   params.windowTitle = title;
   if (n > 5) {
     if (const ESObject box = es().valueToObject(cx, positional(5))) {
       ESValue v = 0;
       if (es().namedProperty(cx, box, "cMsg", &v) && v > 0)
-        checkText = es().valueToText(cx, v);
+        checkText = JSValueToCutText(cx, v, kJSTitleUnits);
       params.checkBoxTitle = checkText;
       int16_t initial = 0;
       int16_t shown = 0;
@@ -251,7 +252,7 @@ DUBool Alert(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* resul
       params.checkBoxShown = shown ? 1 : 0;
     }
   }
-  DUText message = es().valueToText(cx, positional(0));
+  DUText message = JSValueToCutText(cx, positional(0), kJSMessageUnits);
   if (!message) {
     cleanup();
     ReportErrNumber(cx, 1, "IDS_APP_JSMSG_INVALIDARGTYPE");
@@ -461,8 +462,7 @@ std::string docFilePath(DDDoc doc)
 
 bool isRegularFile(const std::string& path)
 {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return YuIsRegularFile(QString::fromUtf8(path.c_str()));
 }
 
 // Only a regular file: a pipe or a device would keep the reader waiting.

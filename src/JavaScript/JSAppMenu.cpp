@@ -24,6 +24,10 @@
 namespace {
 
 const char* const kAC[] = {"App", "Init", "Console", "Exec"};
+// The events the user or the installation starts: batch, console, the
+// folder scripts and the menu items those add.
+const char* const kUserEvents[] = {"Batch", "Exec", "Console", "Exec",
+                                   "App",   "Init", "Menu",    "Exec"};
 constexpr int32_t kAppend = 9999;
 
 const ESHFTView& es()
@@ -49,6 +53,17 @@ int32_t positionOf(ESContext cx, const JSArgs& args, int32_t i)
 bool isNull(ESValue value)
 {
   return !value || es().typeTest(value, kESTypeNull);
+}
+
+// Quitting, closing, saving and printing act for the user: a document's own
+// scripts may not run them.
+bool actsForUser(const std::string& name)
+{
+  const QString n = QString::fromUtf8(name.c_str()).toLower();
+  for (const char* word : {"quit", "terminate", "close", "save", "print"})
+    if (n.contains(QLatin1String(word)))
+      return true;
+  return n == QLatin1String("exit");
 }
 
 std::string atomText(DUAtom atom)
@@ -85,12 +100,13 @@ DUBool JSAppAddMenuItem(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESV
     return 0;
   }
   const std::optional<std::string> name = JSValueToUtf8(cx, args.at(0));
-  const std::optional<std::string> user = isNull(args.at(1)) ? name : JSValueToUtf8(cx, args.at(1));
+  std::optional<std::string> user = isNull(args.at(1)) ? name : JSValueToUtf8(cx, args.at(1));
   const std::optional<std::string> parent = JSValueToUtf8(cx, args.at(2));
   if (!name || !user || !parent) {
     ReportErrNumber(cx, 6, "IDS_APP_JSMSG_INVALIDGETERROR");
     return 0;
   }
+  JSCutUtf8(*user, kJSTitleBytes);
   _t_DVMenu menu = DVMenubarAcquireMenuByName(DVAppGetMenubar(), parent->c_str());
   if (!menu) {
     ReportErrNumber(cx, 2, "IDS_APP_JSMSG_MENUISINVALID");
@@ -139,7 +155,8 @@ DUBool JSAppAddSubMenu(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESVa
     return 0;
   const std::optional<std::string> user =
       isNull(args.at(1)) ? std::nullopt : JSValueToUtf8(cx, args.at(1));
-  const std::string& title = user ? *user : *name;
+  std::string title = user ? *user : *name;
+  JSCutUtf8(title, kJSTitleBytes);
   _t_DVMenu menu = DVMenubarAcquireMenuByName(DVAppGetMenubar(), parent->c_str());
   if (!menu)
     return 0;
@@ -191,6 +208,11 @@ DUBool JSAppExecMenuItem(ESContext cx, ESObject, int32_t argc, ESValue* argv, ES
   _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), name->c_str());
   if (!item) {
     ReportErrNumber(cx, 2, "IDS_APP_JSMSG_MENUISINVALID");
+    return 0;
+  }
+  if (actsForUser(*name) && !EventCheck(kUserEvents, int32_t(std::size(kUserEvents)))) {
+    DVMenuItemRelease(item);
+    ReportErrNumber(cx, 0, "IDS_APP_JSMSG_INVALIDEVENTTYPE");
     return 0;
   }
   _t_DVMenuItem command = item;

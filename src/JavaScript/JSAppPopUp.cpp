@@ -40,9 +40,10 @@ void setPlainProcs(_t_DVMenuItem item, bool execute)
 
 void appendTextItem(ESContext cx, _t_DVMenu menu, ESValue value)
 {
-  const std::optional<std::string> text = JSValueToUtf8(cx, value);
+  std::optional<std::string> text = JSValueToUtf8(cx, value);
   if (!text)
     return;
+  JSCutUtf8(*text, kJSTitleBytes);
   _t_DVMenuItem item =
       DVMenuItemNew(text->c_str(), text->c_str(), nullptr, 0, 0, 0, nullptr, gExtensionID);
   setPlainProcs(item, true);
@@ -59,9 +60,10 @@ void GetPopUpItem(ESContext cx, _t_DVMenu menu, ESObject array)
     return;
   ESValue head = 0;
   es().arrayElement(cx, array, 0, &head);
-  const std::optional<std::string> title = JSValueToUtf8(cx, head);
+  std::optional<std::string> title = JSValueToUtf8(cx, head);
   if (!title)
     return;
+  JSCutUtf8(*title, kJSTitleBytes);
   _t_DVMenu sub = DVMenuNew("subMenu", "subMenu", gExtensionID);
   _t_DVMenuItem item =
       DVMenuItemNew(title->c_str(), title->c_str(), sub, 0, 0, 0, nullptr, gExtensionID);

@@ -25,15 +25,18 @@ DUBool JSAppResponse(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValu
     return 0;
   }
   YResponseDlg dialog;
-  const std::optional<std::string> question = JSValueToUtf8(cx, args.at(0));
+  std::optional<std::string> question = JSValueToUtf8(cx, args.at(0));
   if (!question) {
     ReportErrNumber(cx, 1, "IDS_APP_JSMSG_INVALIDARGTYPE");
     return 0;
   }
+  JSCutUtf8(*question, kJSMessageBytes);
   dialog.setQuestion(question->c_str());
   if (args.count > 1 && args.at(1)) {
-    if (const std::optional<std::string> title = JSValueToUtf8(cx, args.at(1)))
+    if (std::optional<std::string> title = JSValueToUtf8(cx, args.at(1))) {
+      JSCutUtf8(*title, kJSTitleBytes);
       dialog.setTitle(title->c_str());
+    }
   }
   if (args.count > 2 && args.at(2)) {
     if (const std::optional<std::string> value = JSValueToUtf8(cx, args.at(2)))
@@ -48,8 +51,10 @@ DUBool JSAppResponse(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValu
     dialog.setPassword(password != 0);
   }
   if (args.count > 4 && args.at(4)) {
-    if (const std::optional<std::string> label = JSValueToUtf8(cx, args.at(4)))
+    if (std::optional<std::string> label = JSValueToUtf8(cx, args.at(4))) {
+      JSCutUtf8(*label, kJSTitleBytes);
       dialog.setLabel(label->c_str());
+    }
   }
   *result = ESValue(es.emptyValue(cx));
   if (dialog.runModal() == 1) {

@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -151,6 +152,36 @@ void ReportErrNumber(ESContext cx, int32_t type, const char* key, ...)
   DUText text = DUTextFromEncoded(message, kUTF8);
   es->raise(cx, type, text, 0);
   DUTextDestroy(text);
+}
+
+DUText JSValueToCutText(ESContext cx, ESValue value, int32_t maxUnits)
+{
+  const ESHFTView* es = JSEngine();
+  DUText text = es && es->valueToText ? es->valueToText(cx, value) : nullptr;
+  const auto* units =
+      text ? static_cast<const char16_t*>(DUTextGetUnicode(text, DU_UTF16HOST)) : nullptr;
+  if (!units)
+    return text;
+  int32_t length = 0;
+  while (length <= maxUnits && units[length])
+    ++length;
+  if (length <= maxUnits)
+    return text;
+  int32_t cut = maxUnits;
+  if (cut > 0 && units[cut - 1] >= 0xD800 && units[cut - 1] < 0xDC00)
+    --cut;
+  const std::u16string kept(units, size_t(cut));
+  DUTextSetSizedUnicode(text, kept.data(), DU_UTF16HOST, int32_t(kept.size() * 2));
+  return text;
+}
+
+void JSCutUtf8(std::string& text, size_t maxBytes)
+{
+  if (text.size() <= maxBytes)
+    return;
+  text.resize(maxBytes);
+  dropPartialCharacter(text.data());
+  text.resize(std::strlen(text.c_str()));
 }
 
 std::string& GetLocalizedString(const char* key, std::string& out)

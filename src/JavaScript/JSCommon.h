@@ -42,6 +42,20 @@ int32_t GetArgument(ESContext cx, ESObject args, const char* const* names, int32
 // with the further arguments, cut to 8191 bytes.
 void ReportErrNumber(ESContext cx, int32_t type, const char* key, ...);
 
+// What a script hands the window system is cut: a title or name longer
+// than the window system takes ends the display connection, and a long
+// message takes minutes to lay out.
+constexpr int32_t kJSTitleUnits = 256;
+constexpr int32_t kJSMessageUnits = 8192;
+constexpr size_t kJSTitleBytes = 1024;
+constexpr size_t kJSMessageBytes = 32768;
+
+// The value's text, cut to at most maxUnits UTF-16 units and never inside a
+// pair; null when the value has no text. Owned: DUTextDestroy.
+DUText JSValueToCutText(ESContext cx, ESValue value, int32_t maxUnits);
+// Cuts UTF-8 text to at most maxBytes, ending on a whole character.
+void JSCutUtf8(std::string& text, size_t maxBytes);
+
 // The localised text of the key; empty when the key has none.
 std::string& GetLocalizedString(const char* key, std::string& out);
 

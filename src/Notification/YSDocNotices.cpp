@@ -4,6 +4,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
+#include "xmp/YXmlLimits.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -68,6 +69,25 @@ namespace {
 
 // A small element tree of the XMP packet.
 struct XmlNode {
+  XmlNode() = default;
+  XmlNode(const XmlNode&) = delete;
+  XmlNode& operator=(const XmlNode&) = delete;
+  // A packet may nest elements far deeper than the stack reaches: the
+  // subtree is freed from a list, not by recursion.
+  ~XmlNode()
+  {
+    std::vector<std::unique_ptr<XmlNode>> pending = std::move(children);
+    while (!pending.empty()) {
+      std::unique_ptr<XmlNode> node = std::move(pending.back());
+      pending.pop_back();
+      if (!node)
+        continue;
+      for (std::unique_ptr<XmlNode>& child : node->children)
+        pending.push_back(std::move(child));
+      node->children.clear();
+    }
+  }
+
   QString name;
   QXmlStreamAttributes attributes;
   QString text;
@@ -102,13 +122,17 @@ std::unique_ptr<XmlNode> parseXml(const QString& packet)
 
 const QString kDescription = QStringLiteral("rdf:Description");
 
-const XmlNode* findDescription(const XmlNode* node)
+// The first description in document order, found without recursion.
+const XmlNode* findDescription(const XmlNode* root)
 {
-  if (node->name == kDescription)
-    return node;
-  for (const auto& child : node->children) {
-    if (const XmlNode* found = findDescription(child.get()))
-      return found;
+  std::vector<const XmlNode*> pending{root};
+  while (!pending.empty()) {
+    const XmlNode* node = pending.back();
+    pending.pop_back();
+    if (node->name == kDescription)
+      return node;
+    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
+      pending.push_back(child->get());
   }
   return nullptr;
 }
@@ -178,6 +202,9 @@ bool validLevel(int part, const QString& conformance)
 
 QString PDFANoticeOfPacket(const QString& packet)
 {
+  const QByteArray bytes = packet.toUtf8();
+  if (!YXmlWithinLimits(bytes.constData(), size_t(bytes.size())))
+    return QString();
   const std::unique_ptr<XmlNode> document = parseXml(packet);
   if (!document)
     return QString();

@@ -27,6 +27,7 @@
 #include <QRegion>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -493,8 +494,11 @@ public:
   YSBitmap prepareCacheContext(YSPageDrawData& entry);
   std::vector<YSRect> getTileRects(int64_t page, const QRectF& dirtyRect) const;
   // Tiles along one side (origin offset, length): up to 1024 one tile,
-  // under 2048 two halves, else tiles of 1024 with the last one cut.
-  static std::vector<std::pair<double, double>> tileSpans(double side);
+  // under 2048 two halves, else tiles of 1024 with the last one cut. Only
+  // the tiles reaching into [from, to) are listed: a page may be far larger
+  // than anything drawn at once. None for a side that is not finite.
+  static std::vector<std::pair<double, double>>
+  tileSpans(double side, double from = 0, double to = std::numeric_limits<double>::infinity());
   QRectF getNextTileRect(int64_t page, const QRectF& dirtyRect) const;
   // renderEnded: the engine no longer draws into the bitmap.
   void updatePageCache(bool isDrawEnd = false, bool renderEnded = false);

@@ -464,12 +464,15 @@ YSBitmap YSPageView::preparePageCacheContext(YSPageDrawData& entry)
   return bitmap;
 }
 
-std::vector<std::pair<double, double>> YSPageView::tileSpans(double side)
+std::vector<std::pair<double, double>> YSPageView::tileSpans(double side, double from, double to)
 {
-  const double step = side <= 1024 ? side : side < 2048 ? std::ceil(side / 2) : 1024;
   std::vector<std::pair<double, double>> out;
-  for (double at = 0; at < side && step > 0; at += step)
-    out.push_back({at, std::min(step, side - at)});
+  if (!std::isfinite(side) || !(side > 0) || std::isnan(from) || std::isnan(to))
+    return out;
+  const double step = side <= 1024 ? side : side < 2048 ? std::ceil(side / 2) : 1024;
+  const double first = std::floor(std::clamp(from, 0.0, side) / step);
+  for (double i = first; i * step < side && i * step < to; ++i)
+    out.push_back({i * step, std::min(step, side - i * step)});
   return out;
 }
 
@@ -480,8 +483,10 @@ std::vector<YSRect> YSPageView::getTileRects(int64_t page, const QRectF& dirtyRe
     return first;
   const QRectF slot = pageLayout_->getPageGrayRect(page);
   const QRectF client = clientRect();
-  for (const auto& [y, h] : tileSpans(slot.height()))
-    for (const auto& [x, w] : tileSpans(slot.width())) {
+  // A pixel more each way: the tiles are aligned to whole pixels.
+  const QRectF near = dirtyRect.translated(-slot.topLeft()).adjusted(-1, -1, 1, 1);
+  for (const auto& [y, h] : tileSpans(slot.height(), near.top(), near.bottom()))
+    for (const auto& [x, w] : tileSpans(slot.width(), near.left(), near.right())) {
       const QRectF tile = QRectF(QRectF(slot.left() + x, slot.top() + y, w, h).toAlignedRect());
       if (!tile.intersects(dirtyRect))
         continue;

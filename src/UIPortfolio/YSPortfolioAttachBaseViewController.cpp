@@ -256,5 +256,5 @@ void YSPortfolioAttachBaseViewController::SaveAttach()
   if (!node || !node->GetAttach())
     return;
   const YSAttachItem item = PortfolioAttachEntry(*node->GetAttach());
-  SaveAttachFile(&item);
+  SaveAttachFile(mDoc ? mDoc->pdDoc() : nullptr, &item);
 }

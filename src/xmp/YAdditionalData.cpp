@@ -97,9 +97,14 @@ bool YAdditionalData::setXmpString(const QString& packet)
   return isDocReady_;
 }
 
+bool YAdditionalData::isCut() const
+{
+  return doc_ && doc_->isCut();
+}
+
 bool YAdditionalData::startEmptyPacket()
 {
-  if (isDocReady_)
+  if (isDocReady_ || isCut())
     return false;
   return setXmpString(QString::fromUtf16(kEmptyPacket));
 }

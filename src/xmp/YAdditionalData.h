@@ -72,6 +72,9 @@ public:
   bool isModified() const { return isModified_; }
   void setIsModified(bool modified) { isModified_ = modified; }
   bool isDocReady() const { return isDocReady_; }
+  // The document's packet was too large or deep to read whole: what was
+  // read is shown, and neither it nor a new packet replaces the original.
+  bool isCut() const;
   const std::shared_ptr<YDocInfoXMP>& xmpInfo() const { return xmpInfo_; }
   const std::shared_ptr<YXmpDocument>& doc() const { return doc_; }
   std::vector<YXmpNoteDataPtr>& datas() { return datas_; }

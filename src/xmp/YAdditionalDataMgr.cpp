@@ -80,9 +80,9 @@ void YAdditionalDataMgr::saveXmpData(DDDoc doc, int16_t sync, int16_t reset)
     assignDocInfoToXMP(record.get(), info.get(), 0);
     model->setDocInfoToXML(record);
   }
-  // A packet that did not parse has nothing to give back: storing would
-  // replace the document's own packet with nothing.
-  if (model->isDocReady())
+  // A packet that did not parse, or only in part, has nothing whole to give
+  // back: storing would replace the document's own packet.
+  if (model->isDocReady() && !model->isCut())
     CallInEngineFrame([&] {
       model->saveData();
       const QString script = model->getXmlScript();

@@ -14,6 +14,10 @@ struct YXmlTreeNode {
   QString namespaceURI; // empty without one
   std::vector<std::pair<QString, QString>> attributes;
   std::vector<YXmlTreeNode> children;
+  // On the root: the packet was too large or complex to read whole, so
+  // what it holds is shown in part (elements too deep left out) or not at
+  // all (the parse failed).
+  bool cut = false;
 };
 
 // Parses the local file at path (UTF-16, zero-terminated) when it is not

@@ -25,13 +25,16 @@ void copyTree(const YXmpNodePtr& node, const YXmlTreeNode& from)
 // The new root of what the parser library made of the source, or none on
 // any failure (the library missing included).
 YXmpNodePtr parse(const std::weak_ptr<YXmpDocument>& owner, const char16_t* path,
-                  const QByteArray& bytes)
+                  const QByteArray& bytes, bool* cut)
 {
+  *cut = false;
   YXmlParseTreeProc parseTree = nullptr;
   if (!LazyLibraryResolve(kYXmlParserLibrary, kYXmlParseTreeSymbol, parseTree))
     return nullptr;
   YXmlTreeNode tree;
-  if (!parseTree(path, bytes.constData(), static_cast<size_t>(bytes.size()), &tree))
+  const bool parsed = parseTree(path, bytes.constData(), static_cast<size_t>(bytes.size()), &tree);
+  *cut = tree.cut;
+  if (!parsed)
     return nullptr;
   YXmpNodePtr root = YXmpNode::initWithDocument(owner, std::weak_ptr<YXmpNode>());
   copyTree(root, tree);
@@ -45,14 +48,15 @@ bool YXmpDocument::createFromFile(const QString& path)
   if (path.size() < 3 || path.size() >= 1024)
     return false;
   close();
-  root_ = parse(weak_from_this(), reinterpret_cast<const char16_t*>(path.utf16()), QByteArray());
+  root_ =
+      parse(weak_from_this(), reinterpret_cast<const char16_t*>(path.utf16()), QByteArray(), &cut_);
   return root_ != nullptr;
 }
 
 bool YXmpDocument::createFromScript(const QString& script)
 {
   close();
-  root_ = parse(weak_from_this(), nullptr, script.toUtf8());
+  root_ = parse(weak_from_this(), nullptr, script.toUtf8(), &cut_);
   return root_ != nullptr;
 }
 
@@ -83,4 +87,5 @@ bool YXmpDocument::saveToFile(const QString& path) const
 void YXmpDocument::close()
 {
   root_.reset();
+  cut_ = false;
 }

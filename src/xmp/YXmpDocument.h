@@ -18,6 +18,9 @@ public:
 
   // None until a create succeeds.
   const YXmpNodePtr& root() const { return root_; }
+  // The last parse met a packet too large or deep to read whole: the tree
+  // holds part of it, or nothing.
+  bool isCut() const { return cut_; }
 
   // A path outside 3 to 1023 UTF-16 units answers false and keeps the tree.
   bool createFromFile(const QString& path);
@@ -30,4 +33,5 @@ public:
 
 private:
   YXmpNodePtr root_;
+  bool cut_ = false;
 };

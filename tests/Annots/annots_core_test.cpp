@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -52,6 +53,10 @@ TEST(PageLabels, EachStyleWithPrefixAndStart)
             .toStdString(),
         c.label)
         << c.style << c.number;
+  // Numbers near the largest make short labels.
+  for (const char* style : {"A", "a", "R", "r"})
+    EXPECT_LE(AnnotsFormatPageLabel(QString::fromLatin1(style), QString(), INT32_MAX).size(), 120)
+        << style;
 }
 
 void fillEngineImports()
@@ -81,6 +86,16 @@ TEST(PageLabels, ReadFromTheNumberTreeAcrossKidsAndNoneWithout)
   doc = tessarin::test::openDoc(plain);
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(AnnotsPageLabel(doc, 1).isEmpty());
+  DDDocClose(doc);
+
+  // A start near the largest number saturates; a long prefix is cut.
+  const std::string huge = dir.filePath("huge.pdf").toStdString();
+  tessarin::test::makePdf(huge, std::vector<tessarin::test::PageSpec>(3),
+                          "/PageLabels << /Nums [0 << /S /D /St 2147483647 /P (" +
+                              std::string(1000, 'p') + ") >>] >>");
+  doc = tessarin::test::openDoc(huge);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(AnnotsPageLabel(doc, 2).toStdString(), std::string(256, 'p') + "2147483647");
   DDDocClose(doc);
 }
 

@@ -103,6 +103,32 @@ TEST_F(PageLabelsTest, ACatalogClaimingMorePagesIsHeldToTheDocument)
   EXPECT_EQ(labels(pageLabels, 2), (QStringList{"Cover", "1"}));
 }
 
+TEST_F(PageLabelsTest, RangesOutOfOrderRepeatedOrHugeGiveOneEntryPerPage)
+{
+  // Ranges keyed 0 a thousand times once made a copy per range and page.
+  std::string repeated;
+  for (int i = 0; i < 1000; ++i)
+    repeated += "0 << /S /D >> ";
+  const std::string prefix(1000, 'p');
+  YSPageLabels pageLabels(
+      open(6, "/PageLabels << /Nums [3 << /S /D >> 0 << /S /r >> " + repeated +
+                  "5 << /S /R /St 2147483000 >> 1 << /S /D /St 2147483647 /P (" + prefix +
+                  ") >> 3 << /S /A >>] >>"));
+  ASSERT_EQ(pageLabels.array().size(), 6u);
+  const QStringList shown = labels(pageLabels, 6);
+  // The first listed of equal starts counts; a start near the largest
+  // number saturates.
+  EXPECT_EQ(shown[0], QStringLiteral("i"));
+  EXPECT_EQ(shown[1], QString(256, QLatin1Char('p')) + QStringLiteral("2147483647"));
+  EXPECT_EQ(shown[2], shown[1]);
+  EXPECT_EQ(shown.mid(3, 2), (QStringList{"1", "2"}));
+  EXPECT_LE(shown[5].size(), 120);
+  EXPECT_TRUE(shown[5].startsWith(QString(99, QLatin1Char('M'))));
+  int32_t page = 0;
+  EXPECT_TRUE(pageLabels.getPageNum(QStringLiteral("2"), &page));
+  EXPECT_EQ(page, 5);
+}
+
 TEST_F(PageLabelsTest, NumbersInEachStyle)
 {
   struct Case {

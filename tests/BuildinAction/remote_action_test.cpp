@@ -27,6 +27,8 @@
 
 #include <deque>
 
+#include <sys/stat.h>
+
 using namespace action_test;
 using tessarin::test::makePdf;
 using tessarin::test::writeFileBytes;
@@ -188,6 +190,33 @@ TEST_F(RemoteAction, AMissingTargetFileIsReported)
   EXPECT_EQ(
       alerts.messages.last(),
       QStringLiteral("The file \"%1\" could not be opened.").arg(QString::fromStdString(missing)));
+}
+
+TEST_F(RemoteAction, AFifoOrDeviceTargetIsRefusedWithoutWaiting)
+{
+  UrlRecorder recorder;
+  YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
+  ASSERT_NE(source, nullptr);
+  const std::string fifo = folder() + "/pipe.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int before = openCount();
+  Questions questions;
+  for (const std::string& target : {fifo, std::string("/dev/zero")}) {
+    alerts.messages.clear();
+    DVDocPerformAction(source->dvDoc(), goToR(source, target, 0, kYSOpenInNewWindow));
+    runDeferred();
+    questions.answers = {1};
+    DVDocPerformAction(source->dvDoc(), launch(source, target.c_str()));
+    runDeferred();
+    EXPECT_EQ(openCount(), before) << target;
+    ASSERT_EQ(alerts.messages.size(), 2) << target;
+    for (const QString& message : alerts.messages)
+      EXPECT_EQ(message, QStringLiteral("The file \"%1\" could not be opened.")
+                             .arg(QString::fromStdString(target)))
+          << target;
+  }
+  EXPECT_TRUE(questions.asked.isEmpty());
+  EXPECT_TRUE(recorder.opened.isEmpty());
 }
 
 TEST_F(RemoteAction, LaunchAsksWithTheAbsolutePathAndOpensOnlyAfterOK)

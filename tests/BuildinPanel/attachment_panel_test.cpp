@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QUrl>
@@ -357,6 +358,32 @@ TEST_F(AttachPanel, SavingSeveralAsksOnceAndStaysInsideTheFolder)
   EXPECT_EQ(readFileBytes((target + QStringLiteral("/b.txt")).toStdString()), "old");
   EXPECT_TRUE(QFile::exists(target + QStringLiteral("/x")));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folder()) + QStringLiteral("/x")));
+}
+
+TEST_F(AttachPanel, SavingOneProposesItsPlainNameInTheDocumentsFolder)
+{
+  YSDoc* doc = openShown(fixture(fileAnnot("/etc/passwd") + "|" + fileAnnot("../../x.txt"), ""));
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  ASSERT_EQ(panel.model()->rowCount(), 2);
+  const QString home = QDir(QString::fromStdString(folder())).canonicalPath();
+  QStringList names;
+  for (int row : {0, 1}) {
+    QStringList proposed;
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back(
+        {"QFileDialog",
+         [&](QDialog& d) { proposed = static_cast<QFileDialog&>(d).selectedFiles(); },
+         QDialog::Rejected});
+    panel.selectRows({row});
+    panel.save();
+    ASSERT_EQ(proposed.size(), 1) << row;
+    const QFileInfo file(proposed.front());
+    names << file.fileName();
+    EXPECT_EQ(QDir(file.absolutePath()).canonicalPath(), home) << row;
+  }
+  names.sort();
+  EXPECT_EQ(names, QStringList({QStringLiteral("passwd"), QStringLiteral("x.txt")}));
 }
 
 TEST_F(AttachPanel, ThePanelButtonShowsWhetherTheDocumentHoldsAttachments)

@@ -4,6 +4,8 @@
 // panel for review.
 #include "bookmark_fixture.h"
 
+#include "HostileFixtures.h"
+
 #include "BuildinAction/BuildinAction.h"
 #include "BuildinPanel/Bookmark/YSBmItemDelegate.h"
 #include "BuildinPanel/Bookmark/YSBmScrollBar.h"
@@ -24,6 +26,7 @@
 
 #include <folvane/folvane.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 
 using namespace bookmark_test;
 
@@ -292,6 +296,36 @@ TEST_F(BookmarkPanel, OpenStatesFollowInBothDirections)
   panel->expandTopLevel(false);
   EXPECT_FALSE(BookmarkIsOpen(at(pd, {0})));
   EXPECT_FALSE(BookmarkIsOpen(at(pd, {1})));
+}
+
+TEST_F(BookmarkPanel, DeepAndLoopingOpenOutlinesShowWithoutEndlessExpansion)
+{
+  // Open items 20,000 deep, or an item whose child leads back up to it.
+  const std::map<std::string, int> shownAtMost = {{"outline-deep", 201}, {"outline-loop", 3}};
+  for (const tessarin::test::HostileFixture& f : tessarin::test::structureFixtures()) {
+    const auto limit = shownAtMost.find(f.name);
+    if (limit == shownAtMost.end())
+      continue;
+    SCOPED_TRACE(f.name);
+    const std::string path = folder() + "/" + f.name + ".pdf";
+    tessarin::test::writeFileBytes(path, f.bytes);
+    QElapsedTimer timer;
+    timer.start();
+    YSDoc* doc = openPath(path);
+    ASSERT_NE(doc, nullptr);
+    std::unique_ptr<YSBookmarkPanel> panel = shownPanel(doc);
+    QTreeView* tree = panel->outline();
+    // Every row the view lists.
+    int rows = 0;
+    for (QModelIndex row = tree->model()->index(0, 0); row.isValid(); row = tree->indexBelow(row))
+      ++rows;
+    EXPECT_GE(rows, 2);
+    EXPECT_LE(rows, limit->second);
+    EXPECT_LT(timer.elapsed(), 2000);
+    panel.reset();
+    doc->close(true);
+    settle();
+  }
 }
 
 TEST_F(BookmarkPanel, RemovedSelectedRowLeavesTheSelectionOnItsNumber)

@@ -125,6 +125,25 @@ TEST_F(XmpManager, APacketThatDidNotParseIsNeverOverwritten)
   EXPECT_EQ(fake_.packets[doc_], broken);
 }
 
+TEST_F(XmpManager, APacketReadOnlyInPartIsNeverOverwrittenNorReplaced)
+{
+  const QString deep = packetWith(kDc, QStringLiteral("<dc:x>").repeated(300) +
+                                           QStringLiteral("</dc:x>").repeated(300));
+  const QString large = packetWith(kDc, QStringLiteral("<dc:y/>").repeated(60000));
+  for (const QString& packet : {deep, large}) {
+    fake_.packets[doc_] = packet;
+    fake_.writes = 0;
+    YuResetAdditionalDataInPDDoc(doc_);
+    const auto model = mgr_.getXmpData(doc_);
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->isCut());
+    EXPECT_FALSE(model->startEmptyPacket());
+    mgr_.saveXmpData(doc_, 1, 1);
+    EXPECT_EQ(fake_.writes, 0);
+    EXPECT_EQ(fake_.packets[doc_], packet);
+  }
+}
+
 TEST(XmpManagerEngine, SyncedSaveReachesTheReopenedFile)
 {
   ScopedDocAccess engine(nullptr);

@@ -134,6 +134,41 @@ TEST(XmpDom, FailedParsesAndPathLimits)
   EXPECT_FALSE(doc->createFromFile(QStringLiteral("/no/such/file.xmp")));
 }
 
+TEST(XmpDom, PacketsTooLargeToReadWholeAreRefusedOrCutAtDepth)
+{
+  QString attributes;
+  for (int i = 0; i < 100000; ++i)
+    attributes += QStringLiteral(" a%1=\"v\"").arg(i);
+  QString namespaces;
+  for (int i = 0; i < 20000; ++i)
+    namespaces += QStringLiteral("<e xmlns:n%1=\"u:%1\"/>").arg(i);
+  const QString tooLarge[] = {
+      // Work that grows with the square of these once took minutes.
+      QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><e%1/></x:xmpmeta>").arg(attributes),
+      QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">%1</x:xmpmeta>").arg(namespaces),
+      QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">") +
+          QStringLiteral("<e/>").repeated(60000) + QStringLiteral("</x:xmpmeta>"),
+  };
+  for (const QString& packet : tooLarge) {
+    auto doc = std::make_shared<YXmpDocument>();
+    EXPECT_FALSE(doc->createFromScript(packet)) << packet.left(80).toStdString();
+    EXPECT_TRUE(doc->isCut());
+  }
+  // Deep nesting parses; what lies past the depth limit is left out.
+  auto doc = std::make_shared<YXmpDocument>();
+  ASSERT_TRUE(doc->createFromScript(QStringLiteral("<r><i>").repeated(20000) +
+                                    QStringLiteral("</i></r>").repeated(20000)));
+  EXPECT_TRUE(doc->isCut());
+  int depth = 0;
+  for (YXmpNodePtr node = doc->root(); node && !node->children().empty();
+       node = node->children().front())
+    ++depth;
+  EXPECT_GT(depth, 100);
+  EXPECT_LE(depth, 200);
+  // Ordinary packets are whole.
+  EXPECT_FALSE(parsed(QStringLiteral("<a b=\"1\"><c/></a>"))->isCut());
+}
+
 TEST(XmpDom, HostilePacketsReachNothingOutsideAndFail)
 {
   CountingListener listener;

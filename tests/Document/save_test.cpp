@@ -282,6 +282,9 @@ TEST(PdfaNotice, LevelsOfTheIdentification)
            description + QStringLiteral("</rdf:RDF></x:xmpmeta>");
   };
   const QString ns = QStringLiteral(" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\"");
+  QString attributes;
+  for (int i = 0; i < 100000; ++i)
+    attributes += QStringLiteral(" a%1=\"v\"").arg(i);
   struct Case {
     QString description;
     bool notice;
@@ -302,10 +305,17 @@ TEST(PdfaNotice, LevelsOfTheIdentification)
            "</rdf:Description>",
        true},
       {"<rdf:Description", false},
+      // Deep nesting first: walked and freed without recursion.
+      {QStringLiteral("<a>").repeated(45000) + QStringLiteral("</a>").repeated(45000) +
+           "<rdf:Description" + ns + " pdfaid:part=\"2\" pdfaid:conformance=\"B\"/>",
+       true},
+      // Too many attributes to read in reasonable time: no notice.
+      {"<rdf:Description" + ns + " pdfaid:part=\"2\" pdfaid:conformance=\"B\"" + attributes + "/>",
+       false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!PDFANoticeOfPacket(packet(c.description)).isEmpty(), c.notice)
-        << qPrintable(c.description);
+        << qPrintable(c.description.left(200));
 }
 
 TEST_F(Saving, CloseDeletesOnlyTheApplicationsOwnTemporaryFiles)

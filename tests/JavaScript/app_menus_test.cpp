@@ -278,4 +278,46 @@ TEST_F(AppMenus, HelloItemAddedFromTheConsoleAlertsWhenChosen)
   EXPECT_EQ(alerts.shown[0].message, QStringLiteral("hi"));
 }
 
+int gRan = 0;
+
+void countRun(void*)
+{
+  ++gRan;
+}
+
+TEST_F(AppMenus, ADocumentsScriptRunsNoItemThatQuitsClosesSavesOrPrints)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  // Names of their own: the real commands may be on the menu bar too.
+  BarMenu menu("JSTest");
+  for (const char* name : {"TestQuit", "TestClose", "TestSaveAs", "TestPrint", "TestHarmless"}) {
+    _t_DVMenuItem item = DVMenuItemNew(name, name, nullptr, 0, 0, 0, nullptr, nullptr);
+    DVMenuItemSetExecuteProc(item, &countRun, nullptr);
+    DVMenuAddMenuItem(menu.menu, item, 9999);
+    DVMenuItemRelease(item);
+  }
+  const struct {
+    const char* name;
+    const char* type; // null: no event, as a document's script outside its events
+    const char* event;
+    int runs;
+  } cases[] = {
+      {"TestQuit", "Doc", "Open", 0},       {"TestQuit", nullptr, nullptr, 0},
+      {"TestClose", "Doc", "Open", 0},      {"TestSaveAs", "Page", "Open", 0},
+      {"TestPrint", "Link", "Mouse Up", 0}, {"TestHarmless", "Doc", "Open", 1},
+      {"TestQuit", "Console", "Exec", 1},   {"TestSaveAs", "Menu", "Exec", 1},
+  };
+  for (const auto& c : cases) {
+    gRan = 0;
+    const std::string script =
+        std::string("try { app.execMenuItem('") + c.name + "'); 'ran' } catch (e) { e.message }";
+    const std::string answer =
+        c.type ? runIn(doc, c.type, c.event, script.c_str()) : run(doc, script.c_str());
+    EXPECT_EQ(gRan, c.runs) << c.name << " " << (c.type ? c.type : "none");
+    EXPECT_EQ(answer, c.runs ? "ran" : "This method is not allowed in the current event.")
+        << c.name;
+  }
+}
+
 } // namespace

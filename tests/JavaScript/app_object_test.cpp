@@ -6,6 +6,7 @@
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVSpecialFolder.h"
 #include "Document/YSDoc.h"
+#include "JavaScript/JSCommon.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
 
@@ -109,6 +110,24 @@ TEST_F(AppObject, AlertReadsNamedArgumentsAndTheCheckBox)
       "An argument has the wrong type.");
   EXPECT_EQ(run(doc, "try { app.alert() } catch (e) { e.message }"), "Wrong number of arguments.");
   EXPECT_EQ(alerts.shown.size(), 2u);
+}
+
+TEST_F(AppObject, AlertTextsReachTheWindowSystemCut)
+{
+  DDDoc doc = openDoc();
+  ASSERT_NE(doc, nullptr);
+  viewer_test::ScriptedAlerts alerts;
+  alerts.answers = {1};
+  // 2^26 characters; the title ends before a pair it would split.
+  EXPECT_EQ(run(doc, "var s = 'x'; for (var i = 0; i < 26; ++i) s += s;"
+                     "var t = new Array(256).join('a') + '\\uD83D\\uDE00';"
+                     "app.alert({cMsg: s, cTitle: t, oCheckbox: {cMsg: s, bInitialValue: false, "
+                     "bAfterValue: true}}); s.length"),
+            "67108864");
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].title, QString(255, QLatin1Char('a')));
+  EXPECT_EQ(alerts.shown[0].message.size(), kJSMessageUnits);
+  EXPECT_EQ(alerts.shown[0].checkBoxTitle.size(), kJSTitleUnits);
 }
 
 TEST_F(AppObject, GetPathNeedsTheConsoleAndNamesFoldersExactly)

@@ -239,6 +239,19 @@ TEST_F(ScriptEngine, AnObjectWithAFinalizeProcedureIsFinalizedOnceWhenCollected)
   EXPECT_EQ(gProbe.finalized, 2);
 }
 
+TEST_F(ScriptEngine, ObjectsCollectedButNotYetDeletedAreFinalizedWhenTheRuntimeResets)
+{
+  run("probe.makeFinalized(); 0");
+  run("0");
+  // Collected: the deletion waits for the event loop, which runs only after
+  // the runtime (as when the plug-in unloads) dropped the classes.
+  EScriptRuntime::shared().engineFor(nullptr)->js().collectGarbage();
+  EScriptRuntime::shared().reset();
+  EXPECT_EQ(gProbe.finalized, 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(gProbe.finalized, 1);
+}
+
 TEST_F(ScriptEngine, ARunawayScriptIsInterruptedAndTheNextOneRuns)
 {
   DVAppSetPrefInt("JSPrefs", "TimeoutSeconds", 1);

@@ -344,6 +344,13 @@ TEST(Renderer, TileLayoutAlongOneSide)
   EXPECT_EQ(YSPageView::tileSpans(1025), (Spans{{0, 513}, {513, 512}}));
   EXPECT_EQ(YSPageView::tileSpans(2048), (Spans{{0, 1024}, {1024, 1024}}));
   EXPECT_EQ(YSPageView::tileSpans(2049), (Spans{{0, 1024}, {1024, 1024}, {2048, 1}}));
+  // Only the tiles reaching into the range, on a side far beyond any screen.
+  EXPECT_EQ(YSPageView::tileSpans(1e30, 2000, 2100), (Spans{{1024, 1024}, {2048, 1024}}));
+  EXPECT_EQ(YSPageView::tileSpans(4096, -50, 10), (Spans{{0, 1024}}));
+  EXPECT_EQ(YSPageView::tileSpans(4096, 5000, 6000), Spans{});
+  for (const double side : {std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(), 0.0, -5.0})
+    EXPECT_EQ(YSPageView::tileSpans(side), Spans{}) << side;
 }
 
 TEST(Renderer, LargePageTilesWhenIdleAndOneReducedImageWhileMagnifying)

@@ -19,6 +19,15 @@ struct HostileFixture {
 // nested 100,000 deep.
 std::vector<HostileFixture> hostileFixtures();
 
+// Structure a file may loop or nest past any real need, and sizes it may
+// give past any real page, each on pages showing "Hello": an outline whose
+// item leads back up, open outline items nested 20,000 deep, XMP nested
+// 200,000 deep and one element with 100,000 attributes, a user unit, a
+// media box and a zero box past the largest page, a thousand page-label
+// ranges out of order keyed 0 with a start at the largest number, and a
+// form field whose /Parent and /Kids lead to each other.
+std::vector<HostileFixture> structureFixtures();
+
 // Four pages as other readers count them: a 300 x 400 page, a page whose
 // object is unreadable bytes, a US Letter page, and a reference to an
 // object the file lacks. No node gives a box to inherit.

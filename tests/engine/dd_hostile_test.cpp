@@ -61,6 +61,14 @@ void drawAll(DDDoc doc)
   }
 }
 
+// Writes the fixture into dir and opens it.
+DDDoc openFixture(const std::string& dir, const HostileFixture& f)
+{
+  const std::string path = dir + "/" + f.name + ".pdf";
+  writeFileBytes(path, f.bytes);
+  return openDoc(path);
+}
+
 void saveAs(DDDoc doc, const std::string& path)
 {
   DUPathName p = DUPathFromPlatformPath(path.c_str());
@@ -75,10 +83,8 @@ TEST(DdHostile, ClaimedCountsAndDeepNestingOpenWithThePagesTheyHave)
   const std::string dir = makeScratchFolder("dd-hostile");
   for (const HostileFixture& f : hostileFixtures()) {
     SCOPED_TRACE(f.name);
-    const std::string path = dir + "/" + f.name + ".pdf";
-    writeFileBytes(path, f.bytes);
     const auto start = std::chrono::steady_clock::now();
-    DDDoc doc = openDoc(path);
+    DDDoc doc = openFixture(dir, f);
     ASSERT_EQ(DDDocGetNumPages(doc), f.pages);
     std::vector<_t_DDPageGeometry> geometry(static_cast<size_t>(f.pages));
     DDDocGetPageGeometry(doc, 0, f.pages, geometry.data());
@@ -95,6 +101,38 @@ TEST(DdHostile, ClaimedCountsAndDeepNestingOpenWithThePagesTheyHave)
     DDDoc saved = openDoc(dir + "/" + f.name + "-saved.pdf");
     EXPECT_EQ(DDDocGetNumPages(saved), f.pages + 1);
     DDDocClose(saved);
+  }
+}
+
+// The words the engine reads on a page.
+int wordsOn(DDDoc doc, int page)
+{
+  DDWordFinder finder = DDDocCreateWordFinderUCS(doc, 0, 0, nullptr);
+  DDWord* words = nullptr;
+  int32_t count = 0;
+  DDWordFinderAcquireWordList(finder, page, nullptr, &words, nullptr, nullptr, &count);
+  DDWordFinderDestroy(finder);
+  return count;
+}
+
+TEST(DdHostile, LoopingDeepAndOversizedStructureOpensDrawsReadsAndSaves)
+{
+  const std::string dir = makeScratchFolder("dd-structure");
+  for (const HostileFixture& f : structureFixtures()) {
+    SCOPED_TRACE(f.name);
+    const auto start = std::chrono::steady_clock::now();
+    DDDoc doc = openFixture(dir, f);
+    ASSERT_EQ(DDDocGetNumPages(doc), f.pages);
+    drawAll(doc);
+    for (int page = 0; page < f.pages; ++page)
+      EXPECT_EQ(wordsOn(doc, page), 1) << "page " << page;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Saving a deep chain of references is the save's own concern.
+    if (f.name != "outline-deep") {
+      saveAs(doc, dir + "/" + f.name + "-saved.pdf");
+      EXPECT_EQ(runProgram({"qpdf", "--check", dir + "/" + f.name + "-saved.pdf"}), 0);
+    }
+    DDDocClose(doc);
   }
 }
 

@@ -273,6 +273,46 @@ TEST(DdPages, GeometryPassReadsOddPageDictionariesAsThePageCallsDo)
   DDDocClose(doc);
 }
 
+TEST(DdPages, SizesPastTheLargestPageReadAsLetterAndUnitsAsOne)
+{
+  // Larger than any page, and read alike by MuPDF and the quick scan.
+  const std::string huge = "2000000000";
+  const struct {
+    std::string extra;
+    float unit;
+  } cases[] = {
+      {"/MediaBox [0 0 " + huge + " 500]", 1},
+      {"/MediaBox [-" + huge + " 0 300 " + huge + "]", 1},
+      {"/UserUnit " + huge, 1},
+      {"/UserUnit 75001", 1},
+      {"/UserUnit -2", 1},
+      {"/MediaBox [0 0 200000 200000] /UserUnit 70000", 70000},
+      {"/MediaBox [0 0 0 0]", 1},
+  };
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int root = w.reserve();
+  std::string kids;
+  for (const auto& c : cases)
+    kids += std::to_string(w.add("<< /Type /Page /Parent " + std::to_string(root) + " 0 R " +
+                                 c.extra + " >>")) +
+            " 0 R ";
+  w.set(root,
+        "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(std::size(cases)) + " >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(root) + " 0 R >>");
+  const std::string dir = makeScratchFolder("dd-pages-huge");
+  writeFileBytes(dir + "/huge.pdf", w.finish(catalog));
+  DDDoc doc = openDoc(dir + "/huge.pdf");
+  ASSERT_EQ(DDDocGetNumPages(doc), static_cast<int>(std::size(cases)));
+  const auto all = expectGeometryOfPageCalls(doc, "huge");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(std::pair(all[i].cropBox.right, all[i].cropBox.top), std::pair(fx(612), fx(792)))
+        << cases[i].extra;
+    EXPECT_FLOAT_EQ(all[i].userUnit, cases[i].unit) << cases[i].extra;
+  }
+  DDDocClose(doc);
+}
+
 TEST(DdPages, CreateDocumentAndPages)
 {
   DDDoc doc = DDDocCreate();

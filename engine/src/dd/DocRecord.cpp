@@ -6,6 +6,8 @@
 #include "dab/Handles.h"
 #include "dd/DocModel.h"
 #include "dd/DocTable.h"
+#include "dd/FieldParents.h"
+#include "dd/PageBounds.h"
 #include "dd/PageDictScan.h"
 #include "du/Files.h"
 #include "notify/Registry.h"
@@ -128,8 +130,10 @@ bool emptyRect(const float r[4])
 PageGeometry geometryOf(const Inherited& in, float unit)
 {
   PageGeometry g{};
+  g.userUnit = usableUserUnit(unit);
   std::memcpy(g.media, kLetter, sizeof g.media);
-  if (in.media.kind == ScannedRect::Rect && !emptyRect(in.media.r))
+  if (in.media.kind == ScannedRect::Rect &&
+      usablePageBox(in.media.r[0], in.media.r[1], in.media.r[2], in.media.r[3], g.userUnit))
     std::memcpy(g.media, in.media.r, sizeof g.media);
   std::memcpy(g.crop, g.media, sizeof g.crop);
   if (in.crop.kind == ScannedRect::Rect) {
@@ -137,14 +141,13 @@ PageGeometry geometryOf(const Inherited& in, float unit)
     const float x0 = std::max(r[0], g.media[0]), y0 = std::max(r[1], g.media[1]);
     const float x1 = std::min(r[2], g.media[2]), y1 = std::min(r[3], g.media[3]);
     const float crop[4] = {x0, y0, x1, y1};
-    if (!emptyRect(crop))
+    if (!emptyRect(crop) && usablePageBox(x0, y0, x1, y1, g.userUnit))
       std::memcpy(g.crop, crop, sizeof crop);
   }
   int rotate = in.rotate % 360;
   if (rotate < 0)
     rotate += 360;
   g.rotate = ((rotate + 45) / 90 * 90) % 360;
-  g.userUnit = unit > 0 && std::isfinite(unit) ? unit : 1.0f;
   return g;
 }
 
@@ -587,6 +590,7 @@ pdf_page* loadedPage(_t_DDPageRec& page)
   muTry(
       ctx,
       [&](fz_context* c) {
+        breakFieldParentLoops(c, pdf_lookup_page_obj(c, pdf, number));
         loaded = pdf_load_page(c, pdf, number);
         loadedNum = pdf_to_num(c, loaded->obj);
       },

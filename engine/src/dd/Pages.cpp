@@ -5,6 +5,7 @@
 #include "dab/Handles.h"
 #include "dd/DocModel.h"
 #include "dd/DocTable.h"
+#include "dd/PageBounds.h"
 #include "dd/PageEdits.h"
 #include "du/Atoms.h"
 
@@ -106,7 +107,10 @@ fz_rect readBox(_t_DDPageRec& page, Box box)
       ctx,
       [&](fz_context* c) {
         fz_rect r;
-        if (rectOf(c, inherited(c, obj, PDF_NAME(MediaBox)), &r) && !fz_is_empty_rect(r))
+        pdf_obj* unit = pdf_dict_get(c, obj, PDF_NAME(UserUnit));
+        const float u = usableUserUnit(pdf_is_number(c, unit) ? pdf_to_real(c, unit) : 1.0);
+        if (rectOf(c, inherited(c, obj, PDF_NAME(MediaBox)), &r) &&
+            usablePageBox(r.x0, r.y0, r.x1, r.y1, u))
           media = r;
         if (box == Box::Media) {
           out = media;
@@ -115,12 +119,12 @@ fz_rect readBox(_t_DDPageRec& page, Box box)
         fz_rect crop = media;
         if (rectOf(c, inherited(c, obj, PDF_NAME(CropBox)), &r))
           crop = fz_intersect_rect(r, media);
-        if (fz_is_empty_rect(crop))
+        if (!usablePageBox(crop.x0, crop.y0, crop.x1, crop.y1, u))
           crop = media;
         out = crop;
         if (box != Box::Crop && rectOf(c, pdf_dict_get(c, obj, boxKey(box)), &r)) {
           r = fz_intersect_rect(r, media);
-          if (!fz_is_empty_rect(r))
+          if (usablePageBox(r.x0, r.y0, r.x1, r.y1, u))
             out = r;
         }
       },
@@ -391,7 +395,7 @@ float DDPageGetUserUnitSize(DDPage page)
     if (pdf_is_number(c, v))
       unit = pdf_to_real(c, v);
   });
-  return unit > 0 && std::isfinite(unit) ? unit : 1.0f;
+  return usableUserUnit(unit);
 }
 
 // User space to the default view space (rotated, y down, origin at the top

@@ -9,6 +9,7 @@
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
 #include "Common/YuExternalOpen.h"
+#include "Common/YuTempPath.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/ModalRunner.h"
@@ -21,6 +22,7 @@
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -44,6 +46,17 @@ bool openWithDesktop(const QString& path)
   if (YuIsRunnableFile(path))
     return false;
   return YuOpenExternalURL(QUrl::fromLocalFile(path), nullptr, YuAskBeforeOpen::AskedByCaller);
+}
+
+// The document names the file only, never the folder: that is the
+// document's own, else home.
+QString proposedSavePath(DDDoc doc, const QString& name)
+{
+  const QString file = doc ? NSStringFromPDDoc(doc) : QString();
+  QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    folder = QDir::homePath();
+  return QDir(folder).filePath(YuSanitisedFileName(name));
 }
 
 void openOrReport(const QString& path)
@@ -119,7 +132,7 @@ void OpenAttachFile(DVDoc doc, const YSAttachItem* item)
   openOrReport(path);
 }
 
-void SaveAttachFile(const YSAttachItem* item)
+void SaveAttachFile(DDDoc doc, const YSAttachItem* item)
 {
   if (!item)
     return;
@@ -129,7 +142,7 @@ void SaveAttachFile(const YSAttachItem* item)
     return;
   }
   DUPathName chosen = nullptr;
-  if (!YuSaveFileDialog(QString(), QString(), name, &chosen, 0) || !chosen)
+  if (!YuSaveFileDialog(QString(), QString(), proposedSavePath(doc, name), &chosen, 0) || !chosen)
     return;
   DUOwnedPath owned(chosen);
   if (!ExportAttachToFile(item->fileSpec(), owned.get()))

@@ -14,7 +14,9 @@ class QRadioButton;
 class YSAttachItem;
 
 void OpenAttachFile(DVDoc doc, const YSAttachItem* item);
-void SaveAttachFile(const YSAttachItem* item);
+// The dialog proposes the attachment's name as one plain file name in
+// doc's folder.
+void SaveAttachFile(DDDoc doc, const YSAttachItem* item);
 
 // Stores the policy of the extension, whatever its letter case.
 void SetAttachOpenPolicy(const QString& extension, int32_t policy);

@@ -264,7 +264,7 @@ void YSAttachmentPanel::save()
     return;
   if (rows.size() == 1) {
     const YSAttachItem item = *model_->item(rows.front());
-    SaveAttachFile(&item);
+    SaveAttachFile(pdDoc_, &item);
     return;
   }
   saveMany(rows);

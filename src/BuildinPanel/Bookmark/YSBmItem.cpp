@@ -37,6 +37,22 @@ YSBmItem::YSBmItem(DDBookmark bookmark) : pdBookmark_(bookmark) {}
 
 YSBmItem::YSBmItem() : YSBmItem(NullBookmark()) {}
 
+YSBmItem::~YSBmItem()
+{
+  if (!children_)
+    return;
+  std::vector<std::unique_ptr<YSBmItem>> pending = std::move(*children_);
+  while (!pending.empty()) {
+    std::unique_ptr<YSBmItem> node = std::move(pending.back());
+    pending.pop_back();
+    if (!node || !node->children_)
+      continue;
+    for (std::unique_ptr<YSBmItem>& child : *node->children_)
+      pending.push_back(std::move(child));
+    node->children_.reset();
+  }
+}
+
 void YSBmItem::readAppearance()
 {
   appearanceRead_ = true;
@@ -177,12 +193,16 @@ const QString& YSBmItem::title()
 
 YSBmItem* YSBmItem::find(DDBookmark bookmark)
 {
-  if (DDBookmarkEqual(pdBookmark_, bookmark))
-    return this;
-  if (children_)
-    for (const auto& child : *children_)
-      if (YSBmItem* found = child->find(bookmark))
-        return found;
+  std::vector<YSBmItem*> pending{this};
+  while (!pending.empty()) {
+    YSBmItem* node = pending.back();
+    pending.pop_back();
+    if (DDBookmarkEqual(node->pdBookmark_, bookmark))
+      return node;
+    if (node->children_)
+      for (auto child = node->children_->rbegin(); child != node->children_->rend(); ++child)
+        pending.push_back(child->get());
+  }
   return nullptr;
 }
 

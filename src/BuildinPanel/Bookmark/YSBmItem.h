@@ -23,6 +23,9 @@ public:
   YSBmItem();
   YSBmItem(const YSBmItem&) = delete;
   YSBmItem& operator=(const YSBmItem&) = delete;
+  // Frees the loaded subtree from a list: a file's outline may nest deeper
+  // than the stack reaches.
+  ~YSBmItem();
 
   // Loads the children unless they are loaded already; an engine error
   // keeps what was loaded so far.

@@ -369,6 +369,14 @@ void YSBookmarkPanel::applyExpand(const QModelIndex& index, bool expand)
     tree_->collapse(index);
 }
 
+namespace {
+
+// How many levels open items expand by themselves: the depth to which the
+// engine follows nested document structure.
+constexpr int kMaxOpenDepth = 200;
+
+} // namespace
+
 void YSBookmarkPanel::itemDidExpand(const QModelIndex& index)
 {
   YSBmItem* node = model_->itemOf(index);
@@ -381,13 +389,35 @@ void YSBookmarkPanel::itemDidExpand(const QModelIndex& index)
     node->forgetOpenState();
   }
   // The open part of the subtree shows again, from the children's own
-  // engine states.
-  const int count = node->numberOfChildren();
-  for (int i = 0; i < count; ++i) {
-    const QModelIndex child = model_->index(i, 0, index);
-    if (YSBmItem* childNode = model_->itemOf(child))
-      applyExpand(child, childNode->isOpen());
+  // engine states. Each expansion reports itself here at once: the levels
+  // are worked through from a list, not by recursion, down to the
+  // structure depth limit, and an item that is its own ancestor (a file's
+  // outline may loop back up) is not expanded by itself.
+  pendingExpansions_.append(QPersistentModelIndex(index));
+  if (expandingOpenItems_)
+    return;
+  expandingOpenItems_ = true;
+  while (!pendingExpansions_.isEmpty()) {
+    const QModelIndex parent = pendingExpansions_.takeFirst();
+    YSBmItem* parentNode = parent.isValid() ? model_->itemOf(parent) : nullptr;
+    if (!parentNode)
+      continue;
+    int depth = 0;
+    for (const YSBmItem* up = parentNode; up; up = up->parent())
+      ++depth;
+    const int count = parentNode->numberOfChildren();
+    for (int i = 0; i < count; ++i) {
+      const QModelIndex child = model_->index(i, 0, parent);
+      YSBmItem* childNode = model_->itemOf(child);
+      if (!childNode)
+        continue;
+      bool loops = false;
+      for (const YSBmItem* up = parentNode; up && !loops; up = up->parent())
+        loops = DDBookmarkEqual(up->pdBookmark(), childNode->pdBookmark());
+      applyExpand(child, childNode->isOpen() && !loops && depth < kMaxOpenDepth);
+    }
   }
+  expandingOpenItems_ = false;
 }
 
 void YSBookmarkPanel::itemDidCollapse(const QModelIndex& index)

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QTimer>
 #include <QWidget>
 
@@ -153,6 +154,10 @@ private:
   YSBmTreeModel* model_;
   YSBookmarkTree* tree_;
   QList<YSBmItem*> cutItems_;
+  // Items whose open children are still to be expanded, and whether that
+  // list is being worked through (an expansion reports itself at once).
+  QList<QPersistentModelIndex> pendingExpansions_;
+  bool expandingOpenItems_ = false;
   QTimer timer_;
   bool bNeedUpdate_ = false;
   // The first selected row while a node is being removed, or -1.

@@ -168,7 +168,7 @@ QVariant YSDestListModel::data(const QModelIndex& index, int role) const
     return item->name;
   if (role == Qt::ToolTipRole)
     return {};
-  return item->pageNum < 0 ? QStringLiteral(" ") : QString::number(item->pageNum + 1);
+  return item->pageNum < 0 ? QStringLiteral(" ") : QString::number(int64_t(item->pageNum) + 1);
 }
 
 QVariant YSDestListModel::headerData(int section, Qt::Orientation orientation, int role) const

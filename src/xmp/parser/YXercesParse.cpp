@@ -1,4 +1,5 @@
 // The XML parser library: Xerces-C behind one entry point.
+#include "xmp/YXmlLimits.h"
 #include "xmp/YXmlTree.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -12,6 +13,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include <mutex>
+#include <vector>
 
 using namespace xercesc;
 
@@ -20,6 +22,9 @@ namespace {
 // Packets come from any opened PDF: a handful of internal entities is
 // plenty, anything beyond is an expansion attack.
 constexpr XMLSize_t kEntityExpansionLimit = 100;
+// Deeper elements are left out of the tree, so that what walks it
+// recursively stays within the stack.
+constexpr int kMaxDepth = 200;
 
 QString text(const XMLCh* characters)
 {
@@ -42,7 +47,7 @@ public:
   bool askedForExternal = false;
 };
 
-void copyNode(YXmlTreeNode& node, const DOMNode& dom)
+void copyOne(YXmlTreeNode& node, const DOMNode& dom)
 {
   node.type = dom.getNodeType();
   node.name = dom.getNodeType() == DOMNode::TEXT_NODE ? text(dom.getNodeValue()).trimmed()
@@ -58,19 +63,49 @@ void copyNode(YXmlTreeNode& node, const DOMNode& dom)
         node.attributes.emplace_back(text(name), text(value));
     }
   }
-  const DOMNodeList* list = dom.getChildNodes();
-  if (!list)
-    return;
-  const XMLSize_t count = list->getLength();
-  for (XMLSize_t i = 0; i < count; ++i) {
-    const DOMNode* child = list->item(i);
-    if (!child || child->getNodeType() == DOMNode::COMMENT_NODE)
+}
+
+// The element's tree, without recursion and with children reached by their
+// sibling links (a child list answers item(i) by walking from the first);
+// false when elements deeper than the limit were left out.
+bool copyTree(YXmlTreeNode& root, const DOMNode& element)
+{
+  struct Step {
+    YXmlTreeNode* node;
+    const DOMNode* dom;
+    int depth;
+  };
+  bool whole = true;
+  std::vector<Step> pending{{&root, &element, 0}};
+  while (!pending.empty()) {
+    const Step step = pending.back();
+    pending.pop_back();
+    copyOne(*step.node, *step.dom);
+    size_t count = 0;
+    for (const DOMNode* child = step.dom->getFirstChild(); child && count < 2;
+         child = child->getNextSibling())
+      ++count;
+    std::vector<const DOMNode*> kept;
+    for (const DOMNode* child = step.dom->getFirstChild(); child; child = child->getNextSibling()) {
+      if (child->getNodeType() == DOMNode::COMMENT_NODE)
+        continue;
+      // Text survives only as the single child of an element.
+      if (child->getNodeType() == DOMNode::TEXT_NODE && count >= 2)
+        continue;
+      kept.push_back(child);
+    }
+    if (kept.empty())
       continue;
-    // Text survives only as the single child of an element.
-    if (child->getNodeType() == DOMNode::TEXT_NODE && count >= 2)
+    if (step.depth >= kMaxDepth) {
+      whole = false;
       continue;
-    copyNode(node.children.emplace_back(), *child);
+    }
+    // Sized before any child is taken: the steps point into the vector.
+    step.node->children.resize(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+      pending.push_back({&step.node->children[i], kept[i], step.depth + 1});
   }
+  return whole;
 }
 
 bool parse(const InputSource& source, YXmlTreeNode& root)
@@ -94,7 +129,7 @@ bool parse(const InputSource& source, YXmlTreeNode& root)
     const DOMElement* element = dom ? dom->getDocumentElement() : nullptr;
     if (!element || handler.askedForExternal)
       return false;
-    copyNode(root, *element);
+    root.cut = !copyTree(root, *element);
     return true;
   } catch (const XMLException&) {
   } catch (const SAXParseException&) {
@@ -119,6 +154,8 @@ YXmlParseTree(const char16_t* path, const char* bytes, size_t size, YXmlTreeNode
       // A local file only: a path never turns into a network fetch.
       const LocalFileInputSource source(reinterpret_cast<const XMLCh*>(path));
       parsed = parse(source, *root);
+    } else if (!YXmlWithinLimits(bytes, size)) {
+      root->cut = true;
     } else {
       const MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes),
                                      static_cast<XMLSize_t>(size), "xmp_script", false);
@@ -127,7 +164,10 @@ YXmlParseTree(const char16_t* path, const char* bytes, size_t size, YXmlTreeNode
   } catch (const XMLException&) {
     parsed = false;
   }
-  if (!parsed)
+  if (!parsed) {
+    const bool cut = root->cut;
     *root = YXmlTreeNode();
+    root->cut = cut;
+  }
   return parsed;
 }

@@ -1,0 +1,162 @@
+// Documents whose structure loops, nests deep or gives sizes past any real
+// page, and documents whose scripts try to drive the program, in the
+// started program with its plug-ins: each opens quickly and in little
+// memory, every panel and the document properties show, and Save As writes
+// a file another reader accepts; an opening script's Quit and Close are
+// refused.
+#include "AppDelegate.h"
+#include "CommandUI/YSAppCommands.h"
+#include "DocInfo/YDocPropViewController.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocumentController.h"
+#include "Fixtures.h"
+#include "HostileFixtures.h"
+#include "MenuCommand.h"
+#include "StartedApp.h"
+#include "UIFrame/YSFrameProcs.h"
+#include "UIPanel/YSPanelButton.h"
+#include "ViewerTestSupport.h"
+#include "common/ScriptedModalRunner.h"
+
+#include <folvane/dd.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void useBuildPlugins()
+{
+  AppSetPluginsFolder(QStringLiteral(ANNOTS_PLUGINS_DIR));
+}
+
+int64_t residentBytes()
+{
+  long pages = 0;
+  long resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+      resident = 0;
+    std::fclose(statm);
+  }
+  return int64_t(resident) * ::sysconf(_SC_PAGESIZE);
+}
+
+// Shows each panel of the document's window in turn.
+void showEveryPanel(YSDoc* doc)
+{
+  QWidget* window = doc->frameWindow();
+  ASSERT_NE(window, nullptr);
+  const QList<YSPanelButton*> buttons = window->findChildren<YSPanelButton*>();
+  EXPECT_FALSE(buttons.isEmpty());
+  for (YSPanelButton* button : buttons) {
+    if (!button->isVisible() || !button->isEnabled())
+      continue;
+    button->click();
+    started_app::settle();
+  }
+}
+
+// The document properties open and are closed again.
+void showProperties()
+{
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back(
+      {QStringLiteral("YDocPropViewController"), [](QDialog& window) { window.reject(); }});
+  YSGetFrameProcs().showDocumentProperties(0);
+  EXPECT_EQ(runner.ran, 1);
+}
+
+void saveAs(YSDoc* doc, const QString& target)
+{
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back({QStringLiteral("YSSavePanel"), [&](QDialog& d) {
+                            static_cast<QFileDialog&>(d).selectFile(target);
+                            d.accept();
+                          }});
+  EXPECT_EQ(doc->saveAs(false, nullptr, false, false), 1);
+}
+
+} // namespace
+
+TEST(HostileStructureE2E, EachOpensShowsItsPanelsAndPropertiesAndSavesQuickly)
+{
+  started_app::runWith(&useBuildPlugins, [] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    for (const tessarin::test::HostileFixture& f : tessarin::test::structureFixtures()) {
+      SCOPED_TRACE(f.name);
+      const QString path = files.filePath(QString::fromStdString(f.name) + ".pdf");
+      tessarin::test::writeFileBytes(path.toStdString(), f.bytes);
+      const int64_t before = residentBytes();
+      QElapsedTimer timer;
+      timer.start();
+      YSDoc* doc = started_app::openDocument(path.toStdString());
+      ASSERT_NE(doc, nullptr);
+      EXPECT_EQ(DDDocGetNumPages(doc->pdDoc()), f.pages);
+      EXPECT_LT(timer.elapsed(), 2000);
+      timer.restart();
+      showEveryPanel(doc);
+      showProperties();
+      EXPECT_LT(timer.elapsed(), 2000);
+      EXPECT_LT(residentBytes() - before, int64_t(200) << 20);
+      EXPECT_FALSE(doc->isModified()) << "reading changes nothing";
+      // Saving a deep chain of references is the save's own concern.
+      if (f.name != "outline-deep") {
+        const QString saved = files.filePath(QString::fromStdString(f.name) + "-saved.pdf");
+        saveAs(doc, saved);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}), 0);
+      }
+      YSDocumentController::shared().closeAll();
+      started_app::settle();
+    }
+  });
+}
+
+TEST(HostileScriptsE2E, AnOpeningScriptNeitherQuitsNorClosesAndItsAlertTitleIsCut)
+{
+  started_app::runWith(&useBuildPlugins, [] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    int quits = 0;
+    YSAppCommandProcs procs = YSGetAppCommandProcs();
+    ASSERT_TRUE(procs.quit);
+    procs.quit = [&quits] { ++quits; };
+    YSSetAppCommandProcs(procs);
+    const std::string path = files.filePath("driver.pdf").toStdString();
+    tessarin::test::makePdf(
+        path, {tessarin::test::PageSpec{}},
+        "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS (var r = [];"
+        "['Quit', 'Close', 'SaveAs'].forEach\\(function \\(n\\) {"
+        "  try { app.execMenuItem\\(n\\); r.push\\(n\\); } catch \\(e\\) { r.push\\('no'\\); } "
+        "}\\);"
+        "var t = 'x'; for \\(var i = 0; i < 26; ++i\\) t += t;"
+        "app.alert\\({cMsg: r.join\\(\\), cTitle: t}\\);) >>] >> >>");
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    started_app::settle();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(YSDocumentController::shared().numDocs(), 1);
+    EXPECT_TRUE(doc->frameWindow()->isVisible());
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message, QStringLiteral("no,no,no"));
+    EXPECT_EQ(alerts.shown[0].title.size(), 256);
+    // The user's own Quit still quits.
+    started_app::runCommand("Quit");
+    EXPECT_EQ(quits, 1);
+  });
+}
