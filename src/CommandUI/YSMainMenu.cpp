@@ -101,6 +101,17 @@ Rule plain(bool (*enabled)(), void (*execute)())
           [enabled](const Target&, QAction*) { return enabled ? enabled() : true; }};
 }
 
+// A rule whose item is shown only while it can be used.
+Rule shownWhen(bool (*can)(), void (*execute)())
+{
+  return {[execute](const Target&, QAction*) { execute(); },
+          [can](const Target&, QAction* item) {
+            const bool allowed = can();
+            item->setVisible(allowed);
+            return allowed;
+          }};
+}
+
 Rule viewerProc(DUBool (*enabled)(void*), void (*execute)(void*))
 {
   return {[execute](const Target&, QAction*) { execute(nullptr); },
@@ -552,10 +563,11 @@ const std::map<QString, Rule>& rules()
       {"cascadeAll:", {[](const Target&, QAction*) { cascadeAll(); }, nullptr}},
       {"appShowHelp:", plain(&CanShowHelp, &ShowHelpURL)},
       {"showOnlineDocumentation:", plain(&CanShowHelp, &ShowOnlineDocumentation)},
-      {"showProductInformation:", plain(&HasProductAddresses, &ShowProductInformation)},
-      {"showProductSupport:", plain(&HasProductAddresses, &ShowProductSupport)},
-      {"showOnlineShop:", plain(&HasProductAddresses, &ShowOnlineShop)},
-      {"showPrivacy:", plain(&HasProductAddresses, &ShowPrivacy)},
+      {"showProductInformation:",
+       shownWhen(&HasProductInformationAddress, &ShowProductInformation)},
+      {"showProductSupport:", shownWhen(&HasProductSupportAddress, &ShowProductSupport)},
+      {"showOnlineShop:", shownWhen(&HasOnlineShopAddress, &ShowOnlineShop)},
+      {"showPrivacy:", shownWhen(&HasPrivacyAddress, &ShowPrivacy)},
   };
   return table;
 }
