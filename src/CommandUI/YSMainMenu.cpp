@@ -313,7 +313,10 @@ Rule exportRule(void (YSDoc::*command)(), bool (YSDoc::*allowed)() const, const 
             const char* why = nullptr;
             if (t.tabDoc && !(t.tabDoc->*allowed)())
               why = "tooltip_export_portfolio";
-            else if (!DVConversionFromPDFHandlerWithID(uniqueID))
+            // A format no converter serves is not offered at all.
+            const bool served = DVConversionFromPDFHandlerWithID(uniqueID) != nullptr;
+            item->setVisible(served);
+            if (!served)
               why = "tooltip_export_no_converter";
             item->setToolTip(why ? YSLocalized(why) : QString());
             return t.tabDoc && !why;

@@ -6,8 +6,8 @@
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVPageViewFocus.h"
 #include "Fixtures.h"
-#include "MenuCommand.h"
 #include "MemoryPrinters.h"
+#include "MenuCommand.h"
 #include "common/ChoosingSavePanel.h"
 #include "common/ScriptedModalRunner.h"
 
@@ -59,8 +59,8 @@ void printTo(const QString& path)
 QByteArray drawn(const QString& pdf)
 {
   QProcess tool;
-  tool.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
-                                          QStringLiteral("-singlefile"), pdf});
+  tool.start(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"), pdf});
   if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
     return {};
   return tool.readAllStandardOutput();
