@@ -102,9 +102,9 @@ TEST_F(ConvertExportEndToEnd, ExportToListsServedFormatsAndPngWritesEachPage)
     EXPECT_EQ(test_panels::gShownFilter, viaMenu) << "the same type is chosen";
     EXPECT_FALSE(QImage(files.filePath(QStringLiteral("saved_3.png"))).isNull());
     EXPECT_FALSE(s.doc->isModified());
-    // Each export asks whether to show what it wrote, and shows it.
-    EXPECT_EQ(notes.messages.size(), 2) << notes.messages.join(u'|').toStdString();
-    EXPECT_EQ(desktop.opened.size(), 2);
+    // The menu's export asks whether to show what it wrote, and shows it.
+    EXPECT_EQ(notes.messages.size(), 1) << notes.messages.join(u'|').toStdString();
+    EXPECT_EQ(desktop.opened.size(), 1);
     DVSetFilePanelFactories(nullptr, nullptr);
     YSDocumentController::shared().closeAll();
   });
