@@ -21,6 +21,10 @@
 #include "DVAPI/DVSysInput.h"
 #include "DVAPI/DVTool.h"
 #include "History/DVUndo.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
+#include "ToolBar/DVToolBar.h"
+#include "ToolBar/DVToolButton.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -108,6 +112,17 @@
   X(zodediva, DVAppUnregisterForPageViewKeyDown)                                                   \
   X(zodediva, DVAppGetActiveTool)                                                                  \
   X(zodediva, DVAppGetActionHandlerByType)                                                         \
+  X(zodediva, DVAppRegisterActionHandler)                                                          \
+  X(zodediva, DVAppGetMenubar)                                                                     \
+  X(zodediva, DVMenubarAcquireMenuItemByName)                                                      \
+  X(zodediva, DVMenuItemIsEnabled)                                                                 \
+  X(zodediva, DVMenuItemExecute)                                                                   \
+  X(zodediva, DVMenuItemRelease)                                                                   \
+  X(zodediva, DVAppGetToolBar)                                                                     \
+  X(zodediva, DVToolBarGetButtonByName)                                                            \
+  X(zodediva, DVToolButtonIsEnabled)                                                               \
+  X(zodediva, DVToolButtonExecute)                                                                 \
+  X(zodediva, DVPageViewGoTo)                                                                      \
   X(zodediva, DVToolGetType)                                                                       \
   X(zodediva, DVDocGetDDDoc)                                                                       \
   X(zodediva, DVDocFromDDDoc)                                                                      \

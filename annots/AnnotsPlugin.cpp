@@ -1,10 +1,12 @@
-// The annotation services plug-in: registers the "Link" annotation handler
-// and the markup handlers and serves "RARA:Annot" version 1. It reaches the
-// engine and the viewer only through the host's tables.
+// The annotation services plug-in: registers the "Link" annotation handler,
+// the markup handlers and the "Named" action handler, and serves
+// "RARA:Annot" version 1. It reaches the engine and the viewer only through
+// the host's tables.
 #include "AnnotTable.h"
 #include "AnnotsImports.h"
 #include "LinkHandler.h"
 #include "MarkupHandler.h"
+#include "NamedAction.h"
 #include "Plugin/PIRecords.h"
 
 #include <cstring>
@@ -51,6 +53,7 @@ DUBool importReplaceAndRegister()
 {
   RegisterLinkHandler();
   RegisterMarkupHandlers();
+  RegisterNamedActionHandler();
   return 1;
 }
 

@@ -35,6 +35,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth qpdf openssl locales
+  # exported text and images checked against a reader other than the engine
+  poppler-utils
   # small tools in scripts/ (the portfolio cover)
   python3
   # cloud credentials in the desktop secret service

@@ -92,11 +92,22 @@ void appendEditMenuItemsProc(DVPageView view, DDAnnot annot, int32_t x, int32_t 
   controller->appendEditMenuItems(menu, screen);
 }
 
+void displayProc(void* found)
+{
+  auto* controller = static_cast<YPopupAnnotBaseViewController*>(found);
+  QWidget* view = controller->view();
+  if (!view || view->isHidden())
+    return;
+  // Read back what the annotation holds now (an edit in progress stays).
+  controller->onAnnotDidChange(DUAtomFromString("Contents"));
+  view->update();
+}
+
 const DVPopupProcs gProcs = {
     &findProc,        &isOpenProc,         &pageViewUpdatePosProc, &PopupUpdatePos,
     &PopupClose,      &closeAllProc,       &setEditFocusProc,      &activeEditorProc,
     &endEditProc,     &PopupOpenForPlugin, &PopupAnnotHasWindow,   &appendEditMenuItemsProc,
-    &PopupDrawHidden,
+    &PopupDrawHidden, &displayProc,
 };
 
 // Every note window of the document closes, its text saved, before the

@@ -5,6 +5,7 @@
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "Common/YSInfoFile.h"
 #include "Common/YSLocalizedFormat.h"
 #include "Common/YuExternalOpen.h"
 #include "DVAPI/DVApp.h"
@@ -27,8 +28,10 @@
 #include <folvane/du.h>
 #include <folvane/hft.h>
 
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QString>
+#include <QUrl>
 
 namespace {
 
@@ -345,19 +348,65 @@ QString HelpPagePath()
   return LocalizedString::ResourceFolder() + QStringLiteral("/help/index.html");
 }
 
+namespace {
+
+constexpr const char* kHelpKey = "HelpURL";
+constexpr const char* kPrivacyKey = "PrivacyURL";
+constexpr const char* kProductInformationKey = "ProductInformationURL";
+constexpr const char* kOnlineShopKey = "OnlineShopURL";
+constexpr const char* kProductSupportKey = "ProductSupportURL";
+
+QString productAddress(const char* key)
+{
+  return YSInfoString(YSReadInfoFile(), key);
+}
+
+void openProductAddress(const char* key)
+{
+  const QString address = productAddress(key);
+  if (!address.isEmpty())
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+} // namespace
+
 bool CanShowHelp()
 {
-  return QFileInfo(HelpPagePath()).isFile();
+  return !productAddress(kHelpKey).isEmpty() || QFileInfo(HelpPagePath()).isFile();
 }
 
 bool HasProductAddresses()
 {
-  return false;
+  return HasPrivacyAddress() || HasProductInformationAddress() || HasOnlineShopAddress() ||
+         HasProductSupportAddress();
+}
+
+bool HasPrivacyAddress()
+{
+  return !productAddress(kPrivacyKey).isEmpty();
+}
+
+bool HasProductInformationAddress()
+{
+  return !productAddress(kProductInformationKey).isEmpty();
+}
+
+bool HasOnlineShopAddress()
+{
+  return !productAddress(kOnlineShopKey).isEmpty();
+}
+
+bool HasProductSupportAddress()
+{
+  return !productAddress(kProductSupportKey).isEmpty();
 }
 
 void ShowHelpURL()
 {
-  YuOpenShippedFile(HelpPagePath());
+  if (!productAddress(kHelpKey).isEmpty())
+    openProductAddress(kHelpKey);
+  else
+    YuOpenShippedFile(HelpPagePath());
 }
 
 void ShowOnlineDocumentation()
@@ -365,10 +414,25 @@ void ShowOnlineDocumentation()
   YuOpenShippedFile(HelpPagePath());
 }
 
-void ShowPrivacy() {}
-void ShowProductInformation() {}
-void ShowOnlineShop() {}
-void ShowProductSupport() {}
+void ShowPrivacy()
+{
+  openProductAddress(kPrivacyKey);
+}
+
+void ShowProductInformation()
+{
+  openProductAddress(kProductInformationKey);
+}
+
+void ShowOnlineShop()
+{
+  openProductAddress(kOnlineShopKey);
+}
+
+void ShowProductSupport()
+{
+  openProductAddress(kProductSupportKey);
+}
 
 void ForgetMenuOutsideTables()
 {

@@ -49,12 +49,19 @@ bool organizerPanelEnabled();
 bool organizerPanelMarked(const QString& name);
 void organizerPanelExecute(const QString& name);
 
-// Help and the online documentation open the help page shipped with the
-// program (<resources>/help/index.html). The product's web pages have no
-// address of ours: their items are disabled and opening them does nothing.
+// Help opens the help address the build names, else the help page shipped
+// with the program (<resources>/help/index.html), as the online
+// documentation does. The product's web pages open the addresses the build
+// names (Info.json: HelpURL, PrivacyURL, ProductInformationURL,
+// OnlineShopURL, ProductSupportURL); an item without one is not shown and
+// opening it does nothing.
 QString HelpPagePath();
 bool CanShowHelp();
 bool HasProductAddresses();
+bool HasPrivacyAddress();
+bool HasProductInformationAddress();
+bool HasOnlineShopAddress();
+bool HasProductSupportAddress();
 void ShowHelpURL();
 void ShowPrivacy();
 void ShowProductInformation();

@@ -182,9 +182,19 @@ DUBool HelpEnabled(void*)
   return CanShowHelp() ? 1 : 0;
 }
 
-DUBool ProductAddressEnabled(void*)
+DUBool ProductInfoEnabled(void*)
 {
-  return HasProductAddresses() ? 1 : 0;
+  return HasProductInformationAddress() ? 1 : 0;
+}
+
+DUBool OnlineStoreEnabled(void*)
+{
+  return HasOnlineShopAddress() ? 1 : 0;
+}
+
+DUBool ProductSupportEnabled(void*)
+{
+  return HasProductSupportAddress() ? 1 : 0;
 }
 
 void HelpExecute(void*)
@@ -284,9 +294,9 @@ const HiddenCommand kHiddenBeforeCombine[] = {
 };
 const HiddenCommand kHiddenBeforeReadAloud[] = {
     {"Help", &HelpEnabled, &HelpExecute},
-    {"ProductInfo", &ProductAddressEnabled, &ProductInfoExecute},
-    {"OnlineStore", &ProductAddressEnabled, &OnlineStoreExecute},
-    {"ProductSupport", &ProductAddressEnabled, &ProductSupportExecute},
+    {"ProductInfo", &ProductInfoEnabled, &ProductInfoExecute},
+    {"OnlineStore", &OnlineStoreEnabled, &OnlineStoreExecute},
+    {"ProductSupport", &ProductSupportEnabled, &ProductSupportExecute},
 };
 const HiddenCommand kHiddenLast[] = {
     {"MakeSearchableSettings", &MakeSearchableEnabled, &MakeSearchableExecute},

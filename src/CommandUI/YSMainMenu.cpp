@@ -102,6 +102,17 @@ Rule plain(bool (*enabled)(), void (*execute)())
           [enabled](const Target&, QAction*) { return enabled ? enabled() : true; }};
 }
 
+// A rule whose item is shown only while it can be used.
+Rule shownWhen(bool (*can)(), void (*execute)())
+{
+  return {[execute](const Target&, QAction*) { execute(); },
+          [can](const Target&, QAction* item) {
+            const bool allowed = can();
+            item->setVisible(allowed);
+            return allowed;
+          }};
+}
+
 Rule viewerProc(DUBool (*enabled)(void*), void (*execute)(void*))
 {
   return {[execute](const Target&, QAction*) { execute(nullptr); },
@@ -303,7 +314,10 @@ Rule exportRule(void (YSDoc::*command)(), bool (YSDoc::*allowed)() const, const 
             const char* why = nullptr;
             if (t.tabDoc && !(t.tabDoc->*allowed)())
               why = "tooltip_export_portfolio";
-            else if (!DVConversionFromPDFHandlerWithID(uniqueID))
+            // A format no converter serves is not offered at all.
+            const bool served = DVConversionFromPDFHandlerWithID(uniqueID) != nullptr;
+            item->setVisible(served);
+            if (!served)
               why = "tooltip_export_no_converter";
             item->setToolTip(why ? YSLocalized(why) : QString());
             return t.tabDoc && !why;
@@ -553,10 +567,11 @@ const std::map<QString, Rule>& rules()
       {"cascadeAll:", {[](const Target&, QAction*) { cascadeAll(); }, nullptr}},
       {"appShowHelp:", plain(&CanShowHelp, &ShowHelpURL)},
       {"showOnlineDocumentation:", plain(&CanShowHelp, &ShowOnlineDocumentation)},
-      {"showProductInformation:", plain(&HasProductAddresses, &ShowProductInformation)},
-      {"showProductSupport:", plain(&HasProductAddresses, &ShowProductSupport)},
-      {"showOnlineShop:", plain(&HasProductAddresses, &ShowOnlineShop)},
-      {"showPrivacy:", plain(&HasProductAddresses, &ShowPrivacy)},
+      {"showProductInformation:",
+       shownWhen(&HasProductInformationAddress, &ShowProductInformation)},
+      {"showProductSupport:", shownWhen(&HasProductSupportAddress, &ShowProductSupport)},
+      {"showOnlineShop:", shownWhen(&HasOnlineShopAddress, &ShowOnlineShop)},
+      {"showPrivacy:", shownWhen(&HasPrivacyAddress, &ShowPrivacy)},
       {"showAbout:",
        {[](const Target& target, QAction*) {
           ShowAboutBox(target.frame ? target.frame->window() : nullptr);

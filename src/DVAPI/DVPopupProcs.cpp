@@ -21,6 +21,12 @@ void* YuFindPopupController(DVPageView view, DDAnnot popup, int16_t root)
   return gProcs ? gProcs->find(view, popup, root) : nullptr;
 }
 
+void YuDisplayPopupController(void* controller)
+{
+  if (gProcs && gProcs->display && controller)
+    gProcs->display(controller);
+}
+
 DUBool YuIsPopupAnnotOpen(DDAnnot popup, DVPageView view)
 {
   if (gProcs)

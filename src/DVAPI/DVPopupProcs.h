@@ -33,12 +33,18 @@ struct DVPopupProcs {
   // Paints the kept pictures of the page's hidden note windows over the
   // device area, on the current painter in view coordinates.
   void (*drawHidden)(DVPageView view, int32_t page, const DVRect* area);
+  // Shows the note again from its annotation when the view of the
+  // controller (an answer of find) is not hidden.
+  void (*display)(void* controller);
 };
 
 // Kept by pointer; null uninstalls. Answers the previous table.
 const DVPopupProcs* DVSetPopupProcs(const DVPopupProcs* procs);
 
 void* YuFindPopupController(DVPageView view, DDAnnot popup, int16_t root);
+// Marks the view of a controller that YuFindPopupController answered for
+// display; nothing for null or while no table is installed.
+void YuDisplayPopupController(void* controller);
 // view may be null: open in any page view of the document.
 DUBool YuIsPopupAnnotOpen(DDAnnot popup, DVPageView view);
 void YuPageViewUpdatePopupPos(DVPageView view);

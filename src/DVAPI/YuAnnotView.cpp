@@ -9,6 +9,7 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "PDF/NoThrow.h"
 
@@ -38,6 +39,8 @@ DVDoc viewerDocOf(DDAnnot annot)
 
 void invalidateIn(DVDoc doc, DDAnnot annot)
 {
+  bool isPopup = false;
+  CallInEngineFrame([&] { isPopup = DDAnnotGetSubtype(annot) == DUAtomFromString("Popup"); });
   for (int64_t i = 0; i < DVDocGetNumPageViews(doc); ++i) {
     DVPageView view = DVDocGetNthPageView(doc, i);
     if (!view)
@@ -54,6 +57,9 @@ void invalidateIn(DVDoc doc, DDAnnot annot)
     const DVRect wide{r.left - 16, r.top - 16, r.right + 16, r.bottom + 16};
     DVPageViewInvalidateRect(view, &wide);
     DVPageViewSetPageNum(view, previous);
+    // An open note window draws the annotation's text itself.
+    if (isPopup)
+      CallInEngineFrame([&] { YuDisplayPopupController(YuFindPopupController(view, annot, 0)); });
   }
 }
 

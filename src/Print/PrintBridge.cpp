@@ -8,6 +8,8 @@
 #include "DVAPI/DVDocParams.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocPrint.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewFocus.h"
 #include "DVAPI/YSAppNotificationEx.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/CupsPrinterSource.h"
@@ -235,6 +237,9 @@ void Print(DDDoc doc, const PrintInfo* settings)
     s_bPrintLock = false;
     return;
   }
+  // A focused annotation's ring is the screen's, not the page's.
+  if (DVPageView view = DVDocGetPageView(viewerDoc))
+    DVPageViewClearFocusAnnot(view);
   if (!PrintBridgeNotifyWillPrint(doc, viewerDoc))
     return;
   PrintInfo seeded;

@@ -1,6 +1,7 @@
 // The started program with the annotation services bundle in its plug-ins
 // folder: a document shown at 100 % in a frame of its own, points of its
-// pages in the page view's viewport, and a sink that counts alerts.
+// pages in the page view's viewport, clicks on them, and a sink that
+// counts alerts.
 #pragma once
 
 #include "StartedApp.h"
@@ -21,6 +22,8 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,29 @@ inline QPoint onViewport(const Shown& s, int32_t page, double x, double y)
   DVPageViewSetPageNum(s.view, previous);
   const QPointF screen = DVPageViewToImpl(s.view)->viewPointToScreen(QPointF(vx, vy));
   return s.area->viewport()->mapFromGlobal(screen.toPoint());
+}
+
+inline void goTo(Shown& s, int32_t page)
+{
+  DVPageViewGoTo(s.view, page);
+  settle();
+}
+
+// A press and a release at one point; the release comes from a timer, as
+// the press may track the mouse until then.
+inline void click(Shown& s, QPoint at)
+{
+  QWidget* viewport = s.area->viewport();
+  QTimer::singleShot(0, viewport, [viewport, at] {
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  });
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  settle();
+}
+
+inline void clickOnPage(Shown& s, int32_t page, double x, double y)
+{
+  click(s, onViewport(s, page, x, y));
 }
 
 } // namespace annots_test

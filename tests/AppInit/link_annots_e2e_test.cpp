@@ -123,29 +123,6 @@ int32_t currentPage(const Shown& s)
   return DVPageViewGetCurPageNo(s.view);
 }
 
-void goTo(Shown& s, int32_t page)
-{
-  DVPageViewGoTo(s.view, page);
-  settle();
-}
-
-// A press and a release at one point; the release comes from a timer, as
-// the press may track the mouse until then.
-void click(Shown& s, QPoint at)
-{
-  QWidget* viewport = s.area->viewport();
-  QTimer::singleShot(0, viewport, [viewport, at] {
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
-  });
-  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
-  settle();
-}
-
-void clickOnPage(Shown& s, int32_t page, double x, double y)
-{
-  click(s, onViewport(s, page, x, y));
-}
-
 QString tooltipAt(Shown& s, QPoint at)
 {
   QTest::mouseMove(s.area->viewport(), at);

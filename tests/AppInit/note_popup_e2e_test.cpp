@@ -1,7 +1,8 @@
 // A note in the started program with the annotation services bundle: the
 // mouse over a note shows its text in the comment tooltip; an open note's
 // window takes typing from the keyboard, leaving the text stores it, and
-// the saved file reopened through the engine holds the new text.
+// the saved file reopened through the engine holds the new text; an undo
+// of that change shows in the window still open.
 #include "AnnotsBundle.h"
 
 #include "BuildinAnnot/YPopupAnnotViewController.h"
@@ -14,6 +15,7 @@
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
+#include "MenuCommand.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -60,6 +62,43 @@ std::string writeNote(const QString& path, bool open = true)
   return path.toStdString();
 }
 
+// The open pop-up's window comes with the page view's drawing, idle as a
+// picture until the mouse comes over it; null when it does not show.
+YPopupAnnotViewController* openWindow(Shown& s, DDAnnot popup)
+{
+  YPopupAnnotViewController* window = nullptr;
+  const bool came = started_app::waitFor([&] {
+    s.area->viewport()->update();
+    YPageViewPopup* map = YPopupMgr::sharedInstance().mapWithPageView(s.view);
+    YPageViewPopup::Entry* entry = map ? map->find(popup) : nullptr;
+    window = entry ? entry->second.data() : nullptr;
+    return window && window->view();
+  });
+  if (!came)
+    return nullptr;
+  QTest::mouseMove(s.area->viewport(), window->view()->geometry().center());
+  if (!started_app::waitFor([&] { return window && window->view()->isVisible(); }))
+    return nullptr;
+  return window;
+}
+
+// Typed at the focused widget, as the keyboard does; whileEditing runs
+// before the focus leaves the note, which stores the text.
+template <class WhileEditing>
+void typeAtEnd(Shown& s, YPopupAnnotViewController* window, const QString& text,
+               WhileEditing whileEditing)
+{
+  QTest::mouseClick(window->contentEdit()->viewport(), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), window->contentEdit());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), text);
+  settle();
+  whileEditing();
+  s.area->setFocus(Qt::MouseFocusReason);
+  settle();
+}
+
 class NotePopupEndToEnd : public BundleTest {};
 
 TEST_F(NotePopupEndToEnd, HoverShowsTheTextAndTypedTextSurvivesSavingAndReopening)
@@ -83,32 +122,14 @@ TEST_F(NotePopupEndToEnd, HoverShowsTheTextAndTypedTextSurvivesSavingAndReopenin
         << tooltip->strTitle().toStdString();
     EXPECT_FALSE(s.doc->isModified());
 
-    // The open pop-up's window comes with the page view's drawing, idle
-    // as a picture until the mouse comes over it.
-    YPopupAnnotViewController* window = nullptr;
-    ASSERT_TRUE(started_app::waitFor([&] {
-      s.area->viewport()->update();
-      YPageViewPopup* map = YPopupMgr::sharedInstance().mapWithPageView(s.view);
-      YPageViewPopup::Entry* entry = map ? map->find(popup) : nullptr;
-      window = entry ? entry->second.data() : nullptr;
-      return window && window->view();
-    }));
-    QTest::mouseMove(s.area->viewport(), window->view()->geometry().center());
-    ASSERT_TRUE(started_app::waitFor([&] { return window && window->view()->isVisible(); }));
+    YPopupAnnotViewController* window = openWindow(s, popup);
+    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(YuIsPopupAnnotOpen(popup, s.view));
     EXPECT_FALSE(s.doc->isModified());
 
-    // Typed at the focused widget, as the keyboard does.
-    QTest::mouseClick(window->contentEdit()->viewport(), Qt::LeftButton);
-    settle();
-    ASSERT_EQ(QApplication::focusWidget(), window->contentEdit());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" and new"));
-    settle();
-    EXPECT_EQ(contentsText(note), QStringLiteral("old")) << "stored when the edit ends";
-
-    s.area->setFocus(Qt::MouseFocusReason);
-    settle();
+    typeAtEnd(s, window, QStringLiteral(" and new"), [&] {
+      EXPECT_EQ(contentsText(note), QStringLiteral("old")) << "stored when the edit ends";
+    });
     EXPECT_EQ(contentsText(note), QStringLiteral("old and new"));
     EXPECT_TRUE(s.doc->isModified());
     ASSERT_TRUE(s.doc->save());
@@ -180,6 +201,27 @@ TEST_F(NotePopupEndToEnd, OpeningAndClosingANotesWindowAndScrollingAreNoEdit)
     YSDocumentController::shared().closeAll();
     settle();
     EXPECT_TRUE(notes.messages.isEmpty()) << notes.messages.join(QLatin1Char('|')).toStdString();
+  });
+}
+
+TEST_F(NotePopupEndToEnd, AnOpenNoteWindowShowsTheTextAnUndoBringsBack)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    Shown s;
+    show(s, writeNote(files.filePath("note.pdf")));
+    ASSERT_FALSE(HasFailure());
+    const DDAnnot note = annotAt(s.doc->getPDDoc(), 0, 0);
+    YPopupAnnotViewController* window = openWindow(s, annotAt(s.doc->getPDDoc(), 0, 1));
+    ASSERT_NE(window, nullptr);
+    typeAtEnd(s, window, QStringLiteral(" and new"), [] {});
+    ASSERT_EQ(contentsText(note), QStringLiteral("old and new"));
+
+    started_app::runCommand("Undo");
+    EXPECT_EQ(contentsText(note), QStringLiteral("old"));
+    EXPECT_EQ(window->contentEdit()->toPlainText(), QStringLiteral("old"))
+        << "the open window shows the text the undo brought back";
+    YSDocumentController::shared().closeAll();
   });
 }
 

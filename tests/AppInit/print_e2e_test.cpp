@@ -10,6 +10,7 @@
 #include "DVAPI/DVSelectionDoc.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
+#include "MemoryPrinters.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "PageView/YSPageView.h"
@@ -42,6 +43,7 @@
 namespace {
 
 using started_app::settle;
+using started_app::useMemoryPrinters;
 using tessarin::test::ScriptedModalRunner;
 
 // The page count qpdf reads from a file; -1 when it cannot.
@@ -54,23 +56,6 @@ int pagesOf(const QString& path)
   bool ok = false;
   const int pages = QString::fromLatin1(qpdf.readAllStandardOutput()).trimmed().toInt(&ok);
   return ok ? pages : -1;
-}
-
-// Printers in memory: the test machine has no print server.
-void useMemoryPrinters()
-{
-  PrintBridgeProcs procs = SetPrintBridgeProcs({});
-  procs.printerSource = [] {
-    auto source = std::make_unique<MemoryPrinterSource>();
-    PrinterRecord office;
-    office.id = office.name = QStringLiteral("Office");
-    office.isDefault = true;
-    office.resolutions = {300};
-    office.outputResolution = 300;
-    source->printers.push_back(office);
-    return source;
-  };
-  SetPrintBridgeProcs(procs);
 }
 
 struct Seen {
