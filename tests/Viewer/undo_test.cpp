@@ -329,7 +329,8 @@ TEST_F(UndoTest, ARecordNoLongerNamesItsDocumentOnceTheListIsGone)
 TEST_F(UndoTest, TenThousandRecordsAllUndo)
 {
   Change change;
-  _t_DVUndoHandler quiet{};
+  // The records keep the handler until the fixture's list goes.
+  static _t_DVUndoHandler quiet{};
   quiet.size = sizeof(quiet);
   for (int i = 0; i < 10000; ++i)
     DVUndoNew(handle(), &quiet, &change);
