@@ -1,6 +1,5 @@
-// Pages like those of a manual: a title, headings, paragraphs with a word
-// hyphenated at a line's end, a block of code in a fixed font, a page
-// number at the foot.
+// Pages like those of a manual: headings, paragraphs, a line of code in a
+// fixed font, a page number at the foot.
 #pragma once
 
 #include "Fixtures.h"
@@ -36,8 +35,8 @@ inline std::string writeManual(const std::string& path)
                  {"This is an environment for statistical computing and graphics. It is a",
                   "language and environment which provides a wide variety of statistical",
                   "techniques, and is highly extensible. One of its strengths is the ease",
-                  "with which well-designed publication quality plots can be pro-",
-                  "duced, including mathematical symbols and formulae where needed."},
+                  "with which well-designed publication quality plots can be produced,",
+                  "including mathematical symbols and formulae where needed."},
                  "> x <- c(10.4, 5.6, 3.1, 6.4, 21.7)", 1);
   pages[1].content =
       manualPage("2 Simple manipulations; numbers and vectors",

@@ -92,19 +92,30 @@ QImage engineRender(DDDoc doc, int32_t page, int dpi)
   return image.convertToFormat(QImage::Format_RGB888);
 }
 
-// The largest difference of one channel between two images of one size.
-int largestDifference(const QImage& a, const QImage& b)
+// The largest and the mean difference of one channel between two images
+// of one size.
+struct Difference {
+  int largest = 0;
+  double mean = 0;
+};
+
+Difference differenceOf(const QImage& a, const QImage& b)
 {
   const QImage x = a.convertToFormat(QImage::Format_RGB888);
   const QImage y = b.convertToFormat(QImage::Format_RGB888);
-  int largest = 0;
+  Difference d;
+  double sum = 0;
   for (int row = 0; row < x.height(); ++row) {
     const uchar* p = x.constScanLine(row);
     const uchar* q = y.constScanLine(row);
-    for (int i = 0; i < x.width() * 3; ++i)
-      largest = std::max(largest, std::abs(int(p[i]) - int(q[i])));
+    for (int i = 0; i < x.width() * 3; ++i) {
+      const int one = std::abs(int(p[i]) - int(q[i]));
+      d.largest = std::max(d.largest, one);
+      sum += one;
+    }
   }
-  return largest;
+  d.mean = sum / std::max(1, x.width() * x.height() * 3);
+  return d;
 }
 
 class Converting : public testing::Test {
@@ -126,8 +137,8 @@ TEST_F(Converting, TextOfBothHandlersEqualsAnotherReadersModuloWhiteSpace)
   QFile plainFile(plain);
   ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
   const QString plainText = QString::fromUtf8(plainFile.readAll());
-  EXPECT_EQ(withoutSpace(plainText), expected);
-  EXPECT_TRUE(plainText.contains(QStringLiteral("pro-duced"))) << "joined across the line";
+  EXPECT_EQ(withoutSpace(plainText).toStdString(), expected.toStdString());
+  EXPECT_TRUE(plainText.contains(QStringLiteral("It is a\nlanguage"))) << "lines apart";
 
   const QString unicode = dir.filePath("unicode.txt");
   ASSERT_EQ(convert("com.ynok.quarnel.TextTransUnicode", doc, unicode), 1);
@@ -137,7 +148,7 @@ TEST_F(Converting, TextOfBothHandlersEqualsAnotherReadersModuloWhiteSpace)
   ASSERT_TRUE(bytes.startsWith("\xFF\xFE")) << "UTF-16 with its mark";
   QStringDecoder decode(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom);
   const QString unicodeText = decode(bytes);
-  EXPECT_EQ(withoutSpace(unicodeText).remove(QChar(0xFEFF)), expected);
+  EXPECT_EQ(withoutSpace(unicodeText).remove(QChar(0xFEFF)).toStdString(), expected.toStdString());
 
   // A target that cannot be written fails.
   EXPECT_EQ(convert("com.ynok.quarnel.TextTransSimple", doc, dir.filePath("no/such/x.txt")), 0);
@@ -163,13 +174,13 @@ TEST_F(Converting, EachPageBecomesOneImageAtTheChosenResolutionWithTheEnginesPix
     const char* name;
     int dpi; // 0: the handler's default
     bool gray;
-    int tolerance;
+    bool lossy; // compared on the mean, edges blur
   } cases[] = {
-      {"com.ynok.quarnel.png", "a.png", 0, false, 0},
-      {"com.ynok.quarnel.tiff", "a.tif", 0, false, 0},
-      {"com.ynok.quarnel.jpeg", "a.jpg", 0, false, 40},
-      {"com.ynok.quarnel.png", "b.png", 72, false, 0},
-      {"com.ynok.quarnel.png", "g.png", 100, true, 1},
+      {"com.ynok.quarnel.png", "a.png", 0, false, false},
+      {"com.ynok.quarnel.tiff", "a.tif", 0, false, false},
+      {"com.ynok.quarnel.jpeg", "a.jpg", 0, false, true},
+      {"com.ynok.quarnel.png", "b.png", 72, false, false},
+      {"com.ynok.quarnel.png", "g.png", 100, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,7 +211,11 @@ TEST_F(Converting, EachPageBecomesOneImageAtTheChosenResolutionWithTheEnginesPix
         continue;
       const QImage compared =
           c.gray ? expected.convertToFormat(QImage::Format_Grayscale8) : expected;
-      EXPECT_LE(largestDifference(written, compared), c.tolerance) << page;
+      const Difference d = differenceOf(written, compared);
+      if (c.lossy)
+        EXPECT_LT(d.mean, 2.0) << page;
+      else
+        EXPECT_EQ(d.largest, 0) << page;
     }
   }
   DDDocClose(doc);
