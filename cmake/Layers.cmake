@@ -44,6 +44,7 @@ tessarin_layer_library(DocInfo model FOLDERS DocInfo xmp)
 tessarin_layer_library(Notification model LINKS DocInfo)
 tessarin_layer_library(Document model LINKS Notification DocInfo)
 tessarin_layer_library(Package model LINKS Document)
+tessarin_layer_library(DocCore model LINKS Document Notification DocInfo)
 
 # Views: the windows and views the features compose.
 tessarin_layer_library(Dialog views)
