@@ -168,7 +168,9 @@ YSDoc* frontDoc(const TwoTabs& t)
 // A click on the tab of that document, as the user makes it.
 void clickTab(const TwoTabs& t, int index)
 {
-  const QList<YSTabButton*> tabs = t.window->findChildren<YSTabButton*>();
+  // The documents' tabs, without the start tab.
+  QList<YSTabButton*> tabs = t.window->findChildren<YSTabButton*>();
+  tabs.removeIf([](const YSTabButton* tab) { return tab->doc() == nullptr; });
   ASSERT_EQ(tabs.size(), 2);
   QTest::mouseClick(tabs[index], Qt::LeftButton, Qt::NoModifier, tabs[index]->rect().center());
   started_app::settle();
