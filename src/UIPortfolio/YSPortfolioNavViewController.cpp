@@ -70,8 +70,7 @@ public:
   }
   QSize minimumSizeHint() const override
   {
-    return currentWidget() ? currentWidget()->minimumSizeHint()
-                           : QStackedWidget::minimumSizeHint();
+    return currentWidget() ? currentWidget()->minimumSizeHint() : QStackedWidget::minimumSizeHint();
   }
 };
 
