@@ -353,6 +353,7 @@ TEST(FindEndToEnd, NoMatchesShowsOnlyWhenTheSearchEndsAndClosingStopsIt)
     QTest::keyClick(s.pageView, Qt::Key_F, Qt::ControlModifier);
     auto* field = part<QLineEdit>(s, "FindField");
     ASSERT_NE(field, nullptr);
+    const int64_t readsBefore = DDDocGetPageReadCount(s.doc->pdDoc());
     QTest::keyClicks(field, "zeppelin");
     // Every new text the bar shows, until it has said "No matches" and a
     // while has passed.
@@ -375,6 +376,8 @@ TEST(FindEndToEnd, NoMatchesShowsOnlyWhenTheSearchEndsAndClosingStopsIt)
     EXPECT_TRUE(std::any_of(shown.begin(), first, [](const std::string& t) {
       return t.find('%') != std::string::npos;
     })) << "the progress showed while the search ran";
+    // The search read the pages apart from the document the view draws.
+    EXPECT_LT(DDDocGetPageReadCount(s.doc->pdDoc()) - readsBefore, 100);
 
     field->setText(QStringLiteral("ordinary"));
     ASSERT_TRUE(waitFor([&] { return countText(s).find('%') != std::string::npos; }, 20000))
