@@ -105,8 +105,7 @@ int gOurCount = -1;
 // Occurrences of the lower-case ASCII word in the page's text, compared
 // without case; lines are joined with a space, as plain-text output and
 // grep see them.
-int countInPage(fz_context* ctx, fz_stext_page* text, const std::u16string& word,
-                std::u16string& plain)
+int countInPage(fz_stext_page* text, const std::u16string& word, std::u16string& plain)
 {
   plain.clear();
   for (fz_stext_block* b = text->first_block; b; b = b->next) {
@@ -118,7 +117,6 @@ int countInPage(fz_context* ctx, fz_stext_page* text, const std::u16string& word
       plain += u' ';
     }
   }
-  (void)ctx;
   int count = 0;
   for (std::size_t at = plain.find(word); at != std::u16string::npos;
        at = plain.find(word, at + word.size()))
@@ -142,7 +140,7 @@ double rawSearch(fz_context* ctx)
   for (int i = 0; i < kPages; ++i) {
     fz_page* page = fz_load_page(ctx, doc, i);
     fz_stext_page* text = fz_new_stext_page_from_page(ctx, page, &options);
-    count += countInPage(ctx, text, word, plain);
+    count += countInPage(text, word, plain);
     fz_drop_stext_page(ctx, text);
     fz_drop_page(ctx, page);
   }
