@@ -3,8 +3,10 @@
 #include "core/Limits.h"
 #include "core/MuTry.h"
 #include "dab/CopyEngine.h"
+#include "dd/CopiedDests.h"
 #include "dd/DocModel.h"
 #include "dd/PageEdits.h"
+#include "dd/PageLabels.h"
 #include "notify/Registry.h"
 
 #include <folvane/dd.h>
@@ -145,6 +147,73 @@ pdf_obj* copyAnnot(fz_context* c, PageCopy* pc, pdf_obj* annot, pdf_obj* pageRef
   return out;
 }
 
+// Points the copy of a link from another document at the copy of its
+// target page; false when the target page is not in this document (the
+// link would lead nowhere and is left out).
+bool retargetLink(fz_context* c, PageCopy* pc, pdf_obj* src, pdf_obj* copy)
+{
+  if (pc->st.sameDoc || !pdf_name_eq(c, pdf_dict_get(c, src, PDF_NAME(Subtype)), PDF_NAME(Link)))
+    return true;
+  pdf_obj* target = sourceTarget(c, src);
+  if (!target)
+    return true;
+  pdf_obj* mapped = mappedTarget(c, &pc->st, target);
+  if (!mapped)
+    return false;
+  if (pdf_dict_get(c, src, PDF_NAME(Dest))) {
+    pdf_dict_put_drop(c, copy, PDF_NAME(Dest), mapped);
+    return true;
+  }
+  // A direct action of its own: the source's may be shared by links that
+  // were not copied.
+  pdf_obj* action = nullptr;
+  fz_var(action);
+  fz_try(c)
+  {
+    action =
+        dab::copyValue(c, &pc->st, pdf_resolve_indirect(c, pdf_dict_get(c, src, PDF_NAME(A))), 1);
+    pdf_dict_put(c, action, PDF_NAME(D), mapped);
+    pdf_dict_put(c, copy, PDF_NAME(A), action);
+  }
+  fz_always(c)
+  {
+    pdf_drop_obj(c, action);
+    pdf_drop_obj(c, mapped);
+  }
+  fz_catch(c) fz_rethrow(c);
+  return true;
+}
+
+// The copied outline items whose target is a page of the source: pointed at
+// its copy, or left without an action when that page was not copied.
+void retargetOutlines(fz_context* c, PageCopy* pc, pdf_obj* srcParent, int depth, int* budget)
+{
+  if (depth > core::kMaxStructureDepth)
+    return;
+  for (pdf_obj* item = pdf_dict_get(c, srcParent, PDF_NAME(First)); item && (*budget)-- > 0;
+       item = pdf_dict_get(c, item, PDF_NAME(Next))) {
+    const int num = pdf_to_num(c, item);
+    const int dstNum = num > 0 && num < pc->table.len ? pc->table.map[num] : 0;
+    if (!dstNum)
+      continue;
+    if (pdf_obj* target = sourceTarget(c, item)) {
+      pdf_obj* copy = pdf_load_object(c, pc->st.dst, dstNum);
+      fz_try(c)
+      {
+        pdf_obj* mapped = mappedTarget(c, &pc->st, target);
+        pdf_dict_del(c, copy, PDF_NAME(A));
+        if (mapped)
+          pdf_dict_put_drop(c, copy, PDF_NAME(Dest), mapped);
+        else
+          pdf_dict_del(c, copy, PDF_NAME(Dest));
+      }
+      fz_always(c) pdf_drop_obj(c, copy);
+      fz_catch(c) fz_rethrow(c);
+    }
+    retargetOutlines(c, pc, item, depth + 1, budget);
+  }
+}
+
 // Fills the reserved copy of source page srcNum and inserts it at `at`.
 void copyPage(fz_context* c, PageCopy* pc, int srcNum, int at)
 {
@@ -176,7 +245,23 @@ void copyPage(fz_context* c, PageCopy* pc, int srcNum, int at)
         if (!pdf_is_dict(c, a))
           continue;
         pdf_obj* copy = copyAnnot(c, pc, a, pageRef);
+        int keep = 1;
+        fz_var(keep);
+        fz_try(c) keep = retargetLink(c, pc, a, copy);
+        fz_catch(c)
+        {
+          pdf_drop_obj(c, copy);
+          fz_rethrow(c);
+        }
         const int num = pdf_to_num(c, a);
+        if (!keep) {
+          pdf_drop_obj(c, copy);
+          if (num > 0 && num < pc->annotLen && pc->annotMap[num]) {
+            pdf_delete_object(c, pc->st.dst, pc->annotMap[num]);
+            pc->annotMap[num] = 0;
+          }
+          continue;
+        }
         if (num > 0 && num < pc->annotLen && pc->annotMap[num]) {
           updateObjectDropping(c, pc->st.dst, pc->annotMap[num], copy);
           pdf_array_push_drop(c, annots, pdf_new_indirect(c, pc->st.dst, pc->annotMap[num], 0));
@@ -257,6 +342,8 @@ int copyPages(_t_DDDocRec& dst, _t_DDDocRec& src, int at, int first, int count, 
       fz_try(c)
       {
         dab::drainCopies(c, &pc.st);
+        int budget = pdf_xref_len(c, pc.st.src);
+        retargetOutlines(c, &pc, srcOutlines, 0, &budget);
         pdf_dict_put(c, dstRoot, PDF_NAME(Outlines), copy);
       }
       fz_always(c) pdf_drop_obj(c, copy);
@@ -299,6 +386,13 @@ void insertPages(DDDoc dstHandle, int32_t after, DDDoc srcHandle, int32_t first,
   DUErrorCode code = 0;
   const int done =
       copyPages(dst, src, at, first, count, flags, monitor, monitorData, cancel, cancelData, &code);
+  if (done > 0) {
+    pdf_document* pdf = dst.pdf;
+    const DUErrorCode labels = core::muCatch(
+        core::threadContext(), [&](fz_context* c) { labelsAfterInsert(c, pdf, at, done); });
+    if (!code)
+      code = labels;
+  }
   notify::post<NTF_DDDocDidInsertPagesProc>(NTF_DDDocDidInsertPages, dstHandle, after, srcHandle,
                                             first, last, code);
   if (done > 0)
@@ -397,6 +491,7 @@ DDPage DDDocCreatePage(DDDoc doc, int32_t after, const _t_DUFixedRect* mediaBox)
       contents = fz_new_buffer(c, 0);
       page = pdf_add_page(c, pdf, box, 0, resources, contents);
       pdf_insert_page(c, pdf, at, page);
+      labelsAfterInsert(c, pdf, at, 1);
     }
     fz_always(c)
     {
@@ -498,8 +593,10 @@ void DDDocDeletePages(DDDoc doc, int32_t first, int32_t last, const _t_ProgressM
   pdf_document* pdf = rec.pdf;
   invalidatePageIndex(rec);
   // MuPDF's end is exclusive.
-  const DUErrorCode code =
-      core::muCatch(ctx, [&](fz_context* c) { pdf_delete_page_range(c, pdf, first, last + 1); });
+  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
+    pdf_delete_page_range(c, pdf, first, last + 1);
+    labelsAfterDelete(c, pdf, first, last, count);
+  });
   finishEdit(rec);
   for (int num : gone)
     pageChanged(rec, num);
