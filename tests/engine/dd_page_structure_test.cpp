@@ -247,35 +247,39 @@ TEST(DdPageStructure, CopiedLinksAndOutlinesLeadOnlyToPagesOfTheResult)
     const char* what;
     int dstPages; // a blank document of these pages, 0 for a new one
     int32_t after;
-    int32_t first, count;
+    std::vector<std::pair<int32_t, int32_t>> runs; // (first, count), one call each
     uint16_t flags;
     std::vector<std::vector<int>> links; // per page of the result
     std::vector<int> outline;
   } cases[] = {
       // Source pages 0-1 land at 1-2 of a two-page document.
-      {"insert two pages", 2, 0, 0, 2, 0, {{}, {}, {1, 1, 2}, {}}, {}},
+      {"insert two pages", 2, 0, {{0, 2}}, 0, {{}, {}, {1, 1, 2}, {}}, {}},
       {"extract every page with the outline",
        0,
        DD_LAST_PAGE,
-       0,
-       4,
+       {{0, 4}},
        DD_INSERT_ALL,
        {{}, {0, 3, 2, 0, 1, 2}, {}, {}},
        {0, 2, 3}},
       {"extract pages 1-2 with the outline",
        0,
        DD_LAST_PAGE,
-       1,
-       2,
+       {{1, 2}},
        DD_INSERT_ALL,
        {{1, 0, 1}, {}},
        {-2, 1, -2}},
+      // Pages 1 and 3 by two calls, as a page list is extracted: the link
+      // to page 3 finds it once the second call brings it, and the other
+      // way round a link finds the page an earlier call brought.
+      {"extract pages 1 and 3", 0, DD_LAST_PAGE, {{1, 1}, {3, 1}}, 0, {{0, 1}, {}}, {}},
+      {"extract pages 3 and 1", 0, DD_LAST_PAGE, {{3, 1}, {1, 1}}, 0, {{}, {0, 1}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DDDoc dst = c.dstPages ? openDoc(makePdf(dir + "/dst.pdf", c.dstPages)) : DDDocCreate();
-    DDDocInsertPages(dst, c.after, src, c.first, c.count, c.flags, nullptr, nullptr, nullptr,
-                     nullptr);
+    for (const auto& [first, count] : c.runs)
+      DDDocInsertPages(dst, c.after, src, first, count, c.flags, nullptr, nullptr, nullptr,
+                       nullptr);
     const std::string out = saveCopy(dst, dir + "/out.pdf");
     DDDocClose(dst);
     EXPECT_TRUE(qpdfChecks(out));

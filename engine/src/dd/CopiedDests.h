@@ -4,11 +4,8 @@
 #pragma once
 
 struct fz_context;
+struct pdf_document;
 struct pdf_obj;
-
-namespace folvane::dab {
-struct CopyState;
-}
 
 namespace folvane::dd {
 
@@ -17,9 +14,12 @@ namespace folvane::dd {
 // elsewhere (a web address, another file, a named action) or nowhere.
 // Borrowed.
 pdf_obj* sourceTarget(fz_context* c, pdf_obj* item);
-// An explicit destination (new, of the target) on the copy of the page that
-// the source destination names: an explicit array, a named destination, or
-// a dictionary with /D. Null when that page was not copied.
-pdf_obj* mappedTarget(fz_context* c, const dab::CopyState* st, pdf_obj* srcDest);
+// The source page object number that a source destination names (an
+// explicit array, a named destination, or a dictionary with /D), with the
+// explicit array (borrowed) in *explicitOut; 0 when it names no page.
+int targetPage(fz_context* c, pdf_document* src, pdf_obj* srcDest, pdf_obj** explicitOut);
+// A new explicit destination of doc: the source array's fit and
+// coordinates on object pageNum (0: a null page, to be filled in later).
+pdf_obj* explicitOn(fz_context* c, pdf_document* doc, int pageNum, pdf_obj* srcExplicit);
 
 } // namespace folvane::dd
