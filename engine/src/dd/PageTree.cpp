@@ -369,7 +369,11 @@ std::vector<int> earlierCopies(_t_DDDocRec& dst, const PageCopyLog& log)
   std::vector<int> out;
   if (log.copies.empty())
     return out;
-  ensurePageIndex(dst);
+  try {
+    ensurePageIndex(dst);
+  } catch (const EngineError&) {
+    return out; // a broken tree: nothing to link to; the insertion reports it
+  }
   const auto& numbers = modelOf(dst).pageNumbers;
   for (const auto& [from, copy] : log.copies)
     if (numbers.count(copy)) {
@@ -413,7 +417,7 @@ void attachHeldLinks(_t_DDDocRec& dst, PageCopyLog& log)
     return;
   try {
     ensurePageIndex(dst);
-  } catch (...) {
+  } catch (const EngineError&) {
     return; // a broken tree: the links stay held
   }
   const auto& numbers = modelOf(dst).pageNumbers;
