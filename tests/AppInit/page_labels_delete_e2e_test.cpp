@@ -25,7 +25,11 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,6 +39,24 @@
 namespace {
 
 using started_app::settle;
+
+// Each page's label as qpdf reads the file: style and number, "D1".
+QStringList qpdfLabels(const std::string& path)
+{
+  QProcess qpdf;
+  qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=pages"),
+                                      QString::fromStdString(path)});
+  QStringList out;
+  if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0)
+    return out;
+  const QJsonArray pages =
+      QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object().value("pages").toArray();
+  for (const QJsonValue& page : pages) {
+    const QJsonObject label = page.toObject().value("label").toObject();
+    out << label.value("/S").toString().mid(1) + QString::number(label.value("/St").toInt());
+  }
+  return out;
+}
 
 QString shownLabel(YSDoc* doc)
 {
@@ -85,6 +107,7 @@ TEST(PageLabelsDelete, DeletingTheFrontMatterKeepsTheLabelsOfThePagesLeft)
     YSDocumentController::shared().closeAll();
     settle();
     EXPECT_EQ(tessarin::test::runProgram({"qpdf", "--check", path}), 0);
+    EXPECT_EQ(qpdfLabels(path), QStringList({"D1", "D2", "D3", "D4"}));
     YSDoc* reopened = started_app::openDocument(path);
     ASSERT_NE(reopened, nullptr);
     const YSPageLabels labels(reopened->getPDDoc());
