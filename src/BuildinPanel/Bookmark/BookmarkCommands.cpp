@@ -3,8 +3,12 @@
 #include "BuildinPanel/Bookmark/BookmarkOperations.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "CommandUI/YSCommandTable.h"
+#include "CommandUI/YSDocKeyCommands.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVPanelRegistry.h"
+#include "DocCore/BookmarkAccess.h"
+#include "DocCore/YSDocBookmarkOps.h"
 #include "Menu/DVMenuItem.h"
 
 #include <folvane/du.h>
@@ -21,6 +25,23 @@ template <class Operation> void run(Operation operation)
 {
   if (YSBookmarkPanel* panel = GetBookmarkPanel())
     operation(*panel);
+}
+
+// New Bookmark on the active document. The panel is asked to show; when it
+// is there it supplies its selection and edits the new title, otherwise the
+// core appends the bookmark and a panel made later reads it.
+void newBookmark(bool child)
+{
+  const DVDoc doc = DVAppGetActiveDoc();
+  if (!CanNewBookmark(doc))
+    return;
+  DVDocShowNavigationPanel(doc, DUAtomFromString("Bookmark"), 1);
+  if (YSBookmarkPanel* panel = YSBookmarkPanel::ofDocument(doc)) {
+    if (panel->canNewBookmark(child))
+      panel->newBookmark(child);
+  } else if (!child) {
+    NewBookmarkAtView(doc, {}, false, UntitledBookmarkName());
+  }
 }
 
 } // namespace
@@ -40,12 +61,12 @@ void SelectBookmark(void* panel, DDBookmark bookmark)
 
 DUBool BookmarkNewEnabled(void*)
 {
-  return ask([](const YSBookmarkPanel& p) { return p.canNewBookmark(false); });
+  return CanNewBookmark(DVAppGetActiveDoc()) ? 1 : 0;
 }
 
 void BookmarkNewExecute(void*)
 {
-  run([](YSBookmarkPanel& p) { p.newBookmark(false); });
+  newBookmark(false);
 }
 
 DUBool BookmarkNewChildEnabled(void*)
@@ -55,7 +76,7 @@ DUBool BookmarkNewChildEnabled(void*)
 
 void BookmarkNewChildExecute(void*)
 {
-  run([](YSBookmarkPanel& p) { p.newBookmark(true); });
+  newBookmark(true);
 }
 
 DUBool BookmarkGotoEnabled(void*)
@@ -205,4 +226,11 @@ DUBool BookmarkDeselectAllEnabled(void*)
 void BookmarkDeselectAllExecute(void*)
 {
   run([](YSBookmarkPanel& p) { p.deselectAll(); });
+}
+
+void AddNewBookmarkKey()
+{
+  YSAddDocKeyCommand(char16_t(kNewBookmarkKey.character),
+                     {[](YSDocPresenter&) { return BookmarkNewEnabled(nullptr) != 0; },
+                      [](YSDocPresenter&) { BookmarkNewExecute(nullptr); }});
 }

@@ -1,8 +1,5 @@
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
-#include "BuildinPanel/Bookmark/BookmarkHistory.h"
-#include "BuildinPanel/Bookmark/YSBmHisData.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
 #include "BuildinPanel/Bookmark/YSBmItemDelegate.h"
 #include "BuildinPanel/Bookmark/YSBmScrollBar.h"
@@ -20,6 +17,10 @@
 #include "DVAPI/DVOutsideTables.h"
 #include "DVAPI/DVPropertyRegistry.h"
 #include "DVAPI/YuErrorMessage.h"
+#include "DocCore/BookmarkAccess.h"
+#include "DocCore/BookmarkHistory.h"
+#include "DocCore/YSBmHisData.h"
+#include "DocCore/YSDocBookmarkOps.h"
 #include "JavaScript/ESHFT.h"
 #include "Menu/DVMenuPopUp.h"
 
@@ -528,18 +529,7 @@ void YSBookmarkPanel::renameBookmark(YSBmItem* node, const QString& title)
 {
   if (!node)
     return;
-  const DDBookmark bookmark = node->pdBookmark();
-  if (!BookmarkIsValid(bookmark))
-    return;
-  const QString old = node->title();
-  if (!SetBookmarkTitle(bookmark, title))
-    return;
-  auto* record = new YSBmHisData_Text;
-  record->pos = GetBookmarkPosition(bookmark);
-  record->strOld = old;
-  record->strNew = title;
-  AddBookmarkHistory(getAVDoc(), record);
-  record->release();
+  RenameBookmark(getAVDoc(), node->pdBookmark(), title);
 }
 
 void YSBookmarkPanel::controlTextDidEndEditing(YSBmItem* node, const QString& text)
