@@ -304,9 +304,10 @@ TEST(BookmarkPanel, CtrlBWithoutAnOutlineOrAPanelAddsABookmarkThatCtrlSSaves)
     settle();
     const QString untitled = LocalizedString::Lookup(QStringLiteral("bookmark_untitled_name"));
     EXPECT_EQ(titles(DDDocGetBookmarkRoot(doc->getPDDoc())), untitled + ";");
+    EXPECT_EQ(DVDocGetPanel(doc->dvDoc(), DUAtomFromString("Bookmark")), nullptr)
+        << "the key needs no panel";
+    EXPECT_EQ(QApplication::focusWidget(), pageView);
 
-    pageView->setFocus();
-    settle();
     QTest::keyClick(pageView, Qt::Key_S, Qt::ControlModifier);
     settle();
     EXPECT_EQ(outlineByQpdf(path), untitled + ">3;");
@@ -314,5 +315,15 @@ TEST(BookmarkPanel, CtrlBWithoutAnOutlineOrAPanelAddsABookmarkThatCtrlSSaves)
                                 {QStringLiteral("--check"), QString::fromStdString(path)}),
               0);
     EXPECT_TRUE(alerts.shown.empty());
+
+    // The panel shown afterwards lists it; undo takes it out again.
+    DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Bookmark"), 1);
+    settle();
+    YSBookmarkPanel* panel = GetBookmarkPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->root()->numberOfChildren(), 1);
+    EXPECT_EQ(panel->root()->childAtIndex(0)->title(), untitled);
+    ASSERT_EQ(doc->undoList()->undo(1), 1);
+    EXPECT_EQ(panel->root()->numberOfChildren(), 0);
   });
 }

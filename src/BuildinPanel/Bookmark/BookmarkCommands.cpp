@@ -6,7 +6,6 @@
 #include "CommandUI/YSDocKeyCommands.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
-#include "DVAPI/DVPanelRegistry.h"
 #include "DocCore/BookmarkAccess.h"
 #include "DocCore/YSDocBookmarkOps.h"
 #include "Menu/DVMenuItem.h"
@@ -27,15 +26,14 @@ template <class Operation> void run(Operation operation)
     operation(*panel);
 }
 
-// New Bookmark on the active document. The panel is asked to show; when it
-// is there it supplies its selection and edits the new title, otherwise the
-// core appends the bookmark and a panel made later reads it.
+// New Bookmark on the active document. A panel that was made supplies its
+// selection, comes forward and edits the new title; without one the core
+// appends the bookmark and the panel lists it when it is first shown.
 void newBookmark(bool child)
 {
   const DVDoc doc = DVAppGetActiveDoc();
   if (!CanNewBookmark(doc))
     return;
-  DVDocShowNavigationPanel(doc, DUAtomFromString("Bookmark"), 1);
   if (YSBookmarkPanel* panel = YSBookmarkPanel::ofDocument(doc)) {
     if (panel->canNewBookmark(child))
       panel->newBookmark(child);
