@@ -7,7 +7,6 @@
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkHooks.h"
 #include "BuildinPanel/Bookmark/YSBookmarkTree.h"
-#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVDocAction.h"
@@ -69,8 +68,8 @@ YSBookmarkPanel* YSBookmarkPanel::ofDocument(DVDoc doc)
 
 YSBookmarkPanel::YSBookmarkPanel(DVDoc doc, QWidget* parent)
     : QWidget(parent), doc_(doc), pdDoc_(doc ? DVDocGetDDDoc(doc) : nullptr),
-      untitledName_(LocalizedString::Lookup(QStringLiteral("bookmark_untitled_name"))),
-      model_(new YSBmTreeModel(pdDoc_, this)), tree_(new YSBookmarkTree(this))
+      untitledName_(UntitledBookmarkName()), model_(new YSBmTreeModel(pdDoc_, this)),
+      tree_(new YSBookmarkTree(this))
 {
   initialize();
   if (doc_)
