@@ -43,8 +43,11 @@ public:
   void SetCurPrinterByID(const QString& id) { setting_.SetCurPrinterByID(id); }
   int32_t PageFormatGetOrientation() const { return setting_.PageFormatGetOrientation(); }
   int32_t PrintSettingGetCopies() const { return setting_.PrintSettingGetCopies(); }
+  // At the resolution the job prints with, so that without a printer (a
+  // file) the preview still measures the chosen paper.
   const PrintDCInfo_s* PrintSettingGetPrintDCInfo()
   {
+    CurPrinterCapsPPI();
     return setting_.PrintSettingGetPrintDCInfo();
   }
   void PrintSettingUpdateWith(const PrintInfo& record) { setting_.PrintSettingUpdateWith(record); }

@@ -2,8 +2,8 @@
 // the page ends, so that memory stays flat however many pages a file has.
 #pragma once
 
-struct fz_context;
-struct fz_document_writer;
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 namespace folvane::render {
 
@@ -13,5 +13,24 @@ namespace folvane::render {
 // ones written before (fonts, images, graphics states) are written once.
 // The file is complete after fz_close_document_writer. Throws MuPDF errors.
 fz_document_writer* newStreamingPdfWriter(fz_context* ctx, int fd);
+
+// A page whose content the caller writes: operators go to contents, the
+// names they use into resources, new objects into doc. All are the
+// writer's and valid until endRawPage.
+struct RawPage {
+  pdf_document* doc;
+  pdf_obj* resources;
+  fz_buffer* contents;
+};
+RawPage beginRawPage(fz_context* ctx, fz_document_writer* wri, fz_rect mediabox);
+void endRawPage(fz_context* ctx, fz_document_writer* wri);
+// A copy of obj (from another document) for the open raw page. Objects it
+// reaches are copied once however many pages use them; a new source
+// document starts a new set of copies.
+pdf_obj* graftIntoPage(fz_context* ctx, fz_document_writer* wri, pdf_obj* obj);
+// An optional content group copied for the open raw page (indirect) and
+// whether it is off; when the page uses it, the file's catalog lists it
+// in that state.
+void noteOptionalContent(fz_context* ctx, fz_document_writer* wri, pdf_obj* group, int hidden);
 
 } // namespace folvane::render
