@@ -45,9 +45,10 @@ inline std::string num(int n)
 }
 
 // A two-page Letter document whose text is shown in font fontObj under the
-// codes code(text).
+// codes code(text); firstPageExtra goes into the first page's dictionary.
 template <class Encode>
-std::string twoPageDoc(PdfWriter& w, int fontObj, Encode code, const std::string& path)
+std::string twoPageDoc(PdfWriter& w, int fontObj, Encode code, const std::string& path,
+                       const std::string& firstPageExtra = "")
 {
   const int catalog = w.reserve();
   const int pages = w.reserve();
@@ -58,7 +59,8 @@ std::string twoPageDoc(PdfWriter& w, int fontObj, Encode code, const std::string
                             code(text) + " Tj ET");
     const int page = w.add("<< /Type /Page /Parent " + num(pages) +
                            " /MediaBox [0 0 612 792] /Resources << /Font << /F1 " + num(fontObj) +
-                           " >> >> /Contents " + num(content) + " >>");
+                           " >> >> /Contents " + num(content) + " " +
+                           (kids.empty() ? firstPageExtra : "") + " >>");
     kids += num(page) + " ";
   }
   w.set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count 2 >>");
@@ -318,13 +320,33 @@ inline std::string cffDoc(const std::string& folder, const std::string& path)
   return path;
 }
 
+// Text in a standard font with two comments on the first page: one that
+// prints and one without the print flag, which must not.
+inline std::string annotatedDoc(const std::string& path)
+{
+  PdfWriter w;
+  const int ap =
+      w.addStream("/Type /XObject /Subtype /Form /BBox [0 0 100 50]", "0 0 1 rg 0 0 100 50 re f");
+  const int printed = w.add("<< /Type /Annot /Subtype /Square /Rect [400 500 500 550] /F 4 /AP << "
+                            "/N " +
+                            num(ap) + " >> >>");
+  const int screenOnly = w.add("<< /Type /Annot /Subtype /Square /Rect [400 300 500 350] /F 0 "
+                               "/AP << /N " +
+                               num(ap) + " >> >>");
+  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+                         "/WinAnsiEncoding >>");
+  return twoPageDoc(w, font, literal, path,
+                    "/Annots [" + num(printed) + " " + num(screenOnly) + "]");
+}
+
 inline std::vector<FontDoc> fontDocs(const std::string& folder)
 {
   return {{"type1", type1Doc(folder + "/type1.pdf")},
           {"truetype", trueTypeDoc(folder + "/truetype.pdf")},
           {"cff", cffDoc(folder, folder + "/cff.pdf")},
           {"type3", type3Doc(folder + "/type3.pdf")},
-          {"cid", cidDoc(folder + "/cid.pdf")}};
+          {"cid", cidDoc(folder + "/cid.pdf")},
+          {"annotated", annotatedDoc(folder + "/annotated.pdf")}};
 }
 
 constexpr int kCheckDpi = 36;
@@ -340,7 +362,7 @@ inline QImage grayOf(const uint8_t* rgba, int width, int height)
   return gray;
 }
 
-// The engine's renders of every page of a PDF.
+// The engine's renders of every page of a PDF, as printed.
 inline std::vector<QImage> engineRenders(const std::string& path)
 {
   std::vector<QImage> out;
@@ -360,8 +382,9 @@ inline std::vector<QImage> engineRenders(const std::string& path)
     d.antialiasText = d.antialiasGraphics = d.antialiasImages = 1;
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4, 255);
     const _t_DURealMatrix m{k, 0, 0, k, 0, 0};
-    DDPageDrawContentsToMemoryExV3(page, &m, DD_DRAW_ANNOTS, nullptr, 0, &d, px.data(), nullptr,
-                                   nullptr);
+    // As printed: comments that carry the print flag.
+    DDPageDrawContentsToMemoryExV3(page, &m, DD_DRAW_PRINT | DD_DRAW_PRINT_COMMENTS, nullptr, 0, &d,
+                                   px.data(), nullptr, nullptr);
     out.push_back(grayOf(px.data(), width, height));
     DDPageRelease(page);
   }

@@ -1,13 +1,19 @@
 // The file a print-to-file job writes is the one the user confirmed: the
 // typed name is kept when its extension is an offered type, and a name
-// given the chosen type's extension is asked about when that file exists.
+// given the chosen type's extension is asked about when that file exists;
+// PostScript needs no printer.
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVAppDialogs.h"
+#include "Print/MemoryPrinterSource.h"
+#include "Print/PrintContext.h"
 #include "Print/PrintInfo.h"
+#include "Print/PrintJobSubmitter.h"
 #include "Print/PrintPrivate.h"
+#include "Print/PrintSessionInfo.h"
 
 #include "EngineTestEnv.h"
 #include "Fixtures.h"
+#include "InkBoxes.h"
 #include "common/ChoosingSavePanel.h"
 #include "common/ScriptedModalRunner.h"
 
@@ -15,6 +21,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace tessarin::test;
 
@@ -113,4 +121,51 @@ TEST(PrintToFile, AChangedNameThatExistsIsAskedAboutAndANoCancels)
     EXPECT_EQ(readFileBytes(folder + "/victim.pdf"), "another file");
   }
   DVSetFilePanelFactories(nullptr, nullptr);
+}
+
+// A file needs no printer: without one, a ".ps" name is offered and gets
+// PostScript that Ghostscript draws where the PDF of the same job inks.
+TEST(PrintToFile, WithoutAPrinterAPostScriptNameWritesPostScript)
+{
+  struct NoJobs final : PrintJobSubmitter {
+    bool Submit(const QString&, const PrintJobOptions&) override { return false; }
+  };
+  const std::string folder = makeScratchFolder("print-to-file-ps");
+  DDDoc doc = openDoc(makePdf(folder + "/source.pdf", 1));
+  DDPage page = DDDocAcquirePage(doc, 0);
+  PrintSessionInfo info;
+  std::vector<QRect> boxes[2];
+  for (const char* kind : {"pdf", "ps"}) {
+    SCOPED_TRACE(kind);
+    auto ctx = PrintContext::Create(&info, std::make_unique<MemoryPrinterSource>(),
+                                    std::make_unique<NoJobs>());
+    ctx->SetOpenFileCheck(nullptr);
+    EXPECT_EQ(ctx->FilePsLevel(), 3);
+    const std::string out = folder + "/out." + kind;
+    ctx->SetPrintToFile(QString::fromStdString(out));
+    EXPECT_EQ(ctx->PrintMode(), kind[1] == 's' ? 1 : 0);
+    const float k = ctx->CurPrinterCapsPPI() / 72.f;
+    _t_DDPrintParams p{};
+    p.size = DD_PRINT_PARAMS_SIZE;
+    p.matrix[0] = p.matrix[3] = k;
+    p.flags = DD_DRAW_PRINT;
+    p.paperWidth = static_cast<int32_t>(612 * k);
+    p.paperHeight = static_cast<int32_t>(792 * k);
+    p.xRes = p.yRes = ctx->CurPrinterCapsPPI();
+    ASSERT_TRUE(ctx->StartDocument(nullptr, QString(), QStringLiteral("job")));
+    ASSERT_TRUE(ctx->StartPage());
+    ASSERT_TRUE(ctx->PrintPage(page, p));
+    ctx->EndPage();
+    ASSERT_TRUE(ctx->EndDocument());
+    boxes[kind[1] == 's'] = inkBoxes(out, folder, kind);
+  }
+  ASSERT_EQ(boxes[0].size(), 1u);
+  ASSERT_EQ(boxes[1].size(), 1u);
+  EXPECT_FALSE(boxes[0][0].isEmpty());
+  EXPECT_NEAR(boxes[0][0].left(), boxes[1][0].left(), 2);
+  EXPECT_NEAR(boxes[0][0].top(), boxes[1][0].top(), 2);
+  EXPECT_NEAR(boxes[0][0].right(), boxes[1][0].right(), 2);
+  EXPECT_NEAR(boxes[0][0].bottom(), boxes[1][0].bottom(), 2);
+  DDPageRelease(page);
+  DDDocClose(doc);
 }
