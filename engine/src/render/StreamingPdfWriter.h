@@ -8,8 +8,9 @@
 namespace folvane::render {
 
 // Writes a PDF to fd, which the writer owns (closed by the close or drop).
-// Pages are drawn with MuPDF's PDF device into a scratch document; at the
-// page's end its objects are renumbered into the file. Objects equal to
+// Pages are drawn with MuPDF's PDF device into a scratch document, or
+// written there by the caller as raw pages (below); at the page's end its
+// objects are renumbered into the file. Objects equal to
 // ones written before (fonts, images, graphics states) are written once.
 // The file is complete after fz_close_document_writer. Throws MuPDF errors.
 fz_document_writer* newStreamingPdfWriter(fz_context* ctx, int fd);
