@@ -339,6 +339,15 @@ inline std::string annotatedDoc(const std::string& path)
                     "/Annots [" + num(printed) + " " + num(screenOnly) + "]");
 }
 
+// The TrueType document encrypted (AES, no user password): its streams
+// reach the printed file decrypted.
+inline std::string encryptedDoc(const std::string& folder, const std::string& path)
+{
+  EXPECT_TRUE(
+      encryptWithQpdf(trueTypeDoc(folder + "/plain.pdf"), path, "", "owner", 128, true, {}));
+  return path;
+}
+
 inline std::vector<FontDoc> fontDocs(const std::string& folder)
 {
   return {{"type1", type1Doc(folder + "/type1.pdf")},
@@ -346,7 +355,8 @@ inline std::vector<FontDoc> fontDocs(const std::string& folder)
           {"cff", cffDoc(folder, folder + "/cff.pdf")},
           {"type3", type3Doc(folder + "/type3.pdf")},
           {"cid", cidDoc(folder + "/cid.pdf")},
-          {"annotated", annotatedDoc(folder + "/annotated.pdf")}};
+          {"annotated", annotatedDoc(folder + "/annotated.pdf")},
+          {"encrypted", encryptedDoc(folder, folder + "/encrypted.pdf")}};
 }
 
 constexpr int kCheckDpi = 36;
