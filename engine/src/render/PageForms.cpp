@@ -5,9 +5,12 @@
 namespace folvane::render {
 namespace {
 
-pdf_obj* grafted(fz_context* ctx, fz_document_writer* wri, pdf_obj* obj)
+// Copies the source's value of key into dict, when the source has one.
+void putGrafted(fz_context* ctx, fz_document_writer* wri, pdf_obj* dict, pdf_obj* key,
+                pdf_obj* value)
 {
-  return obj ? graftIntoPage(ctx, wri, obj) : nullptr;
+  if (value && !pdf_is_null(ctx, value))
+    pdf_dict_put_drop(ctx, dict, key, graftIntoPage(ctx, wri, value));
 }
 
 // The page's content as one stream: a single stream keeps its encoded data
@@ -18,10 +21,9 @@ fz_buffer* contentData(fz_context* ctx, fz_document_writer* wri, pdf_obj* conten
     fz_buffer* data = pdf_load_raw_stream(ctx, contents);
     fz_try(ctx)
     {
-      pdf_dict_put_drop(ctx, dict, PDF_NAME(Filter),
-                        grafted(ctx, wri, pdf_dict_get(ctx, contents, PDF_NAME(Filter))));
-      pdf_dict_put_drop(ctx, dict, PDF_NAME(DecodeParms),
-                        grafted(ctx, wri, pdf_dict_get(ctx, contents, PDF_NAME(DecodeParms))));
+      putGrafted(ctx, wri, dict, PDF_NAME(Filter), pdf_dict_get(ctx, contents, PDF_NAME(Filter)));
+      putGrafted(ctx, wri, dict, PDF_NAME(DecodeParms),
+                 pdf_dict_get(ctx, contents, PDF_NAME(DecodeParms)));
     }
     fz_catch(ctx)
     {
@@ -74,9 +76,8 @@ pdf_obj* contentForm(fz_context* ctx, fz_document_writer* wri, const RawPage& ou
     if (fz_is_empty_rect(box))
       box = fz_make_rect(0, 0, 612, 792);
     pdf_dict_put_rect(ctx, dict, PDF_NAME(BBox), box);
-    pdf_dict_put_drop(ctx, dict, PDF_NAME(Resources),
-                      grafted(ctx, wri, pdf_page_resources(ctx, page)));
-    pdf_dict_put_drop(ctx, dict, PDF_NAME(Group), grafted(ctx, wri, pdf_page_group(ctx, page)));
+    putGrafted(ctx, wri, dict, PDF_NAME(Resources), pdf_page_resources(ctx, page));
+    putGrafted(ctx, wri, dict, PDF_NAME(Group), pdf_page_group(ctx, page));
     data = hiddenUsage ? shownContent(ctx, page, hiddenUsage)
                        : contentData(ctx, wri, pdf_page_contents(ctx, page), dict);
     ref = pdf_add_stream(ctx, out.doc, data, dict, 1);
