@@ -360,6 +360,7 @@ inline std::vector<FontDoc> fontDocs(const std::string& folder)
 }
 
 constexpr int kCheckDpi = 36;
+constexpr int kMinInkArea = 2000;
 
 inline QImage grayOf(const uint8_t* rgba, int width, int height)
 {
@@ -447,8 +448,10 @@ inline std::vector<QImage> ghostscriptRenders(const std::string& path, const std
 
 // The share of the inked region (in either image) where one image has a
 // pixel that the other has nowhere within a pixel of it (readers place
-// glyphs a fraction of a pixel apart): 0 alike, 1 nothing in common.
-// Images of other sizes differ entirely.
+// glyphs a fraction of a pixel apart): 0 alike, 1 nothing in common. A
+// region counts as at least kMinInkArea pixels, so that a sliver of a
+// glyph at a tile's edge does not decide. Images of other sizes differ
+// entirely.
 inline double inkDifference(const QImage& a, const QImage& b)
 {
   if (a.size() != b.size())
@@ -475,7 +478,7 @@ inline double inkDifference(const QImage& a, const QImage& b)
   for (int y = ink.top(); y <= ink.bottom(); ++y)
     for (int x = ink.left(); x <= ink.right(); ++x)
       differ += unmatched(a, b, x, y) || unmatched(b, a, x, y) ? 1 : 0;
-  return static_cast<double>(differ) / (ink.width() * ink.height());
+  return static_cast<double>(differ) / std::max(ink.width() * ink.height(), kMinInkArea);
 }
 
 // poppler's words of a PDF, sorted.

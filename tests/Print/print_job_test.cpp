@@ -912,8 +912,10 @@ TEST_F(PrintRequest, CancelDuringAFourUpSheetEndsThatSheetAndTheJob)
   EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
 }
 
-// Each kind of font printed in each layout, to PDF and to PostScript: poppler
-// and Ghostscript draw and read every sheet as the engine does.
+// Each kind of font printed in each layout, to PDF and to PostScript: the
+// engine, poppler and Ghostscript draw every sheet as the engine draws the
+// source pages placed the same way (the job printed as images), poppler
+// reads the source's words, and pdffonts finds nothing to warn about.
 TEST_F(PrintRequest, PrintedFontsDrawAndReadTheSameInOtherReaders)
 {
   auto poster = [](PrintInfo& info) {
@@ -951,22 +953,36 @@ TEST_F(PrintRequest, PrintedFontsDrawAndReadTheSameInOtherReaders)
         toFile = out;
         DVDocDoPrint(doc);
       }
+      // The engine's own drawing of the source pages placed as the job
+      // places them: the same job printed as images.
+      const std::string asImages = folder + "/" + tag + "-image.pdf";
+      toFile = asImages;
+      dialog.edit = [&](PrintInfo& info) {
+        if (l.edit)
+          l.edit(info);
+        info.printAsImage = true;
+        info.imageDpi = 72;
+      };
+      DVDocDoPrint(doc);
       EXPECT_EQ(pdffontsComplaints(pdf), QString());
       if (l.wholePages) {
         EXPECT_EQ(popplerWords(pdf), sourceWords);
       }
       const std::vector<QImage> ours = engineRenders(pdf);
+      const std::vector<QImage> placed = engineRenders(asImages);
       const std::vector<QImage> poppler = popplerRenders(pdf, folder, tag);
       const int width = l.landscape ? 792 : 612, height = l.landscape ? 612 : 792;
       const std::vector<QImage> gs = ghostscriptRenders(ps, folder, tag, width, height);
       ASSERT_EQ(ours.size(), l.sheets);
+      ASSERT_EQ(placed.size(), l.sheets);
       ASSERT_EQ(poppler.size(), l.sheets);
       ASSERT_EQ(gs.size(), l.sheets);
       for (size_t i = 0; i < l.sheets; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_LT(inkDifference(ours[i], poppler[i]), 0.03);
+        EXPECT_LT(inkDifference(placed[i], ours[i]), 0.03);
+        EXPECT_LT(inkDifference(placed[i], poppler[i]), 0.03);
         // The PostScript is drawn in bands at the printer's 72 dpi.
-        EXPECT_LT(inkDifference(ours[i], gs[i]), 0.2);
+        EXPECT_LT(inkDifference(placed[i], gs[i]), 0.2);
         // Actual size on paper of the page's size: the sheet is the page.
         if (!std::strcmp(l.name, "one")) {
           EXPECT_LT(inkDifference(ours[i], source[i]), 0.01);
@@ -974,6 +990,7 @@ TEST_F(PrintRequest, PrintedFontsDrawAndReadTheSameInOtherReaders)
       }
     }
   }
+  dialog.edit = nullptr;
   EXPECT_TRUE(printer.jobs.empty());
   EXPECT_TRUE(alerts.shown.empty());
 }
