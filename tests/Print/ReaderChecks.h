@@ -321,7 +321,8 @@ inline std::string cffDoc(const std::string& folder, const std::string& path)
 }
 
 // Text in a standard font with two comments on the first page: one that
-// prints and one without the print flag, which must not.
+// prints and one without the print flag, which must not; and a check box
+// whose "On" appearance prints, its "Off" one not.
 inline std::string annotatedDoc(const std::string& path)
 {
   PdfWriter w;
@@ -333,10 +334,17 @@ inline std::string annotatedDoc(const std::string& path)
   const int screenOnly = w.add("<< /Type /Annot /Subtype /Square /Rect [400 300 500 350] /F 0 "
                                "/AP << /N " +
                                num(ap) + " >> >>");
+  const int on = w.addStream("/Type /XObject /Subtype /Form /BBox [0 0 40 40]",
+                             "0 g 0 0 40 40 re f 1 g 10 10 20 20 re f");
+  const int off =
+      w.addStream("/Type /XObject /Subtype /Form /BBox [0 0 40 40]", "0 g 5 w 0 0 m 40 40 l S");
+  const int box = w.add("<< /Type /Annot /Subtype /Widget /FT /Btn /T (box) /V /On /AS /On /F 4 "
+                        "/Rect [100 420 140 460] /AP << /N << /On " +
+                        num(on) + " /Off " + num(off) + " >> >> >>");
   const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
                          "/WinAnsiEncoding >>");
   return twoPageDoc(w, font, literal, path,
-                    "/Annots [" + num(printed) + " " + num(screenOnly) + "]");
+                    "/Annots [" + num(printed) + " " + num(screenOnly) + " " + num(box) + "]");
 }
 
 // The TrueType document encrypted (AES, no user password): its streams
