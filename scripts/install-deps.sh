@@ -37,6 +37,8 @@ PACKAGES=(
   xvfb xauth qpdf openssl locales
   # exported text and images checked against a reader other than the engine
   poppler-utils
+  # printed fonts checked in other readers: a Type 1 and a TrueType program
+  fonts-urw-base35 fonts-dejavu-core
   # small tools in scripts/ (the portfolio cover)
   python3
   # cloud credentials in the desktop secret service

@@ -1,9 +1,9 @@
 // A print job's sheets: 300 text-and-image pages through the sheet writer
 // against MuPDF's PDF writer running the same pages (targets: 1.3x time,
-// 1.2x size), the peak memory of 30 and 300 sheets of each (target: the
-// sheet writer's equal at both), and PostScript sheets
-// at 300 dpi through the generator against the engine's band call alone
-// (target: 1.1x).
+// 1.2x size), 100 pages one to a sheet against MuPDF copying the same
+// pages into a new file as mutool's merge does (target: 1.5x time), the peak memory of 30 and 300
+// sheets of each (target: the sheet writer's equal at both), and PostScript sheets at 300 dpi
+// through the generator against the engine's band call alone (target: 1.1x).
 #include "BenchMemory.h"
 #include "BenchPdf.h"
 #include "BenchSheets.h"
@@ -13,6 +13,7 @@
 #include <folvane/folvane.h>
 
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +88,23 @@ void writeRaw(const std::string& path, int pages)
   fz_drop_document_writer(ctx, w);
 }
 
+// The pages grafted into a new document and saved, as mutool merge does,
+// with the sheet writer's stream compression.
+void writeGrafted(const std::string& path, int pages)
+{
+  fz_context* ctx = gFixture.ctx;
+  pdf_document* src = pdf_specifics(ctx, gFixture.rawDoc);
+  pdf_document* dst = pdf_create_document(ctx);
+  pdf_graft_map* map = pdf_new_graft_map(ctx, dst);
+  for (int i = 0; i < pages; ++i)
+    pdf_graft_mapped_page(ctx, map, -1, src, i);
+  pdf_drop_graft_map(ctx, map);
+  pdf_write_options opts = pdf_default_write_options;
+  opts.do_compress = 1;
+  pdf_save_document(ctx, dst, path.c_str(), &opts);
+  pdf_drop_document(ctx, dst);
+}
+
 void setUp()
 {
   gFixture.folder = startEngineWithPages(kPages, gFixture.docPath);
@@ -116,6 +134,24 @@ void BM_SheetWriter(benchmark::State& state)
   const std::string path = gFixture.folder + "/sheets.pdf";
   for (auto _ : state)
     writeSheets(path, kPages);
+  state.counters["bytes"] = static_cast<double>(fileSize(path));
+}
+
+constexpr int kCopiedPages = 100;
+
+void BM_SheetWriterCopy(benchmark::State& state)
+{
+  const std::string path = gFixture.folder + "/copy-sheets.pdf";
+  for (auto _ : state)
+    writeSheets(path, kCopiedPages);
+  state.counters["bytes"] = static_cast<double>(fileSize(path));
+}
+
+void BM_RawGraftedPages(benchmark::State& state)
+{
+  const std::string path = gFixture.folder + "/copy-raw.pdf";
+  for (auto _ : state)
+    writeGrafted(path, kCopiedPages);
   state.counters["bytes"] = static_cast<double>(fileSize(path));
 }
 
@@ -192,6 +228,8 @@ BENCHMARK(BM_SheetWriterPeak)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark:
 BENCHMARK(BM_RawPdfWriterPeak)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetWriter)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPdfWriter)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetWriterCopy)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGraftedPages)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostScriptSheets)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPostScriptBands)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -217,6 +255,10 @@ public:
                 ratio("BM_SheetWriter/iterations:3", "BM_RawPdfWriter/iterations:3", times_),
                 ratio("BM_SheetWriter/iterations:3.bytes", "BM_RawPdfWriter/iterations:3.bytes",
                       counters_));
+    std::printf("sheet writer / raw grafted pages (100): time %.3fx (target 1.5x), size %.3fx\n",
+                ratio("BM_SheetWriterCopy/iterations:5", "BM_RawGraftedPages/iterations:5", times_),
+                ratio("BM_SheetWriterCopy/iterations:5.bytes",
+                      "BM_RawGraftedPages/iterations:5.bytes", counters_));
     for (const char* name : {"BM_SheetWriterPeak", "BM_RawPdfWriterPeak"})
       for (const char* counter : {"first_growth_kb", "peak_growth_kb"})
         std::printf("%s %s: 30 sheets %.0f kB, 300 sheets %.0f kB\n", name, counter,

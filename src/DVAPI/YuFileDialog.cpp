@@ -124,7 +124,7 @@ DUBool YuOpenFileDialog(const QString& filter, const QString& title, DUPathName*
 }
 
 DUBool YuSaveFileDialog(const QString& filter, const QString& title, const QString& initialPath,
-                        DUPathName* pathName, uint32_t flags)
+                        DUPathName* pathName, uint32_t flags, int16_t* filterIndex)
 {
   _t_DVOpenSaveDialogParams params{};
   YuDialogFilters blocks;
@@ -142,7 +142,7 @@ DUBool YuSaveFileDialog(const QString& filter, const QString& title, const QStri
     }
     PrepareDialogParams(filter, &params, &blocks);
     DUFileSys fileSys = nullptr;
-    chosen = HFT_AVAppSaveDialog(&params, &fileSys, pathName, nullptr);
+    chosen = HFT_AVAppSaveDialog(&params, &fileSys, pathName, filterIndex);
     ReleaseOpenSaveDialogParams(&params);
   });
   FreeDialogFilters(&blocks);

@@ -28,9 +28,10 @@ void FreeDialogFilters(YuDialogFilters* blocks);
 // pathNames: as DVAppOpenDialog hands them out; the caller releases them.
 DUBool YuOpenFileDialog(const QString& filter, const QString& title, DUPathName** pathNames,
                         uint16_t* count, uint32_t flags);
-// Starts in the folder of initialPath with its last component as name.
+// Starts in the folder of initialPath with its last component as name;
+// filterIndex, when given, receives the index of the filter chosen.
 DUBool YuSaveFileDialog(const QString& filter, const QString& title, const QString& initialPath,
-                        DUPathName* pathName, uint32_t flags);
+                        DUPathName* pathName, uint32_t flags, int16_t* filterIndex = nullptr);
 // Destroys the record's texts, initial path and filter descriptions; frees
 // neither the filter records nor their list, and leaves the label alone.
 void ReleaseOpenSaveDialogParams(_t_DVOpenSaveDialogParams* params);

@@ -143,7 +143,7 @@ void CYPDFPrint::Print(DDDoc doc, const PrintInfo& settings, std::shared_ptr<Pri
   Notify_PDDocWillPrintDoc(doc, 0, 0);
 
   if (settings_.printToFile) {
-    const int32_t level = context_->CurPrinterPsLevel();
+    const int32_t level = context_->FilePsLevel();
     QString proposed = filePath_;
     if (viewerDoc && DVDocToImpl(viewerDoc)->isTemp())
       proposed = DVDocToImpl(viewerDoc)->title();

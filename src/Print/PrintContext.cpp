@@ -108,6 +108,13 @@ int32_t PrintContext::CurPrinterCapsPPI()
   return setting_.mCurrentPPI();
 }
 
+const PrintDCInfo_s* PrintContext::PrintSettingGetPrintDCInfo()
+{
+  if (setting_.mCurrentPPI() <= 0 && !setting_.CurPMPrinter() && !device_->DefaultPrinter())
+    CurPrinterCapsPPI();
+  return setting_.PrintSettingGetPrintDCInfo();
+}
+
 float PrintContext::PageFormatGetWidth()
 {
   return static_cast<float>(CurPrinterCapsPPI() * info_->imageableWidth / 72.0);
@@ -130,7 +137,12 @@ bool PrintContext::IsPrintToPSFile() const
 
 int32_t PrintContext::PrintMode() const
 {
-  return setting_.CurPrinterPsLevel() >= 2 && hasExtension(printToFile_, "ps") ? 1 : 0;
+  return FilePsLevel() >= 2 && hasExtension(printToFile_, "ps") ? 1 : 0;
+}
+
+int32_t PrintContext::FilePsLevel() const
+{
+  return setting_.CurPMPrinter() ? setting_.CurPrinterPsLevel() : 3;
 }
 
 QString PrintContext::EngineFailureText(DUErrorCode code)

@@ -43,10 +43,9 @@ public:
   void SetCurPrinterByID(const QString& id) { setting_.SetCurPrinterByID(id); }
   int32_t PageFormatGetOrientation() const { return setting_.PageFormatGetOrientation(); }
   int32_t PrintSettingGetCopies() const { return setting_.PrintSettingGetCopies(); }
-  const PrintDCInfo_s* PrintSettingGetPrintDCInfo()
-  {
-    return setting_.PrintSettingGetPrintDCInfo();
-  }
+  // Without any printer (a file), at the resolution the job prints with, so
+  // that the preview still measures the chosen paper.
+  const PrintDCInfo_s* PrintSettingGetPrintDCInfo();
   void PrintSettingUpdateWith(const PrintInfo& record) { setting_.PrintSettingUpdateWith(record); }
 
   // The print-as-image resolution when set, else the current printer's.
@@ -68,6 +67,9 @@ public:
   bool IsPrintToFile() const { return IsPrintToPDFFile() || IsPrintToPSFile(); }
   // 1 PostScript file, else 0.
   int32_t PrintMode() const;
+  // The PostScript level of a file the job writes: the current printer's,
+  // or level 3 with no printer chosen (a file needs none).
+  int32_t FilePsLevel() const;
 
   bool StartDocument(DDDoc doc, const QString& documentPath, const QString& jobName);
   bool StartPage();

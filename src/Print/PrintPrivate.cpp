@@ -1,8 +1,11 @@
 #include "Print/PrintPrivate.h"
 
 #include "Common/EngineFrame.h"
+#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
+#include "DVAPI/DVAlert.h"
+#include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/YuFileDialog.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintSettingKeys.h"
@@ -67,14 +70,40 @@ bool PrintToFile(const PrintInfo& info, DOCINFO& docInfo, const std::string& pro
   const QString name =
       base + u'_' + YSLocalizedFormat("print_filename_append", {}) + QStringLiteral(".pdf");
   DUPathName chosen = nullptr;
+  int16_t type = 0;
+  // The dialog keeps the name as typed; the extension is settled here so
+  // that a changed name is asked about like the typed one was.
   const DUBool ok = YuSaveFileDialog(allowPostScript ? QStringLiteral("pdf|pdf|ps|ps")
                                                      : QStringLiteral("pdf|pdf"),
-                                     QString(), name, &chosen, 0);
+                                     QString(), name, &chosen, kDVOpenSaveAllowAllFlag, &type);
   if (!ok || !chosen)
     return false;
-  docInfo.output = NSStringFromASPath(nullptr, chosen).toStdString();
+  const QString typed = NSStringFromASPath(nullptr, chosen);
   CallInEngineFrame([&] { DUFileSysReleasePath(nullptr, chosen); });
-  return !docInfo.output.empty();
+  if (typed.isEmpty())
+    return false;
+  bool changed = false;
+  const QString path = PrintFileName(typed, type, allowPostScript, &changed);
+  if (changed && QFileInfo::exists(path)) {
+    QString question = LocalizedString::Lookup(QStringLiteral("IDS_FILE_ALREADY_EXISTS"));
+    question.replace(QStringLiteral("%s"), QFileInfo(path).fileName());
+    if (!DVAlertConfirm(question.toUtf8().constData()))
+      return false;
+  }
+  docInfo.output = path.toStdString();
+  return true;
+}
+
+QString PrintFileName(const QString& typed, int16_t chosenType, bool allowPostScript, bool* changed)
+{
+  const QString suffix = QFileInfo(typed).suffix();
+  const bool pdf = suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+  const bool ps = allowPostScript && suffix.compare(QLatin1String("ps"), Qt::CaseInsensitive) == 0;
+  *changed = !pdf && !ps;
+  if (!*changed)
+    return typed;
+  const bool choosePs = allowPostScript && chosenType == 1;
+  return typed + (choosePs ? QStringLiteral(".ps") : QStringLiteral(".pdf"));
 }
 
 } // namespace PrintPrivate

@@ -11,6 +11,7 @@
 #include "Print/NSPageHandlingIntroduceViewController.h"
 #include "Print/PageFormatBooklet.h"
 #include "Print/PageFormatMultiple.h"
+#include "Print/PageFormatPoster.h"
 #include "Print/PreviewView.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
@@ -441,4 +442,33 @@ TEST_F(PrintDialog, ThePreviewsSheetsDriveTheNavigationButtonsAndTheTipsShow)
     d.btnCancel->click();
   });
   EXPECT_EQ(out.answer, 0);
+}
+
+// Printing to a file needs no printer: the preview measures the paper the
+// job prints on and shows the poster tiles the job prints.
+TEST_F(PrintDialog, WithoutPrintersThePreviewShowsThePaperAndTheTilesTheJobPrints)
+{
+  printers.clear();
+  DDDoc doc = open(1);
+  run(doc, [](SettingWindowController& d) {
+    PreviewView* preview = d.preview();
+    ASSERT_NE(preview, nullptr);
+    preview->grab();
+    const CYPreviewWnd::Drawn& drawn = preview->wnd()->drawn();
+    // Letter at actual size.
+    EXPECT_EQ(drawn.horzText.trimmed(), QStringLiteral("8.50"));
+    EXPECT_EQ(drawn.vertText.trimmed(), QStringLiteral("11.00"));
+    EXPECT_EQ(drawn.zoomText, text("IDS_PRINT_ZOOM") + QStringLiteral(" 100.00%"));
+    d.btnPosterMode->click();
+    retype(d.posterPanel()->editTileScale, "200");
+    QTest::keyClick(d.posterPanel()->editTileScale, Qt::Key_Return);
+    preview->grab();
+    // Twice the size: two tiles across and two down, as the job prints.
+    EXPECT_EQ(preview->wnd()->tileColumns(), 2);
+    EXPECT_EQ(preview->wnd()->tileRowsShown(), 2);
+    EXPECT_EQ(drawn.horzText.trimmed(), QStringLiteral("8.50 x 2"));
+    EXPECT_TRUE(drawn.infoText.contains(text("IDS_PRINT_PAGE_TITLE") + QStringLiteral("4")))
+        << drawn.infoText.toStdString();
+    d.btnCancel->click();
+  });
 }

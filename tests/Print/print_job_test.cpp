@@ -31,6 +31,7 @@
 #include "Fixtures.h"
 #include "InkBoxes.h"
 #include "PrintedSheets.h"
+#include "ReaderChecks.h"
 
 #include <folvane/dd.h>
 #include <folvane/folvane.h>
@@ -45,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -908,4 +910,87 @@ TEST_F(PrintRequest, CancelDuringAFourUpSheetEndsThatSheetAndTheJob)
   EXPECT_EQ(printer.jobs[0][0], "1 2 3 4");
   EXPECT_EQ(printer.jobs[0][1], "5 6 7 8");
   EXPECT_EQ(didPrint, std::vector<DVDoc>{doc});
+}
+
+// Each kind of font printed in each layout, to PDF and to PostScript: the
+// engine, poppler and Ghostscript draw every sheet as the engine draws the
+// source pages placed the same way (the job printed as images), poppler
+// reads the source's words, and pdffonts finds nothing to warn about.
+TEST_F(PrintRequest, PrintedFontsDrawAndReadTheSameInOtherReaders)
+{
+  auto poster = [](PrintInfo& info) {
+    info.zoomType = 4;
+    info.pageSizeType = PrintInfo::kPosterPanel;
+    info.tileScale = 200;
+  };
+  struct Layout {
+    const char* name;
+    bool landscape;
+    std::function<void(PrintInfo&)> edit;
+    size_t sheets;
+    bool wholePages; // every word of the source is on the sheets once
+  };
+  const Layout layouts[] = {
+      {"one", false, nullptr, 2, true},
+      {"2-up", false, sheet(0, 0), 1, true},
+      {"booklet", true, booklet(0, 1, 1, 0), 2, true},
+      {"poster", false, poster, 8, false},
+  };
+  for (const FontDoc& fd : fontDocs(folder)) {
+    SCOPED_TRACE(fd.kind);
+    ASSERT_EQ(pdffontsComplaints(fd.path), QString()) << "the fixture itself";
+    DVDoc doc = open(fd.path);
+    const std::vector<std::string> sourceWords = popplerWords(fd.path);
+    ASSERT_EQ(sourceWords.size(), 12u);
+    const std::vector<QImage> source = engineRenders(fd.path);
+    for (const Layout& l : layouts) {
+      SCOPED_TRACE(l.name);
+      landscape = l.landscape;
+      dialog.edit = l.edit;
+      const std::string tag = fd.kind + "-" + l.name;
+      const std::string pdf = folder + "/" + tag + ".pdf", ps = folder + "/" + tag + ".ps";
+      for (const std::string& out : {pdf, ps}) {
+        toFile = out;
+        DVDocDoPrint(doc);
+      }
+      // The engine's own drawing of the source pages placed as the job
+      // places them: the same job printed as images.
+      const std::string asImages = folder + "/" + tag + "-image.pdf";
+      toFile = asImages;
+      dialog.edit = [&](PrintInfo& info) {
+        if (l.edit)
+          l.edit(info);
+        info.printAsImage = true;
+        info.imageDpi = 72;
+      };
+      DVDocDoPrint(doc);
+      EXPECT_EQ(pdffontsComplaints(pdf), QString());
+      if (l.wholePages) {
+        EXPECT_EQ(popplerWords(pdf), sourceWords);
+      }
+      const std::vector<QImage> ours = engineRenders(pdf);
+      const std::vector<QImage> placed = engineRenders(asImages);
+      const std::vector<QImage> poppler = popplerRenders(pdf, folder, tag);
+      const int width = l.landscape ? 792 : 612, height = l.landscape ? 612 : 792;
+      const std::vector<QImage> gs = ghostscriptRenders(ps, folder, tag, width, height);
+      ASSERT_EQ(ours.size(), l.sheets);
+      ASSERT_EQ(placed.size(), l.sheets);
+      ASSERT_EQ(poppler.size(), l.sheets);
+      ASSERT_EQ(gs.size(), l.sheets);
+      for (size_t i = 0; i < l.sheets; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(inkDifference(placed[i], ours[i]), 0.03);
+        EXPECT_LT(inkDifference(placed[i], poppler[i]), 0.03);
+        // The PostScript is drawn in bands at the printer's 72 dpi.
+        EXPECT_LT(inkDifference(placed[i], gs[i]), 0.2);
+        // Actual size on paper of the page's size: the sheet is the page.
+        if (!std::strcmp(l.name, "one")) {
+          EXPECT_LT(inkDifference(ours[i], source[i]), 0.01);
+        }
+      }
+    }
+  }
+  dialog.edit = nullptr;
+  EXPECT_TRUE(printer.jobs.empty());
+  EXPECT_TRUE(alerts.shown.empty());
 }

@@ -22,14 +22,22 @@ using namespace tessarin::test;
 
 namespace {
 
-// One Letter page: "Alpha" at (72, 700) in Helvetica over an image of
-// noise, which no compression hides if it is stored twice.
+// One Letter page: "Alpha" at (72, 700) in an embedded TrueType font over
+// an image of noise, which no compression hides if it is stored twice.
 std::string sourcePdf(const std::string& folder)
 {
   PdfWriter w;
   const int catalog = w.reserve();
   const int pages = w.reserve();
-  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const std::string ttf = readFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const int fontFile = w.addStream("/Length1 " + std::to_string(ttf.size()), ttf);
+  const int descriptor = w.add("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox "
+                               "[-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 /Descent -236 "
+                               "/CapHeight 729 /StemV 80 /FontFile2 " +
+                               std::to_string(fontFile) + " 0 R >>");
+  const int font = w.add("<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding "
+                         "/WinAnsiEncoding /FontDescriptor " +
+                         std::to_string(descriptor) + " 0 R >>");
   const int image = w.addNoiseImage(64, 11);
   const int content =
       w.addStream("", "q 64 0 0 64 300 400 cm /Im1 Do Q BT /F1 24 Tf 72 700 Td (Alpha) Tj ET");

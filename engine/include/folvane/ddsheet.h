@@ -7,10 +7,12 @@
 
 FOLVANE_BEGIN_DECLS
 
-/* Sheet writer: printed sheets as a vector PDF (MuPDF's PDF device). The
- * drawing space of a sheet is given at its start: "device" maps it to points
- * with y up from the sheet's lower-left corner. Fonts and images are written
- * once per file however often a page is placed. All calls raise on errors. */
+/* Sheet writer: printed sheets as a vector PDF. A placed page keeps its own
+ * content, fonts and images (a form per page and per printing annotation).
+ * The drawing space of a sheet is given at its start: "device" maps it to
+ * points with y up from the sheet's lower-left corner. Fonts and images are
+ * written once per file however often a page is placed. All calls raise on
+ * errors. */
 typedef struct _t_DDSheetWriter* DDSheetWriter;
 /* Path operators of DDSheetWriterDrawPath; a curve takes three points. */
 #define DD_SHEET_MOVE 0

@@ -1,12 +1,16 @@
-// Printed sheets as a vector PDF. Pages are run from the print display
-// lists into a PDF device; each sheet goes to the file as it ends, with one
-// copy of each font and image per file. The file is written beside the
-// target and renamed over it on close, like a full save.
+// Printed sheets as a vector PDF. Each placed page is a form XObject
+// holding the source page's own content and resources (and one per
+// printing annotation), so fonts and text reach the file as the source has
+// them; the sheet's own marks are written as plain operators. Each sheet
+// goes to the file as it ends, with one copy of each font and image per
+// file. The file is written beside the target and renamed over it on close,
+// like a full save.
 #include "core/Context.h"
 #include "core/ErrorMap.h"
 #include "core/MuTry.h"
+#include "dd/DocRecord.h"
 #include "du/Paths.h"
-#include "render/DisplayListCache.h"
+#include "render/PageForms.h"
 #include "render/StreamingPdfWriter.h"
 
 #include <folvane/ddsheet.h>
@@ -26,16 +30,18 @@ struct _t_DDSheetWriter {
   std::string target;
   std::string temp;
   fz_document_writer* writer = nullptr; // writes the temporary file
-  fz_device* dev = nullptr;             // borrowed from the writer while a sheet is open
-  fz_matrix toSheet = fz_identity;      // drawing space to MuPDF's y-down sheet space
+  bool sheetOpen = false;
+  render::RawPage sheet{};       // borrowed from the writer while a sheet is open
+  fz_matrix toPdf = fz_identity; // drawing space to the sheet's PDF space
   int clips = 0;
+  int nextName = 0;
 };
 
 namespace {
 
 DDSheetWriter checked(DDSheetWriter w, bool sheetOpen)
 {
-  if (!w || !w->writer || (sheetOpen != (w->dev != nullptr)))
+  if (!w || !w->writer || sheetOpen != w->sheetOpen)
     DURaise(DU_ERR_BAD_PARAMETER);
   return w;
 }
@@ -59,16 +65,31 @@ fz_rect rectOf(const _t_DURealRect& r)
           std::max(r.top, r.bottom)};
 }
 
+void appendMatrix(fz_context* ctx, fz_buffer* out, fz_matrix m)
+{
+  fz_append_printf(ctx, out, "%g %g %g %g %g %g cm\n", m.a, m.b, m.c, m.d, m.e, m.f);
+}
+
+// A rectangle of a space mapped by m, as a closed path in the sheet's space.
+void appendRectPath(fz_context* ctx, fz_buffer* out, fz_rect r, fz_matrix m)
+{
+  const fz_point p[4] = {fz_transform_point_xy(r.x0, r.y0, m), fz_transform_point_xy(r.x1, r.y0, m),
+                         fz_transform_point_xy(r.x1, r.y1, m),
+                         fz_transform_point_xy(r.x0, r.y1, m)};
+  fz_append_printf(ctx, out, "%g %g m %g %g l %g %g l %g %g l h\n", p[0].x, p[0].y, p[1].x, p[1].y,
+                   p[2].x, p[2].y, p[3].x, p[3].y);
+}
+
 void popClips(fz_context* ctx, DDSheetWriter w, int keep)
 {
-  fz_device* dev = w->dev;
   const int n = w->clips - keep;
   if (n <= 0)
     return;
   w->clips = keep;
+  fz_buffer* out = w->sheet.contents;
   core::muTry(ctx, [&](fz_context* c) {
     for (int i = 0; i < n; ++i)
-      fz_pop_clip(c, dev);
+      fz_append_string(c, out, "Q\n");
   });
 }
 
@@ -110,17 +131,17 @@ void DDSheetWriterBeginSheet(DDSheetWriter w, float width, float height, const f
   if (!(width > 0 && height > 0))
     DURaise(DU_ERR_BAD_PARAMETER);
   fz_context* ctx = core::threadContext();
-  const fz_matrix toPoints =
-      device ? fz_matrix{device[0], device[1], device[2], device[3], device[4], device[5]}
-             : fz_identity;
-  w->toSheet = fz_concat(toPoints, fz_matrix{1, 0, 0, -1, 0, height});
+  w->toPdf = device ? fz_matrix{device[0], device[1], device[2], device[3], device[4], device[5]}
+                    : fz_identity;
   fz_document_writer* writer = w->writer;
-  fz_device* dev = nullptr;
+  render::RawPage sheet{};
   core::muTry(ctx, [&](fz_context* c) {
-    dev = fz_begin_page(c, writer, fz_make_rect(0, 0, width, height));
+    sheet = render::beginRawPage(c, writer, fz_make_rect(0, 0, width, height));
   });
-  w->dev = dev;
+  w->sheet = sheet;
+  w->sheetOpen = true;
   w->clips = 0;
+  w->nextName = 0;
 }
 
 void DDSheetWriterPlacePage(DDSheetWriter w, DDPage page, const _t_DDPrintParams* p)
@@ -129,37 +150,37 @@ void DDSheetWriterPlacePage(DDSheetWriter w, DDPage page, const _t_DDPrintParams
   if (!p || p->size < DD_PRINT_PARAMS_SIZE)
     DURaise(DU_ERR_BAD_PARAMETER);
   fz_context* ctx = core::threadContext();
-  const render::AcquiredList acquired = render::acquirePageList(ctx, page, p->flags);
-  const fz_matrix userToSheet = fz_concat(
+  _t_DDPageRec& rec = dd::checkedPage(page);
+  const dd::DocLock lock = dd::lockDoc(*rec.doc);
+  pdf_page* source = dd::loadedPage(rec);
+  const render::ListKind kind = render::listKindFor(p->flags);
+  const fz_matrix userToPdf = fz_concat(
       fz_matrix{p->matrix[0], p->matrix[1], p->matrix[2], p->matrix[3], p->matrix[4], p->matrix[5]},
-      w->toSheet);
-  const fz_matrix ctm = fz_concat(fz_invert_matrix(acquired.list->pageCtm()), userToSheet);
+      w->toPdf);
   const _t_DUFixedRect& r = p->clip;
   const bool clip = r.left != r.right && r.top != r.bottom;
   const fz_rect clipRect = {
       DUFixedToFloat(std::min(r.left, r.right)), DUFixedToFloat(std::min(r.top, r.bottom)),
       DUFixedToFloat(std::max(r.left, r.right)), DUFixedToFloat(std::max(r.top, r.bottom))};
-  fz_device* dev = w->dev;
-  fz_display_list* list = acquired.list->list();
-  fz_path* path = nullptr;
+  const render::RawPage sheet = w->sheet;
+  fz_document_writer* writer = w->writer;
+  int* nextName = &w->nextName;
   core::muTry(ctx, [&](fz_context* c) {
+    const size_t mark = sheet.contents->len;
     fz_try(c)
     {
-      if (clip) {
-        path = fz_new_path(c);
-        fz_rectto(c, path, clipRect.x0, clipRect.y0, clipRect.x1, clipRect.y1);
-        fz_clip_path(c, dev, path, 0, userToSheet, fz_infinite_rect);
-      }
-      fz_run_display_list(c, list, dev, ctm, fz_infinite_rect, nullptr);
+      fz_append_string(c, sheet.contents, "q\n");
+      appendMatrix(c, sheet.contents, userToPdf);
       if (clip)
-        fz_pop_clip(c, dev);
-    }
-    fz_always(c)
-    {
-      fz_drop_path(c, path);
+        fz_append_printf(c, sheet.contents, "%g %g %g %g re W n\n", clipRect.x0, clipRect.y0,
+                         clipRect.x1 - clipRect.x0, clipRect.y1 - clipRect.y0);
+      render::drawPageForms(c, writer, sheet, source, kind, nextName);
+      fz_append_string(c, sheet.contents, "Q\n");
     }
     fz_catch(c)
     {
+      // The sheet stays balanced; names already added are unused.
+      sheet.contents->len = mark;
       fz_rethrow(c);
     }
   });
@@ -173,7 +194,7 @@ void DDSheetWriterDrawPath(DDSheetWriter w, const uint8_t* ops, int32_t opCount,
   if (!ops || opCount < 0 || (coordCount > 0 && !coords) || !rgb ||
       (paint != DD_SHEET_FILL && paint != DD_SHEET_STROKE))
     DURaise(DU_ERR_BAD_PARAMETER);
-  // Every operator's points must be there before MuPDF is asked.
+  // Every operator's points must be there before anything is written.
   int32_t need = 0;
   for (int32_t i = 0; i < opCount; ++i) {
     if (ops[i] > DD_SHEET_CLOSE)
@@ -183,50 +204,36 @@ void DDSheetWriterDrawPath(DDSheetWriter w, const uint8_t* ops, int32_t opCount,
   if (need > coordCount)
     DURaise(DU_ERR_BAD_PARAMETER);
   fz_context* ctx = core::threadContext();
-  fz_device* dev = w->dev;
-  const fz_matrix ctm = w->toSheet;
-  const float color[3] = {rgb[0], rgb[1], rgb[2]};
-  fz_path* path = nullptr;
-  fz_stroke_state* stroke = nullptr;
+  fz_buffer* out = w->sheet.contents;
+  const fz_matrix toPdf = w->toPdf;
+  const float color[3] = {std::clamp(rgb[0], 0.f, 1.f), std::clamp(rgb[1], 0.f, 1.f),
+                          std::clamp(rgb[2], 0.f, 1.f)};
   core::muTry(ctx, [&](fz_context* c) {
-    fz_try(c)
-    {
-      path = fz_new_path(c);
-      const float* q = coords;
-      for (int32_t i = 0; i < opCount; ++i) {
-        switch (ops[i]) {
-        case DD_SHEET_MOVE:
-          fz_moveto(c, path, q[0], q[1]), q += 2;
-          break;
-        case DD_SHEET_LINE:
-          fz_lineto(c, path, q[0], q[1]), q += 2;
-          break;
-        case DD_SHEET_CURVE:
-          fz_curveto(c, path, q[0], q[1], q[2], q[3], q[4], q[5]), q += 6;
-          break;
-        default:
-          fz_closepath(c, path);
-          break;
-        }
-      }
-      if (paint == DD_SHEET_FILL) {
-        fz_fill_path(c, dev, path, 0, ctm, fz_device_rgb(c), color, 1, fz_default_color_params);
-      } else {
-        stroke = fz_new_stroke_state(c);
-        stroke->linewidth = lineWidth;
-        fz_stroke_path(c, dev, path, stroke, ctm, fz_device_rgb(c), color, 1,
-                       fz_default_color_params);
+    fz_append_string(c, out, "q\n");
+    appendMatrix(c, out, toPdf);
+    if (paint == DD_SHEET_FILL)
+      fz_append_printf(c, out, "%g %g %g rg\n", color[0], color[1], color[2]);
+    else
+      fz_append_printf(c, out, "%g %g %g RG %g w\n", color[0], color[1], color[2], lineWidth);
+    const float* q = coords;
+    for (int32_t i = 0; i < opCount; ++i) {
+      switch (ops[i]) {
+      case DD_SHEET_MOVE:
+        fz_append_printf(c, out, "%g %g m\n", q[0], q[1]), q += 2;
+        break;
+      case DD_SHEET_LINE:
+        fz_append_printf(c, out, "%g %g l\n", q[0], q[1]), q += 2;
+        break;
+      case DD_SHEET_CURVE:
+        fz_append_printf(c, out, "%g %g %g %g %g %g c\n", q[0], q[1], q[2], q[3], q[4], q[5]),
+            q += 6;
+        break;
+      default:
+        fz_append_string(c, out, "h\n");
+        break;
       }
     }
-    fz_always(c)
-    {
-      fz_drop_stroke_state(c, stroke);
-      fz_drop_path(c, path);
-    }
-    fz_catch(c)
-    {
-      fz_rethrow(c);
-    }
+    fz_append_string(c, out, paint == DD_SHEET_FILL ? "f\nQ\n" : "S\nQ\n");
   });
 }
 
@@ -237,24 +244,12 @@ void DDSheetWriterClipRect(DDSheetWriter w, const _t_DURealRect* r)
     DURaise(DU_ERR_BAD_PARAMETER);
   fz_context* ctx = core::threadContext();
   const fz_rect rect = rectOf(*r);
-  fz_device* dev = w->dev;
-  const fz_matrix ctm = w->toSheet;
-  fz_path* path = nullptr;
+  fz_buffer* out = w->sheet.contents;
+  const fz_matrix toPdf = w->toPdf;
   core::muTry(ctx, [&](fz_context* c) {
-    fz_try(c)
-    {
-      path = fz_new_path(c);
-      fz_rectto(c, path, rect.x0, rect.y0, rect.x1, rect.y1);
-      fz_clip_path(c, dev, path, 0, ctm, fz_infinite_rect);
-    }
-    fz_always(c)
-    {
-      fz_drop_path(c, path);
-    }
-    fz_catch(c)
-    {
-      fz_rethrow(c);
-    }
+    fz_append_string(c, out, "q\n");
+    appendRectPath(c, out, rect, toPdf);
+    fz_append_string(c, out, "W n\n");
   });
   ++w->clips;
 }
@@ -276,11 +271,13 @@ void DDSheetWriterDrawImage(void* writer, const uint8_t* rgba, int32_t width, in
   const fz_rect r = rectOf(*deviceRect);
   // The unit square maps to the image; row 0 is the top (y-up space).
   const fz_matrix place =
-      fz_concat(fz_matrix{r.x1 - r.x0, 0, 0, -(r.y1 - r.y0), r.x0, r.y1}, w->toSheet);
-  fz_device* dev = w->dev;
+      fz_concat(fz_matrix{r.x1 - r.x0, 0, 0, r.y1 - r.y0, r.x0, r.y0}, w->toPdf);
+  const render::RawPage sheet = w->sheet;
+  const int name = w->nextName++;
   fz_pixmap* borrowed = nullptr;
   fz_pixmap* copy = nullptr;
   fz_image* image = nullptr;
+  pdf_obj* ref = nullptr;
   unsigned char* data = const_cast<unsigned char*>(rgba);
   core::muTry(ctx, [&](fz_context* c) {
     fz_try(c)
@@ -290,10 +287,20 @@ void DDSheetWriterDrawImage(void* writer, const uint8_t* rgba, int32_t width, in
           fz_new_pixmap_with_data(c, fz_device_rgb(c), width, height, nullptr, 1, rowBytes, data);
       copy = fz_clone_pixmap(c, borrowed);
       image = fz_new_image_from_pixmap(c, copy, nullptr);
-      fz_fill_image(c, dev, image, place, 1, fz_default_color_params);
+      ref = pdf_add_image(c, sheet.doc, image);
+      pdf_obj* xobjects = pdf_dict_get(c, sheet.resources, PDF_NAME(XObject));
+      if (!xobjects)
+        xobjects = pdf_dict_put_dict(c, sheet.resources, PDF_NAME(XObject), 8);
+      char key[32];
+      fz_snprintf(key, sizeof key, "Im%d", name);
+      pdf_dict_puts(c, xobjects, key, ref);
+      fz_append_string(c, sheet.contents, "q\n");
+      appendMatrix(c, sheet.contents, place);
+      fz_append_printf(c, sheet.contents, "/%s Do Q\n", key);
     }
     fz_always(c)
     {
+      pdf_drop_obj(c, ref);
       fz_drop_image(c, image);
       fz_drop_pixmap(c, copy);
       fz_drop_pixmap(c, borrowed);
@@ -311,8 +318,9 @@ void DDSheetWriterEndSheet(DDSheetWriter w)
   fz_context* ctx = core::threadContext();
   popClips(ctx, w, 0);
   fz_document_writer* writer = w->writer;
-  w->dev = nullptr;
-  core::muTry(ctx, [&](fz_context* c) { fz_end_page(c, writer); });
+  w->sheetOpen = false;
+  w->sheet = {};
+  core::muTry(ctx, [&](fz_context* c) { render::endRawPage(c, writer); });
 }
 
 void DDSheetWriterClose(DDSheetWriter w)
@@ -320,13 +328,14 @@ void DDSheetWriterClose(DDSheetWriter w)
   if (!w || !w->writer)
     DURaise(DU_ERR_BAD_PARAMETER);
   fz_context* ctx = core::threadContext();
-  if (w->dev) {
+  if (w->sheetOpen) {
     const DUErrorCode ended = core::muCatch(ctx, [&](fz_context* c) {
       for (; w->clips > 0; --w->clips)
-        fz_pop_clip(c, w->dev);
-      fz_end_page(c, w->writer);
+        fz_append_string(c, w->sheet.contents, "Q\n");
+      render::endRawPage(c, w->writer);
     });
-    w->dev = nullptr;
+    w->sheetOpen = false;
+    w->sheet = {};
     if (ended) {
       dispose(w);
       DURaise(ended);

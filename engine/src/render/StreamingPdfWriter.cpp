@@ -71,7 +71,52 @@ struct Writer {
   int nextDataDigest;
   // A page failed half-written: the file cannot be finished.
   int failed;
+  // Copies of source objects in the scratch document, by source document;
+  // shared by the pages drawn in one scratch document.
+  pdf_graft_map* graft;
+  pdf_document* graftSource; // kept by the map
+  // The page's content is written by the caller, not by a device.
+  int rawPage;
+  // Optional content groups: noted on the open page by scratch number,
+  // then kept by file number for the catalog. Pairs of number and hidden.
+  int* notedGroups;
+  int notedCount;
+  int notedCap;
+  int* groups;
+  int groupCount;
+  int groupCap;
 };
+
+// Appends the pair (a, b) to a growing array of pairs.
+void pushPair(fz_context* ctx, int** pairs, int* count, int* cap, int a, int b)
+{
+  if (*count == *cap) {
+    const int grown = *cap ? *cap * 2 : 16;
+    *pairs = fz_realloc_array(ctx, *pairs, 2 * grown, int);
+    *cap = grown;
+  }
+  (*pairs)[2 * *count] = a;
+  (*pairs)[2 * *count + 1] = b;
+  ++*count;
+}
+
+// The groups noted on the page that the page's objects reached, kept by
+// file number (the first state given for a group holds).
+void keepNotedGroups(fz_context* ctx, Writer* w)
+{
+  for (int i = 0; i < w->notedCount; ++i) {
+    const int num = w->notedGroups[2 * i];
+    const int fileNum = num < w->numberCap ? w->numbers[num] : 0;
+    if (fileNum <= 0)
+      continue;
+    bool known = false;
+    for (int k = 0; k < w->groupCount && !known; ++k)
+      known = w->groups[2 * k] == fileNum;
+    if (!known)
+      pushPair(ctx, &w->groups, &w->groupCount, &w->groupCap, fileNum, w->notedGroups[2 * i + 1]);
+  }
+  w->notedCount = 0;
+}
 
 void checkNotFailed(fz_context* ctx, const Writer* w)
 {
@@ -321,6 +366,9 @@ int fileNumber(fz_context* ctx, Writer* w, int num, int depth)
 
 void dropScratch(fz_context* ctx, Writer* w)
 {
+  pdf_drop_graft_map(ctx, w->graft);
+  w->graft = nullptr;
+  w->graftSource = nullptr;
   pdf_drop_obj(ctx, w->resources);
   w->resources = nullptr;
   fz_drop_buffer(ctx, w->contents);
@@ -372,6 +420,7 @@ void writePage(fz_context* ctx, Writer* w)
                       pdf_new_indirect(ctx, w->scratch, contentNum, 0));
     writeObject(ctx, w, pageNum, page, nullptr);
     w->pages[w->pageCount++] = pageNum;
+    keepNotedGroups(ctx, w);
   }
   fz_always(ctx)
   {
@@ -390,12 +439,15 @@ void endPage(fz_context* ctx, fz_document_writer* wri, fz_device* dev)
   auto* w = reinterpret_cast<Writer*>(wri);
   fz_try(ctx)
   {
-    fz_close_device(ctx, dev);
+    if (dev)
+      fz_close_device(ctx, dev);
     writePage(ctx, w);
   }
   fz_always(ctx)
   {
     fz_drop_device(ctx, dev);
+    w->rawPage = 0;
+    w->notedCount = 0;
     pdf_drop_obj(ctx, w->resources);
     w->resources = nullptr;
     fz_drop_buffer(ctx, w->contents);
@@ -416,7 +468,19 @@ void closeWriter(fz_context* ctx, fz_document_writer* wri)
   checkNotFailed(ctx, w);
   fz_output* out = w->out;
   startObject(ctx, w, kCatalogNum);
-  fz_write_printf(ctx, out, "<</Type/Catalog/Pages %d 0 R>>\nendobj\n", kPagesNum);
+  fz_write_printf(ctx, out, "<</Type/Catalog/Pages %d 0 R", kPagesNum);
+  if (w->groupCount > 0) {
+    // The states the groups had when the pages were drawn.
+    fz_write_string(ctx, out, "/OCProperties<</OCGs[");
+    for (int i = 0; i < w->groupCount; ++i)
+      fz_write_printf(ctx, out, i ? " %d 0 R" : "%d 0 R", w->groups[2 * i]);
+    fz_write_string(ctx, out, "]/D<</BaseState/ON/OFF[");
+    for (int i = 0, n = 0; i < w->groupCount; ++i)
+      if (w->groups[2 * i + 1])
+        fz_write_printf(ctx, out, n++ ? " %d 0 R" : "%d 0 R", w->groups[2 * i]);
+    fz_write_string(ctx, out, "]>>>>");
+  }
+  fz_write_string(ctx, out, ">>\nendobj\n");
   startObject(ctx, w, kPagesNum);
   fz_write_printf(ctx, out, "<</Type/Pages/Count %d/Kids[", w->pageCount);
   for (int i = 0; i < w->pageCount; ++i)
@@ -448,6 +512,8 @@ void dropWriter(fz_context* ctx, fz_document_writer* wri)
   fz_drop_hash_table(ctx, w->shared);
   fz_free(ctx, w->offsets);
   fz_free(ctx, w->pages);
+  fz_free(ctx, w->notedGroups);
+  fz_free(ctx, w->groups);
   fz_drop_buffer(ctx, w->packed);
   for (DataDigest& d : w->dataDigests)
     fz_drop_buffer(ctx, d.data);
@@ -458,6 +524,66 @@ void dropWriter(fz_context* ctx, fz_document_writer* wri)
 }
 
 } // namespace
+
+RawPage beginRawPage(fz_context* ctx, fz_document_writer* wri, fz_rect mediabox)
+{
+  auto* w = reinterpret_cast<Writer*>(wri);
+  checkNotFailed(ctx, w);
+  if (w->resources || w->contents)
+    fz_throw(ctx, FZ_ERROR_GENERIC, "a page of the PDF file is already open");
+  if (!w->scratch)
+    w->scratch = pdf_create_document(ctx);
+  w->mediabox = mediabox;
+  w->resources = pdf_new_dict(ctx, w->scratch, 4);
+  fz_try(ctx)
+  {
+    w->contents = fz_new_buffer(ctx, 1024);
+  }
+  fz_catch(ctx)
+  {
+    pdf_drop_obj(ctx, w->resources);
+    w->resources = nullptr;
+    fz_rethrow(ctx);
+  }
+  w->rawPage = 1;
+  return {w->scratch, w->resources, w->contents};
+}
+
+void endRawPage(fz_context* ctx, fz_document_writer* wri)
+{
+  auto* w = reinterpret_cast<Writer*>(wri);
+  if (!w->rawPage)
+    fz_throw(ctx, FZ_ERROR_GENERIC, "no page of the PDF file is open");
+  endPage(ctx, wri, nullptr);
+}
+
+pdf_obj* graftIntoPage(fz_context* ctx, fz_document_writer* wri, pdf_obj* obj)
+{
+  auto* w = reinterpret_cast<Writer*>(wri);
+  if (!w->rawPage)
+    fz_throw(ctx, FZ_ERROR_GENERIC, "no page of the PDF file is open");
+  pdf_document* source = pdf_get_bound_document(ctx, obj);
+  if (w->graft && source && source != w->graftSource) {
+    pdf_drop_graft_map(ctx, w->graft);
+    w->graft = nullptr;
+    w->graftSource = nullptr;
+  }
+  if (!w->graft) {
+    w->graft = pdf_new_graft_map(ctx, w->scratch);
+    w->graftSource = source;
+  }
+  return pdf_graft_mapped_object(ctx, w->graft, obj);
+}
+
+void noteOptionalContent(fz_context* ctx, fz_document_writer* wri, pdf_obj* group, int hidden)
+{
+  auto* w = reinterpret_cast<Writer*>(wri);
+  if (!w->rawPage)
+    fz_throw(ctx, FZ_ERROR_GENERIC, "no page of the PDF file is open");
+  const int num = pdf_to_num(ctx, group);
+  if (num > 0)
+    pushPair(ctx, &w->notedGroups, &w->notedCount, &w->notedCap, num, hidden ? 1 : 0);
+}
 
 fz_document_writer* newStreamingPdfWriter(fz_context* ctx, int fd)
 {
