@@ -108,6 +108,7 @@
 #include "UIToolbar/COVFloatingInfo.h"
 #include "UIToolbar/ServedBars.h"
 
+#include <folvane/ddsave.h>
 #include <folvane/du.h>
 
 #include <QApplication>
@@ -116,6 +117,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -522,10 +524,15 @@ bool AppInit()
 {
   if (bAppInited)
     return true;
+  // Beyond a file-size limit a write fails (EFBIG) and the save reports it
+  // like a full disk, rather than the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   report("FolvaneInit");
   if (!FolvaneInit())
     return false;
   StartupTrace::mark("FolvaneInit");
+  // Temporary files of saves a crash interrupted.
+  DDRemoveUnfinishedSaves();
   // Drawn as a new document shows pages: with line weights.
   if (!gOpenAheadFile.isEmpty())
     YSPageRenderer::shared().openAhead(gOpenAheadFile.toStdString(), 0);
