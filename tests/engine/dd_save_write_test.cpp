@@ -400,3 +400,37 @@ TEST(DdSaveWrite, ACleanUpAtStartLeavesOtherFilesAndLiveSavesAlone)
   DDRemoveUnfinishedSaves();
   EXPECT_TRUE(std::filesystem::exists(lookalike));
 }
+
+TEST(DdSaveWrite, PagesTurnedAndTurnedBackAddNothingToTheFile)
+{
+  for (const uint16_t flags : {uint16_t(0), uint16_t(DD_SAVE_FULL)}) {
+    SCOPED_TRACE(flags ? "whole file" : "revision");
+    const std::string dir = makeScratchFolder("dd-turned-back");
+    const std::string path = makeDocument(dir, 300, true);
+    const size_t before = readFileBytes(path).size();
+    DDDoc doc = openDoc(path);
+    for (const int16_t degrees : {90, 0}) {
+      for (int32_t i = 0; i < 300; ++i) {
+        DDPage page = DDDocAcquirePage(doc, i);
+        DDPageSetRotate(page, degrees);
+        DDPageRelease(page);
+      }
+    }
+    // One real change goes in.
+    DDPage last = DDDocAcquirePage(doc, 299);
+    DDPageSetRotate(last, 270);
+    DDPageRelease(last);
+    saveDoc(doc, flags);
+    DDDocClose(doc);
+    const size_t after = readFileBytes(path).size();
+    EXPECT_LE(after, before * 101 / 100) << "from " << before << " to " << after;
+    EXPECT_EQ(runProgram({"qpdf", "--check", path}), 0);
+    DDDoc saved = openDoc(path);
+    for (const int32_t i : {0, 150, 299}) {
+      DDPage page = DDDocAcquirePage(saved, i);
+      EXPECT_EQ(DDPageGetRotate(page), i == 299 ? 270 : 0) << i;
+      DDPageRelease(page);
+    }
+    DDDocClose(saved);
+  }
+}

@@ -12,6 +12,7 @@
 #include "dd/DocTable.h"
 #include "dd/FileOpen.h"
 #include "dd/FileStamp.h"
+#include "dd/RevisionWrite.h"
 #include "dd/SaveTemp.h"
 #include "dd/Security.h"
 #include "du/Files.h"
@@ -212,6 +213,36 @@ void muSave(_t_DDDocRec& doc, const std::string& path, const pdf_write_options* 
     return;
   const DUErrorCode mapped = err ? core::errnoToCode(err) : 0;
   DURaise(mapped && mapped != DU_ERR_FILE_NOT_FOUND ? mapped : code);
+}
+
+bool hasUnsavedSignatures(_t_DDDocRec& doc)
+{
+  int has = 1;
+  pdf_document* pdf = doc.pdf;
+  core::muCatch(core::threadContext(), [&](fz_context* c) { has = pdf_has_unsaved_sigs(c, pdf); });
+  return has != 0;
+}
+
+// The bytes read, then the revision, compared with a second reading of
+// those bytes.
+void appendRevision(_t_DDDocRec& doc, TempFile& temp)
+{
+  auto& m = modelOf(doc);
+  copyOpenedFile(m.fp, m.stamp, temp);
+  fz_context* ctx = core::threadContext();
+  const std::string self = "/proc/self/fd/" + std::to_string(::fileno(m.fp));
+  pdf_document* original = nullptr;
+  const DUErrorCode code = core::muCatch(
+      ctx, [&](fz_context* c) { original = pdf_open_document(c, self.c_str()); },
+      core::MuPhase::Parsing);
+  if (code)
+    DURaise(code);
+  struct Drop {
+    fz_context* ctx;
+    pdf_document* doc;
+    ~Drop() { pdf_drop_document(ctx, doc); }
+  } drop{ctx, original};
+  writeRevision(ctx, doc.pdf, original, temp.fd(), m.stamp.size, doc.pdf->startxref);
 }
 
 // Makes the written file durable, gives it the target's mode, and renames it
@@ -431,12 +462,15 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
         pdf->startxref = startxref;
     }
   } keepChainStart{copy && incremental ? doc.pdf : nullptr, doc.pdf->startxref};
-  // A whole file written without encryption is our compact form; MuPDF
-  // writes revisions and encrypted files.
+  // Without encryption we write: a whole file compactly, a revision with
+  // only what changed in value. MuPDF writes encrypted files and revisions
+  // with signatures to finish.
   const bool plainOutput = opts.do_encrypt == PDF_ENCRYPT_NONE ||
                            (opts.do_encrypt == PDF_ENCRYPT_KEEP && !doc.pdf->crypt);
   if (!incremental && plainOutput)
     writeCompact(core::threadContext(), doc.pdf, temp.fd());
+  else if (incremental && plainOutput && !hasUnsavedSignatures(doc))
+    appendRevision(doc, temp);
   else
     muSave(doc, temp.path(), &opts);
   // What MuPDF read while writing must have been the document's bytes.
