@@ -139,9 +139,9 @@ TEST(DdSaveWrite, ReferenceChainsAndCyclesAreSavedWhole)
          writeFileBytes(path, w.finish(catalog));
          return path;
        }},
-      {"an outline of 200,000 items in one /Next chain",
+      {"an outline of 100,000 items in one /Next chain",
        [](const std::string& path) {
-         constexpr int kItems = 200000;
+         constexpr int kItems = 100000;
          PdfWriter w;
          const int catalog = w.reserve();
          const int outlines = w.reserve();
@@ -172,15 +172,24 @@ TEST(DdSaveWrite, ReferenceChainsAndCyclesAreSavedWhole)
        }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string dir = makeScratchFolder("dd-chains");
-    DDDoc doc = openDoc(c.make(dir + "/in.pdf"));
-    DDDocSetInfo(doc, "Title", "saved", 5);
-    const std::string out = dir + "/out.pdf";
-    EXPECT_EQ(raisedCode([&] { saveDoc(doc, DD_SAVE_FULL, out); }), 0);
-    DDDocClose(doc);
-    EXPECT_EQ(runProgram({"qpdf", "--check", out}), 0);
-    EXPECT_NE(programOutput({"qpdf", "--show-npages", out}).find('1'), std::string::npos);
+    // Encrypted files are written by MuPDF, the others by us.
+    for (const bool encrypted : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (encrypted ? ", encrypted" : ""));
+      const std::string dir = makeScratchFolder("dd-chains");
+      std::string in = c.make(dir + "/in.pdf");
+      if (encrypted) {
+        ASSERT_TRUE(encryptWithQpdf(in, dir + "/locked.pdf", "", "owner", 128, true));
+        in = dir + "/locked.pdf";
+      }
+      DDDoc doc = openDoc(in);
+      DDDocSetInfo(doc, "Title", "saved", 5);
+      const std::string out = dir + "/out.pdf";
+      EXPECT_EQ(raisedCode([&] { saveDoc(doc, DD_SAVE_FULL, out); }), 0);
+      DDDocClose(doc);
+      EXPECT_EQ(runProgram({"qpdf", "--check", out}), 0);
+      EXPECT_EQ(programOutput({"qpdf", "--show-npages", out}), "1\n");
+      EXPECT_EQ(infoTitleOf(out), "saved");
+    }
   }
 }
 

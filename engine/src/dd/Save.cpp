@@ -149,7 +149,10 @@ void fillOptions(_t_DDDocRec& doc, bool incremental, pdf_write_options* opts)
 {
   *opts = pdf_default_write_options;
   opts->do_incremental = incremental ? 1 : 0;
-  opts->do_garbage = incremental ? 0 : 1;
+  // MuPDF's garbage collection recurses along references (a long /Next
+  // chain overflows the stack); MuPDF now writes only encrypted whole
+  // files, which keep their unused objects.
+  opts->do_garbage = 0;
   // Streams stay compressed and new ones are compressed, so that a small
   // edit does not grow the file.
   opts->do_compress = 1;
