@@ -411,7 +411,7 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
   checkSourceHeld(doc);
   // Another program's file in our file's place, or our file written since
   // it was read, is replaced only when the caller says so.
-  if ((isOwnFile(doc, target, exists ? &st : nullptr) || named == m.path) &&
+  if ((isOwnFile(doc, target, exists ? &st : nullptr) || (m.fp && named == m.path)) &&
       !(req.flags & DD_SAVE_OVERWRITE_CHANGED) && pathState(target, m.stamp) == PathState::Changed)
     DURaise(DU_ERR_FILE_CHANGED);
   if (incremental) {
