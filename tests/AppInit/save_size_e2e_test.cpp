@@ -4,6 +4,7 @@
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "MenuCommand.h"
+#include "SaveFixtures.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameController.h"
 #include "ViewerTestSupport.h"
@@ -27,11 +28,9 @@ TEST(SaveSize, EveryPageTurnedAndUndoneSavesAsLargeAsBefore)
     AppDelegate delegate;
     YSFrameController* frame = started_app::showFrame(delegate);
     QTemporaryDir files;
-    // A few hundred pages packed as producers pack them.
-    const std::string plain =
-        tessarin::test::makePdf(files.filePath("plain.pdf").toStdString(), 300);
-    const std::string path = files.filePath("doc.pdf").toStdString();
-    ASSERT_EQ(tessarin::test::runProgram({"qpdf", "--object-streams=generate", plain, path}), 0);
+    const std::string path =
+        tessarin::test::makePackedPdf(files.filePath("doc.pdf").toStdString(), 300);
+    ASSERT_FALSE(path.empty());
     const size_t before = tessarin::test::readFileBytes(path).size();
     YSDoc* doc = started_app::openDocument(path);
     ASSERT_NE(doc, nullptr);

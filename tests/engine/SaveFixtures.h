@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -32,6 +33,27 @@ inline std::vector<std::string> tempFilesIn(const std::string& folder)
     if (entry.path().filename().string().rfind(".tessarin-save-", 0) == 0)
       names.push_back(entry.path().filename().string());
   return names;
+}
+
+// "n g R" of the reference after key in qpdf's display of an object.
+inline std::string qpdfReference(const std::string& file, const std::string& object,
+                                 const std::string& key)
+{
+  const std::string shown = programOutput({"qpdf", "--show-object=" + object, file});
+  std::smatch m;
+  if (!std::regex_search(shown, m, std::regex(key + R"(\s*\[?\s*(\d+ \d+ R))")))
+    return "none in: " + shown.substr(0, 200);
+  return m[1];
+}
+
+// qpdf's reference of page n (from 1).
+inline std::string qpdfPage(const std::string& file, int n)
+{
+  const std::string shown = programOutput({"qpdf", "--show-pages", file});
+  std::smatch m;
+  if (!std::regex_search(shown, m, std::regex("page " + std::to_string(n) + R"(: (\d+ \d+ R))")))
+    return "no page";
+  return m[1];
 }
 
 enum class OtherWrite { Rewrite, Truncate, ReplaceByRename, Append };
@@ -95,6 +117,16 @@ inline std::string makeLoopedTreePdf(const std::string& path)
                   std::to_string(root) + " 0 R] /Count 1 >>");
   writeFileBytes(path, w.finish(catalog));
   return path;
+}
+
+// A document of `pages` pages packed as producers pack them: its objects in
+// object streams (written by qpdf); empty when qpdf failed.
+inline std::string makePackedPdf(const std::string& path, int pages)
+{
+  const std::string plain = makePdf(path + ".plain", pages);
+  const int status = runProgram({"qpdf", "--object-streams=generate", plain, path});
+  std::remove(plain.c_str());
+  return status == 0 ? path : std::string();
 }
 
 // A document of `pages` pages whose text does not compress: any save of it

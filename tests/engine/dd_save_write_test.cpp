@@ -25,48 +25,14 @@
 
 using namespace tessarin::test;
 
-namespace {
-
-// "n g R" of the reference after key in qpdf's display of an object.
-std::string qpdfReference(const std::string& file, const std::string& object,
-                          const std::string& key)
-{
-  const std::string shown = programOutput({"qpdf", "--show-object=" + object, file});
-  std::smatch m;
-  if (!std::regex_search(shown, m, std::regex(key + R"(\s*\[?\s*(\d+ \d+ R))")))
-    return "none in: " + shown.substr(0, 200);
-  return m[1];
-}
-
-// qpdf's reference of page n (from 1).
-std::string qpdfPage(const std::string& file, int n)
-{
-  const std::string shown = programOutput({"qpdf", "--show-pages", file});
-  std::smatch m;
-  if (!std::regex_search(shown, m, std::regex("page " + std::to_string(n) + R"(: (\d+ \d+ R))")))
-    return "no page";
-  return m[1];
-}
-
-// A document of pages made by hand; with object streams when asked.
-std::string makeDocument(const std::string& dir, int pages, bool objectStreams)
-{
-  const std::string plain = makePdf(dir + "/plain.pdf", pages);
-  if (!objectStreams)
-    return plain;
-  const std::string packed = dir + "/packed.pdf";
-  EXPECT_EQ(runProgram({"qpdf", "--object-streams=generate", plain, packed}), 0);
-  return packed;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(DdSaveWrite, AnOpenActionToAPageInAnObjectStreamNamesThatPage)
 {
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "whole file" : "revision");
     const std::string dir = makeScratchFolder("dd-objstm-ref");
-    const std::string path = makeDocument(dir, 5, true);
+    const std::string path = makePackedPdf(dir + "/packed.pdf", 5);
     DDDoc doc = openDoc(path);
     DabDoc dab = DDDocGetDabDoc(doc);
     DabObj action = DabNewArray(dab, 0, 2);
@@ -415,7 +381,7 @@ TEST(DdSaveWrite, PagesTurnedAndTurnedBackAddNothingToTheFile)
   for (const uint16_t flags : {uint16_t(0), uint16_t(DD_SAVE_FULL)}) {
     SCOPED_TRACE(flags ? "whole file" : "revision");
     const std::string dir = makeScratchFolder("dd-turned-back");
-    const std::string path = makeDocument(dir, 300, true);
+    const std::string path = makePackedPdf(dir + "/packed.pdf", 300);
     const size_t before = readFileBytes(path).size();
     DDDoc doc = openDoc(path);
     for (const int16_t degrees : {90, 0}) {
