@@ -1,18 +1,17 @@
 // The size of a saved file after one page is turned: the engine's save (the
 // flags of File Save, and a revision as the save-revision preference
-// writes it) against raw MuPDF writing the same edit with its deflate
-// option, as `mutool clean -z` does, in the same run. Three documents built
-// as real ones are: objects packed in compressed object streams, a
-// cross-reference stream, compressed page contents, fonts and images.
+// writes it) against qpdf writing the same edit with object streams
+// (`qpdf --rotate=+90:1 --object-streams=generate`), in the same run.
+// Three documents built as real ones are: objects packed in compressed
+// object streams, a cross-reference stream, compressed page contents,
+// fonts and images.
 //
-// Target: the full save at most 1.1 x raw MuPDF's size.
+// Targets: the full save at most 1.05 x qpdf's size; the revision adds at
+// most 1 % to the source.
 #include "BenchPdf.h"
 #include "TimesReporter.h"
 
 #include <folvane/folvane.h>
-
-#include <mupdf/fitz.h>
-#include <mupdf/pdf.h>
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -22,10 +21,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -399,37 +402,35 @@ void BM_EngineSave(benchmark::State& state, size_t index, uint16_t flags, const 
   gSizes[key] = size;
 }
 
-// The same edit through MuPDF alone, written with deflate on.
-void BM_MuPdfSave(benchmark::State& state, size_t index, const std::string& key)
+// The same edit through qpdf, written with object streams (a fixed
+// argument list, no shell).
+void BM_QpdfSave(benchmark::State& state, size_t index, const std::string& key)
 {
   const Document& d = gDocuments[index];
-  const std::string out = gFolder + "/mupdf-" + d.name + ".pdf";
-  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  const std::string out = gFolder + "/qpdf-" + d.name + ".pdf";
   int64_t size = 0;
   for (auto _ : state) {
-    pdf_document* doc = nullptr;
-    fz_var(doc);
-    fz_try(ctx)
-    {
-      doc = pdf_open_document(ctx, d.path.c_str());
-      pdf_dict_put_int(ctx, pdf_lookup_page_obj(ctx, doc, 0), PDF_NAME(Rotate), kRotation);
-      pdf_write_options opts = pdf_default_write_options;
-      opts.do_compress = 1;
-      pdf_save_document(ctx, doc, out.c_str(), &opts);
-    }
-    fz_always(ctx)
-    {
-      pdf_drop_document(ctx, doc);
-    }
-    fz_catch(ctx)
-    {
-      state.SkipWithError("MuPDF failed");
+    std::vector<std::string> args = {"qpdf",
+                                     "--rotate=+" + std::to_string(kRotation) + ":1",
+                                     "--object-streams=generate",
+                                     "--compress-streams=y",
+                                     d.path,
+                                     out};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (::posix_spawnp(&pid, "qpdf", nullptr, nullptr, argv.data(), environ) != 0 ||
+        ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("qpdf failed");
+      break;
     }
     state.PauseTiming();
     size = fileSize(out);
     state.ResumeTiming();
   }
-  fz_drop_context(ctx);
   state.counters["bytes"] = static_cast<double>(size);
   gSizes[key] = size;
 }
@@ -440,7 +441,7 @@ void registerBenchmarks()
     const std::string name = gDocuments[i].name;
     const std::string file = "BM_EngineFileSave/" + name;
     const std::string revision = "BM_EngineRevision/" + name;
-    const std::string raw = "BM_MuPdfCleanZ/" + name;
+    const std::string raw = "BM_QpdfObjectStreams/" + name;
     benchmark::RegisterBenchmark(file.c_str(), [i, file](benchmark::State& s) {
       BM_EngineSave(s, i, kFileSave, file);
     })->Unit(benchmark::kMillisecond);
@@ -448,7 +449,7 @@ void registerBenchmarks()
       BM_EngineSave(s, i, kRevision, revision);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(raw.c_str(), [i, raw](benchmark::State& s) {
-      BM_MuPdfSave(s, i, raw);
+      BM_QpdfSave(s, i, raw);
     })->Unit(benchmark::kMillisecond);
   }
 }
@@ -459,15 +460,18 @@ void printRatios(const TimesReporter& times)
     const std::string name = d.name;
     const int64_t full = gSizes["BM_EngineFileSave/" + name];
     const int64_t revision = gSizes["BM_EngineRevision/" + name];
-    const int64_t raw = gSizes["BM_MuPdfCleanZ/" + name];
-    if (full <= 0 || raw <= 0)
+    const int64_t raw = gSizes["BM_QpdfObjectStreams/" + name];
+    const int64_t source = fileSize(d.path);
+    if (full <= 0 || raw <= 0 || source <= 0)
       continue;
-    std::printf("%s: source %lld bytes; File Save %lld bytes, raw MuPDF deflate %lld bytes, "
-                "ratio %.3fx (target 1.1x); revision %lld bytes; save %.1f ms, raw %.1f ms\n",
-                d.name, static_cast<long long>(fileSize(d.path)), static_cast<long long>(full),
-                static_cast<long long>(raw), double(full) / double(raw),
-                static_cast<long long>(revision), times.time("BM_EngineFileSave/" + name),
-                times.time("BM_MuPdfCleanZ/" + name));
+    std::printf(
+        "%s: source %lld bytes; File Save %lld bytes, qpdf object streams %lld bytes, "
+        "ratio %.3fx (target 1.05x); revision %lld bytes, +%.2f %% (target 1 %%); "
+        "save %.1f ms, qpdf %.1f ms\n",
+        d.name, static_cast<long long>(source), static_cast<long long>(full),
+        static_cast<long long>(raw), double(full) / double(raw), static_cast<long long>(revision),
+        100.0 * double(revision - source) / double(source), times.time("BM_EngineFileSave/" + name),
+        times.time("BM_QpdfObjectStreams/" + name));
   }
 }
 

@@ -107,6 +107,7 @@
 #include "UIToolbar/COVFloatingInfo.h"
 #include "UIToolbar/ServedBars.h"
 
+#include <folvane/ddsave.h>
 #include <folvane/du.h>
 
 #include <QApplication>
@@ -115,6 +116,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <csignal>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -518,10 +520,15 @@ bool AppInit()
 {
   if (bAppInited)
     return true;
+  // Beyond a file-size limit a write fails (EFBIG) and the save reports it
+  // like a full disk, rather than the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   report("FolvaneInit");
   if (!FolvaneInit())
     return false;
   StartupTrace::mark("FolvaneInit");
+  // Temporary files of saves a crash interrupted.
+  DDRemoveUnfinishedSaves();
   // Drawn as a new document shows pages: with line weights.
   if (!gOpenAheadFile.isEmpty())
     YSPageRenderer::shared().openAhead(gOpenAheadFile.toStdString(), 0);

@@ -84,13 +84,6 @@ int16_t firstPageRotation(const std::string& path)
   return rotation;
 }
 
-bool hasTempFiles(const QString& folder)
-{
-  return !QDir(folder, QStringLiteral(".tessarin-save-*"), QDir::NoSort, QDir::Hidden | QDir::Files)
-              .entryList()
-              .isEmpty();
-}
-
 } // namespace
 
 TEST(SaveBehind, AFileChangedByAnotherProgramIsToldAndNeverCorrupted)
@@ -110,15 +103,9 @@ TEST(SaveBehind, AFileChangedByAnotherProgramIsToldAndNeverCorrupted)
       const std::string theirs = tessarin::test::writeBehind(path, how);
       alerts.shown.clear();
 
-      if (how == OtherWrite::Rewrite || how == OtherWrite::Truncate) {
-        // What the document was read from is gone: said, and nothing written.
-        EXPECT_FALSE(doc->save());
-        ASSERT_EQ(alerts.shown.size(), 1u);
-        EXPECT_TRUE(alerts.shown[0].message.contains(QStringLiteral("rewrote \"doc.pdf\"")))
-            << alerts.shown[0].message.toStdString();
-        EXPECT_EQ(readFileBytes(path), theirs);
-        EXPECT_TRUE(doc->isModified());
-      } else {
+      // Rewritten in place, replaced or appended to: the document still
+      // holds what it was read from, so the question is the same.
+      {
         // Asked; Cancel leaves their file as it is.
         alerts.answers = {kCancel};
         EXPECT_FALSE(doc->save());
@@ -132,10 +119,12 @@ TEST(SaveBehind, AFileChangedByAnotherProgramIsToldAndNeverCorrupted)
         EXPECT_EQ(readFileBytes(path), theirs);
         EXPECT_TRUE(doc->isModified());
 
-        const std::string saved =
-            how == OtherWrite::Append ? files.filePath("mine.pdf").toStdString() : path;
+        // Save As to a new file after a rewrite or an append, Replace after
+        // the others.
+        const bool elsewhere = how == OtherWrite::Append || how == OtherWrite::Rewrite;
+        const std::string saved = elsewhere ? files.filePath("mine.pdf").toStdString() : path;
         tessarin::test::ScriptedModalRunner runner;
-        if (how == OtherWrite::Append) {
+        if (elsewhere) {
           // Save As keeps their file and writes ours elsewhere.
           gChosenPath = QString::fromStdString(saved);
           runner.steps.push_back(acceptSavePanel());
@@ -149,12 +138,12 @@ TEST(SaveBehind, AFileChangedByAnotherProgramIsToldAndNeverCorrupted)
         EXPECT_EQ(doc->getFilePath(), QString::fromStdString(saved));
         EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
         EXPECT_EQ(firstPageRotation(saved), 90);
-        if (how == OtherWrite::Append)
+        if (elsewhere)
           EXPECT_EQ(readFileBytes(path), theirs);
         else
           EXPECT_EQ(readFileBytes(path).find("another program"), std::string::npos);
       }
-      EXPECT_FALSE(hasTempFiles(files.path()));
+      EXPECT_FALSE(!tessarin::test::tempFilesIn(files.path().toStdString()).empty());
       doc->close(true);
       settle();
       QFile::remove(files.filePath("mine.pdf"));
@@ -186,8 +175,8 @@ TEST(SaveBehind, SaveAsOverAFileOfADocumentWithALoopingPageTreeSaysWhatHappened)
     EXPECT_FALSE(doc->isModified());
     EXPECT_EQ(doc->getFilePath(), gChosenPath);
     EXPECT_EQ(doc->getTitle(), QStringLiteral("existing.pdf"));
-    EXPECT_NE(readFileBytes(existing).find("Kept"), std::string::npos);
-    EXPECT_FALSE(hasTempFiles(files.path()));
+    EXPECT_EQ(tessarin::test::infoTitleOf(existing), "Kept");
+    EXPECT_FALSE(!tessarin::test::tempFilesIn(files.path().toStdString()).empty());
   });
 }
 

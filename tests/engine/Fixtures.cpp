@@ -1,7 +1,9 @@
 #include "Fixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -191,7 +193,11 @@ bool encryptWithQpdf(const std::string& in, const std::string& out, const std::s
   return status == 0 || status == 3; // 3: warnings only
 }
 
-int runProgram(std::vector<std::string> args)
+namespace {
+
+// Runs the program with its standard output on outFd (-1: inherited) and,
+// when outFd is given, its errors discarded; answers its exit status.
+int runWithOutput(std::vector<std::string> args, int outFd)
 {
   std::vector<char*> argv;
   for (std::string& a : args)
@@ -201,6 +207,12 @@ int runProgram(std::vector<std::string> args)
   if (pid < 0)
     return -1;
   if (pid == 0) {
+    if (outFd >= 0) {
+      ::dup2(outFd, 1);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0)
+        ::dup2(null, 2);
+    }
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
@@ -208,6 +220,38 @@ int runProgram(std::vector<std::string> args)
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
     return -1;
   return WEXITSTATUS(status);
+}
+
+} // namespace
+
+int runProgram(std::vector<std::string> args)
+{
+  return runWithOutput(std::move(args), -1);
+}
+
+std::string programOutput(std::vector<std::string> args)
+{
+  FILE* out = std::tmpfile();
+  if (!out)
+    return {};
+  runWithOutput(std::move(args), ::fileno(out));
+  std::string text;
+  std::rewind(out);
+  char buf[65536];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, out)) > 0)
+    text.append(buf, n);
+  std::fclose(out);
+  return text;
+}
+
+std::string infoTitleOf(const std::string& path)
+{
+  DDDoc doc = openDoc(path);
+  char title[256] = {};
+  const int32_t len = DDDocGetInfo(doc, "Title", title, sizeof title - 1);
+  DDDocClose(doc);
+  return std::string(title, len > 0 ? std::min<size_t>(size_t(len), sizeof title - 1) : 0);
 }
 
 DDDoc openDoc(const std::string& path, bool doRepair, DDAuthProcEx authProc, void* clientData)

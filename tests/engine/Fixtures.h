@@ -64,6 +64,8 @@ bool encryptWithQpdf(const std::string& in, const std::string& out, const std::s
 // Runs a program found on PATH with a fixed argument list (no shell);
 // answers its exit status, -1 when it did not run to an exit.
 int runProgram(std::vector<std::string> args);
+// The same, answering what it printed on its standard output.
+std::string programOutput(std::vector<std::string> args);
 
 // Adds one optional-content group "Layer", shown, to an open document's
 // catalog (root).
@@ -83,6 +85,9 @@ template <class F> DUErrorCode raisedCode(F&& f)
   }
   return 0;
 }
+
+// The /Title of the document information of a file, read by the engine.
+std::string infoTitleOf(const std::string& path);
 
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);

@@ -21,16 +21,6 @@ using namespace tessarin::test;
 
 namespace {
 
-void save(DDDoc doc, uint16_t flags, const std::string& path = "")
-{
-  DUPathName p = path.empty() ? nullptr : DUPathFromPlatformPath(path.c_str());
-  struct Release {
-    DUPathName p;
-    ~Release() { DUFileSysReleasePath(nullptr, p); }
-  } release{p};
-  DDDocSave(doc, flags, p, nullptr, nullptr, nullptr);
-}
-
 int16_t firstPageRotation(const std::string& path)
 {
   DDDoc doc = openDoc(path);
@@ -48,15 +38,6 @@ void turnFirstPage(DDDoc doc)
   DDPageRelease(page);
 }
 
-std::vector<std::string> tempFilesIn(const std::string& folder)
-{
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().filename().string().rfind(".tessarin-save-", 0) == 0)
-      names.push_back(entry.path().filename().string());
-  return names;
-}
-
 } // namespace
 
 TEST(DdSaveBehind, AFileChangedSinceOpeningIsNeverWrittenOverUnasked)
@@ -68,8 +49,9 @@ TEST(DdSaveBehind, AFileChangedSinceOpeningIsNeverWrittenOverUnasked)
     DUErrorCode overwriting;
   };
   const Case cases[] = {
-      {OtherWrite::Rewrite, DU_ERR_FILE_REWRITTEN, DU_ERR_FILE_REWRITTEN},
-      {OtherWrite::Truncate, DU_ERR_FILE_REWRITTEN, DU_ERR_FILE_REWRITTEN},
+      // The document reads a private copy of what it was read from.
+      {OtherWrite::Rewrite, DU_ERR_FILE_CHANGED, 0},
+      {OtherWrite::Truncate, DU_ERR_FILE_CHANGED, 0},
       {OtherWrite::ReplaceByRename, DU_ERR_FILE_CHANGED, 0},
       {OtherWrite::Append, DU_ERR_FILE_CHANGED, 0},
   };
@@ -82,17 +64,17 @@ TEST(DdSaveBehind, AFileChangedSinceOpeningIsNeverWrittenOverUnasked)
       turnFirstPage(doc);
       const std::string theirs = writeBehind(path, c.how);
 
-      EXPECT_EQ(raisedCode([&] { save(doc, flags); }), c.unasked);
+      EXPECT_EQ(raisedCode([&] { saveDoc(doc, flags); }), c.unasked);
       EXPECT_EQ(readFileBytes(path), theirs) << "the other program's file is left alone";
       EXPECT_TRUE(DDDocGetFlags(doc) & DD_DOC_MODIFIED);
-      if (c.unasked == DU_ERR_FILE_REWRITTEN) {
-        // Elsewhere neither: the bytes not read yet are gone.
-        EXPECT_EQ(raisedCode([&] { save(doc, DD_SAVE_FULL, dir + "/copy.pdf"); }),
-                  DU_ERR_FILE_REWRITTEN);
-        EXPECT_FALSE(std::filesystem::exists(dir + "/copy.pdf"));
-      }
+      // A copy elsewhere holds the edits, whatever became of the file.
+      const std::string copy = dir + "/copy.pdf";
+      EXPECT_EQ(raisedCode([&] { saveDoc(doc, DD_SAVE_FULL | DD_SAVE_COPY, copy); }), 0);
+      EXPECT_EQ(runProgram({"qpdf", "--check", copy}), 0);
+      EXPECT_EQ(firstPageRotation(copy), 90);
 
-      EXPECT_EQ(raisedCode([&] { save(doc, flags | DD_SAVE_OVERWRITE_CHANGED); }), c.overwriting);
+      EXPECT_EQ(raisedCode([&] { saveDoc(doc, flags | DD_SAVE_OVERWRITE_CHANGED); }),
+                c.overwriting);
       if (c.overwriting == 0) {
         EXPECT_EQ(runProgram({"qpdf", "--check", path}), 0);
         EXPECT_EQ(firstPageRotation(path), 90) << "the whole document, nothing of theirs";
@@ -100,7 +82,7 @@ TEST(DdSaveBehind, AFileChangedSinceOpeningIsNeverWrittenOverUnasked)
         EXPECT_EQ(readFileBytes(path).find("another program"), std::string::npos);
         // Written from what it was read from: saving again needs no asking.
         DDDocSetInfo(doc, "Title", "again", 5);
-        EXPECT_EQ(raisedCode([&] { save(doc, flags); }), 0);
+        EXPECT_EQ(raisedCode([&] { saveDoc(doc, flags); }), 0);
       } else {
         EXPECT_EQ(readFileBytes(path), theirs);
       }
@@ -132,7 +114,7 @@ TEST(DdSaveBehind, OnlyOurStaleTemporaryFilesGoWhenTheFolderIsSavedInto)
 
   DDDoc doc = openDoc(path);
   DDDocSetInfo(doc, "Title", "x", 1);
-  save(doc, DD_SAVE_FULL);
+  saveDoc(doc, DD_SAVE_FULL);
   DDDocClose(doc);
   EXPECT_FALSE(std::filesystem::exists(dir + "/" + stale));
   for (const std::string& name : {fresh, longer, shorter, other, link, folder})
@@ -148,10 +130,10 @@ TEST(DdSaveBehind, SaveAsOverAFileSucceedsForAPageTreeThatCannotBeWalked)
 
   DDDoc doc = openDoc(dir + "/loop.pdf");
   DDDocSetInfo(doc, "Title", "kept", 4);
-  EXPECT_EQ(raisedCode([&] { save(doc, DD_SAVE_FULL, existing); }), 0)
+  EXPECT_EQ(raisedCode([&] { saveDoc(doc, DD_SAVE_FULL, existing); }), 0)
       << "the file is replaced: that is a save";
   EXPECT_EQ(DDDocGetFlags(doc) & DD_DOC_MODIFIED, 0u);
-  EXPECT_NE(readFileBytes(existing).find("kept"), std::string::npos);
+  EXPECT_EQ(infoTitleOf(existing), "kept");
   DUPathName own = DUFileAcquirePathName(DDDocGetFile(doc));
   char* shown = DUFileSysDisplayStringFromPath(nullptr, own);
   EXPECT_EQ(std::string(shown ? shown : ""), existing)
@@ -174,7 +156,7 @@ TEST(DdSaveBehind, AFullSaveCompressesWhatItWrites)
   const size_t plain = readFileBytes(path).size();
   DDDoc doc = openDoc(path);
   turnFirstPage(doc);
-  save(doc, DD_SAVE_FULL);
+  saveDoc(doc, DD_SAVE_FULL);
   DDDocClose(doc);
   EXPECT_LT(readFileBytes(path).size(), plain / 4);
   EXPECT_EQ(firstPageRotation(path), 90);

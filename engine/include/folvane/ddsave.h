@@ -18,6 +18,10 @@
 #define DU_ERR_FILE_CHANGED ((DUErrorCode)0x400A0021)
 #define DU_ERR_FILE_REWRITTEN ((DUErrorCode)0x400A0022)
 #define DD_SAVE_OVERWRITE_CHANGED 0x80
+/* A save or copy onto something other than a regular file (a pipe, a
+ * device, a socket) is refused with this code, without opening it for
+ * writing. A target that is a symbolic link writes the file it points to. */
+#define DU_ERR_NOT_REGULAR_FILE ((DUErrorCode)0x400A0023)
 
 /* DDDocCopyToFile for a private working copy that its reader deletes after
  * use: the same bytes, not flushed to disk (nothing of it has to outlive a
@@ -25,6 +29,10 @@
  * folder entry are on disk. */
 FOLVANE_BEGIN_DECLS
 FOLVANE_API void DDDocCopyToScratchFile(DDDoc doc, const _t_DDDocCopyParams* params);
+/* Removes the temporary files of saves whose process died before finishing
+ * them (recorded in the engine's private folder). Called once at start-up;
+ * never raises. */
+FOLVANE_API void DDRemoveUnfinishedSaves(void);
 FOLVANE_END_DECLS
 
 #endif

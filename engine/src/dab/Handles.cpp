@@ -132,8 +132,10 @@ pdf_obj* refFor(_t_DDDocRec& doc, int num)
   pdf_document* pdf = doc.pdf;
   pdf_obj* ref = nullptr;
   core::muTry(ctx, [&](fz_context* c) {
+    // In an object stream's entry the second field is the index in the
+    // stream; such objects have generation 0.
     pdf_xref_entry* entry = pdf_get_xref_entry_no_null(c, pdf, num);
-    ref = pdf_new_indirect(c, pdf, num, entry ? entry->gen : 0);
+    ref = pdf_new_indirect(c, pdf, num, entry && entry->type != 'o' ? entry->gen : 0);
   });
   try {
     m.refs.emplace(num, ref);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +48,42 @@ DUErrorCode classifyOpenFailure(fz_context* ctx, DUErrorCode mapped)
   return mapped;
 }
 
+// Files up to this size are read through a private copy made at opening, so
+// that a save as still has every byte when another program rewrites the
+// file in place; larger ones are read from the file itself.
+constexpr off_t kPrivateCopyUpTo = off_t(64) << 20;
+
+bool copyBytes(int from, int to, off_t size)
+{
+  off_t offset = 0;
+  while (offset < size) {
+    const ssize_t n = ::sendfile(to, from, &offset, static_cast<size_t>(size - offset));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+  }
+  return true;
+}
+
+// A sealed in-memory copy of the file's first size bytes; -1 when none can
+// be made (the file itself is read then).
+int privateCopyOf(int fd, off_t size)
+{
+  if (size <= 0 || size > kPrivateCopyUpTo)
+    return -1;
+  const int copy = ::memfd_create("tessarin-document", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (copy < 0)
+    return -1;
+  if (!copyBytes(fd, copy, size) ||
+      ::fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0 ||
+      ::lseek(copy, 0, SEEK_SET) != 0) {
+    ::close(copy);
+    return -1;
+  }
+  return copy;
+}
+
 } // namespace
 
 void fileIdentity(const std::string& path, dev_t* dev, ino_t* ino)
@@ -63,7 +101,7 @@ OpenedFile openPdfFile(const std::string& path)
 {
   fz_context* ctx = core::threadContext();
   OpenedFile out;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     core::raiseErrno(errno);
   struct stat st {};
@@ -72,15 +110,26 @@ OpenedFile openPdfFile(const std::string& path)
     ::close(fd);
     core::raiseErrno(err);
   }
+  int source = fd;
   try {
     if (!hasPdfHeader(fd))
       DURaise(DU_ERR_NOT_PDF);
-    if (!takeStamp(fd, st, &out.stamp))
+    if (S_ISREG(st.st_mode)) {
+      const int copy = privateCopyOf(fd, st.st_size);
+      if (copy >= 0) {
+        ::close(fd);
+        source = copy;
+        out.stamp.privateCopy = true;
+      }
+    }
+    // Of the bytes read: the copy's, when there is one.
+    if (!takeStamp(source, st, &out.stamp))
       DURaise(DU_ERR_FILE);
   } catch (...) {
-    ::close(fd);
+    ::close(source);
     throw;
   }
+  fd = source;
   FILE* fp = ::fdopen(fd, "rb");
   if (!fp) {
     const int err = errno;

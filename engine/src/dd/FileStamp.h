@@ -16,6 +16,9 @@ struct FileStamp {
   off_t size = 0;
   timespec mtime{};
   unsigned char digest[16] = {};
+  // The document reads a private copy of these bytes, which no other
+  // program can change: what it needs is there whatever happens to the file.
+  bool privateCopy = false;
 };
 
 // The stamp of an open file whose status st is; false when its bytes could

@@ -375,7 +375,15 @@ void DDPageSetRotate(DDPage page, int16_t degrees)
     value += 360;
   fz_context* ctx = core::threadContext();
   pdf_obj* obj = pageObject(rec);
-  core::muTry(ctx, [&](fz_context* c) { pdf_dict_put_int(c, obj, PDF_NAME(Rotate), value); });
+  core::muTry(ctx, [&](fz_context* c) {
+    // No rotation where none is inherited is no entry: turning a page back
+    // leaves its dictionary as it was read.
+    pdf_obj* above = inherited(c, pdf_dict_get(c, obj, PDF_NAME(Parent)), PDF_NAME(Rotate));
+    if (value == 0 && (!above || pdf_to_int(c, above) % 360 == 0))
+      pdf_dict_del(c, obj, PDF_NAME(Rotate));
+    else
+      pdf_dict_put_int(c, obj, PDF_NAME(Rotate), value);
+  });
   markModified(doc);
   pageChanged(doc, rec.objNum);
   const int n = pageNumber(rec);

@@ -7,10 +7,12 @@
 #include "core/ErrorMap.h"
 #include "core/MuTry.h"
 #include "dab/Handles.h"
+#include "dd/CompactWrite.h"
 #include "dd/DocModel.h"
 #include "dd/DocTable.h"
 #include "dd/FileOpen.h"
 #include "dd/FileStamp.h"
+#include "dd/RevisionWrite.h"
 #include "dd/SaveTemp.h"
 #include "dd/Security.h"
 #include "du/Files.h"
@@ -47,19 +49,6 @@ struct SaveRequest {
   bool durable = true;
 };
 
-void writeAll(int fd, const char* data, size_t len)
-{
-  while (len > 0) {
-    const ssize_t n = ::write(fd, data, len);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      core::raiseErrno(errno);
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
-}
-
 // Copies the bytes the document was read from into the temporary file,
 // through its own descriptor: exactly as many as were read, whatever
 // another program appended since.
@@ -83,20 +72,56 @@ void copyOpenedFile(FILE* from, const FileStamp& stamp, const TempFile& dest)
 }
 
 // Every save reads what the document was read from (a full save the objects
-// not loaded yet): that must still be there.
+// not loaded yet): that must still be there. A private copy always is.
 void checkSourceHeld(_t_DDDocRec& doc)
 {
   auto& m = modelOf(doc);
-  if (m.fp && !stampedBytesHeld(::fileno(m.fp), m.stamp))
+  if (m.fp && !m.stamp.privateCopy && !stampedBytesHeld(::fileno(m.fp), m.stamp))
     DURaise(DU_ERR_FILE_REWRITTEN);
 }
 
-// The target is locked when another process holds a conflicting lock.
+// The file a save writes: the target, or the file a link there points to
+// (followed as editors do, so that the link stays a link).
+std::string writtenPath(const std::string& target)
+{
+  std::string path = target;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return path;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size())
+      core::raiseErrno(n < 0 ? errno : ENAMETOOLONG);
+    link.resize(static_cast<size_t>(n));
+    path = link[0] == '/' ? link : du::parentFolder(path) + "/" + link;
+  }
+  core::raiseErrno(ELOOP);
+}
+
+// What is at an existing target must be a regular file; a folder answers
+// as before (EISDIR). Never opens it.
+void checkRegular(const struct stat& st)
+{
+  if (S_ISDIR(st.st_mode))
+    core::raiseErrno(EISDIR);
+  if (!S_ISREG(st.st_mode))
+    DURaise(DU_ERR_NOT_REGULAR_FILE);
+}
+
+// The target is locked when another process holds a conflicting lock. Opened
+// without waiting and checked again: a pipe put there since is not opened
+// for good.
 void checkNotLocked(const std::string& target)
 {
-  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0)
     return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    DURaise(DU_ERR_NOT_REGULAR_FILE);
+  }
   struct flock lk {};
   lk.l_type = F_WRLCK;
   lk.l_whence = SEEK_SET;
@@ -124,7 +149,10 @@ void fillOptions(_t_DDDocRec& doc, bool incremental, pdf_write_options* opts)
 {
   *opts = pdf_default_write_options;
   opts->do_incremental = incremental ? 1 : 0;
-  opts->do_garbage = incremental ? 0 : 1;
+  // MuPDF's garbage collection recurses along references (a long /Next
+  // chain overflows the stack); MuPDF now writes only encrypted whole
+  // files, which keep their unused objects.
+  opts->do_garbage = 0;
   // Streams stay compressed and new ones are compressed, so that a small
   // edit does not grow the file.
   opts->do_compress = 1;
@@ -188,6 +216,36 @@ void muSave(_t_DDDocRec& doc, const std::string& path, const pdf_write_options* 
     return;
   const DUErrorCode mapped = err ? core::errnoToCode(err) : 0;
   DURaise(mapped && mapped != DU_ERR_FILE_NOT_FOUND ? mapped : code);
+}
+
+bool hasUnsavedSignatures(_t_DDDocRec& doc)
+{
+  int has = 1;
+  pdf_document* pdf = doc.pdf;
+  core::muCatch(core::threadContext(), [&](fz_context* c) { has = pdf_has_unsaved_sigs(c, pdf); });
+  return has != 0;
+}
+
+// The bytes read, then the revision, compared with a second reading of
+// those bytes.
+void appendRevision(_t_DDDocRec& doc, TempFile& temp)
+{
+  auto& m = modelOf(doc);
+  copyOpenedFile(m.fp, m.stamp, temp);
+  fz_context* ctx = core::threadContext();
+  const std::string self = "/proc/self/fd/" + std::to_string(::fileno(m.fp));
+  pdf_document* original = nullptr;
+  const DUErrorCode code = core::muCatch(
+      ctx, [&](fz_context* c) { original = pdf_open_document(c, self.c_str()); },
+      core::MuPhase::Parsing);
+  if (code)
+    DURaise(code);
+  struct Drop {
+    fz_context* ctx;
+    pdf_document* doc;
+    ~Drop() { pdf_drop_document(ctx, doc); }
+  } drop{ctx, original};
+  writeRevision(ctx, doc.pdf, original, temp.fd(), m.stamp.size, doc.pdf->startxref);
 }
 
 // Makes the written file durable, gives it the target's mode, and renames it
@@ -331,20 +389,20 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
   auto& m = modelOf(doc);
   const bool copy = (req.flags & DD_SAVE_COPY) != 0;
   const bool incremental = !(req.flags & DD_SAVE_FULL) || (req.flags & DD_SAVE_FORCE_INCREMENTAL);
-  std::string target;
+  std::string named;
   if (req.newPath)
-    target = du::pathRecord(req.newPath)->path;
+    named = du::pathRecord(req.newPath)->path;
   else if (!m.path.empty())
-    target = m.path;
+    named = m.path;
   else
     DURaise(DU_ERR_BAD_PARAMETER);
+  const std::string target = writtenPath(named);
 
   // Saving onto another open document's file would corrupt that document.
   struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
+  const bool exists = ::lstat(target.c_str(), &st) == 0;
   if (exists) {
-    if (S_ISDIR(st.st_mode))
-      core::raiseErrno(EISDIR);
+    checkRegular(st);
     _t_DDDocRec* other = docForFile(st.st_dev, st.st_ino);
     if (other && other != &doc)
       DURaise(DU_ERR_FILE_IN_USE_BY_DOC);
@@ -353,8 +411,8 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
   checkSourceHeld(doc);
   // Another program's file in our file's place, or our file written since
   // it was read, is replaced only when the caller says so.
-  if (isOwnFile(doc, target, exists ? &st : nullptr) && !(req.flags & DD_SAVE_OVERWRITE_CHANGED) &&
-      pathState(target, m.stamp) == PathState::Changed)
+  if ((isOwnFile(doc, target, exists ? &st : nullptr) || (m.fp && named == m.path)) &&
+      !(req.flags & DD_SAVE_OVERWRITE_CHANGED) && pathState(target, m.stamp) == PathState::Changed)
     DURaise(DU_ERR_FILE_CHANGED);
   if (incremental) {
     if (!m.fp || m.repairedAtOpen)
@@ -407,7 +465,17 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
         pdf->startxref = startxref;
     }
   } keepChainStart{copy && incremental ? doc.pdf : nullptr, doc.pdf->startxref};
-  muSave(doc, temp.path(), &opts);
+  // Without encryption we write: a whole file compactly, a revision with
+  // only what changed in value. MuPDF writes encrypted files and revisions
+  // with signatures to finish.
+  const bool plainOutput = opts.do_encrypt == PDF_ENCRYPT_NONE ||
+                           (opts.do_encrypt == PDF_ENCRYPT_KEEP && !doc.pdf->crypt);
+  if (!incremental && plainOutput)
+    writeCompact(core::threadContext(), doc.pdf, temp.fd());
+  else if (incremental && plainOutput && !hasUnsavedSignatures(doc))
+    appendRevision(doc, temp);
+  else
+    muSave(doc, temp.path(), &opts);
   // What MuPDF read while writing must have been the document's bytes.
   checkSourceHeld(doc);
   if (req.monitor && req.monitor->setCurrValue)
@@ -439,7 +507,7 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     req.monitor->setCurrValue(2, req.monitorData);
 
   const bool hadPending = m.security.pending || m.security.pendingRemoval;
-  rebind(doc, saved, target, password.c_str());
+  rebind(doc, saved, named, password.c_str());
   if (hadPending) {
     if (m.security.pending)
       explicit_bzero(m.security.pending.get(), sizeof(_t_StdSecurityDataV7));
@@ -528,9 +596,11 @@ void copyToFile(DDDoc doc, const _t_DDDocCopyParams* params, bool durable)
   _t_DDDocRec& rec = checkedDoc(doc);
   DocLock lock = lockDoc(rec);
   auto& m = modelOf(rec);
-  const std::string target = du::pathRecord(params->newPath)->path;
+  const std::string target = writtenPath(du::pathRecord(params->newPath)->path);
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
+  if (::lstat(target.c_str(), &st) == 0) {
+    checkRegular(st);
+    checkNotLocked(target);
     _t_DDDocRec* other = docForFile(st.st_dev, st.st_ino);
     if (other)
       DURaise(DU_ERR_FILE_IN_USE_BY_DOC); // the document's own file included
@@ -593,6 +663,11 @@ void DDDocCopyToFile(DDDoc doc, const _t_DDDocCopyParams* params)
 void DDDocCopyToScratchFile(DDDoc doc, const _t_DDDocCopyParams* params)
 {
   copyToFile(doc, params, false);
+}
+
+void DDRemoveUnfinishedSaves(void)
+{
+  removeUnfinishedSaves();
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 // into place, and the clearing of those left behind by killed saves.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace folvane::dd {
@@ -9,7 +10,9 @@ namespace folvane::dd {
 // A new empty file next to the target (O_EXCL, 0600), kept open: the
 // descriptor is written through and tells the file made from one put in its
 // place. Removed unless released (every failure path). Stale temporary files
-// of earlier saves in that folder are removed first.
+// of earlier saves in that folder are removed first. While it exists a
+// record of it sits in the engine's private folder, so that the next start
+// can remove it when this process dies first.
 class TempFile {
 public:
   explicit TempFile(const std::string& target);
@@ -18,16 +21,25 @@ public:
   TempFile& operator=(const TempFile&) = delete;
   const std::string& path() const { return path_; }
   int fd() const { return fd_; }
-  void release() { path_.clear(); }
+  // The file was renamed into place: neither it nor its record is ours now.
+  void release();
 
 private:
   std::string path_;
+  std::string record_;
   int fd_ = -1;
 };
+
+// Writes all of data to fd; raises the errno's code.
+void writeAll(int fd, const char* data, size_t len);
 
 // Removes the temporary files of saves that never finished from folder:
 // regular files of ours (this user's), untouched for a day, named exactly
 // as TempFile names them. Never raises.
 void removeStaleTempFiles(const std::string& folder);
+
+// Removes the temporary files whose records name a process that is gone,
+// and those records. Never raises.
+void removeUnfinishedSaves();
 
 } // namespace folvane::dd
