@@ -21,6 +21,9 @@ namespace {
 // than this many bytes.
 constexpr size_t kMaxReady = 4;
 constexpr qsizetype kMaxReadyBytes = 64 << 20;
+// Pages rendered ahead and not yet taken (previews of pages a scroll passed
+// by, mostly): the oldest go beyond this many.
+constexpr size_t kMaxRendered = 8;
 
 // Records the page's list into the document's cache; an engine error only
 // means the render that follows records it itself.
@@ -40,8 +43,10 @@ void recordList(const YSPageRenderer::Request& r)
 
 bool sameWork(const YSPageRenderer::Request& a, const YSPageRenderer::Request& b)
 {
+  // A page's preview and its sharp render are two works.
   return a.client == b.client && a.doc == b.doc && a.page == b.page && a.flags == b.flags &&
-         a.render == b.render && a.openPath == b.openPath;
+         a.render == b.render && a.openPath == b.openPath &&
+         (!a.render || a.bitmapSize == b.bitmapSize);
 }
 
 // The engine's document of the file with one reference of ours, its first
@@ -259,6 +264,12 @@ void YSPageRenderer::renderPage(const Request& request)
     return;
   std::lock_guard lock(mutex_);
   ready_.push_back(Ready{request.client, request.page, std::move(image), true});
+  size_t rendered = 0;
+  for (auto it = ready_.end(); it != ready_.begin();) {
+    --it;
+    if (it->rendered && ++rendered > kMaxRendered)
+      it = ready_.erase(it);
+  }
 }
 
 // On the worker, without the mutex: the pages are touched here, not in the
