@@ -172,9 +172,6 @@ Run holdThroughView()
         run.after200Mb = rssMb();
         run.sharpMb = YSPageCacheMgr::shared().size() / (1 << 20);
         run.previewMb = YSPageCacheMgr::shared().previewSize() / (1 << 20);
-                YSPageCacheMgr::shared().size() / 1048576,
-                YSPageCacheMgr::shared().previewSize() / 1048576,
-                YSPageBitmapPool::shared().pooledBytes() / 1048576.0);
       }
       return view.clientRect().top() != before;
     };

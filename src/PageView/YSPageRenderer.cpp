@@ -232,7 +232,7 @@ QImage YSPageRenderer::takeRendered(const void* client, int64_t page, QSize size
 
 // On the worker, without the mutex: the same engine calls as the view's
 // own render, run to the end. A page the engine reports errors for is
-// dropped, so that the view draws it and reports them.
+// dropped, so that the view draws it and reports them; a preview is kept.
 void YSPageRenderer::renderPage(const Request& request)
 {
   const QSize size = request.bitmapSize;
@@ -257,7 +257,8 @@ void YSPageRenderer::renderPage(const Request& request)
   while (status == DD_DRAW_STATUS_MORE)
     status = engine->interval(handle, 1000);
   _t_DDDrawError* errors = engine->end(handle, status);
-  const bool clean = status == DD_DRAW_STATUS_DONE && (!errors || errors->code == 0);
+  const bool clean =
+      status == DD_DRAW_STATUS_DONE && (request.preview || !errors || errors->code == 0);
   if (errors)
     nASfree(errors);
   if (!clean)
@@ -298,12 +299,24 @@ void YSPageRenderer::makeBitmap(const Request& request)
   if (image.isNull())
     return;
   ready_.push_back(Ready{request.client, request.page, std::move(image)});
+  // Blank bitmaps over their bounds go oldest first; rendered pages have
+  // their own bound.
+  size_t count = 0;
   qsizetype bytes = 0;
   for (const Ready& r : ready_)
-    bytes += r.image.sizeInBytes();
-  while (ready_.size() > kMaxReady || bytes > kMaxReadyBytes) {
-    bytes -= ready_.front().image.sizeInBytes();
-    ready_.pop_front();
+    if (!r.rendered) {
+      ++count;
+      bytes += r.image.sizeInBytes();
+    }
+  for (auto it = ready_.begin();
+       it != ready_.end() && (count > kMaxReady || bytes > kMaxReadyBytes);) {
+    if (it->rendered) {
+      ++it;
+      continue;
+    }
+    --count;
+    bytes -= it->image.sizeInBytes();
+    it = ready_.erase(it);
   }
 }
 

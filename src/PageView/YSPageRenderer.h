@@ -50,6 +50,9 @@ public:
     // Render the whole page into a bitmap of bitmapSize with this matrix
     // (the view's page-to-device one), handed over by takeRendered.
     bool render = false;
+    // A stand-in image: kept even when the engine reports errors, which the
+    // sharp render that follows reports.
+    bool preview = false;
     _t_DURealMatrix matrix{};
     std::string openPath; // open this file ahead instead (openAhead)
   };

@@ -701,8 +701,9 @@ private:
   // have their display lists built on the renderer's worker (not before the
   // paint: that work would slow it); the generation moves with the visible
   // range, dropping requests for pages that left it.
-  void prepareNeighbours();
-  // After that, at every scroll (a held key outruns the queue).
+  void prepareNeighbours(bool previews = false);
+  // After that, at every scroll (a held key outruns the queue), with the
+  // previews of the pages ahead.
   void prepareAfterScroll();
   bool neighboursAfterPaint_ = false;
   // The next queued page that is not being drawn has its list built on the

@@ -128,6 +128,7 @@ void YSPageView::submitPreview(int64_t page, int priority)
     return;
   request.bitmapSize = size;
   request.render = true;
+  request.preview = true;
   layout->getPageToDevRealMatrix(&request.matrix, page);
   scaleDevice(&request.matrix, float(double(size.width()) / full.width()),
               float(double(size.height()) / full.height()));
@@ -156,7 +157,7 @@ QImage YSPageView::takeRenderedAhead(int64_t page)
   return renderer_->takeRendered(this, page, layout->pageBitmapSize(page), !pagesShown_);
 }
 
-void YSPageView::prepareNeighbours()
+void YSPageView::prepareNeighbours(bool previews)
 {
   YSPageLayout* layout = pageLayout_.get();
   if (!layout || !doc_ || closed_)
@@ -168,14 +169,12 @@ void YSPageView::prepareNeighbours()
   preparedFirst_ = first;
   preparedLast_ = last;
   renderer_->setGeneration(this, ++renderGeneration_);
-  // Previews first, which a held key needs more than sharp pages: of the
-  // visible pages still without any image, then of the pages next in the
-  // scroll direction (reading order before any scroll), the nearest first.
+  // After a scroll, previews first of the pages next in its direction, the
+  // nearest first: a held key reaches them before their sharp renders. (A
+  // visible page's preview would only slow its own sharp render.)
   const int64_t ahead = backward ? first - 1 : last + 1;
   const int64_t step = backward ? -1 : 1;
-  for (int64_t page = first; page <= last; ++page)
-    submitPreview(page, 4);
-  for (int64_t i = kPreviewsAhead; i-- > 0;)
+  for (int64_t i = kPreviewsAhead; previews && i-- > 0;)
     submitPreview(ahead + i * step, 3);
   // Then the lists and bitmaps of the pages next, and of the page behind.
   submitPrepare(ahead, 2);
@@ -190,7 +189,7 @@ void YSPageView::prepareAfterScroll()
   const YSPageLayout* layout = pageLayout_.get();
   if (layout && preparedFirst_ >= 0 &&
       (layout->firstVisiblePage != preparedFirst_ || layout->lastVisiblePage != preparedLast_))
-    prepareNeighbours();
+    prepareNeighbours(true);
 }
 
 void YSPageView::prepareNextQueued()
