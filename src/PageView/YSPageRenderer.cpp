@@ -21,9 +21,6 @@ namespace {
 // than this many bytes.
 constexpr size_t kMaxReady = 4;
 constexpr qsizetype kMaxReadyBytes = 64 << 20;
-// Pages rendered ahead and not yet taken (previews of pages a scroll passed
-// by, mostly): the oldest go beyond this many.
-constexpr size_t kMaxRendered = 8;
 
 // Records the page's list into the document's cache; an engine error only
 // means the render that follows records it itself.

@@ -84,6 +84,10 @@ public:
   // or running is waited for, at most kRenderWaitMs.
   QImage takeRendered(const void* client, int64_t page, QSize size, bool wait);
   static constexpr int kRenderWaitMs = 250;
+  // Pages rendered ahead and not yet taken (previews of pages a scroll
+  // passed by, mostly): the oldest go beyond this many. Blank bitmaps have
+  // a bound of their own.
+  static constexpr size_t kMaxRendered = 8;
 
   // Opens the file on the worker and records its first page's list with
   // these draw flags. takeOpenedAhead waits for that work and hands over the
