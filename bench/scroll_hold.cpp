@@ -1,4 +1,5 @@
 // Holding Page Down on a long manual: 500 Page Down presses 10 ms apart
+// (and, second, 40 ms apart)
 // through a real page view offscreen on a 2,415-page document of text, then
 // 100 Page Up presses back. Every press is followed by a frame grabbed as the
 // screen would show it, right after the scroll, and another before the next
@@ -47,7 +48,6 @@ namespace {
 constexpr int kDocPages = 2415;
 constexpr int kDownSteps = 500;
 constexpr int kUpSteps = 100;
-constexpr int kStepMs = 10;
 constexpr int kViewWidth = 1000, kViewHeight = 800;
 // A visible strip of a page this tall shows some of its text.
 constexpr int kJudgedHeight = 80;
@@ -140,7 +140,7 @@ void runFor(Clock::time_point until)
   }
 }
 
-Run holdThroughView()
+Run holdThroughView(int stepMs)
 {
   Run run;
   YSPageCacheMgr::shared().clear();
@@ -165,7 +165,7 @@ Run holdThroughView()
       press(view, key);
       QCoreApplication::processEvents();
       judge.frame();
-      runFor(start + std::chrono::milliseconds(kStepMs));
+      runFor(start + std::chrono::milliseconds(stepMs));
       judge.frame();
       run.peakMb = std::max(run.peakMb, rssMb());
       if (run.after200Mb < 0 && l.firstVisiblePage >= 200) {
@@ -191,7 +191,7 @@ void BM_ScrollHold(benchmark::State& state)
   Run run;
   double rawMs = 0, rawGrowthMb = 0;
   for (auto _ : state) {
-    run = holdThroughView();
+    run = holdThroughView(int(state.range(0)));
     if (!run.ok) {
       state.SkipWithError("the page view did not scroll or get sharp");
       return;
@@ -224,18 +224,21 @@ void BM_ScrollHold(benchmark::State& state)
   state.counters["cache_preview_mb"] = run.previewMb;
   state.counters["raw_page_ms"] = rawMs;
   state.counters["raw_200_growth_mb"] = rawGrowthMb;
-  std::printf("scroll hold: %d frames, %d blank where drawn before (target 0: %s), %.1f %% "
+  std::printf("scroll hold, a press every %d ms: %d frames, %d blank where drawn before (target 0: "
+              "%s), %.1f %% "
               "showing some page blank; %zu pages shown; memory %.0f MB at the first page, "
               "peak growth %.1f MB, after 200 pages %.1f MB (targets 100 MB: %s; the page cache "
               "%.1f MB sharp, %.1f MB previews); raw MuPDF "
               "%.1f ms a page (%d x %d), its store grew %.1f MB over 200 pages\n",
-              run.frames, run.blankDrawnFrames, run.blankDrawnFrames == 0 ? "met" : "missed",
+              int(state.range(0)), run.frames, run.blankDrawnFrames,
+              run.blankDrawnFrames == 0 ? "met" : "missed",
               run.frames ? 100.0 * run.blankFrames / run.frames : 0, run.pagesShown.size(),
               run.firstPageMb, peakGrowth, after200,
               peakGrowth <= 100 && after200 >= 0 && after200 <= 100 ? "met" : "missed", run.sharpMb,
               run.previewMb, rawMs, run.bitmap.width(), run.bitmap.height(), rawGrowthMb);
 }
-BENCHMARK(BM_ScrollHold)->Iterations(1)->Unit(benchmark::kMillisecond);
+// A press every 10 ms (100 a second), and every 40 ms (25 a second).
+BENCHMARK(BM_ScrollHold)->Arg(10)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void setUp()
 {
