@@ -1,9 +1,12 @@
 #include "PageView/YSPageCacheMgr.h"
 
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
 #include "Notification/YSDocChanges.h"
+
+#include <folvane/prefs.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,7 +26,16 @@ YSPageCacheMgr* YSPageCacheMgr::sharedIfMade()
 YSPageCacheMgr& YSPageCacheMgr::shared()
 {
   static YSPageCacheMgr* instance = [] {
-    auto* mgr = new YSPageCacheMgr;
+    // Budgets in whole megabytes, from one to 64 GB.
+    auto megabytes = [](const char* key, int32_t fallback) {
+      return std::clamp(DVAppGetPrefInt(kPrefSection, key, fallback), 1, 1 << 16);
+    };
+    constexpr double kMB = 1 << 20;
+    auto* mgr =
+        new YSPageCacheMgr(megabytes(kPrefBudget, int32_t(kBudget / kMB)) * kMB,
+                           megabytes(kPrefPreviewBudget, int32_t(kPreviewBudget / kMB)) * kMB);
+    DDSetPreference(DD_PREF_DISPLAY_LIST_CACHE_MB,
+                    uint32_t(megabytes(kPrefListBudget, kListBudgetMB)));
     gShared = mgr;
     // Never ends: the cache lives as long as the process.
     static YSDocChangeSubscription changes = YSDocChanges::observe(
@@ -81,28 +93,51 @@ void YSPageCacheMgr::observeChanges(const YSDocChange& change)
 
 double YSPageCacheMgr::GetImageSize(const QImage& image)
 {
-  return image.isNull() ? 0.0 : double(image.width()) * image.height() * 4.0;
+  return image.isNull() ? 0.0 : double(image.sizeInBytes());
 }
 
-void YSPageCacheMgr::removeAt(size_t index)
+QSize YSPageCacheMgr::previewSize(QSize image)
 {
-  size_ -= GetImageSize(caches_[index].image);
-  caches_.erase(caches_.begin() + static_cast<std::ptrdiff_t>(index));
-  if (caches_.empty())
-    size_ = 0;
+  const int side = std::max(image.width(), image.height());
+  if (side <= kPreviewSide)
+    return QSize();
+  const double s = double(kPreviewSide) / side;
+  return QSize(std::max(1, int(std::lround(image.width() * s))),
+               std::max(1, int(std::lround(image.height() * s))));
+}
+
+QImage YSPageCacheMgr::makePreview(const QImage& image)
+{
+  const QSize size = previewSize(image.size());
+  if (image.isNull() || size.isEmpty())
+    return QImage();
+  // Pages are opaque: 16 bits a pixel are enough for a stand-in.
+  return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_RGB16);
+}
+
+void YSPageCacheMgr::removeAt(Tier& tier, size_t index)
+{
+  tier.size -= GetImageSize(tier.entries[index].image);
+  tier.entries.erase(tier.entries.begin() + static_cast<std::ptrdiff_t>(index));
+  if (tier.entries.empty())
+    tier.size = 0;
 }
 
 template <class Pred> void YSPageCacheMgr::removeIf(Pred pred)
 {
-  for (size_t i = caches_.size(); i-- > 0;)
-    if (pred(caches_[i]))
-      removeAt(i);
+  for (Tier* tier : {&sharp_, &previews_})
+    for (size_t i = tier->entries.size(); i-- > 0;)
+      if (pred(tier->entries[i]))
+        removeAt(*tier, i);
 }
 
 void YSPageCacheMgr::clear()
 {
-  caches_.clear();
-  size_ = 0;
+  for (Tier* tier : {&sharp_, &previews_}) {
+    tier->entries.clear();
+    tier->size = 0;
+  }
 }
 
 void YSPageCacheMgr::clear(DDDoc doc)
@@ -129,9 +164,76 @@ void YSPageCacheMgr::clearDirty(DDDoc doc, int64_t pageNum)
 
 void YSPageCacheMgr::invalidate(DDDoc doc, int64_t pageNum)
 {
-  for (YSPageCache& c : caches_)
-    if (c.pdDoc == doc && c.pageNum == pageNum)
-      c.dirty = true;
+  for (Tier* tier : {&sharp_, &previews_})
+    for (YSPageCache& c : tier->entries)
+      if (c.pdDoc == doc && c.pageNum == pageNum)
+        c.dirty = true;
+}
+
+void YSPageCacheMgr::makeRoom(Tier& tier, double more)
+{
+  for (size_t i = 0; tier.size + more > tier.budget && i < tier.entries.size();) {
+    if (tier.entries[i].dirty)
+      removeAt(tier, i);
+    else
+      ++i;
+  }
+  while (tier.size + more > tier.budget && !tier.entries.empty()) {
+    size_t farthest = 0;
+    int64_t distance = -1;
+    for (size_t i = 0; i < tier.entries.size(); ++i) {
+      const int64_t d = distanceFromViews(tier.entries[i]);
+      if (d > distance) {
+        distance = d;
+        farthest = i;
+      }
+    }
+    removeAt(tier, farthest);
+  }
+}
+
+void YSPageCacheMgr::setBudgets(double budget, double previewBudget)
+{
+  sharp_.budget = budget;
+  previews_.budget = previewBudget;
+  makeRoom(sharp_, 0);
+  makeRoom(previews_, 0);
+}
+
+void YSPageCacheMgr::append(Tier& tier, QImage image, DDDoc doc, int64_t pageNum, int16_t rotate)
+{
+  YSPageCache entry;
+  entry.dirty = false;
+  entry.rotate = rotate;
+  entry.pdDoc = doc;
+  entry.pageNum = pageNum;
+  entry.image = std::move(image);
+  tier.size += GetImageSize(entry.image);
+  tier.entries.push_back(std::move(entry));
+}
+
+bool YSPageCacheMgr::hasFreshPreview(DDDoc doc, int64_t pageNum, int16_t rotate) const
+{
+  for (const YSPageCache& c : previews_.entries)
+    if (!c.dirty && c.pdDoc == doc && c.pageNum == pageNum && c.rotate == rotate)
+      return true;
+  return false;
+}
+
+void YSPageCacheMgr::addPreview(const QImage& preview, DDDoc doc, int64_t pageNum, int16_t rotate)
+{
+  if (preview.isNull() || previews_.budget <= 0 || hasFreshPreview(doc, pageNum, rotate))
+    return;
+  for (size_t i = previews_.entries.size(); i-- > 0;) {
+    const YSPageCache& c = previews_.entries[i];
+    if (c.pdDoc == doc && c.pageNum == pageNum && c.rotate == rotate)
+      removeAt(previews_, i);
+  }
+  QImage kept = preview.format() == QImage::Format_RGB16
+                    ? preview
+                    : preview.convertToFormat(QImage::Format_RGB16);
+  makeRoom(previews_, GetImageSize(kept));
+  append(previews_, std::move(kept), doc, pageNum, rotate);
 }
 
 void YSPageCacheMgr::addCache(const QImage& image, DDDoc doc, int64_t pageNum, int16_t rotate)
@@ -139,35 +241,10 @@ void YSPageCacheMgr::addCache(const QImage& image, DDDoc doc, int64_t pageNum, i
   if (image.isNull())
     return;
   clearDirty(doc, pageNum);
-  const double cost = GetImageSize(image);
-  // Stale images go first, oldest first; then the farthest from the views
-  // (the oldest of equals).
-  for (size_t i = 0; size_ + cost > budget_ && i < caches_.size();) {
-    if (caches_[i].dirty)
-      removeAt(i);
-    else
-      ++i;
-  }
-  while (size_ + cost > budget_ && !caches_.empty()) {
-    size_t farthest = 0;
-    int64_t distance = -1;
-    for (size_t i = 0; i < caches_.size(); ++i) {
-      const int64_t d = distanceFromViews(caches_[i]);
-      if (d > distance) {
-        distance = d;
-        farthest = i;
-      }
-    }
-    removeAt(farthest);
-  }
-  YSPageCache entry;
-  entry.dirty = false;
-  entry.rotate = rotate;
-  entry.pdDoc = doc;
-  entry.pageNum = pageNum;
-  entry.image = image;
-  caches_.push_back(std::move(entry));
-  size_ += cost;
+  if (previews_.budget > 0 && !hasFreshPreview(doc, pageNum, rotate))
+    addPreview(makePreview(image), doc, pageNum, rotate);
+  makeRoom(sharp_, GetImageSize(image));
+  append(sharp_, image, doc, pageNum, rotate);
 }
 
 void YSPageCacheMgr::setViewRange(const void* view, DDDoc doc, int64_t firstPage, int64_t lastPage)
@@ -202,7 +279,7 @@ int64_t YSPageCacheMgr::distanceFromViews(const YSPageCache& cache) const
 QImage YSPageCacheMgr::findCache(DDDoc doc, int64_t pageNum, int width, int height,
                                  int16_t rotate) const
 {
-  for (const YSPageCache& c : caches_)
+  for (const YSPageCache& c : sharp_.entries)
     if (c.pdDoc == doc && c.pageNum == pageNum && c.rotate == rotate && c.image.width() == width &&
         c.image.height() == height)
       return c.dirty ? QImage() : c.image;
@@ -216,20 +293,22 @@ QImage YSPageCacheMgr::findCache(DDDoc doc, int64_t pageNum, int width, int heig
     *isValid = false;
   const YSPageCache* nearest = nullptr;
   long best = std::numeric_limits<long>::max();
-  for (const YSPageCache& c : caches_) {
-    if (c.pdDoc != doc || c.pageNum != pageNum || c.rotate != rotate || (c.dirty && !includeDirty))
-      continue;
-    if (c.image.width() == width && c.image.height() == height) {
-      if (isValid)
-        *isValid = !c.dirty;
-      return c.image;
+  for (const Tier* tier : {&sharp_, &previews_})
+    for (const YSPageCache& c : tier->entries) {
+      if (c.pdDoc != doc || c.pageNum != pageNum || c.rotate != rotate ||
+          (c.dirty && !includeDirty))
+        continue;
+      if (tier == &sharp_ && c.image.width() == width && c.image.height() == height) {
+        if (isValid)
+          *isValid = !c.dirty;
+        return c.image;
+      }
+      const long distance =
+          std::labs(long(c.image.width()) - width) + std::labs(long(c.image.height()) - height);
+      if (distance < best) {
+        best = distance;
+        nearest = &c;
+      }
     }
-    const long distance =
-        std::labs(long(c.image.width()) - width) + std::labs(long(c.image.height()) - height);
-    if (distance < best) {
-      best = distance;
-      nearest = &c;
-    }
-  }
   return nearest ? nearest->image : QImage();
 }

@@ -104,6 +104,8 @@ public:
   // the renderer makes its page bitmaps, so its images are found again.
   QSize pageBitmapSize(int64_t page) const;
   void addCache(int64_t page, const QImage& image);
+  // A preview rendered for a page not drawn sharp yet.
+  void addPreview(int64_t page, const QImage& preview);
   // Forgets this layout's pages in the shared cache's eviction order.
   void leaveCache();
   QImage findCache(int64_t page) const;

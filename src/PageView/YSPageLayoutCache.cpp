@@ -23,6 +23,13 @@ void YSPageLayout::addCache(int64_t page, const QImage& image)
   cache.addCache(image, pdDoc_, page, getPageRotate(page));
 }
 
+void YSPageLayout::addPreview(int64_t page, const QImage& preview)
+{
+  YSPageCacheMgr& cache = YSPageCacheMgr::shared();
+  cache.setViewRange(this, pdDoc_, firstVisiblePage, lastVisiblePage);
+  cache.addPreview(preview, pdDoc_, page, getPageRotate(page));
+}
+
 void YSPageLayout::leaveCache()
 {
   // A layout that never added an image leaves no trace, and must not make

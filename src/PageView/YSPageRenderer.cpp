@@ -40,8 +40,10 @@ void recordList(const YSPageRenderer::Request& r)
 
 bool sameWork(const YSPageRenderer::Request& a, const YSPageRenderer::Request& b)
 {
+  // A page's preview and its sharp render are two works.
   return a.client == b.client && a.doc == b.doc && a.page == b.page && a.flags == b.flags &&
-         a.render == b.render && a.openPath == b.openPath;
+         a.render == b.render && a.openPath == b.openPath &&
+         (!a.render || a.bitmapSize == b.bitmapSize);
 }
 
 // The engine's document of the file with one reference of ours, its first
@@ -227,7 +229,7 @@ QImage YSPageRenderer::takeRendered(const void* client, int64_t page, QSize size
 
 // On the worker, without the mutex: the same engine calls as the view's
 // own render, run to the end. A page the engine reports errors for is
-// dropped, so that the view draws it and reports them.
+// dropped, so that the view draws it and reports them; a preview is kept.
 void YSPageRenderer::renderPage(const Request& request)
 {
   const QSize size = request.bitmapSize;
@@ -252,13 +254,20 @@ void YSPageRenderer::renderPage(const Request& request)
   while (status == DD_DRAW_STATUS_MORE)
     status = engine->interval(handle, 1000);
   _t_DDDrawError* errors = engine->end(handle, status);
-  const bool clean = status == DD_DRAW_STATUS_DONE && (!errors || errors->code == 0);
+  const bool clean =
+      status == DD_DRAW_STATUS_DONE && (request.preview || !errors || errors->code == 0);
   if (errors)
     nASfree(errors);
   if (!clean)
     return;
   std::lock_guard lock(mutex_);
   ready_.push_back(Ready{request.client, request.page, std::move(image), true});
+  size_t rendered = 0;
+  for (auto it = ready_.end(); it != ready_.begin();) {
+    --it;
+    if (it->rendered && ++rendered > kMaxRendered)
+      it = ready_.erase(it);
+  }
 }
 
 // On the worker, without the mutex: the pages are touched here, not in the
@@ -287,12 +296,24 @@ void YSPageRenderer::makeBitmap(const Request& request)
   if (image.isNull())
     return;
   ready_.push_back(Ready{request.client, request.page, std::move(image)});
+  // Blank bitmaps over their bounds go oldest first; rendered pages have
+  // their own bound.
+  size_t count = 0;
   qsizetype bytes = 0;
   for (const Ready& r : ready_)
-    bytes += r.image.sizeInBytes();
-  while (ready_.size() > kMaxReady || bytes > kMaxReadyBytes) {
-    bytes -= ready_.front().image.sizeInBytes();
-    ready_.pop_front();
+    if (!r.rendered) {
+      ++count;
+      bytes += r.image.sizeInBytes();
+    }
+  for (auto it = ready_.begin();
+       it != ready_.end() && (count > kMaxReady || bytes > kMaxReadyBytes);) {
+    if (it->rendered) {
+      ++it;
+      continue;
+    }
+    --count;
+    bytes -= it->image.sizeInBytes();
+    it = ready_.erase(it);
   }
 }
 

@@ -50,6 +50,9 @@ public:
     // Render the whole page into a bitmap of bitmapSize with this matrix
     // (the view's page-to-device one), handed over by takeRendered.
     bool render = false;
+    // A stand-in image: kept even when the engine reports errors, which the
+    // sharp render that follows reports.
+    bool preview = false;
     _t_DURealMatrix matrix{};
     std::string openPath; // open this file ahead instead (openAhead)
   };
@@ -81,6 +84,10 @@ public:
   // or running is waited for, at most kRenderWaitMs.
   QImage takeRendered(const void* client, int64_t page, QSize size, bool wait);
   static constexpr int kRenderWaitMs = 250;
+  // Pages rendered ahead and not yet taken (previews of pages a scroll
+  // passed by, mostly): the oldest go beyond this many. Blank bitmaps have
+  // a bound of their own.
+  static constexpr size_t kMaxRendered = 8;
 
   // Opens the file on the worker and records its first page's list with
   // these draw flags. takeOpenedAhead waits for that work and hands over the

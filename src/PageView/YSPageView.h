@@ -701,13 +701,20 @@ private:
   // have their display lists built on the renderer's worker (not before the
   // paint: that work would slow it); the generation moves with the visible
   // range, dropping requests for pages that left it.
-  void prepareNeighbours();
+  void prepareNeighbours(bool previews = false);
+  // After that, at every scroll (a held key outruns the queue), with the
+  // previews of the pages ahead.
+  void prepareAfterScroll();
   bool neighboursAfterPaint_ = false;
   // The next queued page that is not being drawn has its list built on the
   // worker meanwhile: during the timer's first delay and while the page
   // before it is drawn.
   void prepareNextQueued();
   void submitPrepare(int64_t page, int priority);
+  // A page without any image has its preview rendered on the worker; paint
+  // takes it into the shared cache.
+  void submitPreview(int64_t page, int priority);
+  QImage takePreviewAhead(int64_t page);
   YSPageRenderer* renderer_;
   uint64_t renderGeneration_ = 0;
   bool pagesShown_ = false; // a paint has shown pages

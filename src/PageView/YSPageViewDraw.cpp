@@ -138,6 +138,7 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
     if (dirtyPages_.empty())
       prepareNeighbours();
   }
+  prepareAfterScroll();
   painter.restore();
   lastPaintDuration_ = clock_->now() - start;
   if (lastPaintDuration_ > kSlowPaint)
@@ -339,6 +340,8 @@ void YSPageView::drawRect(QPainter& painter, int64_t page, const QRectF& dirty)
         pageLayout_->addCache(page, ahead);
         found = ahead;
         valid = true;
+      } else if (found.isNull()) {
+        found = takePreviewAhead(page);
       }
     }
     if (!found.isNull()) {

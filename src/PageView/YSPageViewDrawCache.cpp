@@ -3,6 +3,7 @@
 // running renders. The shared page-image cache is not touched here.
 #include "PageView/YSPageView.h"
 
+#include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 
 #include <QTimer>
@@ -30,10 +31,13 @@ int64_t cacheBytes(const YSPageDrawCache& c)
 
 } // namespace
 
-// Over the byte budget, the caches of the pages farthest from the visible
-// ones go first; visible pages and the page just stored stay.
+// Over the byte budget (the view's own, at most the shared cache's budget
+// for sharp images: tiles are sharp images too), the caches of the pages
+// farthest from the visible ones go first; visible pages and the page just
+// stored stay.
 void YSPageView::trimDrawCaches(int64_t keptPage)
 {
+  const int64_t budget = std::min(drawCacheBudget_, int64_t(YSPageCacheMgr::shared().budget()));
   int64_t total = 0;
   for (const auto& c : drawCaches_)
     total += cacheBytes(*c);
@@ -44,7 +48,7 @@ void YSPageView::trimDrawCaches(int64_t keptPage)
       return int64_t(-1);
     return first < 0 ? std::abs(page - keptPage) : std::max(first - page, page - last);
   };
-  while (total > drawCacheBudget_) {
+  while (total > budget) {
     auto farthest = drawCaches_.end();
     int64_t farthestDistance = -1;
     for (auto it = drawCaches_.begin(); it != drawCaches_.end(); ++it) {

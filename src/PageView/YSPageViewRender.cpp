@@ -16,6 +16,7 @@
 #include "Document/YSPageViewDoc.h"
 #include "PDF/NoThrow.h"
 #include "PageView/YSPageBitmapPool.h"
+#include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageRenderer.h"
 #include "PageView/YSRenderClock.h"
@@ -37,6 +38,8 @@ namespace {
 constexpr int64_t kMaxPagePixels = 8388608;
 constexpr double kBlurrySide = 2000.0;
 constexpr double kTimerInterval = 0.1;
+// Pages ahead of a scroll whose previews the worker renders.
+constexpr int64_t kPreviewsAhead = 4;
 
 } // namespace
 
@@ -111,6 +114,40 @@ void YSPageView::renderFirstPageAhead()
   renderer_->submit(request);
 }
 
+void YSPageView::submitPreview(int64_t page, int priority)
+{
+  YSPageLayout* layout = pageLayout_.get();
+  bool valid = false;
+  if (!layout || page < 0 || page >= layout->numPages() || inSmoothOperation() ||
+      !layout->findCache(page, true, &valid).isNull())
+    return;
+  const QSize full = layout->pageBitmapSize(page);
+  const QSize size = YSPageCacheMgr::previewSize(full);
+  YSPageRenderer::Request request = pageRequest(page, priority);
+  if (size.isEmpty() || !request.doc)
+    return;
+  request.bitmapSize = size;
+  request.render = true;
+  request.preview = true;
+  layout->getPageToDevRealMatrix(&request.matrix, page);
+  scaleDevice(&request.matrix, float(double(size.width()) / full.width()),
+              float(double(size.height()) / full.height()));
+  flipForRows(&request.matrix, size.height());
+  renderer_->submit(request);
+}
+
+QImage YSPageView::takePreviewAhead(int64_t page)
+{
+  YSPageLayout* layout = pageLayout_.get();
+  if (!layout)
+    return QImage();
+  const QSize size = YSPageCacheMgr::previewSize(layout->pageBitmapSize(page));
+  QImage preview = size.isEmpty() ? QImage() : renderer_->takeRendered(this, page, size, false);
+  if (!preview.isNull())
+    layout->addPreview(page, preview);
+  return preview;
+}
+
 QImage YSPageView::takeRenderedAhead(int64_t page)
 {
   const YSPageLayout* layout = pageLayout_.get();
@@ -120,7 +157,7 @@ QImage YSPageView::takeRenderedAhead(int64_t page)
   return renderer_->takeRendered(this, page, layout->pageBitmapSize(page), !pagesShown_);
 }
 
-void YSPageView::prepareNeighbours()
+void YSPageView::prepareNeighbours(bool previews)
 {
   YSPageLayout* layout = pageLayout_.get();
   if (!layout || !doc_ || closed_)
@@ -128,13 +165,31 @@ void YSPageView::prepareNeighbours()
   const int64_t first = layout->firstVisiblePage, last = layout->lastVisiblePage;
   if (first == preparedFirst_ && last == preparedLast_)
     return;
+  const bool backward = preparedFirst_ >= 0 && first < preparedFirst_;
   preparedFirst_ = first;
   preparedLast_ = last;
   renderer_->setGeneration(this, ++renderGeneration_);
-  // Ahead in reading order first, then the page before.
-  submitPrepare(last + 1, 2);
-  submitPrepare(last + 2, 1);
-  submitPrepare(first - 1, 0);
+  // After a scroll, previews first of the pages next in its direction, the
+  // nearest first: a held key reaches them before their sharp renders. (A
+  // visible page's preview would only slow its own sharp render.)
+  const int64_t ahead = backward ? first - 1 : last + 1;
+  const int64_t step = backward ? -1 : 1;
+  for (int64_t i = kPreviewsAhead; previews && i-- > 0;)
+    submitPreview(ahead + i * step, 3);
+  // Then the lists and bitmaps of the pages next, and of the page behind.
+  submitPrepare(ahead, 2);
+  submitPrepare(ahead + step, 1);
+  submitPrepare(backward ? last + 1 : first - 1, 0);
+}
+
+void YSPageView::prepareAfterScroll()
+{
+  // Once the neighbours were prepared, every scroll prepares those of the
+  // new range at once: a held key moves faster than the queue empties.
+  const YSPageLayout* layout = pageLayout_.get();
+  if (layout && preparedFirst_ >= 0 &&
+      (layout->firstVisiblePage != preparedFirst_ || layout->lastVisiblePage != preparedLast_))
+    prepareNeighbours(true);
 }
 
 void YSPageView::prepareNextQueued()
@@ -580,14 +635,7 @@ void* YSPageView::beginRender(YSPageDrawData& entry)
       // The whole page fitted into the reduced bitmap, annotations included.
       flags |= DD_DRAW_ANNOTS;
       const QRectF dev = layout->getPageDevRect(entry.pageNum);
-      const float sx = float(bitmap.width() / dev.width());
-      const float sy = float(bitmap.height() / dev.height());
-      m.a *= sx;
-      m.c *= sx;
-      m.h *= sx;
-      m.b *= sy;
-      m.d *= sy;
-      m.v *= sy;
+      scaleDevice(&m, float(bitmap.width() / dev.width()), float(bitmap.height() / dev.height()));
     }
     flipForRows(&m, bitmap.height());
   }

@@ -384,4 +384,79 @@ TEST_F(EngineRender, ContentChangesMakeSharedImagesStale)
   EXPECT_TRUE(cache.caches().empty());
 }
 
+// Scrolling renders, on the worker, the previews of the pages the scroll
+// reaches next, in its direction; painting such a page shows its preview,
+// the page's own content reduced, before its sharp render.
+TEST_F(EngineRender, AScrollRendersPreviewsOfThePagesAheadInItsDirection)
+{
+  std::vector<PageSpec> pages(32);
+  for (PageSpec& p : pages)
+    p.content = std::string("q 2 0 0 2 0 0 cm ") + kFills + " Q";
+  pages[18].rotate = 90;
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/previews.pdf", pages));
+  ASSERT_NE(pdDoc, nullptr);
+  {
+    EngineDoc doc(pdDoc);
+    std::unique_ptr<ScaledView> view;
+    open(view, doc, 1.0);
+    YSPageLayout& l = *view->getPageLayout();
+    const QSizeF size = view->clientRect().size();
+    auto scrollTo = [&](int64_t page) {
+      view->setClientRect(QRectF(QPointF(0, l.getPageRect(page).top()), size));
+      paint(*view, view->clientRect());
+      YSPageRenderer::shared().waitIdle();
+    };
+    auto previewed = [&](int64_t page) {
+      return std::any_of(YSPageCacheMgr::shared().previews().begin(),
+                         YSPageCacheMgr::shared().previews().end(),
+                         [&](const auto& c) { return c.pageNum == page; });
+    };
+    paint(*view, view->clientRect());
+    drain(*view);
+    paint(*view, view->clientRect()); // the neighbours are prepared
+    YSPageRenderer::shared().waitIdle();
+
+    struct Step {
+      std::vector<int64_t> path; // the pages scrolled to
+      int64_t shown;             // a page not drawn yet, painted next
+    } steps[] = {
+        {{8}, 10},      // forward: the page after those shown
+        {{24, 20}, 18}, // back: a page before those shown, turned
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.shown);
+      for (int64_t page : step.path)
+        scrollTo(page);
+      ASSERT_FALSE(previewed(step.shown));
+      view->setClientRect(QRectF(QPointF(0, l.getPageRect(step.shown).top()), size));
+      const QImage shot = paint(*view, view->clientRect());
+      ASSERT_TRUE(previewed(step.shown)) << "the worker rendered its preview ahead";
+      EXPECT_TRUE(std::any_of(view->dirtyPages().begin(), view->dirtyPages().end(),
+                              [&](const auto& e) { return e->pageNum == step.shown; }))
+          << "its sharp render is queued";
+      // The preview shown against the engine's sharp render of the page,
+      // both reduced to the preview's size.
+      const QImage ref = reference(*view, step.shown);
+      const QSize small = YSPageCacheMgr::previewSize(ref.size());
+      const QPoint at =
+          (l.getPageRect(step.shown).topLeft() - view->clientRect().topLeft()).toPoint();
+      const QImage shown = shot.copy(QRect(at, ref.size()))
+                               .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_RGB32);
+      const QImage expected = ref.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_RGB32);
+      double sum = 0;
+      for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+          const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+          sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                 std::abs(qBlue(a) - qBlue(b));
+        }
+      EXPECT_LT(sum / (3.0 * small.width() * small.height()), 6.0);
+    }
+    view->willClose();
+  }
+  DDDocClose(pdDoc);
+}
+
 } // namespace

@@ -1,8 +1,11 @@
-// The shared page-image cache: keys, stale placeholders, the nearest size
-// and the eviction order under the byte budget.
+// The shared page-image cache: keys, stale placeholders, the nearest size,
+// previews, and the eviction order under the byte budgets.
 #include "PageView/YSPageCacheMgr.h"
 
+#include <QColor>
 #include <QImage>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,111 @@ TEST(PageCache, ClearingByDocumentPageAndRange)
   cache.clear();
   EXPECT_TRUE(cache.caches().empty());
   EXPECT_DOUBLE_EQ(cache.size(), 0.0);
+}
+
+// A sharp page image: one letter page at 100 % (about 3.4 MB).
+QImage pageImage()
+{
+  return image(816, 1056);
+}
+
+std::vector<int64_t> sortedPages(const std::vector<YSPageCacheMgr::YSPageCache>& entries)
+{
+  std::vector<int64_t> pages;
+  for (const auto& entry : entries)
+    pages.push_back(entry.pageNum);
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+TEST(PageCache, BothBudgetsHoldAndThePageFarthestFromTheViewGoesFirst)
+{
+  const double sharp = YSPageCacheMgr::GetImageSize(pageImage());
+  const double preview = YSPageCacheMgr::GetImageSize(YSPageCacheMgr::makePreview(pageImage()));
+  ASSERT_GT(preview, 0);
+  ASSERT_LT(preview * 10, sharp) << "a preview is a small fraction of its page";
+  struct Case {
+    const char* name;
+    int sharpRoom, previewRoom; // images each budget holds
+    int64_t viewAt;             // the page the view shows while adding
+    std::vector<int64_t> sharpKept, previewKept;
+  };
+  const Case cases[] = {
+      // Paging forward: what scrolled away behind goes first.
+      {"forward", 3, 6, -1, {7, 8, 9}, {4, 5, 6, 7, 8, 9}},
+      // A view staying at page 2 while pages ahead come in: those farthest
+      // ahead go, the page just added stays.
+      {"view behind", 3, 6, 2, {2, 3, 9}, {0, 1, 2, 3, 4, 9}},
+      // A view in the middle: both ends go, the nearest stay.
+      {"view between", 2, 4, 5, {5, 9}, {4, 5, 6, 9}},
+  };
+  for (const Case& c : cases) {
+    YSPageCacheMgr cache(sharp * c.sharpRoom + 1, preview * c.previewRoom + 1);
+    const int view = 0;
+    for (int64_t page = 0; page < 10; ++page) {
+      cache.setViewRange(&view, docA(), c.viewAt < 0 ? page : c.viewAt,
+                         c.viewAt < 0 ? page : c.viewAt);
+      cache.addCache(pageImage(), docA(), page, 0);
+      EXPECT_LE(cache.size(), cache.budget()) << c.name << " page " << page;
+      EXPECT_LE(cache.previewSize(), cache.previewBudget()) << c.name << " page " << page;
+    }
+    EXPECT_EQ(sortedPages(cache.caches()), c.sharpKept) << c.name;
+    EXPECT_EQ(sortedPages(cache.previews()), c.previewKept) << c.name;
+  }
+
+  // A smaller budget evicts at once, the farthest first.
+  YSPageCacheMgr cache(sharp * 4 + 1, preview * 4 + 1);
+  const int view = 0;
+  cache.setViewRange(&view, docA(), 0, 0);
+  for (int64_t page = 0; page < 4; ++page)
+    cache.addCache(pageImage(), docA(), page, 0);
+  cache.setBudgets(sharp + 1, preview * 2 + 1);
+  EXPECT_EQ(sortedPages(cache.caches()), (std::vector<int64_t>{0}));
+  EXPECT_EQ(sortedPages(cache.previews()), (std::vector<int64_t>{0, 1}));
+}
+
+TEST(PageCache, APageWhoseSharpImageWentShowsItsPreviewNeverAsCurrent)
+{
+  const double sharp = YSPageCacheMgr::GetImageSize(pageImage());
+  YSPageCacheMgr cache(sharp + 1, 1 << 20);
+  cache.addCache(pageImage(), docA(), 0, 0);
+  cache.addCache(pageImage(), docA(), 1, 0);
+  bool valid = true;
+  const QImage shown = cache.findCache(docA(), 0, 816, 1056, 0, true, &valid);
+  ASSERT_FALSE(shown.isNull()) << "page 0 keeps its preview";
+  EXPECT_FALSE(valid);
+  EXPECT_LE(std::max(shown.width(), shown.height()), YSPageCacheMgr::kPreviewSide);
+  // Pixels of 16 bits: the page's grey within their steps.
+  const QColor centre(shown.pixel(shown.width() / 2, shown.height() / 2));
+  const QColor gray(Qt::gray);
+  EXPECT_NEAR(centre.red(), gray.red(), 8);
+  EXPECT_NEAR(centre.green(), gray.green(), 8);
+  EXPECT_NEAR(centre.blue(), gray.blue(), 8);
+  // A preview is no exact match, even at its own size.
+  EXPECT_TRUE(cache.findCache(docA(), 0, shown.width(), shown.height(), 0).isNull());
+  cache.findCache(docA(), 0, shown.width(), shown.height(), 0, true, &valid);
+  EXPECT_FALSE(valid);
+
+  // A changed page's preview stays as a placeholder and is replaced with
+  // the page's next sharp image; one preview a page.
+  cache.invalidate(docA(), 0);
+  EXPECT_FALSE(cache.findCache(docA(), 0, 816, 1056, 0, true, &valid).isNull());
+  EXPECT_TRUE(cache.findCache(docA(), 0, 816, 1056, 0, false, &valid).isNull());
+  cache.addCache(pageImage(), docA(), 0, 0);
+  cache.addCache(pageImage(), docA(), 0, 0);
+  int previews = 0;
+  for (const auto& entry : cache.previews())
+    previews += entry.pageNum == 0;
+  EXPECT_EQ(previews, 1);
+  EXPECT_FALSE(cache.previews().back().isDirty());
+
+  // A small image is its own preview; a cache without a preview budget
+  // (the thumbnails' store) makes none.
+  EXPECT_TRUE(YSPageCacheMgr::makePreview(image(200, 320)).isNull());
+  YSPageCacheMgr plain(4 * sharp);
+  plain.addCache(pageImage(), docA(), 0, 0);
+  EXPECT_TRUE(plain.previews().empty());
+  EXPECT_DOUBLE_EQ(plain.previewSize(), 0.0);
 }
 
 } // namespace

@@ -668,4 +668,67 @@ TEST(Renderer, PageModesDropHiddenPagesAndAnnotatedReducedImagesStayLocal)
   view.willClose();
 }
 
+// An engine that draws the whole page gray, as a page full of text shows.
+class GrayEngine : public FakeEngine {
+public:
+  using FakeEngine::FakeEngine;
+  void* begin(DDPage page, const _t_DURealMatrix* m, int32_t flags, const _t_DUFixedRect* update,
+              bool hasUpdateRect, const _t_RipDeviceInfo* dev, void* pixels) override
+  {
+    const int stride = dev->rowBytes ? dev->rowBytes : dev->width * 4;
+    for (int y = 0; y < dev->height; ++y)
+      std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * stride),
+                  dev->width, 0xff808080u);
+    return FakeEngine::begin(page, m, flags, update, hasUpdateRect, dev, pixels);
+  }
+};
+
+// Scrolling back to a page whose sharp image went from every cache: its
+// preview shows at once, before any render, and the sharp image follows.
+TEST(Renderer, APageScrolledBackToShowsItsPreviewBeforeTheSharpRenderLands)
+{
+  Rig rig(uniformPages(30), 1.0, 700, 500);
+  GrayEngine engine(rig.clock);
+  rig.view->setRenderEngine(&engine);
+  rig.layOut(2, 1.0);
+  // Room for one sharp page only; the process's budgets come back after.
+  struct Budgets {
+    YSPageCacheMgr& cache = YSPageCacheMgr::shared();
+    const double sharp = cache.budget(), previews = cache.previewBudget();
+    ~Budgets() { cache.setBudgets(sharp, previews); }
+  } kept;
+  const QSize size = rig.layout().pageBitmapSize(0);
+  kept.cache.setBudgets(1.5 * size.width() * size.height() * 4, kept.previews);
+
+  const auto centreOf = [&](int64_t page) {
+    return (rig.layout().getPageRect(page).center() - rig.view->clientRect().topLeft()).toPoint();
+  };
+  rig.paint();
+  rig.drain();
+  ASSERT_EQ(QColor(rig.paint().pixel(centreOf(0))), QColor(0x80, 0x80, 0x80));
+
+  // Far down, another page is drawn: page 0 leaves the view's draw cache
+  // and its sharp image leaves the shared cache.
+  const QRectF far = rig.layout().getPageRect(20);
+  rig.view->setClientRect(QRectF(far.topLeft(), rig.view->clientRect().size()));
+  rig.paint();
+  rig.drain();
+  ASSERT_EQ(rig.view->findDrawCache(0), nullptr);
+  ASSERT_TRUE(rig.layout().findCache(0).isNull());
+
+  rig.view->setClientRect(QRectF(QPointF(0, 0), rig.view->clientRect().size()));
+  const size_t renders = engine.begins.size();
+  const QImage back = rig.paint();
+  EXPECT_EQ(engine.begins.size(), renders) << "nothing renders in a paint";
+  const QColor shown(back.pixel(centreOf(0)));
+  EXPECT_LT(shown.lightness(), 200) << "the preview, not a blank page";
+  ASSERT_FALSE(rig.view->dirtyPages().empty()) << "the sharp render is queued";
+  EXPECT_EQ(rig.view->dirtyPages().front()->pageNum, 0);
+
+  rig.drain();
+  EXPECT_GT(engine.begins.size(), renders);
+  EXPECT_EQ(engine.begins[renders].size, size) << "the sharp render follows";
+  EXPECT_EQ(QColor(rig.paint().pixel(centreOf(0))), QColor(0x80, 0x80, 0x80));
+}
+
 } // namespace

@@ -280,4 +280,50 @@ TEST_F(PageRendererEngine, PageBoxesReadAheadAreHandedOverForTheSameFileOnly)
   EXPECT_TRUE(YSPageRenderer().takeAheadGeometry(path, 3).empty()) << "nothing opened ahead";
 }
 
+// Pages rendered ahead wait to be taken beside blank bitmaps made later,
+// the oldest going past their own bound.
+TEST_F(PageRendererEngine, PagesRenderedAheadOutlastLaterBlankBitmapsWithinTheirBound)
+{
+  const std::string path = processTempRoot() + "/rendered-ahead.pdf";
+  const int pages = int(YSPageRenderer::kMaxRendered) + 2;
+  makePdf(path, pages);
+  DDDoc doc = openDoc(path);
+  ASSERT_NE(doc, nullptr);
+  YSPageRenderer renderer;
+  const int view = 0;
+  const QSize size(61, 79);
+  for (int page = 0; page < pages; ++page) {
+    YSPageRenderer::Request r = request(&view, page, 1, pages - page); // in page order
+    r.doc = doc;
+    r.render = true;
+    r.preview = true;
+    r.bitmapSize = size;
+    r.matrix = {0.1f, 0, 0, -0.1f, 0, 79};
+    renderer.submit(r);
+  }
+  renderer.waitIdle();
+  for (int page = 0; page < 6; ++page) {
+    YSPageRenderer::Request r = request(&view, page, 1);
+    r.doc = doc;
+    r.bitmapSize = QSize(40, 30);
+    renderer.submit(r);
+    renderer.waitIdle();
+  }
+  for (int page = 0; page < pages; ++page) {
+    const QImage image = renderer.takeRendered(&view, page, size, false);
+    if (page < pages - int(YSPageRenderer::kMaxRendered)) {
+      EXPECT_TRUE(image.isNull()) << "page " << page << " is one of the oldest";
+      continue;
+    }
+    ASSERT_EQ(image.size(), size) << "page " << page;
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y)
+      for (int x = 0; x < image.width() && !drawn; ++x)
+        drawn = image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(drawn) << "page " << page;
+  }
+  renderer.cancel(&view);
+  DDDocClose(doc);
+}
+
 } // namespace
