@@ -1,4 +1,5 @@
 #include "UIDocView/YSDocPresenter.h"
+#include "Notification/YuDocHelpers.h"
 
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDestInfo.h"
@@ -18,6 +19,7 @@
 #include "PageView/YSPageView.h"
 #include "UIDocView/YSDocFormatHost.h"
 #include "UIDocView/YSDocPresenterProcs.h"
+#include "UIDocView/YSFramePlacement.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -490,8 +492,8 @@ void YSDocPresenter::showInFrame(YSFrameController* frame, DocViewControllerProt
   frame->showWindow();
   frame->frameViewController()->showWithDoc(doc_, controller);
   doc_->requestDocumentScripts();
-  if (fullScreenWindow && YSGetDocPresenterProcs().fullScreen)
-    YSGetDocPresenterProcs().fullScreen(doc_, fullScreenWindow);
+  if (fullScreenWindow)
+    YSDocPresenterHooks::fullScreen(doc_, fullScreenWindow);
 }
 
 void YSDocPresenter::hide()
@@ -520,8 +522,8 @@ void YSDocPresenter::activate()
   if (doc_->isFullScreenLocked())
     return;
   QWidget* active = activeAppWindow();
-  if (windowIsFullScreen(active) && YSGetDocPresenterProcs().fullScreen)
-    YSGetDocPresenterProcs().fullScreen(doc_, active);
+  if (windowIsFullScreen(active))
+    YSDocPresenterHooks::fullScreen(doc_, active);
 }
 
 void YSDocPresenter::deactivate()
@@ -560,26 +562,22 @@ void YSDocPresenter::updateTabTitles(const QString& base, bool mark)
 
 void YSDocPresenter::initViewMode()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().initSetViewMode)
-    proc(doc_);
+  YuInitSetViewMode(doc_->dvDoc());
 }
 
 void YSDocPresenter::fitFrameToPageView()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().fitFrameToPageView)
-    proc(doc_);
+  YSFitFrameToPageView(doc_->dvDoc());
 }
 
 void YSDocPresenter::centerWindow()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().centerWindow)
-    proc(doc_);
+  YSCenterFrameWindow(doc_->dvDoc());
 }
 
 bool YSDocPresenter::restoreView()
 {
-  const auto& proc = YSGetDocPresenterProcs().restoreView;
-  return proc && proc(doc_);
+  return YSDocPresenterHooks::restoreView(doc_);
 }
 
 void YSDocPresenter::enterFullScreen(DVWindow window)
@@ -589,14 +587,12 @@ void YSDocPresenter::enterFullScreen(DVWindow window)
 
 void YSDocPresenter::saveLastView()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().saveLastView)
-    proc(doc_);
+  YSDocPresenterHooks::saveLastView(doc_);
 }
 
 void YSDocPresenter::validateSaveItem()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().validateSaveItem)
-    proc(doc_);
+  YSDocPresenterHooks::validateSaveItem(doc_);
 }
 
 // ---- selection ----
@@ -646,8 +642,7 @@ void YSDocPresenter::selectionEmptied()
 
 void YSDocPresenter::showTextFloatingBar()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().showTextFloatWnd)
-    proc(doc_);
+  YSDocPresenterHooks::showTextFloatWnd(doc_);
 }
 
 void YSDocPresenter::showFormatPanel(bool byUser)

@@ -23,12 +23,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 class RealDocumentFixture : public testing::Test {
 protected:
   void SetUp() override
   {
     savedProcs_ = YSGetDocProcs();
-    savedPresenterProcs_ = YSGetDocPresenterProcs();
+    for (YSHookSlot* hook : {static_cast<YSHookSlot*>(&YSDocPresenterHooks::restoreView),
+                             static_cast<YSHookSlot*>(&YSDocPresenterHooks::saveLastView),
+                             static_cast<YSHookSlot*>(&YSDocPresenterHooks::fullScreen)})
+      putBack_.push_back(hook->withdraw());
     savedAnnotHook_ = YSCurrentAnnotHandlerHook();
     YSDocumentController::install();
     YSDocPresenter::install();
@@ -51,7 +57,9 @@ protected:
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
     YSSetDocProcs(savedProcs_);
-    YSSetDocPresenterProcs(savedPresenterProcs_);
+    for (const std::function<void()>& putBack : putBack_)
+      putBack();
+    putBack_.clear();
     YSInstallAnnotHandlerHook(savedAnnotHook_);
   }
   // Opens name (relative to dir) as the launch arguments would; answers the
@@ -70,7 +78,7 @@ protected:
 
 private:
   YSDocProcs savedProcs_;
-  YSDocPresenterProcs savedPresenterProcs_;
+  std::vector<std::function<void()>> putBack_;
   YSAnnotHandlerHook* savedAnnotHook_ = nullptr;
   DVDocViewHost* previousHost_ = nullptr;
   YSFrameController* frame_ = nullptr;
