@@ -9,7 +9,6 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
-#include "PageView/YSAnnotHandlerHook.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocPresenterProcs.h"
 #include "UIDocView/YSDocViewController.h"
@@ -35,7 +34,6 @@ protected:
                              static_cast<YSHookSlot*>(&YSDocPresenterHooks::saveLastView),
                              static_cast<YSHookSlot*>(&YSDocPresenterHooks::fullScreen)})
       putBack_.push_back(hook->withdraw());
-    savedAnnotHook_ = YSCurrentAnnotHandlerHook();
     YSDocumentController::install();
     YSDocPresenter::install();
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
@@ -60,7 +58,6 @@ protected:
     for (const std::function<void()>& putBack : putBack_)
       putBack();
     putBack_.clear();
-    YSInstallAnnotHandlerHook(savedAnnotHook_);
   }
   // Opens name (relative to dir) as the launch arguments would; answers the
   // newest open document, or null when the count did not grow.
@@ -79,7 +76,6 @@ protected:
 private:
   YSDocProcs savedProcs_;
   std::vector<std::function<void()>> putBack_;
-  YSAnnotHandlerHook* savedAnnotHook_ = nullptr;
   DVDocViewHost* previousHost_ = nullptr;
   YSFrameController* frame_ = nullptr;
 };
