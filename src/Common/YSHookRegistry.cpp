@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 namespace {
 
 std::vector<YSHookSlot*>& slotList()
@@ -53,6 +55,20 @@ std::vector<const char*> missing()
       names.push_back(slot->name());
   }
   return names;
+}
+
+std::function<void()> withdrawAll(const char* prefix)
+{
+  std::vector<std::function<void()>> putBack;
+  const std::size_t length = std::strlen(prefix);
+  for (YSHookSlot* slot : slotList()) {
+    if (std::strncmp(slot->name(), prefix, length) == 0)
+      putBack.push_back(slot->withdraw());
+  }
+  return [putBack = std::move(putBack)] {
+    for (const std::function<void()>& one : putBack)
+      one();
+  };
 }
 
 void setFailureProc(FailureProc proc)

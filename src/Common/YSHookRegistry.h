@@ -64,6 +64,9 @@ namespace YSHookRegistry {
 std::vector<YSHookSlot*> hooks();
 // The names of the hooks not installed now.
 std::vector<const char*> missing();
+// Takes away every hook whose name starts with prefix; calling the answer
+// puts them back.
+std::function<void()> withdrawAll(const char* prefix);
 
 // What a failed check does: a debug build stops with the hook's name, a
 // release build logs it. Tests install their own; nullptr restores it.
