@@ -207,12 +207,9 @@ void AppInstallPackageProcs()
   props.inPackage = [](DVDoc doc) { return DVDocIsInPackage(doc) != 0; };
   YDocPropSetDocumentProcs(props);
   YSSetPortfolioMembersProc(&portfolioMembers);
-  YSPortfolioPrintProcs print;
-  print.selectedPDFCount = [](DVDoc doc) {
-    return YuGetSelectedPDFAttachCount(YSDoc::fromDVDoc(doc));
-  };
-  print.hasPDFMember = [](DDDoc doc) { return YuHasAttachPDFFile(doc); };
-  YSSetPortfolioPrintProcs(print);
+  YSPortfolioPrintHooks::selectedPDFCount.install(
+      [](DVDoc doc) { return YuGetSelectedPDFAttachCount(YSDoc::fromDVDoc(doc)); });
+  YSPortfolioPrintHooks::hasPDFMember.install([](DDDoc doc) { return YuHasAttachPDFFile(doc); });
   // New Portfolio asks for the marked kind, which the tab's first load drops.
   YSDocCommands::setPortfolioMaker([](int32_t kind) { return YuCreatePortfolio(kind != 0); });
   SetPackageListRefreshProc(&refreshPackageList);

@@ -522,15 +522,16 @@ DUBool PrintPortofioCurrentDocumentEnabled(void*)
 DUBool PrintPortofioSelectedDocumentEnabled(void*)
 {
   DVDoc package = activePackageDoc();
-  const auto& count = YSGetPortfolioPrintProcs().selectedPDFCount;
-  return package && count && count(package) > 0 ? 1 : 0;
+  return package && YSPortfolioPrintHooks::selectedPDFCount(package) > 0 ? 1 : 0;
 }
 
 DUBool PrintPortofioEntireDocumentEnabled(void*)
 {
   DVDoc package = activePackageDoc();
-  const auto& hasPDF = YSGetPortfolioPrintProcs().hasPDFMember;
-  return package && canPrint(package) && hasPDF && hasPDF(DVDocGetDDDoc(package)) ? 1 : 0;
+  return package && canPrint(package) &&
+                 YSPortfolioPrintHooks::hasPDFMember(DVDocGetDDDoc(package))
+             ? 1
+             : 0;
 }
 
 void PrintPortofioCurrentDocumentExecute(void*)

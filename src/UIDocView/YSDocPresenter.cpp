@@ -89,20 +89,19 @@ YSDocPresenter::~YSDocPresenter()
 
 void YSDocPresenter::install()
 {
-  YSDocWindowProcs procs;
-  procs.makeWindows = [](YSDoc* doc) -> std::unique_ptr<YSDocWindows> {
+  YSDocWindowHooks::makeWindows.install([](YSDoc* doc) -> std::unique_ptr<YSDocWindows> {
     return std::make_unique<YSDocPresenter>(doc);
-  };
-  procs.activeAppWindow = [] { return DVWindowFromQWidget(activeAppWindow()); };
-  procs.currentDocument = []() -> YSFrameDocument* {
+  });
+  YSDocWindowHooks::activeAppWindow.install(
+      [] { return DVWindowFromQWidget(YSDocPresenter::activeAppWindow()); });
+  YSDocWindowHooks::currentDocument.install([]() -> YSFrameDocument* {
     YSFrameController* frame = YSFrameMgr::shared().activeFrame();
     return frame ? frame->getCurrentDocument() : nullptr;
-  };
-  procs.frontDocument = []() -> YSFrameDocument* {
+  });
+  YSDocWindowHooks::frontDocument.install([]() -> YSFrameDocument* {
     YSFrameController* frame = YSFrameMgr::shared().activeFrame();
     return frame ? frame->getDocument() : nullptr;
-  };
-  YSSetDocWindowProcs(procs);
+  });
 
   OVInstallFormatDocHost(&YSDocFormatHost::shared());
   DVInstallDocNoticeHostResolver(
@@ -113,7 +112,7 @@ void YSDocPresenter::uninstall()
 {
   // The hosts stay: without a presenter a document answers as one
   // without windows.
-  YSSetDocWindowProcs({});
+  YSHookRegistry::withdrawAll("DocWindows.");
 }
 
 YSDocPresenter* YSDocPresenter::of(const YSDoc* doc)
