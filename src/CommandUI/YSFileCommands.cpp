@@ -528,8 +528,7 @@ DUBool PrintPortofioSelectedDocumentEnabled(void*)
 DUBool PrintPortofioEntireDocumentEnabled(void*)
 {
   DVDoc package = activePackageDoc();
-  return package && canPrint(package) &&
-                 YSPortfolioPrintHooks::hasPDFMember(DVDocGetDDDoc(package))
+  return package && canPrint(package) && YSPortfolioPrintHooks::hasPDFMember(DVDocGetDDDoc(package))
              ? 1
              : 0;
 }
