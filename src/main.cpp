@@ -1,6 +1,6 @@
 // Process entry: one instance per user. A later launch hands its files and
-// URLs to the running instance and ends; the first makes the first frame,
-// whose loading runs the start-up sequence, and opens what it was given.
+// URLs to the running instance and ends; the first runs the start-up
+// sequence, makes the first frame and opens what it was given.
 #include "AppDelegate.h"
 #include "AppInit/AppInit.h"
 #include "AppInit/AppLaunchRequest.h"
@@ -11,8 +11,6 @@
 #include "Common/YSImageFile.h"
 #include "DVAPI/ModalRunner.h"
 #include "UIFrame/YSFrameController.h"
-#include "UIFrame/YSFrameMgr.h"
-#include "UIFrame/YSFrameProcs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,17 +85,12 @@ int main(int argc, char** argv)
   QObject::connect(&channel, &YSInstanceChannel::requestReceived, &delegate,
                    &AppDelegate::handleLaunchRequest);
 
-  YSFrameProcs procs = YSGetFrameProcs();
-  procs.appInit = &AppInit;
-  YSSetFrameProcs(procs);
   // The file shown last is the one a launch shows.
   if (!request.files.isEmpty())
     AppSetOpenAheadFile(request.files.last());
-  YSFrameController* frame = YSFrameMgr::shared().createFrame();
+  YSFrameController* frame = AppLaunchFirstFrame();
   if (!AppIsInited()) {
     reportStartFailure();
-    if (frame)
-      delete frame->window();
     return 1;
   }
   if (!frame)

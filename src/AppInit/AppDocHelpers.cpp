@@ -4,7 +4,6 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Notification/YuDocHelpers.h"
-#include "UIDocView/YSDocPresenterProcs.h"
 
 void AppInstallDocumentHelpers()
 {
@@ -14,9 +13,4 @@ void AppInstallDocumentHelpers()
   YSDocProcs procs = YSGetDocProcs();
   procs.runDocumentScripts = &YuRunDocumentJavaScript;
   YSSetDocProcs(procs);
-  YSDocPresenterProcs windows = YSGetDocPresenterProcs();
-  windows.initSetViewMode = [](YSDoc* doc) { YuInitSetViewMode(DVDocFromImpl(doc)); };
-  windows.fitFrameToPageView = [](YSDoc* doc) { YuFitFrameToPageView(DVDocFromImpl(doc)); };
-  windows.centerWindow = [](YSDoc* doc) { YuCenterWindow(DVDocFromImpl(doc)); };
-  YSSetDocPresenterProcs(windows);
 }

@@ -36,6 +36,7 @@
 #include "Common/AlertSink.h"
 #include "Common/StartupDeferral.h"
 #include "Common/StartupTrace.h"
+#include "Common/YSHookRegistry.h"
 #include "Common/YSPageLabels.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertShortcutSink.h"
@@ -183,20 +184,18 @@ void installPrinting()
                return doc && DVDocPermRequest(doc, DD_PERM_OBJ_DOC, DD_PERM_OPR_PRINT) != 0;
              },
              [](YSDocPresenter& presenter) { PrintBridge_Print(DVDocFromImpl(presenter.doc())); }});
-  YSFrameProcs procs = YSGetFrameProcs();
-  procs.canPrintDocument = [](YSFrameController* frame) {
+  YSFrameHooks::canPrintDocument.install([](YSFrameController* frame) {
     DVDoc doc = frame ? frame->currentDocument() : nullptr;
     return doc && DVDocPermRequest(doc, DD_PERM_OBJ_DOC, DD_PERM_OPR_PRINT);
-  };
-  procs.printDocument = [](YSFrameController* frame) {
+  });
+  YSFrameHooks::printDocument.install([](YSFrameController* frame) {
     DVDoc doc = frame ? frame->currentDocument() : nullptr;
     if (!doc)
       return false;
     const uint64_t before = PrintedJobCount();
     PrintBridge_Print(doc);
     return PrintedJobCount() > before;
-  };
-  YSSetFrameProcs(procs);
+  });
 }
 
 void installDocumentModel()
@@ -221,10 +220,8 @@ void installDocumentModel()
   PortfolioTabs::install();
   InstallPortfolioMemberView();
   YSDocCommands::setPasswordRefusedProc([] { return YSDoc::openErrorPassword(); });
-  YSFrameProcs procs = YSGetFrameProcs();
-  procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };
-  procs.performDocumentKey = &YSFramePerformDocumentKey;
-  YSSetFrameProcs(procs);
+  YSFrameHooks::showDocumentProperties.install([](int page) { ShowDocumentProperties(page); });
+  YSFrameHooks::performDocumentKey.install(&YSFramePerformDocumentKey);
   installPrinting();
   DVInstallDocViewHost(&YSDocViewHost::shared());
   YSInstallPanelViewController();
@@ -299,9 +296,8 @@ void createToolTip()
 void createTextFloatingMgr()
 {
   CreateTextFloatingMgr();
-  YSDocPresenterProcs procs = YSGetDocPresenterProcs();
-  procs.showTextFloatWnd = [](YSDoc* doc) { ShowTextFloatWnd(DVDocFromImpl(doc)); };
-  YSSetDocPresenterProcs(procs);
+  YSDocPresenterHooks::showTextFloatWnd.install(
+      [](YSDoc* doc) { ShowTextFloatWnd(DVDocFromImpl(doc)); });
 }
 void createImageFloatingMgr()
 {
@@ -309,9 +305,7 @@ void createImageFloatingMgr()
 }
 void destroyTextFloatingMgr()
 {
-  YSDocPresenterProcs procs = YSGetDocPresenterProcs();
-  procs.showTextFloatWnd = nullptr;
-  YSSetDocPresenterProcs(procs);
+  YSDocPresenterHooks::showTextFloatWnd.take();
   DestroyTextFloatingMgr();
 }
 void destroyImageFloatingMgr()
@@ -361,47 +355,44 @@ void installAppCommands()
         (shared->*action)();
     };
   };
-  YSAppCommandProcs commands;
-  commands.openDocument = delegate(&AppDelegate::doOpenDocument);
-  commands.newDocument = delegate(&AppDelegate::doNewDocument);
-  commands.newDocumentFromFile = delegate(&AppDelegate::doNewDocumentFromFile);
-  commands.newDocumentFromClipboard = delegate(&AppDelegate::doNewDocumentFromClipboard);
-  commands.newDocumentFromScanner = delegate(&AppDelegate::doNewDocumentFromScanner);
-  commands.scanSetting = [] { YSDocCommands::scanSetting(); };
-  commands.newDocumentFromWebPage = delegate(&AppDelegate::doNewDocumentFromWebPage);
-  commands.newPortfolio = delegate(&AppDelegate::doNewPDFPortfolio);
-  commands.preferences = delegate(&AppDelegate::preferences);
-  commands.quit = delegate(&AppDelegate::quit);
-  commands.validateAppAction = [](const QString& action) {
+  YSAppCommandHooks::openDocument.install(delegate(&AppDelegate::doOpenDocument));
+  YSAppCommandHooks::newDocument.install(delegate(&AppDelegate::doNewDocument));
+  YSAppCommandHooks::newDocumentFromFile.install(delegate(&AppDelegate::doNewDocumentFromFile));
+  YSAppCommandHooks::newDocumentFromClipboard.install(
+      delegate(&AppDelegate::doNewDocumentFromClipboard));
+  YSAppCommandHooks::newDocumentFromScanner.install(
+      delegate(&AppDelegate::doNewDocumentFromScanner));
+  YSAppCommandHooks::scanSetting.install([] { YSDocCommands::scanSetting(); });
+  YSAppCommandHooks::newDocumentFromWebPage.install(
+      delegate(&AppDelegate::doNewDocumentFromWebPage));
+  YSAppCommandHooks::newPortfolio.install(delegate(&AppDelegate::doNewPDFPortfolio));
+  YSAppCommandHooks::preferences.install(delegate(&AppDelegate::preferences));
+  YSAppCommandHooks::quit.install(delegate(&AppDelegate::quit));
+  YSAppCommandHooks::validateAppAction.install([](const QString& action) {
     AppDelegate* shared = AppDelegate::shared();
     return !shared || shared->validateMenuItem(action);
-  };
-  commands.displayName = [] { return AppDelegate::displayName(); };
-  commands.menuNeedsUpdate = [](QMenu* menu) {
+  });
+  YSAppCommandHooks::displayName.install([] { return AppDelegate::displayName(); });
+  YSAppCommandHooks::menuNeedsUpdate.install([](QMenu* menu) {
     if (AppDelegate* shared = AppDelegate::shared())
       shared->menuNeedsUpdate(menu);
-  };
-  commands.hasRecentFiles = [] {
+  });
+  YSAppCommandHooks::hasRecentFiles.install([] {
     AppRecentSource* recents = AppCurrentRecentSource();
     return recents && !recents->recentFiles().isEmpty();
-  };
-  commands.clearRecents = [] {
+  });
+  YSAppCommandHooks::clearRecents.install([] {
     if (AppRecentSource* recents = AppCurrentRecentSource())
       recents->clearRecents();
-  };
-  commands.setDarkMode = &AppSetDarkMode;
-  YSSetAppCommandProcs(commands);
-  YSFrameProcs procs = YSGetFrameProcs();
-  procs.createMenuBar = [](YSFrameController* frame) -> QMenuBar* { return new YSMainMenu(frame); };
-  YSSetFrameProcs(procs);
+  });
+  YSFrameHooks::createMenuBar.install(
+      [](YSFrameController* frame) -> QMenuBar* { return new YSMainMenu(frame); });
   YSFrameToolBar::install(
       {[] { return FileSaveEnabled(nullptr) != 0; }, [] { FileSaveExecute(nullptr); }});
-  YSDocPresenterProcs docProcs = YSGetDocPresenterProcs();
-  docProcs.validateSaveItem = [](YSDoc*) {
+  YSDocPresenterHooks::validateSaveItem.install([](YSDoc*) {
     if (YSFrameToolBar* bar = YSFrameToolBar::ofFrame(YSFrameMgr::shared().activeFrame()))
       bar->validateFileItem();
-  };
-  YSSetDocPresenterProcs(docProcs);
+  });
 }
 
 // The menus and tool bars serve the label helper and the page view's
@@ -439,9 +430,7 @@ void initCommandUI()
   // Floating bars make the edit buttons by name and hide when a frame
   // stops being the key window.
   OVFloatingSetButtonMaker([](const char* name) { return CreateToolButtonByName(name); });
-  YSFrameProcs frame = YSGetFrameProcs();
-  frame.hideAllFloatingWnd = &OVHideAllFloatingWnd;
-  YSSetFrameProcs(frame);
+  YSFrameHooks::hideAllFloatingWnd.install(&OVHideAllFloatingWnd);
 }
 
 void loadPlugins()
@@ -533,8 +522,19 @@ bool AppInit()
   if (!gOpenAheadFile.isEmpty())
     YSPageRenderer::shared().openAhead(gOpenAheadFile.toStdString(), 0);
   runSteps(kStartUp);
+  // Every hook is installed by now, before the first window asks for one.
+  YSHookRegistry::check();
   bAppInited = true;
   return true;
+}
+
+YSFrameController* AppLaunchFirstFrame()
+{
+  YSHookRegistry::enforce(true);
+  if (!AppInit())
+    return nullptr;
+  StartupTrace::mark("AppInit");
+  return YSFrameMgr::shared().createFrame();
 }
 
 bool AppIsInited()
@@ -702,7 +702,6 @@ void AppInstallDocumentProcs()
   docProcs.performAction = [](YSDoc* doc, DDAction action) {
     DVDocPerformAction(DVDocFromImpl(doc), action);
   };
-  docProcs.endNoteEdit = [](YSDoc* doc) { DVDocEndActivePopupEdit(DVDocFromImpl(doc)); };
   YSSetDocProcs(docProcs);
   AppInstallDocumentHelpers();
   AppInstallViewerHandlers();

@@ -12,6 +12,11 @@ class QString;
 // the engine could not start, with nothing else done.
 bool AppInit();
 bool AppIsInited();
+// The program's launch: the start-up, whose hooks are checked before any
+// window, then the first frame. Null when the start-up failed. From here
+// on a window made before every hook is installed reports the missing ones.
+class YSFrameController;
+YSFrameController* AppLaunchFirstFrame();
 // Before termination proceeds: releases the authoring copy buffer.
 void AppPreFini();
 // The shut-down sequence; nothing unless AppInit succeeded.

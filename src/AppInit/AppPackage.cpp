@@ -1,6 +1,7 @@
 #include "AppInit/AppPackage.h"
 
 #include "AppInit/YSDocCommands.h"
+#include "BuildinAction/YSPackageQueries.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
 #include "BuildinPanel/Attachment/YSAttachItem.h"
 #include "CommandUI/YSCombineCommands.h"
@@ -17,7 +18,9 @@
 #include "Package/PackageAttachItems.h"
 #include "Package/PackageEnum.h"
 #include "Package/PackageExport.h"
+#include "Package/PackageFiles.h"
 #include "Package/PackageHistory.h"
+#include "Package/PackageMemberDocs.h"
 #include "Package/PackageObj.h"
 #include "Package/PackageQuery.h"
 #include "UIPortfolio/PortfolioAttachEntry.h"
@@ -96,6 +99,29 @@ void refreshPackageList(DVDoc handle)
   if (tab && tab->GetDocument() == doc)
     tab->ReloadPackageItem();
 }
+
+// What the link actions ask about portfolios, answered by the open
+// portfolio tabs and the members' temporary files.
+class AppPackageQueries final : public YSPackageQueries {
+public:
+  DVDoc packageDoc(DVDoc doc) override { return DVDocGetPackageDoc(doc); }
+  bool isInPackage(DVDoc doc) override { return DVDocIsInPackage(doc) != 0; }
+  DabObj fileObject(DVDoc doc) override { return YuGetDocFSObj(YSDoc::fromDVDoc(doc)); }
+  void showPackageObj(DVDoc package, DabObj fileSpec) override
+  {
+    YSDoc* doc = YSDoc::fromDVDoc(package);
+    if (YSDocPortfolioViewController* tab = doc ? PortfolioTabs::shared().tabOf(doc) : nullptr)
+      tab->OpenAttachment(fileSpec);
+  }
+  void addObjFileNamePair(DabObj fileSpec, const QString& path) override
+  {
+    YuAddObjFileNamePair(fileSpec, path);
+  }
+  void removeObjFilePair(DabObj fileSpec, const QString& path) override
+  {
+    YuRemoveObjFilePair(fileSpec, path);
+  }
+};
 
 } // namespace
 
@@ -181,15 +207,14 @@ void AppInstallPackageProcs()
   props.inPackage = [](DVDoc doc) { return DVDocIsInPackage(doc) != 0; };
   YDocPropSetDocumentProcs(props);
   YSSetPortfolioMembersProc(&portfolioMembers);
-  YSPortfolioPrintProcs print;
-  print.selectedPDFCount = [](DVDoc doc) {
-    return YuGetSelectedPDFAttachCount(YSDoc::fromDVDoc(doc));
-  };
-  print.hasPDFMember = [](DDDoc doc) { return YuHasAttachPDFFile(doc); };
-  YSSetPortfolioPrintProcs(print);
+  YSPortfolioPrintHooks::selectedPDFCount.install(
+      [](DVDoc doc) { return YuGetSelectedPDFAttachCount(YSDoc::fromDVDoc(doc)); });
+  YSPortfolioPrintHooks::hasPDFMember.install([](DDDoc doc) { return YuHasAttachPDFFile(doc); });
   // New Portfolio asks for the marked kind, which the tab's first load drops.
   YSDocCommands::setPortfolioMaker([](int32_t kind) { return YuCreatePortfolio(kind != 0); });
   SetPackageListRefreshProc(&refreshPackageList);
+  static AppPackageQueries queries;
+  YSSetPackageQueries(&queries);
 
   const struct {
     HFTServedTable table;

@@ -101,12 +101,10 @@ void AppInstallRecentDocuments(YRecentMgr* manager)
 
   AppInstallRecentSource(&source());
 
-  YRecentOpenProcs open;
-  open.openFolder = [](const QString& folder) { YSDocCommands::open(folder); };
-  open.openDocument = [](const YRecentItemPtr& entry) {
+  YRecentOpenHooks::openFolder.install([](const QString& folder) { YSDocCommands::open(folder); });
+  YRecentOpenHooks::openDocument.install([](const YRecentItemPtr& entry) {
     return entry && YSDocCommands::openRecentDocument(appItemOf(*entry));
-  };
-  YSetRecentOpenProcs(open);
+  });
 }
 
 void AppSaveRecentDocuments()
@@ -123,6 +121,6 @@ void AppUninstallRecentDocuments()
   procs.addRecentFile = nullptr;
   procs.addRecentCloudFile = nullptr;
   YSSetDocProcs(procs);
-  YSetRecentOpenProcs({});
+  YSHookRegistry::withdrawAll("RecentOpen.");
   gManager = nullptr;
 }

@@ -113,14 +113,13 @@ bool AppRunToolBarButton(const char* name)
 void AppInstallStartScreen()
 {
   YSInstallStartViewFactory([]() -> YSViewController* { return new YStartViewController; });
-  YStartQuickLaunchProcs procs;
-  procs.open = [] { YSDocCommands::open(QString()); };
-  procs.create = [] { YSDocCommands::newDocument(); };
-  procs.reduce = [] { AppRunToolBarButton("ReduceFile"); };
-  procs.combine = [] { AppRunToolBarButton("NewDocFromCombineAll"); };
-  procs.canReduce = [] { return AppHasToolBarButton("ReduceFile"); };
-  procs.canCombine = [] { return AppHasToolBarButton("NewDocFromCombineAll"); };
-  YSetStartQuickLaunchProcs(procs);
+  using namespace YStartQuickLaunchHooks;
+  open.install([] { YSDocCommands::open(QString()); });
+  create.install([] { YSDocCommands::newDocument(); });
+  reduce.install([] { AppRunToolBarButton("ReduceFile"); });
+  combine.install([] { AppRunToolBarButton("NewDocFromCombineAll"); });
+  canReduce.install([] { return AppHasToolBarButton("ReduceFile"); });
+  canCombine.install([] { return AppHasToolBarButton("NewDocFromCombineAll"); });
 }
 
 void AppSetupCloudDrive()

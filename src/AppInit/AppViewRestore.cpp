@@ -39,8 +39,7 @@ bool keepsLastView(YSDoc* doc)
 
 void AppInstallViewRestore()
 {
-  YSDocPresenterProcs procs = YSGetDocPresenterProcs();
-  procs.restoreView = [](YSDoc* doc) {
+  YSDocPresenterHooks::restoreView.install([](YSDoc* doc) {
     if (!keepsLastView(doc))
       return false;
     YuReShowInitPanel(doc->dvDoc());
@@ -49,12 +48,12 @@ void AppInstallViewRestore()
     // A file without a last view opens with the panel it asks for.
     YuShowPageModePanel(doc->dvDoc());
     return false;
-  };
-  procs.saveLastView = [](YSDoc* doc) {
+  });
+  YSDocPresenterHooks::saveLastView.install([](YSDoc* doc) {
     if (keepsLastView(doc))
       YSViewRestore::save(doc);
-  };
-  procs.fullScreen = [](YSDoc* doc, QWidget* window) {
+  });
+  YSDocPresenterHooks::fullScreen.install([](YSDoc* doc, QWidget* window) {
     DocViewControllerProtocol* controller = activeController(doc);
     if (!controller)
       return;
@@ -63,8 +62,7 @@ void AppInstallViewRestore()
       controller->enterFullScreen();
     else if (own)
       DVWindowBeginFullScreen(DVWindowFromQWidget(own));
-  };
-  YSSetDocPresenterProcs(procs);
+  });
 
   YSViewRestorePanelProcs panels;
   panels.currentPanel = [](YSDoc* doc) {

@@ -1,13 +1,11 @@
 #include "AppInit/AppViewerHandlers.h"
 
 #include "Common/StringConv.h"
-#include "DVAPI/DVAnnotDispatch.h"
 #include "DVAPI/DVConversion.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "PDF/NoThrow.h"
-#include "PageView/YSAnnotHandlerHook.h"
 #include "PageView/YSPanelActivation.h"
 
 #include <folvane/dab.h>
@@ -18,28 +16,6 @@
 #include <vector>
 
 namespace {
-
-class AnnotHandlerHook final : public YSAnnotHandlerHook {
-public:
-  bool doClick(DVPageView view, int32_t x, int32_t y, int32_t flags, int32_t clicks) override
-  {
-    return DVAnnotDoClick(view, x, y, flags, clicks);
-  }
-  bool doRightClick(DVPageView view, int32_t x, int32_t y, int32_t flags, int32_t clicks) override
-  {
-    return DVAnnotDoRightClick(view, x, y, flags, clicks);
-  }
-  bool adjustCursor(DVPageView view, int32_t x, int32_t y, DDAnnot* annot) override
-  {
-    return DVAnnotAdjustCursorAt(view, x, y, annot);
-  }
-  bool isValid(DDAnnot annot) override
-  {
-    return DabObjGetType(DDAnnotGetDabObj(annot)) == DAB_T_DICT;
-  }
-  void cursorExit(DDAnnot annot, DVPageView view) override { DVAnnotCursorExit(annot, view); }
-  void cursorEnter(DDAnnot annot, DVPageView view) override { DVAnnotCursorEnter(annot, view); }
-};
 
 // Save As's entries for the from-PDF handlers, in list order.
 std::vector<YSConversionFilter> fromPDFFilters()
@@ -73,9 +49,6 @@ std::vector<YSConversionFilter> fromPDFFilters()
 
 void AppInstallViewerHandlers()
 {
-  static AnnotHandlerHook hook;
-  YSInstallAnnotHandlerHook(&hook);
-
   YSDocProcs procs = YSGetDocProcs();
   procs.convertToPDF = [](uint32_t flags, DUPathName path, DUFileSys fileSys, DDDoc* out,
                           const _t_StatusMonitorProcs* monitor) -> int32_t {

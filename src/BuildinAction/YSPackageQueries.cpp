@@ -1,10 +1,24 @@
 #include "BuildinAction/YSPackageQueries.h"
 
+#include "Common/YSHookRegistry.h"
+
 #include <folvane/dab.h>
 
 namespace {
 
 YSPackageQueries* gInstalled = nullptr;
+
+// The installed answers are a hook start-up checks like the others.
+class InstalledQueries final : public YSHookSlot {
+public:
+  using YSHookSlot::YSHookSlot;
+  bool installed() const override { return gInstalled != nullptr; }
+  std::function<void()> withdraw() override
+  {
+    return [kept = YSSetPackageQueries(nullptr)] { YSSetPackageQueries(kept); };
+  }
+};
+InstalledQueries gSlot("PackageQueries");
 
 } // namespace
 

@@ -1,38 +1,42 @@
 // What the commands reach of the application layer above them: the open
-// and create routes of the document registry, the preferences window and
-// quitting. Start-up installs them; a missing one does nothing.
+// and create routes of the document registry, the preferences window,
+// quitting and the recent files. Named hooks that start-up installs; a
+// missing one does nothing.
 #pragma once
+
+#include "Common/YSHookRegistry.h"
 
 #include <QString>
 
-#include <functional>
-
 class QMenu;
 
-struct YSAppCommandProcs {
-  std::function<void()> openDocument;
-  std::function<void()> newDocument;
-  std::function<void()> newDocumentFromFile;
-  std::function<void()> newDocumentFromClipboard;
-  std::function<void()> newDocumentFromScanner;
-  std::function<void()> scanSetting;
-  std::function<void()> newDocumentFromWebPage;
-  std::function<void()> newPortfolio;
-  std::function<void()> preferences;
-  // Asks every frame to close its documents and ends the run when all did.
-  std::function<void()> quit;
-  // Whether an application action (its name without the colon) can run;
-  // missing: yes.
-  std::function<bool(const QString& action)> validateAppAction;
-  // The visible menu bar's application menu title.
-  std::function<QString()> displayName;
-  // Fills "recent_menu" and "window_menu" before they open.
-  std::function<void(QMenu*)> menuNeedsUpdate;
-  std::function<bool()> hasRecentFiles;
-  std::function<void()> clearRecents;
-  // Stores "appdarkmode": 0 system, 1 light, -1 dark.
-  std::function<void(int)> setDarkMode;
-};
+namespace YSAppCommandHooks {
 
-void YSSetAppCommandProcs(const YSAppCommandProcs& procs);
-const YSAppCommandProcs& YSGetAppCommandProcs();
+inline YSHook<void()> openDocument{"AppCommands.openDocument"};
+inline YSHook<void()> newDocument{"AppCommands.newDocument"};
+inline YSHook<void()> newDocumentFromFile{"AppCommands.newDocumentFromFile"};
+inline YSHook<void()> newDocumentFromClipboard{"AppCommands.newDocumentFromClipboard"};
+inline YSHook<void()> newDocumentFromScanner{"AppCommands.newDocumentFromScanner"};
+inline YSHook<void()> scanSetting{"AppCommands.scanSetting"};
+inline YSHook<void()> newDocumentFromWebPage{"AppCommands.newDocumentFromWebPage"};
+inline YSHook<void()> newPortfolio{"AppCommands.newPortfolio"};
+inline YSHook<void()> preferences{"AppCommands.preferences"};
+// Asks every frame to close its documents and ends the run when all did.
+inline YSHook<void()> quit{"AppCommands.quit"};
+// Whether an application action (its name without the colon) can run;
+// missing: yes.
+inline YSHook<bool(const QString& action)> validateAppAction{"AppCommands.validateAppAction"};
+// The visible menu bar's application menu title.
+inline YSHook<QString()> displayName{"AppCommands.displayName"};
+// Fills "recent_menu" and "window_menu" before they open.
+inline YSHook<void(QMenu*)> menuNeedsUpdate{"AppCommands.menuNeedsUpdate"};
+inline YSHook<bool()> hasRecentFiles{"AppCommands.hasRecentFiles"};
+inline YSHook<void()> clearRecents{"AppCommands.clearRecents"};
+
+// Whether an application action can run: yes when nothing says otherwise.
+inline bool appActionAllowed(const QString& action)
+{
+  return !validateAppAction || validateAppAction(action);
+}
+
+} // namespace YSAppCommandHooks

@@ -207,12 +207,6 @@ void openResult(DDDoc result)
     CallInEngineFrame([&] { DDDocClose(result); });
 }
 
-void runAppProc(const std::function<void()>& proc)
-{
-  if (proc)
-    proc();
-}
-
 const YSButtonRow kCreateButtons[] = {
     {"NewDocFromCombineAll", "combine_all_files_32", "IDS_LABEL_CREATE_FROM_COMBINE_ALL_FILE",
      "IDS_HELP_CREATE_FROM_COMBINE_ALL_FILE", &CombineAllToolEnabledProc,
@@ -277,20 +271,19 @@ DUBool NewFromFileToolEnabledProc(void*)
 
 void NewFromFileToolExecuteProc(void*)
 {
-  runAppProc(YSGetAppCommandProcs().newDocumentFromFile);
+  YSAppCommandHooks::newDocumentFromFile();
 }
 
 // The Scan button and File > Create PDF from Scanner agree: both wait for
 // a scanner service.
 DUBool ScanToolEnabledProc(void*)
 {
-  const auto& validate = YSGetAppCommandProcs().validateAppAction;
-  return !validate || validate(QStringLiteral("doNewDocumentFromScanner")) ? 1 : 0;
+  return YSAppCommandHooks::appActionAllowed(QStringLiteral("doNewDocumentFromScanner")) ? 1 : 0;
 }
 
 void ScanToolExecuteProc(void*)
 {
-  runAppProc(YSGetAppCommandProcs().newDocumentFromScanner);
+  YSAppCommandHooks::newDocumentFromScanner();
 }
 
 void YSSetPortfolioMembersProc(YSPortfolioMembersProc proc)

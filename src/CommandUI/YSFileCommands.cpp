@@ -80,25 +80,19 @@ DVDoc activePackageDoc()
   return YSPackageOrSelf(docWithFallback());
 }
 
-void runAppProc(const std::function<void()>& proc)
-{
-  if (proc)
-    proc();
-}
-
 void CreateFromFileExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().newDocumentFromFile);
+  YSAppCommandHooks::newDocumentFromFile();
 }
 
 void CreateFromClipboardExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().newDocumentFromClipboard);
+  YSAppCommandHooks::newDocumentFromClipboard();
 }
 
 void CreateFromScannerExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().newDocumentFromScanner);
+  YSAppCommandHooks::newDocumentFromScanner();
 }
 
 DUBool ScanSettingEnabled(void* data)
@@ -108,17 +102,17 @@ DUBool ScanSettingEnabled(void* data)
 
 void ScanSettingExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().scanSetting);
+  YSAppCommandHooks::scanSetting();
 }
 
 void CreateFromWebExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().newDocumentFromWebPage);
+  YSAppCommandHooks::newDocumentFromWebPage();
 }
 
 void CreatePortfolioExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().newPortfolio);
+  YSAppCommandHooks::newPortfolio();
 }
 
 DUBool DocPropEnabled(void*)
@@ -158,7 +152,7 @@ DUBool PreferencesEnabled(void*)
 
 void PreferencesExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().preferences);
+  YSAppCommandHooks::preferences();
 }
 
 DUBool CombineAllEnabled(void*)
@@ -378,7 +372,7 @@ DUBool FileOpenEnabled(void*)
 
 void FileOpenExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().openDocument);
+  YSAppCommandHooks::openDocument();
 }
 
 DUBool CreateBlankPDFEnabled(void*)
@@ -388,7 +382,7 @@ DUBool CreateBlankPDFEnabled(void*)
 
 void CreateBlankPDFExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().newDocument);
+  YSAppCommandHooks::newDocument();
 }
 
 DUBool FileCloseEnabled(void*)
@@ -528,15 +522,15 @@ DUBool PrintPortofioCurrentDocumentEnabled(void*)
 DUBool PrintPortofioSelectedDocumentEnabled(void*)
 {
   DVDoc package = activePackageDoc();
-  const auto& count = YSGetPortfolioPrintProcs().selectedPDFCount;
-  return package && count && count(package) > 0 ? 1 : 0;
+  return package && YSPortfolioPrintHooks::selectedPDFCount(package) > 0 ? 1 : 0;
 }
 
 DUBool PrintPortofioEntireDocumentEnabled(void*)
 {
   DVDoc package = activePackageDoc();
-  const auto& hasPDF = YSGetPortfolioPrintProcs().hasPDFMember;
-  return package && canPrint(package) && hasPDF && hasPDF(DVDocGetDDDoc(package)) ? 1 : 0;
+  return package && canPrint(package) && YSPortfolioPrintHooks::hasPDFMember(DVDocGetDDDoc(package))
+             ? 1
+             : 0;
 }
 
 void PrintPortofioCurrentDocumentExecute(void*)
@@ -582,7 +576,7 @@ DUBool QuitEnabled(void*)
 
 void QuitExecute(void*)
 {
-  runAppProc(YSGetAppCommandProcs().quit);
+  YSAppCommandHooks::quit();
 }
 
 void DocuSignSendExecute(void*)

@@ -10,6 +10,7 @@
 #include "CommandUI/YSMenuMnemonics.h"
 #include "CommandUI/YSViewCommands.h"
 #include "Common/AlertShortcuts.h"
+#include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVConversion.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVFrame.h"
@@ -140,8 +141,7 @@ void setAppearance(YSAppearance appearance, int preference)
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->isWindow())
       YSSetWindowAppearance(window, appearance);
-  if (const auto& store = YSGetAppCommandProcs().setDarkMode)
-    store(preference);
+  DVAppSetPrefInt(nullptr, "appdarkmode", preference);
 }
 
 Rule appearanceRule(YSAppearance appearance, int preference)
@@ -195,24 +195,16 @@ void clearRecents()
 {
   if (!AVAlertConfirmString(YSLocalized("confirm_clear_recent")))
     return;
-  if (const auto& clear = YSGetAppCommandProcs().clearRecents)
-    clear();
+  YSAppCommandHooks::clearRecents();
 }
 
-void runApp(std::function<void()> YSAppCommandProcs::*member)
+Rule appRule(const YSHook<void()>& hook)
 {
-  if (const auto& proc = YSGetAppCommandProcs().*member)
-    proc();
-}
-
-Rule appRule(std::function<void()> YSAppCommandProcs::*member)
-{
-  return {[member](const Target&, QAction*) { runApp(member); },
+  return {[&hook](const Target&, QAction*) { hook(); },
           [](const Target&, QAction* item) {
-            const auto& validate = YSGetAppCommandProcs().validateAppAction;
             QString action = item->property(kYSActionProperty).toString();
             action.chop(1);
-            return !validate || validate(action);
+            return YSAppCommandHooks::appActionAllowed(action);
           }};
 }
 
@@ -343,15 +335,15 @@ Rule docuSignShownRule(bool (*can)(), QString (*title)(), void (*execute)())
 const std::map<QString, Rule>& rules()
 {
   static const std::map<QString, Rule> table = {
-      {"preferences:", appRule(&YSAppCommandProcs::preferences)},
-      {"terminate:", appRule(&YSAppCommandProcs::quit)},
-      {"doOpenDocument:", appRule(&YSAppCommandProcs::openDocument)},
-      {"doNewDocument:", appRule(&YSAppCommandProcs::newDocument)},
-      {"doNewDocumentFromFile:", appRule(&YSAppCommandProcs::newDocumentFromFile)},
-      {"doNewPDFPortfolio:", appRule(&YSAppCommandProcs::newPortfolio)},
-      {"doNewDocumentFromScanner:", appRule(&YSAppCommandProcs::newDocumentFromScanner)},
-      {"doNewDocumentFromClipboard:", appRule(&YSAppCommandProcs::newDocumentFromClipboard)},
-      {"doNewDocumentFromWebPage:", appRule(&YSAppCommandProcs::newDocumentFromWebPage)},
+      {"preferences:", appRule(YSAppCommandHooks::preferences)},
+      {"terminate:", appRule(YSAppCommandHooks::quit)},
+      {"doOpenDocument:", appRule(YSAppCommandHooks::openDocument)},
+      {"doNewDocument:", appRule(YSAppCommandHooks::newDocument)},
+      {"doNewDocumentFromFile:", appRule(YSAppCommandHooks::newDocumentFromFile)},
+      {"doNewPDFPortfolio:", appRule(YSAppCommandHooks::newPortfolio)},
+      {"doNewDocumentFromScanner:", appRule(YSAppCommandHooks::newDocumentFromScanner)},
+      {"doNewDocumentFromClipboard:", appRule(YSAppCommandHooks::newDocumentFromClipboard)},
+      {"doNewDocumentFromWebPage:", appRule(YSAppCommandHooks::newDocumentFromWebPage)},
       {"doNewMultiDocument:", {nullptr, &never}},
       {"doCombineDocument:", {nullptr, &never}},
       {"doOverlayDocument:", {nullptr, &never}},
@@ -378,10 +370,7 @@ const std::map<QString, Rule>& rules()
         [](const Target&, QAction*) { return CanShowDocumentProperties(); }}},
       {"doClearRecentDocuments:",
        {[](const Target&, QAction*) { clearRecents(); },
-        [](const Target&, QAction*) {
-          const auto& has = YSGetAppCommandProcs().hasRecentFiles;
-          return has && has();
-        }}},
+        [](const Target&, QAction*) { return YSAppCommandHooks::hasRecentFiles(); }}},
       {"doExportToRTF:",
        exportRule(&YSDoc::exportToRTF, &YSDoc::canExportTo, "com.ynok.quarnel.rtf")},
       {"doExportToWordDocx:",
@@ -786,8 +775,7 @@ QString menuTitle(const MenuSpec& spec)
 {
   if (spec.titleKey)
     return YSLocalized(spec.titleKey);
-  const auto& name = YSGetAppCommandProcs().displayName;
-  const QString title = name ? name() : QString();
+  const QString title = YSAppCommandHooks::displayName();
   return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
@@ -858,8 +846,7 @@ QAction* YSMainMenu::actionNamed(const QString& action) const
 
 void YSMainMenu::validateMenu(QMenu* menu)
 {
-  if (const auto& update = YSGetAppCommandProcs().menuNeedsUpdate)
-    update(menu);
+  YSAppCommandHooks::menuNeedsUpdate(menu);
   for (QAction* item : menu->actions())
     if (!item->isSeparator() && (!item->menu() || item->property(kYSActionProperty).isValid()))
       item->setEnabled(validateMenuItem(item));

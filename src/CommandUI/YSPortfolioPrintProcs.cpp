@@ -2,26 +2,6 @@
 
 #include "DVAPI/DVDocumentRegistry.h"
 
-namespace {
-
-YSPortfolioPrintProcs& procs()
-{
-  static YSPortfolioPrintProcs installed;
-  return installed;
-}
-
-} // namespace
-
-void YSSetPortfolioPrintProcs(const YSPortfolioPrintProcs& installed)
-{
-  procs() = installed;
-}
-
-const YSPortfolioPrintProcs& YSGetPortfolioPrintProcs()
-{
-  return procs();
-}
-
 DVDoc YSPackageOrSelf(DVDoc doc)
 {
   DVDocumentRegistry* registry = DVCurrentDocumentRegistry();

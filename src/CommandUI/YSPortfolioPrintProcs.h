@@ -4,21 +4,22 @@
 // a PDF member.
 #pragma once
 
+#include "Common/YSHookRegistry.h"
+
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include <cstdint>
-#include <functional>
 
-struct YSPortfolioPrintProcs {
-  // The selected PDF members of the portfolio tab showing doc.
-  std::function<uint32_t(DVDoc doc)> selectedPDFCount;
-  std::function<bool(DDDoc doc)> hasPDFMember;
-};
+namespace YSPortfolioPrintHooks {
 
-void YSSetPortfolioPrintProcs(const YSPortfolioPrintProcs& procs);
+// The selected PDF members of the portfolio tab showing doc.
+inline YSHook<uint32_t(DVDoc doc)> selectedPDFCount{"PortfolioPrint.selectedPDFCount"};
+inline YSHook<bool(DDDoc doc)> hasPDFMember{"PortfolioPrint.hasPDFMember"};
+
+} // namespace YSPortfolioPrintHooks
+
 // The portfolio whose tab shows doc, else doc itself.
 DVDoc YSPackageOrSelf(DVDoc doc);
 // A member shown inside a portfolio's tab.
 bool YSIsInPackage(DVDoc doc);
-const YSPortfolioPrintProcs& YSGetPortfolioPrintProcs();

@@ -30,8 +30,7 @@
 
 DVWindow YSDoc::activeAppWindow()
 {
-  const YSDocWindowProcs& procs = YSGetDocWindowProcs();
-  return procs.activeAppWindow ? procs.activeAppWindow() : nullptr;
+  return YSDocWindowHooks::activeAppWindow();
 }
 
 bool YSDoc::windowIsFullScreen(DVWindow window)
@@ -41,9 +40,7 @@ bool YSDoc::windowIsFullScreen(DVWindow window)
 
 YSDoc::YSDoc() : undos_(std::make_unique<YSDocUndoList>())
 {
-  const YSDocWindowProcs& procs = YSGetDocWindowProcs();
-  if (procs.makeWindows)
-    windows_ = procs.makeWindows(this);
+  windows_ = YSDocWindowHooks::makeWindows(this);
   if (!windows_)
     windows_ = std::make_unique<YSDocWindows>();
 }

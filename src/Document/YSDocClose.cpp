@@ -4,6 +4,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
+#include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVRoutedCalls.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVTool.h"
@@ -49,8 +50,7 @@ bool YSDoc::saveModified(bool noAsk)
   const YSDocProcs& procs = YSGetDocProcs();
   YSDoc* member = procs.attachDoc ? procs.attachDoc(this) : nullptr;
   // A note being typed belongs in the document before anyone asks.
-  if (procs.endNoteEdit)
-    procs.endNoteEdit(this);
+  DVDocEndActivePopupEdit(dvDoc());
   int32_t answer = 0;
   if (!noAsk && needsSave()) {
     answer = alertSaveDlg();

@@ -67,9 +67,6 @@ struct YSDocProcs {
   // folder or a cloud folder), then saves there. Missing: the plain Save
   // As dialog.
   std::function<void(YSDoc*)> chooseSaveAsPlace;
-  // Ends a note edit in progress in the document, saving its text into
-  // the document. Missing: nothing to end.
-  std::function<void(YSDoc*)> endNoteEdit;
 };
 
 void YSSetDocProcs(const YSDocProcs& procs);

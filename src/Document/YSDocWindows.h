@@ -6,6 +6,8 @@
 // and showing it does nothing.
 #pragma once
 
+#include "Common/YSHookRegistry.h"
+
 #include <QList>
 #include <QString>
 
@@ -84,17 +86,16 @@ public:
   virtual QString focusedPanel() const { return {}; }
 };
 
-// What start-up installs for the window side. Each is optional.
-struct YSDocWindowProcs {
-  // The window side of a new document. Missing: none.
-  std::function<std::unique_ptr<YSDocWindows>(YSDoc*)> makeWindows;
-  // The application's active frame window. Missing: null.
-  std::function<DVWindow()> activeAppWindow;
-  // The front frame's active document (a portfolio tab's member) and its
-  // selected tab's own document. Missing: null.
-  std::function<YSFrameDocument*()> currentDocument;
-  std::function<YSFrameDocument*()> frontDocument;
-};
+// What start-up installs for the window side: named hooks, each optional.
+namespace YSDocWindowHooks {
 
-void YSSetDocWindowProcs(const YSDocWindowProcs& procs);
-const YSDocWindowProcs& YSGetDocWindowProcs();
+// The window side of a new document. Missing: none.
+inline YSHook<std::unique_ptr<YSDocWindows>(YSDoc*)> makeWindows{"DocWindows.makeWindows"};
+// The application's active frame window. Missing: null.
+inline YSHook<DVWindow()> activeAppWindow{"DocWindows.activeAppWindow"};
+// The front frame's active document (a portfolio tab's member) and its
+// selected tab's own document. Missing: null.
+inline YSHook<YSFrameDocument*()> currentDocument{"DocWindows.currentDocument"};
+inline YSHook<YSFrameDocument*()> frontDocument{"DocWindows.frontDocument"};
+
+} // namespace YSDocWindowHooks

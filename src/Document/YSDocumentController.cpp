@@ -167,14 +167,14 @@ YSDoc* YSDocumentController::cloudDocumentWith(const CloudItemURL& url) const
 
 YSDoc* YSDocumentController::currentDoc() const
 {
-  const YSDocWindowProcs& procs = YSGetDocWindowProcs();
-  return procs.currentDocument ? YSDoc::fromFrameDocument(procs.currentDocument()) : nullptr;
+  YSFrameDocument* current = YSDocWindowHooks::currentDocument();
+  return current ? YSDoc::fromFrameDocument(current) : nullptr;
 }
 
 YSDoc* YSDocumentController::getDocument() const
 {
-  const YSDocWindowProcs& procs = YSGetDocWindowProcs();
-  return procs.frontDocument ? YSDoc::fromFrameDocument(procs.frontDocument()) : nullptr;
+  YSFrameDocument* front = YSDocWindowHooks::frontDocument();
+  return front ? YSDoc::fromFrameDocument(front) : nullptr;
 }
 
 // ---- the list ----

@@ -1,7 +1,6 @@
 #include "JavaScript/JSInit.h"
 
 #include "JavaScript/JSCommon.h"
-#include "JavaScript/JSOpenedDocs.h"
 
 void InitBuildinJS()
 {
@@ -24,5 +23,4 @@ void InitBuildinJS()
   InitJSMonitors();
   InitJSAlternatePresentations();
   InitJSStream();
-  InitJSOpenedDocs();
 }

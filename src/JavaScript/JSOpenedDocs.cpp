@@ -1,11 +1,9 @@
 #include "JavaScript/JSOpenedDocs.h"
 
 #include "Common/EngineFrame.h"
-#include "DVAPI/DVApp.h"
+#include "Notification/YSDocChanges.h"
 
 #include <folvane/dd.h>
-#include <folvane/hft.h>
-#include <folvane/notify.h>
 
 #include <map>
 #include <vector>
@@ -18,17 +16,27 @@ std::map<DDDoc, std::vector<DDDoc>>& kept()
   return docs;
 }
 
-void openerWillClose(DDDoc doc, void*)
+// Observed from the first kept document on, for the process: the change
+// route's engine registrations keep their place among the others made at
+// start-up.
+void observeClosing()
 {
-  JSCloseOpenedDocs(doc);
+  static YSDocChangeSubscription* closing = new YSDocChangeSubscription;
+  if (!closing->active())
+    *closing = YSDocChanges::observe(nullptr, [](const YSDocChange& change) {
+      if (change.flags & kYSDocWillClose)
+        JSCloseOpenedDocs(change.doc);
+    });
 }
 
 } // namespace
 
 void JSKeepOpenedDoc(DDDoc opener, DDDoc opened)
 {
-  if (opener && opened)
-    kept()[opener].push_back(opened);
+  if (!opener || !opened)
+    return;
+  observeClosing();
+  kept()[opener].push_back(opened);
 }
 
 void JSCloseOpenedDocs(DDDoc opener)
@@ -41,13 +49,4 @@ void JSCloseOpenedDocs(DDDoc opener)
   kept().erase(it);
   for (DDDoc doc : docs)
     CallInEngineFrame([&] { DDDocClose(doc); });
-}
-
-void InitJSOpenedDocs()
-{
-  // Once, however often the script layer starts.
-  DVAppUnregisterNotification(NTF_DDDocWillClose, gExtensionID,
-                              reinterpret_cast<void*>(&openerWillClose), nullptr);
-  DVAppRegisterNotification(NTF_DDDocWillClose, gExtensionID,
-                            reinterpret_cast<void*>(&openerWillClose), nullptr);
 }

@@ -8,4 +8,3 @@
 void JSKeepOpenedDoc(DDDoc opener, DDDoc opened);
 // Gives back the open counts kept for `opener`.
 void JSCloseOpenedDocs(DDDoc opener);
-void InitJSOpenedDocs();

@@ -1,6 +1,6 @@
 // Functions over one open document that several features share: the
 // viewer-side permission check, the initial view mode, the document-level
-// scripts, and fitting and centring the frame window.
+// scripts and the text of selections.
 #pragma once
 
 #include <folvane/notify.h>
@@ -31,11 +31,6 @@ inline constexpr int64_t kYuMaxDocumentScriptBytes = 8 * 1024 * 1024;
 // Runs the "JavaScript" name tree's scripts through the outside script
 // engine as the document's Open event, in the tree's order.
 void YuRunDocumentJavaScript(DDDoc doc);
-
-// Grows the frame window so that the first visible page fits, kept on the
-// screen.
-void YuFitFrameToPageView(DVDoc doc);
-void YuCenterWindow(DVDoc doc);
 
 // The text of a text selection: whole words without soft hyphens, parts
 // of words by their character offsets (255: the word's end, others held

@@ -1,7 +1,7 @@
 // The annotation handlers as the page view's event hub calls them: the
 // annotation under a device point of the logical page gets the click,
-// right click or cursor. The handler registry installs itself; without one
-// no annotation takes an event.
+// right click or cursor. The page view calls the viewer's annotation
+// dispatch itself; tests put a recorder in its place.
 #pragma once
 
 #include <folvane/notify.h>
@@ -24,6 +24,8 @@ public:
   virtual void cursorEnter(DDAnnot annot, DVPageView view) = 0;
 };
 
-// Not owned; null uninstalls. Answers the previous one.
+// Not owned; null puts the viewer's dispatch back. Answers the previous
+// replacement (null for the dispatch).
 YSAnnotHandlerHook* YSInstallAnnotHandlerHook(YSAnnotHandlerHook* hook);
+// The replacement, else the viewer's dispatch.
 YSAnnotHandlerHook* YSCurrentAnnotHandlerHook();

@@ -95,29 +95,24 @@ public:
 void YSFrameToolBar::install(const YSFrameToolBarProcs& procs)
 {
   gProcs = procs;
-  YSFrameProcs frameProcs = YSGetFrameProcs();
-  frameProcs.createToolBar = [](YSFrameController* frame) -> QToolBar* {
-    return new YSFrameToolBar(frame);
-  };
-  frameProcs.validateToolBar = [](YSFrameController* frame) {
+  YSFrameHooks::createToolBar.install(
+      [](YSFrameController* frame) -> QToolBar* { return new YSFrameToolBar(frame); });
+  YSFrameHooks::validateToolBar.install([](YSFrameController* frame) {
     if (YSFrameToolBar* bar = ofFrame(frame))
       bar->validateToolBar();
-  };
-  frameProcs.hideCustomToolbar = [](YSFrameController* frame) {
+  });
+  YSFrameHooks::hideCustomToolbar.install([](YSFrameController* frame) {
     if (YSFrameToolBar* bar = ofFrame(frame))
       bar->hideCustomToolbar();
-  };
-  YSSetFrameProcs(frameProcs);
+  });
 }
 
 void YSFrameToolBar::uninstall()
 {
   gProcs = {};
-  YSFrameProcs frameProcs = YSGetFrameProcs();
-  frameProcs.createToolBar = nullptr;
-  frameProcs.validateToolBar = nullptr;
-  frameProcs.hideCustomToolbar = nullptr;
-  YSSetFrameProcs(frameProcs);
+  YSFrameHooks::createToolBar.take();
+  YSFrameHooks::validateToolBar.take();
+  YSFrameHooks::hideCustomToolbar.take();
 }
 
 YSFrameToolBar* YSFrameToolBar::ofFrame(const YSFrameController* frame)
@@ -411,8 +406,7 @@ void YSFrameToolBar::validateFile()
         content->updateTabTitles();
       break;
     case kPrintTag: {
-      const auto& canPrint = YSGetFrameProcs().canPrintDocument;
-      fileControl_->setSegmentEnabled(i, canPrint && canPrint(frame_));
+      fileControl_->setSegmentEnabled(i, YSFrameHooks::canPrintDocument(frame_));
       break;
     }
     case kPanelTag: {
@@ -602,8 +596,7 @@ void YSFrameToolBar::fileSegmentAction(int segment)
       gProcs.saveDocument();
     break;
   case kPrintTag:
-    if (const auto& print = YSGetFrameProcs().printDocument)
-      print(frame_);
+    YSFrameHooks::printDocument(frame_);
     break;
   case kPanelTag:
     if (DocViewControllerProtocol* controller = frame_->getCurrentDocViewController())

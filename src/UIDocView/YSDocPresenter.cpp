@@ -1,4 +1,5 @@
 #include "UIDocView/YSDocPresenter.h"
+#include "Notification/YuDocHelpers.h"
 
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDestInfo.h"
@@ -18,6 +19,7 @@
 #include "PageView/YSPageView.h"
 #include "UIDocView/YSDocFormatHost.h"
 #include "UIDocView/YSDocPresenterProcs.h"
+#include "UIDocView/YSFramePlacement.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameMgr.h"
@@ -87,20 +89,19 @@ YSDocPresenter::~YSDocPresenter()
 
 void YSDocPresenter::install()
 {
-  YSDocWindowProcs procs;
-  procs.makeWindows = [](YSDoc* doc) -> std::unique_ptr<YSDocWindows> {
+  YSDocWindowHooks::makeWindows.install([](YSDoc* doc) -> std::unique_ptr<YSDocWindows> {
     return std::make_unique<YSDocPresenter>(doc);
-  };
-  procs.activeAppWindow = [] { return DVWindowFromQWidget(activeAppWindow()); };
-  procs.currentDocument = []() -> YSFrameDocument* {
+  });
+  YSDocWindowHooks::activeAppWindow.install(
+      [] { return DVWindowFromQWidget(YSDocPresenter::activeAppWindow()); });
+  YSDocWindowHooks::currentDocument.install([]() -> YSFrameDocument* {
     YSFrameController* frame = YSFrameMgr::shared().activeFrame();
     return frame ? frame->getCurrentDocument() : nullptr;
-  };
-  procs.frontDocument = []() -> YSFrameDocument* {
+  });
+  YSDocWindowHooks::frontDocument.install([]() -> YSFrameDocument* {
     YSFrameController* frame = YSFrameMgr::shared().activeFrame();
     return frame ? frame->getDocument() : nullptr;
-  };
-  YSSetDocWindowProcs(procs);
+  });
 
   OVInstallFormatDocHost(&YSDocFormatHost::shared());
   DVInstallDocNoticeHostResolver(
@@ -111,7 +112,7 @@ void YSDocPresenter::uninstall()
 {
   // The hosts stay: without a presenter a document answers as one
   // without windows.
-  YSSetDocWindowProcs({});
+  YSHookRegistry::withdrawAll("DocWindows.");
 }
 
 YSDocPresenter* YSDocPresenter::of(const YSDoc* doc)
@@ -490,8 +491,8 @@ void YSDocPresenter::showInFrame(YSFrameController* frame, DocViewControllerProt
   frame->showWindow();
   frame->frameViewController()->showWithDoc(doc_, controller);
   doc_->requestDocumentScripts();
-  if (fullScreenWindow && YSGetDocPresenterProcs().fullScreen)
-    YSGetDocPresenterProcs().fullScreen(doc_, fullScreenWindow);
+  if (fullScreenWindow)
+    YSDocPresenterHooks::fullScreen(doc_, fullScreenWindow);
 }
 
 void YSDocPresenter::hide()
@@ -520,8 +521,8 @@ void YSDocPresenter::activate()
   if (doc_->isFullScreenLocked())
     return;
   QWidget* active = activeAppWindow();
-  if (windowIsFullScreen(active) && YSGetDocPresenterProcs().fullScreen)
-    YSGetDocPresenterProcs().fullScreen(doc_, active);
+  if (windowIsFullScreen(active))
+    YSDocPresenterHooks::fullScreen(doc_, active);
 }
 
 void YSDocPresenter::deactivate()
@@ -560,26 +561,22 @@ void YSDocPresenter::updateTabTitles(const QString& base, bool mark)
 
 void YSDocPresenter::initViewMode()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().initSetViewMode)
-    proc(doc_);
+  YuInitSetViewMode(doc_->dvDoc());
 }
 
 void YSDocPresenter::fitFrameToPageView()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().fitFrameToPageView)
-    proc(doc_);
+  YSFitFrameToPageView(doc_->dvDoc());
 }
 
 void YSDocPresenter::centerWindow()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().centerWindow)
-    proc(doc_);
+  YSCenterFrameWindow(doc_->dvDoc());
 }
 
 bool YSDocPresenter::restoreView()
 {
-  const auto& proc = YSGetDocPresenterProcs().restoreView;
-  return proc && proc(doc_);
+  return YSDocPresenterHooks::restoreView(doc_);
 }
 
 void YSDocPresenter::enterFullScreen(DVWindow window)
@@ -589,14 +586,12 @@ void YSDocPresenter::enterFullScreen(DVWindow window)
 
 void YSDocPresenter::saveLastView()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().saveLastView)
-    proc(doc_);
+  YSDocPresenterHooks::saveLastView(doc_);
 }
 
 void YSDocPresenter::validateSaveItem()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().validateSaveItem)
-    proc(doc_);
+  YSDocPresenterHooks::validateSaveItem(doc_);
 }
 
 // ---- selection ----
@@ -646,8 +641,7 @@ void YSDocPresenter::selectionEmptied()
 
 void YSDocPresenter::showTextFloatingBar()
 {
-  if (const auto& proc = YSGetDocPresenterProcs().showTextFloatWnd)
-    proc(doc_);
+  YSDocPresenterHooks::showTextFloatWnd(doc_);
 }
 
 void YSDocPresenter::showFormatPanel(bool byUser)

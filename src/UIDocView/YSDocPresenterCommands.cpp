@@ -60,8 +60,7 @@ void YSDocPresenter::showFind()
 
 void YSDocPresenter::fullScreen(QWidget* window)
 {
-  if (const auto& proc = YSGetDocPresenterProcs().fullScreen)
-    proc(doc_, window);
+  YSDocPresenterHooks::fullScreen(doc_, window);
 }
 
 bool YSDocPresenter::selectionPerformKeyEquivalent(char16_t character, int16_t flags)

@@ -1,29 +1,24 @@
 // What the document presenter reaches of the parts built after it: the
-// initial view mode, the last view, full screen, window placement, the
-// Save items and the text floating bar. Start-up installs them; each is
-// optional and a missing one does nothing (restoreView: nothing restored).
+// last view, full screen, the Save items and the text floating bar. Named
+// hooks that start-up installs; a missing one does nothing (restoreView:
+// nothing restored).
 #pragma once
 
-#include <functional>
+#include "Common/YSHookRegistry.h"
 
 class QWidget;
 class YSDoc;
 
-struct YSDocPresenterProcs {
-  std::function<void(YSDoc*)> initSetViewMode;
-  // True when a last view was restored.
-  std::function<bool(YSDoc*)> restoreView;
-  std::function<void(YSDoc*)> saveLastView;
-  // Puts the document into full screen in that window (null: its own).
-  std::function<void(YSDoc*, QWidget*)> fullScreen;
-  // Fits the frame window to the page view, and centres it.
-  std::function<void(YSDoc*)> fitFrameToPageView;
-  std::function<void(YSDoc*)> centerWindow;
-  // Revalidates the Save items of the tool bars.
-  std::function<void(YSDoc*)> validateSaveItem;
-  // Shows the text floating window for a new text selection.
-  std::function<void(YSDoc*)> showTextFloatWnd;
-};
+namespace YSDocPresenterHooks {
 
-void YSSetDocPresenterProcs(const YSDocPresenterProcs& procs);
-const YSDocPresenterProcs& YSGetDocPresenterProcs();
+// True when a last view was restored.
+inline YSHook<bool(YSDoc*)> restoreView{"DocPresenter.restoreView"};
+inline YSHook<void(YSDoc*)> saveLastView{"DocPresenter.saveLastView"};
+// Puts the document into full screen in that window (null: its own).
+inline YSHook<void(YSDoc*, QWidget*)> fullScreen{"DocPresenter.fullScreen"};
+// Revalidates the Save items of the tool bars.
+inline YSHook<void(YSDoc*)> validateSaveItem{"DocPresenter.validateSaveItem"};
+// Shows the text floating window for a new text selection.
+inline YSHook<void(YSDoc*)> showTextFloatWnd{"DocPresenter.showTextFloatWnd"};
+
+} // namespace YSDocPresenterHooks

@@ -559,10 +559,10 @@ bool YSClientViewController::performKeyEquivalent(QKeyEvent* event)
     return true;
   }
   // A document tab's keys are the frame's command map's.
-  const auto& documentKey = YSGetFrameProcs().performDocumentKey;
-  if (!getCurrentDocViewController() || !documentKey)
+  if (!getCurrentDocViewController())
     return false;
-  return documentKey(YSFrameController::controllerOfWindow(frameWindow()), *event);
+  return YSFrameHooks::performDocumentKey(YSFrameController::controllerOfWindow(frameWindow()),
+                                          *event);
 }
 
 YSTabBar* YSClientViewController::tabBar() const

@@ -2,6 +2,7 @@
 
 #include "Common/LifetimeLog.h"
 #include "Common/StartupTrace.h"
+#include "Common/YSHookRegistry.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/FrameBridge.h"
@@ -53,6 +54,8 @@ bool modalWindowOpen()
 
 YSFrameController* YSFrameController::create()
 {
+  // A window's parts ask the hooks for their contents as they are made.
+  YSHookRegistry::windowMade("frame window");
   auto* window = new YSFrameWindow;
   auto* controller = new YSFrameController(window);
   window->setController(controller);
@@ -215,23 +218,20 @@ int YSFrameController::printDocumentWithFilePath(const QString& path)
 {
   if (!openDocumentWithContentsOf(QUrl::fromLocalFile(path)))
     return 0;
-  const YSFrameProcs& procs = YSGetFrameProcs();
-  if (!procs.canPrintDocument || !procs.canPrintDocument(this))
+  if (!YSFrameHooks::canPrintDocument(this))
     return 0;
   // The answer is what printing did, not that it was asked for.
-  return procs.printDocument && procs.printDocument(this) ? 1 : 0;
+  return YSFrameHooks::printDocument(this) ? 1 : 0;
 }
 
 void YSFrameController::validateToolBar()
 {
-  if (const auto& validate = YSGetFrameProcs().validateToolBar)
-    validate(this);
+  YSFrameHooks::validateToolBar(this);
 }
 
 void YSFrameController::hideCustomToolbar()
 {
-  if (const auto& hide = YSGetFrameProcs().hideCustomToolbar)
-    hide(this);
+  YSFrameHooks::hideCustomToolbar(this);
 }
 
 void YSFrameController::windowWillLoad()
@@ -241,14 +241,7 @@ void YSFrameController::windowWillLoad()
 
 bool YSFrameController::windowDidLoad()
 {
-  const YSFrameProcs& procs = YSGetFrameProcs();
-  if (procs.appInit && !procs.appInit()) {
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    return false;
-  }
-  StartupTrace::mark("AppInit");
-
-  QToolBar* bar = procs.createToolBar ? procs.createToolBar(this) : nullptr;
+  QToolBar* bar = YSFrameHooks::createToolBar(this);
   if (!bar)
     bar = new QToolBar;
   bar->setObjectName(QStringLiteral("FrameToolbar"));
@@ -257,7 +250,7 @@ bool YSFrameController::windowDidLoad()
   window_->addToolBar(Qt::TopToolBarArea, bar);
   toolBar_ = bar;
   StartupTrace::mark("frame-toolbar");
-  if (QMenuBar* menuBar = procs.createMenuBar ? procs.createMenuBar(this) : nullptr)
+  if (QMenuBar* menuBar = YSFrameHooks::createMenuBar(this))
     window_->setMenuBar(menuBar);
   StartupTrace::mark("frame-menubar");
 
@@ -267,10 +260,7 @@ bool YSFrameController::windowDidLoad()
   if (YSFrameViewController* content = frameViewController()) {
     YSClientViewController* client = content->clientViewController();
     auto* secure = new YSSecureButton;
-    secure->setShowPropertiesProc([](int page) {
-      if (const auto& show = YSGetFrameProcs().showDocumentProperties)
-        show(page);
-    });
+    secure->setShowPropertiesProc([](int page) { YSFrameHooks::showDocumentProperties(page); });
     client->tabBar()->setSecureButton(secure);
     setSecureButton(secure);
     if (YSTabButton* selected = client->tabButtonAt(client->selectedTabIndex()))
@@ -404,8 +394,7 @@ void YSFrameController::windowDidResignKey()
   const QWidget* active = QApplication::activeWindow();
   if (active && active->objectName() == QLatin1String("FloatingBar"))
     return;
-  if (const auto& hide = YSGetFrameProcs().hideAllFloatingWnd)
-    hide();
+  YSFrameHooks::hideAllFloatingWnd();
   // A line edit ends its editing by itself when its window loses focus.
 }
 

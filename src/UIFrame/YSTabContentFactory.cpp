@@ -1,5 +1,6 @@
 #include "UIFrame/YSTabContentFactory.h"
 
+#include "Common/YSHookRegistry.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 
 #include <QWidget>
@@ -23,36 +24,27 @@ private:
   YSFrameDocument* doc_;
 };
 
-YSStartViewFactory& startFactory()
-{
-  static YSStartViewFactory factory;
-  return factory;
-}
-
-YSDocViewControllerFactory& docFactory()
-{
-  static YSDocViewControllerFactory factory;
-  return factory;
-}
+YSHook<YSViewController*()> gStartFactory("StartViewFactory");
+YSHook<DocViewControllerProtocol*(YSFrameDocument*)> gDocFactory("DocViewControllerFactory");
 
 } // namespace
 
 void YSInstallStartViewFactory(YSStartViewFactory factory)
 {
-  startFactory() = std::move(factory);
+  gStartFactory.install(std::move(factory));
 }
 
 void YSInstallDocViewControllerFactory(YSDocViewControllerFactory factory)
 {
-  docFactory() = std::move(factory);
+  gDocFactory.install(std::move(factory));
 }
 
 YSViewController* YSMakeStartViewController()
 {
-  return startFactory() ? startFactory()() : new StartPlaceholder;
+  return gStartFactory ? gStartFactory() : new StartPlaceholder;
 }
 
 DocViewControllerProtocol* YSMakeDocViewController(YSFrameDocument* doc)
 {
-  return docFactory() ? docFactory()(doc) : new DocPlaceholder(doc);
+  return gDocFactory ? gDocFactory(doc) : new DocPlaceholder(doc);
 }

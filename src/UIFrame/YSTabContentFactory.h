@@ -1,6 +1,6 @@
 // Where the contents of tabs come from: the start screen of the first tab
-// and the view controller of a document tab. Until their owners install a
-// factory, both are empty placeholder views.
+// and the view controller of a document tab, two named hooks that start-up
+// installs before the first frame. Until then both are empty placeholders.
 #pragma once
 
 #include <functional>

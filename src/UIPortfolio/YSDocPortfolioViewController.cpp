@@ -7,6 +7,7 @@
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
+#include "Notification/YSDocChanges.h"
 #include "PDF/DUOwned.h"
 #include "Package/PackageData.h"
 #include "Package/PackageEnum.h"
@@ -55,66 +56,15 @@ private:
   QPointer<YSDocPortfolioViewController> controller_;
 };
 
-YSDocPortfolioViewController* controllerOf(void* clientData)
+// A member's thumbnail shows its first page: only changes of page 0 and
+// saves concern the navigator.
+void showChange(YSDocPortfolioViewController* controller, const YSDocChange& change)
 {
-  return static_cast<YSDocPortfolioViewController*>(clientData);
+  if (change.flags & kYSDocDidSave)
+    controller->OnPDDocDidSave(change.doc);
+  else if ((change.flags & (kYSDocAnnots | kYSDocPageContents)) && change.firstPage == 0)
+    controller->OnPDDocDidChange(change.doc);
 }
-
-void PDDocDidSaveNotify(DDDoc doc, DUErrorCode, void* clientData)
-{
-  controllerOf(clientData)->OnPDDocDidSave(doc);
-}
-
-// Only a change of page 0 changes a member's thumbnail.
-void pageChanged(DDPage page, void* clientData)
-{
-  DDDoc doc = nullptr;
-  bool first = false;
-  CallInEngineFrame([&] {
-    doc = DDPageGetDoc(page);
-    first = DDDocGetNumPages(doc) > 0 && DDPageGetNumber(page) == 0;
-  });
-  if (first)
-    controllerOf(clientData)->OnPDDocDidChange(doc);
-}
-
-void PDAnnotDidChangeNotify(DDAnnot annot, DUAtom, DUErrorCode, void* clientData)
-{
-  DDDoc doc = YuGetPDDocFromAnnot(annot);
-  bool first = false;
-  CallInEngineFrame([&] { first = doc && DDDocGetNumPages(doc) > 0; });
-  if (first && YuAnnotInPage(doc, annot, 0))
-    controllerOf(clientData)->OnPDDocDidChange(doc);
-}
-
-void PDPageDidAddAnnotNotify(DDPage page, DDAnnot, DUErrorCode, void* clientData)
-{
-  pageChanged(page, clientData);
-}
-
-void PDPageDidRemoveAnnotNotify(DDPage page, int32_t, DUErrorCode, void* clientData)
-{
-  pageChanged(page, clientData);
-}
-
-void PDPageContentsDidChangeNotify(DDPage page, void* clientData)
-{
-  pageChanged(page, clientData);
-}
-
-struct Notification {
-  int32_t index;
-  void* proc;
-};
-
-// In registration order; closing unregisters in the same order.
-const Notification kNotifications[] = {
-    {NTF_DDDocDidSave, reinterpret_cast<void*>(&PDDocDidSaveNotify)},
-    {NTF_DDAnnotDidChange, reinterpret_cast<void*>(&PDAnnotDidChangeNotify)},
-    {NTF_DDPageDidAddAnnot, reinterpret_cast<void*>(&PDPageDidAddAnnotNotify)},
-    {NTF_DDPageDidRemoveAnnot, reinterpret_cast<void*>(&PDPageDidRemoveAnnotNotify)},
-    {NTF_DDPageContentsDidChange, reinterpret_cast<void*>(&PDPageContentsDidChangeNotify)},
-};
 
 // The first letter of a name object, or 0.
 char nameInitial(DabObj obj)
@@ -242,15 +192,13 @@ YSFrameDocument* YSDocPortfolioViewController::getDoc() const
 
 void YSDocPortfolioViewController::registerNotifications(bool on)
 {
-  if (on == notificationsOn_)
+  if (!on) {
+    changes_.reset();
     return;
-  notificationsOn_ = on;
-  for (const Notification& n : kNotifications) {
-    if (on)
-      DVAppRegisterNotification(n.index, gExtensionID, n.proc, this);
-    else
-      DVAppUnregisterNotification(n.index, gExtensionID, n.proc, this);
   }
+  if (!changes_.active())
+    changes_ = YSDocChanges::observe(
+        nullptr, [this](const YSDocChange& change) { showChange(this, change); });
 }
 
 QWidget* YSDocPortfolioViewController::loadView()

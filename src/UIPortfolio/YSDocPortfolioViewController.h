@@ -8,6 +8,7 @@
 
 // Complete types for the weak references below.
 #include "Document/YSDoc.h"
+#include "Notification/YSDocChanges.h"
 #include "Package/CYPackageNavMenu.h"
 #include "Package/PackageInfo.h"
 #include "Package/PackageNode.h"
@@ -327,7 +328,7 @@ private:
   bool m_bAttachmentLock_ = false;
   DDDoc m_docMakingThumbnail_ = nullptr;
   bool disableInitialOpenDoc_ = false;
-  bool notificationsOn_ = false;
+  YSDocChangeSubscription changes_;
   qint64 selectedMainSegmentIndex_ = -1;
   FolderNameProc folderNameProc_;
   // Set while members are added from files: what replacing removed, so

@@ -448,13 +448,10 @@ void YRecentItemsViewController::openItemAtRow(int row)
   const YRecentItemPtr entry = entryAtRow(row);
   if (!entry || !manager_.checkRecentItemExists(entry))
     return;
-  const YRecentOpenProcs& procs = YGetRecentOpenProcs();
-  if (entry->type() != kRecentTypeFile) {
-    if (procs.openFolder)
-      procs.openFolder(entry->localPath());
-  } else if (procs.openDocument) {
-    procs.openDocument(entry);
-  }
+  if (entry->type() != kRecentTypeFile)
+    YRecentOpenHooks::openFolder(entry->localPath());
+  else
+    YRecentOpenHooks::openDocument(entry);
 }
 
 void YRecentItemsViewController::recentMgr(YRecentMgr*, int64_t type)

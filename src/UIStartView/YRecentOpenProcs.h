@@ -1,19 +1,18 @@
-// How the start screen opens what its recent tables show; start-up fills
-// these with the application's Open dialog and recent-document opening.
+// How the start screen opens what its recent tables show: named hooks that
+// start-up fills with the application's Open dialog and recent-document
+// opening.
 #pragma once
 
+#include "Common/YSHookRegistry.h"
 #include "Recent/YRecentItem.h"
 
 #include <QString>
 
-#include <functional>
+namespace YRecentOpenHooks {
 
-struct YRecentOpenProcs {
-  // The open dialog for PDF files, starting in that folder. Missing: nothing.
-  std::function<void(const QString& folder)> openFolder;
-  // Opens a file entry; false when it did not open. Missing: nothing opens.
-  std::function<bool(const YRecentItemPtr& entry)> openDocument;
-};
+// The open dialog for PDF files, starting in that folder. Missing: nothing.
+inline YSHook<void(const QString& folder)> openFolder{"RecentOpen.openFolder"};
+// Opens a file entry; false when it did not open. Missing: nothing opens.
+inline YSHook<bool(const YRecentItemPtr& entry)> openDocument{"RecentOpen.openDocument"};
 
-void YSetRecentOpenProcs(const YRecentOpenProcs& procs);
-const YRecentOpenProcs& YGetRecentOpenProcs();
+} // namespace YRecentOpenHooks

@@ -143,22 +143,20 @@ void YStartRecentViewController::selectTabWithIndex(int index)
 
 void YStartRecentViewController::openBtnClicked()
 {
-  if (const auto& open = YGetStartQuickLaunchProcs().open)
-    open();
+  YStartQuickLaunchHooks::open();
   clearHighlight(openBtn_);
 }
 
 void YStartRecentViewController::createBtnClicked()
 {
-  if (const auto& create = YGetStartQuickLaunchProcs().create)
-    create();
+  YStartQuickLaunchHooks::create();
 }
 
 void YStartRecentViewController::updateQuickLaunchButtons()
 {
-  const YStartQuickLaunchProcs& procs = YGetStartQuickLaunchProcs();
-  reduceBtn_->setEnabled(procs.reduce && (!procs.canReduce || procs.canReduce()));
-  combineBtn_->setEnabled(procs.combine && (!procs.canCombine || procs.canCombine()));
+  using namespace YStartQuickLaunchHooks;
+  reduceBtn_->setEnabled(reduce && (!canReduce || canReduce()));
+  combineBtn_->setEnabled(combine && (!canCombine || canCombine()));
 }
 
 void YStartRecentViewController::showEvent(QShowEvent* event)
@@ -169,14 +167,12 @@ void YStartRecentViewController::showEvent(QShowEvent* event)
 
 void YStartRecentViewController::reduceBtnClicked()
 {
-  if (const auto& reduce = YGetStartQuickLaunchProcs().reduce)
-    reduce();
+  YStartQuickLaunchHooks::reduce();
 }
 
 void YStartRecentViewController::combineBtnClicked()
 {
-  if (const auto& combine = YGetStartQuickLaunchProcs().combine)
-    combine();
+  YStartQuickLaunchHooks::combine();
   clearHighlight(combineBtn_);
 }
 

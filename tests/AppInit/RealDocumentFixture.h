@@ -9,7 +9,6 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
-#include "PageView/YSAnnotHandlerHook.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocPresenterProcs.h"
 #include "UIDocView/YSDocViewController.h"
@@ -23,13 +22,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 class RealDocumentFixture : public testing::Test {
 protected:
   void SetUp() override
   {
     savedProcs_ = YSGetDocProcs();
-    savedPresenterProcs_ = YSGetDocPresenterProcs();
-    savedAnnotHook_ = YSCurrentAnnotHandlerHook();
+    for (YSHookSlot* hook : {static_cast<YSHookSlot*>(&YSDocPresenterHooks::restoreView),
+                             static_cast<YSHookSlot*>(&YSDocPresenterHooks::saveLastView),
+                             static_cast<YSHookSlot*>(&YSDocPresenterHooks::fullScreen)})
+      putBack_.push_back(hook->withdraw());
     YSDocumentController::install();
     YSDocPresenter::install();
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
@@ -51,8 +55,9 @@ protected:
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
     YSSetDocProcs(savedProcs_);
-    YSSetDocPresenterProcs(savedPresenterProcs_);
-    YSInstallAnnotHandlerHook(savedAnnotHook_);
+    for (const std::function<void()>& putBack : putBack_)
+      putBack();
+    putBack_.clear();
   }
   // Opens name (relative to dir) as the launch arguments would; answers the
   // newest open document, or null when the count did not grow.
@@ -70,8 +75,7 @@ protected:
 
 private:
   YSDocProcs savedProcs_;
-  YSDocPresenterProcs savedPresenterProcs_;
-  YSAnnotHandlerHook* savedAnnotHook_ = nullptr;
+  std::vector<std::function<void()>> putBack_;
   DVDocViewHost* previousHost_ = nullptr;
   YSFrameController* frame_ = nullptr;
 };

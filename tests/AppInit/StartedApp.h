@@ -84,8 +84,8 @@ inline void keepGrab(QWidget* widget, const char* file)
   EXPECT_TRUE(shot.save(QStringLiteral(TESSARIN_TEST_OUTPUT "/") + QLatin1String(file))) << file;
 }
 
-// before runs in the child ahead of the start-up, as main's own set-up does.
-template <class Before, class Body> void runWith(Before before, Body body)
+// Runs child in a fresh child process, whose failures the parent shows.
+template <class Child> void inChild(Child child)
 {
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -98,13 +98,7 @@ template <class Before, class Body> void runWith(Before before, Body body)
         {
           testing::ScopedFakeTestPartResultReporter collect(
               testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-          before();
-          if (AppInit()) {
-            DVInstallAlertSink(nullptr);
-            body();
-          } else {
-            ADD_FAILURE() << "start-up failed";
-          }
+          child();
         }
         int failures = 0;
         for (int i = 0; i < results.size(); ++i) {
@@ -119,6 +113,40 @@ template <class Before, class Body> void runWith(Before before, Body body)
       },
       testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);
+}
+
+// before runs in the child ahead of the start-up, as main's own set-up does.
+template <class Before, class Body> void runWith(Before before, Body body)
+{
+  inChild([&] {
+    before();
+    if (AppInit()) {
+      DVInstallAlertSink(nullptr);
+      body();
+    } else {
+      ADD_FAILURE() << "start-up failed";
+    }
+  });
+}
+
+// The program's own launch, as main makes it: the start-up, then the first
+// frame. body gets the frame, shown and active.
+template <class Before, class Body> void launchWith(Before before, Body body)
+{
+  inChild([&] {
+    before();
+    YSFrameController* frame = AppLaunchFirstFrame();
+    if (!frame) {
+      ADD_FAILURE() << "launch failed";
+      return;
+    }
+    DVInstallAlertSink(nullptr);
+    frame->window()->resize(1100, 750);
+    frame->showWindow();
+    QApplication::setActiveWindow(frame->window());
+    settle();
+    body(frame);
+  });
 }
 
 template <class Body> void run(Body body)

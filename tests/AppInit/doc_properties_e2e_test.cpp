@@ -118,7 +118,7 @@ TEST(DocPropertiesE2E, InitialViewAndCustomEntryAreSavedAndFontsAreGathered)
                window.grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("/e2e_fonts.png"));
              dialog->okBtn()->click();
            }});
-      YSGetFrameProcs().showDocumentProperties(0);
+      YSFrameHooks::showDocumentProperties(0);
       EXPECT_EQ(runner.ran, 1);
     }
     ASSERT_TRUE(doc->save());
@@ -180,7 +180,7 @@ TEST(DocPropertiesE2E, PasswordSecurityChosenOnTheSecurityPageIsSavedAtOnce)
              EXPECT_EQ(page->secMethodPopupBtn()->currentIndex(), 1);
              dialog->cancelBtn()->click();
            }});
-      YSGetFrameProcs().showDocumentProperties(1);
+      YSFrameHooks::showDocumentProperties(1);
       EXPECT_EQ(runner.ran, 3);
     }
     // The settings dialog's note on a permission password alone, then the

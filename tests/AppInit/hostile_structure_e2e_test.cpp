@@ -73,7 +73,7 @@ void showProperties()
   tessarin::test::ScriptedModalRunner runner;
   runner.steps.push_back(
       {QStringLiteral("YDocPropViewController"), [](QDialog& window) { window.reject(); }});
-  YSGetFrameProcs().showDocumentProperties(0);
+  YSFrameHooks::showDocumentProperties(0);
   EXPECT_EQ(runner.ran, 1);
 }
 
@@ -133,10 +133,8 @@ TEST(HostileScriptsE2E, AnOpeningScriptNeitherQuitsNorClosesAndItsAlertTitleIsCu
     QTemporaryDir files;
     started_app::showFrame(delegate);
     int quits = 0;
-    YSAppCommandProcs procs = YSGetAppCommandProcs();
-    ASSERT_TRUE(procs.quit);
-    procs.quit = [&quits] { ++quits; };
-    YSSetAppCommandProcs(procs);
+    ASSERT_TRUE(YSAppCommandHooks::quit);
+    YSAppCommandHooks::quit.install([&quits] { ++quits; });
     const std::string path = files.filePath("driver.pdf").toStdString();
     tessarin::test::makePdf(
         path, {tessarin::test::PageSpec{}},

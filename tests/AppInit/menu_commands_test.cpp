@@ -10,6 +10,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/FrameBridge.h"
@@ -340,20 +341,19 @@ TEST(EditButtons, ActionCommandsAreHiddenAndWithoutAnEnabledProcedureAlwaysOn)
 
 TEST_F(MenuCommandsTest, AppearanceActionsStoreTheirPreference)
 {
+  const int saved = DVAppGetPrefInt(nullptr, "appdarkmode", 0);
   std::vector<int> stored;
-  const YSAppCommandProcs saved = YSGetAppCommandProcs();
-  YSAppCommandProcs procs = saved;
-  procs.setDarkMode = [&stored](int mode) { stored.push_back(mode); };
-  YSSetAppCommandProcs(procs);
   {
     YSMainMenu bar(frontFrame());
-    for (const char* action : {"toNormalMode:", "toDarkMode:", "toSystemMode:"})
+    for (const char* action : {"toNormalMode:", "toDarkMode:", "toSystemMode:"}) {
       EXPECT_TRUE(bar.perform(bar.actionNamed(QString::fromLatin1(action)))) << action;
+      stored.push_back(DVAppGetPrefInt(nullptr, "appdarkmode", 99));
+    }
     QAction* system = bar.actionNamed(QStringLiteral("toSystemMode:"));
     bar.validateMenuItem(system);
     EXPECT_TRUE(system->isChecked());
   }
-  YSSetAppCommandProcs(saved);
+  DVAppSetPrefInt(nullptr, "appdarkmode", saved);
   EXPECT_EQ(stored, (std::vector<int>{1, -1, 0}));
 }
 

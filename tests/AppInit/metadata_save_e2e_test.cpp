@@ -100,7 +100,7 @@ TEST(MetadataSave, EditedTitleKeepsThePacketsWrapperAboutAndProducerAndDatesTheS
                                     QStringLiteral("New title"));
                                 dialog->okBtn()->click();
                               }});
-      YSGetFrameProcs().showDocumentProperties(0);
+      YSFrameHooks::showDocumentProperties(0);
       EXPECT_EQ(runner.ran, 1);
     }
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
@@ -167,7 +167,7 @@ void additionalDialogEditsReachTheSavedFile(bool withPacket)
              additional->click();
              dialog->okBtn()->click();
            }});
-      YSGetFrameProcs().showDocumentProperties(0);
+      YSFrameHooks::showDocumentProperties(0);
       EXPECT_EQ(runner.ran, 2);
     }
     ASSERT_TRUE(doc->save());

@@ -29,7 +29,6 @@
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
 #include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
 #include "ModalScript.h"
-#include "PageView/YSAnnotHandlerHook.h"
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
 #include "RealDocumentFixture.h"

@@ -95,9 +95,8 @@ protected:
       DVAppRegisterTool(&tool);
     }
     CreateTextFloatingMgr();
-    YSDocPresenterProcs procs = YSGetDocPresenterProcs();
-    procs.showTextFloatWnd = [](YSDoc* doc) { ShowTextFloatWnd(DVDocFromImpl(doc)); };
-    YSSetDocPresenterProcs(procs);
+    YSDocPresenterHooks::showTextFloatWnd.install(
+        [](YSDoc* doc) { ShowTextFloatWnd(DVDocFromImpl(doc)); });
     DVSetProgressWindowFactory(
         []() -> std::unique_ptr<DVProgressWindow> { return std::make_unique<CancellingWindow>(); });
     dropProgressWindow();

@@ -200,8 +200,6 @@ protected:
       return true;
     }();
     (void)started;
-    procs.endNoteEdit = [](YSDoc* doc) { DVDocEndActivePopupEdit(doc->dvDoc()); };
-    YSSetDocProcs(procs);
   }
 
   YSDoc* openNotes(int pages = 1, bool open = true)

@@ -561,10 +561,8 @@ TEST_F(InsertTest, ClipboardPagesLandAtTheChosenPlaceAndLeaveNoFile)
   ASSERT_NE(doc, nullptr);
   static YSDoc* active = nullptr;
   active = doc;
-  const YSDocWindowProcs previous = YSGetDocWindowProcs();
-  YSDocWindowProcs procs = previous;
-  procs.currentDocument = [] { return static_cast<YSFrameDocument*>(active); };
-  YSSetDocWindowProcs(procs);
+  const std::function<void()> putBack = YSDocWindowHooks::currentDocument.withdraw();
+  YSDocWindowHooks::currentDocument.install([] { return static_cast<YSFrameDocument*>(active); });
   // Without the conversion table nothing happens.
   InsertPageFromClipboardExecute(nullptr);
   EXPECT_EQ(runner_.ran, 0);
@@ -590,7 +588,7 @@ TEST_F(InsertTest, ClipboardPagesLandAtTheChosenPlaceAndLeaveNoFile)
     HFTDestroy(gClipTable);
   gClipTable = nullptr;
   HFTServerDestroy(server);
-  YSSetDocWindowProcs(previous);
+  putBack();
 }
 
 TEST_F(InsertTest, PreviewStepsThroughThePagesRenderingEachOnce)

@@ -67,10 +67,9 @@ protected:
     PageTest::SetUp();
     previousHost_ = DVInstallSelectionDocHost(&YSDocHosts::shared());
     RegisterThumbSelServer();
-    previousProcs_ = YSGetDocWindowProcs();
-    YSDocWindowProcs procs = previousProcs_;
-    procs.currentDocument = [] { return static_cast<YSFrameDocument*>(gActive); };
-    YSSetDocWindowProcs(procs);
+    putBack_ = YSDocWindowHooks::currentDocument.withdraw();
+    YSDocWindowHooks::currentDocument.install(
+        [] { return static_cast<YSFrameDocument*>(gActive); });
     DVSetDocPermCheck(&refuseOne);
     previousRunner_ = SetPageDialogRunner(&recordDialog);
 
@@ -88,7 +87,7 @@ protected:
     gRefused = {0, 0};
     gDialogs.clear();
     gActive = nullptr;
-    YSSetDocWindowProcs(previousProcs_);
+    putBack_();
     PageTest::TearDown();
     DVInstallSelectionDocHost(previousHost_);
   }
@@ -122,7 +121,7 @@ protected:
 
 private:
   DVSelectionDocHost* previousHost_ = nullptr;
-  YSDocWindowProcs previousProcs_;
+  std::function<void()> putBack_;
   YSPageDialogRunner previousRunner_ = nullptr;
 };
 

@@ -144,11 +144,9 @@ protected:
     YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
       return new YSDocViewController(doc);
     });
-    savedProcs_ = YSGetFrameProcs();
     // As start-up installs it.
-    YSFrameProcs procs = savedProcs_;
-    procs.showDocumentProperties = [](int page) { ShowDocumentProperties(page); };
-    YSSetFrameProcs(procs);
+    savedShow_ = YSFrameHooks::showDocumentProperties.take();
+    YSFrameHooks::showDocumentProperties.install([](int page) { ShowDocumentProperties(page); });
     frame_ = YSFrameController::create();
     frame_->showWindow();
   }
@@ -160,7 +158,7 @@ protected:
       delete frame->window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-    YSSetFrameProcs(savedProcs_);
+    YSFrameHooks::showDocumentProperties.install(std::move(savedShow_));
     YSInstallDocViewControllerFactory({});
     DVInstallDocViewHost(previousHost_);
     YSDocPresenter::uninstall();
@@ -193,7 +191,7 @@ protected:
   {
     runner.steps.push_back({QStringLiteral("YDocPropViewController"),
                             [action](QDialog& window) { action(window, dialogOf(window)); }});
-    YSGetFrameProcs().showDocumentProperties(tab);
+    YSFrameHooks::showDocumentProperties(tab);
   }
   static std::string infoTitle(const std::string& path)
   {
@@ -206,7 +204,7 @@ protected:
 
   ScriptedModalRunner runner;
   YSFrameController* frame_ = nullptr;
-  YSFrameProcs savedProcs_;
+  YSHook<void(int)>::Function savedShow_;
   DVDocViewHost* previousHost_ = nullptr;
 };
 

@@ -33,20 +33,17 @@ public:
 // Documents made while it lives get a FakeDocWindows.
 class FakeWindowSide {
 public:
-  FakeWindowSide() : previous_(YSGetDocWindowProcs())
+  FakeWindowSide() : putBack_(YSDocWindowHooks::makeWindows.withdraw())
   {
-    YSDocWindowProcs procs = previous_;
-    procs.makeWindows = [](YSDoc*) -> std::unique_ptr<YSDocWindows> {
-      return std::make_unique<FakeDocWindows>();
-    };
-    YSSetDocWindowProcs(procs);
+    YSDocWindowHooks::makeWindows.install(
+        [](YSDoc*) -> std::unique_ptr<YSDocWindows> { return std::make_unique<FakeDocWindows>(); });
   }
-  ~FakeWindowSide() { YSSetDocWindowProcs(previous_); }
+  ~FakeWindowSide() { putBack_(); }
 
   static FakeDocWindows& of(YSDoc& doc) { return *static_cast<FakeDocWindows*>(doc.windows()); }
 
 private:
-  YSDocWindowProcs previous_;
+  std::function<void()> putBack_;
 };
 
 } // namespace document_test

@@ -29,7 +29,7 @@ public:
   void TearDown() override
   {
     screen.reset();
-    YSetStartQuickLaunchProcs({});
+    YSHookRegistry::withdrawAll("StartQuickLaunch.");
     CloudFrontEndTest::TearDown();
   }
   YStartViewController& show()
@@ -193,12 +193,10 @@ TEST_F(StartScreen, QuickLaunchButtonsRunTheirCommandsAndNothingWithoutThem)
        {recent->openBtn(), recent->createBtn(), recent->reduceBtn(), recent->combineBtn()})
     button->click(); // nothing installed: nothing happens
   QStringList ran;
-  YStartQuickLaunchProcs procs;
-  procs.open = [&] { ran << "open"; };
-  procs.create = [&] { ran << "create"; };
-  procs.reduce = [&] { ran << "reduce"; };
-  procs.combine = [&] { ran << "combine"; };
-  YSetStartQuickLaunchProcs(procs);
+  YStartQuickLaunchHooks::open.install([&] { ran << "open"; });
+  YStartQuickLaunchHooks::create.install([&] { ran << "create"; });
+  YStartQuickLaunchHooks::reduce.install([&] { ran << "reduce"; });
+  YStartQuickLaunchHooks::combine.install([&] { ran << "combine"; });
   recent->updateQuickLaunchButtons();
   for (YCustomButtonCell* button :
        {recent->openBtn(), recent->createBtn(), recent->reduceBtn(), recent->combineBtn()})
@@ -207,13 +205,12 @@ TEST_F(StartScreen, QuickLaunchButtonsRunTheirCommandsAndNothingWithoutThem)
   EXPECT_FALSE(recent->openBtn()->isDown());
 
   // Reduce and Combine are disabled while their commands are absent.
-  procs.canReduce = [] { return false; };
-  procs.canCombine = [] { return true; };
-  YSetStartQuickLaunchProcs(procs);
+  YStartQuickLaunchHooks::canReduce.install([] { return false; });
+  YStartQuickLaunchHooks::canCombine.install([] { return true; });
   recent->updateQuickLaunchButtons();
   EXPECT_FALSE(recent->reduceBtn()->isEnabled());
   EXPECT_TRUE(recent->combineBtn()->isEnabled());
-  YSetStartQuickLaunchProcs({});
+  YSHookRegistry::withdrawAll("StartQuickLaunch.");
 
   // The start screen is a navigation area of its own that starts at Open.
   auto* area = static_cast<YViewWithBackgroundColor*>(screen->view());

@@ -32,17 +32,16 @@ public:
       delays.append(ms);
       pending.append(std::move(call));
     });
-    YRecentOpenProcs procs;
-    procs.openFolder = [this](const QString& folder) { opened.append("folder " + folder); };
-    procs.openDocument = [this](const YRecentItemPtr& entry) {
+    YRecentOpenHooks::openFolder.install(
+        [this](const QString& folder) { opened.append("folder " + folder); });
+    YRecentOpenHooks::openDocument.install([this](const YRecentItemPtr& entry) {
       opened.append("file " + entry->name());
       return true;
-    };
-    YSetRecentOpenProcs(procs);
+    });
   }
   void TearDown() override
   {
-    YSetRecentOpenProcs({});
+    YSHookRegistry::withdrawAll("RecentOpen.");
     YRecentItemsViewController::setDelayProc(
         [](int ms, QObject* context, std::function<void()> call) {
           QTimer::singleShot(ms, context, std::move(call));

@@ -48,9 +48,8 @@ private:
 void installWindowSide(int* fullScreenRequests)
 {
   YSDocPresenter::install();
-  YSDocPresenterProcs procs;
-  procs.fullScreen = [fullScreenRequests](YSDoc*, QWidget*) { ++*fullScreenRequests; };
-  YSSetDocPresenterProcs(procs);
+  YSDocPresenterHooks::fullScreen.install(
+      [fullScreenRequests](YSDoc*, QWidget*) { ++*fullScreenRequests; });
   YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
     return new PageAreaController(doc);
   });
@@ -66,7 +65,7 @@ void removeWindowSide()
 {
   YSInstallDocViewControllerFactory({});
   YSDocPresenter::uninstall();
-  YSSetDocPresenterProcs({});
+  YSDocPresenterHooks::fullScreen.take();
 }
 
 } // namespace document_test

@@ -92,15 +92,13 @@ private:
 // Documents made while it lives get a FakeFormatColumns.
 class FakeWindowSide {
 public:
-  FakeWindowSide() : previous_(YSGetDocWindowProcs())
+  FakeWindowSide() : putBack_(YSDocWindowHooks::makeWindows.withdraw())
   {
-    YSDocWindowProcs procs = previous_;
-    procs.makeWindows = [](YSDoc* doc) -> std::unique_ptr<YSDocWindows> {
+    YSDocWindowHooks::makeWindows.install([](YSDoc* doc) -> std::unique_ptr<YSDocWindows> {
       return std::make_unique<FakeFormatColumns>(doc);
-    };
-    YSSetDocWindowProcs(procs);
+    });
   }
-  ~FakeWindowSide() { YSSetDocWindowProcs(previous_); }
+  ~FakeWindowSide() { putBack_(); }
 
   static FakeFormatColumns& of(YSDoc& doc)
   {
@@ -108,7 +106,7 @@ public:
   }
 
 private:
-  YSDocWindowProcs previous_;
+  std::function<void()> putBack_;
 };
 
 } // namespace document_test

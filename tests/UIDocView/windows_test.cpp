@@ -18,7 +18,6 @@
 #include "PageView/YSPageView.h"
 #include "UIDocView/YSDocNoticeBar.h"
 #include "UIDocView/YSDocPresenter.h"
-#include "UIDocView/YSDocPresenterProcs.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameViewController.h"
@@ -28,7 +27,10 @@
 #include <folvane/folvane.h>
 
 #include <QLabel>
+#include <QScreen>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace document_test;
 using tessarin::test::makePdf;
@@ -147,11 +149,16 @@ TEST_F(OpeningInWindows, ReplacingADocumentTakesOverItsTabUnlessTheSavePromptIsC
 
 TEST_F(OpeningInWindows, ViewerPreferencesTitleFitAndCentreTheWindow)
 {
-  QStringList placed;
-  YSDocPresenterProcs windows = YSGetDocPresenterProcs();
-  windows.fitFrameToPageView = [&](YSDoc*) { placed.append(QStringLiteral("fit")); };
-  windows.centerWindow = [&](YSDoc*) { placed.append(QStringLiteral("centre")); };
-  YSSetDocPresenterProcs(windows);
+  // Without the preferences the file name stays and the window stays put.
+  YSDoc* plain = openPath(makePdf(folder() + "/plain.pdf", {{}}, "", "/Title (Ignored)"));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->getTitle(), QStringLiteral("plain.pdf"));
+  QWidget* window = YSDocPresenter::of(plain)->frameController()->window();
+  const QRect corner(10, 10, 420, 320);
+  window->setGeometry(corner);
+  ASSERT_NE(openPath(makePdf(folder() + "/other.pdf", {{}}, "", "")), nullptr);
+  EXPECT_EQ(window->geometry(), corner);
+
   const std::string path =
       makePdf(folder() + "/prefs.pdf", {{}},
               "/ViewerPreferences << /DisplayDocTitle true /FitWindow true /CenterWindow true "
@@ -159,17 +166,17 @@ TEST_F(OpeningInWindows, ViewerPreferencesTitleFitAndCentreTheWindow)
               "/Title (Annual Report)");
   YSDoc* doc = openPath(path);
   ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(placed, (QStringList{QStringLiteral("fit"), QStringLiteral("centre")}));
+  ASSERT_EQ(YSDocPresenter::of(doc)->frameController()->window(), window);
+  // Fitted first, then centred on the screen's free area.
+  const QRect area = window->screen()->availableGeometry();
+  EXPECT_NE(window->geometry(), corner);
+  EXPECT_LE(std::abs(window->geometry().center().x() - area.center().x()), 1);
+  EXPECT_LE(std::abs(window->geometry().center().y() - area.center().y()), 1);
+  EXPECT_TRUE(area.contains(window->geometry()));
   EXPECT_EQ(doc->viewerPrefs().nonFullScreenMode, 2);
   EXPECT_EQ(doc->getTitle(), QStringLiteral("Annual Report"));
-  EXPECT_EQ(tabTitles(doc), QStringList{QStringLiteral("Annual Report")});
-
-  // Without the preferences the file name stays and nothing is placed.
-  placed.clear();
-  YSDoc* plain = openPath(makePdf(folder() + "/plain.pdf", {{}}, "", "/Title (Ignored)"));
-  ASSERT_NE(plain, nullptr);
-  EXPECT_TRUE(placed.isEmpty());
-  EXPECT_EQ(plain->getTitle(), QStringLiteral("plain.pdf"));
+  ASSERT_FALSE(tabTitles(doc).isEmpty());
+  EXPECT_EQ(tabTitles(doc).last(), QStringLiteral("Annual Report"));
 }
 
 TEST_F(SavingInWindows, OpenedDocumentsShowTheirReaderRightsAndPdfaNotices)

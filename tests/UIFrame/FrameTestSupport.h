@@ -23,9 +23,7 @@ class FrameTest : public testing::Test {
 protected:
   void SetUp() override
   {
-    YSFrameProcs procs;
-    procs.validateToolBar = [this](YSFrameController*) { ++validations; };
-    YSSetFrameProcs(procs);
+    YSFrameHooks::validateToolBar.install([this](YSFrameController*) { ++validations; });
     frame = YSFrameController::create();
     window = frame->window();
     client = frame->frameViewController()->clientViewController();
@@ -35,7 +33,11 @@ protected:
   {
     delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    YSSetFrameProcs({});
+    // What the frame tests install, taken away again.
+    YSFrameHooks::validateToolBar.take();
+    YSFrameHooks::canPrintDocument.take();
+    YSFrameHooks::printDocument.take();
+    YSFrameHooks::showDocumentProperties.take();
   }
 
   FakeDoc& makeDoc(const QString& name, const QString& path = QString())

@@ -89,10 +89,8 @@ TEST_F(FrameTest, DropIsRefusedWhileAModalWindowIsOpen)
 TEST_F(FrameTest, PrintAnswersWhatPrintingDid)
 {
   bool printed = false;
-  YSFrameProcs procs;
-  procs.canPrintDocument = [](YSFrameController*) { return true; };
-  procs.printDocument = [&printed](YSFrameController*) { return printed; };
-  YSSetFrameProcs(procs);
+  YSFrameHooks::canPrintDocument.install([](YSFrameController*) { return true; });
+  YSFrameHooks::printDocument.install([&printed](YSFrameController*) { return printed; });
 
   EXPECT_EQ(frame->printDocumentWithFilePath(QStringLiteral("/tmp/p.pdf")), 0)
       << "a print that failed is not reported as printed";
@@ -100,8 +98,7 @@ TEST_F(FrameTest, PrintAnswersWhatPrintingDid)
   EXPECT_EQ(frame->printDocumentWithFilePath(QStringLiteral("/tmp/p.pdf")), 1);
   registry.unreadable = {QStringLiteral("/tmp/q.pdf")};
   EXPECT_EQ(frame->printDocumentWithFilePath(QStringLiteral("/tmp/q.pdf")), 0);
-  procs.canPrintDocument = [](YSFrameController*) { return false; };
-  YSSetFrameProcs(procs);
+  YSFrameHooks::canPrintDocument.install([](YSFrameController*) { return false; });
   EXPECT_EQ(frame->printDocumentWithFilePath(QStringLiteral("/tmp/p.pdf")), 0);
 }
 

@@ -44,7 +44,6 @@ protected:
     YSToolBar::shared().setButtons({});
     YSInstallDocViewControllerFactory(
         [](YSFrameDocument* doc) { return new YSDocViewController(doc); });
-    YSSetFrameProcs({});
     YSFrameToolBar::install({[] { return true; }, [this] { ++saves; }});
   }
 
@@ -55,7 +54,6 @@ protected:
       delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     YSFrameToolBar::uninstall();
-    YSSetFrameProcs({});
     YSInstallDocViewControllerFactory({});
     YSToolBar::shared().setButtons(savedButtons_);
   }

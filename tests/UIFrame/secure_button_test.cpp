@@ -50,9 +50,7 @@ TEST_F(DocTabTest, EncryptedDocumentShowsTheLockWhileItsTabIsSelected)
   ASSERT_NE(lockedPd, nullptr);
 
   int opened = -1;
-  YSFrameProcs procs;
-  procs.showDocumentProperties = [&opened](int page) { opened = page; };
-  YSSetFrameProcs(procs);
+  YSFrameHooks::showDocumentProperties.install([&opened](int page) { opened = page; });
 
   FakeDoc& plain = makeDoc(QStringLiteral("plain"), QString::fromStdString(plainPath));
   plain.pdDoc = plainPd;

@@ -1,0 +1,92 @@
+#include "UIDocView/YSFramePlacement.h"
+
+#include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewCoords.h"
+#include "DVAPI/DVPageViewNav.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+QWidget* frameWindowOf(DVDoc doc)
+{
+  QWidget* frame = doc ? DVDocToImpl(doc)->frameWindow() : nullptr;
+  return frame ? frame->window() : nullptr;
+}
+
+QRect screenAreaOf(QWidget* window)
+{
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// Keeps the frame inside the area, first by moving it, then by narrowing
+// it to the area.
+QRect keptInside(QRect frame, const QRect& area)
+{
+  if (area.isEmpty())
+    return frame;
+  if (frame.left() < area.left())
+    frame.moveLeft(area.left());
+  if (frame.right() > area.right())
+    frame.moveRight(area.right());
+  if (frame.width() > area.width()) {
+    frame.setLeft(area.left());
+    frame.setWidth(area.width());
+  }
+  if (frame.top() < area.top())
+    frame.moveTop(area.top());
+  if (frame.bottom() > area.bottom())
+    frame.moveBottom(area.bottom());
+  if (frame.height() > area.height()) {
+    frame.setTop(area.top());
+    frame.setHeight(area.height());
+  }
+  return frame;
+}
+
+} // namespace
+
+void YSFitFrameToPageView(DVDoc doc)
+{
+  DVPageView view = doc ? DVDocGetPageView(doc) : nullptr;
+  QWidget* window = frameWindowOf(doc);
+  if (!view || !window)
+    return;
+  const int32_t first = DVPageViewGetFirstVisiblePageNum(view);
+  const int32_t previous = DVPageViewSetPageNum(view, first);
+  DVRect aperture{}, page{};
+  DVPageViewGetAperture(view, &aperture);
+  // The page with its share of the gaps above and below.
+  DVPageViewGetGrayRect(view, &page);
+  _t_DURealRect visible{}, pageView{};
+  DVPageViewDeviceRectToView(view, &aperture, &visible);
+  DVPageViewDeviceRectToView(view, &page, &pageView);
+  DVPageViewSetPageNum(view, previous);
+  const int extraHeight =
+      int(std::abs(pageView.bottom - pageView.top) - std::abs(visible.bottom - visible.top));
+  const int extraWidth =
+      int(std::abs(pageView.right - pageView.left) - std::abs(visible.right - visible.left));
+  QRect frame = window->geometry();
+  frame.setWidth(frame.width() + extraWidth);
+  frame.setHeight(frame.height() + extraHeight);
+  window->setGeometry(keptInside(frame, screenAreaOf(window)));
+  DVPageViewGoTo(view, first);
+}
+
+void YSCenterFrameWindow(DVDoc doc)
+{
+  QWidget* window = frameWindowOf(doc);
+  if (!window)
+    return;
+  const QRect area = screenAreaOf(window);
+  QRect frame = window->geometry();
+  frame.moveCenter(area.center());
+  window->setGeometry(keptInside(frame, area));
+}
