@@ -46,7 +46,7 @@ TEST(SaveReferences, InitialViewOpensAtAPageInAnObjectStreamForOtherReaders)
                                 initial->gotoPageField()->setText(QStringLiteral("3"));
                                 dialog->okBtn()->click();
                               }});
-      YSGetFrameProcs().showDocumentProperties(0);
+      YSFrameHooks::showDocumentProperties(0);
       EXPECT_EQ(runner.ran, 1);
     }
     ASSERT_TRUE(doc->save());
