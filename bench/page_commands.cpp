@@ -73,10 +73,13 @@ double tessarinRotateMs()
 
 pdf_write_options fullSaveOptions()
 {
-  // As the engine's full save writes.
+  // As the engine's full save writes: unused objects dropped, streams
+  // compressed.
   pdf_write_options opts = pdf_default_write_options;
   opts.do_garbage = 1;
-  opts.do_compress = 0;
+  opts.do_compress = 1;
+  opts.do_compress_images = 1;
+  opts.do_compress_fonts = 1;
   return opts;
 }
 

@@ -1,7 +1,8 @@
 // Scrolling a real page view offscreen through a 200-page document of text
 // and images, against raw MuPDF rendering the same visible pages in the
 // same run: time to the first sharp page, time per scroll step until every
-// visible page is sharp, and the time of every paint call.
+// visible page is sharp, and the time of every paint call. The two sides
+// take turns going first.
 //
 // Targets: the first page sharp within raw MuPDF + 12 ms (the draw timer's
 // 10 ms first delay included); a scroll step sharp within raw MuPDF + 10 ms;
@@ -112,10 +113,40 @@ double percentile(std::vector<double> v, double q)
   return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
 }
 
+// Raw MuPDF over the pages a run of the view showed, on a fresh document
+// and context as the view's run has: the first page, then each step.
+void rawRun(const Run& run, std::vector<double>& rawFirst, std::vector<double>& rawSteps)
+{
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  fz_register_document_handlers(ctx);
+  fz_document* doc = fz_open_document(ctx, gPath.c_str());
+  std::vector<uint8_t> pixels;
+  rawFirst.push_back(rawPageMs(ctx, doc, 0, run.scale, run.width, run.height, pixels));
+  for (const auto& pages : run.stepPages) {
+    double ms = 0;
+    for (int64_t p : pages)
+      ms += rawPageMs(ctx, doc, int(p), run.scale, run.width, run.height, pixels);
+    rawSteps.push_back(ms);
+  }
+  fz_drop_document(ctx, doc);
+  fz_drop_context(ctx);
+}
+
 void BM_PageViewScroll(benchmark::State& state)
 {
   std::vector<double> first, rawFirst, steps, rawSteps, paints;
+  // Every run shows the same pages at the same scale: a warm-up run gives
+  // them, so that the raw side can go first on every other run.
+  Run shown = scrollThroughView();
+  if (!shown.ok) {
+    state.SkipWithError("the page view did not get sharp");
+    return;
+  }
+  int iteration = 0;
   for (auto _ : state) {
+    const bool rawFirstThisTime = iteration++ % 2 == 1;
+    if (rawFirstThisTime)
+      rawRun(shown, rawFirst, rawSteps);
     const Run run = scrollThroughView();
     if (!run.ok) {
       state.SkipWithError("the page view did not get sharp");
@@ -124,26 +155,14 @@ void BM_PageViewScroll(benchmark::State& state)
     first.push_back(run.firstMs);
     steps.insert(steps.end(), run.stepMs.begin(), run.stepMs.end());
     paints.insert(paints.end(), run.paintMs.begin(), run.paintMs.end());
-
-    // The same pages through raw MuPDF, on a fresh document as well.
-    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_register_document_handlers(ctx);
-    fz_document* doc = fz_open_document(ctx, gPath.c_str());
-    std::vector<uint8_t> pixels;
-    rawFirst.push_back(rawPageMs(ctx, doc, 0, run.scale, run.width, run.height, pixels));
-    for (const auto& pages : run.stepPages) {
-      double ms = 0;
-      for (int64_t p : pages)
-        ms += rawPageMs(ctx, doc, int(p), run.scale, run.width, run.height, pixels);
-      rawSteps.push_back(ms);
-    }
-    fz_drop_document(ctx, doc);
-    fz_drop_context(ctx);
+    if (!rawFirstThisTime)
+      rawRun(run, rawFirst, rawSteps);
+    shown = run;
   }
   for (size_t i = 0; i < first.size(); ++i)
     std::printf("run %zu: first sharp page %.1f ms, raw MuPDF %.1f ms\n", i + 1, first[i],
                 rawFirst[i]);
-  const double firstMs = mean(first), rawFirstMs = mean(rawFirst);
+  const double firstMs = median(first), rawFirstMs = median(rawFirst);
   state.counters["first_sharp_ms"] = firstMs;
   state.counters["raw_first_ms"] = rawFirstMs;
   state.counters["first_ratio"] = rawFirstMs > 0 ? firstMs / rawFirstMs : 0;
@@ -171,7 +190,7 @@ void BM_PageViewScroll(benchmark::State& state)
                   ? "none over 16 ms"
                   : "some over 16 ms");
 }
-BENCHMARK(BM_PageViewScroll)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageViewScroll)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 BenchDocument gDoc;
 

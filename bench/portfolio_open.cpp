@@ -23,10 +23,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QListWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ namespace {
 constexpr int kFolders = 20;
 constexpr int kMembers = 1000;
 constexpr int kRuns = 5;
+// The root folder lists the folders and every 21st member.
+constexpr int kRootItems = kFolders + (kMembers + kFolders) / (kFolders + 1);
 
 BenchDocument gDoc;
 int gListed = 0;
@@ -78,10 +81,14 @@ YSDoc* openModelDoc()
   return doc;
 }
 
+// The current folder's items in the navigator's tile grid or details table.
 int listedItems(YSDocPortfolioViewController* tab)
 {
-  auto* list = tab->view()->findChild<QListWidget*>();
-  return list ? list->count() : 0;
+  int most = 0;
+  for (const QAbstractItemView* view : tab->view()->findChildren<QAbstractItemView*>())
+    if (view->model())
+      most = std::max(most, view->model()->rowCount());
+  return most;
 }
 
 double tabMs()
@@ -154,7 +161,7 @@ void BM_OpenPortfolioTab(benchmark::State& state)
   compareWithRaw(state, "portfolio tab of 1,000 members in 20 folders, navigator filled", &tabMs,
                  &rawMs, kRuns, 2.0, 100);
   state.counters["listed"] = gListed;
-  if (gRawSeen != kMembers + kFolders || gListed == 0)
+  if (gRawSeen != kMembers + kFolders || gListed != kRootItems)
     state.SkipWithError("the walks did not see the portfolio");
 }
 BENCHMARK(BM_OpenPortfolioTab)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -182,7 +189,7 @@ void BM_ReloadAfterSave(benchmark::State& state)
       start = Clock::now();
       tab->ReloadPackageItem();
       const double reload = msSince(start);
-      if (listedItems(tab) == 0)
+      if (listedItems(tab) != kRootItems)
         state.SkipWithError("the rebuild left the navigator empty");
       // The first run warms up.
       if (run > 0) {

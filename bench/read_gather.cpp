@@ -1,8 +1,9 @@
 // Gathering a 500-page text document for reading aloud, through the reader
 // and the application's page text, against a raw loop over the engine's
-// word finder that copies every word of the same pages, in one run, each
-// side on a freshly opened document. Targets: at most 1.2x the raw time;
-// the memory the gathering adds at most 3x the text it gathers.
+// word finder that copies every word of the same pages, and against raw
+// MuPDF extracting the same pages' plain text, in one run, each side on a
+// freshly opened document. Targets: at most 1.2x the raw word finder; the
+// memory the gathering adds at most 3x the text it gathers.
 #include "BenchClock.h"
 #include "BenchMemory.h"
 #include "BenchQtMain.h"
@@ -14,6 +15,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <mupdf/fitz.h>
 
 #include <benchmark/benchmark.h>
 
@@ -133,11 +136,35 @@ Run rawLoop()
   return run;
 }
 
+// Raw MuPDF: every page's plain text, in one buffer.
+double rawMuPdfMs()
+{
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  fz_register_document_handlers(ctx);
+  fz_document* doc = fz_open_document(ctx, gFile.path.c_str());
+  const auto start = Clock::now();
+  fz_buffer* text = fz_new_buffer(ctx, 1 << 16);
+  for (int page = 0; page < kPages; ++page) {
+    fz_stext_page* stext = fz_new_stext_page_from_page_number(ctx, doc, page, nullptr);
+    fz_buffer* pageText = fz_new_buffer_from_stext_page(ctx, stext);
+    fz_append_buffer(ctx, text, pageText);
+    fz_drop_buffer(ctx, pageText);
+    fz_drop_stext_page(ctx, stext);
+  }
+  const double ms = msSince(start);
+  benchmark::DoNotOptimize(text->len);
+  fz_drop_buffer(ctx, text);
+  fz_drop_document(ctx, doc);
+  fz_drop_context(ctx);
+  return ms;
+}
+
 void BM_GatherAgainstWordFinder(benchmark::State& state)
 {
   gather();
   rawLoop();
-  std::vector<double> ours, theirs;
+  rawMuPdfMs();
+  std::vector<double> ours, theirs, mupdf;
   Run lastOurs, lastRaw;
   for (auto _ : state) {
     for (int i = 0; i < 3; ++i) {
@@ -145,15 +172,18 @@ void BM_GatherAgainstWordFinder(benchmark::State& state)
       lastRaw = rawLoop();
       ours.push_back(lastOurs.ms);
       theirs.push_back(lastRaw.ms);
+      mupdf.push_back(rawMuPdfMs());
     }
   }
-  const double t = median(ours), r = median(theirs);
+  const double t = median(ours), r = median(theirs), m = median(mupdf);
   const double textKb = double(lastOurs.units) * 2 / 1024;
   // What the gathering holds beyond what the engine's own reading takes.
   const double extraKb = double(lastOurs.grownKb - lastRaw.grownKb);
   state.counters["gather_ms"] = t;
   state.counters["raw_word_finder_ms"] = r;
   state.counters["ratio_to_raw"] = r > 0 ? t / r : 0;
+  state.counters["raw_mupdf_ms"] = m;
+  state.counters["ratio_to_mupdf"] = m > 0 ? t / m : 0;
   state.counters["text_kb"] = textKb;
   state.counters["gather_grown_kb"] = double(lastOurs.grownKb);
   state.counters["raw_grown_kb"] = double(lastRaw.grownKb);
@@ -161,6 +191,8 @@ void BM_GatherAgainstWordFinder(benchmark::State& state)
               "%.1f ms, ratio %.2fx (target <= 1.2x: %s)\n",
               kPages, static_cast<long long>(lastOurs.units), static_cast<long long>(lastRaw.units),
               t, r, r > 0 ? t / r : 0, t <= 1.2 * r ? "met" : "missed");
+  std::printf("raw MuPDF plain text of the same pages %.1f ms: gather %.2fx it\n", m,
+              m > 0 ? t / m : 0);
   std::printf("memory: text %.0f kB, gather grew %ld kB, raw grew %ld kB, beyond raw %.0f kB = "
               "%.2fx the text (target <= 3x: %s)\n",
               textKb, lastOurs.grownKb, lastRaw.grownKb, extraKb, textKb > 0 ? extraKb / textKb : 0,

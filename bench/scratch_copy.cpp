@@ -1,8 +1,9 @@
 // The engine's share of an export's private copy: a 200-page document with
 // one unsaved change copied with its changes to a scratch file, opened,
 // closed and removed; the same through a copy flushed to disk as a user's
-// copy is; against raw MuPDF saving the same changed document to a new file
-// and opening it, in the same run.
+// copy is; against raw MuPDF writing the same changed document whole to a
+// new file (its bytes, then the change appended) and opening it, in the
+// same run.
 //
 // Target: the scratch copy at most 1.3 x raw MuPDF.
 #include "BenchPdf.h"

@@ -1,8 +1,9 @@
 // The private copy an export hands to its conversion handler: a 200-page
 // document with one unsaved change is copied with its changes, opened,
 // given to a handler that writes nothing, closed and removed, through the
-// document model's export; against raw MuPDF saving the same changed
-// document to a new file and opening it, in the same run.
+// document model's export; against raw MuPDF writing the same changed
+// document whole to a new file (its bytes, then the change appended) and
+// opening it, in the same run.
 //
 // Target: the export's copy at most 1.3 x raw MuPDF.
 #include "BenchQtMain.h"
