@@ -151,7 +151,11 @@ protected:
   {
     const QString fresh = YuGetTempDirPath();
     QDir().rmdir(fresh);
-    return QDir(QFileInfo(fresh).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList entries =
+        QDir(QFileInfo(fresh).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // The engine's record of saves in progress, made at the first save.
+    entries.removeAll(QStringLiteral("saves"));
+    return entries;
   }
   void runQueue()
   {
