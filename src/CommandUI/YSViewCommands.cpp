@@ -11,6 +11,7 @@
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVTool.h"
 #include "DVAPI/YSDVPrefs.h"
+#include "DocCore/YSDocViewState.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSViewHistory.h"
@@ -251,12 +252,13 @@ DUBool ViewHistoryEnabled(void* previous)
 void ViewHistoryExecute(void* previous)
 {
   DVPageView view = activeView();
-  if (!view)
+  YSDocViewState* state = YSDocViewState::of(activeYSDoc());
+  if (!view || !state)
     return;
   if (dataOf(previous))
-    GoToPreviousView(view);
+    state->goBack(view);
   else
-    GoToNextView(view);
+    state->goForward(view);
 }
 
 DUBool PreviousViewEnable(void*)
@@ -267,8 +269,7 @@ DUBool PreviousViewEnable(void*)
 
 void PreviousViewExecute(void*)
 {
-  if (DVPageView view = activeView())
-    DVPageViewGoBack(view);
+  ViewHistoryExecute(YSViewData(1));
 }
 
 DUBool NextViewEnable(void*)
@@ -279,8 +280,7 @@ DUBool NextViewEnable(void*)
 
 void NextViewExecute(void*)
 {
-  if (DVPageView view = activeView())
-    DVPageViewGoForward(view);
+  ViewHistoryExecute(YSViewData(0));
 }
 
 DUBool GridEnabled(void*)

@@ -1,5 +1,8 @@
 #include "YSDocCore.h"
 
 namespace ys_doc_core {
-int coreVersion() { return 1; }
+int coreVersion()
+{
+  return 1;
+}
 } // namespace ys_doc_core
