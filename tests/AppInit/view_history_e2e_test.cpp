@@ -11,6 +11,7 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
+#include "Notification/YSDocChanges.h"
 #include "UIFrame/YSFrameController.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,13 @@ TEST_F(ViewHistoryEndToEnd, AfterALinkAltLeftComesBackToThePlaceAndAltRightGoesA
     settle();
     const Place before = placeOf(s);
     ASSERT_EQ(before.page, 2);
+    // Each move reaches observers on the change route with the page shown.
+    std::vector<int32_t> moves;
+    const YSDocChangeSubscription watch =
+        YSDocChanges::observe(s.doc->pdDoc(), [&](const YSDocChange& change) {
+          if (change.flags & kYSDocView)
+            moves.push_back(change.firstPage);
+        });
     clickOnPage(s, 2, 150, 325);
     const Place after = placeOf(s);
     ASSERT_EQ(after.page, 13) << "the link shows page 14";
@@ -120,6 +129,7 @@ TEST_F(ViewHistoryEndToEnd, AfterALinkAltLeftComesBackToThePlaceAndAltRightGoesA
     QTest::mouseClick(viewport, Qt::ForwardButton, Qt::NoModifier, viewport->rect().center());
     settle();
     expectAt(s, after, "the Forward button");
+    EXPECT_EQ(moves, (std::vector<int32_t>{13, 2, 13, 2, 13}));
 
     // Ctrl+Page Up still turns to the previous page, not through the
     // history.
