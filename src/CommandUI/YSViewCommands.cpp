@@ -14,7 +14,6 @@
 #include "DocCore/YSDocViewState.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
-#include "Document/YSViewHistory.h"
 #include "PageView/YSContentViewController.h"
 #include "PageView/YSLayoutDefaults.h"
 #include "PageView/YSLayoutTypes.h"
@@ -245,8 +244,8 @@ void RotateViewExecute(void* clockwise)
 
 DUBool ViewHistoryEnabled(void* previous)
 {
-  DVDoc doc = activeDoc();
-  return truth(doc && (dataOf(previous) ? CanDoPreviousView(doc) : CanDoNextView(doc)));
+  const YSDocViewState* state = YSDocViewState::of(activeYSDoc());
+  return truth(state && (dataOf(previous) ? state->canGoBack() : state->canGoForward()));
 }
 
 void ViewHistoryExecute(void* previous)
@@ -263,8 +262,7 @@ void ViewHistoryExecute(void* previous)
 
 DUBool PreviousViewEnable(void*)
 {
-  DVDoc doc = activeDoc();
-  return truth(doc && CanDoPreviousView(doc));
+  return ViewHistoryEnabled(YSViewData(1));
 }
 
 void PreviousViewExecute(void*)
@@ -274,8 +272,7 @@ void PreviousViewExecute(void*)
 
 DUBool NextViewEnable(void*)
 {
-  DVDoc doc = activeDoc();
-  return truth(doc && CanDoNextView(doc));
+  return ViewHistoryEnabled(YSViewData(0));
 }
 
 void NextViewExecute(void*)
