@@ -25,7 +25,7 @@ public:
   // The document's own, made on first use; null for a null document.
   static YSDocViewState* of(YSDoc* doc);
 
-  // The view moved; null goes back to the document's page view.
+  // What the state moves; null: the document's page view.
   void setTarget(std::unique_ptr<YSDocViewTarget> target);
 
   // The view shown after the last move made here, or as the view says now.
