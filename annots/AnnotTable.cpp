@@ -72,13 +72,6 @@ void putBack(DDPage page, DDAnnot annot, int32_t index)
   gAnn.DDPageAddAnnot(page, index >= 0 && index <= count ? index : DD_ANNOT_INDEX_END, annot);
 }
 
-QByteArray pdfDate()
-{
-  return "D:" +
-         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
-         "Z";
-}
-
 // The contents before and after one stored text.
 struct TextUndo {
   DDDoc doc = nullptr;
@@ -87,6 +80,24 @@ struct TextUndo {
   bool hadBefore = false;
   QByteArray after;
 };
+
+// Dated through the engine, whose change notice redraws the note and its
+// open window: the text itself goes in as the object's bytes.
+void dateNow(DDAnnot annot)
+{
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QDate day = now.date();
+  const QTime time = now.time();
+  _t_DUTimeRec record{};
+  record.year = int16_t(day.year());
+  record.month = int16_t(day.month());
+  record.date = int16_t(day.day());
+  record.hour = int16_t(time.hour());
+  record.minute = int16_t(time.minute());
+  record.second = int16_t(time.second());
+  record.day = int16_t(day.dayOfWeek() % 7);
+  gAnn.DDAnnotSetDate(annot, &record);
+}
 
 void putContents(DDDoc doc, DDAnnot annot, const QByteArray& bytes, bool present)
 {
@@ -97,6 +108,7 @@ void putContents(DDDoc doc, DDAnnot annot, const QByteArray& bytes, bool present
                                       static_cast<int32_t>(bytes.size())));
   else
     gAnn.DabDictRemove(dict, AnnotsAtom("Contents"));
+  dateNow(annot);
   markChanged(doc);
 }
 
@@ -239,13 +251,7 @@ void AnnotStoreText(DDPage page, DDAnnot annot, const uint16_t* text)
     step->hadBefore = gAnn.DabObjGetType(old) == DAB_T_STRING;
     step->before = AnnotsBytes(old);
     step->after = AnnotsTextBytes(QString::fromUtf16(reinterpret_cast<const char16_t*>(text)));
-    AnnotsFrame([&] {
-      putContents(doc, annot, step->after, true);
-      const QByteArray date = pdfDate();
-      gAnn.DabDictPut(dict, AnnotsAtom("M"),
-                      gAnn.DabNewString(gAnn.DDDocGetDabDoc(doc), 0, date.constData(),
-                                        static_cast<int32_t>(date.size())));
-    });
+    AnnotsFrame([&] { putContents(doc, annot, step->after, true); });
     // The undo list owns the step from here, also when it refuses it.
     if (const DVDoc viewer = gAnn.DVDocFromDDDoc(doc))
       gAnn.DVUndoNew(viewer, &textUndoHandler(), step);

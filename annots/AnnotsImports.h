@@ -90,6 +90,7 @@
   X("PDModel", 171, DDAnnotGetSubtype)                                                             \
   X("PDModel", 172, DDAnnotGetFlags)                                                               \
   X("PDModel", 174, DDAnnotGetRect)                                                                \
+  X("PDModel", 181, DDAnnotSetDate)                                                                \
   X("PDModel", 183, DDLinkAnnotGetAction)                                                          \
   X("PDModel", 188, DDActionIsValid)                                                               \
   X("PDModel", 189, DDActionFromDabObj)                                                            \

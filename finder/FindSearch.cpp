@@ -1,5 +1,7 @@
 #include "FindSearch.h"
 
+#include <folvane/dd.h>
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -97,7 +99,8 @@ void FindSearch::work(FindSearch* self, std::shared_ptr<Run> run)
   int32_t total = 0;
   try {
     total = engine.numPages(run->doc);
-    finder = engine.createFinder(run->doc, 0, 0, nullptr);
+    // The search reads the text alone: no positions are worked out.
+    finder = engine.createFinder(run->doc, 0, DD_WORD_FINDER_TEXT_ONLY, nullptr);
   } catch (...) {
     finder = nullptr;
   }

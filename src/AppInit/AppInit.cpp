@@ -15,7 +15,6 @@
 #include "BuildinAnnot/BuildinAnnot.h"
 #include "BuildinAnnot/YTooltipView.h"
 #include "BuildinConversion/PDFAConversion.h"
-#include "BuildinPanel/Bookmark/BookmarkCommands.h"
 #include "BuildinPanel/BuildinPanel.h"
 #include "BuildinPanel/Thumbnail/ThumbInsertFile.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
@@ -252,8 +251,7 @@ void initBuildinSelection()
   InitBuildinSelection();
   SetTextSelMenuProc(&GetTextMenu);
 }
-// Page operations refresh the thumbnail panels through the panel registry;
-// the document's Ctrl+B makes a bookmark when New Bookmark is enabled.
+// Page operations refresh the thumbnail panels through the panel registry.
 void initBuildinPanel()
 {
   SetThumbPanelEnumerator(&DVDocEnumNavigationPanel);
@@ -261,8 +259,6 @@ void initBuildinPanel()
   YSOrganiserDrag::setFileInserter([](const QStringList& paths, int32_t page, bool after,
                                       DVDoc doc) { RealInsert(paths, true, page, after, doc); });
   InitBuildinPanel();
-  YSAddDocKeyCommand(u'b', {[](YSDocPresenter&) { return BookmarkNewEnabled(nullptr) != 0; },
-                            [](YSDocPresenter&) { BookmarkNewExecute(nullptr); }});
 }
 
 void setupCloudDrive()

@@ -96,11 +96,16 @@ void displayProc(void* found)
 {
   auto* controller = static_cast<YPopupAnnotBaseViewController*>(found);
   QWidget* view = controller->view();
-  if (!view || view->isHidden())
+  if (!view)
     return;
-  // Read back what the annotation holds now (an edit in progress stays).
+  // Read back what the annotation holds now (an edit in progress stays). A
+  // window idle as a picture until the mouse comes over it reads it too, and
+  // its picture is drawn again.
   controller->onAnnotDidChange(DUAtomFromString("Contents"));
-  view->update();
+  if (view->isHidden())
+    controller->notePicturesChanged();
+  else
+    view->update();
 }
 
 const DVPopupProcs gProcs = {

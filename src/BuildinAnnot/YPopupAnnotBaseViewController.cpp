@@ -287,6 +287,10 @@ void YPopupAnnotBaseViewController::updateCtrlColors()
   QPalette palette = view_->palette();
   palette.setColor(QPalette::Window, color);
   view_->setPalette(palette);
+  // Over the page view's viewport a child would take its Base role (white).
+  view_->setBackgroundRole(QPalette::Window);
+  if (titleBar_)
+    titleBar_->setBackgroundRole(QPalette::Window);
   view_->setAutoFillBackground(true);
   const bool dark = (color.redF() + color.greenF() + color.blueF()) / 3.0 < 0.5;
   for (QLabel* label : {subjectLabel_, titleLabel_, timeLabel_, titleSepLabel_}) {

@@ -363,8 +363,8 @@ void selectText(DVDoc doc, DDTextSelect text)
   setGeneral(doc, kGeneralSelText, text);
 }
 
-bool multiClick(DVDoc doc, DVPageView view, int32_t x, int32_t y, int32_t clicks, bool onAnnot,
-                DDAnnot annot)
+bool multiClick(DVDoc doc, DVPageView view, int32_t x, int32_t y, int32_t flags, int32_t clicks,
+                bool onAnnot, DDAnnot annot)
 {
   PropertyLock lock(doc);
   if (!onAnnot) {
@@ -378,6 +378,9 @@ bool multiClick(DVDoc doc, DVPageView view, int32_t x, int32_t y, int32_t clicks
   }
   const DDAnnot popup = YuGetAnnotPopup(annot);
   if (DDAnnotIsValid(popup)) {
+    // A closed note opens as its own handler opens it.
+    if (!YuIsPopupAnnotOpen(popup, view) && DVAnnotGetHandler(annot))
+      DVAnnotDoClick(view, x, y, flags, clicks);
     if (!YuIsPopupSelected(popup)) {
       struct PopupSel {
         DDAnnot annot;
@@ -623,7 +626,7 @@ DUBool _selectToolDoClick(_t_DVTool*, DVPageView view, int32_t x, int32_t y, int
   if (!_isGeneralSelection(doc))
     DVDocClearSelection(doc, 1);
   if (clicks >= 2)
-    return multiClick(doc, view, x, y, clicks, onAnnot, annot);
+    return multiClick(doc, view, x, y, flags, clicks, onAnnot, annot);
   if (_getGeneralSelType(doc) == kGeneralSelText) {
     auto text = static_cast<DDTextSelect>(DVDocGetSelection(doc));
     if (text && DVPageViewPointInText(view, x, y, text))

@@ -192,7 +192,9 @@ YSPageLabels::YSPageLabels(DDDoc doc)
 
 void YSPageLabels::setPdDoc(DDDoc doc)
 {
-  if (doc == pdDoc_)
+  // Inserting or deleting pages moves the ranges in the document: the
+  // entries read before are stale once the count differs.
+  if (doc == pdDoc_ && (!doc || documentPageCount() == pageCount_))
     return;
   pdDoc_ = doc;
   createPageLabels();
@@ -214,9 +216,11 @@ int32_t YSPageLabels::documentPageCount() const
 void YSPageLabels::createPageLabels()
 {
   array_.clear();
+  pageCount_ = -1;
   if (!pdDoc_)
     return;
   const int32_t pageCount = documentPageCount();
+  pageCount_ = pageCount;
   std::vector<YSPageLabelInfoPtr> ranges;
   CallInEngineFrame([&] {
     const DabObj labels = DabDictGet(DabDocGetRoot(pdDoc_), atom("PageLabels"));

@@ -49,7 +49,8 @@ public:
   explicit YSPageLabels(DDDoc doc);
 
   DDDoc pdDoc() const { return pdDoc_; }
-  // Rebuilds the entries when doc differs from the current document.
+  // Rebuilds the entries when doc differs from the current document or its
+  // page count from the one they were read for.
   void setPdDoc(DDDoc doc);
   void update();
   const std::vector<YSPageLabelInfoPtr>& array() const { return array_; }
@@ -81,4 +82,5 @@ private:
 
   DDDoc pdDoc_ = nullptr;
   std::vector<YSPageLabelInfoPtr> array_;
+  int32_t pageCount_ = -1; // when the entries were read
 };

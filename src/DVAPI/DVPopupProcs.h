@@ -33,8 +33,8 @@ struct DVPopupProcs {
   // Paints the kept pictures of the page's hidden note windows over the
   // device area, on the current painter in view coordinates.
   void (*drawHidden)(DVPageView view, int32_t page, const DVRect* area);
-  // Shows the note again from its annotation when the view of the
-  // controller (an answer of find) is not hidden.
+  // Shows the note again from its annotation in the window of the
+  // controller (an answer of find), shown or kept as a picture.
   void (*display)(void* controller);
 };
 

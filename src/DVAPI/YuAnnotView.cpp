@@ -45,6 +45,10 @@ void invalidateIn(DVDoc doc, DDAnnot annot)
     DVPageView view = DVDocGetNthPageView(doc, i);
     if (!view)
       continue;
+    // An open note window draws the annotation's text itself, shown or
+    // kept as a picture on a page that is not drawn now.
+    if (isPopup)
+      CallInEngineFrame([&] { YuDisplayPopupController(YuFindPopupController(view, annot, 0)); });
     int32_t page = DVPageViewGetVisibleAnnotPage(view, annot);
     if (page < 0)
       page = DVPageViewGetPreparedAnnotPage(view, annot);
@@ -57,9 +61,6 @@ void invalidateIn(DVDoc doc, DDAnnot annot)
     const DVRect wide{r.left - 16, r.top - 16, r.right + 16, r.bottom + 16};
     DVPageViewInvalidateRect(view, &wide);
     DVPageViewSetPageNum(view, previous);
-    // An open note window draws the annotation's text itself.
-    if (isPopup)
-      CallInEngineFrame([&] { YuDisplayPopupController(YuFindPopupController(view, annot, 0)); });
   }
 }
 

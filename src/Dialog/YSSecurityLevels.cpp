@@ -74,41 +74,30 @@ std::vector<const char*> YSChangeItemKeys(int level)
 
 uint32_t YSComposePermissions(int level, bool permissionPassword, const YSPermChoices& choices)
 {
-  uint32_t p = 0xF3C;
+  // Bits 1-2 must be clear, bits 7-8 and 13-32 set, whatever is granted.
+  constexpr uint32_t kReserved = 0xFFFFF0C0u;
+  constexpr uint32_t kEvery =
+      kPrint | kModify | kCopy | kAnnots | kFill | kAccessible | kAssemble | kHighPrint;
+  uint32_t p = kReserved | kEvery;
   if (permissionPassword) {
-    p = choices.printing == 0 ? 0xFFFFF7C0u : choices.printing == 1 ? 0xFFFFF7C4u : 0xFFFFFFC4u;
-    if (level == 0) {
-      static constexpr uint32_t kSet[] = {0, kAnnots, kModify, kModify | kAnnots};
-      if (choices.changes >= 0 && choices.changes < 4)
-        p |= kSet[choices.changes];
-    } else {
-      switch (choices.changes) {
-      case 0:
-        p &= ~0x53Bu;
-        break;
-      case 1:
-        p = (p & ~0x53Bu) | kAssemble;
-        break;
-      case 2:
-        p &= ~0x43Bu;
-        break;
-      case 3:
-        p = (p & ~0x53Bu) | kFill | kAnnots;
-        break;
-      case 4:
-        p = (p & ~0x53Bu) | kFill | kAnnots | kModify;
-        break;
-      default:
-        break;
-      }
-    }
-    if (choices.enableCopy) {
+    static constexpr uint32_t kPrinting[] = {0, kPrint, kPrint | kHighPrint};
+    // Revision 2 knows only modify and annotate; page assembly goes with
+    // modify there. From revision 3 "any except extracting pages" grants
+    // assembly too: extraction is the copy bit's.
+    static constexpr uint32_t kChangesR2[] = {0, kAnnots, kModify, kModify | kAnnots};
+    static constexpr uint32_t kChanges[] = {0, kAssemble, kFill, kFill | kAnnots,
+                                            kFill | kAnnots | kModify | kAssemble};
+    p = kReserved;
+    if (choices.printing >= 0 && choices.printing < 3)
+      p |= kPrinting[choices.printing];
+    if (level == 0 && choices.changes >= 0 && choices.changes < 4)
+      p |= kChangesR2[choices.changes];
+    else if (level != 0 && choices.changes >= 0 && choices.changes < 5)
+      p |= kChanges[choices.changes];
+    if (choices.enableCopy)
       p |= kCopy | kAccessible;
-    } else {
-      p &= ~(kCopy | kAccessible);
-      if (choices.enableScreenRead)
-        p |= kAccessible;
-    }
+    else if (choices.enableScreenRead)
+      p |= kAccessible;
   }
   if (level == 0)
     p &= ~0xF00u;

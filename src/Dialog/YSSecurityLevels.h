@@ -45,7 +45,8 @@ struct YSPermChoices {
   bool operator==(const YSPermChoices&) const = default;
 };
 
-// The access bits P for the choices at the level.
+// The access bits P for the choices at the level (every right without a
+// permission password).
 uint32_t YSComposePermissions(int level, bool permissionPassword, const YSPermChoices& choices);
 // The choices that P stands for at the level.
 YSPermChoices YSDecodePermissions(int level, uint32_t p);

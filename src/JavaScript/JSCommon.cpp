@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -157,21 +158,19 @@ void ReportErrNumber(ESContext cx, int32_t type, const char* key, ...)
 DUText JSValueToCutText(ESContext cx, ESValue value, int32_t maxUnits)
 {
   const ESHFTView* es = JSEngine();
-  DUText text = es && es->valueToText ? es->valueToText(cx, value) : nullptr;
-  const auto* units =
-      text ? static_cast<const char16_t*>(DUTextGetUnicode(text, DU_UTF16HOST)) : nullptr;
+  if (!es)
+    return nullptr;
+  // The script's own characters, borrowed: a huge value is never copied
+  // whole only to be cut.
+  int32_t count = 0;
+  const uint16_t* units = es->valueToUnicode ? es->valueToUnicode(cx, value, &count) : nullptr;
   if (!units)
-    return text;
-  int32_t length = 0;
-  while (length <= maxUnits && units[length])
-    ++length;
-  if (length <= maxUnits)
-    return text;
-  int32_t cut = maxUnits;
-  if (cut > 0 && units[cut - 1] >= 0xD800 && units[cut - 1] < 0xDC00)
+    return es->valueToText ? es->valueToText(cx, value) : nullptr;
+  int32_t cut = std::clamp(count, 0, std::max(maxUnits, 0));
+  if (cut < count && cut > 0 && units[cut - 1] >= 0xD800 && units[cut - 1] < 0xDC00)
     --cut;
-  const std::u16string kept(units, size_t(cut));
-  DUTextSetSizedUnicode(text, kept.data(), DU_UTF16HOST, int32_t(kept.size() * 2));
+  DUText text = DUTextNew();
+  DUTextSetSizedUnicode(text, reinterpret_cast<const char16_t*>(units), DU_UTF16HOST, cut * 2);
   return text;
 }
 

@@ -5,7 +5,8 @@
 
 #include <cmath>
 
-int YSClickCounter::press(Qt::MouseButton button, QPointF globalPos, uint64_t timestamp)
+int YSClickCounter::press(Qt::MouseButton button, QPointF globalPos, uint64_t timestamp,
+                          bool doubleClick)
 {
   const QStyleHints* hints = QGuiApplication::styleHints();
   const uint64_t interval = static_cast<uint64_t>(hints->mouseDoubleClickInterval());
@@ -15,6 +16,8 @@ int YSClickCounter::press(Qt::MouseButton button, QPointF globalPos, uint64_t ti
                          std::abs(globalPos.x() - pos_.x()) <= distance &&
                          std::abs(globalPos.y() - pos_.y()) <= distance;
   count_ = continues ? count_ + 1 : 1;
+  if (doubleClick && count_ < 2)
+    count_ = 2;
   button_ = button;
   pos_ = globalPos;
   time_ = timestamp;

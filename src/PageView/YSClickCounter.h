@@ -11,8 +11,11 @@
 
 class YSClickCounter {
 public:
-  // Answers the click count of this press. Time in milliseconds.
-  int press(Qt::MouseButton button, QPointF globalPos, uint64_t timestamp);
+  // Answers the click count of this press. Time in milliseconds. A press
+  // the window system calls a double click counts at least two, whatever
+  // presses came before it.
+  int press(Qt::MouseButton button, QPointF globalPos, uint64_t timestamp,
+            bool doubleClick = false);
   int count() const { return count_; }
 
 private:

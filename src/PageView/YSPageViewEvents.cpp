@@ -99,8 +99,8 @@ bool YSPageView::viewportEvent(QEvent* event)
 void YSPageView::mousePressEvent(QMouseEvent* event)
 {
   if (event->button() == Qt::LeftButton) {
-    const int count =
-        leftClicks_.press(Qt::LeftButton, event->globalPosition(), event->timestamp());
+    const int count = leftClicks_.press(Qt::LeftButton, event->globalPosition(), event->timestamp(),
+                                        event->type() == QEvent::MouseButtonDblClick);
     mouseDown(event, count);
   } else if (event->button() == Qt::RightButton) {
     rightClicks_.press(Qt::RightButton, event->globalPosition(), event->timestamp());

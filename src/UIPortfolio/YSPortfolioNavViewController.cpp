@@ -56,6 +56,24 @@ struct YSPortfolioNavViewController::Relay : PackageDataNotify {
 
 namespace {
 
+// The stack's size is that of the browser it shows: the hidden one (the
+// details table under the tiles) must not hold the navigator above a strip.
+class ShownPageStack : public QStackedWidget {
+public:
+  ShownPageStack()
+  {
+    connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+  }
+  QSize sizeHint() const override
+  {
+    return currentWidget() ? currentWidget()->sizeHint() : QStackedWidget::sizeHint();
+  }
+  QSize minimumSizeHint() const override
+  {
+    return currentWidget() ? currentWidget()->minimumSizeHint() : QStackedWidget::minimumSizeHint();
+  }
+};
+
 // The navigator's root: its background follows the appearance, and it
 // joins the window's area cycle whenever it comes on screen.
 class NavRoot : public KeyboardNavigationRootView {
@@ -92,7 +110,7 @@ YSPortfolioNavViewController::YSPortfolioNavViewController(
   auto* root = new NavRoot;
   root->onShow = [this] { addToWindow(); };
   root_ = root;
-  mTabView_ = new QStackedWidget;
+  mTabView_ = new ShownPageStack;
   mTabView_->setObjectName(QStringLiteral("PortfolioNavTabs"));
   root_->addOnlySubView(mTabView_);
   registerWithModel();

@@ -1,12 +1,13 @@
 // The "Attachment" panel in the started program: a file added through the
 // panel survives a save and a reopen, and opening it asks first and then
-// reaches the desktop.
+// reaches the desktop; Add attachment also works before the panel was made.
 #include "AppDelegate.h"
 #include "BuildinPanel/Attachment/AttachmentPanel.h"
 #include "BuildinPanel/Attachment/YSAttachmentModel.h"
 #include "BuildinPanel/Attachment/YSAttachmentPanel.h"
 #include "Common/StringConv.h"
 #include "Common/YuExternalOpen.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -97,5 +99,45 @@ TEST(AttachmentPanel, AnAddedFileSurvivesSaveAndOpensAfterTheQuestion)
     EXPECT_FALSE(shot.isNull());
     const QString shots = qEnvironmentVariable("DIALOG_TEST_SHOTS", QDir::tempPath());
     shot.save(QDir(shots).filePath(QStringLiteral("attachment_panel.png")));
+  });
+}
+
+// Add attachment needs no row: with the panel never made, the command asks
+// for the file and embeds it in the active document, undoably; the panel
+// shown afterwards lists it.
+TEST(AttachmentPanel, AddWithoutAPanelEmbedsTheChosenFileAndThePanelListsIt)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string pdf = tessarin::test::makePdf(files.filePath("doc.pdf").toStdString(), 2);
+    const QString data = files.filePath("notes.xyz");
+    tessarin::test::writeFileBytes(data.toStdString(), "notes");
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(pdf);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(DVDocGetPanel(doc->dvDoc(), DUAtomFromString("Attachment")), nullptr);
+    ASSERT_EQ(GetAttachmentPanel(), nullptr);
+
+    EXPECT_FALSE(AttachmentDeleteEnabled(nullptr)) << "no row is selected without a panel";
+    ASSERT_TRUE(AttachmentAddEnabled(nullptr));
+    const int64_t undos = doc->undoList()->count();
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back({"YSOpenPanel", [&](QDialog& dialog) {
+                              static_cast<QFileDialog&>(dialog).selectFile(data);
+                              dialog.accept();
+                            }});
+    AttachmentAddExecute(nullptr);
+    settle();
+    EXPECT_EQ(runner.ran, 1);
+    EXPECT_EQ(doc->undoList()->count(), undos + 1);
+
+    YSAttachmentPanel* panel = showPanel(doc);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->model()->rowCount(), 1);
+    EXPECT_EQ(panel->model()->attachments()[0].name(), QStringLiteral("notes.xyz"));
+    doc->undoList()->undo();
+    EXPECT_EQ(panel->model()->rowCount(), 0);
   });
 }

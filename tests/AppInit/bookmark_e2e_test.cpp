@@ -1,9 +1,9 @@
 // The "Bookmark" panel in the started program: shown with its tool bar for
 // a document with an outline, its commands answering for the panel, the
 // expand item retitling itself, Ctrl+B making a bookmark that a save
-// keeps, and Ctrl+X, Ctrl+V moving one from the panel.
+// keeps, Ctrl+B on a document whose panel was never made, and Ctrl+X,
+// Ctrl+V moving one from the panel.
 #include "AppDelegate.h"
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "BuildinPanel/Bookmark/BookmarkCommands.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
@@ -14,7 +14,9 @@
 #include "DVAPI/DVBookmarkPanels.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewImpl.h"
+#include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPanelRegistry.h"
+#include "DocCore/BookmarkAccess.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
@@ -34,7 +36,11 @@
 #include <folvane/folvane.h>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +94,25 @@ QString titles(DDBookmark parent)
        b = DDBookmarkGetNext(b)) {
     text += GetBookmarkTitle(b) + ";";
   }
+  return text;
+}
+
+// The outline as another reader sees it: "title>page" per top-level item,
+// pages counted from 1.
+QString outlineByQpdf(const std::string& path)
+{
+  QProcess qpdf;
+  qpdf.start(QStringLiteral("qpdf"),
+             {QStringLiteral("--json=2"), QStringLiteral("--json-key=outlines"),
+              QString::fromStdString(path)});
+  if (!qpdf.waitForFinished(30000))
+    return QStringLiteral("qpdf did not finish");
+  QString text;
+  const QJsonArray items =
+      QJsonDocument::fromJson(qpdf.readAllStandardOutput()).object().value("outlines").toArray();
+  for (const QJsonValue& item : items)
+    text +=
+        item["title"].toString() + ">" + QString::number(item["destpageposfrom1"].toInt()) + ";";
   return text;
 }
 
@@ -249,5 +274,56 @@ TEST(BookmarkPanel, CtrlXThenCtrlVInThePanelMovesTheBookmark)
     EXPECT_EQ(titles(root), QStringLiteral("Chapter 1;Chapter 2;"));
     ASSERT_TRUE(YSDocumentController::shared().closeWithDocument(doc, true));
     settle();
+  });
+}
+
+// The key works on the document, not on a panel: on a file without an
+// outline whose panel was never made, Ctrl+B in the page view adds a
+// bookmark to the page shown, and Ctrl+S writes it.
+TEST(BookmarkPanel, CtrlBWithoutAnOutlineOrAPanelAddsABookmarkThatCtrlSSaves)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("plain.pdf").toStdString();
+    tessarin::test::makePdf(path, 3);
+    started_app::showFrame(delegate, 900, 700);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(DVDocGetPanel(doc->dvDoc(), DUAtomFromString("Bookmark")), nullptr);
+    const DVPageView view = DVDocGetPageView(doc->dvDoc());
+    DVPageViewGoTo(view, 2);
+    settle();
+    auto* pageView = dynamic_cast<YSPageView*>(DVPageViewToImpl(view));
+    ASSERT_NE(pageView, nullptr);
+    pageView->setFocus();
+    settle();
+
+    QTest::keyClick(pageView, Qt::Key_B, Qt::ControlModifier);
+    settle();
+    const QString untitled = LocalizedString::Lookup(QStringLiteral("bookmark_untitled_name"));
+    EXPECT_EQ(titles(DDDocGetBookmarkRoot(doc->getPDDoc())), untitled + ";");
+    EXPECT_EQ(DVDocGetPanel(doc->dvDoc(), DUAtomFromString("Bookmark")), nullptr)
+        << "the key needs no panel";
+    EXPECT_EQ(QApplication::focusWidget(), pageView);
+
+    QTest::keyClick(pageView, Qt::Key_S, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(outlineByQpdf(path), untitled + ">3;");
+    EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"),
+                                {QStringLiteral("--check"), QString::fromStdString(path)}),
+              0);
+    EXPECT_TRUE(alerts.shown.empty());
+
+    // The panel shown afterwards lists it; undo takes it out again.
+    DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Bookmark"), 1);
+    settle();
+    YSBookmarkPanel* panel = GetBookmarkPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->root()->numberOfChildren(), 1);
+    EXPECT_EQ(panel->root()->childAtIndex(0)->title(), untitled);
+    ASSERT_EQ(doc->undoList()->undo(1), 1);
+    EXPECT_EQ(panel->root()->numberOfChildren(), 0);
   });
 }

@@ -4,7 +4,6 @@
 // reaches both bookmarks. Grabs of both pages are kept for review.
 #include "AppDelegate.h"
 #include "BuildinAction/YSActionOutlineModel.h"
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "BuildinPanel/Bookmark/BookmarkCommands.h"
 #include "BuildinPanel/Bookmark/YSBmActionController.h"
 #include "BuildinPanel/Bookmark/YSBmApController.h"
@@ -14,6 +13,7 @@
 #include "DVAPI/DVBookmarkPanels.h"
 #include "DVAPI/DVPropertyRegistry.h"
 #include "Dialog/YSPropertyDlg.h"
+#include "DocCore/BookmarkAccess.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "History/YSDocUndoList.h"

@@ -1,13 +1,16 @@
 // The real start-up with links into the same document: a document whose
 // open action goes to its third page opens there, and the "Destinations"
 // panel lists its named destinations and makes new ones through its
-// command.
+// command, also before the panel was ever made.
 #include "AppInit/AppInit.h"
 #include "BuildinPanel/Destination/DestinationPanel.h"
 #include "BuildinPanel/Destination/YSDestListModel.h"
+#include "BuildinPanel/Destination/YSDestStore.h"
 #include "BuildinPanel/Destination/YSDestinationPanel.h"
+#include "Common/LocalizedString.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPanelRegistry.h"
@@ -111,5 +114,38 @@ TEST(Destinations, TheOpenActionGoesToItsPageAndThePanelListsAndMakesNames)
     EXPECT_FALSE(shot.isNull());
     const QString shots = qEnvironmentVariable("DIALOG_TEST_SHOTS", QDir::tempPath());
     shot.save(QDir(shots).filePath(QStringLiteral("destinations_panel.png")));
+  });
+}
+
+// New Destination needs no row: on a document whose panel was never made it
+// stores the current view, and the panel shown afterwards lists it.
+TEST(Destinations, NewDestinationWithoutAPanelIsListedWhenThePanelIsShown)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    DVDoc doc = open(writeFixture(files.filePath("linked.pdf").toStdString()));
+    ASSERT_NE(doc, nullptr);
+    const DUAtom name = DUAtomFromString("Destinations");
+    ASSERT_EQ(DVDocGetPanel(doc, name), nullptr);
+    ASSERT_EQ(GetDestPanel(), nullptr);
+
+    ASSERT_TRUE(DestinationNewEnabled(nullptr));
+    DestinationNewExecute(nullptr);
+    EXPECT_FALSE(DestinationDeleteEnabled(nullptr)) << "no row is selected without a panel";
+    const QString untitled =
+        LocalizedString::Lookup(QStringLiteral("destination_untitled_name")) + "(1)";
+    EXPECT_TRUE(YSDestStore::contains(DVDocGetDDDoc(doc), untitled));
+
+    DVDocShowNavigationPanel(doc, name, 1);
+    settle();
+    YSDestinationPanel* panel = GetDestPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->getDestCount(), 3);
+    int row = -1;
+    for (int i = 0; i < 3; ++i)
+      if (panel->model()->index(i, 0).data().toString() == untitled)
+        row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(panel->model()->index(row, 1).data().toString(), QStringLiteral("3"));
   });
 }

@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,7 +169,9 @@ YSDoc* frontDoc(const TwoTabs& t)
 // A click on the tab of that document, as the user makes it.
 void clickTab(const TwoTabs& t, int index)
 {
-  const QList<YSTabButton*> tabs = t.window->findChildren<YSTabButton*>();
+  // The documents' tabs, without the start tab.
+  QList<YSTabButton*> tabs = t.window->findChildren<YSTabButton*>();
+  tabs.removeIf([](const YSTabButton* tab) { return tab->doc() == nullptr; });
   ASSERT_EQ(tabs.size(), 2);
   QTest::mouseClick(tabs[index], Qt::LeftButton, Qt::NoModifier, tabs[index]->rect().center());
   started_app::settle();
@@ -332,6 +335,61 @@ TEST(FindEndToEnd, ALongDocumentScrollsWhileItIsSearched)
     EXPECT_NE(firstShown.substr(0, 9), "1 of 3000")
         << "the first match shows before the search ends";
     EXPECT_GE(paints, 1) << "paints while the search ran";
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+// "No matches" is an answer only once the last page was read: while the
+// search runs the bar shows its progress alone. Closing the document while
+// a search runs stops it.
+TEST(FindEndToEnd, NoMatchesShowsOnlyWhenTheSearchEndsAndClosingStopsIt)
+{
+  PluginsFolder plugins(true);
+  started_app::run([] {
+    Shown s;
+    std::vector<PageSpec> pages;
+    for (int i = 0; i < 2000; ++i)
+      pages.push_back(pageWith({"ordinary words of page " + std::to_string(i + 1)}));
+    show(s, pages);
+    ASSERT_NE(s.pageView, nullptr);
+    QTest::keyClick(s.pageView, Qt::Key_F, Qt::ControlModifier);
+    auto* field = part<QLineEdit>(s, "FindField");
+    ASSERT_NE(field, nullptr);
+    const int64_t readsBefore = DDDocGetPageReadCount(s.doc->pdDoc());
+    QTest::keyClicks(field, "zeppelin");
+    // Every new text the bar shows, until it has said "No matches" and a
+    // while has passed.
+    std::vector<std::string> shown;
+    QElapsedTimer answered;
+    waitFor(
+        [&] {
+          const std::string count = countText(s);
+          if (shown.empty() || shown.back() != count)
+            shown.push_back(count);
+          if (count == "No matches" && !answered.isValid())
+            answered.start();
+          return answered.isValid() && answered.elapsed() > 300;
+        },
+        120000);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "No matches");
+    const auto first = std::find(shown.begin(), shown.end(), "No matches");
+    EXPECT_EQ(first, shown.end() - 1) << "said once, after every other state";
+    EXPECT_TRUE(std::any_of(shown.begin(), first, [](const std::string& t) {
+      return t.find('%') != std::string::npos;
+    })) << "the progress showed while the search ran";
+    // The search read the pages apart from the document the view draws.
+    EXPECT_LT(DDDocGetPageReadCount(s.doc->pdDoc()) - readsBefore, 100);
+
+    field->setText(QStringLiteral("ordinary"));
+    ASSERT_TRUE(waitFor([&] { return countText(s).find('%') != std::string::npos; }, 20000))
+        << countText(s);
+    EXPECT_TRUE(YSDocumentController::shared().closeWithDocument(s.doc, true));
+    // What the stopped search had queued goes nowhere.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
     YSDocumentController::shared().closeAll();
   });
 }

@@ -47,7 +47,11 @@ void printTo(const QString& path)
   test_panels::gChosenPath = path;
   tessarin::test::ScriptedModalRunner runner;
   runner.steps.push_back({QStringLiteral("SettingWindowController"), [](QDialog& dialog) {
-                            dialog.findChild<QCheckBox*>(QStringLiteral("chkPrintToFile"))->click();
+                            // The dialog keeps the last job's choice.
+                            auto* toFile =
+                                dialog.findChild<QCheckBox*>(QStringLiteral("chkPrintToFile"));
+                            if (!toFile->isChecked())
+                              toFile->click();
                             dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
                           }});
   runner.steps.push_back({QStringLiteral("savePanel"), [](QDialog& d) { d.accept(); }});

@@ -12,6 +12,7 @@
 #include "ViewerTestSupport.h"
 
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,7 +84,11 @@ TEST(QuietStderr, StartOpenScrollAndCloseWriteNothing)
           YSDocumentController::shared().closeAll();
           started_app::settle();
         }
-        const std::string written = capture.end();
+        // The test platform's own notes on what it cannot do are not ours.
+        std::string written;
+        for (const QString& line : QString::fromStdString(capture.end()).split(QLatin1Char('\n')))
+          if (!line.isEmpty() && !line.startsWith(QLatin1String("This plugin does not support")))
+            written += line.toStdString() + "\n";
         EXPECT_EQ(written, "");
       });
 }

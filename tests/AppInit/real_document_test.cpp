@@ -33,6 +33,7 @@
 #include "Plugin/PluginHost.h"
 #include "ProbeLoading.h"
 #include "RealDocumentFixture.h"
+#include "ServedSecurityDialogs.h"
 #include "UIDocView/PanelHostProtocol.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
@@ -212,19 +213,7 @@ viewer_test::ScriptedModalRunner::Step answer(const char* dialog, const char* pa
 
 TEST_F(RealDocumentTest, PasswordSecuritySetInTheDialogIsSavedAndAskedForOnOpening)
 {
-  YSGlobalData::destroySharedForTesting();
-  HFTInit();
-  YSServePasswordPrompt();
-  struct Restore {
-    DVSecurityDialogs* previous = DVInstallSecurityDialogs(&YSSecurityDialogs::shared());
-    ~Restore()
-    {
-      YSDocumentController::shared().closeAll();
-      DVInstallSecurityDialogs(previous);
-      HFTUnInit();
-      YSGlobalData::destroySharedForTesting();
-    }
-  } restore;
+  ServedSecurityDialogs served;
   const std::string path = dir.filePath("secured.pdf").toStdString();
   tessarin::test::makePdf(path, 2);
   YSDoc* doc = openFile("secured.pdf");

@@ -1,12 +1,17 @@
 // The bookmark commands as menu items: the options and pop-up menus in
 // their order with their shortcuts, the "Bookmark" additions taken once,
-// the page view's New Bookmark addition, and the commands without a panel.
+// the page view's New Bookmark addition, and the commands without a panel:
+// New Bookmark on the document, the row commands off.
 #include "bookmark_fixture.h"
 
 #include "BuildinPanel/Bookmark/BookmarkCommands.h"
 #include "BuildinPanel/Bookmark/BookmarkMenus.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocPerm.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewNav.h"
+#include "DocCore/YSDocBookmarkOps.h"
+#include "History/YSDocUndoList.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "PageView/YSPageViewNotify.h"
@@ -104,27 +109,68 @@ TEST(BookmarkMenus, OptionsMenuInOrderWithTheBookmarkAdditionsOfItsTime)
   AddBookmarkPopupMenuItem(nullptr);
 }
 
-TEST(BookmarkMenus, WithoutAPanelEveryCommandIsDisabledAndDoesNothing)
+class BookmarkCommandsWithoutAPanel : public BookmarkTest {};
+
+// New Bookmark works on the document itself; the commands that act on rows
+// need the panel's selection and stay off without one.
+TEST_F(BookmarkCommandsWithoutAPanel, NewBookmarkAppendsAtTheViewAndTheRowCommandsStayOff)
 {
-  const DVComputeStateProc enabled[] = {&BookmarkNewEnabled,        &BookmarkNewChildEnabled,
-                                        &BookmarkGotoEnabled,       &BookmarkPrintEnabled,
-                                        &BookmarkCutEnabled,        &BookmarkPasteEnabled,
-                                        &BookmarkDeleteEnabled,     &BookmarkSetDestinationEnabled,
-                                        &BookmarkRenameEnabled,     &BookmarkSetDefaultAPEnabled,
-                                        &BookmarkPropertiesEnabled, &BookmarkExpandTopLevelEnabled,
-                                        &BookmarkSelectAllEnabled,  &BookmarkDeselectAllEnabled};
-  for (DVComputeStateProc proc : enabled)
+  const DVComputeStateProc rowEnabled[] = {
+      &BookmarkNewChildEnabled,       &BookmarkGotoEnabled,
+      &BookmarkPrintEnabled,          &BookmarkCutEnabled,
+      &BookmarkPasteEnabled,          &BookmarkDeleteEnabled,
+      &BookmarkSetDestinationEnabled, &BookmarkRenameEnabled,
+      &BookmarkSetDefaultAPEnabled,   &BookmarkPropertiesEnabled,
+      &BookmarkExpandTopLevelEnabled, &BookmarkSelectAllEnabled,
+      &BookmarkDeselectAllEnabled};
+  const DVExecuteProc rowExecute[] = {&BookmarkNewChildExecute,
+                                      &BookmarkGotoExecute,
+                                      &BookmarkPrintExecute,
+                                      &BookmarkPrintSectionExecute,
+                                      &BookmarkCutExecute,
+                                      &BookmarkPasteUnderExecute,
+                                      &BookmarkPasteAfterSelectedExecute,
+                                      &BookmarkDeleteExecute,
+                                      &BookmarkSetDestinationExecute,
+                                      &BookmarkRenameExecute,
+                                      &BookmarkSetDefaultAPExecute,
+                                      &BookmarkPropertiesExecute,
+                                      &BookmarkExpandTopLevelExecute,
+                                      &BookmarkSelectAllExecute,
+                                      &BookmarkDeselectAllExecute};
+
+  EXPECT_EQ(BookmarkNewEnabled(nullptr), 0) << "no active document";
+  BookmarkNewExecute(nullptr);
+
+  YSDoc* doc = openOutline();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(DVAppGetActiveDoc(), doc->dvDoc());
+  ASSERT_EQ(GetBookmarkPanel(), nullptr);
+  DDDoc pd = doc->getPDDoc();
+  const QString before = describe(pd);
+  for (DVComputeStateProc proc : rowEnabled)
     EXPECT_EQ(proc(nullptr), 0);
-  const DVExecuteProc execute[] = {&BookmarkNewExecute,          &BookmarkNewChildExecute,
-                                   &BookmarkGotoExecute,         &BookmarkPrintExecute,
-                                   &BookmarkPrintSectionExecute, &BookmarkCutExecute,
-                                   &BookmarkPasteUnderExecute,   &BookmarkPasteAfterSelectedExecute,
-                                   &BookmarkDeleteExecute,       &BookmarkSetDestinationExecute,
-                                   &BookmarkRenameExecute,       &BookmarkSetDefaultAPExecute,
-                                   &BookmarkPropertiesExecute,   &BookmarkExpandTopLevelExecute,
-                                   &BookmarkSelectAllExecute,    &BookmarkDeselectAllExecute};
-  for (DVExecuteProc proc : execute)
+  for (DVExecuteProc proc : rowExecute)
     proc(nullptr);
+  EXPECT_EQ(describe(pd), before);
+
+  DVPageViewGoTo(DVDocGetPageView(doc->dvDoc()), 4);
+  settle();
+  const int64_t undos = doc->undoList()->count();
+  ASSERT_NE(BookmarkNewEnabled(nullptr), 0);
+  BookmarkNewExecute(nullptr);
+  const DDBookmark made = at(pd, {3});
+  ASSERT_TRUE(BookmarkIsValid(made)) << "after the last top-level bookmark";
+  EXPECT_EQ(describeOne(pd, made), UntitledBookmarkName() + "[ #000000 p4]");
+  EXPECT_EQ(doc->undoList()->count(), undos + 1);
+  ASSERT_EQ(doc->undoList()->undo(1), 1);
+  EXPECT_EQ(describe(pd), before);
+
+  DVSetDocPermCheck(&refuseBookmarkCreate);
+  EXPECT_EQ(BookmarkNewEnabled(nullptr), 0);
+  BookmarkNewExecute(nullptr);
+  DVSetDocPermCheck(nullptr);
+  EXPECT_EQ(describe(pd), before);
 }
 
 class BookmarkAdditions : public BookmarkTest {};

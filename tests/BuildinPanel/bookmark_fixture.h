@@ -4,13 +4,13 @@
 // trees by.
 #pragma once
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "BuildinPanel/Bookmark/BookmarkNotify.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/YSDVPrefs.h"
+#include "DocCore/BookmarkAccess.h"
 #include "Document/YSDoc.h"
 #include "DocumentTestSupport.h"
 #include "Fixtures.h"

@@ -2,11 +2,11 @@
 // through a real document's undo list, across saves.
 #include "bookmark_fixture.h"
 
-#include "BuildinPanel/Bookmark/BookmarkHistory.h"
-#include "BuildinPanel/Bookmark/YSBmHisData.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVDocState.h"
+#include "DocCore/BookmarkHistory.h"
+#include "DocCore/YSBmHisData.h"
 #include "History/DVUndo.h"
 #include "History/YSDocUndoList.h"
 

@@ -13,6 +13,7 @@
 #include "DVAPI/DVSelectionDocHost.h"
 #include "DVAPI/DVSelectionServer.h"
 #include "DVAPI/DVWindow.h"
+#include "DocCore/YSDocBookmarkOps.h"
 #include "Document/YSDocHosts.h"
 #include "History/YSDocUndoList.h"
 

@@ -204,7 +204,7 @@ TEST_F(SecurityDlgTest, CopyDecidesTextAccess)
                             EXPECT_EQ(dlg.getPerms() & 0x210u, 0x210u);
                             dlg.checkPermissionPassword()->click();
                             EXPECT_FALSE(dlg.comboPrintAllowed()->isEnabled());
-                            EXPECT_EQ(dlg.getPerms(), 0xF3Cu);
+                            EXPECT_EQ(dlg.getPerms(), 0xFFFFFFFCu);
                             pressKey(&d, Qt::Key_Escape);
                           }});
   dlg.runModal();
@@ -252,7 +252,7 @@ TEST_F(SecurityDlgTest, OkChecksConfirmsAndWritesTheRecordOnce)
                    true,
                    nullptr,
                    "owner pw",
-                   0xFFFFFBFCu});
+                   0xFFFFFFFCu});
   cases.push_back({"same passwords",
                    unsecured(),
                    [&](YSSecurityDlg& d) {
@@ -280,7 +280,7 @@ TEST_F(SecurityDlgTest, OkChecksConfirmsAndWritesTheRecordOnce)
                    true,
                    "a b",
                    nullptr,
-                   0xF3Cu});
+                   0xFFFFFFFCu});
   cases.push_back({"re-entered differently",
                    unsecured(),
                    openPw(QStringLiteral("abc")),
@@ -311,7 +311,7 @@ TEST_F(SecurityDlgTest, OkChecksConfirmsAndWritesTheRecordOnce)
                    true,
                    stored127.c_str(),
                    nullptr,
-                   0xF3Cu});
+                   0xFFFFFFFCu});
   cases.push_back({"kept passwords emptied by a change of password form",
                    level3WithBothPasswords(),
                    [](YSSecurityDlg& d) { pickLevel(d, 4); },

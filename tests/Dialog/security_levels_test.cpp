@@ -40,11 +40,12 @@ TEST(SecurityPermissions, ComposedBits)
     uint32_t p;
   } cases[] = {
       {0, true, {1, 3, true, true}, 0xFFFFF0FCu},
-      {5, true, {2, 4, true, true}, 0xFFFFFBFCu},
+      {5, true, {2, 4, true, true}, 0xFFFFFFFCu},
       {3, true, {1, 2, false, true}, 0xFFFFF3C4u},
-      {0, false, {2, 4, true, true}, 0x3Cu},
-      {1, false, {}, 0xF3Cu},
-      {4, false, {2, 4, true, true}, 0xF3Cu},
+      {0, false, {2, 4, true, true}, 0xFFFFF0FCu},
+      {1, false, {}, 0xFFFFFFFCu},
+      {4, false, {2, 4, true, true}, 0xFFFFFFFCu},
+      {1, true, {0, 4, false, false}, 0xFFFFF5E8u},
       {3, true, {0, 0, false, false}, 0xFFFFF0C0u},
       {2, true, {2, 1, false, false}, 0xFFFFFCC4u},
   };

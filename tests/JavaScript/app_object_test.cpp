@@ -119,7 +119,9 @@ TEST_F(AppObject, AlertTextsReachTheWindowSystemCut)
   viewer_test::ScriptedAlerts alerts;
   alerts.answers = {1};
   // 2^26 characters; the title ends before a pair it would split.
-  EXPECT_EQ(run(doc, "var s = 'x'; for (var i = 0; i < 26; ++i) s += s;"
+  // Made in one step: doubling it 26 times leaves garbage the memory ceiling
+  // counts until the collector runs.
+  EXPECT_EQ(run(doc, "var s = 'x'.repeat(1 << 26);"
                      "var t = new Array(256).join('a') + '\\uD83D\\uDE00';"
                      "app.alert({cMsg: s, cTitle: t, oCheckbox: {cMsg: s, bInitialValue: false, "
                      "bAfterValue: true}}); s.length"),

@@ -143,6 +143,8 @@ TEST_F(Document, ActivatingAnotherPageViewIsAnnounced)
   const auto record = [](DVDoc, DVPageView now, DVPageView before, void*) {
     changes.emplace_back(now, before);
   };
+  // Showing the second frame may have made its view the active one.
+  doc->onActivateView(first);
   NTF_DVDocActivePageViewDidChangeProc proc = record;
   DVAppRegisterNotification(NTF_DVDocActivePageViewDidChange, 0, reinterpret_cast<void*>(proc),
                             nullptr);

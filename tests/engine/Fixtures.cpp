@@ -123,6 +123,58 @@ void addLayer(DabDoc dab, DabObj root)
   DabDictPut(root, DUAtomFromString("OCProperties"), properties);
 }
 
+std::string makeLinkedPdf(const std::string& path)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int tree = w.reserve();
+  int pages[4];
+  for (int& p : pages)
+    p = w.reserve();
+  auto ref = [](int n) { return std::to_string(n) + " 0 R"; };
+  const char* const rect = " /Rect [0 0 50 50] /Border [0 0 0]";
+  const std::string links[] = {
+      "/Dest [" + ref(pages[0]) + " /Fit]",
+      "/Dest [" + ref(pages[3]) + " /XYZ 0 792 0]",
+      "/Dest (chapter)",
+      "/A << /S /GoTo /D [" + ref(pages[0]) + " /FitH 700] >>",
+      "/Dest /front",
+      "/A << /S /URI /URI (https://example.org/) >>",
+      "/A << /S /GoTo /D (chapter) >>",
+  };
+  std::string annots;
+  for (const std::string& l : links)
+    annots +=
+        ref(w.add("<< /Type /Annot /Subtype /Link" + std::string(rect) + " " + l + " >>")) + " ";
+  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  std::string kids;
+  for (int i = 0; i < 4; ++i) {
+    const int contents =
+        w.addStream("", "BT /F1 24 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET");
+    w.set(pages[i], "<< /Type /Page /Parent " + ref(tree) +
+                        " /MediaBox [0 0 612 792] /Resources << /Font << /F1 " + ref(font) +
+                        " >> >> /Contents " + ref(contents) +
+                        (i == 1 ? " /Annots [" + annots + "]" : std::string()) + " >>");
+    kids += ref(pages[i]) + " ";
+  }
+  w.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 4 >>");
+  const int outlines = w.reserve();
+  const int o1 = w.reserve(), o2 = w.reserve(), o3 = w.reserve();
+  w.set(o1, "<< /Title (Front) /Parent " + ref(outlines) + " /Next " + ref(o2) + " /Dest [" +
+                ref(pages[0]) + " /Fit] >>");
+  w.set(o2, "<< /Title (Chapter) /Parent " + ref(outlines) + " /Prev " + ref(o1) + " /Next " +
+                ref(o3) + " /Dest (chapter) >>");
+  w.set(o3, "<< /Title (End) /Parent " + ref(outlines) + " /Prev " + ref(o2) +
+                " /A << /S /GoTo /D [" + ref(pages[3]) + " /Fit] >> >>");
+  w.set(outlines, "<< /Type /Outlines /First " + ref(o1) + " /Last " + ref(o3) + " /Count 3 >>");
+  const int dests = w.add("<< /front [" + ref(pages[1]) + " /Fit] >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " /Outlines " + ref(outlines) +
+                     " /Dests " + ref(dests) + " /Names << /Dests << /Names [(chapter) [" +
+                     ref(pages[2]) + " /Fit]] >> >> >>");
+  writeFileBytes(path, w.finish(catalog));
+  return path;
+}
+
 bool encryptWithQpdf(const std::string& in, const std::string& out, const std::string& user,
                      const std::string& owner, int bits, bool aes,
                      const std::vector<std::string>& restrictions)

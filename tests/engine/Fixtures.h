@@ -45,6 +45,11 @@ std::string makePdf(const std::string& path, const std::vector<PageSpec>& pages,
                     const std::string& catalogExtra = "", const std::string& infoEntries = "");
 // Writes a PDF of `pages` US Letter pages, page i showing "Page i+1".
 std::string makePdf(const std::string& path, int pages);
+// Writes a PDF of four pages whose page 1 links to pages 0, 3, 2 (by a
+// named destination), 0 (a GoTo action), 1 (by a destination name), the web,
+// and 2 (a GoTo to a named destination); its outline goes to pages 0, 2
+// (named) and 3.
+std::string makeLinkedPdf(const std::string& path);
 // For fixtures whose page i is firstWidth + i * step points wide: the
 // original numbers of the pages in their current order.
 std::vector<int32_t> pageNumbersByWidth(DDDoc doc, double firstWidth, double step);

@@ -296,16 +296,13 @@ TEST(DdPageTree, InsertFromAnotherDocumentRoundTrip)
   EXPECT_EQ(DDPageGetRotate(page2), 270);
   DDPageRelease(page2);
   const DabObj annots = DabDictGet(np2, DUAtomFromString("Annots"));
-  ASSERT_EQ(DabArrayLength(annots), 4);
+  ASSERT_EQ(DabArrayLength(annots), 3) << "the link to a page not copied leads nowhere: left out";
   const DabObj link0 = DabArrayGet(annots, 0);
   EXPECT_TRUE(DabObjEqual(DabDictGet(link0, DUAtomFromString("P")), np2)) << "/P re-pointed";
   EXPECT_TRUE(DabObjEqual(DabArrayGet(DabDictGet(link0, DUAtomFromString("Dest")), 0), np1))
       << "a link to a copied page lands on its copy";
-  EXPECT_EQ(
-      DabObjGetType(DabArrayGet(DabDictGet(DabArrayGet(annots, 1), DUAtomFromString("Dest")), 0)),
-      DAB_T_NULL);
-  const DabObj text = DabArrayGet(annots, 2);
-  const DabObj popup = DabArrayGet(annots, 3);
+  const DabObj text = DabArrayGet(annots, 1);
+  const DabObj popup = DabArrayGet(annots, 2);
   EXPECT_TRUE(DabObjEqual(DabDictGet(text, DUAtomFromString("Popup")), popup));
   EXPECT_TRUE(DabObjEqual(DabDictGet(popup, DUAtomFromString("Parent")), text));
   DUStm stm = DabStreamOpenStm(DabDictGet(np2, DUAtomFromString("Contents")), DAB_STM_DECODED);

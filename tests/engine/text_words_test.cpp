@@ -519,3 +519,67 @@ TEST(TextWordFinder, EveryPageOfALongDocumentIsReadFromTheCopy)
   ASSERT_EQ(last.size(), 2u);
   EXPECT_EQ(last[1].substr(0, 4), "100 ");
 }
+
+namespace {
+
+// Each word of a page's visible list as text, attributes and character
+// types, and whether any of its quads can be read.
+struct TextOnly {
+  std::vector<std::string> words;
+  bool anyQuad = false;
+};
+
+TextOnly textSummary(DDWordFinder wf, int page)
+{
+  TextOnly out;
+  DDWord* words = nullptr;
+  const int n =
+      DDWordFinderAcquireVisibleWordList(wf, page, nullptr, &words, nullptr, nullptr, nullptr);
+  for (int i = 0; i < n; ++i) {
+    uint8_t types[2 * DD_WORD_MAX_UNITS] = {};
+    DDWordGetCharacterTypes(words[i], types, 2 * DDWordGetLength(words[i]));
+    std::string line = wordText(words[i]) + " " + std::to_string(DDWordGetAttr(words[i]));
+    for (int u = 0; u < DDWordGetLength(words[i]); ++u)
+      line += types[2 * u] ? "i" : ".";
+    out.words.push_back(line);
+    _t_DUFixedQuad q{};
+    out.anyQuad = out.anyQuad || DDWordGetNumQuads(words[i]) > 0 ||
+                  DDWordGetNthQuad(words[i], 0, &q) || DDWordGetCharQuad(words[i], 0, &q);
+  }
+  DDWordFinderReleaseWordList(wf, page);
+  return out;
+}
+
+} // namespace
+
+// A text-only finder reading off the main thread, as a search does, gets
+// the words any finder gets, in the same order (a match found in them is
+// selected by word index in the document's own list), without positions.
+TEST(TextWordFinder, TextOnlyListsOffTheMainThreadHoldTheSameWordsWithoutQuads)
+{
+  const std::string pdf = textPdf({{"BT /F1 12 Tf 72 700 Td (Alpha beta gam-) Tj ET\n"
+                                    "BT /F2 12 Tf 320 700 Td (\001nd a\255ter) Tj ET\n"
+                                    "BT /F1 12 Tf 72 686 Td (ma delta) Tj ET\n"
+                                    "BT /F1 12 Tf 320 686 Td (right column) Tj ET",
+                                    ""},
+                                   {"BT /F1 12 Tf 72 700 Td (Second page) Tj ET", "/Rotate 90"}});
+  Words f(pdf);
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    // Read before the document's own list is made: the other thread would
+    // share that one.
+    TextOnly off;
+    std::thread([&] {
+      DUExceptionMgrCreate(nullptr);
+      DDWordFinder wf = DDDocCreateWordFinderUCS(f.doc(), 0, DD_WORD_FINDER_TEXT_ONLY, nullptr);
+      off = textSummary(wf, page);
+      DDWordFinderDestroy(wf);
+      DUExceptionMgrRelease(nullptr);
+    }).join();
+    const TextOnly onMain = textSummary(f.finder(), page);
+    ASSERT_FALSE(onMain.words.empty());
+    EXPECT_TRUE(onMain.anyQuad);
+    EXPECT_EQ(off.words, onMain.words);
+    EXPECT_FALSE(off.anyQuad);
+  }
+}

@@ -5,12 +5,18 @@
 #include "FindSearch.h"
 #include "Fixtures.h"
 
+#include <folvane/diagnostics.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,6 +154,145 @@ TEST(FindSearch, CancellingReportsNothingMore)
   EXPECT_FALSE(search.running());
   QCoreApplication::processEvents();
   EXPECT_EQ(reported, 0);
+}
+
+// Everything one search reports, in order: "found P N" (page, matches),
+// "progress D/T", "finished S".
+struct Events {
+  std::vector<std::string> log;
+  bool finished = false;
+  FindSearch::Listener listener()
+  {
+    return {[this](int32_t page, std::vector<FindMatch> m) {
+              log.push_back("found " + std::to_string(page) + " " + std::to_string(m.size()));
+            },
+            [this](int32_t done, int32_t total) {
+              log.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));
+            },
+            [this](int32_t skipped) {
+              log.push_back("finished " + std::to_string(skipped));
+              finished = true;
+            }};
+  }
+};
+
+bool spinUntil(const std::function<bool()>& done, int ms = 20000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+std::vector<PageSpec> pagesOf(int count, const std::function<std::string(int)>& text)
+{
+  std::vector<PageSpec> pages;
+  for (int i = 0; i < count; ++i)
+    pages.push_back(pageWith({text(i)}));
+  return pages;
+}
+
+// The count is final when the search says it finished: every page with
+// matches came before, in order from the start page round to the page
+// before it, the last progress counts every page, and nothing follows.
+TEST(FindSearch, TheFinishComesLastAfterEveryMatch)
+{
+  // Page i holds i % 3 matches.
+  Doc d(pagesOf(30, [](int i) {
+    std::string t = "page";
+    for (int k = 0; k < i % 3; ++k)
+      t += " matrix";
+    return t;
+  }));
+  Events events;
+  FindSearch search(FindEngineDirect(), events.listener());
+  search.start(d.doc, 7, FindFoldQuery(u"matrix", false), {});
+  ASSERT_TRUE(spinUntil([&] { return events.finished; }));
+  EXPECT_FALSE(search.running());
+  // More events would come by now.
+  spinUntil([] { return false; }, 100);
+
+  std::vector<std::string> found;
+  std::string lastProgress;
+  int32_t total = 0;
+  for (const std::string& e : events.log) {
+    if (e.rfind("found ", 0) == 0) {
+      found.push_back(e);
+      total += std::stoi(e.substr(e.rfind(' ') + 1));
+    } else if (e.rfind("progress ", 0) == 0) {
+      lastProgress = e;
+    }
+  }
+  std::vector<std::string> expected;
+  for (int k = 0; k < 30; ++k) {
+    const int page = (7 + k) % 30;
+    if (page % 3)
+      expected.push_back("found " + std::to_string(page) + " " + std::to_string(page % 3));
+  }
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(total, 30);
+  EXPECT_EQ(lastProgress, "progress 30/30");
+  ASSERT_FALSE(events.log.empty());
+  EXPECT_EQ(events.log.back(), "finished 0");
+  EXPECT_EQ(std::count(events.log.begin(), events.log.end(), "finished 0"), 1);
+}
+
+// Starting again while a search runs (a new query) or cancelling and
+// closing the document stops the running one: nothing of it is reported
+// afterwards, and its thread gives back every list and finder it took.
+TEST(FindSearch, ANewQueryOrClosingTheDocumentStopsTheRunningSearch)
+{
+  int32_t heldBefore = 0;
+  const int32_t findersBefore = DDWordFinderGetLiveCount(&heldBefore);
+  // Every page has "alpha"; every tenth "beta" as well.
+  Doc d(pagesOf(400, [](int i) { return i % 10 ? "alpha" : "alpha beta"; }));
+  Events events;
+  FindSearch search(FindEngineDirect(), events.listener());
+  search.start(d.doc, 0, FindFoldQuery(u"alpha", false), {});
+  ASSERT_TRUE(spinUntil([&] { return !events.log.empty(); }));
+  events.log.clear();
+  search.start(d.doc, 5, FindFoldQuery(u"beta", false), {});
+  ASSERT_TRUE(spinUntil([&] { return events.finished; }));
+  std::vector<std::string> found;
+  for (const std::string& e : events.log)
+    if (e.rfind("found ", 0) == 0)
+      found.push_back(e);
+  ASSERT_EQ(found.size(), 40u) << "only the new query's pages";
+  EXPECT_EQ(found.front(), "found 10 1");
+  EXPECT_EQ(found.back(), "found 0 1");
+
+  // As the document closes under a running search.
+  events = {};
+  search.start(d.doc, 0, FindFoldQuery(u"alpha", false), {});
+  ASSERT_TRUE(spinUntil([&] { return !events.log.empty(); }));
+  search.cancel();
+  DDDocClose(d.doc);
+  d.doc = nullptr;
+  events.log.clear();
+  spinUntil([] { return false; }, 100);
+  EXPECT_TRUE(events.log.empty());
+  EXPECT_FALSE(search.running());
+  int32_t held = 0;
+  EXPECT_EQ(DDWordFinderGetLiveCount(&held), findersBefore);
+  EXPECT_EQ(held, heldBefore);
+}
+
+// The search's owner going away while it runs (its window closing) waits
+// for the thread; what it had queued is not delivered.
+TEST(FindSearch, DestroyingARunningSearchDeliversNothingMore)
+{
+  Doc d(pagesOf(300, [](int) { return "alpha"; }));
+  Events events;
+  {
+    FindSearch search(FindEngineDirect(), events.listener());
+    search.start(d.doc, 0, FindFoldQuery(u"alpha", false), {});
+    ASSERT_TRUE(spinUntil([&] { return !events.log.empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  events.log.clear();
+  spinUntil([] { return false; }, 100);
+  EXPECT_TRUE(events.log.empty());
 }
 
 } // namespace

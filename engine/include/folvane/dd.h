@@ -148,6 +148,11 @@ enum {
 #define DD_WORD_LAST_OF_LINE 0x8000
 #define DD_CHAR_TYPE_IGNORE 0x40 /* first byte of a character type: leave it out */
 #define DD_WORD_MAX_UNITS 127
+/* DDDocCreateWordFinderUCS flag: the finder's words may come without
+ * positions (DDWordGetNumQuads 0, DDWordGetNthQuad and DDWordGetCharQuad
+ * false), which makes reading many pages cheaper; their text, attributes
+ * and order are those of any other finder's. For readers of the text alone. */
+#define DD_WORD_FINDER_TEXT_ONLY 0x40000000
 enum { DD_WRITING_HORIZONTAL = 0, DD_WRITING_VERTICAL = 1 };
 
 /* ---- annotations ---- */
@@ -543,7 +548,8 @@ FOLVANE_API void DDPagePrintContentsWithParamsMac(DDPage page, const _t_DDPrintP
 
 /* ======== word finder, text selection ========
  * Word text is UTF-16BE; text-range offsets count bytes (2 per unit). */
-/* Owned: release with DDWordFinderDestroy. Arguments other than doc are ignored. */
+/* Owned: release with DDWordFinderDestroy. Of flags only
+ * DD_WORD_FINDER_TEXT_ONLY counts; algVersion and config are ignored. */
 FOLVANE_API DDWordFinder DDDocCreateWordFinderUCS(DDDoc doc, int32_t algVersion, int32_t flags, const void* config);
 /* Frees it and its word lists; null is fine. */
 FOLVANE_API void DDWordFinderDestroy(DDWordFinder wf);

@@ -34,6 +34,24 @@ struct ShadowAction {
   bool openAction = false;   // stands for the catalog's /OpenAction
 };
 
+// Pages copied into a document from one other document by page insertions,
+// so that links between pages copied by separate calls (the runs of a page
+// list) still find their targets. Object numbers of the target.
+struct PageCopyLog {
+  std::unordered_map<int, int> copies; // source page object -> its copy
+  // A link copied onto `page` but kept off it until source page `target`
+  // is copied too (its destination holds a null page until then).
+  struct Held {
+    int page;
+    int link;
+    int target;
+  };
+  std::vector<Held> held;
+  // The epochs of both documents when written: a re-bind renumbers.
+  uint16_t srcEpoch = 0;
+  uint16_t dstEpoch = 0;
+};
+
 // Security state of an opening (engine's own copy of the handler data).
 struct SecurityState {
   bool encrypted = false;
@@ -80,6 +98,8 @@ struct _t_DDDocRec::Model {
 
   // Copy tables by source document (this document is the target).
   std::map<_t_DDDocRec*, CopyTable> copyTables;
+  // Pages copied here by page insertions, by source document.
+  std::map<_t_DDDocRec*, PageCopyLog> pageCopies;
   // Integer objects used as enumeration keys of arrays, by index.
   std::vector<DabObj> indexKeys;
 

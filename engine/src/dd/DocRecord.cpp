@@ -650,6 +650,7 @@ namespace {
 void dropCopyTablesFrom(_t_DDDocRec* source, fz_context* ctx)
 {
   for (_t_DDDocRec* other : liveDocs()) {
+    other->model->pageCopies.erase(source);
     auto& tables = other->model->copyTables;
     const auto it = tables.find(source);
     if (it == tables.end())
@@ -676,6 +677,7 @@ void dropCopyTables(_t_DDDocRec& doc)
     if (ctx)
       fz_free(ctx, table.map);
   modelOf(doc).copyTables.clear();
+  modelOf(doc).pageCopies.clear();
   dropCopyTablesFrom(&doc, ctx);
 }
 

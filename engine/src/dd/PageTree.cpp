@@ -3,8 +3,10 @@
 #include "core/Limits.h"
 #include "core/MuTry.h"
 #include "dab/CopyEngine.h"
+#include "dd/CopiedDests.h"
 #include "dd/DocModel.h"
 #include "dd/PageEdits.h"
+#include "dd/PageLabels.h"
 #include "notify/Registry.h"
 
 #include <folvane/dd.h>
@@ -90,7 +92,27 @@ struct PageCopy {
   CopyTable table; // source object -> copy, pages reserved up front
   int* annotMap;   // source annotation -> copy, for the copied pages only
   int annotLen;
+  // Copies of source pages made by earlier calls and still pages here:
+  // (source, copy) pairs.
+  const int* earlier;
+  int earlierLen;
+  // Links kept off their page for a target not copied yet: (page, link,
+  // source target) triples.
+  int* held;
+  int heldLen;
+  int heldCap;
 };
+
+void holdLink(fz_context* c, PageCopy* pc, int page, int link, int target)
+{
+  if (pc->heldLen + 3 > pc->heldCap) {
+    pc->heldCap = pc->heldCap ? pc->heldCap * 2 : 48;
+    pc->held = static_cast<int*>(fz_realloc(c, pc->held, pc->heldCap * sizeof(int)));
+  }
+  pc->held[pc->heldLen++] = page;
+  pc->held[pc->heldLen++] = link;
+  pc->held[pc->heldLen++] = target;
+}
 
 // Reserves the copies of the source pages and of their indirect
 // annotations, so links between them land on the copies.
@@ -112,6 +134,11 @@ void reservePages(fz_context* c, PageCopy* pc, const int* srcPages, int count)
         pc->annotMap[num] = pdf_create_object(c, pc->st.dst);
     }
   }
+  // Pages copied before land on those copies; a page copied again by this
+  // call gets a copy of its own.
+  for (int k = 0; k + 1 < pc->earlierLen; k += 2)
+    if (pc->earlier[k] < pc->table.len && !pc->table.map[pc->earlier[k]])
+      pc->table.map[pc->earlier[k]] = pc->earlier[k + 1];
 }
 
 // A copy of an annotation dictionary for the page copy `pageRef`: /P points
@@ -145,6 +172,97 @@ pdf_obj* copyAnnot(fz_context* c, PageCopy* pc, pdf_obj* annot, pdf_obj* pageRef
   return out;
 }
 
+enum class LinkFate { Keep, Drop, Hold };
+
+// Points the copy of a link from another document at the copy of its
+// target page. A target that is no page leads nowhere (the link is left
+// out); one not copied yet is held with a null page.
+LinkFate retargetLink(fz_context* c, PageCopy* pc, pdf_obj* src, pdf_obj* copy, int* heldTarget)
+{
+  if (pc->st.sameDoc || !pdf_name_eq(c, pdf_dict_get(c, src, PDF_NAME(Subtype)), PDF_NAME(Link)))
+    return LinkFate::Keep;
+  pdf_obj* target = sourceTarget(c, src);
+  if (!target)
+    return LinkFate::Keep;
+  pdf_obj* explicitDest = nullptr;
+  const int page = targetPage(c, pc->st.src, target, &explicitDest);
+  if (!page)
+    return LinkFate::Drop;
+  // Only pages asked for are mapped: a mapped page is a copied one.
+  const int mapped = page < pc->table.len ? pc->table.map[page] : 0;
+  pdf_obj* dest = explicitOn(c, pc->st.dst, mapped, explicitDest);
+  if (pdf_dict_get(c, src, PDF_NAME(Dest))) {
+    pdf_dict_put_drop(c, copy, PDF_NAME(Dest), dest);
+  } else {
+    // A direct action of its own: the source's may be shared by links that
+    // were not copied.
+    pdf_obj* action = nullptr;
+    fz_var(action);
+    fz_try(c)
+    {
+      action =
+          dab::copyValue(c, &pc->st, pdf_resolve_indirect(c, pdf_dict_get(c, src, PDF_NAME(A))), 1);
+      pdf_dict_put(c, action, PDF_NAME(D), dest);
+      pdf_dict_put(c, copy, PDF_NAME(A), action);
+    }
+    fz_always(c)
+    {
+      pdf_drop_obj(c, action);
+      pdf_drop_obj(c, dest);
+    }
+    fz_catch(c) fz_rethrow(c);
+  }
+  *heldTarget = page;
+  return mapped ? LinkFate::Keep : LinkFate::Hold;
+}
+
+// retargetLink, dropping the copy when it fails.
+LinkFate retargetOrDrop(fz_context* c, PageCopy* pc, pdf_obj* src, pdf_obj* copy, int* heldTarget)
+{
+  LinkFate fate = LinkFate::Keep;
+  fz_var(fate);
+  fz_try(c) fate = retargetLink(c, pc, src, copy, heldTarget);
+  fz_catch(c)
+  {
+    pdf_drop_obj(c, copy);
+    fz_rethrow(c);
+  }
+  return fate;
+}
+
+// The copied outline items whose target is a page of the source: pointed at
+// its copy, or left without an action when that page was not copied.
+void retargetOutlines(fz_context* c, PageCopy* pc, pdf_obj* srcParent, int depth, int* budget)
+{
+  if (depth > core::kMaxStructureDepth)
+    return;
+  for (pdf_obj* item = pdf_dict_get(c, srcParent, PDF_NAME(First)); item && (*budget)-- > 0;
+       item = pdf_dict_get(c, item, PDF_NAME(Next))) {
+    const int num = pdf_to_num(c, item);
+    const int dstNum = num > 0 && num < pc->table.len ? pc->table.map[num] : 0;
+    if (!dstNum)
+      continue;
+    if (pdf_obj* target = sourceTarget(c, item)) {
+      pdf_obj* copy = pdf_load_object(c, pc->st.dst, dstNum);
+      fz_try(c)
+      {
+        pdf_obj* explicitDest = nullptr;
+        const int page = targetPage(c, pc->st.src, target, &explicitDest);
+        const int mapped = page > 0 && page < pc->table.len ? pc->table.map[page] : 0;
+        pdf_dict_del(c, copy, PDF_NAME(A));
+        if (mapped)
+          pdf_dict_put_drop(c, copy, PDF_NAME(Dest),
+                            explicitOn(c, pc->st.dst, mapped, explicitDest));
+        else
+          pdf_dict_del(c, copy, PDF_NAME(Dest));
+      }
+      fz_always(c) pdf_drop_obj(c, copy);
+      fz_catch(c) fz_rethrow(c);
+    }
+    retargetOutlines(c, pc, item, depth + 1, budget);
+  }
+}
+
 // Fills the reserved copy of source page srcNum and inserts it at `at`.
 void copyPage(fz_context* c, PageCopy* pc, int srcNum, int at)
 {
@@ -176,7 +294,30 @@ void copyPage(fz_context* c, PageCopy* pc, int srcNum, int at)
         if (!pdf_is_dict(c, a))
           continue;
         pdf_obj* copy = copyAnnot(c, pc, a, pageRef);
+        int heldTarget = 0;
+        const LinkFate fate = retargetOrDrop(c, pc, a, copy, &heldTarget);
         const int num = pdf_to_num(c, a);
+        const bool reserved = num > 0 && num < pc->annotLen && pc->annotMap[num];
+        if (fate == LinkFate::Drop) {
+          pdf_drop_obj(c, copy);
+          if (reserved) {
+            pdf_delete_object(c, pc->st.dst, pc->annotMap[num]);
+            pc->annotMap[num] = 0;
+          }
+          continue;
+        }
+        if (fate == LinkFate::Hold) {
+          int link = reserved ? pc->annotMap[num] : 0;
+          if (reserved) {
+            updateObjectDropping(c, pc->st.dst, link, copy);
+          } else {
+            pdf_obj* ref = pdf_add_object_drop(c, pc->st.dst, copy);
+            link = pdf_to_num(c, ref);
+            pdf_drop_obj(c, ref);
+          }
+          holdLink(c, pc, dstNum, link, heldTarget);
+          continue;
+        }
         if (num > 0 && num < pc->annotLen && pc->annotMap[num]) {
           updateObjectDropping(c, pc->st.dst, pc->annotMap[num], copy);
           pdf_array_push_drop(c, annots, pdf_new_indirect(c, pc->st.dst, pc->annotMap[num], 0));
@@ -209,6 +350,95 @@ void monitorStep(const _t_ProgressMonitor* m, void* data, int value)
     m->setCurrValue(value, data);
 }
 
+// dst's record of pages copied from src, emptied when either was re-bound
+// since (its object numbers may have changed).
+PageCopyLog& copyLog(_t_DDDocRec& dst, _t_DDDocRec& src)
+{
+  PageCopyLog& log = modelOf(dst).pageCopies[&src];
+  if (log.srcEpoch != src.epoch || log.dstEpoch != dst.epoch) {
+    log = PageCopyLog{};
+    log.srcEpoch = src.epoch;
+    log.dstEpoch = dst.epoch;
+  }
+  return log;
+}
+
+// (source, copy) pairs of the log whose copy is still a page of dst.
+std::vector<int> earlierCopies(_t_DDDocRec& dst, const PageCopyLog& log)
+{
+  std::vector<int> out;
+  if (log.copies.empty())
+    return out;
+  try {
+    ensurePageIndex(dst);
+  } catch (const EngineError&) {
+    return out; // a broken tree: nothing to link to; the insertion reports it
+  }
+  const auto& numbers = modelOf(dst).pageNumbers;
+  for (const auto& [from, copy] : log.copies)
+    if (numbers.count(copy)) {
+      out.push_back(from);
+      out.push_back(copy);
+    }
+  return out;
+}
+
+// Puts a held link on its page, leading to the copy of its target.
+void attachLink(fz_context* c, pdf_document* pdf, const PageCopyLog::Held& h, int targetCopy)
+{
+  pdf_obj* link = pdf_load_object(c, pdf, h.link);
+  pdf_obj* page = nullptr;
+  fz_var(page);
+  fz_try(c)
+  {
+    pdf_obj* dest = pdf_dict_get(c, link, PDF_NAME(Dest));
+    if (!dest)
+      dest = pdf_dict_get(c, pdf_dict_get(c, link, PDF_NAME(A)), PDF_NAME(D));
+    pdf_array_put_drop(c, dest, 0, pdf_new_indirect(c, pdf, targetCopy, 0));
+    page = pdf_load_object(c, pdf, h.page);
+    pdf_obj* annots = pdf_dict_get(c, page, PDF_NAME(Annots));
+    if (!pdf_is_array(c, annots))
+      annots = pdf_dict_put_array(c, page, PDF_NAME(Annots), 1);
+    pdf_array_push_drop(c, annots, pdf_new_indirect(c, pdf, h.link, 0));
+  }
+  fz_always(c)
+  {
+    pdf_drop_obj(c, page);
+    pdf_drop_obj(c, link);
+  }
+  fz_catch(c) fz_rethrow(c);
+}
+
+// The held links whose page and target are both pages of dst now go on
+// their page; those whose page has gone are forgotten.
+void attachHeldLinks(_t_DDDocRec& dst, PageCopyLog& log)
+{
+  if (log.held.empty())
+    return;
+  try {
+    ensurePageIndex(dst);
+  } catch (const EngineError&) {
+    return; // a broken tree: the links stay held
+  }
+  const auto& numbers = modelOf(dst).pageNumbers;
+  fz_context* ctx = core::threadContext();
+  pdf_document* pdf = dst.pdf;
+  std::vector<PageCopyLog::Held> still;
+  for (const PageCopyLog::Held& h : log.held) {
+    if (!numbers.count(h.page))
+      continue;
+    const auto copy = log.copies.find(h.target);
+    if (copy == log.copies.end() || !numbers.count(copy->second)) {
+      still.push_back(h);
+      continue;
+    }
+    const int targetCopy = copy->second;
+    if (core::muCatch(ctx, [&](fz_context* c) { attachLink(c, pdf, h, targetCopy); }) == 0)
+      pageChanged(dst, h.page);
+  }
+  log.held.swap(still);
+}
+
 // Copies pages [first, first + count) of src into dst at `at` (page by
 // page, asking cancel between pages). Answers how many were inserted; a
 // failure or cancel is returned in *code.
@@ -226,6 +456,10 @@ int copyPages(_t_DDDocRec& dst, _t_DDDocRec& src, int at, int first, int count, 
   PageCopy pc{};
   pc.st = dab::CopyState{src.pdf, dst.pdf, &pc.table, &src == &dst, nullptr, 0, 0};
   const int* pages = srcPages.data();
+  PageCopyLog* log = pc.st.sameDoc ? nullptr : &copyLog(dst, src);
+  const std::vector<int> earlier = log ? earlierCopies(dst, *log) : std::vector<int>{};
+  pc.earlier = earlier.data();
+  pc.earlierLen = static_cast<int>(earlier.size());
   invalidatePageIndex(dst);
   *code = core::muCatch(ctx, [&](fz_context* c) { reservePages(c, &pc, pages, count); });
   if (monitor && monitor->beginOperation)
@@ -257,6 +491,8 @@ int copyPages(_t_DDDocRec& dst, _t_DDDocRec& src, int at, int first, int count, 
       fz_try(c)
       {
         dab::drainCopies(c, &pc.st);
+        int budget = pdf_xref_len(c, pc.st.src);
+        retargetOutlines(c, &pc, srcOutlines, 0, &budget);
         pdf_dict_put(c, dstRoot, PDF_NAME(Outlines), copy);
       }
       fz_always(c) pdf_drop_obj(c, copy);
@@ -265,10 +501,19 @@ int copyPages(_t_DDDocRec& dst, _t_DDDocRec& src, int at, int first, int count, 
   }
   if (monitor && monitor->endOperation)
     monitor->endOperation(monitorData);
+  if (log) {
+    for (int k = 0; k < done; ++k)
+      log->copies[pages[k]] = pc.table.map[pages[k]];
+    for (int k = 0; k + 2 < pc.heldLen; k += 3)
+      log->held.push_back({pc.held[k], pc.held[k + 1], pc.held[k + 2]});
+  }
   fz_free(ctx, pc.table.map);
   fz_free(ctx, pc.annotMap);
   fz_free(ctx, pc.st.work);
+  fz_free(ctx, pc.held);
   finishEdit(dst);
+  if (log && done > 0)
+    attachHeldLinks(dst, *log);
   return done;
 }
 
@@ -299,6 +544,13 @@ void insertPages(DDDoc dstHandle, int32_t after, DDDoc srcHandle, int32_t first,
   DUErrorCode code = 0;
   const int done =
       copyPages(dst, src, at, first, count, flags, monitor, monitorData, cancel, cancelData, &code);
+  if (done > 0) {
+    pdf_document* pdf = dst.pdf;
+    const DUErrorCode labels = core::muCatch(
+        core::threadContext(), [&](fz_context* c) { labelsAfterInsert(c, pdf, at, done); });
+    if (!code)
+      code = labels;
+  }
   notify::post<NTF_DDDocDidInsertPagesProc>(NTF_DDDocDidInsertPages, dstHandle, after, srcHandle,
                                             first, last, code);
   if (done > 0)
@@ -397,6 +649,7 @@ DDPage DDDocCreatePage(DDDoc doc, int32_t after, const _t_DUFixedRect* mediaBox)
       contents = fz_new_buffer(c, 0);
       page = pdf_add_page(c, pdf, box, 0, resources, contents);
       pdf_insert_page(c, pdf, at, page);
+      labelsAfterInsert(c, pdf, at, 1);
     }
     fz_always(c)
     {
@@ -498,8 +751,10 @@ void DDDocDeletePages(DDDoc doc, int32_t first, int32_t last, const _t_ProgressM
   pdf_document* pdf = rec.pdf;
   invalidatePageIndex(rec);
   // MuPDF's end is exclusive.
-  const DUErrorCode code =
-      core::muCatch(ctx, [&](fz_context* c) { pdf_delete_page_range(c, pdf, first, last + 1); });
+  const DUErrorCode code = core::muCatch(ctx, [&](fz_context* c) {
+    pdf_delete_page_range(c, pdf, first, last + 1);
+    labelsAfterDelete(c, pdf, first, last, count);
+  });
   finishEdit(rec);
   for (int num : gone)
     pageChanged(rec, num);

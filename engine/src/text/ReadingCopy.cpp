@@ -156,9 +156,10 @@ ReadingCopy::Page::~Page()
     fz_drop_page(ctx_, &page_->super);
 }
 
-std::shared_ptr<const WordList> ReadingCopy::Page::wordList(DDDoc doc, bool visibleOnly) const
+std::shared_ptr<const WordList> ReadingCopy::Page::wordList(DDDoc doc, bool visibleOnly,
+                                                            bool positions) const
 {
-  return buildWordList(extractPageText(ctx_, page_, visibleOnly), doc, objNum_);
+  return buildWordList(extractPageText(ctx_, page_, visibleOnly), doc, objNum_, positions);
 }
 
 } // namespace folvane::text

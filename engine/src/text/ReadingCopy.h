@@ -58,9 +58,10 @@ public:
     Page& operator=(Page&&) = delete;
     // The page dictionary's object number, the same as in the document.
     int objNum() const { return objNum_; }
-    // The page's word list, built as the document's cache builds it.
-    // Raises the mapped code on MuPDF errors.
-    std::shared_ptr<const WordList> wordList(DDDoc doc, bool visibleOnly) const;
+    // The page's word list, built as the document's cache builds it (with
+    // positions or without, see buildWordList). Raises the mapped code on
+    // MuPDF errors.
+    std::shared_ptr<const WordList> wordList(DDDoc doc, bool visibleOnly, bool positions) const;
 
   private:
     fz_context* ctx_;

@@ -101,7 +101,9 @@ const std::vector<TextChar>& shareLigatures(const std::vector<TextChar>& chars,
 
 class Builder {
 public:
-  Builder(const PageText& text, WordList& list) : text_(text), list_(list) {}
+  Builder(const PageText& text, WordList& list, bool positions)
+      : text_(text), list_(list), positions_(positions)
+  {}
 
   void addLine(const TextLine& line)
   {
@@ -126,9 +128,10 @@ public:
       }
       for (int k = 0; k < n; ++k) {
         const uint8_t type = isIgnorable(u[k]) ? DD_CHAR_TYPE_IGNORE : 0;
-        list_.units.push_back(
-            {u[k], type, static_cast<uint16_t>(ch.style), toUser(ch.ul, ch.ur, ch.ll, ch.lr)});
-        members_.push_back(&ch);
+        list_.units.push_back({u[k], type, static_cast<uint16_t>(ch.style),
+                               positions_ ? toUser(ch.ul, ch.ur, ch.ll, ch.lr) : Quad{}});
+        if (positions_)
+          members_.push_back(&ch);
       }
       length_ += n;
     }
@@ -172,7 +175,8 @@ private:
         w.attr |= DD_WORD_HAS_IGNORABLE;
     }
     w.firstQuad = static_cast<uint32_t>(list_.quads.size());
-    addQuads();
+    if (positions_)
+      addQuads();
     w.numQuads = static_cast<uint16_t>(list_.quads.size() - w.firstQuad);
     list_.words.push_back(w);
   }
@@ -212,6 +216,7 @@ private:
 
   const PageText& text_;
   WordList& list_;
+  const bool positions_;
   const TextLine* line_ = nullptr;
   bool open_ = false;
   size_t first_ = 0;
@@ -222,18 +227,20 @@ private:
 
 } // namespace
 
-std::shared_ptr<WordList> buildWordList(const PageText& text, DDDoc doc, int pageObjNum)
+std::shared_ptr<WordList> buildWordList(const PageText& text, DDDoc doc, int pageObjNum,
+                                        bool positions)
 {
   auto list = std::make_shared<WordList>();
   list->doc = doc;
   list->pageObjNum = pageObjNum;
+  list->positions = positions;
   list->styles = text.styles;
   // One unit per character but for the rare surrogate pairs: grown once.
   size_t chars = 0;
   for (const TextLine& line : text.lines)
     chars += line.chars.size();
   list->units.reserve(chars);
-  Builder builder(text, *list);
+  Builder builder(text, *list, positions);
   for (size_t index : readingOrder(text.lines))
     builder.addLine(text.lines[index]);
   list->handles.reserve(list->words.size());

@@ -91,7 +91,7 @@ ListPtr listFromCopy(DDWordFinder wf, _t_DDDocRec& doc, int32_t page, bool visib
       if (ListPtr cached = folvane::text::cachedWordList(live, copyPage.objNum(), visibleOnly))
         return cached;
     }
-    ListPtr list = copyPage.wordList(wf->doc, visibleOnly);
+    ListPtr list = copyPage.wordList(wf->doc, visibleOnly, wf->positions);
     // A change while the page was read: the list may be of the old document.
     _t_DDDocRec& live = folvane::dd::checkedDoc(wf->doc);
     auto lock = folvane::dd::lockDoc(live);
@@ -134,11 +134,12 @@ int32_t acquireList(DDWordFinder wf, int32_t page, DDWord** wordsOut, int32_t* c
 
 extern "C" {
 
-DDWordFinder DDDocCreateWordFinderUCS(DDDoc doc, int32_t, int32_t, const void*)
+DDWordFinder DDDocCreateWordFinderUCS(DDDoc doc, int32_t, int32_t flags, const void*)
 {
   folvane::dd::checkedDoc(doc);
   auto* wf = new _t_DDWordFinderRec;
   wf->doc = doc;
+  wf->positions = !(flags & DD_WORD_FINDER_TEXT_ONLY);
   gLiveFinders.fetch_add(1, std::memory_order_relaxed);
   return wf;
 }
@@ -288,7 +289,7 @@ DUBool DDWordGetCharQuad(DDWord w, int32_t charIndex, _t_DUFixedQuad* q)
   const auto& word = checkedWord(w);
   if (!q)
     DURaise(DU_ERR_BAD_PARAMETER);
-  if (charIndex < 0 || charIndex >= word.length)
+  if (charIndex < 0 || charIndex >= word.length || !word.list->positions)
     return 0;
   toFixedQuad(unitsOf(word)[charIndex].quad, q);
   return 1;

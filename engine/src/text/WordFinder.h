@@ -14,6 +14,8 @@ struct _t_DDWordFinderRec {
     std::vector<std::shared_ptr<const folvane::text::WordList>> lists;
   };
   DDDoc doc = nullptr;
+  // False for a text-only finder: lists it builds itself carry no quads.
+  bool positions = true;
   std::map<int32_t, Held> pages; // by page number
   const folvane::text::WordList* current = nullptr;
   int32_t currentPage = -1;

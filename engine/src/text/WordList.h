@@ -45,6 +45,8 @@ namespace folvane::text {
 struct WordList {
   DDDoc doc = nullptr;
   int pageObjNum = 0;
+  // False for a list of the text alone: no quads, unit quads all zero.
+  bool positions = true;
   std::vector<Unit> units;
   std::vector<_t_DDStyleRec> styles;
   std::vector<Quad> quads;

@@ -1,4 +1,5 @@
 #include "BuildinPanel/Attachment/AttachmentPanel.h"
+#include "BuildinPanel/Attachment/AttachAdd.h"
 
 #include "BuildinPanel/Attachment/AttachOpen.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
@@ -240,11 +241,26 @@ void PopUpAttachmentMenu(const QPoint& globalPos)
 
 ATTACHMENT_COMMAND(Open, canOpen, open)
 ATTACHMENT_COMMAND(Save, canSave, save)
-ATTACHMENT_COMMAND(Add, canAdd, add)
 ATTACHMENT_COMMAND(Delete, canRemove, remove)
 ATTACHMENT_COMMAND(Edit, canEditDesc, editDesc)
 
 #undef ATTACHMENT_COMMAND
+
+// Add attachment needs no row: without a panel the files go into the active
+// document and a panel made later lists them.
+DUBool AttachmentAddEnabled(void*)
+{
+  const YSAttachmentPanel* panel = GetAttachmentPanel();
+  return (panel ? panel->canAdd() : AttachmentsAddable(DVAppGetActiveDoc())) ? 1 : 0;
+}
+
+void AttachmentAddExecute(void*)
+{
+  if (YSAttachmentPanel* panel = GetAttachmentPanel())
+    panel->add();
+  else
+    AddAttachmentsToDocument(DVAppGetActiveDoc());
+}
 
 DUBool AttachmentDefaultEnabled(void*)
 {

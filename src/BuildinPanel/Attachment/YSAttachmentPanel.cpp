@@ -1,5 +1,6 @@
 #include "BuildinPanel/Attachment/YSAttachmentPanel.h"
 
+#include "BuildinPanel/Attachment/AttachAdd.h"
 #include "BuildinPanel/Attachment/AttachFile.h"
 #include "BuildinPanel/Attachment/AttachOpen.h"
 #include "BuildinPanel/Attachment/AttachmentPanel.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr int32_t kPermObjDoc = 1;
 constexpr int32_t kPermObjAnnot = 6;
 constexpr int32_t kPermModify = 4;
 constexpr int32_t kAnnotLocked = 128;
@@ -44,13 +44,6 @@ constexpr int kHeaderHeight = 30;
 // answers its undo data.
 constexpr int kAnnotDeleteWithUndo = 2;
 using DeleteWithUndoProc = void* (*)(DVDoc doc, int32_t page, DDAnnot annot);
-
-bool authorized(DDDoc doc)
-{
-  bool ok = false;
-  CallInEngineFrame([&] { ok = doc && DDDocFilterAuthorize(doc); });
-  return ok;
-}
 
 // A link or file of that name in the folder, followed or not.
 bool entryExists(const QString& path)
@@ -196,7 +189,7 @@ bool YSAttachmentPanel::canSave() const
 
 bool YSAttachmentPanel::canAdd() const
 {
-  return dvDoc_ && DVDocPermRequest(dvDoc_, kPermObjDoc, kPermModify);
+  return AttachmentsAddable(dvDoc_);
 }
 
 bool YSAttachmentPanel::entryEditable(const YSAttachItem& item) const
@@ -240,14 +233,14 @@ void YSAttachmentPanel::doubleClicked(int row)
 
 void YSAttachmentPanel::open(const YSAttachItem& item)
 {
-  if (authorized(pdDoc_))
+  if (AttachmentDocAuthorized(pdDoc_))
     OpenAttachFile(dvDoc_, &item);
 }
 
 void YSAttachmentPanel::open()
 {
   const QList<int> rows = selectedRows();
-  if (rows.isEmpty() || !authorized(pdDoc_))
+  if (rows.isEmpty() || !AttachmentDocAuthorized(pdDoc_))
     return;
   // Copies: opening may reload the rows.
   QList<YSAttachItem> items;
@@ -260,7 +253,7 @@ void YSAttachmentPanel::open()
 void YSAttachmentPanel::save()
 {
   const QList<int> rows = selectedRows();
-  if (rows.isEmpty() || !authorized(pdDoc_))
+  if (rows.isEmpty() || !AttachmentDocAuthorized(pdDoc_))
     return;
   if (rows.size() == 1) {
     const YSAttachItem item = *model_->item(rows.front());
@@ -302,35 +295,14 @@ void YSAttachmentPanel::saveMany(const QList<int>& rows)
 
 void YSAttachmentPanel::add()
 {
-  DUPathName* paths = nullptr;
-  uint16_t count = 0;
-  if (!YuOpenFileDialog(QString(), QString(), &paths, &count, 3) || !paths)
-    return;
-  addAttachment(paths, count);
-  for (uint16_t i = 0; i < count; ++i)
-    DUOwnedPath release(paths[i]);
-  DUfree(paths);
+  ChooseAttachmentFiles(
+      [this](const DUPathName* paths, uint16_t count) { addAttachment(paths, count); });
 }
 
 int YSAttachmentPanel::addAttachment(const DUPathName* paths, uint16_t count)
 {
-  if (!paths || count == 0 || !authorized(pdDoc_))
-    return 0;
-  QList<YSAttachItem> added;
-  const bool finished = CallInEngineFrame([&] {
-    DDNameTree tree = GetEFNameTree(pdDoc_, 1);
-    DabDoc dabDoc = DDDocGetDabDoc(pdDoc_);
-    for (uint16_t i = 0; i < count; ++i) {
-      const QByteArray key = GetAttachNextKey(tree).toUtf8();
-      if (key.isEmpty())
-        continue;
-      DabObj spec = ImportAttachFile(dabDoc, paths[i]);
-      if (DabObjGetType(spec) == DAB_T_NULL)
-        continue;
-      DDNameTreePut(tree, DabNewString(dabDoc, 0, key.constData(), int32_t(key.size())), spec);
-      added.append(YSAttachItem(spec, key.constData(), int32_t(key.size())));
-    }
-  });
+  bool finished = true;
+  const QList<YSAttachItem> added = AddAttachmentFiles(dvDoc_, paths, count, &finished);
   if (!finished) {
     reloadAttachments();
     return int(added.size());
@@ -338,7 +310,6 @@ int YSAttachmentPanel::addAttachment(const DUPathName* paths, uint16_t count)
   if (added.isEmpty())
     return 0;
   model_->append(added);
-  RecordAttachUndo(dvDoc_, YSAttachHistory::kAdd, pdDoc_, added);
   ReloadAllAttachPanels(pdDoc_, this);
   return int(added.size());
 }

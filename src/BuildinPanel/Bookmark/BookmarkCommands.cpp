@@ -3,8 +3,11 @@
 #include "BuildinPanel/Bookmark/BookmarkOperations.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "CommandUI/YSCommandTable.h"
+#include "CommandUI/YSDocKeyCommands.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVApp.h"
+#include "DocCore/BookmarkAccess.h"
+#include "DocCore/YSDocBookmarkOps.h"
 #include "Menu/DVMenuItem.h"
 
 #include <folvane/du.h>
@@ -21,6 +24,22 @@ template <class Operation> void run(Operation operation)
 {
   if (YSBookmarkPanel* panel = GetBookmarkPanel())
     operation(*panel);
+}
+
+// New Bookmark on the active document. A panel that was made supplies its
+// selection, comes forward and edits the new title; without one the core
+// appends the bookmark and the panel lists it when it is first shown.
+void newBookmark(bool child)
+{
+  const DVDoc doc = DVAppGetActiveDoc();
+  if (!CanNewBookmark(doc))
+    return;
+  if (YSBookmarkPanel* panel = YSBookmarkPanel::ofDocument(doc)) {
+    if (panel->canNewBookmark(child))
+      panel->newBookmark(child);
+  } else if (!child) {
+    NewBookmarkAtView(doc, {}, false, UntitledBookmarkName());
+  }
 }
 
 } // namespace
@@ -40,12 +59,12 @@ void SelectBookmark(void* panel, DDBookmark bookmark)
 
 DUBool BookmarkNewEnabled(void*)
 {
-  return ask([](const YSBookmarkPanel& p) { return p.canNewBookmark(false); });
+  return CanNewBookmark(DVAppGetActiveDoc()) ? 1 : 0;
 }
 
 void BookmarkNewExecute(void*)
 {
-  run([](YSBookmarkPanel& p) { p.newBookmark(false); });
+  newBookmark(false);
 }
 
 DUBool BookmarkNewChildEnabled(void*)
@@ -55,7 +74,7 @@ DUBool BookmarkNewChildEnabled(void*)
 
 void BookmarkNewChildExecute(void*)
 {
-  run([](YSBookmarkPanel& p) { p.newBookmark(true); });
+  newBookmark(true);
 }
 
 DUBool BookmarkGotoEnabled(void*)
@@ -205,4 +224,11 @@ DUBool BookmarkDeselectAllEnabled(void*)
 void BookmarkDeselectAllExecute(void*)
 {
   run([](YSBookmarkPanel& p) { p.deselectAll(); });
+}
+
+void AddNewBookmarkKey()
+{
+  YSAddDocKeyCommand(char16_t(kNewBookmarkKey.character),
+                     {[](YSDocPresenter&) { return BookmarkNewEnabled(nullptr) != 0; },
+                      [](YSDocPresenter&) { BookmarkNewExecute(nullptr); }});
 }

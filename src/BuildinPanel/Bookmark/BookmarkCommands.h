@@ -1,13 +1,28 @@
-// The bookmark commands as pairs of plain procedures (enable, execute) over
-// the selection of the active document's bookmark panel; the work is done
-// by the bookmark operations. Tool buttons, menu items, context-menu items
-// and key equivalents share them; without a panel an enable procedure
-// answers false and an execute procedure does nothing.
+// The bookmark commands as pairs of plain procedures (enable, execute) on
+// the active document; the work is done by the document core's bookmark
+// operations. Tool buttons, menu items, context-menu items and key
+// equivalents share them. New Bookmark works on any editable document; the
+// commands that act on selected rows take them from the document's bookmark
+// panel and, without one, are disabled and do nothing.
 #pragma once
+
+#include "DVAPI/DVSysInput.h"
 
 #include <folvane/types.h>
 
+#include <cstdint>
+
 class YSBookmarkPanel;
+
+struct YSBookmarkKey {
+  char character;
+  int16_t flags;
+};
+// New Bookmark's key, for the document and every menu that offers it.
+inline constexpr YSBookmarkKey kNewBookmarkKey = {'b', kDVModifierCommand};
+
+// Makes New Bookmark's key a key of every document.
+void AddNewBookmarkKey();
 
 // The active document's bookmark panel; null without an active document or
 // before its panel was made.

@@ -1,7 +1,7 @@
 #include "BuildinPanel/Bookmark/BookmarkDrag.h"
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "Common/EngineFrame.h"
+#include "DocCore/BookmarkAccess.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -72,22 +72,4 @@ bool BookmarkBelongsTo(DDBookmark bookmark, DDDoc doc)
               DDDocFromDabDoc(DabObjGetDoc(DDBookmarkGetDabObj(bookmark))) == doc;
   });
   return belongs;
-}
-
-bool IsChildOf(DDBookmark bookmark, DDBookmark ancestor)
-{
-  bool found = false;
-  CallInEngineFrame([&] {
-    std::unordered_set<uint64_t> seen;
-    for (DDBookmark up = DDBookmarkGetParent(bookmark); DDBookmarkIsValid(up);
-         up = DDBookmarkGetParent(up)) {
-      if (!seen.insert(BookmarkKey(up)).second)
-        return;
-      if (DDBookmarkEqual(up, ancestor)) {
-        found = true;
-        return;
-      }
-    }
-  });
-  return found;
 }

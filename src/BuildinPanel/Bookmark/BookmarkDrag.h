@@ -1,8 +1,7 @@
 // Bookmark rows dragged inside the outline. The drag data under
 // "custom.bookmark" holds one 8-byte token per row, in row order; the tokens
 // name entries of a table in this process, so data from elsewhere names no
-// bookmark. Also the ancestry test that keeps a bookmark out of its own
-// subtree.
+// bookmark.
 #pragma once
 
 #include <folvane/types.h>
@@ -22,7 +21,3 @@ QByteArray BookmarkDragData(const QList<DDBookmark>& bookmarks);
 QList<DDBookmark> BookmarkDragRead(const QMimeData* data, DDDoc doc);
 // Valid and of doc; false when the engine raises.
 bool BookmarkBelongsTo(DDBookmark bookmark, DDDoc doc);
-
-// True when ancestor is one of the bookmark's engine parents; false at the
-// top, on a loop of parents and when the engine raises.
-bool IsChildOf(DDBookmark bookmark, DDBookmark ancestor);

@@ -49,10 +49,16 @@ const YSMenuRow kPopupRows[] = {
      &BookmarkPropertiesExecute},
 };
 
-const YSMenuRow kNewRow = {"BookmarkNew", "bookmark_menu_title_new", 'b',
-                           kCommand,      &BookmarkNewEnabled,       &BookmarkNewExecute};
-const YSMenuRow kAddRow = {"BookmarkAdd", "bookmark_menu_title_add", 'b',
-                           kCommand,      &BookmarkNewEnabled,       &BookmarkNewExecute};
+// New Bookmark under either name, with its one key.
+YSMenuRow newBookmarkRow(const char* name, const char* titleKey)
+{
+  return {name,
+          titleKey,
+          kNewBookmarkKey.character,
+          kNewBookmarkKey.flags,
+          &BookmarkNewEnabled,
+          &BookmarkNewExecute};
+}
 
 // The expand item retitles itself, so it is its own client data.
 void addExpandTopLevelItem(_t_DVMenu menu)
@@ -94,13 +100,13 @@ _t_DVMenu GetBookmarkPopupMenu()
 
 void AddNewBookmarkMenuItem(_t_DVMenu menu)
 {
-  YSAppendMenuRow(menu, kAddRow);
+  YSAppendMenuRow(menu, newBookmarkRow("BookmarkAdd", "bookmark_menu_title_add"));
 }
 
 _t_DVMenu MakeBookmarkOptionsMenu()
 {
   _t_DVMenu menu = DVMenuNew("", "BookmarkOptions", gExtensionID);
-  YSAppendMenuRow(menu, kNewRow);
+  YSAppendMenuRow(menu, newBookmarkRow("BookmarkNew", "bookmark_menu_title_new"));
   DVMenuAddSeparator(menu);
   addExpandTopLevelItem(menu);
   DVMenuAddSeparator(menu);

@@ -1,7 +1,6 @@
 #include "BuildinPanel/Bookmark/BookmarkPanelInit.h"
 
 #include "BuildinPanel/Bookmark/BookmarkCommands.h"
-#include "BuildinPanel/Bookmark/BookmarkHistory.h"
 #include "BuildinPanel/Bookmark/BookmarkMenus.h"
 #include "BuildinPanel/Bookmark/BookmarkNotify.h"
 #include "BuildinPanel/Bookmark/YSBmProperty.h"
@@ -15,6 +14,7 @@
 #include "DVAPI/DVBookmarkPanels.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVPropertyRegistry.h"
+#include "DocCore/BookmarkHistory.h"
 #include "Menu/DVMenu.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
@@ -154,5 +154,6 @@ void InitBookmarkPanel()
   hooks.newEnabled = &BookmarkNewEnabled;
   hooks.newExecute = &BookmarkNewExecute;
   DVSetSelectBookmarkProc(&SelectBookmark);
+  AddNewBookmarkKey();
   RegisterBookmarkNavigationPanel();
 }

@@ -1,11 +1,11 @@
 #include "BuildinPanel/Bookmark/YSBmApController.h"
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
-#include "BuildinPanel/Bookmark/BookmarkHistory.h"
-#include "BuildinPanel/Bookmark/YSBmHisData.h"
 #include "Common/LocalizedString.h"
 #include "Common/YSColorButton.h"
 #include "DVAPI/DVImageResources.h"
+#include "DocCore/BookmarkAccess.h"
+#include "DocCore/BookmarkHistory.h"
+#include "DocCore/YSBmHisData.h"
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
 
 #include <QGridLayout>

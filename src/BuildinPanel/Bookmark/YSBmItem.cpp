@@ -1,6 +1,6 @@
 #include "BuildinPanel/Bookmark/YSBmItem.h"
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
+#include "DocCore/BookmarkAccess.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>

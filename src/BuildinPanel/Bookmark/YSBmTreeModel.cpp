@@ -1,10 +1,10 @@
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "BuildinPanel/Bookmark/BookmarkDrag.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DocCore/BookmarkAccess.h"
 
 #include <folvane/dd.h>
 #include <folvane/errors.h>

@@ -1,8 +1,5 @@
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
-#include "BuildinPanel/Bookmark/BookmarkHistory.h"
-#include "BuildinPanel/Bookmark/YSBmHisData.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
 #include "BuildinPanel/Bookmark/YSBmItemDelegate.h"
 #include "BuildinPanel/Bookmark/YSBmScrollBar.h"
@@ -10,7 +7,6 @@
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkHooks.h"
 #include "BuildinPanel/Bookmark/YSBookmarkTree.h"
-#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVDocAction.h"
@@ -20,6 +16,10 @@
 #include "DVAPI/DVOutsideTables.h"
 #include "DVAPI/DVPropertyRegistry.h"
 #include "DVAPI/YuErrorMessage.h"
+#include "DocCore/BookmarkAccess.h"
+#include "DocCore/BookmarkHistory.h"
+#include "DocCore/YSBmHisData.h"
+#include "DocCore/YSDocBookmarkOps.h"
 #include "JavaScript/ESHFT.h"
 #include "Menu/DVMenuPopUp.h"
 
@@ -68,8 +68,8 @@ YSBookmarkPanel* YSBookmarkPanel::ofDocument(DVDoc doc)
 
 YSBookmarkPanel::YSBookmarkPanel(DVDoc doc, QWidget* parent)
     : QWidget(parent), doc_(doc), pdDoc_(doc ? DVDocGetDDDoc(doc) : nullptr),
-      untitledName_(LocalizedString::Lookup(QStringLiteral("bookmark_untitled_name"))),
-      model_(new YSBmTreeModel(pdDoc_, this)), tree_(new YSBookmarkTree(this))
+      untitledName_(UntitledBookmarkName()), model_(new YSBmTreeModel(pdDoc_, this)),
+      tree_(new YSBookmarkTree(this))
 {
   initialize();
   if (doc_)
@@ -528,18 +528,7 @@ void YSBookmarkPanel::renameBookmark(YSBmItem* node, const QString& title)
 {
   if (!node)
     return;
-  const DDBookmark bookmark = node->pdBookmark();
-  if (!BookmarkIsValid(bookmark))
-    return;
-  const QString old = node->title();
-  if (!SetBookmarkTitle(bookmark, title))
-    return;
-  auto* record = new YSBmHisData_Text;
-  record->pos = GetBookmarkPosition(bookmark);
-  record->strOld = old;
-  record->strNew = title;
-  AddBookmarkHistory(getAVDoc(), record);
-  record->release();
+  RenameBookmark(getAVDoc(), node->pdBookmark(), title);
 }
 
 void YSBookmarkPanel::controlTextDidEndEditing(YSBmItem* node, const QString& text)

@@ -163,8 +163,3 @@ private:
   // The first selected row while a node is being removed, or -1.
   int removedFocusRow_ = -1;
 };
-
-// A New Bookmark title from selected text: trimmed, line breaks as spaces,
-// at most 512 units and never half a surrogate pair; empty when no text is
-// left.
-QString NewBookmarkTitle(const QString& selected);

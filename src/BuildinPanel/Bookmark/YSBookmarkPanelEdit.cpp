@@ -4,13 +4,13 @@
 // the document's changes.
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "BuildinPanel/Bookmark/BookmarkDrag.h"
-#include "BuildinPanel/Bookmark/BookmarkOperations.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
 #include "BuildinPanel/Bookmark/YSBookmarkTree.h"
 #include "DVAPI/DVDocPerm.h"
+#include "DocCore/BookmarkAccess.h"
+#include "DocCore/YSDocBookmarkOps.h"
 #include "PDF/NoThrow.h"
 
 #include <folvane/dd.h>

@@ -1,7 +1,7 @@
 #include "BuildinPanel/Bookmark/YSPageRange.h"
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
 #include "BuildinPanel/Bookmark/YSBmItem.h"
+#include "DocCore/BookmarkAccess.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>

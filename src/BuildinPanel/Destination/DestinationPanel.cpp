@@ -1,5 +1,6 @@
 #include "BuildinPanel/Destination/DestinationPanel.h"
 
+#include "BuildinPanel/Destination/DestinationOps.h"
 #include "BuildinPanel/Destination/YSDestinationPanel.h"
 #include "CommandUI/YSImageNamed.h"
 #include "CommandUI/YSPanelToolBar.h"
@@ -211,16 +212,20 @@ void PopUpDestinationMenu(bool rowsSelected, const QPoint& globalPos)
                 0);
 }
 
+// New Destination needs no row: without a panel the document gets it and a
+// panel made later lists it.
 DUBool DestinationNewEnabled(void*)
 {
   const YSDestinationPanel* panel = GetDestPanel();
-  return panel && panel->canNewDest() ? 1 : 0;
+  return (panel ? panel->canNewDest() : DestinationsEditable(DVAppGetActiveDoc())) ? 1 : 0;
 }
 
 void DestinationNewExecute(void*)
 {
   if (YSDestinationPanel* panel = GetDestPanel())
     panel->newDest();
+  else
+    NewDestinationAtView(DVAppGetActiveDoc());
 }
 
 DUBool DestinationDeleteEnabled(void*)

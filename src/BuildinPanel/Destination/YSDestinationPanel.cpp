@@ -1,6 +1,7 @@
 #include "BuildinPanel/Destination/YSDestinationPanel.h"
 
 #include "BuildinAction/YuDestination.h"
+#include "BuildinPanel/Destination/DestinationOps.h"
 #include "BuildinPanel/Destination/DestinationPanel.h"
 #include "BuildinPanel/Destination/YSDestListModel.h"
 #include "BuildinPanel/Destination/YSDestStore.h"
@@ -194,7 +195,7 @@ int YSDestinationPanel::getDestCount() const
 
 bool YSDestinationPanel::canEdit() const
 {
-  return dvDoc_ && !DVDocIsReadOnly(dvDoc_) && DVDocPermRequest(dvDoc_, 1, 4);
+  return DestinationsEditable(dvDoc_);
 }
 
 bool YSDestinationPanel::canNewDest() const
@@ -234,13 +235,9 @@ int YSDestinationPanel::getRowIndexByName(const QString& name) const
 
 QString YSDestinationPanel::getNewTitle()
 {
-  QString name;
   // A key the rows do not show is taken too.
-  do {
-    ++untitledIndex_;
-    name = QStringLiteral("%1(%2)").arg(untitledName_).arg(untitledIndex_);
-  } while (findDestByName(name) || YSDestStore::contains(pdDoc_, name));
-  return name;
+  return NextFreeDestinationName(pdDoc_, untitledName_, untitledIndex_,
+                                 [this](const QString& name) { return findDestByName(name); });
 }
 
 void YSDestinationPanel::getSelection(QStringList& names) const
@@ -270,16 +267,7 @@ void YSDestinationPanel::selectOnly(int row)
 
 DDViewDest YSDestinationPanel::getPDViewDest() const
 {
-  DDViewDest dest = DDViewDestFromDabObj(DabNewNull());
-  const DVPageView view = DVDocGetPageView(dvDoc_);
-  if (!view || !pdDoc_)
-    return dest;
-  DURING
-  dest = DVPageViewToViewDest(view, YuZoomTypeToFitType(DVPageViewGetZoomType(view)), pdDoc_);
-  HANDLER
-  dest = DDViewDestFromDabObj(DabNewNull());
-  END_HANDLER
-  return dest;
+  return DestinationAtCurrentView(dvDoc_);
 }
 
 bool YSDestinationPanel::newDest(const QString& name)
@@ -310,11 +298,8 @@ bool YSDestinationPanel::renameDest(const QString& oldName, const QString& newNa
 
 void YSDestinationPanel::newDest()
 {
-  const QString name = getNewTitle();
-  if (!newDest(name))
+  if (!NewDestinationAtView(dvDoc_, getNewTitle()))
     return;
-  // The row shows the page the stored destination points to.
-  BroadcastNewDest(pdDoc_, {name, YSDestStore::pageOf(pdDoc_, YSDestStore::resolve(pdDoc_, name))});
   if (model_->count() > 0) {
     selectOnly(model_->count() - 1);
     renameDest();

@@ -25,6 +25,9 @@ inline constexpr int32_t kBookmarkBold = 2;
 DDBookmark NullBookmark();
 // Identity of a handle, for sets of visited bookmarks.
 uint64_t BookmarkKey(DDBookmark b);
+// True when ancestor is one of the bookmark's engine parents; false at the
+// top, on a loop of parents and when the engine raises.
+bool IsChildOf(DDBookmark bookmark, DDBookmark ancestor);
 
 // False for the null object, a destroyed bookmark or an engine error.
 bool BookmarkIsValid(DDBookmark b);
@@ -34,6 +37,8 @@ BmPosition GetBookmarkPosition(DDBookmark b);
 // The null object for an empty position or one that does not resolve.
 DDBookmark GetBookmark(DDBookmark root, const BmPosition& pos);
 int32_t GetBookmarkChildIndex(DDBookmark parent, DDBookmark child);
+// The number of children, counted up to a loop; 0 on an engine error.
+int32_t GetBookmarkChildCount(DDBookmark parent);
 bool BookmarkIsOpen(DDBookmark b);
 void OpenBookmark(DDBookmark b, bool open);
 // Expanding or collapsing in the panel is reading: the document's modified

@@ -1,9 +1,9 @@
-#include "BuildinPanel/Bookmark/BookmarkHistory.h"
+#include "DocCore/BookmarkHistory.h"
 
-#include "BuildinPanel/Bookmark/YSBmHisData.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DocCore/YSBmHisData.h"
 #include "History/DVUndo.h"
 #include "History/YSUndoGlue.h"
 

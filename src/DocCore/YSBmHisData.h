@@ -3,7 +3,7 @@
 // reference counted: the maker holds one reference, the undo record another.
 #pragma once
 
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
+#include "DocCore/BookmarkAccess.h"
 
 #include <folvane/types.h>
 

@@ -1,4 +1,4 @@
-#include "BuildinPanel/Bookmark/YSBmHisData.h"
+#include "DocCore/YSBmHisData.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>

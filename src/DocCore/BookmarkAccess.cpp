@@ -1,6 +1,7 @@
-#include "BuildinPanel/Bookmark/BookmarkAccess.h"
+#include "DocCore/BookmarkAccess.h"
 
 #include "Common/ColorConv.h"
+#include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
 
 #include <folvane/dab.h>
@@ -167,6 +168,18 @@ int32_t GetBookmarkChildIndex(DDBookmark parent, DDBookmark child)
   HANDLER
   END_HANDLER
   return -1;
+}
+
+int32_t GetBookmarkChildCount(DDBookmark parent)
+{
+  int32_t count = 0;
+  CallInEngineFrame([&] {
+    Visited seen;
+    for (DDBookmark b = DDBookmarkGetFirstChild(parent);
+         DDBookmarkIsValid(b) && firstVisit(seen, b); b = DDBookmarkGetNext(b))
+      ++count;
+  });
+  return count;
 }
 
 bool BookmarkIsOpen(DDBookmark b)
@@ -419,4 +432,22 @@ DDAction CopyActionToDoc(DDAction action, DDDoc doc)
   HANDLER
   END_HANDLER
   return none;
+}
+
+bool IsChildOf(DDBookmark bookmark, DDBookmark ancestor)
+{
+  bool found = false;
+  CallInEngineFrame([&] {
+    std::unordered_set<uint64_t> seen;
+    for (DDBookmark up = DDBookmarkGetParent(bookmark); DDBookmarkIsValid(up);
+         up = DDBookmarkGetParent(up)) {
+      if (!seen.insert(BookmarkKey(up)).second)
+        return;
+      if (DDBookmarkEqual(up, ancestor)) {
+        found = true;
+        return;
+      }
+    }
+  });
+  return found;
 }
