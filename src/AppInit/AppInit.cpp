@@ -29,6 +29,7 @@
 #include "CommandUI/YSDocKeyCommands.h"
 #include "CommandUI/YSEditCommands.h"
 #include "CommandUI/YSFileCommands.h"
+#include "CommandUI/YSHistoryButtons.h"
 #include "CommandUI/YSMainMenu.h"
 #include "CommandUI/YSPageViewMenuItems.h"
 #include "CommandUI/YSPrefControllers.h"
@@ -335,7 +336,8 @@ void installFrameBridge()
 }
 
 // Key presses that no focused editor takes reach the viewer menu bar
-// through the frame bridge.
+// through the frame bridge; the mouse's Back and Forward buttons reach the
+// View menu's history items.
 void installKeyEquivalentFilter()
 {
   static YSKeyEquivalentFilter* filter = nullptr;
@@ -343,6 +345,7 @@ void installKeyEquivalentFilter()
     return;
   filter = new YSKeyEquivalentFilter(&YSMainMenu::performKeyEquivalentInActiveFrame, qApp);
   qApp->installEventFilter(filter);
+  YSInstallHistoryButtons(qApp);
 }
 
 // What the commands and the visible menu bars reach of the application:

@@ -9,7 +9,8 @@
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewDest.h"
-#include "Document/YSViewHistory.h"
+#include "DocCore/YSDocViewState.h"
+#include "Document/YSDoc.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -72,7 +73,6 @@ void GoToAVActionPerform(void*, DDAction action, DVDoc doc)
 {
   _t_DVDestInfo info = YuNewDestInfo();
   DURING
-  const DVPageView view = DVDocGetPageView(doc);
   const DDDoc pdDoc = DVDocGetDDDoc(doc);
   readResolved(DDActionGetDest(action), pdDoc, info);
   normalize(info);
@@ -80,8 +80,8 @@ void GoToAVActionPerform(void*, DDAction action, DVDoc doc)
     // A destination change may run further actions that come back here.
     NestingScope nesting;
     if (nesting.allowed()) {
-      PushViewHistory(view);
-      DVPageViewUseDestInfo(view, &info);
+      if (YSDocViewState* state = YSDocViewState::of(YSDoc::fromDVDoc(doc)))
+        state->goTo(info);
     }
   }
   HANDLER

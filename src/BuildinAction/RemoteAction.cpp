@@ -21,6 +21,8 @@
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/IdleProc.h"
 #include "DVAPI/YuUserContext.h"
+#include "DocCore/YSDocViewState.h"
+#include "Document/YSDoc.h"
 #include "Document/YSViewHistory.h"
 #include "PDF/DUOwned.h"
 
@@ -83,9 +85,10 @@ bool inRange(const _t_DVDestInfo& dest, DVDoc opened)
 
 // A link that inherits the zoom shows its target at the zoom of the page
 // the link was on.
-void applyDest(DVPageView view, const _t_DVDestInfo& dest, const SourceZoom& zoom)
+void applyDest(DVDoc opened, DVPageView view, const _t_DVDestInfo& dest, const SourceZoom& zoom)
 {
-  DVPageViewUseDestInfo(view, &dest);
+  if (YSDocViewState* state = YSDocViewState::of(YSDoc::fromDVDoc(opened)))
+    state->land(dest);
   if (dest.fitType == atom("XYZ") && dest.zoom == 0)
     DVPageViewZoomTo(view, zoom.type, zoom.zoom);
 }
@@ -210,7 +213,7 @@ void GoToRDelayExecute(void* data)
   const bool apply = dest.namedDest || inRange(dest, opened);
   if (apply && view) {
     DVPageViewCancelUseDestInfo(view);
-    applyDest(view, dest, zoom);
+    applyDest(opened, view, dest, zoom);
   } else if (view && openIn == kYSOpenInSameWindow) {
     PushViewHistory(view);
   }
@@ -285,7 +288,7 @@ void GoToEDelayExecute(void* data)
   const _t_DVDestInfo& dest = info.destInfo();
   const DVPageView view = DVDocGetPageView(opened);
   if (view && (dest.namedDest || inRange(dest, opened)))
-    applyDest(view, dest, zoom);
+    applyDest(opened, view, dest, zoom);
   HANDLER
   END_HANDLER
 }

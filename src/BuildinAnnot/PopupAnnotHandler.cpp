@@ -18,6 +18,7 @@
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YuAnnotView.h"
@@ -513,17 +514,17 @@ void PopupUpdatePos(DDAnnot popup)
       const int32_t page = DVPageViewGetVisibleAnnotPage(view, popup);
       if (page < 0)
         continue;
-      const int32_t previous = DVPageViewSetPageNum(view, page);
-      bool skip = false;
-      if (comments && YuIsPopupAnnotReply(popup)) {
-        const DDAnnot top = YuGetPopupParentPopup(popup, 0);
-        skip = !DDAnnotIsValid(top) || !mgr().findPopupControllerWithPageView(view, top);
-      }
-      auto* window = qobject_cast<YPopupAnnotViewController*>(
-          mgr().findPopupControllerWithPageView(view, popup));
-      if (!skip && window)
-        YPopupMgr::repositionController(view, popup, window);
-      DVPageViewSetPageNum(view, previous);
+      DVPageViewOnPage(view, page, [&] {
+        bool skip = false;
+        if (comments && YuIsPopupAnnotReply(popup)) {
+          const DDAnnot top = YuGetPopupParentPopup(popup, 0);
+          skip = !DDAnnotIsValid(top) || !mgr().findPopupControllerWithPageView(view, top);
+        }
+        auto* window = qobject_cast<YPopupAnnotViewController*>(
+            mgr().findPopupControllerWithPageView(view, popup));
+        if (!skip && window)
+          YPopupMgr::repositionController(view, popup, window);
+      });
     }
   });
 }

@@ -9,6 +9,7 @@
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSysCursor.h"
@@ -129,42 +130,42 @@ void YPopupAnnotView::dragFrame(QPoint point, bool resize)
   DVPageLayoutImpl* layout = DVPageViewToImpl(view)->pageLayout();
   if (!pageView || !layout)
     return;
-  const int32_t previous = DVPageViewSetPageNum(view, page);
-  const QPointF origin = YPopupMgr::viewOrigin(view);
-  const QPointF viewPoint = mapToParent(QPointF(point)) + origin;
-  int32_t x = 0;
-  int32_t y = 0;
-  DVPageViewViewPointToDevice(view, float(viewPoint.x()), float(viewPoint.y()), &x, &y);
-  DVRect start{};
-  layout->viewRectToDevice(QRectF(geometry()).translated(origin), &start);
-  const bool snap = (DVAppGetPreference(kSnapToGridPref) & 0xFFFF) != 0;
-  QPointer<QWidget> focus = QApplication::focusWidget();
-  pageView->setFocus(Qt::OtherFocusReason);
-  DVCursor cursors[1] = {DVSysGetStandardCursor(kResizeCursor)};
-  const QSize minSize(126, 78);
-  DVRect result = start;
-  pageView->dragRectCommon(x, y, start, &result, resize ? 3 : 0, nullptr,
-                           resize ? cursors : nullptr, resize ? 1 : 0, snap,
-                           resize ? &minSize : nullptr, true);
-  if (focus)
-    focus->setFocus(Qt::OtherFocusReason);
-  // A press that did not move the window leaves the document as it was.
-  const bool moved = result.left != start.left || result.top != start.top ||
-                     result.right != start.right || result.bottom != start.bottom;
-  if (moved && controller) {
-    _t_DUFixedRect rect{};
-    DVPageViewDeviceRectToPageRZ(view, 24, result.left, result.top, &result, &rect);
-    const DDAnnot popup = controller->popupAnnot();
-    // Placing a note's window on screen is no edit: the place goes with a
-    // save made for another reason.
-    CallInEngineFrame([&] {
-      const DDDoc doc = YuGetPDDocFromAnnot(popup);
-      const uint32_t flags = DDDocGetFlags(doc);
-      DDAnnotSetRect(popup, &rect);
-      DDDocClearFlags(doc, DD_DOC_MODIFIED & ~flags);
-    });
-  }
-  DVPageViewSetPageNum(view, previous);
+  DVPageViewOnPage(view, page, [&] {
+    const QPointF origin = YPopupMgr::viewOrigin(view);
+    const QPointF viewPoint = mapToParent(QPointF(point)) + origin;
+    int32_t x = 0;
+    int32_t y = 0;
+    DVPageViewViewPointToDevice(view, float(viewPoint.x()), float(viewPoint.y()), &x, &y);
+    DVRect start{};
+    layout->viewRectToDevice(QRectF(geometry()).translated(origin), &start);
+    const bool snap = (DVAppGetPreference(kSnapToGridPref) & 0xFFFF) != 0;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    pageView->setFocus(Qt::OtherFocusReason);
+    DVCursor cursors[1] = {DVSysGetStandardCursor(kResizeCursor)};
+    const QSize minSize(126, 78);
+    DVRect result = start;
+    pageView->dragRectCommon(x, y, start, &result, resize ? 3 : 0, nullptr,
+                             resize ? cursors : nullptr, resize ? 1 : 0, snap,
+                             resize ? &minSize : nullptr, true);
+    if (focus)
+      focus->setFocus(Qt::OtherFocusReason);
+    // A press that did not move the window leaves the document as it was.
+    const bool moved = result.left != start.left || result.top != start.top ||
+                       result.right != start.right || result.bottom != start.bottom;
+    if (moved && controller) {
+      _t_DUFixedRect rect{};
+      DVPageViewDeviceRectToPageRZ(view, 24, result.left, result.top, &result, &rect);
+      const DDAnnot popup = controller->popupAnnot();
+      // Placing a note's window on screen is no edit: the place goes with a
+      // save made for another reason.
+      CallInEngineFrame([&] {
+        const DDDoc doc = YuGetPDDocFromAnnot(popup);
+        const uint32_t flags = DDDocGetFlags(doc);
+        DDAnnotSetRect(popup, &rect);
+        DDDocClearFlags(doc, DD_DOC_MODIFIED & ~flags);
+      });
+    }
+  });
 }
 
 void YPopupAnnotView::mouseMoveEvent(QMouseEvent* event)

@@ -9,6 +9,7 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/YuAnnotView.h"
 #include "PageView/YSPageView.h"
 
@@ -244,9 +245,7 @@ void YPopupMgr::updatePopupPosWithPageView(DVPageView view)
       YuInvalidateAnnot(popup);
       continue;
     }
-    const int32_t previous = DVPageViewSetPageNum(view, page);
-    repositionController(view, popup, controller);
-    DVPageViewSetPageNum(view, previous);
+    DVPageViewOnPage(view, page, [&] { repositionController(view, popup, controller); });
   }
 }
 

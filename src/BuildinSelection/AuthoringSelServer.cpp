@@ -13,6 +13,7 @@
 #include "DVAPI/DVGeneralSelData.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVPageViewText.h"
 #include "DVAPI/DVPropertyRegistry.h"
 #include "DVAPI/DVSelectionDoc.h"
@@ -419,10 +420,11 @@ void AuthoringSelShowSelection(DVDoc doc, void* data)
   if (!chain || !view)
     return;
   DVPageViewGoTo(view, chain->getPageNum());
-  DVPageViewSetPageNum(view, chain->getPageNum());
-  DVRect rect{};
-  chain->getAVRect(view, &rect);
-  DVPageViewScrollToRect(view, &rect, 1, 1, 0);
+  DVPageViewOnPage(view, chain->getPageNum(), [&] {
+    DVRect rect{};
+    chain->getAVRect(view, &rect);
+    DVPageViewScrollToRect(view, &rect, 1, 1, 0);
+  });
 }
 
 void AuthoringSelEnumSelection(DVDoc doc, void* data, void* proc, void* clientData)

@@ -12,6 +12,7 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVSelectionServer.h"
 #include "DVAPI/DVWindowHandle.h"
 #include "DVAPI/RipDeviceInfo.h"
@@ -144,12 +145,12 @@ QImage RenderPageArea(DVPageView view, int32_t page, const _t_DUFixedRect& rect,
 {
   if (!view || ratio <= 0)
     return {};
-  const int32_t previous = DVPageViewSetPageNum(view, page);
   DVRect device{};
-  DVPageViewRectToDevice(view, &rect, &device);
   _t_DURealMatrix m{};
-  DVPageViewGetRealPageToDevMatrix(view, &m);
-  DVPageViewSetPageNum(view, previous);
+  DVPageViewOnPage(view, page, [&] {
+    DVPageViewRectToDevice(view, &rect, &device);
+    DVPageViewGetRealPageToDevMatrix(view, &m);
+  });
   const double left = std::min(device.left, device.right);
   const double top = std::min(device.top, device.bottom);
   const double dw = std::abs(double(device.right) - device.left);

@@ -9,6 +9,7 @@
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVPageViewText.h"
 #include "DVAPI/DVPendingClipboard.h"
 #include "DVAPI/DVSelectionDoc.h"
@@ -160,11 +161,11 @@ void ScrollToPageRect(DVPageView view, int32_t page, const _t_DUFixedRect& rect)
 {
   DVPageViewGoTo(view, page);
   DVPageViewSetCurPageNo(view, page);
-  const int32_t previous = DVPageViewSetPageNum(view, page);
-  DVRect device{};
-  DVPageViewRectToDevice(view, &rect, &device);
-  DVPageViewScrollToRect(view, &device, 1, 1, 0);
-  DVPageViewSetPageNum(view, previous);
+  DVPageViewOnPage(view, page, [&] {
+    DVRect device{};
+    DVPageViewRectToDevice(view, &rect, &device);
+    DVPageViewScrollToRect(view, &device, 1, 1, 0);
+  });
 }
 
 void putImageOnClipboard(const QImage& image)

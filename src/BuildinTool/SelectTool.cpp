@@ -27,6 +27,7 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPageViewFocus.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVPageViewText.h"
 #include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVPrefNumbers.h"
@@ -201,23 +202,22 @@ void _invalidateAnnot(DVDoc doc)
       continue;
     int64_t first = -1, last = -1;
     impl->getContentPreparedPages(&first, &last);
-    const int32_t previous = DVPageViewGetPageNum(view);
     for (int64_t page = std::max<int64_t>(first, 0); first >= 0 && page <= last; ++page) {
-      DVPageViewSetPageNum(view, static_cast<int32_t>(page));
-      const DDPage pd = DVPageViewGetPage(view);
-      int32_t count = 0;
-      CallInEngineFrame([&] { count = pd ? DDPageGetNumAnnots(pd) : 0; });
-      for (int32_t i = 0; i < count; ++i) {
-        DDAnnot annot{};
-        if (!CallInEngineFrame([&] { annot = DDPageGetAnnot(pd, i); }) ||
-            !authHandler(doc, annot, true))
-          continue;
-        DVRect rect{};
-        DVPageViewGetAnnotRectRZ(view, annot, &rect);
-        DVPageViewInvalidateRect(view, &rect);
-      }
+      DVPageViewOnPage(view, static_cast<int32_t>(page), [&] {
+        const DDPage pd = DVPageViewGetPage(view);
+        int32_t count = 0;
+        CallInEngineFrame([&] { count = pd ? DDPageGetNumAnnots(pd) : 0; });
+        for (int32_t i = 0; i < count; ++i) {
+          DDAnnot annot{};
+          if (!CallInEngineFrame([&] { annot = DDPageGetAnnot(pd, i); }) ||
+              !authHandler(doc, annot, true))
+            continue;
+          DVRect rect{};
+          DVPageViewGetAnnotRectRZ(view, annot, &rect);
+          DVPageViewInvalidateRect(view, &rect);
+        }
+      });
     }
-    DVPageViewSetPageNum(view, previous);
   }
 }
 

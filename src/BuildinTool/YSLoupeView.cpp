@@ -8,12 +8,13 @@
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVTool.h"
 #include "DVAPI/RipDeviceInfo.h"
 #include "DVAPI/YSDVPrefs.h"
+#include "Document/YSPageViewDoc.h"
 #include "PageView/YSCurrentPainter.h"
 #include "PageView/YSPageView.h"
-#include "Document/YSPageViewDoc.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -186,7 +187,6 @@ QRectF YSLoupeView::loupeRect() const
 {
   if (!pageInRange())
     return {};
-  const int32_t previous = DVPageViewSetPageNum(pageView_, pageNum_);
   _t_DUFixedRect crop{};
   {
     PageHold held(DVDocGetDDDoc(DVPageViewGetDVDoc(pageView_)), pageNum_);
@@ -194,11 +194,12 @@ QRectF YSLoupeView::loupeRect() const
       CallInEngineFrame([&] { DDPageGetCropBox(held.page_, &crop); });
   }
   _t_DURealRect limitRect{};
-  DVPageViewRectToView(pageView_, &crop, &limitRect);
   float cx = 0, cy = 0;
-  DVPageViewPointToView(pageView_, &point_, &cx, &cy);
+  DVPageViewOnPage(pageView_, pageNum_, [&] {
+    DVPageViewRectToView(pageView_, &crop, &limitRect);
+    DVPageViewPointToView(pageView_, &point_, &cx, &cy);
+  });
   const double viewZoom = DUFixedToFloat(DVPageViewGetZoom(pageView_));
-  DVPageViewSetPageNum(pageView_, previous);
   const double q = zoom_ > 0 ? viewZoom / DUFixedToFloat(zoom_) : 0;
   const QRectF limit =
       QRectF(QPointF(limitRect.left, limitRect.top), QPointF(limitRect.right, limitRect.bottom))

@@ -3,6 +3,7 @@
 #include "BuildinTool/ToolCommon.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVPageViewZoom.h"
 #include "DVAPI/DVSysInput.h"
 #include "DVAPI/DVSysServices.h"
@@ -221,9 +222,10 @@ void ZoomToolCommon(DVPageView view, int32_t x, int32_t y, int32_t direction, in
     }
   }
 
-  DVPageViewSetPageNum(view, page);
-  int32_t ax = 0, ay = 0;
-  DVPageViewPointToDevice(view, &anchor, &ax, &ay);
-  DVPageViewScrollTo(view, ax - width / 2, ay - height / 2);
+  DVPageViewOnPage(view, page, [&] {
+    int32_t ax = 0, ay = 0;
+    DVPageViewPointToDevice(view, &anchor, &ax, &ay);
+    DVPageViewScrollTo(view, ax - width / 2, ay - height / 2);
+  });
   DVPageViewEndOperation(view);
 }

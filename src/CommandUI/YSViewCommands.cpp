@@ -11,9 +11,9 @@
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVTool.h"
 #include "DVAPI/YSDVPrefs.h"
+#include "DocCore/YSDocViewState.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
-#include "Document/YSViewHistory.h"
 #include "PageView/YSContentViewController.h"
 #include "PageView/YSLayoutDefaults.h"
 #include "PageView/YSLayoutTypes.h"
@@ -244,43 +244,40 @@ void RotateViewExecute(void* clockwise)
 
 DUBool ViewHistoryEnabled(void* previous)
 {
-  DVDoc doc = activeDoc();
-  return truth(doc && (dataOf(previous) ? CanDoPreviousView(doc) : CanDoNextView(doc)));
+  const YSDocViewState* state = YSDocViewState::of(activeYSDoc());
+  return truth(state && (dataOf(previous) ? state->canGoBack() : state->canGoForward()));
 }
 
 void ViewHistoryExecute(void* previous)
 {
   DVPageView view = activeView();
-  if (!view)
+  YSDocViewState* state = YSDocViewState::of(activeYSDoc());
+  if (!view || !state)
     return;
   if (dataOf(previous))
-    GoToPreviousView(view);
+    state->goBack(view);
   else
-    GoToNextView(view);
+    state->goForward(view);
 }
 
 DUBool PreviousViewEnable(void*)
 {
-  DVDoc doc = activeDoc();
-  return truth(doc && CanDoPreviousView(doc));
+  return ViewHistoryEnabled(YSViewData(1));
 }
 
 void PreviousViewExecute(void*)
 {
-  if (DVPageView view = activeView())
-    DVPageViewGoBack(view);
+  ViewHistoryExecute(YSViewData(1));
 }
 
 DUBool NextViewEnable(void*)
 {
-  DVDoc doc = activeDoc();
-  return truth(doc && CanDoNextView(doc));
+  return ViewHistoryEnabled(YSViewData(0));
 }
 
 void NextViewExecute(void*)
 {
-  if (DVPageView view = activeView())
-    DVPageViewGoForward(view);
+  ViewHistoryExecute(YSViewData(0));
 }
 
 DUBool GridEnabled(void*)

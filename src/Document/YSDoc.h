@@ -203,6 +203,9 @@ public:
   static constexpr double kViewHistoryPeriod = 2.0;
   void pushViewHistory(YSViewHistoryView* view) override;
   void pushViewDest(const YSViewDest& dest);
+  // Moves the index delta entries when the history has one there, and
+  // answers that entry, or null without moving.
+  const YSViewDest* stepViewHistory(int delta);
   void clearViewHistory();
   bool canDoPreviousView() const;
   bool canDoNextView() const;
@@ -225,6 +228,9 @@ public:
   int64_t viewHistoryIndex() const { return viewHistoryIndex_; }
   // The page view of the active view controller, or null.
   YSViewHistoryView* getPageView() const;
+  // The document core's view state of this document, made by the core on
+  // first use; it goes with the document.
+  std::shared_ptr<void>& viewState() { return viewState_; }
   // Document scripts run once per opening, however often it is shown.
   void requestDocumentScripts();
 
@@ -432,6 +438,7 @@ private:
   int64_t viewHistoryIndex_ = -1;
   uint16_t viewHistoryLocked_ = 0;
   std::unique_ptr<YSTimer> viewHistoryTimer_;
+  std::shared_ptr<void> viewState_;
   DUAtom selType_ = DU_ATOM_NULL;
   void* selData_ = nullptr;
   _t_DVTool* activeTool_ = nullptr;

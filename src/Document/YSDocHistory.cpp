@@ -3,11 +3,10 @@
 // and the sampling timer that runs while the document is active.
 #include "Document/YSDoc.h"
 
-#include "DVAPI/DVDocView.h"
-#include "DVAPI/DVPageViewCoords.h"
-#include "DVAPI/DVPageViewNav.h"
 #include "Common/YSTimerSource.h"
+#include "DVAPI/DVDocView.h"
 #include "Document/YSViewHistoryView.h"
+#include "Notification/YSDocChanges.h"
 #include "PDF/NoThrow.h"
 
 void YSDoc::pushViewHistory(YSViewHistoryView* view)
@@ -55,20 +54,27 @@ bool YSDoc::canDoNextView() const
          static_cast<uint64_t>(viewHistoryIndex_) < viewHistorys_.size() - 1;
 }
 
+const YSViewDest* YSDoc::stepViewHistory(int delta)
+{
+  if ((delta < 0 && !canDoPreviousView()) || (delta > 0 && !canDoNextView()))
+    return nullptr;
+  const int64_t index = viewHistoryIndex_ + delta;
+  if (index < 0 || index >= static_cast<int64_t>(viewHistorys_.size()))
+    return nullptr;
+  viewHistoryIndex_ = index;
+  return &viewHistorys_[size_t(index)];
+}
+
 void YSDoc::goToPreviousView(YSViewHistoryView* view)
 {
-  if (!canDoPreviousView())
-    return;
-  --viewHistoryIndex_;
-  goToDestView(view, &viewHistorys_[size_t(viewHistoryIndex_)]);
+  if (const YSViewDest* dest = stepViewHistory(-1))
+    goToDestView(view, dest);
 }
 
 void YSDoc::goToNextView(YSViewHistoryView* view)
 {
-  if (!canDoNextView())
-    return;
-  ++viewHistoryIndex_;
-  goToDestView(view, &viewHistorys_[size_t(viewHistoryIndex_)]);
+  if (const YSViewDest* dest = stepViewHistory(1))
+    goToDestView(view, dest);
 }
 
 void YSDoc::goToDestView(YSViewHistoryView* view, const YSViewDest* dest)
@@ -84,20 +90,9 @@ void YSDoc::goToDestView(YSViewHistoryView* view, const YSViewDest* dest)
   const YSViewDest target = *dest;
   // Applying an entry records nothing; an outer lock stays as it was.
   const uint16_t wasLocked = lockViewHistory(uint16_t{1});
-  DVPageViewBeginOperation(pageView);
-  DVPageViewSetLayoutMode(pageView, target.layoutMode);
-  if (target.pageNum >= 0 && target.pageNum < nPDDocGetNumPages(pdDoc_)) {
-    DVPageViewGoTo(pageView, target.pageNum);
-    DVPageViewZoomTo(pageView, target.zoomType, target.zoom);
-    DVPageViewRotateTo(pageView, target.rotate);
-    DVPageViewSetPageNum(pageView, target.pageNum);
-    int32_t x = 0, y = 0;
-    DVPageViewPointToDevice(pageView, &target.pos, &x, &y);
-    DVPageViewScrollTo(pageView, x, y);
-    DVPageViewSetPageNum(pageView, target.pageNum);
-  }
-  DVPageViewEndOperation(pageView);
+  target.applyTo(pageView, nPDDocGetNumPages(pdDoc_));
   lockViewHistory(wasLocked);
+  YSDocChanges::postView(pdDoc_, target.pageNum);
 }
 
 void YSDoc::updateViewHistory(const QString& oldPath, const QString& newPath)

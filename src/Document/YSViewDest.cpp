@@ -1,6 +1,9 @@
 #include "Document/YSViewDest.h"
 
+#include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewImpl.h"
+#include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "Document/YSDoc.h"
 #include "Document/YSViewHistoryView.h"
 
@@ -61,4 +64,23 @@ bool YSViewDest::isEqual(const YSViewDest& other) const
   if (zoomType == 0 && zoom != other.zoom)
     return false;
   return nearOrBothNegative(pos.h, other.pos.h) && nearOrBothNegative(pos.v, other.pos.v);
+}
+
+void YSViewDest::applyTo(DVPageView view, int32_t pageCount) const
+{
+  if (!view)
+    return;
+  DVPageViewBeginOperation(view);
+  DVPageViewSetLayoutMode(view, layoutMode);
+  if (pageNum >= 0 && pageNum < pageCount) {
+    DVPageViewGoTo(view, pageNum);
+    DVPageViewZoomTo(view, zoomType, zoom);
+    DVPageViewRotateTo(view, rotate);
+    DVPageViewOnPage(view, pageNum, [&] {
+      int32_t x = 0, y = 0;
+      DVPageViewPointToDevice(view, &pos, &x, &y);
+      DVPageViewScrollTo(view, x, y);
+    });
+  }
+  DVPageViewEndOperation(view);
 }

@@ -3,6 +3,7 @@
 // area), compared with a tolerance so that small scrolls are one step.
 #pragma once
 
+#include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include <QString>
@@ -20,6 +21,9 @@ public:
   // Equal within 3 points of position; the zoom counts only at a fixed
   // zoom; entries without a path compare by the other fields.
   bool isEqual(const YSViewDest& other) const;
+  // Shows the entry in the page view as one layout operation; an entry
+  // whose page is not below pageCount sets only the layout mode.
+  void applyTo(DVPageView view, int32_t pageCount) const;
 
   QString path;
   int32_t pageNum = -1;

@@ -7,6 +7,7 @@
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVPageViewText.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "JavaScript/JSCommon.h"
@@ -252,11 +253,11 @@ JS_DOC_METHOD(SelectPageNthWordExecute)
   DVPageViewHighlightText(view, selection);
   if (DVPageViewGetPageNum(view) != target.page)
     DVPageViewGoTo(view, target.page);
-  const int32_t shown = DVPageViewSetPageNum(view, target.page);
-  DVRect device{};
-  DVPageViewRectToDevice(view, &bounds, &device);
-  DVPageViewScrollToRect(view, &device, 1, 1, 0);
-  DVPageViewSetPageNum(view, shown);
+  DVPageViewOnPage(view, target.page, [&] {
+    DVRect device{};
+    DVPageViewRectToDevice(view, &bounds, &device);
+    DVPageViewScrollToRect(view, &device, 1, 1, 0);
+  });
   return 1;
 }
 

@@ -347,3 +347,14 @@ void YSDocChanges::post(const YSDocChange& change)
 {
   deliver(change);
 }
+
+void YSDocChanges::postView(DDDoc doc, int32_t page)
+{
+  if (!doc)
+    return;
+  YSDocChange change;
+  change.doc = doc;
+  change.flags = kYSDocView;
+  change.firstPage = change.lastPage = page;
+  post(change);
+}

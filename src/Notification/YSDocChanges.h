@@ -63,6 +63,9 @@ enum YSDocChangeFlag : uint32_t {
   // The embedded thumbnails of first..last were made or removed; posted
   // once by the operation that does it for many pages.
   kYSDocPageThumbs = 1u << 21,
+  // The document's view moved (a link, Go To, Previous or Next View) or
+  // its view history changed; firstPage is the page shown now.
+  kYSDocView = 1u << 22,
 };
 
 // What happened to the named destinations of a kYSDocDestinations change:
@@ -156,4 +159,6 @@ public:
   // Delivers a change the engine does not post itself to the observers of
   // change.doc, as an engine change is delivered.
   static void post(const YSDocChange& change);
+  // Posts kYSDocView for doc, showing page now; nothing for a null doc.
+  static void postView(DDDoc doc, int32_t page);
 };

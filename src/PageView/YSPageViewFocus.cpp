@@ -11,6 +11,7 @@
 #include "DVAPI/DVPageViewAnnot.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVSysInput.h"
 #include "Document/YSPageViewDoc.h"
 #include "PDF/DUOwned.h"
@@ -196,27 +197,26 @@ bool YSPageView::filterKeyDownForFocusAnnot(uint16_t keyCode, int16_t flags,
     return clear();
 
   const int32_t page = pageOf(pd, found, start, forward);
-  bool pageChanged = false;
-  int32_t previous = 0;
-  DVPageViewBeginOperation(view);
-  if (page != DVPageViewGetPageNum(view)) {
-    // Going there moves the logical page too; the one from before comes back.
-    previous = DVPageViewGetPageNum(view);
-    DVPageViewGoTo(view, page);
-    DVPageViewSetPageNum(view, page);
-    pageChanged = true;
-  }
-  DVRect annotRect{}, aperture{};
-  DVPageViewGetAnnotRectRZ(view, found, &annotRect);
-  DVPageViewGetAperture(view, &aperture);
-  if (!intersects(annotRect, aperture))
-    DVPageViewScrollToAnnot(view, found);
-  DVPageViewEndOperation(view);
-  const bool focused = setFocusAnnot(found, nullptr);
-  if (annotWillLoseFocus)
-    *annotWillLoseFocus = focused ? 1 : 0;
-  if (pageChanged)
-    DVPageViewSetPageNum(view, previous);
+  // Going there works on the annotation's page; the working page from
+  // before comes back.
+  auto reach = [&](bool go) {
+    DVPageViewBeginOperation(view);
+    if (go)
+      DVPageViewGoTo(view, page);
+    DVRect annotRect{}, aperture{};
+    DVPageViewGetAnnotRectRZ(view, found, &annotRect);
+    DVPageViewGetAperture(view, &aperture);
+    if (!intersects(annotRect, aperture))
+      DVPageViewScrollToAnnot(view, found);
+    DVPageViewEndOperation(view);
+    const bool focused = setFocusAnnot(found, nullptr);
+    if (annotWillLoseFocus)
+      *annotWillLoseFocus = focused ? 1 : 0;
+  };
+  if (page != DVPageViewGetPageNum(view))
+    DVPageViewOnPage(view, DVPageViewGetPageNum(view), [&] { reach(true); });
+  else
+    reach(false);
   return true;
 }
 

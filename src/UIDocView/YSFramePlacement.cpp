@@ -1,9 +1,12 @@
 #include "UIDocView/YSFramePlacement.h"
 
+#include "DVAPI/DVPageViewOnPage.h"
+
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 
 #include <QGuiApplication>
 #include <QRect>
@@ -60,15 +63,15 @@ void YSFitFrameToPageView(DVDoc doc)
   if (!view || !window)
     return;
   const int32_t first = DVPageViewGetFirstVisiblePageNum(view);
-  const int32_t previous = DVPageViewSetPageNum(view, first);
-  DVRect aperture{}, page{};
-  DVPageViewGetAperture(view, &aperture);
-  // The page with its share of the gaps above and below.
-  DVPageViewGetGrayRect(view, &page);
   _t_DURealRect visible{}, pageView{};
-  DVPageViewDeviceRectToView(view, &aperture, &visible);
-  DVPageViewDeviceRectToView(view, &page, &pageView);
-  DVPageViewSetPageNum(view, previous);
+  DVPageViewOnPage(view, first, [&] {
+    DVRect aperture{}, page{};
+    DVPageViewGetAperture(view, &aperture);
+    // The page with its share of the gaps above and below.
+    DVPageViewGetGrayRect(view, &page);
+    DVPageViewDeviceRectToView(view, &aperture, &visible);
+    DVPageViewDeviceRectToView(view, &page, &pageView);
+  });
   const int extraHeight =
       int(std::abs(pageView.bottom - pageView.top) - std::abs(visible.bottom - visible.top));
   const int extraWidth =

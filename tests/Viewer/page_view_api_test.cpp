@@ -1,6 +1,7 @@
 #include "DVAPI/DVPageViewDest.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "FakePageView.h"
 #include "ViewerTestSupport.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 using viewer_test::FakePageView;
@@ -335,3 +337,40 @@ TEST(PageViewDraw, DragRectSnappedExNeedsAPageView)
 }
 
 } // namespace
+
+TEST(PageViewPages, AQuestionAboutAnotherPageLeavesTheViewWhereItWas)
+{
+  FakePageView view;
+  view.layout.current = 2;
+  view.layout.logical = 2;
+  const struct {
+    int32_t page;
+    int32_t seen; // the working page during the question
+    bool throws;
+  } cases[] = {{7, 7, false}, {99, 9, false}, {-4, 0, false}, {5, 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    int32_t seen = -1;
+    auto ask = [&] {
+      DVPageViewOnPage(view.handle(), c.page, [&] {
+        seen = DVPageViewGetPageNum(view.handle());
+        if (c.throws)
+          throw std::runtime_error("engine error");
+      });
+    };
+    if (c.throws)
+      EXPECT_THROW(ask(), std::runtime_error);
+    else
+      ask();
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(DVPageViewGetPageNum(view.handle()), 2) << "the working page comes back";
+    EXPECT_EQ(DVPageViewGetCurPageNo(view.handle()), 2);
+  }
+  EXPECT_TRUE(view.layout.scrolls.empty());
+  EXPECT_TRUE(view.layout.posted.empty()) << "no page change is announced";
+  bool asked = false;
+  DVPageViewOnPage(nullptr, 1, [&] { asked = true; });
+  view.hasLayout = false;
+  DVPageViewOnPage(view.handle(), 1, [&] { asked = true; });
+  EXPECT_FALSE(asked) << "without a layout there is nothing to ask";
+}

@@ -10,6 +10,7 @@
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVSysCursor.h"
 #include "DVAPI/YSDVPrefs.h"
 
@@ -17,6 +18,7 @@
 #include <folvane/du.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -31,23 +33,11 @@ DVPageView pageViewOf(DVDoc doc)
   return doc ? DVDocGetPageView(doc) : nullptr;
 }
 
-// Makes the current page the working page while it lives.
-class WorkingPage {
-public:
-  explicit WorkingPage(DVPageView view)
-      : view_(view), page_(DVPageViewGetCurPageNo(view)),
-        previous_(DVPageViewSetPageNum(view, page_))
-  {}
-  ~WorkingPage() { DVPageViewSetPageNum(view_, previous_); }
-  WorkingPage(const WorkingPage&) = delete;
-  WorkingPage& operator=(const WorkingPage&) = delete;
-  int32_t page() const { return page_; }
-
-private:
-  DVPageView view_;
-  int32_t page_;
-  int32_t previous_;
-};
+// Runs query on the page view's current page, the page the pan box shows.
+void onCurrentPage(DVPageView view, const std::function<void()>& query)
+{
+  DVPageViewOnPage(view, DVPageViewGetCurPageNo(view), query);
+}
 
 // At or past the minimum and before the maximum.
 bool inside(const QRectF& r, const QPointF& p)
@@ -80,11 +70,10 @@ QRectF YSThumbnailView::getTrackRect() const
   if (page < 0 || !DVPageViewPageNumIsVisible(view, page))
     return QRectF();
   DVRect aperture{}, pageRect{};
-  {
-    WorkingPage working(view);
+  onCurrentPage(view, [&] {
     DVPageViewGetAperture(view, &aperture);
     DVPageViewGetPageRect(view, &pageRect);
-  }
+  });
   const QRectF p = toRect(pageRect);
   const QRectF a = toRect(aperture).intersected(p);
   const QRectF t = panImageRect();
@@ -162,11 +151,10 @@ void YSThumbnailView::trackRectMove(const QPointF& start)
   if (dragImage_.width() <= 0)
     return;
   DVRect pageRect{}, aperture{};
-  {
-    WorkingPage working(view);
+  onCurrentPage(view, [&] {
     DVPageViewGetPageRect(view, &pageRect);
     DVPageViewGetAperture(view, &aperture);
-  }
+  });
   dragPageRect_ = toRect(pageRect);
   dragAperture_ = toRect(aperture);
   dragStart_ = start;
@@ -187,8 +175,10 @@ void YSThumbnailView::panMoveTo(const QPointF& point)
   const auto dy = std::clamp(static_cast<int32_t>((point.y() - dragStart_.y()) * ratio + 0.5),
                              static_cast<int32_t>(std::min(-a.top(), 0.0)),
                              static_cast<int32_t>(std::max(p.bottom() - a.bottom(), 0.0)));
-  WorkingPage working(view);
-  DVPageViewScrollTo(view, static_cast<int32_t>(a.left()) + dx, static_cast<int32_t>(a.top()) + dy);
+  onCurrentPage(view, [&] {
+    DVPageViewScrollTo(view, static_cast<int32_t>(a.left()) + dx,
+                       static_cast<int32_t>(a.top()) + dy);
+  });
 }
 
 // ---- resizing ----
@@ -246,40 +236,42 @@ void YSThumbnailView::panResizeEnd()
   const QRectF& t = dragImage_;
   if (!view || n.isEmpty() || n == dragBox_ || t.isEmpty())
     return;
-  WorkingPage working(view);
-  DVPageViewBeginOperation(view);
-  DVRect a{};
-  DVPageViewGetAperture(view, &a);
-  const int32_t ax = dragHit_ == 4 || dragHit_ == 6 ? a.right : a.left;
-  const int32_t ay = dragHit_ == 4 || dragHit_ == 5 ? a.bottom : a.top;
-  _t_DUFixedPoint anchor{};
-  DVPageViewDevicePointToPage(view, ax, ay, &anchor);
-  double pageWidth = 0, pageHeight = 0;
-  if (const DDDoc pd = pdDoc())
-    CallInEngineFrame([&] {
-      YSAcquiredPage held(pd, working.page());
-      _t_DUFixedRect crop{};
-      DDPageGetCropBox(held.get(), &crop);
-      pageWidth = DUFixedToFloat(crop.right) - DUFixedToFloat(crop.left);
-      pageHeight = DUFixedToFloat(crop.top) - DUFixedToFloat(crop.bottom);
-      if (DDPageGetRotate(held.get()) % 180 != 0)
-        std::swap(pageWidth, pageHeight);
-    });
-  _t_DURealRect v{};
-  DVPageViewDeviceRectToView(view, &a, &v);
-  // A page without area gives no zoom.
-  if (pageWidth > 0 && pageHeight > 0) {
-    const float zoom =
-        std::min(static_cast<float>(t.width() * (v.right - v.left) / (n.width() * pageWidth)),
-                 static_cast<float>(t.height() * (v.bottom - v.top) / (n.height() * pageHeight)));
-    DVPageViewZoomTo(view, 0, FloatToDUFixed(zoom / YSDVPrefs::shared().dpi * 72.0));
-    int32_t x = 0, y = 0;
-    DVPageViewPointToDevice(view, &anchor, &x, &y);
-    if (dragHit_ == 4 || dragHit_ == 6)
-      x -= a.right - a.left;
-    if (dragHit_ == 4 || dragHit_ == 5)
-      y -= a.bottom - a.top;
-    DVPageViewScrollTo(view, x, y);
-  }
-  DVPageViewEndOperation(view);
+  const int32_t page = DVPageViewGetCurPageNo(view);
+  DVPageViewOnPage(view, page, [&] {
+    DVPageViewBeginOperation(view);
+    DVRect a{};
+    DVPageViewGetAperture(view, &a);
+    const int32_t ax = dragHit_ == 4 || dragHit_ == 6 ? a.right : a.left;
+    const int32_t ay = dragHit_ == 4 || dragHit_ == 5 ? a.bottom : a.top;
+    _t_DUFixedPoint anchor{};
+    DVPageViewDevicePointToPage(view, ax, ay, &anchor);
+    double pageWidth = 0, pageHeight = 0;
+    if (const DDDoc pd = pdDoc())
+      CallInEngineFrame([&] {
+        YSAcquiredPage held(pd, page);
+        _t_DUFixedRect crop{};
+        DDPageGetCropBox(held.get(), &crop);
+        pageWidth = DUFixedToFloat(crop.right) - DUFixedToFloat(crop.left);
+        pageHeight = DUFixedToFloat(crop.top) - DUFixedToFloat(crop.bottom);
+        if (DDPageGetRotate(held.get()) % 180 != 0)
+          std::swap(pageWidth, pageHeight);
+      });
+    _t_DURealRect v{};
+    DVPageViewDeviceRectToView(view, &a, &v);
+    // A page without area gives no zoom.
+    if (pageWidth > 0 && pageHeight > 0) {
+      const float zoom =
+          std::min(static_cast<float>(t.width() * (v.right - v.left) / (n.width() * pageWidth)),
+                   static_cast<float>(t.height() * (v.bottom - v.top) / (n.height() * pageHeight)));
+      DVPageViewZoomTo(view, 0, FloatToDUFixed(zoom / YSDVPrefs::shared().dpi * 72.0));
+      int32_t x = 0, y = 0;
+      DVPageViewPointToDevice(view, &anchor, &x, &y);
+      if (dragHit_ == 4 || dragHit_ == 6)
+        x -= a.right - a.left;
+      if (dragHit_ == 4 || dragHit_ == 5)
+        y -= a.bottom - a.top;
+      DVPageViewScrollTo(view, x, y);
+    }
+    DVPageViewEndOperation(view);
+  });
 }

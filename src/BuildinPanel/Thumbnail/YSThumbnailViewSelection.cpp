@@ -9,6 +9,7 @@
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewOnPage.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSysServices.h"
 #include "Menu/DVMenuPopUp.h"
@@ -137,17 +138,18 @@ void YSThumbnailView::scrollPageViewToPage(int32_t page, const QPointF& point)
   const QRectF image = getPageRect(page);
   if (!image.isEmpty() && image.contains(point)) {
     DVPageViewGoTo(view, page);
-    DVPageViewSetPageNum(view, page);
-    DVRect pageRect{}, aperture{};
-    DVPageViewGetPageRect(view, &pageRect);
-    DVPageViewGetAperture(view, &aperture);
-    const float ratio =
-        static_cast<float>(pageRect.right - pageRect.left) / static_cast<float>(image.width());
-    const auto x = static_cast<int32_t>((point.x() - image.left()) * ratio -
-                                        (aperture.right - aperture.left) / 2.0 + 0.5);
-    const auto y = static_cast<int32_t>((point.y() - image.top()) * ratio -
-                                        (aperture.bottom - aperture.top) / 2.0 + 0.5);
-    DVPageViewScrollTo(view, x, y);
+    DVPageViewOnPage(view, page, [&] {
+      DVRect pageRect{}, aperture{};
+      DVPageViewGetPageRect(view, &pageRect);
+      DVPageViewGetAperture(view, &aperture);
+      const float ratio =
+          static_cast<float>(pageRect.right - pageRect.left) / static_cast<float>(image.width());
+      const auto x = static_cast<int32_t>((point.x() - image.left()) * ratio -
+                                          (aperture.right - aperture.left) / 2.0 + 0.5);
+      const auto y = static_cast<int32_t>((point.y() - image.top()) * ratio -
+                                          (aperture.bottom - aperture.top) / 2.0 + 0.5);
+      DVPageViewScrollTo(view, x, y);
+    });
     DVPageViewSetCurPageNo(view, page);
   }
   DVPageViewEndOperation(view);
