@@ -1,7 +1,5 @@
 #include "UIDocView/YSFramePlacement.h"
 
-#include "DVAPI/DVPageViewOnPage.h"
-
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
