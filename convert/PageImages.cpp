@@ -4,9 +4,12 @@
 
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
 
 namespace {
 
@@ -94,6 +97,27 @@ QString PageImagePath(const QString& target, int32_t page, int32_t pageCount)
   return name;
 }
 
+namespace {
+
+// One page written to its file; run on a worker thread (QImage and its
+// writers are reentrant on distinct images).
+bool writeImage(QImage image, const QString& path, const QByteArray& format, int dotsPerMeter)
+{
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  QImageWriter writer(path, format);
+  return writer.write(image);
+}
+
+// Encoding costs several times the drawing, so a few pages are encoded at
+// once while the engine, on this thread only, draws the next.
+int encodersInFlight()
+{
+  return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+}
+
+} // namespace
+
 bool WritePageImages(DDDoc doc, const QString& target, const char* format,
                      const PageImageSettings& settings)
 {
@@ -103,16 +127,30 @@ bool WritePageImages(DDDoc doc, const QString& target, const char* format,
   } catch (...) {
     return false;
   }
-  const double dotsPerMeter = settings.dpi / 0.0254;
-  for (int32_t page = 0; page < count; ++page) {
+  const int dotsPerMeter = int(std::lround(settings.dpi / 0.0254));
+  const QByteArray formatName(format);
+  const size_t limit = size_t(encodersInFlight());
+  // Written on a worker where a thread can be had, else when waited for.
+  std::deque<std::future<bool>> pending;
+  bool ok = true;
+  // Waits for the oldest page still being written.
+  const auto finishOldest = [&pending, &ok] {
+    ok = pending.front().get() && ok;
+    pending.pop_front();
+  };
+  for (int32_t page = 0; page < count && ok; ++page) {
     QImage image = RenderPageImage(doc, page, settings);
-    if (image.isNull())
-      return false;
-    image.setDotsPerMeterX(int(std::lround(dotsPerMeter)));
-    image.setDotsPerMeterY(int(std::lround(dotsPerMeter)));
-    QImageWriter writer(PageImagePath(target, page, count), format);
-    if (!writer.write(image))
-      return false;
+    if (image.isNull()) {
+      ok = false;
+      break;
+    }
+    if (pending.size() >= limit)
+      finishOldest();
+    pending.push_back(std::async(std::launch::async | std::launch::deferred, writeImage,
+                                 std::move(image), PageImagePath(target, page, count), formatName,
+                                 dotsPerMeter));
   }
-  return true;
+  while (!pending.empty())
+    finishOldest();
+  return ok;
 }

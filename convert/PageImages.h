@@ -20,7 +20,8 @@ QImage RenderPageImage(DDDoc doc, int32_t page, const PageImageSettings& setting
 // for a single page, else "<name>_<page from 1>.<extension>" beside it.
 QString PageImagePath(const QString& target, int32_t page, int32_t pageCount);
 
-// Writes every page in the format ("png", "jpeg", "tiff"); false at the
-// first page that cannot be drawn or written.
+// Writes every page in the format ("png", "jpeg", "tiff"), a few pages
+// encoding at once; false when a page cannot be drawn or written, and
+// drawing stops at the first such page seen.
 bool WritePageImages(DDDoc doc, const QString& target, const char* format,
                      const PageImageSettings& settings);

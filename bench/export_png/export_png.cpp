@@ -1,7 +1,9 @@
 // Export of a 100-page document to PNG at 150 dpi, one file per page,
 // through the conversion bundle's handler (the engine draws, Qt writes),
 // against raw MuPDF drawing each page to a pixmap and saving it as PNG, in
-// the same run.
+// the same run. The export encodes a few pages at once on worker threads
+// while the engine draws the next; the raw side is one thread, so its CPU
+// time per page is the better figure for the encoder itself.
 //
 // Target: the export at most 1.3 x raw MuPDF.
 #include "BenchQtMain.h"

@@ -9,6 +9,7 @@
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -20,6 +21,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -231,6 +234,35 @@ TEST_F(Converting, OnePageWritesTheChosenFileItself)
   EXPECT_FALSE(QImage(target).isNull());
   EXPECT_EQ(convert("com.ynok.quarnel.png", doc, dir.filePath(QStringLiteral("no/such/one.png"))),
             0);
+  DDDocClose(doc);
+}
+
+TEST_F(Converting, ManyPagesEachLandInTheirOwnFileAndAFailedPageFailsTheExport)
+{
+  // More pages than are encoded at once, each told apart by where its bar is.
+  constexpr int kPages = 9;
+  std::vector<tessarin::test::PageSpec> pages(kPages);
+  for (int i = 0; i < kPages; ++i) {
+    pages[size_t(i)].width = 180;
+    pages[size_t(i)].height = 100;
+    pages[size_t(i)].content = "0 0 0 rg " + std::to_string(10 + 18 * i) + " 0 10 100 re f";
+  }
+  const std::string pdf = tessarin::test::makePdf(dir.filePath("many.pdf").toStdString(), pages);
+  DDDoc doc = tessarin::test::openDoc(pdf);
+  ASSERT_NE(doc, nullptr);
+  const QString target = dir.filePath(QStringLiteral("many.png"));
+  ASSERT_EQ(convert("com.ynok.quarnel.png", doc, target), 1);
+  for (int32_t page = 0; page < kPages; ++page) {
+    const QImage written(PageImagePath(target, page, kPages));
+    const QImage expected = engineRender(doc, page, kConvertDefaultResolution);
+    ASSERT_EQ(written.size(), expected.size()) << page;
+    EXPECT_EQ(differenceOf(written, expected).largest, 0) << page;
+  }
+
+  // A folder where one page's file should go: that page cannot be written.
+  const QString blocked = dir.filePath(QStringLiteral("blocked.png"));
+  ASSERT_TRUE(QDir().mkpath(PageImagePath(blocked, 4, kPages)));
+  EXPECT_EQ(convert("com.ynok.quarnel.png", doc, blocked), 0);
   DDDocClose(doc);
 }
 
