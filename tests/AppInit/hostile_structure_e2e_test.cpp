@@ -142,7 +142,7 @@ TEST(HostileScriptsE2E, AnOpeningScriptNeitherQuitsNorClosesAndItsAlertTitleIsCu
         "['Quit', 'Close', 'SaveAs'].forEach\\(function \\(n\\) {"
         "  try { app.execMenuItem\\(n\\); r.push\\(n\\); } catch \\(e\\) { r.push\\('no'\\); } "
         "}\\);"
-        "var t = 'x'; for \\(var i = 0; i < 26; ++i\\) t += t;"
+        "var t = 'x'.repeat\\(1 << 26\\);"
         "app.alert\\({cMsg: r.join\\(\\), cTitle: t}\\);) >>] >> >>");
     YSDoc* doc = started_app::openDocument(path);
     ASSERT_NE(doc, nullptr);

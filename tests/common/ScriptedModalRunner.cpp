@@ -1,6 +1,7 @@
 #include "common/ScriptedModalRunner.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -39,11 +40,14 @@ int ScriptedModalRunner::run(QDialog& dialog)
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();
   dialog.activateWindow();
+  // The step may end the dialog's owner, which deletes the dialog with it,
+  // as a real modal loop allows.
+  const QPointer<QDialog> alive(&dialog);
   if (step.action)
     step.action(dialog);
   QObject::disconnect(connection);
-  if (dialog.isVisible())
-    dialog.hide();
+  if (alive && alive->isVisible())
+    alive->hide();
   return finished ? *finished : step.result;
 }
 
