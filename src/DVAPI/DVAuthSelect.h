@@ -42,5 +42,6 @@ DUBool DVAuthSelectCanMove(DVAuthSelect chain);
 DUBool DVAuthSelectCanResize(DVAuthSelect chain);
 
 // The document's authoring selection (also inside a "General" one), or null.
+// Borrowed while it stays the document's selection.
 DVAuthSelect DVAuthDocSelection(DVDoc doc);
 void DVAuthShowProperty(DVDoc doc);

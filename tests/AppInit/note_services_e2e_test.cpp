@@ -247,8 +247,8 @@ TEST_F(NoteServicesEndToEnd, RepliesButtonShowsTheCommentsPanelWhichHoldsBackRes
 
     // With the window gone, neither a click nor a plug-in's open that
     // respects the panel makes one; an open that does not respect it does.
+    // The selection was the document's: clearing it lets it go.
     DVDocClearSelection(s.doc->dvDoc(), 0);
-    DVAuthSelectDestroy(selection);
     YuClosePopup(popup);
     ASSERT_EQ(windowOf(s, popup), nullptr);
     DVDocOpenPopupAnnot(s.doc->dvDoc(), popup, 1, 1);
