@@ -6,6 +6,7 @@
 //
 // Target: no stall longer than one render tick (about 0.1 s plus a slice).
 #include "BenchQtMain.h"
+#include "BenchRawPage.h"
 #include "BenchViewerDoc.h"
 
 #include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
@@ -41,13 +42,6 @@ constexpr int kScrollSteps = 40;
 constexpr int kPanelWidth = 300, kPanelHeight = 800;
 
 std::string gPath;
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t)
-{
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
 
 // The longest gap between beats of a 1 ms timer: how long the main thread
 // did not get back to its event loop.
@@ -147,46 +141,6 @@ Run scrollThroughPanel()
   return run;
 }
 
-// Raw MuPDF: the page's contents over white into a w x h bitmap.
-double rawPageMs(fz_context* ctx, fz_document* doc, int page, int w, int h,
-                 std::vector<uint8_t>& pixels)
-{
-  const auto start = Clock::now();
-  pixels.assign(size_t(w) * h * 4, 0xFF);
-  fz_page* pg = nullptr;
-  fz_pixmap* pix = nullptr;
-  fz_device* dev = nullptr;
-  fz_var(pg);
-  fz_var(pix);
-  fz_var(dev);
-  fz_try(ctx)
-  {
-    pg = fz_load_page(ctx, doc, page);
-    fz_rect mediabox;
-    fz_matrix pageCtm;
-    pdf_page_transform(ctx, pdf_page_from_fz_page(ctx, pg), &mediabox, &pageCtm);
-    const fz_matrix user = {w / kPageWidth, 0, 0, h / kPageHeight, 0, 0};
-    const fz_matrix flip = {1, 0, 0, -1, 0, float(h)};
-    const fz_matrix ctm = fz_concat(fz_concat(fz_invert_matrix(pageCtm), user), flip);
-    pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), w, h, nullptr, 1, w * 4, pixels.data());
-    dev = fz_new_draw_device(ctx, fz_identity, pix);
-    fz_run_page(ctx, pg, dev, ctm, nullptr);
-    fz_close_device(ctx, dev);
-  }
-  fz_always(ctx)
-  {
-    fz_drop_device(ctx, dev);
-    fz_drop_pixmap(ctx, pix);
-    fz_drop_page(ctx, pg);
-  }
-  fz_catch(ctx)
-  {
-    std::fprintf(stderr, "MuPDF failed on page %d\n", page);
-  }
-  benchmark::DoNotOptimize(pixels.data());
-  return msSince(start);
-}
-
 // The engine in one call, as a synchronous thumbnail maker would.
 double enginePageMs(DDDoc doc, int page, int w, int h, std::vector<uint8_t>& pixels)
 {
@@ -234,7 +188,9 @@ void BM_ThumbnailScroll(benchmark::State& state)
     std::vector<uint8_t> pixels;
     for (const auto& pages : run.stepPages)
       for (int32_t page : pages) {
-        raw.push_back(rawPageMs(ctx, doc, page, run.size.width(), run.size.height(), pixels));
+        raw.push_back(rawPageMs(ctx, doc, page, float(run.size.width()) / kPageWidth,
+                                float(run.size.height()) / kPageHeight, run.size.width(),
+                                run.size.height(), pixels, true));
         engine.push_back(enginePageMs(pdDoc, page, run.size.width(), run.size.height(), pixels));
       }
     DDDocClose(pdDoc);
