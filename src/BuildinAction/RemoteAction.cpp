@@ -215,7 +215,8 @@ void GoToRDelayExecute(void* data)
     DVPageViewCancelUseDestInfo(view);
     applyDest(opened, view, dest, zoom);
   } else if (view && openIn == kYSOpenInSameWindow) {
-    PushViewHistory(view);
+    if (YSDocViewState* state = YSDocViewState::of(YSDoc::fromDVDoc(opened)))
+      state->record(view);
   }
   HANDLER
   END_HANDLER

@@ -1,8 +1,10 @@
 #include "DocCore/YSDocViewState.h"
 
+#include "DVAPI/DVDocView.h"
 #include "DocCore/YSDocViewTarget.h"
 #include "DocCore/YSPageViewTarget.h"
 #include "Document/YSDoc.h"
+#include "Document/YSViewHistoryView.h"
 #include "Notification/YSDocChanges.h"
 
 namespace {
@@ -28,7 +30,7 @@ YSDocViewState* YSDocViewState::of(YSDoc* doc)
 {
   if (!doc)
     return nullptr;
-  std::shared_ptr<void>& slot = doc->viewState();
+  std::shared_ptr<YSDocViewStateBase>& slot = doc->viewState();
   if (!slot)
     slot = std::make_shared<YSDocViewState>(*doc);
   return static_cast<YSDocViewState*>(slot.get());
@@ -77,12 +79,12 @@ void YSDocViewState::land(const _t_DVDestInfo& dest)
 
 bool YSDocViewState::canGoBack() const
 {
-  return doc_.canDoPreviousView();
+  return history_.canGoBack();
 }
 
 bool YSDocViewState::canGoForward() const
 {
-  return doc_.canDoNextView();
+  return history_.canGoForward();
 }
 
 void YSDocViewState::goBack(DVPageView view)
@@ -97,18 +99,47 @@ void YSDocViewState::goForward(DVPageView view)
 
 void YSDocViewState::step(int delta, DVPageView view)
 {
-  YSPageViewTarget asked(doc_, view);
-  YSDocViewTarget* t = view ? &asked : target();
-  const YSViewDest* entry = doc_.stepViewHistory(delta);
+  const YSViewDest* entry = history_.step(delta);
   if (!entry)
     return;
+  // The entry is copied: the moves below may record into the history.
   const YSViewDest shown = *entry;
+  YSPageViewTarget asked(doc_, view);
+  showIn(view ? asked : *target(), shown);
+}
+
+void YSDocViewState::show(const YSViewDest& entry, DVPageView view)
+{
+  YSPageViewTarget asked(doc_, view);
+  showIn(view ? asked : *target(), entry);
+}
+
+void YSDocViewState::showIn(YSDocViewTarget& t, const YSViewDest& entry)
+{
   // Showing an entry records nothing; an outer lock stays as it was.
   const uint16_t wasLocked = doc_.lockViewHistory(uint16_t{1});
-  t->show(shown);
+  t.show(entry);
   doc_.lockViewHistory(wasLocked);
-  current_ = shown;
-  moved(*t);
+  current_ = entry;
+  moved(t);
+}
+
+void YSDocViewState::record(DVPageView view)
+{
+  YSViewHistoryView* shown =
+      YSViewHistoryView::fromHandle(view ? view : DVDocGetPageView(doc_.dvDoc()));
+  if (!shown || doc_.isViewHistoryLocked() || !shown->isLayoutValid())
+    return;
+  if (shown->isLayoutOperating()) {
+    shown->setViewHistoryFlag();
+    return;
+  }
+  history_.push(YSViewDest::initWithPageView(shown));
+}
+
+void YSDocViewState::fileMoved(const QString& oldPath, const QString& newPath)
+{
+  history_.rewritePaths(oldPath, newPath);
 }
 
 void YSDocViewState::moved(const YSDocViewTarget& t)

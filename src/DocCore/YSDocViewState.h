@@ -5,6 +5,8 @@
 // (kYSDocView).
 #pragma once
 
+#include "DocCore/YSDocViewHistory.h"
+#include "Document/YSDocViewStateBase.h"
 #include "Document/YSViewDest.h"
 
 #include <folvane/notify.h>
@@ -15,10 +17,10 @@ class YSDoc;
 class YSDocViewTarget;
 struct _t_DVDestInfo;
 
-class YSDocViewState {
+class YSDocViewState final : public YSDocViewStateBase {
 public:
   explicit YSDocViewState(YSDoc& doc);
-  ~YSDocViewState();
+  ~YSDocViewState() override;
   YSDocViewState(const YSDocViewState&) = delete;
   YSDocViewState& operator=(const YSDocViewState&) = delete;
 
@@ -42,16 +44,31 @@ public:
   bool canGoForward() const;
   // Shows the previous or next entry in view, or in the view the state
   // moves when view is null; records nothing while doing it.
+  // Every history move of the application and of plug-ins comes here, and
+  // is posted once on the change route.
   void goBack(DVPageView view = nullptr);
   void goForward(DVPageView view = nullptr);
+  // Shows entry in view as goBack shows one, without stepping.
+  void show(const YSViewDest& entry, DVPageView view = nullptr);
+
+  // Records where view is (null: the document's page view), unless the
+  // history is locked or the view has no layout yet; inside a layout
+  // operation the view records at its end.
+  void record(DVPageView view = nullptr);
+  YSDocViewHistory& history() { return history_; }
+  const YSDocViewHistory& history() const { return history_; }
+
+  void fileMoved(const QString& oldPath, const QString& newPath) override;
 
 private:
   YSDocViewTarget* target() const;
   void step(int delta, DVPageView view);
+  void showIn(YSDocViewTarget& t, const YSViewDest& entry);
   void moved(const YSDocViewTarget& t);
 
   YSDoc& doc_;
   std::unique_ptr<YSDocViewTarget> target_;
   mutable std::unique_ptr<YSDocViewTarget> pageViewTarget_;
   YSViewDest current_;
+  YSDocViewHistory history_;
 };

@@ -3,8 +3,8 @@
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewDest.h"
+#include "DocCore/YSDocViewState.h"
 #include "Document/YSDoc.h"
-#include "Document/YSViewHistory.h"
 #include "Document/YSViewHistoryView.h"
 #include "PDF/NoThrow.h"
 
@@ -20,7 +20,7 @@ YSViewDest YSPageViewTarget::shown() const
 
 void YSPageViewTarget::record()
 {
-  PushViewHistory(pageView());
+  YSDocViewState::of(&doc_)->record(pageView());
 }
 
 void YSPageViewTarget::show(const YSViewDest& view)

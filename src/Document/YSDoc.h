@@ -32,6 +32,7 @@
 
 class QFileSystemWatcher;
 class YSDocUndoList;
+class YSDocViewStateBase;
 class YSDocWindows;
 class YSPageLabels;
 class YSPageView;
@@ -196,23 +197,12 @@ public:
   void activate() override;
   void deactivate() override;
 
-  // View history (YSDocHistory.cpp): at most kMaxViewHistory entries,
-  // oldest first, with the index of the current one (-1 when empty).
-  static constexpr int kMaxViewHistory = 100;
+  // View history (YSDocHistory.cpp): the walk itself is the document
+  // core's view state; the document keeps the lock that holds it still
+  // while the application moves the view itself, and samples the view while
+  // it is active.
   // Seconds between samples of the view while the document is active.
   static constexpr double kViewHistoryPeriod = 2.0;
-  void pushViewHistory(YSViewHistoryView* view) override;
-  void pushViewDest(const YSViewDest& dest);
-  // Moves the index delta entries when the history has one there, and
-  // answers that entry, or null without moving.
-  const YSViewDest* stepViewHistory(int delta);
-  void clearViewHistory();
-  bool canDoPreviousView() const;
-  bool canDoNextView() const;
-  void goToPreviousView(YSViewHistoryView* view) override;
-  void goToNextView(YSViewHistoryView* view) override;
-  // Null view: the document's page view.
-  void goToDestView(YSViewHistoryView* view, const YSViewDest* dest);
   // Entries of the old path take the new one (Save As).
   void updateViewHistory(const QString& oldPath, const QString& newPath);
   // Each answers the previous value, which the caller restores.
@@ -224,13 +214,11 @@ public:
   void delayRecordingViewHistory() override;
   void viewHistoryTimerMethod();
   bool isRecordingViewHistory() const { return viewHistoryTimer_ != nullptr; }
-  const std::vector<YSViewDest>& viewHistory() const { return viewHistorys_; }
-  int64_t viewHistoryIndex() const { return viewHistoryIndex_; }
   // The page view of the active view controller, or null.
   YSViewHistoryView* getPageView() const;
   // The document core's view state of this document, made by the core on
   // first use; it goes with the document.
-  std::shared_ptr<void>& viewState() { return viewState_; }
+  std::shared_ptr<YSDocViewStateBase>& viewState() { return viewState_; }
   // Document scripts run once per opening, however often it is shown.
   void requestDocumentScripts();
 
@@ -434,11 +422,9 @@ private:
   std::unique_ptr<YSDocUndoList> undos_;
   std::unique_ptr<YSPageLabels> pageLabels_;
   std::unique_ptr<YSDocWindows> windows_;
-  std::vector<YSViewDest> viewHistorys_;
-  int64_t viewHistoryIndex_ = -1;
   uint16_t viewHistoryLocked_ = 0;
   std::unique_ptr<YSTimer> viewHistoryTimer_;
-  std::shared_ptr<void> viewState_;
+  std::shared_ptr<YSDocViewStateBase> viewState_;
   DUAtom selType_ = DU_ATOM_NULL;
   void* selData_ = nullptr;
   _t_DVTool* activeTool_ = nullptr;

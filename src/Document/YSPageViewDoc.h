@@ -11,7 +11,6 @@
 
 class YSPageSource;
 class YSPageView;
-class YSViewHistoryView;
 
 class YSPageViewDoc {
 public:
@@ -28,9 +27,6 @@ public:
   virtual void delayRecordingViewHistory() {}
   // Answers the previous state.
   virtual bool lockViewHistory(bool) { return false; }
-  virtual void pushViewHistory(YSViewHistoryView*) {}
-  virtual void goToPreviousView(YSViewHistoryView*) {}
-  virtual void goToNextView(YSViewHistoryView*) {}
   // The word finder of the document's text; null without one.
   virtual DDWordFinder wordFinder() { return nullptr; }
   virtual bool isCaretShown() const { return false; }

@@ -12,10 +12,11 @@
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/DVDocView.h"
-#include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVSpecialFolder.h"
 #include "DVAPI/DVSysServices.h"
+#include "DocCore/YSDocViewState.h"
+#include "Document/YSDoc.h"
 #include "JavaScript/JSAppMenu.h"
 #include "JavaScript/JSAppResponse.h"
 #include "JavaScript/JSArgs.h"
@@ -358,26 +359,29 @@ DUBool GetPath(ESContext cx, ESObject, int32_t argc, ESValue* argv, ESValue* res
   return 1;
 }
 
-DUBool goInHistory(ESContext cx, void (*go)(DVPageView))
+// A script walks the active document's history as Previous View and Next
+// View do, through its view state.
+DUBool goInHistory(ESContext cx, void (YSDocViewState::*go)(DVPageView))
 {
   DVDoc doc = DVAppGetActiveDoc();
   DVPageView view = doc ? DVDocGetPageView(doc) : nullptr;
-  if (!view) {
+  YSDocViewState* state = view ? YSDocViewState::of(YSDoc::fromDVDoc(doc)) : nullptr;
+  if (!state) {
     ReportErrNumber(cx, 2, "IDS_APP_JSMSG_NOTGETDOC");
     return 0;
   }
-  go(view);
+  (state->*go)(view);
   return 1;
 }
 
 DUBool GoBack(ESContext cx, ESObject, int32_t, ESValue*, ESValue*)
 {
-  return goInHistory(cx, &DVPageViewGoBack);
+  return goInHistory(cx, &YSDocViewState::goBack);
 }
 
 DUBool GoForward(ESContext cx, ESObject, int32_t, ESValue*, ESValue*)
 {
-  return goInHistory(cx, &DVPageViewGoForward);
+  return goInHistory(cx, &YSDocViewState::goForward);
 }
 
 // Numbers the documents a script makes for the whole process.

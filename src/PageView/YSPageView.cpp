@@ -16,6 +16,8 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVPrefNumbers.h"
+#include "DocCore/YSDocViewState.h"
+#include "Document/YSDoc.h"
 #include "Document/YSPageSource.h"
 #include "Document/YSPageViewDoc.h"
 #include "PageView/YSAssistantView.h"
@@ -51,11 +53,7 @@
 class YSPageView::Sink final : public YSEnginePageViewSink {
 public:
   explicit Sink(YSPageView* view) : YSEnginePageViewSink(view->handle()), view_(view) {}
-  void pushViewHistory() override
-  {
-    if (view_->doc_)
-      view_->doc_->pushViewHistory(view_);
-  }
+  void pushViewHistory() override { view_->pushViewHistory(); }
   void performPageAction() override { view_->performPageAction(); }
   void checkVisiblePage() override { view_->checkVisiblePage(); }
   void updatePopupPos() override { YuPageViewUpdatePopupPos(view_->handle()); }
@@ -421,10 +419,15 @@ DVWindow YSPageView::window() const
   return DVWindowFromQWidget(QWidget::window());
 }
 
+YSDocViewState* YSPageView::viewState() const
+{
+  return doc_ ? YSDocViewState::of(YSDoc::fromDVDoc(doc_->dvDoc())) : nullptr;
+}
+
 void YSPageView::pushViewHistory()
 {
-  if (doc_)
-    doc_->pushViewHistory(this);
+  if (YSDocViewState* state = viewState())
+    state->record(handle());
 }
 
 bool YSPageView::isLayoutValid() const
@@ -443,16 +446,18 @@ void YSPageView::setViewHistoryFlag()
     pageLayout_->setViewHistoryFlag();
 }
 
+// The document core walks the history and moves this view through its
+// layout; the view draws what the layout then shows.
 void YSPageView::goToPreviousView()
 {
-  if (doc_)
-    doc_->goToPreviousView(this);
+  if (YSDocViewState* state = viewState())
+    state->goBack(handle());
 }
 
 void YSPageView::goToNextView()
 {
-  if (doc_)
-    doc_->goToNextView(this);
+  if (YSDocViewState* state = viewState())
+    state->goForward(handle());
 }
 
 void YSPageView::getMousePosition(int32_t* x, int32_t* y) const

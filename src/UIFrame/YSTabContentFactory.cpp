@@ -39,12 +39,15 @@ void YSInstallDocViewControllerFactory(YSDocViewControllerFactory factory)
   gDocFactory.install(std::move(factory));
 }
 
+// A tab's contents ask the hooks for their parts as they are made.
 YSViewController* YSMakeStartViewController()
 {
+  YSHookRegistry::windowMade("tab content");
   return gStartFactory ? gStartFactory() : new StartPlaceholder;
 }
 
 DocViewControllerProtocol* YSMakeDocViewController(YSFrameDocument* doc)
 {
+  YSHookRegistry::windowMade("tab content");
   return gDocFactory ? gDocFactory(doc) : new DocPlaceholder(doc);
 }

@@ -4,6 +4,7 @@
 #include "Common/LifetimeLog.h"
 #include "Common/LocalizedString.h"
 #include "Common/StartupDeferral.h"
+#include "Common/YSHookRegistry.h"
 #include "Common/YSStackView.h"
 #include "Common/YuDocEngine.h"
 #include "DVAPI/DVDocOpen.h"
@@ -206,6 +207,8 @@ void YSPanelViewController::loadPage(int index)
   QWidget* holder = tabView_->widget(index);
   if (holder->layout())
     return;
+  // The page asks the hooks for its contents as its view is made.
+  YSHookRegistry::windowMade("panel page");
   auto* box = new QVBoxLayout(holder);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(pages_[index]->view());

@@ -14,8 +14,12 @@
 #include "Package/PackageData.h"
 #include "Package/PackageFiles.h"
 #include "Package/PackageMemberDocs.h"
+#include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSClientViewController.h"
+#include "UIFrame/YSFrameMgr.h"
 #include "UIFrame/YSFrameViewController.h"
+#include "UIPanel/YSPanelButton.h"
+#include "UIPanel/YSPanelViewController.h"
 #include "UIStartView/YCustomButtonCell.h"
 #include "UIStartView/YMouseTrackingTableView.h"
 #include "UIStartView/YRecentItemsViewController.h"
@@ -26,6 +30,7 @@
 #include <QFile>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +152,56 @@ TEST(LaunchHooks, AFrameMadeBeforeTheHooksAreInstalledNamesWhatItLacks)
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(gReports.empty()) << gReports.front();
     EXPECT_NE(startScreenOf(frame), nullptr);
+  });
+}
+
+TEST(LaunchHooks, APanelPageOrATabMadeWhileAHookIsMissingNamesIt)
+{
+  started_app::launchWith(&recordReports, [](YSFrameController*) {
+    QTemporaryDir files;
+    const std::string first = files.filePath(QStringLiteral("first.pdf")).toStdString();
+    const std::string second = files.filePath(QStringLiteral("second.pdf")).toStdString();
+    tessarin::test::makePdf(first, 2);
+    tessarin::test::makePdf(second, 2);
+    ASSERT_NE(started_app::openDocument(first), nullptr);
+    started_app::settle();
+    EXPECT_TRUE(gReports.empty()) << gReports.front();
+    auto reported = [](const char* what) {
+      return std::count(gReports.begin(), gReports.end(), std::string(what) + ": AppCommands.quit");
+    };
+
+    // One hook taken away after the check: what is made from then on names it.
+    YSHookSlot* taken = nullptr;
+    for (YSHookSlot* hook : YSHookRegistry::hooks())
+      if (std::string(hook->name()) == "AppCommands.quit")
+        taken = hook;
+    ASSERT_NE(taken, nullptr);
+    std::function<void()> putBack = taken->withdraw();
+    EXPECT_FALSE(YSHookRegistry::check());
+    gReports.clear();
+
+    DocViewControllerProtocol* controller =
+        YSFrameMgr::shared().activeFrame()->getCurrentDocViewController();
+    ASSERT_NE(controller, nullptr);
+    auto* host = dynamic_cast<YSPanelViewController*>(controller->getPanelViewController());
+    ASSERT_NE(host, nullptr);
+    YSPanelButton* thumbs = host->findPanelButtonWithName(QStringLiteral("Thumbnail"));
+    ASSERT_NE(thumbs, nullptr);
+    QTest::mouseClick(thumbs, Qt::LeftButton);
+    started_app::settle();
+    EXPECT_EQ(reported("panel page"), 1) << "the page shown first";
+    ASSERT_NE(started_app::openDocument(second), nullptr);
+    started_app::settle();
+    EXPECT_GE(reported("tab content"), 1) << "the new document's tab";
+
+    // Complete again: nothing more is reported.
+    putBack();
+    EXPECT_TRUE(YSHookRegistry::check());
+    gReports.clear();
+    ASSERT_TRUE(YSDocumentController::shared().closeAll());
+    ASSERT_NE(started_app::openDocument(first), nullptr);
+    started_app::settle();
+    EXPECT_TRUE(gReports.empty()) << gReports.front();
   });
 }
 

@@ -1,7 +1,8 @@
 // Back and forward after a link in the started program, as a user reaches
 // them: a click on a link on page 3 shows page 14; Alt+Left, sent to the
 // focused page view, shows page 3 at the place it was left, Alt+Right page
-// 14 again; the mouse's Back and Forward buttons do the same, Ctrl+Page Up
+// 14 again; Ctrl+Left and Ctrl+Right and a plug-in's calls walk the same
+// history; the mouse's Back and Forward buttons do the same, Ctrl+Page Up
 // still turns the page, and the View menu shows the keys beside Previous
 // View and Next View. F11 enters and
 // leaves full screen with the focus on the pages and in the find field.
@@ -9,6 +10,7 @@
 
 #include "CommandUI/YSMainMenu.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DocCore/YSDocViewState.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "Notification/YSDocChanges.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,34 +88,50 @@ void expectAt(const Shown& s, const Place& place, const char* what)
 
 class ViewHistoryEndToEnd : public BundleTest {};
 
+// Page 3, scrolled a little way down as a reader leaves it, then a click on
+// its link to page 14, with the focus on the pages. Each move from the
+// click on reaches observers on the change route with the page shown.
+struct Followed {
+  Place before{};
+  Place after{};
+  std::vector<int32_t> moves;
+  YSDocChangeSubscription watch;
+};
+
+void followTheLink(Shown& s, QTemporaryDir& files, Followed& link)
+{
+  show(s, writeLinked(files.filePath("linked.pdf")));
+  ASSERT_FALSE(testing::Test::HasFailure());
+  goTo(s, 2);
+  QScrollBar* bar = s.area->verticalScrollBar();
+  bar->setValue(bar->value() + 120);
+  settle();
+  link.before = placeOf(s);
+  ASSERT_EQ(link.before.page, 2);
+  link.watch = YSDocChanges::observe(s.doc->pdDoc(), [&link](const YSDocChange& change) {
+    if (change.flags & kYSDocView)
+      link.moves.push_back(change.firstPage);
+  });
+  clickOnPage(s, 2, 150, 325);
+  link.after = placeOf(s);
+  ASSERT_EQ(link.after.page, 13) << "the link shows page 14";
+  s.area->setFocus();
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), s.area);
+}
+
 TEST_F(ViewHistoryEndToEnd, AfterALinkAltLeftComesBackToThePlaceAndAltRightGoesAgain)
 {
   started_app::run([] {
     Notes notes;
     QTemporaryDir files;
     Shown s;
-    show(s, writeLinked(files.filePath("linked.pdf")));
+    Followed link;
+    followTheLink(s, files, link);
     ASSERT_FALSE(HasFailure());
-    // Page 3, scrolled a little way down, as a reader leaves it.
-    goTo(s, 2);
-    QScrollBar* bar = s.area->verticalScrollBar();
-    bar->setValue(bar->value() + 120);
-    settle();
-    const Place before = placeOf(s);
-    ASSERT_EQ(before.page, 2);
-    // Each move reaches observers on the change route with the page shown.
-    std::vector<int32_t> moves;
-    const YSDocChangeSubscription watch =
-        YSDocChanges::observe(s.doc->pdDoc(), [&](const YSDocChange& change) {
-          if (change.flags & kYSDocView)
-            moves.push_back(change.firstPage);
-        });
-    clickOnPage(s, 2, 150, 325);
-    const Place after = placeOf(s);
-    ASSERT_EQ(after.page, 13) << "the link shows page 14";
-    s.area->setFocus();
-    settle();
-    ASSERT_EQ(QApplication::focusWidget(), s.area);
+    const Place& before = link.before;
+    const Place& after = link.after;
+    std::vector<int32_t>& moves = link.moves;
 
     pressKey(Qt::Key_Left, Qt::AltModifier);
     expectAt(s, before, "Alt+Left");
@@ -151,6 +170,53 @@ TEST_F(ViewHistoryEndToEnd, AfterALinkAltLeftComesBackToThePlaceAndAltRightGoesA
           << action->text().toStdString();
     }
     EXPECT_TRUE(notes.messages.isEmpty()) << notes.messages.join(u'|').toStdString();
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+TEST_F(ViewHistoryEndToEnd, CtrlLeftAltLeftAndThePlugInCallsWalkOneHistoryPostingEachMoveOnce)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    Shown s;
+    Followed link;
+    followTheLink(s, files, link);
+    ASSERT_FALSE(HasFailure());
+    // Each way back and forward: the keys to the focused page view, and the
+    // calls a plug-in makes through its table.
+    const struct {
+      const char* name;
+      std::function<void()> back;
+      std::function<void()> forward;
+    } ways[] = {
+        {"Ctrl+Left and Ctrl+Right", [] { pressKey(Qt::Key_Left, Qt::ControlModifier); },
+         [] { pressKey(Qt::Key_Right, Qt::ControlModifier); }},
+        {"Alt+Left and Alt+Right", [] { pressKey(Qt::Key_Left, Qt::AltModifier); },
+         [] { pressKey(Qt::Key_Right, Qt::AltModifier); }},
+        {"the plug-in calls",
+         [&] {
+           DVPageViewGoBack(s.view);
+           settle();
+         },
+         [&] {
+           DVPageViewGoForward(s.view);
+           settle();
+         }},
+    };
+    for (const auto& way : ways) {
+      SCOPED_TRACE(way.name);
+      link.moves.clear();
+      way.back();
+      expectAt(s, link.before, "back");
+      EXPECT_EQ(link.moves, std::vector<int32_t>{2}) << "one post for the move back";
+      way.forward();
+      expectAt(s, link.after, "forward");
+      EXPECT_EQ(link.moves, (std::vector<int32_t>{2, 13})) << "one post for each move";
+    }
+    YSDocViewState* state = YSDocViewState::of(s.doc);
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->canGoBack());
+    EXPECT_FALSE(state->canGoForward()) << "every way walked the one history";
     YSDocumentController::shared().closeAll();
   });
 }

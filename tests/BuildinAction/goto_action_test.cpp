@@ -12,6 +12,7 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/YuPDActionUI.h"
 #include "DestFixtures.h"
+#include "DocCore/YSDocViewState.h"
 #include "Document/YSDoc.h"
 
 #include <folvane/folvane.h>
@@ -60,14 +61,15 @@ TEST_F(GoToAction, GoesToThePageAtActualSizeWithOneNewHistoryEntry)
   ASSERT_NE(doc, nullptr);
   const DVPageView view = DVDocGetPageView(doc->dvDoc());
   ASSERT_NE(view, nullptr);
-  const size_t before = doc->viewHistory().size();
+  const YSDocViewHistory& history = YSDocViewState::of(doc)->history();
+  const size_t before = history.entries().size();
   // Zoom 100 is beyond what any view shows: it becomes 1.0.
   DDAction action =
       gotoAction(doc->getPDDoc(), pageDest(doc->getPDDoc(), 2, "XYZ", FloatToDUFixed(100)));
   DVDocPerformAction(doc->dvDoc(), action);
   EXPECT_EQ(DVPageViewGetPageNum(view), 2);
   EXPECT_EQ(DVPageViewGetZoom(view), 0x10000);
-  EXPECT_EQ(doc->viewHistory().size(), before + 1);
+  EXPECT_EQ(history.entries().size(), before + 1);
 }
 
 TEST_F(GoToAction, NamedDestinationsGoInBothFormsAndPagesOutOfRangeDoNothing)

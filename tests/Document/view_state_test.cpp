@@ -35,7 +35,7 @@ public:
   void record() override
   {
     if (!doc_.isViewHistoryLocked())
-      doc_.pushViewDest(shown_);
+      YSDocViewState::of(&doc_)->history().push(shown_);
   }
   void show(const YSViewDest& view) override { shown_ = view; }
   void show(const _t_DVDestInfo& dest) override
@@ -137,7 +137,7 @@ TEST(DocViewState, BackComesToThePlaceOnThePageAndRecordsNothing)
   state->goTo(at(14, 40));
   state->goBack();
   EXPECT_TRUE(fake->shown_.isEqual(at(3, 500)));
-  EXPECT_EQ(doc.viewHistory().size(), 2u) << "showing an entry records none";
+  EXPECT_EQ(state->history().entries().size(), 2u) << "showing an entry records none";
   EXPECT_EQ(doc.isViewHistoryLocked(), 0u);
   state->goForward();
   EXPECT_TRUE(fake->shown_.isEqual(at(14, 40)));

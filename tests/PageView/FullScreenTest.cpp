@@ -7,6 +7,7 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
+#include "DocCore/YSDocViewState.h"
 #include "Document/YSDoc.h"
 #include "Document/YSViewDest.h"
 #include "PageView/YSNavigationBarView.h"
@@ -283,39 +284,40 @@ protected:
 
 TEST_F(HistoryView, ApplyingAnEntryRecordsNothingAndKeepsAnOuterLock)
 {
-  doc.clearViewHistory();
+  YSDocViewState* state = YSDocViewState::of(&doc);
+  state->history().clear();
   YSViewDest entry = YSViewDest::initWithPageView(view);
   entry.pageNum = 3;
   entry.layoutMode = 2;
 
   doc.lockViewHistory(uint16_t{7});
-  doc.goToDestView(view, &entry);
+  state->show(entry, view->handle());
   EXPECT_EQ(doc.isViewHistoryLocked(), 7);
   EXPECT_EQ(view->getPageLayout()->currentPage, 3);
 
   doc.lockViewHistory(uint16_t{0});
   entry.pageNum = 1;
-  doc.goToDestView(view, &entry);
+  state->show(entry, view->handle());
   EXPECT_EQ(view->getPageLayout()->currentPage, 1);
-  EXPECT_TRUE(doc.viewHistory().empty()) << "the move asked for no entry";
+  EXPECT_TRUE(state->history().entries().empty()) << "the move asked for no entry";
   EXPECT_EQ(doc.isViewHistoryLocked(), 0);
 
   // A page outside the document changes only the layout mode.
   entry.pageNum = 9;
   entry.layoutMode = 1;
-  doc.goToDestView(view, &entry);
+  state->show(entry, view->handle());
   EXPECT_EQ(DVPageViewGetLayoutMode(view->handle()), 1);
   EXPECT_EQ(view->getPageLayout()->currentPage, 1);
 
   // Moves of the user's are recorded, and Previous View comes back.
-  doc.clearViewHistory();
-  doc.pushViewHistory(view);
+  state->history().clear();
+  state->record(view->handle());
   DVPageViewGoTo(view->handle(), 4);
-  ASSERT_EQ(doc.viewHistory().size(), 2u);
-  doc.goToPreviousView(view);
+  ASSERT_EQ(state->history().entries().size(), 2u);
+  state->goBack(view->handle());
   EXPECT_EQ(view->getPageLayout()->currentPage, 1);
-  EXPECT_EQ(doc.viewHistory().size(), 2u);
-  EXPECT_TRUE(doc.canDoNextView());
+  EXPECT_EQ(state->history().entries().size(), 2u);
+  EXPECT_TRUE(state->canGoForward());
 }
 
 TEST_F(HistoryView, TypedPagesGoThereAndUnknownOnesAreRefused)
