@@ -104,18 +104,13 @@ void YSDocViewState::step(int delta, DVPageView view)
     return;
   // The entry is copied: the moves below may record into the history.
   const YSViewDest shown = *entry;
-  YSPageViewTarget asked(doc_, view);
-  showIn(view ? asked : *target(), shown);
+  show(shown, view);
 }
 
 void YSDocViewState::show(const YSViewDest& entry, DVPageView view)
 {
   YSPageViewTarget asked(doc_, view);
-  showIn(view ? asked : *target(), entry);
-}
-
-void YSDocViewState::showIn(YSDocViewTarget& t, const YSViewDest& entry)
-{
+  YSDocViewTarget& t = view ? asked : *target();
   // Showing an entry records nothing; an outer lock stays as it was.
   const uint16_t wasLocked = doc_.lockViewHistory(uint16_t{1});
   t.show(entry);

@@ -43,9 +43,9 @@ public:
   bool canGoBack() const;
   bool canGoForward() const;
   // Shows the previous or next entry in view, or in the view the state
-  // moves when view is null; records nothing while doing it.
-  // Every history move of the application and of plug-ins comes here, and
-  // is posted once on the change route.
+  // moves when view is null; records nothing while doing it. Every history
+  // move, the application's and the plug-ins', comes here and is posted
+  // once on the change route.
   void goBack(DVPageView view = nullptr);
   void goForward(DVPageView view = nullptr);
   // Shows entry in view as goBack shows one, without stepping.
@@ -63,7 +63,6 @@ public:
 private:
   YSDocViewTarget* target() const;
   void step(int delta, DVPageView view);
-  void showIn(YSDocViewTarget& t, const YSViewDest& entry);
   void moved(const YSDocViewTarget& t);
 
   YSDoc& doc_;

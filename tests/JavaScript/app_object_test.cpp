@@ -3,10 +3,15 @@
 // only check their arguments.
 #include "AppObjectFixture.h"
 #include "Common/YuExternalOpen.h"
+#include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVSpecialFolder.h"
+#include "DocCore/YSDocViewState.h"
 #include "Document/YSDoc.h"
 #include "JavaScript/JSCommon.h"
+#include "Notification/YSDocChanges.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
 
@@ -269,6 +274,33 @@ TEST_F(AppObject, ViewerSettingsAndHistoryNeedTheirTargets)
   EXPECT_EQ(DVAppGetPreference(72), 0);
   DVAppSetPreference(72, vertical);
   DVAppSetPreference(61, inPlace);
+}
+
+TEST_F(AppObject, GoBackAndGoForwardWalkTheActiveDocumentsHistoryPostingEachMove)
+{
+  tessarin::test::makePdf(dir.filePath(QStringLiteral("five.pdf")).toStdString(), 5);
+  YSDoc* doc = openFile(QStringLiteral("five.pdf"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(DVAppGetActiveDoc(), doc->dvDoc());
+  const DVPageView view = DVDocGetPageView(doc->dvDoc());
+  ASSERT_NE(view, nullptr);
+  YSDocViewState* state = YSDocViewState::of(doc);
+  state->record(view);
+  DVPageViewGoTo(view, 3);
+  ASSERT_TRUE(state->canGoBack());
+  std::vector<int32_t> moves;
+  const YSDocChangeSubscription watch =
+      YSDocChanges::observe(doc->pdDoc(), [&](const YSDocChange& change) {
+        if (change.flags & kYSDocView)
+          moves.push_back(change.firstPage);
+      });
+
+  run(doc->pdDoc(), "app.goBack()");
+  EXPECT_EQ(DVPageViewGetCurPageNo(view), 0);
+  run(doc->pdDoc(), "app.goBack()"); // nowhere to go: no move
+  run(doc->pdDoc(), "app.goForward()");
+  EXPECT_EQ(DVPageViewGetCurPageNo(view), 3);
+  EXPECT_EQ(moves, (std::vector<int32_t>{0, 3}));
 }
 
 std::vector<QUrl> gOpened;
