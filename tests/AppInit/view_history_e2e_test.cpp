@@ -221,6 +221,24 @@ TEST_F(ViewHistoryEndToEnd, CtrlLeftAltLeftAndThePlugInCallsWalkOneHistoryPostin
   });
 }
 
+TEST_F(ViewHistoryEndToEnd, WhileTheDocumentIsActiveItsViewIsSampledIntoTheHistory)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    Shown s;
+    show(s, writeLinked(files.filePath("linked.pdf")));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(s.doc->isRecordingViewHistory());
+    goTo(s, 6);
+    YSDocViewHistory& history = YSDocViewState::of(s.doc)->history();
+    history.clear();
+    s.doc->startRecordingViewHistory(true);
+    ASSERT_EQ(history.entries().size(), 1u);
+    EXPECT_EQ(history.entries().back().pageNum, 6);
+    YSDocumentController::shared().closeAll();
+  });
+}
+
 TEST_F(ViewHistoryEndToEnd, F11TogglesFullScreenFromThePagesAndFromTheFindField)
 {
   started_app::run([] {
