@@ -88,7 +88,6 @@
 #include "Plugin/PluginHost.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintBridge.h"
-#include "Print/PrintPackage.h"
 #include "Print/SettingWindowController.h"
 #include "ProductPrivate/ProductPrivate.h"
 #include "ToolBar/DVToolButton.h"
@@ -172,12 +171,6 @@ void installPrinting()
 {
   PrintBridgeInstall();
   SettingWindowController::Install();
-  // Portfolio members print through the same job, several files in one run.
-  {
-    PrintBridgeProcs printProcs = SetPrintBridgeProcs({});
-    printProcs.printPackage = &PrintPackageDocuments;
-    SetPrintBridgeProcs(std::move(printProcs));
-  }
   // Ctrl+P in a document asks for the same print as the File menu's Print.
   YSAddDocKeyCommand(
       u'p', {[](YSDocPresenter& presenter) {
