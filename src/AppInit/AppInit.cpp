@@ -64,7 +64,6 @@
 #include "Dialog/YSPropertyDlg.h"
 #include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocAdditionalDataViewController.h"
-#include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YDocPropPageMakers.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
@@ -89,7 +88,6 @@
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintBridge.h"
 #include "Print/SettingWindowController.h"
-#include "ProductPrivate/ProductPrivate.h"
 #include "ToolBar/DVToolButton.h"
 #include "UICustomToolbar/YSFrameToolBar.h"
 #include "UIDocView/YSDocNoticeBar.h"
@@ -196,10 +194,6 @@ void installDocumentModel()
 {
   YSDocumentController::install();
   YSDocPresenter::install();
-  // The properties dialog offers to save after a security change.
-  YDocPropDocumentProcs props = YDocPropGetDocumentProcs();
-  props.alertSetSecurityTip = &PRODUCT_PRIVATE::AlertSetSecurityTip;
-  YDocPropSetDocumentProcs(props);
   // Passwords the prompt's authorisation accepts are kept for the document.
   YSSetPasswordStoreProc(&OVDocAddPassword);
   AppInstallStartScreen();
