@@ -64,7 +64,6 @@
 #include "Dialog/YSPropertyDlg.h"
 #include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocAdditionalDataViewController.h"
-#include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YDocPropPageMakers.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
@@ -88,9 +87,7 @@
 #include "Plugin/PluginHost.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintBridge.h"
-#include "Print/PrintPackage.h"
 #include "Print/SettingWindowController.h"
-#include "ProductPrivate/ProductPrivate.h"
 #include "ToolBar/DVToolButton.h"
 #include "UICustomToolbar/YSFrameToolBar.h"
 #include "UIDocView/YSDocNoticeBar.h"
@@ -172,12 +169,6 @@ void installPrinting()
 {
   PrintBridgeInstall();
   SettingWindowController::Install();
-  // Portfolio members print through the same job, several files in one run.
-  {
-    PrintBridgeProcs printProcs = SetPrintBridgeProcs({});
-    printProcs.printPackage = &PrintPackageDocuments;
-    SetPrintBridgeProcs(std::move(printProcs));
-  }
   // Ctrl+P in a document asks for the same print as the File menu's Print.
   YSAddDocKeyCommand(
       u'p', {[](YSDocPresenter& presenter) {
@@ -203,10 +194,6 @@ void installDocumentModel()
 {
   YSDocumentController::install();
   YSDocPresenter::install();
-  // The properties dialog offers to save after a security change.
-  YDocPropDocumentProcs props = YDocPropGetDocumentProcs();
-  props.alertSetSecurityTip = &PRODUCT_PRIVATE::AlertSetSecurityTip;
-  YDocPropSetDocumentProcs(props);
   // Passwords the prompt's authorisation accepts are kept for the document.
   YSSetPasswordStoreProc(&OVDocAddPassword);
   AppInstallStartScreen();

@@ -203,9 +203,7 @@ void AppInstallPackageProcs()
   procs.isInPackage = [](YSDoc* doc) { return YuAVDocIsInPackage(doc); };
   YSSetDocProcs(procs);
   YSDocumentController::setPackageProcs(&packageDocOf, &hostingPackageOf);
-  YDocPropDocumentProcs props = YDocPropGetDocumentProcs();
-  props.inPackage = [](DVDoc doc) { return DVDocIsInPackage(doc) != 0; };
-  YDocPropSetDocumentProcs(props);
+  YDocPropHooks::inPackage.install([](DVDoc doc) { return DVDocIsInPackage(doc) != 0; });
   YSSetPortfolioMembersProc(&portfolioMembers);
   YSPortfolioPrintHooks::selectedPDFCount.install(
       [](DVDoc doc) { return YuGetSelectedPDFAttachCount(YSDoc::fromDVDoc(doc)); });

@@ -24,18 +24,13 @@ bool YSDialogHandleKey(QEvent* event, QAbstractButton* returnButton, QAbstractBu
   return true;
 }
 
-std::optional<bool> YSDialogFilterPanelEvent(QEvent* event, QWidget* panel,
-                                             QAbstractButton* okButton,
-                                             QAbstractButton* cancelButton,
-                                             const std::function<void()>& onCloseBox)
+YSPanelEvent YSDialogPanelEventKind(QEvent* event, QWidget* panel, QAbstractButton* okButton,
+                                    QAbstractButton* cancelButton)
 {
   if (YSDialogHandleKey(event, okButton, cancelButton))
-    return true;
+    return YSPanelEvent::KeyTaken;
   // The answer is the panel's own; the base would end the run with 0.
-  if (event->type() == QEvent::Close) {
-    if (panel->isVisible())
-      onCloseBox();
-    return false;
-  }
-  return std::nullopt;
+  if (event->type() == QEvent::Close)
+    return panel->isVisible() ? YSPanelEvent::CloseBox : YSPanelEvent::Closing;
+  return YSPanelEvent::Other;
 }

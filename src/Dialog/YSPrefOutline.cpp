@@ -1,6 +1,7 @@
 #include "Dialog/YSPrefOutline.h"
 
 #include "DVAPI/YSPrefPages.h"
+#include "Dialog/YSPrefLeaveCheck.h"
 
 namespace {
 
@@ -107,9 +108,9 @@ QModelIndex YSPrefOutlineModel::indexOfPage(const YSPrefType* type, const YSPref
   return {};
 }
 
-YSPrefSelectionModel::YSPrefSelectionModel(QAbstractItemModel* model,
-                                           std::function<bool()> mayChange, QObject* parent)
-    : QItemSelectionModel(model, parent), mayChange_(std::move(mayChange))
+YSPrefSelectionModel::YSPrefSelectionModel(QAbstractItemModel* model, YSPrefLeaveCheck* check,
+                                           QObject* parent)
+    : QItemSelectionModel(model, parent), check_(check)
 {}
 
 QModelIndex YSPrefSelectionModel::selectedRow() const
@@ -134,7 +135,7 @@ void YSPrefSelectionModel::setCurrentIndex(const QModelIndex& index, SelectionFl
     QItemSelectionModel::setCurrentIndex(index, command);
     return;
   }
-  if (changes(QItemSelection(index, index), command) && !mayChange_())
+  if (changes(QItemSelection(index, index), command) && !check_->mayLeaveShownPage())
     return;
   // The base selects through select(), which must not ask again.
   asked_ = true;
@@ -154,7 +155,7 @@ void YSPrefSelectionModel::select(const QItemSelection& selection, SelectionFlag
     const QModelIndexList wanted = selection.indexes();
     // A row once chosen stays chosen: no click empties the list.
     const bool empties = selected.isValid() && (wanted.isEmpty() || !(command & Select));
-    if (empties || !mayChange_()) {
+    if (empties || !check_->mayLeaveShownPage()) {
       // A click moved the current row first; it goes back.
       if (selected.isValid())
         QItemSelectionModel::setCurrentIndex(selected, NoUpdate);

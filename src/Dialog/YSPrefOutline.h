@@ -6,8 +6,7 @@
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
 
-#include <functional>
-
+class YSPrefLeaveCheck;
 class YSPrefPage;
 class YSPrefType;
 
@@ -42,8 +41,8 @@ class YSPrefSelectionModel final : public QItemSelectionModel {
   Q_OBJECT
 
 public:
-  // mayChange answers whether the shown page may be left.
-  YSPrefSelectionModel(QAbstractItemModel* model, std::function<bool()> mayChange,
+  // check (not owned) outlives the model.
+  YSPrefSelectionModel(QAbstractItemModel* model, YSPrefLeaveCheck* check,
                        QObject* parent = nullptr);
 
   void setCurrentIndex(const QModelIndex& index, SelectionFlags command) override;
@@ -57,6 +56,6 @@ private:
   bool changes(const QItemSelection& selection, SelectionFlags command) const;
   QModelIndex selectedRow() const;
 
-  std::function<bool()> mayChange_;
+  YSPrefLeaveCheck* check_;
   bool asked_ = false;
 };

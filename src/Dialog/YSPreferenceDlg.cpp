@@ -84,8 +84,7 @@ void YSPreferenceDlg::initialize()
   mOutlineView = new QTreeView;
   mOutlineView->setObjectName(QStringLiteral("prefs"));
   mOutlineView->setModel(mModel);
-  mSelection = new YSPrefSelectionModel(
-      mModel, [this] { return checkData(); }, mPanel.get());
+  mSelection = new YSPrefSelectionModel(mModel, this, mPanel.get());
   mOutlineView->setSelectionModel(mSelection);
   mOutlineView->setItemDelegate(new RowDelegate(mOutlineView));
   mOutlineView->setHeaderHidden(true);

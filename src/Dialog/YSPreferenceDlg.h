@@ -5,6 +5,7 @@
 // page that was shown to store its values.
 #pragma once
 
+#include "Dialog/YSPrefLeaveCheck.h"
 #include "KeyboardNavigation/KeyboardNavigationWindowController.h"
 
 #include <QTimer>
@@ -21,7 +22,7 @@ class YSPrefOutlineModel;
 class YSPrefPage;
 class YSPrefSelectionModel;
 
-class YSPreferenceDlg : public KeyboardNavigationWindowController {
+class YSPreferenceDlg : public KeyboardNavigationWindowController, public YSPrefLeaveCheck {
   Q_OBJECT
 
 public:
@@ -43,6 +44,7 @@ public:
   bool windowShouldClose();
   // Whether the selected page accepts its input (true without one).
   bool checkData();
+  bool mayLeaveShownPage() override { return checkData(); }
   // Shows the selected row's page, making its view the first time.
   void updatePage();
   // The view made for the page by this window, or null.

@@ -1,19 +1,15 @@
 #include "DocInfo/YDocAdditionalDataDialog.h"
 
 namespace {
-YDocAdditionalDataMaker& maker()
-{
-  static YDocAdditionalDataMaker m;
-  return m;
-}
+YDocAdditionalDataMaker* gMaker = nullptr;
 } // namespace
 
-void YDocSetAdditionalDataMaker(YDocAdditionalDataMaker replacement)
+void YDocSetAdditionalDataMaker(YDocAdditionalDataMaker* maker)
 {
-  maker() = std::move(replacement);
+  gMaker = maker;
 }
 
-const YDocAdditionalDataMaker& YDocGetAdditionalDataMaker()
+YDocAdditionalDataMaker* YDocGetAdditionalDataMaker()
 {
-  return maker();
+  return gMaker;
 }

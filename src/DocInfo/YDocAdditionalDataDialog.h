@@ -8,7 +8,6 @@
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +27,14 @@ public:
   virtual bool getDocInfoDes(YDocInfoDesc& desc) = 0;
 };
 
-using YDocAdditionalDataMaker = std::function<std::unique_ptr<YDocAdditionalDataDialog>()>;
+class YDocAdditionalDataMaker {
+public:
+  virtual std::unique_ptr<YDocAdditionalDataDialog> make() = 0;
 
-void YDocSetAdditionalDataMaker(YDocAdditionalDataMaker maker);
-const YDocAdditionalDataMaker& YDocGetAdditionalDataMaker();
+protected:
+  ~YDocAdditionalDataMaker() = default;
+};
+
+// Not owned; null: none.
+void YDocSetAdditionalDataMaker(YDocAdditionalDataMaker* maker);
+YDocAdditionalDataMaker* YDocGetAdditionalDataMaker();

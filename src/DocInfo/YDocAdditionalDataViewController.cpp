@@ -170,5 +170,13 @@ bool YDocAdditionalDataViewController::getDocInfoDes(YDocInfoDesc& desc)
 
 void YDocInstallAdditionalDataMaker()
 {
-  YDocSetAdditionalDataMaker([] { return std::make_unique<YDocAdditionalDataViewController>(); });
+  class Maker final : public YDocAdditionalDataMaker {
+  public:
+    std::unique_ptr<YDocAdditionalDataDialog> make() override
+    {
+      return std::make_unique<YDocAdditionalDataViewController>();
+    }
+  };
+  static Maker maker;
+  YDocSetAdditionalDataMaker(&maker);
 }

@@ -131,7 +131,8 @@ void YDocDescViewController::loadView()
   getFastWebView();
   fileSizeValueLabel_->setText(getFileSize(desc_->fileSize));
   numberOfPagesValueLabel_->setText(QString::number(desc_->numofPages));
-  locationValueLabel_->setAction([this] { showInFinder(); });
+  connect(locationValueLabel_, &YSPathTextField::clicked, this,
+          &YDocDescViewController::showInFinder);
   setCtrlStateByDoc();
 }
 
@@ -155,7 +156,7 @@ void YDocDescViewController::buildControls()
   additionalButton_ = new QPushButton(text("IDS_DOCDESC_ADDITIONAL_METADATA"), descBox_);
   connect(additionalButton_, &QPushButton::clicked, this, [this] { addtionalBtnAction(); });
   // The additional-metadata dialog comes with its own controller.
-  additionalButton_->setEnabled(static_cast<bool>(YDocGetAdditionalDataMaker()));
+  additionalButton_->setEnabled(YDocGetAdditionalDataMaker() != nullptr);
   int row = 0;
   const auto add = [&](QGridLayout* grid, const char* key, QWidget* value) {
     grid->addWidget(caption(key, grid->parentWidget()), row, 0);
@@ -392,7 +393,7 @@ void YDocDescViewController::setLongTextTooltips()
 
 void YDocDescViewController::addtionalBtnAction()
 {
-  const YDocAdditionalDataMaker& maker = YDocGetAdditionalDataMaker();
+  YDocAdditionalDataMaker* maker = YDocGetAdditionalDataMaker();
   if (!maker)
     return;
   const std::shared_ptr<YDocInfoDesc> before = desc_->clone();
@@ -408,7 +409,7 @@ void YDocDescViewController::addtionalBtnAction()
   YDocPropViewController* dialog = nullptr;
   for (QWidget* w = parentWidget(); w && !dialog; w = w->parentWidget())
     dialog = qobject_cast<YDocPropViewController*>(w);
-  std::unique_ptr<YDocAdditionalDataDialog> metadata = maker();
+  std::unique_ptr<YDocAdditionalDataDialog> metadata = maker->make();
   metadata->setDesc(desc_);
   metadata->setAVDoc(avDoc_);
   if (dialog)

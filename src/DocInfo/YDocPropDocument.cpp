@@ -4,30 +4,6 @@
 
 #include <QString>
 
-namespace {
-YDocPropDocumentProcs& procs()
-{
-  static YDocPropDocumentProcs current;
-  return current;
-}
-} // namespace
-
-void YDocPropSetDocumentProcs(const YDocPropDocumentProcs& value)
-{
-  procs() = value;
-}
-
-const YDocPropDocumentProcs& YDocPropGetDocumentProcs()
-{
-  return procs();
-}
-
-void YDocPropAlertSetSecurityTip(DVDoc doc)
-{
-  if (procs().alertSetSecurityTip)
-    procs().alertSetSecurityTip(doc);
-}
-
 DVPageView YDocPropPageViewOf(DVDoc doc)
 {
   return DVDocGetPageView(doc);
@@ -35,15 +11,15 @@ DVPageView YDocPropPageViewOf(DVDoc doc)
 
 CloudItemURL YDocPropCloudURL(DVDoc doc)
 {
-  return doc && procs().cloudURL ? procs().cloudURL(doc) : CloudItemURL();
+  return doc ? YDocPropHooks::cloudURL(doc) : CloudItemURL();
 }
 
 QString YDocPropCloudName(const CloudItemURL& item)
 {
-  return procs().cloudName ? procs().cloudName(item) : QString();
+  return YDocPropHooks::cloudName(item);
 }
 
 bool YDocPropInPackage(DVDoc doc)
 {
-  return procs().inPackage && procs().inPackage(doc);
+  return YDocPropHooks::inPackage(doc);
 }

@@ -1,29 +1,26 @@
 // What the document-properties dialog asks of the document model beyond
-// the viewer API: the document's page view and its cloud item. The model
-// answers the cloud questions through the procedures it installs.
+// the viewer API: the document's page view, its cloud item and whether it
+// is a portfolio member. The model answers through named hooks that
+// start-up installs.
 #pragma once
 
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
-
-#include <functional>
+#include "Common/YSHookRegistry.h"
 
 class QString;
 
-struct YDocPropDocumentProcs {
-  std::function<CloudItemURL(DVDoc)> cloudURL;
-  std::function<QString(const CloudItemURL&)> cloudName;
-  // Offers to save a document whose security was just changed.
-  std::function<void(DVDoc)> alertSetSecurityTip;
-  // Whether the document is a member shown inside a portfolio's tab.
-  std::function<bool(DVDoc)> inPackage;
-};
-// Missing procedures answer an empty URL, "" and false, and offer nothing.
-void YDocPropSetDocumentProcs(const YDocPropDocumentProcs& procs);
-const YDocPropDocumentProcs& YDocPropGetDocumentProcs();
-void YDocPropAlertSetSecurityTip(DVDoc doc);
+namespace YDocPropHooks {
+
+// Missing: an empty URL, "" and false.
+inline YSHook<CloudItemURL(DVDoc)> cloudURL{"DocProp.cloudURL"};
+inline YSHook<QString(const CloudItemURL&)> cloudName{"DocProp.cloudName"};
+// Whether the document is a member shown inside a portfolio's tab.
+inline YSHook<bool(DVDoc)> inPackage{"DocProp.inPackage"};
+
+} // namespace YDocPropHooks
 
 // The document's active page view, or null.
 DVPageView YDocPropPageViewOf(DVDoc doc);

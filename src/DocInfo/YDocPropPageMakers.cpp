@@ -7,13 +7,21 @@
 #include "DocInfo/YDocPropPages.h"
 #include "DocInfo/YDocSecuViewController.h"
 
+namespace {
+
+class OwnPages final : public YDocPropPageMaker {
+public:
+  YDocSecuPage* security() override { return new YDocSecuViewController; }
+  YDocInitialViewPage* initialView() override { return new YDocInitialViewController; }
+  YDocCustomPage* custom() override { return new YDocCustomViewController; }
+  YDocFontsPage* fonts() override { return new YDocFontsViewController; }
+  YDocAdvancedPage* advanced() override { return new YDocAdvancedViewController; }
+};
+
+} // namespace
+
 void YDocPropInstallPageMakers()
 {
-  YDocPropPageFactory factory;
-  factory.security = [] { return new YDocSecuViewController; };
-  factory.initialView = [] { return new YDocInitialViewController; };
-  factory.custom = [] { return new YDocCustomViewController; };
-  factory.fonts = [] { return new YDocFontsViewController; };
-  factory.advanced = [] { return new YDocAdvancedViewController; };
-  YDocPropSetPageFactory(factory);
+  static OwnPages pages;
+  YDocPropSetPageMaker(&pages);
 }

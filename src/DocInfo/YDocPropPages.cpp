@@ -4,11 +4,9 @@
 #include "DocInfo/YDocInfoReadOption.h"
 
 namespace {
-YDocPropPageFactory& factory()
-{
-  static YDocPropPageFactory f;
-  return f;
-}
+class EmptyPages final : public YDocPropPageMaker {};
+EmptyPages gEmptyPages;
+YDocPropPageMaker* gMaker = nullptr;
 } // namespace
 
 void YDocInitialViewPage::setInitalViewInfo(const std::shared_ptr<YDocInfoInitialView>& view)
@@ -21,12 +19,12 @@ void YDocAdvancedPage::setReadOption(const std::shared_ptr<YDocInfoReadOption>& 
   option_ = option ? option->clone() : nullptr;
 }
 
-void YDocPropSetPageFactory(const YDocPropPageFactory& replacement)
+void YDocPropSetPageMaker(YDocPropPageMaker* maker)
 {
-  factory() = replacement;
+  gMaker = maker;
 }
 
-const YDocPropPageFactory& YDocPropGetPageFactory()
+YDocPropPageMaker& YDocPropGetPageMaker()
 {
-  return factory();
+  return gMaker ? *gMaker : gEmptyPages;
 }

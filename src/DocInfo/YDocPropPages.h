@@ -1,7 +1,7 @@
 // The pages of the document-properties dialog other than Description, as
 // the dialog sees them. Each page keeps its own copy of the part it edits
-// until the dialog's OK. Until a page's own controller is installed, the
-// dialog shows an empty page that hands its copy back unchanged.
+// until the dialog's OK. Until the pages' own controllers are installed,
+// the dialog shows empty pages that hand their copies back unchanged.
 #pragma once
 
 #include "DocInfo/YDocInfoCustomKey.h"
@@ -11,7 +11,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,14 +85,19 @@ protected:
   std::shared_ptr<YDocInfoReadOption> option_;
 };
 
-// Makers of the five pages; a missing one gives the empty page.
-struct YDocPropPageFactory {
-  std::function<YDocSecuPage*()> security;
-  std::function<YDocInitialViewPage*()> initialView;
-  std::function<YDocCustomPage*()> custom;
-  std::function<YDocFontsPage*()> fonts;
-  std::function<YDocAdvancedPage*()> advanced;
+// Makes the five pages; the base makes the empty ones.
+class YDocPropPageMaker {
+public:
+  virtual YDocSecuPage* security() { return new YDocSecuPage; }
+  virtual YDocInitialViewPage* initialView() { return new YDocInitialViewPage; }
+  virtual YDocCustomPage* custom() { return new YDocCustomPage; }
+  virtual YDocFontsPage* fonts() { return new YDocFontsPage; }
+  virtual YDocAdvancedPage* advanced() { return new YDocAdvancedPage; }
+
+protected:
+  ~YDocPropPageMaker() = default;
 };
 
-void YDocPropSetPageFactory(const YDocPropPageFactory& factory);
-const YDocPropPageFactory& YDocPropGetPageFactory();
+// Not owned; null puts back the empty pages.
+void YDocPropSetPageMaker(YDocPropPageMaker* maker);
+YDocPropPageMaker& YDocPropGetPageMaker();

@@ -33,10 +33,10 @@ QString text(const char* key)
   return LocalizedString::Lookup(QString::fromLatin1(key));
 }
 
-template <class Page> Page* makePage(const std::function<Page*()>& maker)
+// A maker that makes nothing gives the empty page.
+template <class Page> Page* orEmpty(Page* made)
 {
-  Page* page = maker ? maker() : nullptr;
-  return page ? page : new Page;
+  return made ? made : new Page;
 }
 
 } // namespace
@@ -80,22 +80,22 @@ void YDocPropViewController::buildPages()
   if (avDoc_)
     docInfo_->initDocInfo(DVDocToImpl(avDoc_)->pdDoc());
 
-  const YDocPropPageFactory& factory = YDocPropGetPageFactory();
+  YDocPropPageMaker& maker = YDocPropGetPageMaker();
   descController_ = new YDocDescViewController;
   descController_->setDesc(docInfo_->desc());
   descController_->setAVDoc(avDoc_);
-  secuController_ = makePage(factory.security);
+  secuController_ = orEmpty(maker.security());
   secuController_->setSecurityInfo(docInfo_.get());
   secuController_->setAVDoc(avDoc_);
-  initialController_ = makePage(factory.initialView);
+  initialController_ = orEmpty(maker.initialView());
   initialController_->initWithInPackage(inPackage);
   initialController_->setInitalViewInfo(docInfo_->initialView());
-  customController_ = makePage(factory.custom);
+  customController_ = orEmpty(maker.custom());
   customController_->setCustomArray(docInfo_->custom());
   customController_->setAVDoc(avDoc_);
-  fontsController_ = makePage(factory.fonts);
+  fontsController_ = orEmpty(maker.fonts());
   fontsController_->setAVDoc(avDoc_);
-  advancedController_ = makePage(factory.advanced);
+  advancedController_ = orEmpty(maker.advanced());
   advancedController_->setReadOption(docInfo_->readOption());
   advancedController_->setAVDoc(avDoc_);
 

@@ -10,8 +10,8 @@
 #include "DVAPI/YSAppNotificationEx.h"
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoSecurity.h"
-#include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YuDocInfo.h"
+#include "ProductPrivate/ProductPrivate.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -244,7 +244,7 @@ void YDocSecuViewController::rereadSummary()
 
 void YDocSecuViewController::alertSetSecurityTip()
 {
-  YDocPropAlertSetSecurityTip(DVDocFromDDDoc(pdDoc()));
+  PRODUCT_PRIVATE::AlertSetSecurityTip(DVDocFromDDDoc(pdDoc()));
 }
 
 void YDocSecuViewController::securityMethodchangedAction()

@@ -67,16 +67,11 @@ void YEngineDocAccess::xmpDidChange(DDDoc doc, DUText packet)
 
 bool YEngineDocAccess::viewerDocument(DDDoc doc, QString* filePath, bool* readOnly)
 {
-  return doc && lookup_ && lookup_(doc, filePath, readOnly);
+  return doc && viewerLookup(doc, filePath, readOnly);
 }
 
 YEngineDocAccess& YEngineDocAccess::instance()
 {
   static YEngineDocAccess access;
   return access;
-}
-
-void YEngineDocAccess::setViewerLookup(ViewerLookup lookup)
-{
-  instance().lookup_ = std::move(lookup);
 }

@@ -17,6 +17,5 @@ YSPathTextField::YSPathTextField(QWidget* parent) : QLineEdit(parent)
 void YSPathTextField::mousePressEvent(QMouseEvent* event)
 {
   event->accept();
-  if (action_)
-    action_();
+  emit clicked();
 }

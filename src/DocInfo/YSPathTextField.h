@@ -1,19 +1,18 @@
 // A read-only text field that acts as a link: the pointing hand over its
-// whole bounds, and a click sends its action instead of starting an edit.
+// whole bounds, and a click sends clicked() instead of starting an edit.
 #pragma once
 
 #include <QLineEdit>
 
-#include <functional>
-
 class YSPathTextField : public QLineEdit {
+  Q_OBJECT
+
 public:
   explicit YSPathTextField(QWidget* parent = nullptr);
-  void setAction(std::function<void()> action) { action_ = std::move(action); }
+
+signals:
+  void clicked();
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
-
-private:
-  std::function<void()> action_;
 };

@@ -68,7 +68,7 @@ void YSDocumentController::install()
   observeDocuments();
   DVSetAuthPasswordStoreProc(&OVDocAddPassword);
   // Document properties read what the viewer shows of an engine document.
-  YEngineDocAccess::setViewerLookup([](DDDoc pdDoc, QString* filePath, bool* readOnly) {
+  YEngineDocAccess::viewerLookup.install([](DDDoc pdDoc, QString* filePath, bool* readOnly) {
     const YSDoc* doc = shared().documentFor(pdDoc);
     if (!doc)
       return false;
@@ -79,16 +79,14 @@ void YSDocumentController::install()
     return true;
   });
   // The properties dialog shows a cloud document's item and drive.
-  YDocPropDocumentProcs props;
-  props.cloudURL = [](DVDoc dvDoc) {
+  YDocPropHooks::cloudURL.install([](DVDoc dvDoc) {
     const YSDoc* doc = YSDoc::fromDVDoc(dvDoc);
     return doc && doc->isCloudDrive() ? doc->cloudURL() : CloudItemURL();
-  };
-  props.cloudName = [](const CloudItemURL& item) {
+  });
+  YDocPropHooks::cloudName.install([](const CloudItemURL& item) {
     YSCloudDrive* drive = YSGetCloudDrive();
     return drive ? drive->driveName(item) : QString();
-  };
-  YDocPropSetDocumentProcs(props);
+  });
 }
 
 void YSDocumentController::uninstall()
@@ -101,8 +99,9 @@ void YSDocumentController::uninstall()
   if (YSCurrentFrameDocumentRegistry() == &controller)
     YSInstallFrameDocumentRegistry(nullptr);
   DVSetAuthPasswordStoreProc(nullptr);
-  YEngineDocAccess::setViewerLookup({});
-  YDocPropSetDocumentProcs({});
+  YEngineDocAccess::viewerLookup.take();
+  YDocPropHooks::cloudURL.take();
+  YDocPropHooks::cloudName.take();
 }
 
 // ---- lookups ----

@@ -4,6 +4,7 @@
 #include "Print/PrinterSource.h"
 
 #include <map>
+#include <memory>
 
 class MemoryPrinterSource : public PrinterSource {
 public:
@@ -11,6 +12,19 @@ public:
   std::map<QString, int32_t> sides; // by printer id
   int loads = 0;
   int sidesQueries = 0;
+
+  // One printer, the default, named and identified by name.
+  static std::unique_ptr<MemoryPrinterSource> withDefault(const QString& name, int32_t dpi)
+  {
+    auto source = std::make_unique<MemoryPrinterSource>();
+    PrinterRecord p;
+    p.id = p.name = name;
+    p.isDefault = true;
+    p.resolutions = {dpi};
+    p.outputResolution = dpi;
+    source->printers.push_back(p);
+    return source;
+  }
 
   std::vector<PrinterRecord> LoadPrinters() override
   {

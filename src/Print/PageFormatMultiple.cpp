@@ -68,7 +68,7 @@ PageFormatMultiple::PageFormatMultiple(PrintInfo* data, PrintDataDelegate* deleg
              {{chkPrintPageBorder, &PrintInfo::printBorder},
               {chkAutoRotateAndCenter, &PrintInfo::autoRotateCenter},
               {chkRemoveMargins, &PrintInfo::removeMargin}},
-             [this] { changed(); });
+             m_delegate, this);
   UpdatePrintData();
 }
 

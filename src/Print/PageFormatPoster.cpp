@@ -67,7 +67,7 @@ PageFormatPoster::PageFormatPoster(PrintInfo* data, PrintDataDelegate* delegate,
              {{chkLabels, &PrintInfo::tileLabels},
               {chkTileOnlyLargePages, &PrintInfo::tileOnlyLargePage},
               {chkRemoveMargins, &PrintInfo::removeMargin}},
-             [this] { changed(); });
+             m_delegate, this);
   UpdatePrintData();
 }
 

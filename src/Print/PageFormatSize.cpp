@@ -66,7 +66,7 @@ PageFormatSize::PageFormatSize(PrintInfo* data, PrintDataDelegate* delegate, QWi
              {{chkChoosePaperByPageSize, &PrintInfo::sizeByPdf},
               {chkAutoRotateAndCenter, &PrintInfo::autoRotateCenter},
               {chkRemoveMargins, &PrintInfo::removeMargin}},
-             [this] { changed(); });
+             m_delegate, this);
   UpdatePrintData();
 }
 

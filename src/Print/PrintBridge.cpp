@@ -18,6 +18,7 @@
 #include "Print/PrintDataUtil.h"
 #include "Print/PrintInfo.h"
 #include "Print/PrintJobSubmitter.h"
+#include "Print/PrintPackage.h"
 #include "Print/PrintSessionInfo.h"
 #include "Print/PrintSettingWindow.h"
 #include "Print/PrinterSource.h"
@@ -33,18 +34,24 @@ bool s_bPrintLock = false;
 
 namespace {
 
-PrintBridgeProcs gProcs;
-PrintSettingWindowFactory gSettingWindows;
-bool gSettingWindowsOpenWithoutPrinters = false;
+class OwnSources final : public PrintBridgeSources {};
+OwnSources gOwnSources;
+PrintBridgeSources* gSources = nullptr;
+PrintSettingWindowMaker* gSettingWindows = nullptr;
 
 void noteKey(const char* key)
 {
   DVAlertNote(LocalizedString::Lookup(QString::fromLatin1(key)).toUtf8().constData());
 }
 
+PrintBridgeSources& sources()
+{
+  return gSources ? *gSources : gOwnSources;
+}
+
 std::unique_ptr<PrinterSource> printerSource()
 {
-  return gProcs.printerSource ? gProcs.printerSource() : std::make_unique<CupsPrinterSource>();
+  return sources().printerSource();
 }
 
 // A will-print listener cancels the request by posting "cancelAction" with
@@ -83,11 +90,7 @@ public:
   {
     PrintPagesWithParams(doc, params);
   }
-  void printPackage(int printType, DVDoc doc)
-  {
-    if (gProcs.printPackage)
-      gProcs.printPackage(printType, doc);
-  }
+  void printPackage(int printType, DVDoc doc) { PrintPackageDocuments(printType, doc); }
 };
 
 PrintBridgeImpl& sharedBridge()
@@ -98,35 +101,38 @@ PrintBridgeImpl& sharedBridge()
 
 } // namespace
 
-void SetPrintSettingWindowFactory(PrintSettingWindowFactory factory, bool opensWithoutPrinters)
+void SetPrintSettingWindowMaker(PrintSettingWindowMaker* maker)
 {
-  gSettingWindowsOpenWithoutPrinters = factory && opensWithoutPrinters;
-  gSettingWindows = std::move(factory);
+  gSettingWindows = maker;
 }
 
 std::unique_ptr<PrintSettingWindow> MakePrintSettingWindow(DDDoc doc, int several)
 {
-  return gSettingWindows ? gSettingWindows(doc, several) : nullptr;
+  return gSettingWindows ? gSettingWindows->Make(doc, several) : nullptr;
 }
 
-PrintBridgeProcs SetPrintBridgeProcs(PrintBridgeProcs procs)
+std::unique_ptr<PrinterSource> PrintBridgeSources::printerSource()
 {
-  std::swap(gProcs, procs);
-  return procs;
+  return std::make_unique<CupsPrinterSource>();
+}
+
+PrintBridgeSources* SetPrintBridgeSources(PrintBridgeSources* replacement)
+{
+  return std::exchange(gSources, replacement);
 }
 
 std::shared_ptr<PrintContext> PrintBridgeMakeContext()
 {
-  if (gProcs.makeContext)
-    return gProcs.makeContext();
+  if (std::shared_ptr<PrintContext> made = sources().makeContext())
+    return made;
   static PrintSessionInfo sharedPrintInfo;
   return std::shared_ptr<PrintContext>(PrintContext::Create(&sharedPrintInfo, printerSource()));
 }
 
 std::shared_ptr<PrintContext> PrintBridgeMakeDialogContext()
 {
-  if (gProcs.makeContext)
-    return gProcs.makeContext();
+  if (std::shared_ptr<PrintContext> made = sources().makeContext())
+    return made;
   return std::shared_ptr<PrintContext>(PrintContext::Create(nullptr, printerSource()));
 }
 
@@ -172,7 +178,8 @@ namespace {
 // else says why nothing prints.
 bool refusedForNoPrinter(bool interactive)
 {
-  if ((interactive && gSettingWindowsOpenWithoutPrinters) || !IsPrintListEmpty())
+  if ((interactive && gSettingWindows && gSettingWindows->OpensWithoutPrinters()) ||
+      !IsPrintListEmpty())
     return false;
   noteKey("IDS_PRINTER_LIST_EMPTY");
   return true;
@@ -247,7 +254,7 @@ void Print(DDDoc doc, const PrintInfo* settings)
     seeded = *settings;
     ModfiyPrintData(doc, &seeded);
   }
-  std::unique_ptr<PrintSettingWindow> dialog = gSettingWindows ? gSettingWindows(doc, 0) : nullptr;
+  std::unique_ptr<PrintSettingWindow> dialog = MakePrintSettingWindow(doc, 0);
   int answer = 0;
   if (dialog) {
     if (settings)

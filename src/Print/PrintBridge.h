@@ -5,7 +5,6 @@
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
-#include <functional>
 #include <memory>
 
 class PrintContext;
@@ -36,18 +35,20 @@ void ModfiyPrintData(DDDoc doc, PrintInfo* settings);
 // false.
 bool PrintBridgeNotifyWillPrint(DDDoc doc, DVDoc viewerDoc);
 
-// Where printers, output contexts and several-file printing come from.
-// Null members: the local print server, a context over the shared print
-// information, nothing printed.
-struct PrintBridgeProcs {
-  std::function<std::unique_ptr<PrinterSource>()> printerSource;
-  std::function<std::shared_ptr<PrintContext>()> makeContext;
-  // Bound at start-up to portfolio printing: 1 the selected members, 0
-  // every member of the document (or of every open portfolio).
-  std::function<void(int printType, DVDoc doc)> printPackage;
+// Where printers and output contexts come from. The bridge's own: the
+// local print server, and a context over it.
+class PrintBridgeSources {
+public:
+  virtual std::unique_ptr<PrinterSource> printerSource();
+  // A context for every request; null: the bridge makes its own.
+  virtual std::shared_ptr<PrintContext> makeContext() { return nullptr; }
+
+protected:
+  ~PrintBridgeSources() = default;
 };
-// Answers the previous procedures.
-PrintBridgeProcs SetPrintBridgeProcs(PrintBridgeProcs procs);
+// Not owned; null puts back the bridge's own. Answers the previous one
+// (null for the bridge's own).
+PrintBridgeSources* SetPrintBridgeSources(PrintBridgeSources* sources);
 // A context for a request without a dialog.
 std::shared_ptr<PrintContext> PrintBridgeMakeContext();
 // The settings dialog's own context: over a new print information.

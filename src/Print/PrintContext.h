@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <utility>
 
@@ -99,9 +98,10 @@ public:
   PDFContext* mPDFContext() const { return pdfContext_.get(); }
   PSContext* mPSContext() const { return psContext_.get(); }
 
-  // Whether a path is the file of an open document (never an output).
-  using OpenFileCheck = std::function<bool(const QString& canonicalPath)>;
-  void SetOpenFileCheck(OpenFileCheck check) { openFileCheck_ = std::move(check); }
+  // Whether a path is the file of an open document (never an output); by
+  // default the viewer's open documents, null for none.
+  using OpenFileCheck = bool (*)(const QString& canonicalPath);
+  void SetOpenFileCheck(OpenFileCheck check) { openFileCheck_ = check; }
 
   void CGContextSaveGState() override;
   void CGContextRestoreGState() override;
@@ -153,5 +153,5 @@ private:
   QString failure_;
   std::unique_ptr<PDFContext> pdfContext_;
   std::unique_ptr<PSContext> psContext_;
-  OpenFileCheck openFileCheck_;
+  OpenFileCheck openFileCheck_ = nullptr;
 };

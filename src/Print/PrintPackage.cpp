@@ -56,16 +56,17 @@ DUBool DefaultPDAuthProcEx(DDDoc doc, void* data)
   return DVAuthOpen(doc, nullptr);
 }
 
-bool EmbedFileEnum(const PortfolioMember& member, ExportedMembers& out)
+bool EmbedFileEnum(PortfolioMember& member, ExportedMembers& out)
 {
   // A fresh private folder and file, whatever the member calls itself.
-  QString path = YuGetTempFilePath(member.name);
-  if (!path.isEmpty() && member.exportTo && member.exportTo(path)) {
+  const QString name = member.Name();
+  QString path = YuGetTempFilePath(name);
+  if (!path.isEmpty() && member.ExportTo(path)) {
     out.paths.push_back(path);
     return true;
   }
   RemovePrivateTempFile(path);
-  out.failed.push_back(member.name);
+  out.failed.push_back(name);
   return true;
 }
 
@@ -74,8 +75,8 @@ ExportedMembers GetAllFilePathFromPackage(int printType, DVDoc doc)
   ExportedMembers out;
   if (!gSource || (printType != kPrintAllMembers && printType != kPrintSelectedMembers))
     return out;
-  for (const PortfolioMember& member : gSource->Members(printType, doc))
-    if (!EmbedFileEnum(member, out))
+  for (const std::unique_ptr<PortfolioMember>& member : gSource->Members(printType, doc))
+    if (!EmbedFileEnum(*member, out))
       break;
   return out;
 }

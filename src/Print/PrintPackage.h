@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,10 +14,12 @@
 enum EPrintType { kPrintAllMembers = 0, kPrintSelectedMembers = 1 };
 
 // One member of a portfolio, as the portfolio services hand it over.
-struct PortfolioMember {
-  QString name;
+class PortfolioMember {
+public:
+  virtual ~PortfolioMember() = default;
+  virtual QString Name() const = 0;
   // Writes the member's bytes to path; false when that failed.
-  std::function<bool(const QString& path)> exportTo;
+  virtual bool ExportTo(const QString& path) = 0;
 };
 
 // The portfolio services printing needs.
@@ -27,14 +28,14 @@ public:
   virtual ~PortfolioPrintSource() = default;
   // The members of the print type in navigator order; folders give none.
   // A null doc means the active portfolio.
-  virtual std::vector<PortfolioMember> Members(int printType, DVDoc doc) = 0;
+  virtual std::vector<std::unique_ptr<PortfolioMember>> Members(int printType, DVDoc doc) = 0;
 };
 
 // Answers the previous source; none prints nothing.
 std::shared_ptr<PortfolioPrintSource>
 SetPortfolioPrintSource(std::shared_ptr<PortfolioPrintSource> source);
 
-// The whole request; bound at start-up to the bridge's portfolio printing.
+// The whole request, behind the bridge's portfolio printing.
 void PrintPackageDocuments(int printType, DVDoc doc);
 
 // Exports every member to a private file: the paths, and the names of
@@ -45,7 +46,7 @@ struct ExportedMembers {
 };
 ExportedMembers GetAllFilePathFromPackage(int printType, DVDoc doc);
 // Exports one member into out; answers true to go on.
-bool EmbedFileEnum(const PortfolioMember& member, ExportedMembers& out);
+bool EmbedFileEnum(PortfolioMember& member, ExportedMembers& out);
 
 // Opens a member: with data, the engine's authorisation; else the
 // viewer's password prompt.

@@ -4,7 +4,6 @@
 
 #include <folvane/types.h>
 
-#include <functional>
 #include <memory>
 
 class PrintContext;
@@ -21,11 +20,18 @@ public:
   virtual std::shared_ptr<PrintContext> GetPrintContext() = 0;
 };
 
-// several: 0 one document, else several files.
-using PrintSettingWindowFactory =
-    std::function<std::unique_ptr<PrintSettingWindow>(DDDoc doc, int several)>;
-// Bound at start-up by the dialog; without one a request ends as cancelled.
-// opensWithoutPrinters: the dialog offers file destinations, so an
-// interactive request opens it even when no printer is installed.
-void SetPrintSettingWindowFactory(PrintSettingWindowFactory factory,
-                                  bool opensWithoutPrinters = false);
+// Makes the print settings dialog.
+class PrintSettingWindowMaker {
+public:
+  // several: 0 one document, else several files.
+  virtual std::unique_ptr<PrintSettingWindow> Make(DDDoc doc, int several) = 0;
+  // Whether the dialog offers file destinations, so that an interactive
+  // request opens it even when no printer is installed.
+  virtual bool OpensWithoutPrinters() const { return false; }
+
+protected:
+  ~PrintSettingWindowMaker() = default;
+};
+// Bound at start-up by the dialog (not owned); without one a request ends
+// as cancelled.
+void SetPrintSettingWindowMaker(PrintSettingWindowMaker* maker);

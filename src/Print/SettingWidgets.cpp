@@ -1,6 +1,7 @@
 #include "Print/SettingWidgets.h"
 
 #include "Common/LocalizedString.h"
+#include "Print/PrintDataDelegate.h"
 #include "Print/PrintInfo.h"
 
 #include <QCheckBox>
@@ -50,12 +51,13 @@ QComboBox* popUp(std::initializer_list<const char*> keys, const char* name)
 }
 
 void bindChecks(PrintInfo* data, std::initializer_list<CheckField> checks,
-                const std::function<void()>& changed)
+                PrintDataDelegate* delegate, QObject* page)
 {
   for (const auto& [box, field] : checks)
-    QObject::connect(box, &QCheckBox::clicked, box, [data, field = field, changed](bool on) {
+    QObject::connect(box, &QCheckBox::clicked, box, [data, field = field, delegate, page](bool on) {
       data->*field = on;
-      changed();
+      if (delegate)
+        delegate->OnPrintDataChanged(page);
     });
 }
 

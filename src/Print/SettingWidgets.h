@@ -3,14 +3,15 @@
 
 #include <QString>
 
-#include <functional>
 #include <initializer_list>
 #include <utility>
 
+class PrintDataDelegate;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QObject;
 class QRadioButton;
 class QWidget;
 struct PrintInfo;
@@ -33,9 +34,10 @@ QRadioButton* radio(const char* key, const char* name);
 QGroupBox* box(const char* key, const char* name);
 QComboBox* popUp(std::initializer_list<const char*> keys, const char* name);
 
-// Each box writes its record field when clicked, then calls changed.
+// Each box writes its record field when clicked, then tells the delegate
+// (when there is one) that page changed the record.
 using CheckField = std::pair<QCheckBox*, bool PrintInfo::*>;
 void bindChecks(PrintInfo* data, std::initializer_list<CheckField> checks,
-                const std::function<void()>& changed);
+                PrintDataDelegate* delegate, QObject* page);
 
 } // namespace SettingWidgets

@@ -73,11 +73,17 @@ std::unique_ptr<SettingWindowController> SettingWindowController::Create(DDDoc d
 
 void SettingWindowController::Install()
 {
-  SetPrintSettingWindowFactory(
-      [](DDDoc doc, int several) -> std::unique_ptr<PrintSettingWindow> {
-        return Create(doc, several != 0 || !doc);
-      },
-      true);
+  // The dialog prints to files as well as to printers.
+  class Maker final : public PrintSettingWindowMaker {
+  public:
+    std::unique_ptr<PrintSettingWindow> Make(DDDoc doc, int several) override
+    {
+      return Create(doc, several != 0 || !doc);
+    }
+    bool OpensWithoutPrinters() const override { return true; }
+  };
+  static Maker maker;
+  SetPrintSettingWindowMaker(&maker);
 }
 
 SettingWindowController::SettingWindowController(DDDoc doc, bool printPackage)

@@ -260,7 +260,8 @@ bool YSFrameController::windowDidLoad()
   if (YSFrameViewController* content = frameViewController()) {
     YSClientViewController* client = content->clientViewController();
     auto* secure = new YSSecureButton;
-    secure->setShowPropertiesProc([](int page) { YSFrameHooks::showDocumentProperties(page); });
+    QObject::connect(secure, &YSSecureButton::showPropertiesRequested, secure,
+                     [](int page) { YSFrameHooks::showDocumentProperties(page); });
     client->tabBar()->setSecureButton(secure);
     setSecureButton(secure);
     if (YSTabButton* selected = client->tabButtonAt(client->selectedTabIndex()))

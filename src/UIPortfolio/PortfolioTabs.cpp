@@ -14,11 +14,30 @@
 
 namespace {
 
+// The node keeps the member's handle alive until printing reads it.
+class TabMember final : public PortfolioMember {
+public:
+  explicit TabMember(PackageNode::Ptr node) : node_(std::move(node)) {}
+  QString Name() const override
+  {
+    return QString::fromStdString(node_->GetAttach()->GetFilename());
+  }
+  bool ExportTo(const QString& path) override
+  {
+    const QByteArray bytes = PortfolioMemberBytes(node_->GetAttach()->GetFilespecCosObject());
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  }
+
+private:
+  PackageNode::Ptr node_;
+};
+
 class TabPrintSource final : public PortfolioPrintSource {
 public:
-  std::vector<PortfolioMember> Members(int printType, DVDoc handle) override
+  std::vector<std::unique_ptr<PortfolioMember>> Members(int printType, DVDoc handle) override
   {
-    std::vector<PortfolioMember> members;
+    std::vector<std::unique_ptr<PortfolioMember>> members;
     YSDoc* doc = handle ? YSDoc::fromDVDoc(handle) : nullptr;
     YSDocPortfolioViewController* tab = doc ? PortfolioTabs::shared().tabOf(doc) : nullptr;
     if (!handle && !tab) {
@@ -35,17 +54,8 @@ public:
     else
       data->GetAllAttachments(nodes);
     for (const PackageNode::Ptr& node : nodes) {
-      const CAttachItem* item = node->GetAttach();
-      if (!item)
-        continue;
-      // The node keeps the member's handle alive until printing reads it.
-      members.push_back({QString::fromStdString(item->GetFilename()), [node](const QString& path) {
-                           const QByteArray bytes =
-                               PortfolioMemberBytes(node->GetAttach()->GetFilespecCosObject());
-                           QFile file(path);
-                           return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
-                                  file.write(bytes) == bytes.size();
-                         }});
+      if (node->GetAttach())
+        members.push_back(std::make_unique<TabMember>(node));
     }
     return members;
   }

@@ -53,8 +53,7 @@ QSize YSSecureButton::sizeHint() const
 
 void YSSecureButton::buttonClicked()
 {
-  if (showProperties_)
-    showProperties_(kSecurityPage);
+  emit showPropertiesRequested(kSecurityPage);
 }
 
 void YSSecureButton::paintEvent(QPaintEvent*)

@@ -6,8 +6,6 @@
 
 #include <QAbstractButton>
 
-#include <functional>
-
 class YSSecureButton : public QAbstractButton {
   Q_OBJECT
 
@@ -26,12 +24,9 @@ public:
   void setLockHidden(bool hidden);
   bool isHighlighted() const { return mouseIn_; }
   QSize sizeHint() const override;
-  // What a click does: show the document properties on that page. Not
-  // set: nothing.
-  void setShowPropertiesProc(std::function<void(int page)> proc)
-  {
-    showProperties_ = std::move(proc);
-  }
+signals:
+  // A click: the document properties are wanted on that page.
+  void showPropertiesRequested(int page);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -45,5 +40,4 @@ private:
   bool _isSecured = false;
   bool hiddenAsked_ = false;
   bool mouseIn_ = false;
-  std::function<void(int page)> showProperties_;
 };

@@ -9,24 +9,18 @@
 
 namespace started_app {
 
-// Installs one default printer, "Office" at 300 dpi; answers the
-// procedures it replaced.
-inline PrintBridgeProcs useMemoryPrinters()
+// Installs one default printer, "Office" at 300 dpi; answers the sources
+// it replaced.
+inline PrintBridgeSources* useMemoryPrinters()
 {
-  PrintBridgeProcs procs = SetPrintBridgeProcs({});
-  const PrintBridgeProcs previous = procs;
-  procs.printerSource = [] {
-    auto source = std::make_unique<MemoryPrinterSource>();
-    PrinterRecord office;
-    office.id = office.name = QStringLiteral("Office");
-    office.isDefault = true;
-    office.resolutions = {300};
-    office.outputResolution = 300;
-    source->printers.push_back(office);
-    return source;
+  struct Office final : PrintBridgeSources {
+    std::unique_ptr<PrinterSource> printerSource() override
+    {
+      return MemoryPrinterSource::withDefault(QStringLiteral("Office"), 300);
+    }
   };
-  SetPrintBridgeProcs(procs);
-  return previous;
+  static Office office;
+  return SetPrintBridgeSources(&office);
 }
 
 } // namespace started_app

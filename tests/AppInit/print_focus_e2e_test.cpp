@@ -37,8 +37,8 @@ std::string writeLinked(const QString& path)
 // Printers in memory for the test's life.
 struct MemoryPrinters {
   MemoryPrinters() : previous(started_app::useMemoryPrinters()) {}
-  ~MemoryPrinters() { SetPrintBridgeProcs(previous); }
-  PrintBridgeProcs previous;
+  ~MemoryPrinters() { SetPrintBridgeSources(previous); }
+  PrintBridgeSources* previous;
 };
 
 // File > Print to a PDF file at path.

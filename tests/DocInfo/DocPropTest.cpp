@@ -43,7 +43,6 @@
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTEntryDef.h"
 #include "HFT/HFTInit.h"
-#include "ProductPrivate/ProductPrivate.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
 #include "UIDocView/YSDocViewHost.h"
@@ -476,7 +475,18 @@ TEST_F(DocProperties, ShowInFolderOpensTheFolderAsAUrlWithoutACommand)
 TEST_F(DocProperties, ConfirmedMetadataIsWrittenAtOnceAndSurvivesCancel)
 {
   std::shared_ptr<YDocInfoDesc> seen;
-  YDocSetAdditionalDataMaker([&seen] { return std::make_unique<FakeMetadataDialog>(&seen); });
+  struct FakeMaker final : YDocAdditionalDataMaker {
+    explicit FakeMaker(std::shared_ptr<YDocInfoDesc>* out) : seen_(out)
+    {
+      YDocSetAdditionalDataMaker(this);
+    }
+    ~FakeMaker() { YDocSetAdditionalDataMaker(nullptr); }
+    std::unique_ptr<YDocAdditionalDataDialog> make() override
+    {
+      return std::make_unique<FakeMetadataDialog>(seen_);
+    }
+    std::shared_ptr<YDocInfoDesc>* seen_;
+  } maker(&seen);
   const std::string path =
       writePdf(scratchFile("metadata.pdf"), "/Title (Before) /ModDate (D:20200102030405)");
   YSDoc* doc = openFile(path);
@@ -499,7 +509,7 @@ TEST_F(DocProperties, ConfirmedMetadataIsWrittenAtOnceAndSurvivesCancel)
     EXPECT_EQ(page.titleField()->text().toStdString(), "Typed again");
     window.close();
   });
-  YDocSetAdditionalDataMaker({});
+  YDocSetAdditionalDataMaker(nullptr);
   EXPECT_TRUE(doc->isModified());
   char buffer[64] = {};
   const int32_t length = DDDocGetInfo(doc->getPDDoc(), "Title", buffer, sizeof(buffer) - 1);
@@ -530,10 +540,11 @@ public:
 
 TEST_F(DocProperties, OkStopsAtARefusedInitialViewAndWritesTheBindingLast)
 {
-  YDocPropPageFactory factory;
-  factory.initialView = [] { return new RefusingInitialViewPage; };
-  factory.advanced = [] { return new BindingAdvancedPage; };
-  YDocPropSetPageFactory(factory);
+  static struct Pages final : YDocPropPageMaker {
+    YDocInitialViewPage* initialView() override { return new RefusingInitialViewPage; }
+    YDocAdvancedPage* advanced() override { return new BindingAdvancedPage; }
+  } pages;
+  YDocPropSetPageMaker(&pages);
   const std::string path = writePdf(scratchFile("order.pdf"), [] {
     PdfParts parts;
     parts.catalog = "/Lang (en-US) /ViewerPreferences << /PrintScaling /None >>";
@@ -552,7 +563,7 @@ TEST_F(DocProperties, OkStopsAtARefusedInitialViewAndWritesTheBindingLast)
     dialog.okBtn()->click();
     EXPECT_FALSE(window.isVisible());
   });
-  YDocPropSetPageFactory({});
+  YDocPropSetPageMaker(nullptr);
   const DabObj root = DabDocGetRoot(DDDocGetDabDoc(doc->getPDDoc()));
   const DabObj prefs = DabDictGet(root, DUAtomFromString("ViewerPreferences"));
   EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(prefs, DUAtomFromString("Direction")))),
@@ -650,7 +661,7 @@ namespace {
 class PageMakers {
 public:
   PageMakers() { YDocPropInstallPageMakers(); }
-  ~PageMakers() { YDocPropSetPageFactory({}); }
+  ~PageMakers() { YDocPropSetPageMaker(nullptr); }
 };
 
 // Collects notes instead of showing them.
@@ -1042,33 +1053,43 @@ void countMethodChange(uint32_t, int32_t, void*, void*)
   ++gMethodChanges;
 }
 
-// Counts the offers to save, or (save set) makes the real one.
+// Counts the offers to save and answers them: "save now" through the sink
+// installed before (save set), otherwise "save later". Other alerts go to
+// that sink.
 int gSaveOffers = 0;
-class SaveOffers {
+class SaveOffers final : public AlertSink {
 public:
-  explicit SaveOffers(bool save) : saved_(YDocPropGetDocumentProcs())
+  explicit SaveOffers(bool save) : save_(save), next_(InstallAlertSink(this))
   {
-    YDocPropDocumentProcs procs = saved_;
-    procs.alertSetSecurityTip = [save](DVDoc doc) {
-      ++gSaveOffers;
-      if (save)
-        PRODUCT_PRIVATE::AlertSetSecurityTip(doc);
-    };
-    YDocPropSetDocumentProcs(procs);
     gSaveOffers = 0;
     gMethodChanges = 0;
     DVAppRegisterNotificationEx(DUAtomFromString("SecurityMethodChange"), &countMethodChange,
                                 nullptr);
   }
-  ~SaveOffers()
+  ~SaveOffers() override
   {
     DVAppUnregisterNotificationEx(DUAtomFromString("SecurityMethodChange"), &countMethodChange,
                                   nullptr);
-    YDocPropSetDocumentProcs(saved_);
+    InstallAlertSink(next_);
+  }
+  void alertNote(const char* message) override { next().alertNote(message); }
+  bool alertConfirm(const char* message) override { return next().alertConfirm(message); }
+  int16_t alert(int32_t icon, const char* message, const char* b1, const char* b2, const char* b3,
+                int32_t beep) override
+  {
+    if (!message || QString::fromUtf8(message) !=
+                        LocalizedString::Lookup(QStringLiteral("IDS_SECURITY_CHANGE_TIP")))
+      return next().alert(icon, message, b1, b2, b3, beep);
+    ++gSaveOffers;
+    return save_ ? next().alert(icon, message, b1, b2, b3, beep) : 2;
   }
 
 private:
-  YDocPropDocumentProcs saved_;
+  // The sink installed before; the tests install one first.
+  AlertSink& next() { return *next_; }
+
+  bool save_;
+  AlertSink* next_;
 };
 
 ScriptedModalRunner::Step password(const char* typed)
@@ -1206,7 +1227,7 @@ protected:
   }
   void TearDown() override
   {
-    YDocSetAdditionalDataMaker({});
+    YDocSetAdditionalDataMaker(nullptr);
     DVSetFilePanelFactories(nullptr, nullptr);
     DVSetDocPermCheck(nullptr);
     QFile::remove(YPrefsData::prefsFilePath());

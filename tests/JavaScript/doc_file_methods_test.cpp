@@ -315,13 +315,24 @@ TEST_F(DocFileMethods, PrintAlwaysShowsTheDialogAndChecksItsRange)
 {
   YSDoc* doc = openPages("print.pdf", 3);
   ASSERT_NE(doc, nullptr);
-  PrintBridgeProcs procs;
   // No printer: the dialog opens all the same for its file destinations.
-  procs.printerSource = [] { return std::make_unique<MemoryPrinterSource>(); };
-  const PrintBridgeProcs previousProcs = SetPrintBridgeProcs(procs);
-  int shown = 0;
-  SetPrintSettingWindowFactory(
-      [&shown](DDDoc, int) { return std::make_unique<CountingSettingWindow>(shown); }, true);
+  struct NoPrinters final : PrintBridgeSources {
+    std::unique_ptr<PrinterSource> printerSource() override
+    {
+      return std::make_unique<MemoryPrinterSource>();
+    }
+  } none;
+  PrintBridgeSources* const previousSources = SetPrintBridgeSources(&none);
+  struct CountingMaker final : PrintSettingWindowMaker {
+    std::unique_ptr<PrintSettingWindow> Make(DDDoc, int) override
+    {
+      return std::make_unique<CountingSettingWindow>(shown);
+    }
+    bool OpensWithoutPrinters() const override { return true; }
+    int shown = 0;
+  } maker;
+  int& shown = maker.shown;
+  SetPrintSettingWindowMaker(&maker);
   DVPrintBridge* previousBridge = DVInstallPrintBridge(nullptr);
   PrintBridgeInstall();
   const struct {
@@ -342,8 +353,8 @@ TEST_F(DocFileMethods, PrintAlwaysShowsTheDialogAndChecksItsRange)
     EXPECT_EQ(shown, c.shown) << c.args;
   }
   DVInstallPrintBridge(previousBridge);
-  SetPrintSettingWindowFactory(nullptr);
-  SetPrintBridgeProcs(previousProcs);
+  SetPrintSettingWindowMaker(nullptr);
+  SetPrintBridgeSources(previousSources);
   EXPECT_FALSE(s_bPrintLock);
 }
 

@@ -159,10 +159,11 @@ TEST(PrintContextTest, FileOutputsNeverReplaceADocumentFile)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("original");
   }
+  static QString openFile;
+  openFile = QFileInfo(open).canonicalFilePath();
   for (const QString& target : {doc, open}) {
     auto ctx = makeContext({printer("p", 3, true)});
-    ctx->SetOpenFileCheck(
-        [&](const QString& path) { return path == QFileInfo(open).canonicalFilePath(); });
+    ctx->SetOpenFileCheck([](const QString& path) { return path == openFile; });
     ctx->SetCurPrinterByID(QStringLiteral("p"));
     ctx->SetPrintToFile(target);
     EXPECT_FALSE(ctx->StartDocument(nullptr, doc, QString())) << target.toStdString();

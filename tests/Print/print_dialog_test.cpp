@@ -65,25 +65,25 @@ PrinterRecord printer(const char* id, bool isDefault)
   return p;
 }
 
-class PrintDialog : public testing::Test {
+class PrintDialog : public testing::Test, public PrintBridgeSources {
 protected:
+  std::unique_ptr<PrinterSource> printerSource() override
+  {
+    auto source = std::make_unique<MemoryPrinterSource>();
+    source->printers = printers;
+    source->sides = sides;
+    return source;
+  }
   void SetUp() override
   {
     DVAppRemovePref(PrintSettingKeys::kSection);
     printers.push_back(printer("Desk", true));
     printers.push_back(printer("Hall", false));
-    PrintBridgeProcs procs;
-    procs.printerSource = [this] {
-      auto source = std::make_unique<MemoryPrinterSource>();
-      source->printers = printers;
-      source->sides = sides;
-      return source;
-    };
-    previousProcs_ = SetPrintBridgeProcs(procs);
+    previousSources_ = SetPrintBridgeSources(this);
   }
   void TearDown() override
   {
-    SetPrintBridgeProcs(previousProcs_);
+    SetPrintBridgeSources(previousSources_);
     PrintInfo::lastPrinter = previousLastPrinter_;
     DVAppRemovePref(PrintSettingKeys::kSection);
   }
@@ -143,7 +143,7 @@ protected:
   std::map<QString, int32_t> sides;
 
 private:
-  PrintBridgeProcs previousProcs_;
+  PrintBridgeSources* previousSources_ = nullptr;
   std::string previousLastPrinter_ = PrintInfo::lastPrinter;
   int made_ = 0;
 };
@@ -382,7 +382,7 @@ TEST_F(PrintDialog, WithoutPrintersARequestOpensOnPrintingToAFile)
   EXPECT_TRUE(alerts.messages.isEmpty()) << alerts.messages.join('\n').toStdString();
   EXPECT_EQ(runner.ran, 1);
   DVInstallPrintBridge(previousBridge);
-  SetPrintSettingWindowFactory(nullptr);
+  SetPrintSettingWindowMaker(nullptr);
   FreePDFPrintInstance();
 }
 

@@ -81,16 +81,8 @@ private:
 
 std::unique_ptr<MemoryPrinterSource> onePrinter(bool any = true)
 {
-  auto source = std::make_unique<MemoryPrinterSource>();
-  if (any) {
-    PrinterRecord p;
-    p.id = p.name = QStringLiteral("Desk");
-    p.isDefault = true;
-    p.resolutions = {72};
-    p.outputResolution = 72;
-    source->printers.push_back(p);
-  }
-  return source;
+  return any ? MemoryPrinterSource::withDefault(QStringLiteral("Desk"), 72)
+             : std::make_unique<MemoryPrinterSource>();
 }
 
 // The print settings dialog, answering from a script.
@@ -174,38 +166,43 @@ private:
   DVFrameList* previous_;
 };
 
-class PrintRequest : public testing::Test {
+class PrintRequest : public testing::Test,
+                     public PrintBridgeSources,
+                     public PrintSettingWindowMaker {
 protected:
+  std::unique_ptr<PrinterSource> printerSource() override { return onePrinter(printerInstalled); }
+  std::shared_ptr<PrintContext> makeContext() override
+  {
+    auto source = onePrinter(outputOpens);
+    // Printing to a file, the printer writes PostScript as well.
+    for (PrinterRecord& p : source->printers) {
+      p.postScript = !toFile.empty();
+      p.languageLevel = QStringLiteral("3");
+    }
+    auto context = std::shared_ptr<PrintContext>(PrintContext::Create(
+        nullptr, std::move(source), std::make_unique<RecordingSubmitter>(printer)));
+    if (!toFile.empty())
+      context->SetPrintToFile(QString::fromStdString(toFile));
+    context->NSPrintInfo()->copies = deviceCopies;
+    context->NSPrintInfo()->paperWidth = paperWidth;
+    if (landscape) {
+      PrintSessionInfo& info = *context->NSPrintInfo();
+      std::swap(info.paperWidth, info.paperHeight);
+      std::swap(info.imageableWidth, info.imageableHeight);
+      info.orientation = 2;
+    }
+    return context;
+  }
+  std::unique_ptr<PrintSettingWindow> Make(DDDoc doc, int) override
+  {
+    return std::make_unique<ScriptedSettingWindow>(dialog, doc);
+  }
+
   void SetUp() override
   {
     DVAppRemovePref(PrintSettingKeys::kSection);
-    PrintBridgeProcs procs;
-    procs.printerSource = [this] { return onePrinter(printerInstalled); };
-    procs.makeContext = [this] {
-      auto source = onePrinter(outputOpens);
-      // Printing to a file, the printer writes PostScript as well.
-      for (PrinterRecord& p : source->printers) {
-        p.postScript = !toFile.empty();
-        p.languageLevel = QStringLiteral("3");
-      }
-      auto context = std::shared_ptr<PrintContext>(PrintContext::Create(
-          nullptr, std::move(source), std::make_unique<RecordingSubmitter>(printer)));
-      if (!toFile.empty())
-        context->SetPrintToFile(QString::fromStdString(toFile));
-      context->NSPrintInfo()->copies = deviceCopies;
-      context->NSPrintInfo()->paperWidth = paperWidth;
-      if (landscape) {
-        PrintSessionInfo& info = *context->NSPrintInfo();
-        std::swap(info.paperWidth, info.paperHeight);
-        std::swap(info.imageableWidth, info.imageableHeight);
-        info.orientation = 2;
-      }
-      return context;
-    };
-    procs.printPackage = &PrintPackageDocuments;
-    previousProcs_ = SetPrintBridgeProcs(procs);
-    SetPrintSettingWindowFactory(
-        [this](DDDoc doc, int) { return std::make_unique<ScriptedSettingWindow>(dialog, doc); });
+    previousSources_ = SetPrintBridgeSources(this);
+    SetPrintSettingWindowMaker(this);
     previousBridge_ = DVInstallPrintBridge(nullptr);
     PrintBridgeInstall();
     DVAppRegisterNotification(NTF_DVDocWillPrint, gExtensionID, willPrintProc(), this);
@@ -217,8 +214,8 @@ protected:
     DVAppUnregisterNotification(NTF_DVDocWillPrint, gExtensionID, willPrintProc(), this);
     DVAppUnregisterNotification(NTF_DVDocDidPrint, gExtensionID, didPrintProc(), this);
     DVInstallPrintBridge(previousBridge_);
-    SetPrintSettingWindowFactory(nullptr);
-    SetPrintBridgeProcs(previousProcs_);
+    SetPrintSettingWindowMaker(nullptr);
+    SetPrintBridgeSources(previousSources_);
     FreePDFPrintInstance();
     DVAppRemovePref(PrintSettingKeys::kSection);
     EXPECT_FALSE(s_bPrintLock);
@@ -270,7 +267,7 @@ protected:
   std::function<void(DVDoc)> onWill, onDid;
 
 private:
-  PrintBridgeProcs previousProcs_;
+  PrintBridgeSources* previousSources_ = nullptr;
   DVPrintBridge* previousBridge_ = nullptr;
   int made_ = 0;
 };
@@ -821,19 +818,30 @@ public:
     std::string bytes;
     bool exports = true;
   };
-  std::vector<PortfolioMember> Members(int, DVDoc) override
+  class Member final : public PortfolioMember {
+  public:
+    Member(FakePortfolio* owner, Entry entry) : owner_(owner), entry_(std::move(entry)) {}
+    QString Name() const override { return entry_.name; }
+    bool ExportTo(const QString& path) override
+    {
+      owner_->exported.push_back(path);
+      if (!entry_.exports)
+        return false;
+      QFile file(path);
+      return file.open(QIODevice::WriteOnly) &&
+             file.write(entry_.bytes.data(), qint64(entry_.bytes.size())) ==
+                 qint64(entry_.bytes.size());
+    }
+
+  private:
+    FakePortfolio* owner_;
+    Entry entry_;
+  };
+  std::vector<std::unique_ptr<PortfolioMember>> Members(int, DVDoc) override
   {
-    std::vector<PortfolioMember> out;
+    std::vector<std::unique_ptr<PortfolioMember>> out;
     for (const Entry& e : entries)
-      out.push_back({e.name, [this, e](const QString& path) {
-                       exported.push_back(path);
-                       if (!e.exports)
-                         return false;
-                       QFile file(path);
-                       return file.open(QIODevice::WriteOnly) &&
-                              file.write(e.bytes.data(), qint64(e.bytes.size())) ==
-                                  qint64(e.bytes.size());
-                     }});
+      out.push_back(std::make_unique<Member>(this, e));
     return out;
   }
   std::vector<Entry> entries;

@@ -61,18 +61,13 @@ TEST(PrintFromPlugIn, PagesTwoToFourToAPdfFile)
   DVDoc doc = model.make(QString::fromStdString(source), openDoc(source));
   model.registry.push_back(doc);
 
-  PrintBridgeProcs procs;
-  procs.printerSource = [] {
-    auto printers = std::make_unique<MemoryPrinterSource>();
-    PrinterRecord p;
-    p.id = p.name = QStringLiteral("Desk");
-    p.isDefault = true;
-    p.resolutions = {300};
-    p.outputResolution = 300;
-    printers->printers.push_back(p);
-    return printers;
-  };
-  const PrintBridgeProcs previousProcs = SetPrintBridgeProcs(procs);
+  struct DeskPrinter final : PrintBridgeSources {
+    std::unique_ptr<PrinterSource> printerSource() override
+    {
+      return MemoryPrinterSource::withDefault(QStringLiteral("Desk"), 300);
+    }
+  } desk;
+  PrintBridgeSources* const previousSources = SetPrintBridgeSources(&desk);
   DVPrintBridge* previousBridge = DVInstallPrintBridge(nullptr);
   PrintBridgeInstall();
   DVAppRemovePref(kSection);
@@ -98,7 +93,7 @@ TEST(PrintFromPlugIn, PagesTwoToFourToAPdfFile)
   DVSetFilePanelFactories(nullptr, nullptr);
   DVAppRemovePref(kSection);
   DVInstallPrintBridge(previousBridge);
-  SetPrintBridgeProcs(previousProcs);
+  SetPrintBridgeSources(previousSources);
   FreePDFPrintInstance();
 
   QProcess qpdf;
