@@ -390,8 +390,9 @@ void installAppCommands()
   });
   YSFrameHooks::createMenuBar.install(
       [](YSFrameController* frame) -> QMenuBar* { return new YSMainMenu(frame); });
-  YSFrameToolBar::install(
-      {[] { return FileSaveEnabled(nullptr) != 0; }, [] { FileSaveExecute(nullptr); }});
+  YSFrameToolBar::install();
+  YSFrameToolBarHooks::canSaveDocument.install([] { return FileSaveEnabled(nullptr) != 0; });
+  YSFrameToolBarHooks::saveDocument.install([] { FileSaveExecute(nullptr); });
   YSDocPresenterHooks::validateSaveItem.install([](YSDoc*) {
     if (YSFrameToolBar* bar = YSFrameToolBar::ofFrame(YSFrameMgr::shared().activeFrame()))
       bar->validateFileItem();
@@ -432,7 +433,8 @@ void initCommandUI()
   InitDocumentToolBarPages();
   // Floating bars make the edit buttons by name and hide when a frame
   // stops being the key window.
-  OVFloatingSetButtonMaker([](const char* name) { return CreateToolButtonByName(name); });
+  YSFloatingHooks::makeButton.install(
+      [](const char* name) { return CreateToolButtonByName(name); });
   YSFrameHooks::hideAllFloatingWnd.install(&OVHideAllFloatingWnd);
 }
 

@@ -34,7 +34,7 @@ private:
 struct ZoomFixture {
   ZoomFixture() : control(QRect(0, 0, 150, 22))
   {
-    control.setAction([this](YSZoomControl*) { ++sent; });
+    QObject::connect(&control, &YSZoomControl::action, [this] { ++sent; });
   }
   YSZoomControl control;
   int sent = 0;
@@ -189,7 +189,7 @@ TEST(PageNavigationControl, ATypedPageGoesThereOrShowsTheInvalidPageAlert)
   RecordingAlerts alerts;
   YSPageNavigationControl control(22);
   int sent = 0;
-  control.setAction([&sent](YSPageStepControl*) { ++sent; });
+  QObject::connect(&control, &YSPageStepControl::action, [&sent] { ++sent; });
   control.setNumPages(12);
   control.setPageNum(3);
   for (const char* text : {"0", "13", "x"}) {
@@ -207,7 +207,7 @@ TEST(PageNavigationControl, ATypedPageGoesThereOrShowsTheInvalidPageAlert)
   EXPECT_EQ(control.pageNum(), 6);
   EXPECT_EQ(sent, 2);
   int handedOver = 0;
-  control.setActionNextPage([&handedOver](YSPageStepControl*) { ++handedOver; });
+  QObject::connect(&control, &YSPageStepControl::actionNextPage, [&handedOver] { ++handedOver; });
   control.nextPage();
   EXPECT_EQ(control.pageNum(), 6) << "a step action owns the page";
   EXPECT_EQ(handedOver, 1);
