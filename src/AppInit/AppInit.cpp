@@ -340,10 +340,12 @@ void installFrameBridge()
 // View menu's history items.
 void installKeyEquivalentFilter()
 {
+  YSKeyEquivalentHooks::performInActiveFrame.install(
+      &YSMainMenu::performKeyEquivalentInActiveFrame);
   static YSKeyEquivalentFilter* filter = nullptr;
   if (filter || !qApp)
     return;
-  filter = new YSKeyEquivalentFilter(&YSMainMenu::performKeyEquivalentInActiveFrame, qApp);
+  filter = new YSKeyEquivalentFilter(qApp);
   qApp->installEventFilter(filter);
   YSInstallHistoryButtons(qApp);
 }
