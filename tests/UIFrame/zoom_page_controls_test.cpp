@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +213,35 @@ TEST(PageNavigationControl, ATypedPageGoesThereOrShowsTheInvalidPageAlert)
   control.nextPage();
   EXPECT_EQ(control.pageNum(), 6) << "a step action owns the page";
   EXPECT_EQ(handedOver, 1);
+}
+
+TEST(PageNavigationControl, AConnectedReceiverTakesTheButtonsAndTheTypedTextOverWithTheControl)
+{
+  RecordingAlerts alerts;
+  YSPageNavigationControl control(22);
+  control.setNumPages(12);
+  control.setPageNum(3);
+  int sent = 0;
+  QObject::connect(&control, &YSPageStepControl::action, [&sent] { ++sent; });
+  std::vector<std::string> handed;
+  auto record = [&handed](const char* what) {
+    return [&handed, what](YSPageStepControl* sender) {
+      handed.push_back(what);
+      EXPECT_NE(sender, nullptr);
+    };
+  };
+  QObject::connect(&control, &YSPageStepControl::actionPrevPage, record("prev"));
+  QObject::connect(&control, &YSPageStepControl::actionNextPage, record("next"));
+  QObject::connect(&control, &YSPageNavigationControl::actionGoToPageString, record("text"));
+
+  control.btnPrev()->click();
+  control.btnNext()->click();
+  control.editPage()->setText(QStringLiteral("99"));
+  control.gotoPageAction();
+  EXPECT_EQ(handed, (std::vector<std::string>{"prev", "next", "text"}));
+  EXPECT_EQ(control.pageNum(), 3) << "the receiver owns the page";
+  EXPECT_EQ(sent, 0);
+  EXPECT_TRUE(alerts.notes.isEmpty()) << "the receiver judges the typed text";
 }
 
 TEST(PageControl, ShowsPageOfCountAndReportsATypedPageWithoutTheCount)
