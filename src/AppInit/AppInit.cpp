@@ -327,10 +327,12 @@ void installFrameBridge()
 // View menu's history items.
 void installKeyEquivalentFilter()
 {
+  YSKeyEquivalentHooks::performInActiveFrame.install(
+      &YSMainMenu::performKeyEquivalentInActiveFrame);
   static YSKeyEquivalentFilter* filter = nullptr;
   if (filter || !qApp)
     return;
-  filter = new YSKeyEquivalentFilter(&YSMainMenu::performKeyEquivalentInActiveFrame, qApp);
+  filter = new YSKeyEquivalentFilter(qApp);
   qApp->installEventFilter(filter);
   YSInstallHistoryButtons(qApp);
 }
@@ -377,8 +379,9 @@ void installAppCommands()
   });
   YSFrameHooks::createMenuBar.install(
       [](YSFrameController* frame) -> QMenuBar* { return new YSMainMenu(frame); });
-  YSFrameToolBar::install(
-      {[] { return FileSaveEnabled(nullptr) != 0; }, [] { FileSaveExecute(nullptr); }});
+  YSFrameToolBar::install();
+  YSFrameToolBarHooks::canSaveDocument.install([] { return FileSaveEnabled(nullptr) != 0; });
+  YSFrameToolBarHooks::saveDocument.install([] { FileSaveExecute(nullptr); });
   YSDocPresenterHooks::validateSaveItem.install([](YSDoc*) {
     if (YSFrameToolBar* bar = YSFrameToolBar::ofFrame(YSFrameMgr::shared().activeFrame()))
       bar->validateFileItem();
@@ -419,7 +422,8 @@ void initCommandUI()
   InitDocumentToolBarPages();
   // Floating bars make the edit buttons by name and hide when a frame
   // stops being the key window.
-  OVFloatingSetButtonMaker([](const char* name) { return CreateToolButtonByName(name); });
+  YSFloatingHooks::makeButton.install(
+      [](const char* name) { return CreateToolButtonByName(name); });
   YSFrameHooks::hideAllFloatingWnd.install(&OVHideAllFloatingWnd);
 }
 

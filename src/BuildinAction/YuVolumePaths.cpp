@@ -4,29 +4,11 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include <utility>
-
 namespace {
 
-QStringList systemVolumes()
+// The volumes other than the root, without a trailing "/".
+QStringList otherVolumes(const QStringList& roots)
 {
-  QStringList roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-    if (volume.isValid() && volume.isReady())
-      roots.append(volume.rootPath());
-  return roots;
-}
-
-YuVolumeProvider& provider()
-{
-  static YuVolumeProvider current;
-  return current;
-}
-
-// Mounted volumes other than the root, without a trailing "/".
-QStringList otherVolumes()
-{
-  QStringList roots = provider() ? provider()() : systemVolumes();
   QStringList result;
   for (QString root : roots) {
     while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
@@ -44,16 +26,20 @@ QString volumeName(const QString& root)
 
 } // namespace
 
-YuVolumeProvider YuSetVolumeProvider(YuVolumeProvider next)
+QStringList YuMountedVolumes()
 {
-  return std::exchange(provider(), std::move(next));
+  QStringList roots;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+    if (volume.isValid() && volume.isReady())
+      roots.append(volume.rootPath());
+  return roots;
 }
 
-QString YuNormalizeGoToRPathForCreate(const QString& path)
+QString YuNormalizeGoToRPathForCreate(const QString& path, const QStringList& volumes)
 {
   if (path.isEmpty())
     return path;
-  for (const QString& root : otherVolumes()) {
+  for (const QString& root : otherVolumes(volumes)) {
     // A whole component only: /media/u/Back is not a prefix of /media/u/Backup2.
     if (path == root || path.startsWith(root + QLatin1Char('/')))
       return QDir::cleanPath(QLatin1Char('/') + volumeName(root) + QLatin1Char('/') +
@@ -62,7 +48,7 @@ QString YuNormalizeGoToRPathForCreate(const QString& path)
   return path;
 }
 
-QString YuNormalizeGoToRPathForLaunch(const QString& path)
+QString YuNormalizeGoToRPathForLaunch(const QString& path, const QStringList& volumes)
 {
   if (path.isEmpty())
     return path;
@@ -74,7 +60,7 @@ QString YuNormalizeGoToRPathForLaunch(const QString& path)
   const QString first = trimmed.section(QLatin1Char('/'), 0, 0);
   if (first.isEmpty())
     return path;
-  for (const QString& root : otherVolumes()) {
+  for (const QString& root : otherVolumes(volumes)) {
     if (volumeName(root).compare(first, Qt::CaseInsensitive) != 0)
       continue;
     const QString parent = QFileInfo(root).path();

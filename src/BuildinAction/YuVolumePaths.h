@@ -6,15 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // The mount points of the volumes shown to the user, in the system's order.
-using YuVolumeProvider = std::function<QStringList()>;
-// Null restores the system's list (QStorageInfo). Answers the previous one.
-YuVolumeProvider YuSetVolumeProvider(YuVolumeProvider provider);
+QStringList YuMountedVolumes();
 
-// "/<volume name>/rest" for a path on a mounted volume other than "/".
-QString YuNormalizeGoToRPathForCreate(const QString& path);
-// The reverse: a first component naming a mounted volume (any letter case)
+// "/<volume name>/rest" for a path on one of volumes other than "/".
+QString YuNormalizeGoToRPathForCreate(const QString& path,
+                                      const QStringList& volumes = YuMountedVolumes());
+// The reverse: a first component naming one of volumes (any letter case)
 // becomes that volume's mount point.
-QString YuNormalizeGoToRPathForLaunch(const QString& path);
+QString YuNormalizeGoToRPathForLaunch(const QString& path,
+                                      const QStringList& volumes = YuMountedVolumes());

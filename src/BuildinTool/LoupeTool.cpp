@@ -66,7 +66,8 @@ DUBool LoupeToolDoClick(_t_DVTool*, DVPageView view, int32_t x, int32_t y, int32
   if (!pageView || !pageView->viewport())
     return 1;
   const QPointF origin = pageView->clientRect().topLeft();
-  YSTrackingLoop loop(pageView->viewport(), [&](YSTrackingLoop::Kind kind, QPointF at) {
+  YSTrackingLoop loop(pageView->viewport());
+  QObject::connect(&loop, &YSTrackingLoop::tracked, [&](YSTrackingLoop::Kind kind, QPointF at) {
     if (kind == YSTrackingLoop::kDragged) {
       const QPointF inView = at + origin;
       _t_DUFixedPoint moved{};

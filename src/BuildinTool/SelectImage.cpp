@@ -177,26 +177,6 @@ bool IsContentHasCopyedImage(DDEContent content)
   return false;
 }
 
-bool WithPageContent(DDPage page, const std::function<void(DDEContent)>& body)
-{
-  DDEContent content = nullptr;
-  if (!page || !CallInEngineFrame([&] { content = DDPageAcquireDDEContent(page, gExtensionID); }))
-    return false;
-  const bool done = CallInEngineFrame([&] { body(content); });
-  CallInEngineFrame([&] { DDPageReleaseDDEContent(page, gExtensionID); });
-  return done;
-}
-
-bool WithPageContent(DDDoc doc, int32_t pageNum, const std::function<void(DDEContent)>& body)
-{
-  DDPage page = nullptr;
-  if (!doc || !CallInEngineFrame([&] { page = DDDocAcquirePage(doc, pageNum); }))
-    return false;
-  const bool done = WithPageContent(page, body);
-  CallInEngineFrame([&] { DDPageRelease(page); });
-  return done;
-}
-
 bool HasImageToSave(DVDoc doc)
 {
   const DDDoc pdDoc = DVDocGetDDDoc(doc);

@@ -3,10 +3,15 @@
 // XObjects under the size limit count; inline images never do.
 #pragma once
 
+#include "Common/EngineFrame.h"
+
+#include <folvane/dd.h>
+#include <folvane/dde.h>
+#include <folvane/hft.h>
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
-#include <functional>
+#include <concepts>
 
 struct ImageSelData;
 
@@ -35,5 +40,23 @@ bool HasImageToSave(DVDoc doc);
 
 // Runs body with the page's content held; false when the engine raised
 // (the content is given back either way).
-bool WithPageContent(DDPage page, const std::function<void(DDEContent)>& body);
-bool WithPageContent(DDDoc doc, int32_t pageNum, const std::function<void(DDEContent)>& body);
+template <std::invocable<DDEContent> Body> bool WithPageContent(DDPage page, Body&& body)
+{
+  DDEContent content = nullptr;
+  if (!page || !CallInEngineFrame([&] { content = DDPageAcquireDDEContent(page, gExtensionID); }))
+    return false;
+  const bool done = CallInEngineFrame([&] { body(content); });
+  CallInEngineFrame([&] { DDPageReleaseDDEContent(page, gExtensionID); });
+  return done;
+}
+
+template <std::invocable<DDEContent> Body>
+bool WithPageContent(DDDoc doc, int32_t pageNum, Body&& body)
+{
+  DDPage page = nullptr;
+  if (!doc || !CallInEngineFrame([&] { page = DDDocAcquirePage(doc, pageNum); }))
+    return false;
+  const bool done = WithPageContent(page, body);
+  CallInEngineFrame([&] { DDPageRelease(page); });
+  return done;
+}

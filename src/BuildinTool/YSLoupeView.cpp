@@ -22,6 +22,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -142,10 +143,10 @@ void YSLoupeView::pageViewWillDestroy(DVPageView view, void* data)
   auto* self = static_cast<YSLoupeView*>(data);
   if (!self || view != self->pageView_)
     return;
-  if (self->closeProc_)
-    self->closeProc_();
-  else
-    self->setView(nullptr, 0, {});
+  const QPointer<YSLoupeView> alive(self);
+  emit self->pageViewWillClose();
+  if (alive && alive->pageView_ == view)
+    alive->setView(nullptr, 0, {});
 }
 
 void YSLoupeView::updateLoupeView()

@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class YSTimer;
@@ -49,8 +48,9 @@ public:
   // Whether view shows this view's marking rectangle.
   bool marks(DVPageView view) const;
 
-  // Called when the shown page view is about to go.
-  void setCloseProc(std::function<void()> proc) { closeProc_ = std::move(proc); }
+signals:
+  // The shown page view is about to go; the view detaches from it after.
+  void pageViewWillClose();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -85,5 +85,4 @@ private:
   QImage image_;
   YSDocChangeSubscription changes_;
   DDDoc observed_ = nullptr;
-  std::function<void()> closeProc_;
 };

@@ -79,7 +79,7 @@ YSLoupeWindowController::YSLoupeWindowController(QWidget* parent) : QWidget(pare
   btnColor_->setFixedSize(28, 22);
   btnColor_->setToolTip(LocalizedString::Lookup(QStringLiteral("loupe_color")));
   loupeView_ = new YSLoupeView(this);
-  loupeView_->setCloseProc([this] { close(); });
+  connect(loupeView_, &YSLoupeView::pageViewWillClose, this, &YSLoupeWindowController::close);
 
   auto* controls = new QHBoxLayout;
   controls->setContentsMargins(0, 0, 0, 0);

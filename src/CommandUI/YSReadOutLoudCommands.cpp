@@ -279,7 +279,7 @@ void InstallReadOutLoud()
   if (installed)
     return;
   installed = true;
-  CReadOutLoud::setFactory([] {
+  YReadOutLoudHooks::makeReader.install([] {
     return std::make_unique<CReadOutLoud>(
         std::make_unique<QtSpeechSynth>(),
         std::unique_ptr<YReadOutLoudHost>(YSNewReadOutLoudAppHost()));

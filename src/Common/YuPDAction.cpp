@@ -133,14 +133,3 @@ DDAction YuPDActionCopy(DDDoc doc, DDAction action)
   });
   return copy;
 }
-
-void YuPerformDocOpenAction(DDDoc doc, const std::function<void(DDAction)>& perform)
-{
-  if (!doc || !perform)
-    return;
-  CallInEngineFrame([&] {
-    DDAction action = DDDocGetOpenAction(doc);
-    if (DDActionIsValid(action))
-      perform(action);
-  });
-}

@@ -3,10 +3,13 @@
 // copying into another document, and a document's open action.
 #pragma once
 
+#include "Common/EngineFrame.h"
+
+#include <folvane/dd.h>
 #include <folvane/types.h>
 
+#include <concepts>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 // Appends each action of the tree once, in walk order.
@@ -28,4 +31,14 @@ DDAction YuPDActionCopy(DDDoc doc, DDAction action);
 
 // Hands the document's open action, when it has a valid one, to perform;
 // engine errors while reading or performing it are swallowed.
-void YuPerformDocOpenAction(DDDoc doc, const std::function<void(DDAction)>& perform);
+template <std::invocable<DDAction> Perform>
+void YuPerformDocOpenAction(DDDoc doc, Perform&& perform)
+{
+  if (!doc)
+    return;
+  CallInEngineFrame([&] {
+    DDAction action = DDDocGetOpenAction(doc);
+    if (DDActionIsValid(action))
+      perform(action);
+  });
+}

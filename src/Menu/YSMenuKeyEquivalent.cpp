@@ -64,9 +64,7 @@ bool YSMenuBarPerformKeyEquivalent(const QKeyEvent& event)
   return YSMenuPerformKeyEquivalent(DVAppGetMenubar(), event);
 }
 
-YSKeyEquivalentFilter::YSKeyEquivalentFilter(Handler handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler))
-{}
+YSKeyEquivalentFilter::YSKeyEquivalentFilter(QObject* parent) : QObject(parent) {}
 
 bool YSKeyEquivalentFilter::focusTakes(QObject* watched, const QKeyEvent& key)
 {
@@ -89,7 +87,7 @@ bool YSKeyEquivalentFilter::eventFilter(QObject* watched, QEvent* event)
     swallowPending_ = false;
     return key->timestamp() == swallowStamp_ && key->key() == swallowKey_;
   }
-  if (event->type() != QEvent::ShortcutOverride || !handler_)
+  if (event->type() != QEvent::ShortcutOverride || !YSKeyEquivalentHooks::performInActiveFrame)
     return false;
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
     return false;
@@ -101,7 +99,7 @@ bool YSKeyEquivalentFilter::eventFilter(QObject* watched, QEvent* event)
     key->accept();
     return true;
   }
-  if (!handler_(*key))
+  if (!YSKeyEquivalentHooks::performInActiveFrame(*key))
     return false;
   // Accepted, the override keeps Qt's shortcuts away; the key press that
   // follows belongs to the command that ran.

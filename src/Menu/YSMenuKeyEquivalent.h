@@ -2,11 +2,10 @@
 // cannot share a key), and the application filter that offers keys to it.
 #pragma once
 
+#include "Common/YSHookRegistry.h"
 #include "Menu/DVMenuTypes.h"
 
 #include <QObject>
-
-#include <functional>
 
 class QKeyEvent;
 
@@ -16,14 +15,22 @@ bool YSMenuPerformKeyEquivalent(YSMenu* menu, const QKeyEvent& event);
 // The same for the viewer menu bar.
 bool YSMenuBarPerformKeyEquivalent(const QKeyEvent& event);
 
-// Offers every key press of the application to a handler (in the product
-// the frame bridge's key-equivalent entry) once the focused widget has
+namespace YSKeyEquivalentHooks {
+
+// The key equivalents of the active frame's menus; true when the key was
+// taken. Missing: none.
+inline YSHook<bool(const QKeyEvent& event)> performInActiveFrame{
+    "KeyEquivalent.performInActiveFrame"};
+
+} // namespace YSKeyEquivalentHooks
+
+// Offers every key press of the application to
+// YSKeyEquivalentHooks::performInActiveFrame once the focused widget has
 // refused it: a focused text editor keeps the keys it needs. Nothing is
 // offered while a modal dialog or a pop-up is open.
 class YSKeyEquivalentFilter final : public QObject {
 public:
-  using Handler = std::function<bool(const QKeyEvent&)>;
-  explicit YSKeyEquivalentFilter(Handler handler, QObject* parent = nullptr);
+  explicit YSKeyEquivalentFilter(QObject* parent = nullptr);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,7 +38,6 @@ protected:
 private:
   bool focusTakes(QObject* watched, const QKeyEvent& key);
 
-  Handler handler_;
   bool probing_ = false;
   // The key press that follows a handled override is swallowed.
   quint64 swallowStamp_ = 0;

@@ -320,7 +320,7 @@ void YSPageText::resetCaret()
   });
 }
 
-void YSPageText::runMove(const std::function<Moved()>& step)
+template <class Step> void YSPageText::runMove(Step&& step)
 {
   if (!checkCaretPos())
     return;

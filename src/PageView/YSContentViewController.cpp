@@ -71,7 +71,6 @@ YSContentViewController::YSContentViewController(YSPageViewDoc* doc, YSLayoutPre
                                                  QObject* parent)
     : QObject(parent), doc_(doc), prefs_(prefs)
 {
-  navigationBarFactory_ = [] { return new YSNavigationBarView; };
   root_ = new QWidget;
   root_->setObjectName("YSContentView");
   root_->setAutoFillBackground(true);
@@ -498,19 +497,12 @@ void YSContentViewController::exitFullScreen()
   bFullScreen_ = false;
 }
 
-void YSContentViewController::setNavigationBarFactory(std::function<QWidget*()> factory)
-{
-  navigationBarFactory_ = std::move(factory);
-}
-
 void YSContentViewController::showNavigationBar()
 {
   if (!DVAppGetPrefBool("FullScreen", "ShowNavBar", true))
     return;
-  if (!navigationBar_ && navigationBarFactory_)
-    navigationBar_ = navigationBarFactory_();
   if (!navigationBar_)
-    return;
+    navigationBar_ = new YSNavigationBarView;
   navigationBar_->setParent(stackPageView_);
   placeNavigationBar();
   navigationBar_->show();

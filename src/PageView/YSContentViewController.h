@@ -7,7 +7,6 @@
 #include <QPointer>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,8 +77,7 @@ public:
   bool isDoingFullScreen() const { return bFullScreen_; }
   void enterFullScreen();
   void exitFullScreen();
-  // The full-screen navigation bar; made on first show by the factory.
-  void setNavigationBarFactory(std::function<QWidget*()> factory);
+  // The full-screen navigation bar; made on first show.
   QWidget* navigationBar() const { return navigationBar_; }
   void showNavigationBar();
   void hideNavigationBar();
@@ -116,7 +114,6 @@ private:
   QBoxLayout* formatTop_ = nullptr;
   QBoxLayout* formatBottom_ = nullptr;
   QPointer<QWidget> arrangeTool_;
-  std::function<QWidget*()> navigationBarFactory_;
   QPointer<QWidget> navigationBar_;
   bool bFullScreen_ = false;
   bool oldRulersVisible_ = false;

@@ -54,8 +54,7 @@ DDAction readPageAction(DDDoc pdDoc, int32_t page, bool open)
 
 } // namespace
 
-void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open,
-                  const std::function<DDDoc()>& shownPdDoc)
+void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open, const YSPageView* shownIn)
 {
   if (!doc || !pdDoc)
     return;
@@ -76,7 +75,11 @@ void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open,
     reinterpret_cast<BeginEventProc>(scripts[kBeginEventEntry])(pdDoc, &event);
   DVDocPerformAction(doc, action);
   // The action may have replaced the document shown.
-  const DDDoc shown = shownPdDoc ? shownPdDoc() : DVDocGetDDDoc(doc);
+  DDDoc shown = nullptr;
+  if (!shownIn)
+    shown = DVDocGetDDDoc(doc);
+  else if (const YSPageViewDoc* viewDoc = shownIn->getDoc())
+    shown = viewDoc->pdDoc();
   if (HFT scripts = gESHFT; scripts && scripts[kEndEventEntry] && shown == pdDoc)
     reinterpret_cast<EndEventProc>(scripts[kEndEventEntry])(pdDoc);
   DUTextDestroy(event.type);

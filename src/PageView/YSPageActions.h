@@ -6,7 +6,8 @@
 #include <folvane/types.h>
 
 #include <cstdint>
-#include <functional>
+
+class YSPageView;
 
 // Annotation operations sent by the page view.
 enum : int16_t {
@@ -17,10 +18,10 @@ enum : int16_t {
 };
 
 // Runs the page's open or close action inside a "Page" script event. The
-// event ends only when the document still shows pdDoc afterwards, as
-// shownPdDoc answers (the viewer document's engine document by default).
+// event ends only when the document still shows pdDoc afterwards: the page
+// view shownIn shows it, or without one the viewer document holds it.
 void DoPageAction(DVDoc doc, DDDoc pdDoc, int32_t page, bool open,
-                  const std::function<DDDoc()>& shownPdDoc = {});
+                  const YSPageView* shownIn = nullptr);
 // The operation to every annotation of the page.
 void PagePerformAnnotOp(DVPageView view, int32_t page, int16_t op);
 // Through the annotation's handler; a performed operation is followed by

@@ -155,6 +155,18 @@ QPainterPath YSPageText::getTextRegion() const
   return path;
 }
 
+template <class Convert>
+void YSPageText::forCorners(const _t_DUFixedQuad& quad, Convert&& convert) const
+{
+  YSPageLayout* l = layout();
+  if (!l)
+    return;
+  const auto page = int32_t(l->getLogicalPageNum());
+  const _t_DUFixedPoint corners[4] = {quad.tl, quad.tr, quad.br, quad.bl};
+  for (int i = 0; i < 4; ++i)
+    convert(i, corners[i], page);
+}
+
 void YSPageText::transQuad(const _t_DUFixedQuad& quad, QPointF points[4]) const
 {
   forCorners(quad, [&](int i, const _t_DUFixedPoint& corner, int32_t page) {
@@ -167,29 +179,6 @@ void YSPageText::transQuad(const _t_DUFixedQuad& quad, _t_DVPoint points[4]) con
   forCorners(quad, [&](int i, const _t_DUFixedPoint& corner, int32_t page) {
     layout()->pointToDevice(corner, &points[i].h, &points[i].v, page);
   });
-}
-
-void YSPageText::forCorners(
-    const _t_DUFixedQuad& quad,
-    const std::function<void(int, const _t_DUFixedPoint&, int32_t)>& convert) const
-{
-  YSPageLayout* l = layout();
-  if (!l)
-    return;
-  const auto page = int32_t(l->getLogicalPageNum());
-  const _t_DUFixedPoint corners[4] = {quad.tl, quad.tr, quad.br, quad.bl};
-  for (int i = 0; i < 4; ++i)
-    convert(i, corners[i], page);
-}
-
-void YSPageText::withLogicalPage(int32_t page, const std::function<void()>& body) const
-{
-  YSPageLayout* l = layout();
-  if (!l)
-    return;
-  const int64_t previous = l->setLogicalPageNum(page);
-  body();
-  l->setLogicalPageNum(previous);
 }
 
 int32_t YSPageText::engineWordCount(int32_t page) const

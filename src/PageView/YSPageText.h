@@ -7,6 +7,7 @@
 #include "Common/DeviceGeometry.h"
 #include "DVAPI/DVPageViewText.h"
 #include "Notification/YSDocChanges.h"
+#include "PageView/YSLogicalPageScope.h"
 #include "PageView/YSWordQuad.h"
 
 #include <folvane/types.h>
@@ -17,11 +18,9 @@
 #include <QPointer>
 #include <QRectF>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
-class YSPageLayout;
 class YSPageView;
 class YSTextTrack;
 
@@ -134,15 +133,20 @@ public:
 private:
   int32_t engineWordCount(int32_t page) const;
   // Each corner in the order tl, tr, br, bl, with the logical page.
-  void forCorners(const _t_DUFixedQuad& quad,
-                  const std::function<void(int, const _t_DUFixedPoint&, int32_t)>& convert) const;
+  template <class Convert> void forCorners(const _t_DUFixedQuad& quad, Convert&& convert) const;
   // Runs body with page as the layout's logical page, then restores it.
-  void withLogicalPage(int32_t page, const std::function<void()>& body) const;
+  template <class Body> void withLogicalPage(int32_t page, Body&& body) const
+  {
+    if (YSPageLayout* l = layout()) {
+      const YSLogicalPageScope scope(l, page);
+      body();
+    }
+  }
   DVRect caretBox() const;
   // A caret move: none, within the page, or onto another page (which the
-  // view goes to).
+  // view goes to). step makes the move and answers which.
   enum class Moved { No, InPage, ToPage };
-  void runMove(const std::function<Moved()>& step);
+  template <class Step> void runMove(Step&& step);
   void lineEdge(bool end);
   // The word (or its line) at a device point of the logical page; the
   // caret goes to its end.

@@ -27,6 +27,16 @@ constexpr double kZoomDragDown = -0.875;
 constexpr double kZoomDragMax = 64.0;
 constexpr double kZoomDragMin = 0.0625;
 
+// Snaps to the page view's guides and grid.
+class PageViewSnap final : public YSPointSnap {
+public:
+  explicit PageViewSnap(const YSPageView* view) : view_(view) {}
+  void snap(int32_t* x, int32_t* y) const override { view_->snapPoint(x, y, 0); }
+
+private:
+  const YSPageView* view_;
+};
+
 void drawDragFeedback(void*, const _t_DVViewRectD* bounds, void* data)
 {
   if (bounds)
@@ -51,8 +61,9 @@ void YSPageView::snapRectCommon(int32_t xStart, int32_t yStart, int32_t xNow, in
   rule.start = start;
   rule.handle = handleType;
   rule.modifiers = modifiers;
+  const PageViewSnap snapper(this);
   if (snap)
-    rule.snap = [this](int32_t* x, int32_t* y) { snapPoint(x, y, 0); };
+    rule.snap = &snapper;
   if (minSize) {
     rule.hasMinSize = true;
     rule.minWidth = minSize->width();
@@ -89,7 +100,8 @@ uint32_t YSPageView::dragRectCommon(int32_t xStart, int32_t yStart, const DVRect
   dragingDrawData = nullptr;
   trackingBegin(drawDragFeedback, this);
 
-  YSTrackingLoop loop(viewport(), [&](YSTrackingLoop::Kind kind, QPointF point) {
+  YSTrackingLoop loop(viewport());
+  QObject::connect(&loop, &YSTrackingLoop::tracked, [&](YSTrackingLoop::Kind kind, QPointF point) {
     if (cursors && nCursors >= 2)
       DVSysSetCursor(cursors[(DVSysGetModifiers() & kDVModifierControl) ? 1 : 0]);
     if (kind == YSTrackingLoop::kDragged) {
@@ -185,7 +197,8 @@ void YSPageView::dragRectAcrossEx(int32_t xStart, int32_t yStart, const DVRect& 
   dragingDrawData = data;
   trackingBegin(drawDragFeedback, this);
 
-  YSTrackingLoop loop(viewport(), [&](YSTrackingLoop::Kind kind, QPointF point) {
+  YSTrackingLoop loop(viewport());
+  QObject::connect(&loop, &YSTrackingLoop::tracked, [&](YSTrackingLoop::Kind kind, QPointF point) {
     if (kind == YSTrackingLoop::kDragged) {
       const QPointF view = toView(point);
       // The rectangle goes to the page under the mouse.
@@ -287,7 +300,8 @@ void YSPageView::zoomDrag(int32_t xStart, int32_t yStart)
   double zoom = startZoom;
 
   layout->beginOperation();
-  YSTrackingLoop loop(viewport(), [&](YSTrackingLoop::Kind kind, QPointF point) {
+  YSTrackingLoop loop(viewport());
+  QObject::connect(&loop, &YSTrackingLoop::tracked, [&](YSTrackingLoop::Kind kind, QPointF point) {
     if (kind == YSTrackingLoop::kKeyDown) {
       DVSysBeep(0);
       return;

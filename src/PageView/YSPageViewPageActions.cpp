@@ -41,12 +41,12 @@ void YSPageView::runPageAction()
   const DVPageView view = handle();
   if (layout->prevPage >= 0) {
     const int32_t left = int32_t(layout->prevPage);
-    DoPageAction(viewerDoc, pdDoc, left, false, shownPdDoc());
+    DoPageAction(viewerDoc, pdDoc, left, false, this);
     PagePerformAnnotOp(view, left, kAnnotOpPageClosed);
   }
   const int32_t entered = int32_t(layout->currentPage);
   layout->prevPage = entered;
-  DoPageAction(viewerDoc, pdDoc, entered, true, shownPdDoc());
+  DoPageAction(viewerDoc, pdDoc, entered, true, this);
   PagePerformAnnotOp(view, entered, kAnnotOpPageOpened);
 }
 
@@ -61,8 +61,7 @@ void YSPageView::uninitPageNumber()
   YSPageLayout* layout = pageLayout_.get();
   if (!layout || layout->prevPage < 0)
     return;
-  DoPageAction(doc(), doc_ ? doc_->pdDoc() : nullptr, int32_t(layout->prevPage), false,
-               shownPdDoc());
+  DoPageAction(doc(), doc_ ? doc_->pdDoc() : nullptr, int32_t(layout->prevPage), false, this);
 }
 
 void YSPageView::checkVisiblePage()

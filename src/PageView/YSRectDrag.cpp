@@ -36,7 +36,7 @@ int32_t plus(int32_t edge, int32_t size)
 void snap(const YSRectRule& rule, int32_t* x, int32_t* y)
 {
   if (rule.snap)
-    rule.snap(x, y);
+    rule.snap->snap(x, y);
 }
 
 void normalise(DVRect& r)

@@ -6,7 +6,6 @@
 #include "Common/DeviceGeometry.h"
 
 #include <cstdint>
-#include <functional>
 
 // Handle types of a drag.
 enum YSDragHandle : int32_t {
@@ -21,8 +20,15 @@ enum YSDragHandle : int32_t {
   kYSDragLeft = 8,
 };
 
-// Snaps a device point in place; either coordinate may be null.
-using YSSnapPointFn = std::function<void(int32_t* x, int32_t* y)>;
+// What snaps the points of a drag.
+class YSPointSnap {
+public:
+  // Snaps a device point in place; either coordinate may be null.
+  virtual void snap(int32_t* x, int32_t* y) const = 0;
+
+protected:
+  ~YSPointSnap() = default;
+};
 
 struct YSRectRule {
   int32_t xStart = 0, yStart = 0;
@@ -30,8 +36,8 @@ struct YSRectRule {
   DVRect start{0, 0, 0, 0};
   int32_t handle = kYSDragMove;
   uint32_t modifiers = 0; // viewer flags; 1 Shift locks the aspect
-  // Null: no snapping.
-  YSSnapPointFn snap;
+  // Null: no snapping. Borrowed.
+  const YSPointSnap* snap = nullptr;
   // Minimum width and height in device units, when set.
   bool hasMinSize = false;
   int32_t minWidth = 0, minHeight = 0;

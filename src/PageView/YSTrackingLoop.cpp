@@ -8,8 +8,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-YSTrackingLoop::YSTrackingLoop(QWidget* widget, Handler handler)
-    : widget_(widget), handler_(std::move(handler))
+YSTrackingLoop::YSTrackingLoop(QWidget* widget) : widget_(widget)
 {
   timer_.setInterval(kTickMs);
   connect(&timer_, &QTimer::timeout, this, &YSTrackingLoop::tick);
@@ -43,7 +42,7 @@ bool YSTrackingLoop::eventFilter(QObject*, QEvent* event)
     if (!(e->buttons() & Qt::LeftButton))
       return false;
     last_ = widget_->mapFromGlobal(e->globalPosition());
-    handler_(kDragged, last_);
+    emit tracked(kDragged, last_);
     return true;
   }
   case QEvent::MouseButtonRelease: {
@@ -52,12 +51,12 @@ bool YSTrackingLoop::eventFilter(QObject*, QEvent* event)
       return false;
     last_ = widget_->mapFromGlobal(e->globalPosition());
     done_ = true;
-    handler_(kButtonUp, last_);
+    emit tracked(kButtonUp, last_);
     loop_.quit();
     return true;
   }
   case QEvent::KeyPress:
-    handler_(kKeyDown, last_);
+    emit tracked(kKeyDown, last_);
     return true;
   default:
     return false;
@@ -71,9 +70,9 @@ void YSTrackingLoop::tick()
   // A release that never reached us (another window took it) ends the drag.
   if (!DVSysMouseIsStillDown()) {
     done_ = true;
-    handler_(kButtonUp, last_);
+    emit tracked(kButtonUp, last_);
     loop_.quit();
     return;
   }
-  handler_(kTick, last_);
+  emit tracked(kTick, last_);
 }

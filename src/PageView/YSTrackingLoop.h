@@ -1,15 +1,14 @@
 // The one tracking loop of the modal drags: a nested event loop that takes
 // the mouse moves, the release of the left button and key presses of the
 // whole application until the button is released, and ticks meanwhile so
-// that a drag outside the view keeps scrolling. Timers fire inside it.
+// that a drag outside the view keeps scrolling. Each is announced by
+// tracked(). Timers fire inside it.
 #pragma once
 
 #include <QEventLoop>
 #include <QObject>
 #include <QPointF>
 #include <QTimer>
-
-#include <functional>
 
 class QWidget;
 
@@ -18,14 +17,16 @@ class YSTrackingLoop : public QObject {
 
 public:
   enum Kind { kDragged, kKeyDown, kButtonUp, kTick };
-  // Points are in the widget's coordinates.
-  using Handler = std::function<void(Kind kind, QPointF point)>;
   static constexpr int kTickMs = 50;
 
-  YSTrackingLoop(QWidget* widget, Handler handler);
+  explicit YSTrackingLoop(QWidget* widget);
   ~YSTrackingLoop() override;
   // Returns once the button is up (or found up at a tick).
   void exec();
+
+signals:
+  // Points are in the widget's coordinates.
+  void tracked(YSTrackingLoop::Kind kind, QPointF point);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,7 +35,6 @@ private:
   void tick();
 
   QWidget* widget_;
-  Handler handler_;
   QEventLoop loop_;
   QTimer timer_;
   QPointF last_;

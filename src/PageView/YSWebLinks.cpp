@@ -281,43 +281,35 @@ bool IsContinueWebLinkUpdate(DDDoc doc, int32_t first, int32_t last)
   return ok && within;
 }
 
-void YSWebLinks::update(DDDoc doc, int32_t first, int32_t last, const Parser& parser,
-                        const Guard& guard)
+std::vector<int32_t> YSWebLinks::moveTo(DDDoc doc, int32_t first, int32_t last, bool* fresh)
 {
+  std::vector<int32_t> entered;
+  *fresh = false;
   if (pdDoc_ == doc && pdDoc_) {
     if (firstPage_ == first && lastPage_ == last)
-      return;
+      return entered;
     if (lastPage_ >= first && last >= firstPage_) {
       for (int32_t p = firstPage_; p < first; ++p)
         deletePage(p);
       for (int32_t p = last + 1; p <= lastPage_; ++p)
         deletePage(p);
-      const int32_t oldFirst = firstPage_, oldLast = lastPage_;
-      for (int32_t p = first; p < oldFirst; ++p)
-        parse(p, parser);
-      for (int32_t p = oldLast + 1; p <= last; ++p)
-        parse(p, parser);
+      for (int32_t p = first; p < firstPage_; ++p)
+        entered.push_back(p);
+      for (int32_t p = lastPage_ + 1; p <= last; ++p)
+        entered.push_back(p);
       firstPage_ = first;
       lastPage_ = last;
-      return;
+      return entered;
     }
   }
   clear(nullptr);
   pdDoc_ = doc;
   firstPage_ = first;
   lastPage_ = last;
-  if (guard && !guard(first, last))
-    return;
+  *fresh = true;
   for (int32_t p = first; p <= last; ++p)
-    parse(p, parser);
-}
-
-void YSWebLinks::updatePage(DDDoc doc, int32_t page, const Parser& parser)
-{
-  if (!doc || doc != pdDoc_ || page < firstPage_ || page > lastPage_)
-    return;
-  deletePage(page);
-  parse(page, parser);
+    entered.push_back(p);
+  return entered;
 }
 
 void YSWebLinks::deletePage(int32_t page)
@@ -336,12 +328,4 @@ void YSWebLinks::clear(DDDoc doc)
   pdDoc_ = nullptr;
   firstPage_ = lastPage_ = -1;
   items_.clear();
-}
-
-void YSWebLinks::parse(int32_t page, const Parser& parser)
-{
-  if (!parser)
-    return;
-  for (YSWebLinkItem& item : parser(page))
-    items_.push_back(std::make_shared<YSWebLinkItem>(std::move(item)));
 }

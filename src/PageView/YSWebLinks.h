@@ -7,8 +7,8 @@
 
 #include <QString>
 
+#include <concepts>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,22 +46,38 @@ bool IsContinueWebLinkUpdate(DDDoc doc, int32_t first, int32_t last);
 
 class YSWebLinks {
 public:
-  // Finds the links of one page.
-  using Parser = std::function<std::vector<YSWebLinkItem>(int32_t page)>;
-  // Whether a range entered afresh may be scanned.
-  using Guard = std::function<bool(int32_t first, int32_t last)>;
-
   // Brings the list to the pages first..last of doc: pages that entered an
-  // overlapping range are scanned, those that left it dropped; a new range
-  // is scanned whole when the guard lets it.
-  void update(DDDoc doc, int32_t first, int32_t last, const Parser& parser, const Guard& guard);
+  // overlapping range are scanned by parser (the links of one page), those
+  // that left it dropped; a new range is scanned whole when guard (first,
+  // last) lets it.
+  template <std::invocable<int32_t> Parser, std::predicate<int32_t, int32_t> Guard>
+  void update(DDDoc doc, int32_t first, int32_t last, Parser&& parser, Guard&& guard)
+  {
+    bool fresh = false;
+    const std::vector<int32_t> entered = moveTo(doc, first, last, &fresh);
+    if (fresh && !guard(first, last))
+      return;
+    for (int32_t page : entered)
+      parse(page, parser);
+  }
   // Scans a page of the range again after its contents changed.
-  void updatePage(DDDoc doc, int32_t page, const Parser& parser);
+  template <std::invocable<int32_t> Parser>
+  void updatePage(DDDoc doc, int32_t page, Parser&& parser)
+  {
+    if (!doc || doc != pdDoc_ || page < firstPage_ || page > lastPage_)
+      return;
+    deletePage(page);
+    parse(page, parser);
+  }
   void deletePage(int32_t page);
   // Empties the list when it belongs to doc; null empties it whatever its
   // document.
   void clear(DDDoc doc);
-  void parse(int32_t page, const Parser& parser);
+  template <std::invocable<int32_t> Parser> void parse(int32_t page, Parser&& parser)
+  {
+    for (YSWebLinkItem& item : parser(page))
+      items_.push_back(std::make_shared<YSWebLinkItem>(std::move(item)));
+  }
 
   DDDoc pdDoc() const { return pdDoc_; }
   int32_t firstPage() const { return firstPage_; }
@@ -70,6 +86,11 @@ public:
   const std::vector<std::shared_ptr<YSWebLinkItem>>& items() const { return items_; }
 
 private:
+  // Moves the range to first..last of doc, dropping the pages that left
+  // it; answers the pages to scan. fresh: the range does not continue the
+  // one before, and every page of it is answered.
+  std::vector<int32_t> moveTo(DDDoc doc, int32_t first, int32_t last, bool* fresh);
+
   DDDoc pdDoc_ = nullptr;
   int32_t firstPage_ = -1;
   int32_t lastPage_ = -1;

@@ -19,14 +19,6 @@ std::unique_ptr<CReadOutLoud>& sharedSlot()
 
 } // namespace
 
-namespace {} // namespace
-
-CReadOutLoud::Factory& factorySlot()
-{
-  static CReadOutLoud::Factory factory;
-  return factory;
-}
-
 void YReadOutLoudContext::clear()
 {
   doc = nullptr;
@@ -58,13 +50,8 @@ CReadOutLoud& CReadOutLoud::shared()
 {
   auto& slot = sharedSlot();
   if (!slot)
-    slot = factorySlot()();
+    slot = YReadOutLoudHooks::makeReader();
   return *slot;
-}
-
-void CReadOutLoud::setFactory(Factory factory)
-{
-  factorySlot() = std::move(factory);
 }
 
 bool CReadOutLoud::hasShared()

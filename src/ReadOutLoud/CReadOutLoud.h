@@ -5,6 +5,7 @@
 #include "SpeechSynth.h"
 #include "YReadOutLoudHost.h"
 
+#include "Common/YSHookRegistry.h"
 #include "Notification/YSDocChanges.h"
 
 #include <folvane/notify.h>
@@ -13,7 +14,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,12 +45,10 @@ public:
   CReadOutLoud(std::unique_ptr<SpeechSynth> speech, std::unique_ptr<YReadOutLoudHost> host);
   ~CReadOutLoud() override;
 
-  using Factory = std::function<std::unique_ptr<CReadOutLoud>()>;
-  // The application's reader, made on first use by the factory, which
-  // start-up installs.
+  // The application's reader, made on first use by
+  // YReadOutLoudHooks::makeReader.
   static CReadOutLoud& shared();
   static bool hasShared();
-  static void setFactory(Factory factory);
   // Replaces the application's reader (start-up and tests); null drops it.
   static void setShared(std::unique_ptr<CReadOutLoud> reader);
 
@@ -120,3 +118,11 @@ private:
   uint64_t retryTicket_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+namespace YReadOutLoudHooks {
+
+// Makes the application's reader over the application's host, which the
+// commands above install. Missing: no reader.
+inline YSHook<std::unique_ptr<CReadOutLoud>()> makeReader{"ReadOutLoud.makeReader"};
+
+} // namespace YReadOutLoudHooks

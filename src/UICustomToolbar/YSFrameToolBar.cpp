@@ -32,8 +32,6 @@
 
 namespace {
 
-YSFrameToolBarProcs gProcs;
-
 QString text(const char* key)
 {
   return LocalizedString::Lookup(QLatin1String(key));
@@ -92,9 +90,8 @@ public:
 
 } // namespace
 
-void YSFrameToolBar::install(const YSFrameToolBarProcs& procs)
+void YSFrameToolBar::install()
 {
-  gProcs = procs;
   YSFrameHooks::createToolBar.install(
       [](YSFrameController* frame) -> QToolBar* { return new YSFrameToolBar(frame); });
   YSFrameHooks::validateToolBar.install([](YSFrameController* frame) {
@@ -109,7 +106,6 @@ void YSFrameToolBar::install(const YSFrameToolBarProcs& procs)
 
 void YSFrameToolBar::uninstall()
 {
-  gProcs = {};
   YSFrameHooks::createToolBar.take();
   YSFrameHooks::validateToolBar.take();
   YSFrameHooks::hideCustomToolbar.take();
@@ -154,7 +150,8 @@ YSFrameToolBar::YSFrameToolBar(YSFrameController* frame) : frame_(frame)
     if (!item)
       continue;
     item->setParent(this);
-    item->setActionValidate([this](YSToolbarViewItem* each) { validateToolbarViewItem(each); });
+    connect(item, &YSToolbarViewItem::actionValidate, this,
+            &YSFrameToolBar::validateToolbarViewItem);
     addAction(item);
     if (keyWindow)
       keyWindow->getToolBarObject()->getHandle()->addKeyView(item->view());
@@ -195,15 +192,16 @@ YSToolbarViewItem* YSFrameToolBar::itemForItemIdentifier(const QString& identifi
     view = makeFileView();
   } else if (identifier == YSFrameController::zoomToolbarItemID()) {
     auto* zoom = new YSZoomControl(QRect(0, 0, getZoomControlWidth(), kItemHeight));
-    zoom->setAction([this](YSZoomControl* control) { zoomAction(control); });
+    connect(zoom, &YSZoomControl::action, this, &YSFrameToolBar::zoomAction);
     zoomControl_ = zoom;
     view = zoom;
   } else if (identifier == YSFrameController::pageToolbarItemID()) {
     auto* page = new YSPageNavigationControl(kItemHeight);
-    page->setAction([this](YSPageStepControl*) { gotoPageNumberAction(); });
-    page->setActionGoToPageString([this](YSPageStepControl*) { gotoPageStringAction(); });
-    page->setActionPrevPage([this](YSPageStepControl*) { gotoPrevPage(); });
-    page->setActionNextPage([this](YSPageStepControl*) { gotoNextPage(); });
+    connect(page, &YSPageStepControl::action, this, &YSFrameToolBar::gotoPageNumberAction);
+    connect(page, &YSPageNavigationControl::actionGoToPageString, this,
+            &YSFrameToolBar::gotoPageStringAction);
+    connect(page, &YSPageStepControl::actionPrevPage, this, &YSFrameToolBar::gotoPrevPage);
+    connect(page, &YSPageStepControl::actionNextPage, this, &YSFrameToolBar::gotoNextPage);
     pageControl_ = page;
     view = page;
   } else if (identifier == YSFrameController::mainToolbarItemID()) {
@@ -400,7 +398,7 @@ void YSFrameToolBar::validateFile()
   for (int i = 0; i < fileControl_->segmentCount(); ++i) {
     switch (fileControl_->tagForSegment(i)) {
     case kSaveTag:
-      fileControl_->setSegmentEnabled(i, gProcs.canSaveDocument && gProcs.canSaveDocument());
+      fileControl_->setSegmentEnabled(i, YSFrameToolBarHooks::canSaveDocument());
       // The tab titles follow the document's modified state.
       if (YSFrameViewController* content = frame_->frameViewController())
         content->updateTabTitles();
@@ -592,8 +590,7 @@ void YSFrameToolBar::fileSegmentAction(int segment)
     return;
   switch (fileControl_->tagForSegment(segment)) {
   case kSaveTag:
-    if (gProcs.saveDocument)
-      gProcs.saveDocument();
+    YSFrameToolBarHooks::saveDocument();
     break;
   case kPrintTag:
     YSFrameHooks::printDocument(frame_);

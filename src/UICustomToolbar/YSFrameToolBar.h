@@ -5,11 +5,11 @@
 // them at once. Validators write to the views only what changed.
 #pragma once
 
+#include "Common/YSHookRegistry.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QToolBar>
-
-#include <functional>
 
 class QAction;
 class QPushButton;
@@ -21,12 +21,14 @@ class YSSegmentedControl;
 class YSToolbarViewItem;
 class YSZoomControl;
 
-// Saving through the application's commands; each missing one counts as
-// "cannot". Printing goes through the frame's procedures.
-struct YSFrameToolBarProcs {
-  std::function<bool()> canSaveDocument;
-  std::function<void()> saveDocument;
-};
+// Saving through the application's commands, which start-up installs.
+// Missing: cannot save. Printing goes through the frame's hooks.
+namespace YSFrameToolBarHooks {
+
+inline YSHook<bool()> canSaveDocument{"FrameToolBar.canSaveDocument"};
+inline YSHook<void()> saveDocument{"FrameToolBar.saveDocument"};
+
+} // namespace YSFrameToolBarHooks
 
 class YSFrameToolBar : public QToolBar {
   Q_OBJECT
@@ -34,9 +36,9 @@ class YSFrameToolBar : public QToolBar {
 public:
   static constexpr int kValidateIntervalMs = 300;
 
-  // Installs the frame procedures that make, validate and hide: each frame
+  // Installs the frame hooks that make, validate and hide: each frame
   // window then gets this tool bar.
-  static void install(const YSFrameToolBarProcs& procs);
+  static void install();
   static void uninstall();
   static YSFrameToolBar* ofFrame(const YSFrameController* frame);
 

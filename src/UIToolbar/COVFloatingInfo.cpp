@@ -45,12 +45,6 @@ int16_t& noShowHide()
   return flag;
 }
 
-std::function<YSToolButton*(const char*)>& buttonMaker()
-{
-  static std::function<YSToolButton*(const char*)> maker;
-  return maker;
-}
-
 int contentWidth(std::size_t buttons)
 {
   return kButtonStep * static_cast<int>(buttons) + kButtonSide;
@@ -344,9 +338,9 @@ COVFBButtonInfor* OVFloatingWndNewBtn(YSToolButton* button)
 
 COVFBButtonInfor* OVFloatingWndNewBtnByName(const char* group, const char* name)
 {
-  if (!group || !name || std::strcmp(group, "Start") != 0 || !buttonMaker())
+  if (!group || !name || std::strcmp(group, "Start") != 0 || !YSFloatingHooks::makeButton)
     return nullptr;
-  return OVFloatingWndNewBtn(buttonMaker()(name));
+  return OVFloatingWndNewBtn(YSFloatingHooks::makeButton(name));
 }
 
 void OVFloatingWndSetNoShowHide(int16_t flag, COVFBButtonInfor* record)
@@ -378,11 +372,6 @@ void HidePageFloatingWnd()
 {
   for (COVFloatingInfo* bar : bars())
     bar->Hide();
-}
-
-void OVFloatingSetButtonMaker(std::function<YSToolButton*(const char*)> maker)
-{
-  buttonMaker() = std::move(maker);
 }
 
 const std::vector<COVFloatingInfo*>& OVFloatingWndList()

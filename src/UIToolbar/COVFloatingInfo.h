@@ -4,6 +4,7 @@
 // its buttons is used and revalidates its buttons while shown.
 #pragma once
 
+#include "Common/YSHookRegistry.h"
 #include "DVAPI/DVWindowHandle.h"
 
 #include <folvane/types.h>
@@ -13,7 +14,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +25,13 @@ class YSToolButton;
 // The show-more procedure gets the pointer rectangle {left, top, right,
 // bottom} and the address of the bar's client pair.
 using OVFloatingShowMoreProc = void (*)(const int32_t* rect, void** clientPair);
+
+namespace YSFloatingHooks {
+
+// Makes a built-in edit button by name. Missing: the group serves none.
+inline YSHook<YSToolButton*(const char* name)> makeButton{"Floating.makeButton"};
+
+} // namespace YSFloatingHooks
 
 class COVFloatingInfo {
 public:
@@ -108,8 +115,6 @@ void OVHideAllFloatingWnd();
 void HideOtherFloatingWnd(QWidget* pageView, QWidget* eventWindow);
 void HidePageFloatingWnd();
 
-// Makes the built-in edit buttons by name; installed at start-up.
-void OVFloatingSetButtonMaker(std::function<YSToolButton*(const char*)> maker);
 // Every bar in creation order.
 const std::vector<COVFloatingInfo*>& OVFloatingWndList();
 int16_t OVFloatingWndNoShowHide();

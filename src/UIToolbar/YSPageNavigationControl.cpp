@@ -90,8 +90,8 @@ void YSPageNavigationControl::validateTexts(bool inRange)
 
 void YSPageNavigationControl::gotoPageAction()
 {
-  if (actionGoToPageString_) {
-    actionGoToPageString_(this);
+  if (handsOver(&YSPageNavigationControl::actionGoToPageString)) {
+    emit actionGoToPageString(this);
     return;
   }
   const QString text = editPage_->text();

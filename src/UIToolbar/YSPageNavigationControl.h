@@ -1,6 +1,7 @@
 // The frame tool bar's page item: previous button, page field, page-count
 // label, next button. The frame tool bar writes the texts; typed text goes
-// to the page-string action when one is set, which resolves page labels.
+// to the page-string signal while one is connected, which resolves page
+// labels.
 #pragma once
 
 #include "KeyboardNavigation/KeyboardNavigationTextField.h"
@@ -33,16 +34,17 @@ class YSPageNavigationControl : public YSPageStepControl {
 public:
   explicit YSPageNavigationControl(int height, QWidget* parent = nullptr);
 
-  // Sent with the control when the page field is confirmed, in place of
-  // parsing its text, when set.
-  void setActionGoToPageString(Action action) { actionGoToPageString_ = std::move(action); }
-
   YSVerticalCenteredTextField* editPage() const { return editPage_; }
   YSPageLabelTextField* labelPage() const { return labelPage_; }
   // Whether the user is editing the page field.
   bool currentEditor() const;
   // The page field was confirmed.
   void gotoPageAction();
+
+signals:
+  // Sent when the page field is confirmed, in place of parsing its text,
+  // while connected.
+  void actionGoToPageString(YSPageStepControl* control);
 
 protected:
   void validateTexts(bool inRange) override;
@@ -51,5 +53,4 @@ protected:
 private:
   YSVerticalCenteredTextField* editPage_ = nullptr;
   YSPageLabelTextField* labelPage_ = nullptr;
-  Action actionGoToPageString_;
 };

@@ -64,15 +64,17 @@ void YSPageStepControl::validate()
 
 void YSPageStepControl::sendAction()
 {
-  if (action_)
-    action_(this);
+  emit action(this);
 }
 
 void YSPageStepControl::step(int delta)
 {
-  const Action& handOver = delta < 0 ? actionPrevPage_ : actionNextPage_;
-  if (handOver) {
-    handOver(this);
+  if (delta < 0 && handsOver(&YSPageStepControl::actionPrevPage)) {
+    emit actionPrevPage(this);
+    return;
+  }
+  if (delta > 0 && handsOver(&YSPageStepControl::actionNextPage)) {
+    emit actionNextPage(this);
     return;
   }
   pageNum_ += delta;

@@ -1,28 +1,19 @@
 // What the page controls share: a page of a count, a previous and a next
 // button enabled by the page, and the control's own enabled state. A step
-// either goes to the step action, which then owns the page, or changes the
-// page here and sends the control's action.
+// either goes to whoever is connected to the step's signal, which then
+// owns the page, or changes the page here and announces action().
 #pragma once
 
 #include <QAbstractButton>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QWidget>
-
-#include <functional>
 
 class YSPageStepControl : public QWidget {
   Q_OBJECT
 
 public:
-  using Action = std::function<void(YSPageStepControl*)>;
-
   explicit YSPageStepControl(QWidget* parent = nullptr);
-
-  // Sent when the control changed its page itself; null sends nothing.
-  void setAction(Action action) { action_ = std::move(action); }
-  // Sent by the buttons in place of changing the page, when set.
-  void setActionPrevPage(Action action) { actionPrevPage_ = std::move(action); }
-  void setActionNextPage(Action action) { actionNextPage_ = std::move(action); }
 
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled);
@@ -40,6 +31,13 @@ public:
   QAbstractButton* btnPrev() const { return btnPrev_; }
   QAbstractButton* btnNext() const { return btnNext_; }
 
+signals:
+  // The control changed its page itself.
+  void action(YSPageStepControl* control);
+  // Sent by the buttons in place of changing the page, while connected.
+  void actionPrevPage(YSPageStepControl* control);
+  void actionNextPage(YSPageStepControl* control);
+
 protected:
   void setButtons(QAbstractButton* prev, QAbstractButton* next);
   // Validation of the texts: in range, or not (disabled or out of range).
@@ -51,6 +49,12 @@ protected:
   // action. False when the alert showed.
   bool goToTypedPage(int64_t page, const QString& alertText);
   void sendAction();
+  // Whether a receiver is connected to the signal, which then replaces
+  // what the control would do itself.
+  template <class Signal> bool handsOver(Signal signal) const
+  {
+    return isSignalConnected(QMetaMethod::fromSignal(signal));
+  }
 
 private:
   void step(int delta);
@@ -60,9 +64,6 @@ private:
   bool enabled_ = true;
   int64_t pageNum_ = 0;
   int64_t numPages_ = 0;
-  Action action_;
-  Action actionPrevPage_;
-  Action actionNextPage_;
 };
 
 // The platform integer value of a text: its leading integer, 0 without one.

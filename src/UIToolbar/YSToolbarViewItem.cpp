@@ -25,6 +25,5 @@ void YSToolbarViewItem::setMenuFormRepresentation(QAction* action)
 
 void YSToolbarViewItem::validate()
 {
-  if (actionValidate_)
-    actionValidate_(this);
+  emit actionValidate(this);
 }

@@ -1,12 +1,10 @@
 // A tool bar item that holds a view, with an optional menu form for when
-// the view cannot show, and a validation call set by its tool bar.
+// the view cannot show, validated by its tool bar through actionValidate().
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <QWidgetAction>
-
-#include <functional>
 
 class YSToolbarViewItem : public QWidgetAction {
   Q_OBJECT
@@ -21,16 +19,14 @@ public:
   QAction* menuFormRepresentation() const { return menuForm_; }
   void setMenuFormRepresentation(QAction* action);
 
-  void setActionValidate(std::function<void(YSToolbarViewItem*)> validate)
-  {
-    actionValidate_ = std::move(validate);
-  }
-  // Runs the validation call when one is set.
+  // Asks the tool bar to validate the item.
   void validate();
+
+signals:
+  void actionValidate(YSToolbarViewItem* item);
 
 private:
   QString identifier_;
   QPointer<QWidget> view_;
   QPointer<QAction> menuForm_;
-  std::function<void(YSToolbarViewItem*)> actionValidate_;
 };

@@ -162,8 +162,7 @@ void YSZoomControl::setZoomValue(double value)
 
 void YSZoomControl::send()
 {
-  if (action_)
-    action_(this);
+  emit action(this);
 }
 
 void YSZoomControl::comboBoxAction()

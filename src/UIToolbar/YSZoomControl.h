@@ -1,8 +1,7 @@
 // The frame tool bar's zoom item: a zoom-out button, an editable list of fit
 // modes and percentages, and a zoom-in button over one zoom type and value.
-// Every change the user makes is sent to the control's action; the frame
-// tool bar writes the page view's zoom back and fits the list to the
-// layout mode.
+// Every change the user makes is announced by action(); the frame tool bar
+// writes the page view's zoom back and fits the list to the layout mode.
 #pragma once
 
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
@@ -11,7 +10,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class QToolButton;
@@ -35,9 +33,6 @@ public:
                                                      100,  75,   50,   25,  12.5, 8.33, 6.25};
 
   explicit YSZoomControl(const QRect& rect, QWidget* parent = nullptr);
-
-  // Null: changes only update the control.
-  void setAction(std::function<void(YSZoomControl*)> action) { action_ = std::move(action); }
 
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled);
@@ -66,6 +61,10 @@ public:
   void zoomin();
   void zoomout();
 
+signals:
+  // The user changed the zoom type or value.
+  void action(YSZoomControl* control);
+
 private:
   void setZoomValue(double value);
   void send();
@@ -76,7 +75,6 @@ private:
   QToolButton* zoomOut_ = nullptr;
   QToolButton* zoomIn_ = nullptr;
   bool enabled_ = true;
-  std::function<void(YSZoomControl*)> action_;
 };
 
 // The Zoom item's width for a UI language such as "fr-CA".

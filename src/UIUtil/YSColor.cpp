@@ -68,9 +68,9 @@ const std::array<ThemeEntry, kThemeCount> kTheme = {{
     {"splitDividerColor", qRgb(198, 198, 198), qRgb(24, 24, 24)},
 }};
 
-YSColor::Catalog& catalog()
+const YSColorCatalog*& catalog()
 {
-  static YSColor::Catalog current;
+  static const YSColorCatalog* current = nullptr;
   return current;
 }
 
@@ -86,7 +86,8 @@ const YSNamedColor& theme(ThemeIndex index)
   if (!kept) {
     const ThemeEntry& entry = kTheme[index];
     const QString name = QString::fromLatin1(entry.name);
-    std::optional<YSNamedColor> found = catalog() ? catalog()(name) : YSColor::builtInCatalog(name);
+    std::optional<YSNamedColor> found =
+        catalog() ? catalog()->color(name) : YSColor::builtInCatalog(name);
     kept = found ? *found : YSNamedColor(QColor(entry.fallback));
   }
   return *kept;
@@ -108,9 +109,9 @@ std::optional<YSNamedColor> YSColor::builtInCatalog(const QString& name)
   return std::nullopt;
 }
 
-void YSColor::setCatalog(Catalog replacement)
+void YSColor::setCatalog(const YSColorCatalog* replacement)
 {
-  catalog() = std::move(replacement);
+  catalog() = replacement;
   for (auto& kept : themeCache())
     kept.reset();
 }

@@ -7,10 +7,18 @@
 
 #include "Common/YSNamedColor.h"
 
-#include <functional>
 #include <optional>
 
 class QString;
+
+// A colour catalog: a name to its light and dark variants, or nothing.
+class YSColorCatalog {
+public:
+  virtual std::optional<YSNamedColor> color(const QString& name) const = 0;
+
+protected:
+  ~YSColorCatalog() = default;
+};
 
 class YSColor {
 public:
@@ -47,11 +55,9 @@ public:
   static const YSNamedColor& dropRectStrokeColor();
   static const YSNamedColor& popupRepliesButtonTextColor();
 
-  // The colour catalog: a name to its light and dark variants, or nothing.
-  using Catalog = std::function<std::optional<YSNamedColor>(const QString& name)>;
   // The application's own catalog.
   static std::optional<YSNamedColor> builtInCatalog(const QString& name);
-  // An empty catalog restores the built-in one. Kept colours are forgotten,
-  // since they came from the catalog replaced.
-  static void setCatalog(Catalog catalog);
+  // Borrowed until replaced; null restores the built-in one. Kept colours
+  // are forgotten, since they came from the catalog replaced.
+  static void setCatalog(const YSColorCatalog* catalog);
 };

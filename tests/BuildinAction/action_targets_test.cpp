@@ -250,9 +250,7 @@ TEST(GoToRInfo, TheDestinationNameIsCopiedOnGetAndSet)
 
 TEST(VolumePaths, FilesOnOtherVolumesAreStoredByVolumeName)
 {
-  const YuVolumeProvider previous = YuSetVolumeProvider([] {
-    return QStringList{"/", "/media/u/Backup", "/media/u/Back"};
-  });
+  const QStringList volumes{"/", "/media/u/Backup", "/media/u/Back"};
   const struct {
     const char* path;
     const char* stored;
@@ -263,13 +261,13 @@ TEST(VolumePaths, FilesOnOtherVolumesAreStoredByVolumeName)
       {"", "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(YuNormalizeGoToRPathForCreate(c.path), QString(c.stored)) << c.path;
-    EXPECT_EQ(YuNormalizeGoToRPathForLaunch(c.stored), QString(c.opened)) << c.stored;
+    EXPECT_EQ(YuNormalizeGoToRPathForCreate(c.path, volumes), QString(c.stored)) << c.path;
+    EXPECT_EQ(YuNormalizeGoToRPathForLaunch(c.stored, volumes), QString(c.opened)) << c.stored;
   }
-  EXPECT_EQ(YuNormalizeGoToRPathForLaunch("/backup/a.pdf"), QString("/media/u/backup/a.pdf"))
+  EXPECT_EQ(YuNormalizeGoToRPathForLaunch("/backup/a.pdf", volumes),
+            QString("/media/u/backup/a.pdf"))
       << "the volume name matches in any case";
-  EXPECT_EQ(YuNormalizeGoToRPathForCreate("/media/u/Backup2/a.pdf"),
+  EXPECT_EQ(YuNormalizeGoToRPathForCreate("/media/u/Backup2/a.pdf", volumes),
             QString("/media/u/Backup2/a.pdf"))
       << "a volume path matches whole components only";
-  YuSetVolumeProvider(previous);
 }

@@ -178,7 +178,8 @@ TEST_F(FloatingBars, BarsAreFoundByParentAndNameAndOnlyStartServesButtonsByName)
   EXPECT_EQ(OVFloatingWndGetBtnByName(text, DUAtomFromString("Grandchild")), grandchild);
   EXPECT_EQ(OVFloatingWndGetBtnByName(text, DUAtomFromString("None")), nullptr);
 
-  OVFloatingSetButtonMaker(
+  const std::function<void()> putBack = YSFloatingHooks::makeButton.withdraw();
+  YSFloatingHooks::makeButton.install(
       [](const char* name) { return DVToolButtonNew(DUAtomFromString(name), nullptr, 0, 0); });
   EXPECT_EQ(OVFloatingWndNewBtnByName("start", "Copy"), nullptr);
   COVFBButtonInfor* copy = OVFloatingWndNewBtnByName("Start", "Copy");
@@ -186,7 +187,8 @@ TEST_F(FloatingBars, BarsAreFoundByParentAndNameAndOnlyStartServesButtonsByName)
   EXPECT_EQ(copy->name(), DUAtomFromString("Copy"));
   DVToolButtonDestroy(copy->toolButton());
   copy->Release();
-  OVFloatingSetButtonMaker({});
+  YSFloatingHooks::makeButton.take();
+  putBack();
 }
 
 TEST_F(FloatingBars, ADestroyedBarLeavesNoHideProcedureOnItsButtons)

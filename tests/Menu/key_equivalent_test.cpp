@@ -117,8 +117,10 @@ TEST_F(KeyEquivalents, FilterLeavesAFocusedEditorItsKeysAndEatsHandledOnes)
   add(menu, "copy", 'c', 4);
   add(menu, "delete", '.', 0);
   add(menu, "probe", 'K', 4);
-  YSKeyEquivalentFilter filter(
+  const std::function<void()> putBack = YSKeyEquivalentHooks::performInActiveFrame.withdraw();
+  YSKeyEquivalentHooks::performInActiveFrame.install(
       [this](const QKeyEvent& event) { return YSMenuPerformKeyEquivalent(menu, event); });
+  YSKeyEquivalentFilter filter;
   qApp->installEventFilter(&filter);
   Window w;
 
@@ -142,6 +144,8 @@ TEST_F(KeyEquivalents, FilterLeavesAFocusedEditorItsKeysAndEatsHandledOnes)
   QTest::keyClick(w.view, Qt::Key_X);
   EXPECT_EQ(counter.presses, 1);
   qApp->removeEventFilter(&filter);
+  YSKeyEquivalentHooks::performInActiveFrame.take();
+  putBack();
 }
 
 } // namespace

@@ -89,7 +89,6 @@ protected:
     doc_ = std::make_unique<TextDoc>(pdDoc_);
     view_ = OpenEngineView(doc_.get(), &prefs_, 800, 900);
     registry_ = std::make_unique<OneDocument>(doc_->dvDoc());
-    window_.loupeView()->setCloseProc([this] { window_.close(); });
     window_.setZoom(200);
   }
   ~Loupe() override

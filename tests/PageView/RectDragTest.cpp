@@ -29,6 +29,17 @@ static std::ostream& operator<<(std::ostream& os, const DVRect& r)
 
 namespace {
 
+// Snaps each coordinate given to the nearest ten.
+class SnapTens final : public YSPointSnap {
+public:
+  void snap(int32_t* x, int32_t* y) const override
+  {
+    for (int32_t* v : {x, y})
+      if (v)
+        *v = (*v + 5) / 10 * 10;
+  }
+};
+
 TEST(RectRule, HandlesMinimumSizeShiftSnapAndLimits)
 {
   constexpr DVRect k200x100{100, 100, 300, 200};
@@ -191,12 +202,9 @@ TEST(RectRule, HandlesMinimumSizeShiftSnapAndLimits)
       rule.minWidth = c.minSize->width();
       rule.minHeight = c.minSize->height();
     }
+    const SnapTens snapTens;
     if (c.snapTens)
-      rule.snap = [](int32_t* x, int32_t* y) {
-        for (int32_t* v : {x, y})
-          if (v)
-            *v = (*v + 5) / 10 * 10;
-      };
+      rule.snap = &snapTens;
     EXPECT_EQ(snapRectCommon(rule), c.expected);
   }
 }

@@ -122,11 +122,11 @@ TEST(WebLinkList, ARangeOverTheGuardIsRecordedEmptyAndScrollingAddsOnlyNewPages)
   const DDDoc doc = reinterpret_cast<DDDoc>(&docTag);
   const DDDoc other = reinterpret_cast<DDDoc>(&otherTag);
   std::vector<int32_t> parsed;
-  const YSWebLinks::Parser parser = [&](int32_t page) {
+  const auto parser = [&](int32_t page) {
     parsed.push_back(page);
     return std::vector<YSWebLinkItem>{{page, {}, QString("http://p%1").arg(page)}};
   };
-  const YSWebLinks::Guard tooLarge = [](int32_t, int32_t) { return false; };
+  const auto tooLarge = [](int32_t, int32_t) { return false; };
   auto pagesOf = [](const YSWebLinks& links) {
     std::vector<int32_t> pages;
     for (const auto& item : links.items())

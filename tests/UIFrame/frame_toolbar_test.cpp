@@ -44,7 +44,11 @@ protected:
     YSToolBar::shared().setButtons({});
     YSInstallDocViewControllerFactory(
         [](YSFrameDocument* doc) { return new YSDocViewController(doc); });
-    YSFrameToolBar::install({[] { return true; }, [this] { ++saves; }});
+    YSFrameToolBar::install();
+    putBackCanSave_ = YSFrameToolBarHooks::canSaveDocument.withdraw();
+    putBackSave_ = YSFrameToolBarHooks::saveDocument.withdraw();
+    YSFrameToolBarHooks::canSaveDocument.install([] { return true; });
+    YSFrameToolBarHooks::saveDocument.install([this] { ++saves; });
   }
 
   void TearDown() override
@@ -54,6 +58,10 @@ protected:
       delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     YSFrameToolBar::uninstall();
+    YSFrameToolBarHooks::canSaveDocument.take();
+    YSFrameToolBarHooks::saveDocument.take();
+    putBackCanSave_();
+    putBackSave_();
     YSInstallDocViewControllerFactory({});
     YSToolBar::shared().setButtons(savedButtons_);
   }
@@ -102,6 +110,8 @@ protected:
 
 private:
   std::vector<YSToolBar::ButtonPtr> savedButtons_;
+  std::function<void()> putBackCanSave_;
+  std::function<void()> putBackSave_;
   QList<QPointer<QWidget>> windows_;
   // The documents' page views use the pages until they go.
   FakePages pages_{12};

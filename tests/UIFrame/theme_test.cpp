@@ -13,14 +13,33 @@ namespace {
 
 class ThemeTest : public testing::Test {
 protected:
-  void TearDown() override { YSColor::setCatalog({}); }
+  void TearDown() override { YSColor::setCatalog(nullptr); }
+};
+
+// A catalog that knows one colour, or none, and counts what it is asked.
+class OneColourCatalog final : public YSColorCatalog {
+public:
+  OneColourCatalog(const char* name, YSNamedColor colour) : name_(name), colour_(colour) {}
+  std::optional<YSNamedColor> color(const QString& name) const override
+  {
+    ++asked;
+    if (name_ && name == QLatin1String(name_))
+      return colour_;
+    return std::nullopt;
+  }
+  mutable int asked = 0;
+
+private:
+  const char* name_;
+  YSNamedColor colour_;
 };
 
 } // namespace
 
 TEST_F(ThemeTest, MissingCatalogNameGivesTheFallbackInBothAppearances)
 {
-  YSColor::setCatalog([](const QString&) { return std::nullopt; });
+  const OneColourCatalog none(nullptr, YSNamedColor(QColor()));
+  YSColor::setCatalog(&none);
   const YSNamedColor& color = YSColor::tabBarBackgroundColor();
   EXPECT_EQ(color.light(), QColor(221, 221, 221));
   EXPECT_EQ(color.dark(), QColor(221, 221, 221));
@@ -29,17 +48,13 @@ TEST_F(ThemeTest, MissingCatalogNameGivesTheFallbackInBothAppearances)
 
 TEST_F(ThemeTest, CatalogColourWinsAndIsAskedOnce)
 {
-  int asked = 0;
-  YSColor::setCatalog([&asked](const QString& name) -> std::optional<YSNamedColor> {
-    ++asked;
-    if (name == QLatin1String("separatorColor"))
-      return YSNamedColor(QColor(207, 207, 207), QColor(1, 2, 3));
-    return std::nullopt;
-  });
+  const OneColourCatalog catalog("separatorColor",
+                                 YSNamedColor(QColor(207, 207, 207), QColor(1, 2, 3)));
+  YSColor::setCatalog(&catalog);
   const YSNamedColor* first = &YSColor::separatorColor();
   EXPECT_EQ(first->dark(), QColor(1, 2, 3));
   EXPECT_EQ(&YSColor::separatorColor(), first);
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(catalog.asked, 1);
 }
 
 TEST_F(ThemeTest, ThemeColourFollowsTheWindowAppearance)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,7 +36,7 @@ private:
 struct ZoomFixture {
   ZoomFixture() : control(QRect(0, 0, 150, 22))
   {
-    control.setAction([this](YSZoomControl*) { ++sent; });
+    QObject::connect(&control, &YSZoomControl::action, [this] { ++sent; });
   }
   YSZoomControl control;
   int sent = 0;
@@ -189,7 +191,7 @@ TEST(PageNavigationControl, ATypedPageGoesThereOrShowsTheInvalidPageAlert)
   RecordingAlerts alerts;
   YSPageNavigationControl control(22);
   int sent = 0;
-  control.setAction([&sent](YSPageStepControl*) { ++sent; });
+  QObject::connect(&control, &YSPageStepControl::action, [&sent] { ++sent; });
   control.setNumPages(12);
   control.setPageNum(3);
   for (const char* text : {"0", "13", "x"}) {
@@ -207,10 +209,39 @@ TEST(PageNavigationControl, ATypedPageGoesThereOrShowsTheInvalidPageAlert)
   EXPECT_EQ(control.pageNum(), 6);
   EXPECT_EQ(sent, 2);
   int handedOver = 0;
-  control.setActionNextPage([&handedOver](YSPageStepControl*) { ++handedOver; });
+  QObject::connect(&control, &YSPageStepControl::actionNextPage, [&handedOver] { ++handedOver; });
   control.nextPage();
   EXPECT_EQ(control.pageNum(), 6) << "a step action owns the page";
   EXPECT_EQ(handedOver, 1);
+}
+
+TEST(PageNavigationControl, AConnectedReceiverTakesTheButtonsAndTheTypedTextOverWithTheControl)
+{
+  RecordingAlerts alerts;
+  YSPageNavigationControl control(22);
+  control.setNumPages(12);
+  control.setPageNum(3);
+  int sent = 0;
+  QObject::connect(&control, &YSPageStepControl::action, [&sent] { ++sent; });
+  std::vector<std::string> handed;
+  auto record = [&handed](const char* what) {
+    return [&handed, what](YSPageStepControl* sender) {
+      handed.push_back(what);
+      EXPECT_NE(sender, nullptr);
+    };
+  };
+  QObject::connect(&control, &YSPageStepControl::actionPrevPage, record("prev"));
+  QObject::connect(&control, &YSPageStepControl::actionNextPage, record("next"));
+  QObject::connect(&control, &YSPageNavigationControl::actionGoToPageString, record("text"));
+
+  control.btnPrev()->click();
+  control.btnNext()->click();
+  control.editPage()->setText(QStringLiteral("99"));
+  control.gotoPageAction();
+  EXPECT_EQ(handed, (std::vector<std::string>{"prev", "next", "text"}));
+  EXPECT_EQ(control.pageNum(), 3) << "the receiver owns the page";
+  EXPECT_EQ(sent, 0);
+  EXPECT_TRUE(alerts.notes.isEmpty()) << "the receiver judges the typed text";
 }
 
 TEST(PageControl, ShowsPageOfCountAndReportsATypedPageWithoutTheCount)

@@ -61,18 +61,6 @@ QList<YSAttachItem> AddAttachmentFiles(DVDoc doc, const DUPathName* paths, uint1
   return added;
 }
 
-void ChooseAttachmentFiles(const std::function<void(const DUPathName*, uint16_t)>& add)
-{
-  DUPathName* paths = nullptr;
-  uint16_t count = 0;
-  if (!YuOpenFileDialog(QString(), QString(), &paths, &count, 3) || !paths)
-    return;
-  add(paths, count);
-  for (uint16_t i = 0; i < count; ++i)
-    DUOwnedPath release(paths[i]);
-  DUfree(paths);
-}
-
 void AddAttachmentsToDocument(DVDoc doc)
 {
   if (!AttachmentsAddable(doc))

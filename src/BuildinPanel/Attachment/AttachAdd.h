@@ -4,14 +4,18 @@
 #pragma once
 
 #include "BuildinPanel/Attachment/YSAttachItem.h"
+#include "DVAPI/YuFileDialog.h"
+#include "PDF/DUOwned.h"
 
+#include <folvane/du.h>
 #include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include <QList>
+#include <QString>
 
+#include <concepts>
 #include <cstdint>
-#include <functional>
 
 // The engine's security handler lets the document be changed.
 bool AttachmentDocAuthorized(DDDoc doc);
@@ -23,7 +27,18 @@ bool AttachmentsAddable(DVDoc doc);
 // an undo step).
 QList<YSAttachItem> AddAttachmentFiles(DVDoc doc, const DUPathName* paths, uint16_t count,
                                        bool* finished);
-// Asks for files to attach and hands them to add; nothing on cancel.
-void ChooseAttachmentFiles(const std::function<void(const DUPathName*, uint16_t)>& add);
+// Asks for files to attach and hands them to add (paths borrowed for the
+// call); nothing on cancel.
+template <std::invocable<const DUPathName*, uint16_t> Add> void ChooseAttachmentFiles(Add&& add)
+{
+  DUPathName* paths = nullptr;
+  uint16_t count = 0;
+  if (!YuOpenFileDialog(QString(), QString(), &paths, &count, 3) || !paths)
+    return;
+  add(paths, count);
+  for (uint16_t i = 0; i < count; ++i)
+    DUOwnedPath release(paths[i]);
+  DUfree(paths);
+}
 // Add attachment on the document: asks for the files and embeds them.
 void AddAttachmentsToDocument(DVDoc doc);

@@ -36,13 +36,13 @@ DDViewDest DestinationAtCurrentView(DVDoc doc)
 }
 
 QString NextFreeDestinationName(DDDoc doc, const QString& untitled, int64_t& index,
-                                const std::function<bool(const QString&)>& taken)
+                                const QStringList& taken)
 {
   QString name;
   do {
     ++index;
     name = QStringLiteral("%1(%2)").arg(untitled).arg(index);
-  } while ((taken && taken(name)) || YSDestStore::contains(doc, name));
+  } while (taken.contains(name) || YSDestStore::contains(doc, name));
   return name;
 }
 

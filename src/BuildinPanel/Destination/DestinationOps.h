@@ -8,9 +8,9 @@
 #include <folvane/types.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
-#include <functional>
 
 // The document may be edited and grants changing its destinations.
 bool DestinationsEditable(DVDoc doc);
@@ -18,9 +18,9 @@ bool DestinationsEditable(DVDoc doc);
 // object without a view.
 DDViewDest DestinationAtCurrentView(DVDoc doc);
 // "untitled(n)" for the next n after index that neither the document nor
-// taken (when given) knows; index is left at that n.
+// the names taken hold; index is left at that n.
 QString NextFreeDestinationName(DDDoc doc, const QString& untitled, int64_t& index,
-                                const std::function<bool(const QString&)>& taken = {});
+                                const QStringList& taken = {});
 // Stores the current view under name and announces it; false when the
 // document kept its destinations.
 bool NewDestinationAtView(DVDoc doc, const QString& name);

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-YSDestListModel::YSDestListModel(QObject* parent) : QAbstractTableModel(parent)
+YSDestListModel::YSDestListModel(YSDestRenamer* renamer, QObject* parent)
+    : QAbstractTableModel(parent), renamer_(renamer)
 {
   collator_.setNumericMode(true);
 }
@@ -197,7 +198,7 @@ bool YSDestListModel::setData(const QModelIndex& index, const QVariant& value, i
   const QString typed = value.toString();
   if (typed == item->name)
     return false;
-  const bool renamed = renameRequested && renameRequested(index.row(), typed);
+  const bool renamed = renamer_ && renamer_->commitRename(index.row(), typed);
   if (!renamed)
     rowChanged(index.row());
   return renamed;

@@ -8,8 +8,18 @@
 #include <QCollator>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
+
+// Who makes the renames the user types in the rows.
+class YSDestRenamer {
+public:
+  // Asked when an edit of a name ends with a different text; answers
+  // whether the rename was made. The row keeps its old name otherwise.
+  virtual bool commitRename(int row, const QString& newName) = 0;
+
+protected:
+  ~YSDestRenamer() = default;
+};
 
 class YSDestListModel final : public QAbstractTableModel {
   Q_OBJECT
@@ -17,11 +27,8 @@ public:
   enum Column { kName = 0, kPage = 1 };
   enum SortKind { kSortByName = 0, kSortByPage = 1 };
 
-  explicit YSDestListModel(QObject* parent = nullptr);
-
-  // Asked when an edit of a name ends with a different text; answers
-  // whether the rename was made. The row keeps its old name otherwise.
-  std::function<bool(int row, const QString& newName)> renameRequested;
+  // The renamer is borrowed; null refuses every rename.
+  explicit YSDestListModel(YSDestRenamer* renamer, QObject* parent = nullptr);
 
   void setItems(std::vector<YSDestItem> items);
   const std::vector<YSDestItem>& items() const { return items_; }
@@ -59,6 +66,7 @@ public:
 private:
   void rowChanged(int row);
 
+  YSDestRenamer* renamer_;
   std::vector<YSDestItem> items_;
   QCollator collator_;
   bool nameAscending_ = false;

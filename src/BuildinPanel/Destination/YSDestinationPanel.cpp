@@ -84,12 +84,9 @@ void YSDestTableView::keyPressEvent(QKeyEvent* event)
 
 YSDestinationPanel::YSDestinationPanel(DVDoc doc, QWidget* parent)
     : QWidget(parent), dvDoc_(doc), pdDoc_(doc ? DVDocGetDDDoc(doc) : nullptr),
-      model_(new YSDestListModel(this)), table_(new YSDestTableView(this)),
+      model_(new YSDestListModel(this, this)), table_(new YSDestTableView(this)),
       untitledName_(localized("destination_untitled_name"))
 {
-  model_->renameRequested = [this](int row, const QString& typed) {
-    return commitRename(row, typed);
-  };
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -235,9 +232,11 @@ int YSDestinationPanel::getRowIndexByName(const QString& name) const
 
 QString YSDestinationPanel::getNewTitle()
 {
-  // A key the rows do not show is taken too.
-  return NextFreeDestinationName(pdDoc_, untitledName_, untitledIndex_,
-                                 [this](const QString& name) { return findDestByName(name); });
+  // A name the rows show is taken too, stored or not.
+  QStringList shown;
+  for (const YSDestItem& item : model_->items())
+    shown.append(item.name);
+  return NextFreeDestinationName(pdDoc_, untitledName_, untitledIndex_, shown);
 }
 
 void YSDestinationPanel::getSelection(QStringList& names) const

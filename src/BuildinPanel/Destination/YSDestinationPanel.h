@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BuildinPanel/Destination/YSDestItem.h"
+#include "BuildinPanel/Destination/YSDestListModel.h"
 
 #include "Notification/YSDocChanges.h"
 
@@ -18,7 +19,6 @@
 
 #include <functional>
 
-class YSDestListModel;
 class YSDestinationPanel;
 
 class YSDestTableView final : public QTableView {
@@ -40,7 +40,7 @@ private:
   QList<int> oldSelectedRows_;
 };
 
-class YSDestinationPanel final : public QWidget {
+class YSDestinationPanel final : public QWidget, private YSDestRenamer {
   Q_OBJECT
 public:
   explicit YSDestinationPanel(DVDoc doc, QWidget* parent = nullptr);
@@ -106,7 +106,7 @@ public:
 
 private:
   void selectOnly(int row);
-  bool commitRename(int row, const QString& typed);
+  bool commitRename(int row, const QString& typed) override;
 
   DVDoc dvDoc_;
   DDDoc pdDoc_;

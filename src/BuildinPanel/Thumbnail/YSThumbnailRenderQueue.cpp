@@ -172,32 +172,22 @@ void YSThumbnailRenderQueue::drawThumb()
     killDrawThumbTimer();
 }
 
-void YSThumbnailRenderQueue::cancelDrawThumb(const std::function<void(int32_t)>& redraw)
+std::vector<int32_t> YSThumbnailRenderQueue::cancelDrawThumb()
 {
   if (dirtyPages_.empty())
-    return;
+    return {};
   endRender(DD_DRAW_STATUS_STOPPED);
-  const std::vector<int32_t> dropped = std::move(dirtyPages_);
+  std::vector<int32_t> dropped = std::move(dirtyPages_);
   dirtyPages_.clear();
   killDrawThumbTimer();
-  if (redraw)
-    for (int32_t page : dropped)
-      redraw(page);
+  return dropped;
 }
 
-void YSThumbnailRenderQueue::cancelDrawThumbOutOf(const std::function<bool(int32_t)>& keep,
-                                                  const std::function<void(int32_t)>& redraw)
+int32_t YSThumbnailRenderQueue::dropQueued(size_t index)
 {
-  for (size_t i = dirtyPages_.size(); i-- > 0;) {
-    const int32_t page = dirtyPages_[i];
-    if (keep(page))
-      continue;
-    if (i == 0)
-      endRender(DD_DRAW_STATUS_STOPPED);
-    dirtyPages_.erase(dirtyPages_.begin() + static_cast<std::ptrdiff_t>(i));
-    if (redraw)
-      redraw(page);
-  }
-  if (dirtyPages_.empty())
-    killDrawThumbTimer();
+  const int32_t page = dirtyPages_[index];
+  if (index == 0)
+    endRender(DD_DRAW_STATUS_STOPPED);
+  dirtyPages_.erase(dirtyPages_.begin() + static_cast<std::ptrdiff_t>(index));
+  return page;
 }

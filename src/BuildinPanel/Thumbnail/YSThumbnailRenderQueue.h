@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QSize>
 
+#include <concepts>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class QTimer;
@@ -56,15 +56,26 @@ public:
   void killDrawThumbTimer();
   // One tick of work.
   void drawThumb();
-  // Ends the render in progress and empties the queue; the pages dropped
-  // are handed to redraw when given.
-  void cancelDrawThumb(const std::function<void(int32_t)>& redraw = {});
-  // Drops the queued pages that keep answers false from keep; each dropped
-  // page goes to redraw.
-  void cancelDrawThumbOutOf(const std::function<bool(int32_t)>& keep,
-                            const std::function<void(int32_t)>& redraw);
+  // Ends the render in progress and empties the queue; answers the pages
+  // dropped.
+  std::vector<int32_t> cancelDrawThumb();
+  // Drops the queued pages that keep answers false for, last first, and
+  // answers them.
+  template <std::predicate<int32_t> Keep> std::vector<int32_t> cancelDrawThumbOutOf(Keep&& keep)
+  {
+    std::vector<int32_t> dropped;
+    for (size_t i = dirtyPages_.size(); i-- > 0;)
+      if (!keep(dirtyPages_[i]))
+        dropped.push_back(dropQueued(i));
+    if (dirtyPages_.empty())
+      killDrawThumbTimer();
+    return dropped;
+  }
 
 private:
+  // Takes the queued page at index out of the queue, ending its render
+  // when it is the one in progress.
+  int32_t dropQueued(size_t index);
   void endRender(int16_t status);
   bool beginRender(int32_t page);
   void finish(int32_t page, int16_t status);

@@ -356,10 +356,10 @@ void YSThumbnailView::rendered(int32_t page, const QImage& image, bool dirty)
 
 void YSThumbnailView::cancelDrawThumb(bool redraw)
 {
+  const std::vector<int32_t> dropped = queue_.cancelDrawThumb();
   if (redraw)
-    queue_.cancelDrawThumb([this](int32_t page) { invalidatePage(page); });
-  else
-    queue_.cancelDrawThumb();
+    for (int32_t page : dropped)
+      invalidatePage(page);
 }
 
 void YSThumbnailView::cancelDrawThumbOutOfRect(const QRectF& rect)
@@ -368,8 +368,9 @@ void YSThumbnailView::cancelDrawThumbOutOfRect(const QRectF& rect)
     cancelDrawThumb(true);
     return;
   }
-  queue_.cancelDrawThumbOutOf([&](int32_t page) { return getPageRect(page).intersects(rect); },
-                              [this](int32_t page) { invalidatePage(page); });
+  for (int32_t page : queue_.cancelDrawThumbOutOf(
+           [&](int32_t page) { return getPageRect(page).intersects(rect); }))
+    invalidatePage(page);
 }
 
 // ---- drawing ----
