@@ -112,7 +112,8 @@ bool AppRunToolBarButton(const char* name)
 
 void AppInstallStartScreen()
 {
-  YSInstallStartViewFactory([]() -> YSViewController* { return new YStartViewController; });
+  YSTabContentHooks::startViewFactory.install(
+      []() -> YSViewController* { return new YStartViewController; });
   using namespace YStartQuickLaunchHooks;
   open.install([] { YSDocCommands::open(QString()); });
   create.install([] { YSDocCommands::newDocument(); });

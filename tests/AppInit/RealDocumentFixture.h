@@ -36,9 +36,10 @@ protected:
       putBack_.push_back(hook->withdraw());
     YSDocumentController::install();
     YSDocPresenter::install();
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
+    YSTabContentHooks::docViewControllerFactory.install(
+        [](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+          return new YSDocViewController(doc);
+        });
     previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
     AppInstallDocumentProcs();
     frame_ = YSFrameController::create();
@@ -50,7 +51,7 @@ protected:
     for (YSFrameController* window : YSFrameMgr::shared().windows())
       delete window->window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    YSInstallDocViewControllerFactory({});
+    YSTabContentHooks::docViewControllerFactory.install({});
     YSDocPresenter::uninstall();
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);

@@ -42,7 +42,7 @@ protected:
   {
     savedButtons_ = YSToolBar::shared().buttons();
     YSToolBar::shared().setButtons({});
-    YSInstallDocViewControllerFactory(
+    YSTabContentHooks::docViewControllerFactory.install(
         [](YSFrameDocument* doc) { return new YSDocViewController(doc); });
     YSFrameToolBar::install({[] { return true; }, [this] { ++saves; }});
   }
@@ -54,7 +54,7 @@ protected:
       delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     YSFrameToolBar::uninstall();
-    YSInstallDocViewControllerFactory({});
+    YSTabContentHooks::docViewControllerFactory.install({});
     YSToolBar::shared().setButtons(savedButtons_);
   }
 
