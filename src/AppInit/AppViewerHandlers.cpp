@@ -2,11 +2,9 @@
 
 #include "Common/StringConv.h"
 #include "DVAPI/DVConversion.h"
-#include "DVAPI/DVPanelRegistry.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "PDF/NoThrow.h"
-#include "PageView/YSPanelActivation.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -57,14 +55,4 @@ void AppInstallViewerHandlers()
   };
   procs.conversionFilters = &fromPDFFilters;
   YSSetDocProcs(procs);
-
-  // Without a view the document's own panel of that name is activated; a
-  // document without one gets no call.
-  YSSetActivatePanelProc([](DVDoc doc, const char* name, void* view, bool activate) {
-    DUAtom atom = DUAtomFromString(name);
-    if (!view)
-      view = DVDocGetPanel(doc, atom);
-    if (view)
-      DVPanelActivate(atom, view, activate);
-  });
 }
