@@ -134,7 +134,7 @@ TEST_F(RealDocumentTest, AFullScreenDocumentOpensWithItsNonFullScreenPanelAndOne
   ASSERT_NO_FATAL_FAILURE(loadActionProbe(&state, &reset));
   reset();
   QStringList shown;
-  YSInstallPanelHostFactory([&shown] { return new RecordingPanelHost(&shown); });
+  YSPanelHostHooks::makeHost.install([&shown] { return new RecordingPanelHost(&shown); });
 
   tessarin::test::makePdf(dir.filePath("full.pdf").toStdString(), {tessarin::test::PageSpec{}},
                           "/PageMode /FullScreen /ViewerPreferences << /NonFullScreenPageMode "
@@ -145,7 +145,7 @@ TEST_F(RealDocumentTest, AFullScreenDocumentOpensWithItsNonFullScreenPanelAndOne
   EXPECT_EQ(state()->performed, 1);
 
   YSDocumentController::shared().closeAll();
-  YSInstallPanelHostFactory({});
+  YSPanelHostHooks::makeHost.install({});
   UnloadPlugins();
   HFTUnInit();
   YSGlobalData::destroySharedForTesting();
