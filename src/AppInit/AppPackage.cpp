@@ -206,7 +206,7 @@ void AppInstallPackageProcs()
   YDocPropDocumentProcs props = YDocPropGetDocumentProcs();
   props.inPackage = [](DVDoc doc) { return DVDocIsInPackage(doc) != 0; };
   YDocPropSetDocumentProcs(props);
-  YSSetPortfolioMembersProc(&portfolioMembers);
+  YSCombineHooks::portfolioMembers.install(&portfolioMembers);
   YSPortfolioPrintHooks::selectedPDFCount.install(
       [](DVDoc doc) { return YuGetSelectedPDFAttachCount(YSDoc::fromDVDoc(doc)); });
   YSPortfolioPrintHooks::hasPDFMember.install([](DDDoc doc) { return YuHasAttachPDFFile(doc); });
