@@ -702,11 +702,8 @@ void AppSetPluginsFolder(const QString& folder)
 
 void AppInstallDocumentProcs()
 {
-  YSDocProcs docProcs = YSGetDocProcs();
-  docProcs.performAction = [](YSDoc* doc, DDAction action) {
-    DVDocPerformAction(DVDocFromImpl(doc), action);
-  };
-  YSSetDocProcs(docProcs);
+  YSDocHooks::performAction.install(
+      [](YSDoc* doc, DDAction action) { DVDocPerformAction(DVDocFromImpl(doc), action); });
   AppInstallDocumentHelpers();
   AppInstallViewerHandlers();
   AppInstallViewRestore();

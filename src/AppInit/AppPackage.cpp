@@ -198,10 +198,8 @@ void AppInstallPackageProcs()
   SetPackageExportProc(&exportMember);
   SetPackageAttachItemProc(&visitAttachEntry);
   // The close prompt saves a shown member before its portfolio.
-  YSDocProcs procs = YSGetDocProcs();
-  procs.attachDoc = [](YSDoc* doc) { return YuAVDocGetAttachDoc(doc); };
-  procs.isInPackage = [](YSDoc* doc) { return YuAVDocIsInPackage(doc); };
-  YSSetDocProcs(procs);
+  YSDocHooks::attachDoc.install([](YSDoc* doc) { return YuAVDocGetAttachDoc(doc); });
+  YSDocHooks::isInPackage.install([](YSDoc* doc) { return YuAVDocIsInPackage(doc); });
   YSDocumentController::setPackageProcs(&packageDocOf, &hostingPackageOf);
   YDocPropDocumentProcs props = YDocPropGetDocumentProcs();
   props.inPackage = [](DVDoc doc) { return DVDocIsInPackage(doc) != 0; };

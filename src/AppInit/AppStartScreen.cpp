@@ -161,11 +161,9 @@ void AppSetupCloudDrive()
   YCloudDrive::setDocLocationProc([](const YSDoc* doc) {
     return doc ? YCloudDocLocation{doc->cloudURL(), doc->cloudParentPath()} : YCloudDocLocation();
   });
-  YSDocProcs procs = YSGetDocProcs();
-  procs.chooseSaveAsPlace = [](YSDoc* doc) {
+  YSDocHooks::chooseSaveAsPlace.install([](YSDoc* doc) {
     YSaveAsViewController::present(saveAsHandBack(doc), QApplication::activeWindow());
-  };
-  YSSetDocProcs(procs);
+  });
   AppDelegate::setCloudDriveUrlReceiver(
       [](const QUrl& url) { return YCloudDrive::onOpenURL(url); });
 }

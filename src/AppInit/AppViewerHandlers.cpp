@@ -47,12 +47,10 @@ std::vector<YSConversionFilter> fromPDFFilters()
 
 void AppInstallViewerHandlers()
 {
-  YSDocProcs procs = YSGetDocProcs();
-  procs.convertToPDF = [](uint32_t flags, DUPathName path, DUFileSys fileSys, DDDoc* out,
-                          const _t_StatusMonitorProcs* monitor) -> int32_t {
+  YSDocHooks::convertToPDF.install([](uint32_t flags, DUPathName path, DUFileSys fileSys,
+                                      DDDoc* out, const _t_StatusMonitorProcs* monitor) -> int32_t {
     return DVConversionConvertToPDF(flags, path, fileSys, out,
                                     const_cast<_t_StatusMonitorProcs*>(monitor));
-  };
-  procs.conversionFilters = &fromPDFFilters;
-  YSSetDocProcs(procs);
+  });
+  YSDocHooks::conversionFilters.install(&fromPDFFilters);
 }

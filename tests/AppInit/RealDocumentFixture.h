@@ -29,7 +29,7 @@ class RealDocumentFixture : public testing::Test {
 protected:
   void SetUp() override
   {
-    savedProcs_ = YSGetDocProcs();
+    putBack_.push_back(YSHookRegistry::withdrawAll("Doc."));
     for (YSHookSlot* hook : {static_cast<YSHookSlot*>(&YSDocPresenterHooks::restoreView),
                              static_cast<YSHookSlot*>(&YSDocPresenterHooks::saveLastView),
                              static_cast<YSHookSlot*>(&YSDocPresenterHooks::fullScreen)})
@@ -55,7 +55,7 @@ protected:
     YSDocPresenter::uninstall();
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
-    YSSetDocProcs(savedProcs_);
+    YSHookRegistry::withdrawAll("Doc.");
     for (const std::function<void()>& putBack : putBack_)
       putBack();
     putBack_.clear();
@@ -75,7 +75,6 @@ protected:
   AppDelegate delegate_;
 
 private:
-  YSDocProcs savedProcs_;
   std::vector<std::function<void()>> putBack_;
   DVDocViewHost* previousHost_ = nullptr;
   YSFrameController* frame_ = nullptr;

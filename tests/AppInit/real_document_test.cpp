@@ -337,7 +337,7 @@ TEST_F(RealDocumentTest, APlugInsHandlersConvertATextFileAndOfferTheirSettings)
   EXPECT_EQ(state()->conversions, 1);
   EXPECT_EQ(DDDocGetNumPages(doc->pdDoc()), 3);
 
-  const std::vector<YSConversionFilter> filters = YSGetDocProcs().conversionFilters();
+  const std::vector<YSConversionFilter> filters = YSDocHooks::conversionFilters();
   ASSERT_EQ(filters.size(), 1u);
   EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.probe.export"));
   ASSERT_TRUE(filters[0].showSettings);
@@ -376,7 +376,7 @@ TEST_F(RealDocumentTest, SaveAsListsFromPdfHandlersWithTheirSettingsDialogs)
   DVAppRegisterFromPDFHandler(&plain);
   DVAppRegisterFromPDFHandler(&withDialog);
 
-  const std::vector<YSConversionFilter> filters = YSGetDocProcs().conversionFilters();
+  const std::vector<YSConversionFilter> filters = YSDocHooks::conversionFilters();
   ASSERT_EQ(filters.size(), 2u);
   EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.rtf"));
   EXPECT_EQ(filters[0].description, QStringLiteral("Rich Text"));
