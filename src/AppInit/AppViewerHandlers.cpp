@@ -31,11 +31,7 @@ std::vector<YSConversionFilter> fromPDFFilters()
           filter.extensions << QString::fromUtf8(
               extension, qsizetype(strnlen(extension, sizeof common.fileFilters[i].extension)));
         }
-        if (common.ShowSettingsDialog)
-          filter.showSettings = [handler] {
-            handler->common.ShowSettingsDialog(DVConversionGetFromPDFSetting(handler),
-                                               handler->common.clientData);
-          };
+        filter.handler = handler;
         static_cast<std::vector<YSConversionFilter>*>(data)->push_back(std::move(filter));
         return 1;
       },

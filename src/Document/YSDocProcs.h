@@ -6,32 +6,20 @@
 #pragma once
 
 #include "Common/YSHookRegistry.h"
+#include "Document/YSConversionFilter.h"
 
 #include <folvane/types.h>
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CloudItemURL;
 class CloudDrivePathItem;
 class YSDoc;
 struct _t_StatusMonitorProcs;
-
-// Save As's entry for one conversion handler.
-struct YSConversionFilter {
-  QString uniqueID;
-  QString description;
-  // Without the dot; the first is proposed.
-  QStringList extensions;
-  // Runs the handler's settings dialog; empty when it has none, which
-  // leaves Save As's Settings button disabled.
-  std::function<void()> showSettings;
-};
 
 namespace YSDocHooks {
 

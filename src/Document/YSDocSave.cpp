@@ -371,16 +371,16 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
     params.numFileFilters = filters.size();
     // The Settings button serves the conversions whose handler has a dialog.
     if (std::any_of(conversions.begin(), conversions.end(),
-                    [](const YSConversionFilter& f) { return bool(f.showSettings); })) {
+                    [](const YSConversionFilter& f) { return f.hasSettings(); })) {
       params.flags |= kDVOpenSaveShowSettings;
       params.settingsProcData = &filters;
       params.settingsComputeEnabledProc = [](_t_DVFileFilterRec* record, void* data) -> DUBool {
         const YSConversionFilter* f = static_cast<FilterList*>(data)->conversionOf(record);
-        return f && f->showSettings;
+        return f && f->hasSettings();
       };
       params.settingsProc = [](_t_DVFileFilterRec* record, void* data) {
         const YSConversionFilter* f = static_cast<FilterList*>(data)->conversionOf(record);
-        if (f && f->showSettings)
+        if (f)
           f->showSettings();
       };
     }

@@ -340,7 +340,7 @@ TEST_F(RealDocumentTest, APlugInsHandlersConvertATextFileAndOfferTheirSettings)
   const std::vector<YSConversionFilter> filters = YSDocHooks::conversionFilters();
   ASSERT_EQ(filters.size(), 1u);
   EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.probe.export"));
-  ASSERT_TRUE(filters[0].showSettings);
+  ASSERT_TRUE(filters[0].hasSettings());
   filters[0].showSettings();
   EXPECT_EQ(state()->settingsRuns, 1);
 
@@ -381,8 +381,8 @@ TEST_F(RealDocumentTest, SaveAsListsFromPdfHandlersWithTheirSettingsDialogs)
   EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.rtf"));
   EXPECT_EQ(filters[0].description, QStringLiteral("Rich Text"));
   EXPECT_EQ(filters[0].extensions, QStringList{QStringLiteral("rtf")});
-  ASSERT_TRUE(filters[0].showSettings);
-  EXPECT_FALSE(filters[1].showSettings);
+  ASSERT_TRUE(filters[0].hasSettings());
+  EXPECT_FALSE(filters[1].hasSettings());
   filters[0].showSettings();
   EXPECT_EQ(settingsRuns, 1);
 
