@@ -10,7 +10,5 @@ void AppInstallDocumentHelpers()
   DVSetDocPermCheck([](DVDoc doc, int32_t object, int32_t operation) -> DUBool {
     return YuAVDocCheckPerm(doc, object, operation);
   });
-  YSDocProcs procs = YSGetDocProcs();
-  procs.runDocumentScripts = &YuRunDocumentJavaScript;
-  YSSetDocProcs(procs);
+  YSDocHooks::runDocumentScripts.install(&YuRunDocumentJavaScript);
 }

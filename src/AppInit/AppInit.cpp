@@ -199,12 +199,13 @@ void installDocumentModel()
   AppInstallStartScreen();
   // A portfolio's tab shows its navigator and members; its members print
   // through what the open portfolio tabs hold.
-  YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-    YSDoc* own = YSDoc::fromFrameDocument(doc);
-    if (own && YuPDDocIsPackage(own->pdDoc()))
-      return YSDocPortfolioViewController::createWithDocument(own);
-    return new YSDocViewController(doc);
-  });
+  YSTabContentHooks::docViewControllerFactory.install(
+      [](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+        YSDoc* own = YSDoc::fromFrameDocument(doc);
+        if (own && YuPDDocIsPackage(own->pdDoc()))
+          return YSDocPortfolioViewController::createWithDocument(own);
+        return new YSDocViewController(doc);
+      });
   PortfolioTabs::install();
   InstallPortfolioMemberView();
   YSDocCommands::setPasswordRefusedProc([] { return YSDoc::openErrorPassword(); });
@@ -692,11 +693,8 @@ void AppSetPluginsFolder(const QString& folder)
 
 void AppInstallDocumentProcs()
 {
-  YSDocProcs docProcs = YSGetDocProcs();
-  docProcs.performAction = [](YSDoc* doc, DDAction action) {
-    DVDocPerformAction(DVDocFromImpl(doc), action);
-  };
-  YSSetDocProcs(docProcs);
+  YSDocHooks::performAction.install(
+      [](YSDoc* doc, DDAction action) { DVDocPerformAction(DVDocFromImpl(doc), action); });
   AppInstallDocumentHelpers();
   AppInstallViewerHandlers();
   AppInstallViewRestore();

@@ -198,13 +198,11 @@ void AppInstallPackageProcs()
   SetPackageExportProc(&exportMember);
   SetPackageAttachItemProc(&visitAttachEntry);
   // The close prompt saves a shown member before its portfolio.
-  YSDocProcs procs = YSGetDocProcs();
-  procs.attachDoc = [](YSDoc* doc) { return YuAVDocGetAttachDoc(doc); };
-  procs.isInPackage = [](YSDoc* doc) { return YuAVDocIsInPackage(doc); };
-  YSSetDocProcs(procs);
+  YSDocHooks::attachDoc.install([](YSDoc* doc) { return YuAVDocGetAttachDoc(doc); });
+  YSDocHooks::isInPackage.install([](YSDoc* doc) { return YuAVDocIsInPackage(doc); });
   YSDocumentController::setPackageProcs(&packageDocOf, &hostingPackageOf);
   YDocPropHooks::inPackage.install([](DVDoc doc) { return DVDocIsInPackage(doc) != 0; });
-  YSSetPortfolioMembersProc(&portfolioMembers);
+  YSCombineHooks::portfolioMembers.install(&portfolioMembers);
   YSPortfolioPrintHooks::selectedPDFCount.install(
       [](DVDoc doc) { return YuGetSelectedPDFAttachCount(YSDoc::fromDVDoc(doc)); });
   YSPortfolioPrintHooks::hasPDFMember.install([](DDDoc doc) { return YuHasAttachPDFFile(doc); });

@@ -87,17 +87,15 @@ void AppInstallRecentDocuments(YRecentMgr* manager)
   gManager = manager ? manager : &YRecentMgr::sharedInstance();
   gManager->load();
 
-  YSDocProcs procs = YSGetDocProcs();
-  procs.addRecentFile = [](const QString& path, bool addFolder) {
+  YSDocHooks::addRecentFile.install([](const QString& path, bool addFolder) {
     if (gManager)
       gManager->addRecentFileWithURL(YRecentURLFromPath(path), addFolder);
-  };
-  procs.addRecentCloudFile = [](const CloudItemURL& url, const QString& localPath,
-                                const QList<CloudDrivePathItem>& parentPath) {
+  });
+  YSDocHooks::addRecentCloudFile.install([](const CloudItemURL& url, const QString& localPath,
+                                            const QList<CloudDrivePathItem>& parentPath) {
     if (gManager)
       gManager->addRecentFileWithURL(url, localPath, parentPath);
-  };
-  YSSetDocProcs(procs);
+  });
 
   AppInstallRecentSource(&source());
 
@@ -117,10 +115,8 @@ void AppUninstallRecentDocuments()
 {
   if (AppCurrentRecentSource() == &source())
     AppInstallRecentSource(nullptr);
-  YSDocProcs procs = YSGetDocProcs();
-  procs.addRecentFile = nullptr;
-  procs.addRecentCloudFile = nullptr;
-  YSSetDocProcs(procs);
+  YSDocHooks::addRecentFile.take();
+  YSDocHooks::addRecentCloudFile.take();
   YSHookRegistry::withdrawAll("RecentOpen.");
   gManager = nullptr;
 }

@@ -112,7 +112,8 @@ bool AppRunToolBarButton(const char* name)
 
 void AppInstallStartScreen()
 {
-  YSInstallStartViewFactory([]() -> YSViewController* { return new YStartViewController; });
+  YSTabContentHooks::startViewFactory.install(
+      []() -> YSViewController* { return new YStartViewController; });
   using namespace YStartQuickLaunchHooks;
   open.install([] { YSDocCommands::open(QString()); });
   create.install([] { YSDocCommands::newDocument(); });
@@ -160,11 +161,9 @@ void AppSetupCloudDrive()
   YCloudDrive::setDocLocationProc([](const YSDoc* doc) {
     return doc ? YCloudDocLocation{doc->cloudURL(), doc->cloudParentPath()} : YCloudDocLocation();
   });
-  YSDocProcs procs = YSGetDocProcs();
-  procs.chooseSaveAsPlace = [](YSDoc* doc) {
+  YSDocHooks::chooseSaveAsPlace.install([](YSDoc* doc) {
     YSaveAsViewController::present(saveAsHandBack(doc), QApplication::activeWindow());
-  };
-  YSSetDocProcs(procs);
+  });
   AppDelegate::setCloudDriveUrlReceiver(
       [](const QUrl& url) { return YCloudDrive::onOpenURL(url); });
 }

@@ -30,9 +30,7 @@ PanelHostProtocol* panelHost(YSDoc* doc)
 // portfolio's members, and only while the preference asks for it.
 bool keepsLastView(YSDoc* doc)
 {
-  const YSDocProcs& procs = YSGetDocProcs();
-  return YSDVPrefs::shared().bRestoreWhenReopen != 0 &&
-         !(procs.isInPackage && procs.isInPackage(doc));
+  return YSDVPrefs::shared().bRestoreWhenReopen != 0 && !YSDocHooks::isInPackage(doc);
 }
 
 } // namespace
@@ -64,20 +62,18 @@ void AppInstallViewRestore()
       DVWindowBeginFullScreen(DVWindowFromQWidget(own));
   });
 
-  YSViewRestorePanelProcs panels;
-  panels.currentPanel = [](YSDoc* doc) {
+  YSViewRestoreHooks::currentPanel.install([](YSDoc* doc) {
     PanelHostProtocol* host = panelHost(doc);
     return host ? host->getCurrentPanel() : QString();
-  };
-  panels.panelWidth = [](YSDoc* doc) {
+  });
+  YSViewRestoreHooks::panelWidth.install([](YSDoc* doc) {
     PanelHostProtocol* host = panelHost(doc);
     return host ? host->getPanelWidth() : YSViewRestoreData::kDefaultPanelWidth;
-  };
-  panels.showPanel = [](YSDoc* doc, const QString& name, double width) {
+  });
+  YSViewRestoreHooks::showPanel.install([](YSDoc* doc, const QString& name, double width) {
     if (PanelHostProtocol* host = panelHost(doc)) {
       host->showPanelWithName(name);
       host->setPanelWidth(width);
     }
-  };
-  YSViewRestore::setPanelProcs(panels);
+  });
 }

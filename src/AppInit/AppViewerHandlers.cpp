@@ -2,11 +2,9 @@
 
 #include "Common/StringConv.h"
 #include "DVAPI/DVConversion.h"
-#include "DVAPI/DVPanelRegistry.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "PDF/NoThrow.h"
-#include "PageView/YSPanelActivation.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -33,11 +31,7 @@ std::vector<YSConversionFilter> fromPDFFilters()
           filter.extensions << QString::fromUtf8(
               extension, qsizetype(strnlen(extension, sizeof common.fileFilters[i].extension)));
         }
-        if (common.ShowSettingsDialog)
-          filter.showSettings = [handler] {
-            handler->common.ShowSettingsDialog(DVConversionGetFromPDFSetting(handler),
-                                               handler->common.clientData);
-          };
+        filter.handler = handler;
         static_cast<std::vector<YSConversionFilter>*>(data)->push_back(std::move(filter));
         return 1;
       },
@@ -49,22 +43,10 @@ std::vector<YSConversionFilter> fromPDFFilters()
 
 void AppInstallViewerHandlers()
 {
-  YSDocProcs procs = YSGetDocProcs();
-  procs.convertToPDF = [](uint32_t flags, DUPathName path, DUFileSys fileSys, DDDoc* out,
-                          const _t_StatusMonitorProcs* monitor) -> int32_t {
+  YSDocHooks::convertToPDF.install([](uint32_t flags, DUPathName path, DUFileSys fileSys,
+                                      DDDoc* out, const _t_StatusMonitorProcs* monitor) -> int32_t {
     return DVConversionConvertToPDF(flags, path, fileSys, out,
                                     const_cast<_t_StatusMonitorProcs*>(monitor));
-  };
-  procs.conversionFilters = &fromPDFFilters;
-  YSSetDocProcs(procs);
-
-  // Without a view the document's own panel of that name is activated; a
-  // document without one gets no call.
-  YSSetActivatePanelProc([](DVDoc doc, const char* name, void* view, bool activate) {
-    DUAtom atom = DUAtomFromString(name);
-    if (!view)
-      view = DVDocGetPanel(doc, atom);
-    if (view)
-      DVPanelActivate(atom, view, activate);
   });
+  YSDocHooks::conversionFilters.install(&fromPDFFilters);
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-std::function<void(const char*)> gObserver;
-
 // The capture is offered only where the screen can be read.
 void InitScreenShotButton()
 {
@@ -47,17 +45,13 @@ std::span<const YSCommandStep> InitCommandUISteps()
   return kSteps;
 }
 
-void InitCommandUI()
+void RunCommandUIStep(const YSCommandStep& step)
 {
-  for (const YSCommandStep& step : kSteps) {
-    if (gObserver)
-      gObserver(step.name);
-    step.run();
-    StartupTrace::mark(step.name);
-  }
+  step.run();
+  StartupTrace::mark(step.name);
 }
 
-void SetCommandUIStepObserver(std::function<void(const char*)> observer)
+void InitCommandUI()
 {
-  gObserver = std::move(observer);
+  InitCommandUI([](const char*) {});
 }

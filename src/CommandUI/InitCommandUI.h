@@ -3,7 +3,7 @@
 // before the plug-ins load.
 #pragma once
 
-#include <functional>
+#include <concepts>
 #include <span>
 
 struct YSCommandStep {
@@ -13,6 +13,16 @@ struct YSCommandStep {
 
 // The set-up procedures in the order they run.
 std::span<const YSCommandStep> InitCommandUISteps();
+// Runs one step and marks it in the start-up trace.
+void RunCommandUIStep(const YSCommandStep& step);
+
+// Runs every step; beforeStep is told each step's name before it runs.
+void InitCommandUI(std::invocable<const char*> auto&& beforeStep)
+{
+  for (const YSCommandStep& step : InitCommandUISteps()) {
+    beforeStep(step.name);
+    RunCommandUIStep(step);
+  }
+}
+// Runs every step, as start-up does.
 void InitCommandUI();
-// Told each step's name before it runs; empty to stop.
-void SetCommandUIStepObserver(std::function<void(const char*)> observer);

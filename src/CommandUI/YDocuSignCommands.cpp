@@ -47,9 +47,8 @@ void appendItem(_t_DVMenu menu, const char* name, const QString& title, DVComput
 // or by the document model's.
 bool isPortfolioMember(DVDoc doc)
 {
-  const auto& inPackage = YSGetDocProcs().isInPackage;
   YSDoc* member = YSDoc::fromDVDoc(doc);
-  return YSIsInPackage(doc) || (member && inPackage && inPackage(member));
+  return YSIsInPackage(doc) || (member && YSDocHooks::isInPackage(member));
 }
 
 } // namespace

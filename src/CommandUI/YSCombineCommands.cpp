@@ -31,7 +31,6 @@ namespace {
 
 HFT gConvertFileHFT = nullptr;
 uint32_t newFileNum = 1;
-YSPortfolioMembersProc gPortfolioMembers;
 
 const char* const s_szCreator = "Creator";
 const char* const s_szProducer = "Producer";
@@ -181,9 +180,7 @@ void addPortfolio(CombineInputs& inputs, DVDoc portfolio)
   DVAlertNote(YSLocalizedFormat("IDS_COMBINE_ALL_PORTFOLIO_ALERT", {QFileInfo(path).fileName()})
                   .toUtf8()
                   .constData());
-  if (!gPortfolioMembers)
-    return;
-  for (const YSPortfolioMember& member : gPortfolioMembers(portfolio))
+  for (const YSPortfolioMember& member : YSCombineHooks::portfolioMembers(portfolio))
     inputs.addMember(member);
 }
 
@@ -284,11 +281,6 @@ DUBool ScanToolEnabledProc(void*)
 void ScanToolExecuteProc(void*)
 {
   YSAppCommandHooks::newDocumentFromScanner();
-}
-
-void YSSetPortfolioMembersProc(YSPortfolioMembersProc proc)
-{
-  gPortfolioMembers = std::move(proc);
 }
 
 void YSResetCombineState()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CommandUI/YSCombineRecord.h"
+#include "Common/YSHookRegistry.h"
 #include "Menu/DVMenuTypes.h"
 
 #include <folvane/notify.h>
@@ -12,7 +13,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 // The three buttons, in this order: NewDocFromCombineAll, NewFromFile, Scan.
@@ -32,9 +32,13 @@ struct YSPortfolioMember {
   QString name;
   QByteArray bytes;
 };
-using YSPortfolioMembersProc = std::function<std::vector<YSPortfolioMember>(DVDoc portfolio)>;
-// Installed by the portfolio model; empty: portfolios contribute nothing.
-void YSSetPortfolioMembersProc(YSPortfolioMembersProc proc);
+namespace YSCombineHooks {
+
+// Installed by the portfolio model. Missing: portfolios contribute nothing.
+inline YSHook<std::vector<YSPortfolioMember>(DVDoc portfolio)> portfolioMembers{
+    "Combine.portfolioMembers"};
+
+} // namespace YSCombineHooks
 
 // Forgets the conversion table and numbers the next result 1 (tests).
 void YSResetCombineState();

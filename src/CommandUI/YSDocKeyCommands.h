@@ -5,16 +5,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 class QKeyEvent;
 class YSDocPresenter;
 class YSFrameController;
 
+// Commands keep no state of their own: the presenter is all they act on.
 struct YSDocKeyCommand {
   // Null: always enabled. A disabled command leaves the key untaken.
-  std::function<bool(YSDocPresenter&)> enabled;
-  std::function<void(YSDocPresenter&)> execute;
+  bool (*enabled)(YSDocPresenter&) = nullptr;
+  void (*execute)(YSDocPresenter&) = nullptr;
 };
 
 // Command with that character alone (as typed without modifiers, lower

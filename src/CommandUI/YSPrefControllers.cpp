@@ -48,5 +48,5 @@ std::unique_ptr<YSPrefViewController> YSMakePrefController(const char* pageName)
 
 void InstallPrefControllers()
 {
-  YSSetPrefControllerFactory(&YSMakePrefController);
+  YSPrefsPageHooks::makeController.install(&YSMakePrefController);
 }

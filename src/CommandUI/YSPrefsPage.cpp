@@ -11,8 +11,6 @@
 
 namespace {
 
-YSPrefControllerFactory gFactory;
-
 // A page whose controller has not come yet: an empty view that accepts.
 class EmptyPageController final : public YSPrefViewController {
 public:
@@ -23,7 +21,7 @@ public:
 
 void* createPage(const char* pageName)
 {
-  std::unique_ptr<YSPrefViewController> controller = gFactory ? gFactory(pageName) : nullptr;
+  std::unique_ptr<YSPrefViewController> controller = YSPrefsPageHooks::makeController(pageName);
   if (!controller)
     controller = std::make_unique<EmptyPageController>();
   return static_cast<QWidget*>(new YSPrefView(std::move(controller)));
@@ -129,9 +127,4 @@ void InitPrefsPage()
     ASTextSetString(title.get(), YSLocalized(row.titleKey));
     DVAppRegisterPrefsPage("General", row.name, title.get(), &row.handler);
   }
-}
-
-void YSSetPrefControllerFactory(YSPrefControllerFactory factory)
-{
-  gFactory = std::move(factory);
 }

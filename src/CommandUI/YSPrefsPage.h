@@ -2,21 +2,25 @@
 // registered once at start-up like the pages of plug-ins.
 #pragma once
 
+#include "Common/YSHookRegistry.h"
+
 #include <folvane/types.h>
 
-#include <functional>
 #include <memory>
 
 class YSPrefViewController;
 
 void InitPrefsPage();
 
+namespace YSPrefsPageHooks {
+
 // Makes the view controller of a built-in page by its name ("Startup",
-// "PageDisplay", ...). The preferences window installs it; until then, and
-// for a null answer, each page is empty.
-using YSPrefControllerFactory =
-    std::function<std::unique_ptr<YSPrefViewController>(const char* pageName)>;
-void YSSetPrefControllerFactory(YSPrefControllerFactory factory);
+// "PageDisplay", ...). The preferences window installs it. Missing, and
+// for a null answer: the page is empty.
+inline YSHook<std::unique_ptr<YSPrefViewController>(const char* pageName)> makeController{
+    "PrefsPage.makeController"};
+
+} // namespace YSPrefsPageHooks
 
 // The page procedures of the handler records; the view is the YSPrefView
 // that Create answered.

@@ -616,8 +616,7 @@ void ShowCoverPageExecute(void*)
 DUBool NewWindowEnabled(void*)
 {
   YSDoc* doc = activeYSDoc();
-  const auto& inPackage = YSGetDocProcs().isInPackage;
-  return truth(doc && !(inPackage && inPackage(doc)));
+  return truth(doc && !YSDocHooks::isInPackage(doc));
 }
 
 void NewWindowExecute(void* clientData)

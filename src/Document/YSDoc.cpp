@@ -423,8 +423,7 @@ void YSDoc::requestDocumentScripts()
   if (scriptsRequested_ || !pdDoc_ || windows_->numDocViewControllers() == 0)
     return;
   scriptsRequested_ = true;
-  if (YSGetDocProcs().runDocumentScripts)
-    YSGetDocProcs().runDocumentScripts(pdDoc_);
+  YSDocHooks::runDocumentScripts(pdDoc_);
 }
 
 YSPageLabels* YSDoc::pageLabels()
@@ -437,8 +436,8 @@ YSPageLabels* YSDoc::pageLabels()
 
 void YSDoc::performOpenAction()
 {
-  if (!YSGetDocProcs().performAction)
+  if (!YSDocHooks::performAction)
     return;
   YuPerformDocOpenAction(pdDoc_,
-                         [this](DDAction action) { YSGetDocProcs().performAction(this, action); });
+                         [this](DDAction action) { YSDocHooks::performAction(this, action); });
 }

@@ -47,8 +47,7 @@ int32_t YSDoc::alertSaveDlg()
 
 bool YSDoc::saveModified(bool noAsk)
 {
-  const YSDocProcs& procs = YSGetDocProcs();
-  YSDoc* member = procs.attachDoc ? procs.attachDoc(this) : nullptr;
+  YSDoc* member = YSDocHooks::attachDoc(this);
   // A note being typed belongs in the document before anyone asks.
   DVDocEndActivePopupEdit(dvDoc());
   int32_t answer = 0;
@@ -78,8 +77,7 @@ bool YSDoc::closeDocViewController(DocViewControllerProtocol* controller)
     return false;
   if (windows_->numDocViewControllers() == 1)
     return close(false);
-  const YSDocProcs& procs = YSGetDocProcs();
-  if (!(procs.isInPackage && procs.isInPackage(this)))
+  if (!YSDocHooks::isInPackage(this))
     windows_->saveLastView();
   windows_->removeDocViewController(controller);
   updateTitle();
@@ -90,9 +88,8 @@ bool YSDoc::close(bool noSave)
 {
   if (bClosed_)
     return true;
-  const YSDocProcs& procs = YSGetDocProcs();
-  const bool inPackage = procs.isInPackage && procs.isInPackage(this);
-  if (procs.closeAllSubDocs && !procs.closeAllSubDocs(this))
+  const bool inPackage = YSDocHooks::isInPackage(this);
+  if (YSDocHooks::closeAllSubDocs && !YSDocHooks::closeAllSubDocs(this))
     return false;
   if (!noSave) {
     ExamineDocClose(this);

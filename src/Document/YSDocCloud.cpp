@@ -69,8 +69,7 @@ void YSDoc::adoptUploadedItem(const CloudItemURL& url, const QList<CloudDrivePat
   savePath_.clear();
   updateTitle();
   windows_->validateSaveItem();
-  if (YSGetDocProcs().addRecentCloudFile)
-    YSGetDocProcs().addRecentCloudFile(url, localCopy, parentPath);
+  YSDocHooks::addRecentCloudFile(url, localCopy, parentPath);
 }
 
 YSDoc* YSDoc::openFromCloudCopy(const QString& path, const CloudItemURL& url,

@@ -55,8 +55,7 @@ void placeWindow(YSDoc* doc, bool frameWasFullScreen, int32_t pageMode)
 
 void addRecent(const QString& path)
 {
-  if (YSGetDocProcs().addRecentFile)
-    YSGetDocProcs().addRecentFile(path, true);
+  YSDocHooks::addRecentFile(path, true);
 }
 
 void enterFullScreen(YSDoc* doc, DVWindow window)
@@ -158,8 +157,8 @@ YSDoc* YSDoc::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,
     monitor.progMon = DVAppGetDocProgressMonitor(&monitor.progMonClientData);
     monitor.cancelProc = DVAppGetCancelProc(&monitor.cancelProcClientData);
     monitor.reportProc = reinterpret_cast<void*>(DVAppGetReportProc(&monitor.reportProcClientData));
-    if (YSGetDocProcs().convertToPDF)
-      result = YSGetDocProcs().convertToPDF(4, path, fileSys, &converted, &monitor);
+    if (YSDocHooks::convertToPDF)
+      result = YSDocHooks::convertToPDF(4, path, fileSys, &converted, &monitor);
   });
   if (!ran || result != 1 || !converted) {
     if (converted)
@@ -244,8 +243,7 @@ YSDoc* YSDoc::openFromPDDocWithPath(DDDoc pdDoc, const QString& path, const QStr
   StartupTrace::mark("doc-view-placed");
 
   if (!cloudURL.isEmpty()) {
-    if (YSGetDocProcs().addRecentCloudFile)
-      YSGetDocProcs().addRecentCloudFile(cloudURL, path, cloudParentPath);
+    YSDocHooks::addRecentCloudFile(cloudURL, path, cloudParentPath);
   } else if (!path.isEmpty() && !temp) {
     addRecent(path);
   }
@@ -282,8 +280,7 @@ DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys file
     }
     // The view is kept while this document still has it: once replaced,
     // the tab shows the other file.
-    const YSDocProcs& procs = YSGetDocProcs();
-    if (cancel && !(procs.isInPackage && procs.isInPackage(this)))
+    if (cancel && !YSDocHooks::isInPackage(this))
       windows_->saveLastView();
   }
 

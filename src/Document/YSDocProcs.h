@@ -1,73 +1,63 @@
 // What the document model reaches of the parts built after it: actions,
 // document scripts, conversion to PDF, recent files, saving and closing.
-// Each is optional; a missing one is skipped as noted. What concerns the
-// document's windows goes to its window side (YSDocWindows).
+// Named hooks that start-up installs; a missing one is skipped as noted.
+// What concerns the document's windows goes to its window side
+// (YSDocWindows).
 #pragma once
+
+#include "Common/YSHookRegistry.h"
+#include "Document/YSConversionFilter.h"
 
 #include <folvane/types.h>
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CloudItemURL;
 class CloudDrivePathItem;
-class QUrl;
 class YSDoc;
 struct _t_StatusMonitorProcs;
 
-// Save As's entry for one conversion handler.
-struct YSConversionFilter {
-  QString uniqueID;
-  QString description;
-  // Without the dot; the first is proposed.
-  QStringList extensions;
-  // Runs the handler's settings dialog; empty when it has none, which
-  // leaves Save As's Settings button disabled.
-  std::function<void()> showSettings;
-};
+namespace YSDocHooks {
 
-struct YSDocProcs {
-  // Performs an action of the document through the registered action
-  // handlers, which ask the user before launching programs or opening
-  // files, URLs or other documents. Missing: the action is not performed.
-  std::function<void(YSDoc*, DDAction)> performAction;
-  // Requests the document-level scripts. Missing: none run.
-  std::function<void(DDDoc)> runDocumentScripts;
-  // Converts a file the engine cannot read as PDF through the to-PDF
-  // conversion handlers; 1 with *out set (owned by the caller) on success.
-  // Missing: no handler converts it.
-  std::function<int32_t(uint32_t flags, DUPathName path, DUFileSys fileSys, DDDoc* out,
-                        const _t_StatusMonitorProcs* monitor)>
-      convertToPDF;
-  // Records a file in the recent lists, with its folder when asked.
-  std::function<void(const QString& path, bool addFolder)> addRecentFile;
-  // Records a cloud item with its local copy and cloud folder path.
-  std::function<void(const CloudItemURL& url, const QString& localPath,
-                     const QList<CloudDrivePathItem>& parentPath)>
-      addRecentCloudFile;
-  // Writes a document opened from an attachment back into its container
-  // after a save; true when the container file got it or, open here, was
-  // left changed for its own save. Missing: nothing is written back.
-  std::function<bool(YSDoc*)> saveBackToContainer;
-  // The from-PDF conversion filters offered by Save As, in the order of
-  // the registry. Missing: PDF only.
-  std::function<std::vector<YSConversionFilter>()> conversionFilters;
-  // Closes the documents opened from this one's attachments, asking each
-  // to save; false when one refused. Missing: none are open.
-  std::function<bool(YSDoc*)> closeAllSubDocs;
-  // The member document a portfolio tab shows, or null. Missing: none.
-  std::function<YSDoc*(YSDoc*)> attachDoc;
-  // Whether the document is a member shown inside a portfolio. Missing: no.
-  std::function<bool(YSDoc*)> isInPackage;
-  // Lets the user pick where Save As saves (this computer, a recent
-  // folder or a cloud folder), then saves there. Missing: the plain Save
-  // As dialog.
-  std::function<void(YSDoc*)> chooseSaveAsPlace;
-};
+// Performs an action of the document through the registered action
+// handlers, which ask the user before launching programs or opening
+// files, URLs or other documents. Missing: the action is not performed.
+inline YSHook<void(YSDoc*, DDAction)> performAction{"Doc.performAction"};
+// Requests the document-level scripts. Missing: none run.
+inline YSHook<void(DDDoc)> runDocumentScripts{"Doc.runDocumentScripts"};
+// Converts a file the engine cannot read as PDF through the to-PDF
+// conversion handlers; 1 with *out set (owned by the caller) on success.
+// Missing: no handler converts it.
+inline YSHook<int32_t(uint32_t flags, DUPathName path, DUFileSys fileSys, DDDoc* out,
+                      const _t_StatusMonitorProcs* monitor)>
+    convertToPDF{"Doc.convertToPDF"};
+// Records a file in the recent lists, with its folder when asked.
+inline YSHook<void(const QString& path, bool addFolder)> addRecentFile{"Doc.addRecentFile"};
+// Records a cloud item with its local copy and cloud folder path.
+inline YSHook<void(const CloudItemURL& url, const QString& localPath,
+                   const QList<CloudDrivePathItem>& parentPath)>
+    addRecentCloudFile{"Doc.addRecentCloudFile"};
+// Writes a document opened from an attachment back into its container
+// after a save; true when the container file got it or, open here, was
+// left changed for its own save. Missing: nothing is written back.
+inline YSHook<bool(YSDoc*)> saveBackToContainer{"Doc.saveBackToContainer"};
+// The from-PDF conversion filters offered by Save As, in the order of
+// the registry. Missing: PDF only.
+inline YSHook<std::vector<YSConversionFilter>()> conversionFilters{"Doc.conversionFilters"};
+// Closes the documents opened from this one's attachments, asking each
+// to save; false when one refused. Missing: none are open.
+inline YSHook<bool(YSDoc*)> closeAllSubDocs{"Doc.closeAllSubDocs"};
+// The member document a portfolio tab shows, or null. Missing: none.
+inline YSHook<YSDoc*(YSDoc*)> attachDoc{"Doc.attachDoc"};
+// Whether the document is a member shown inside a portfolio. Missing: no.
+inline YSHook<bool(YSDoc*)> isInPackage{"Doc.isInPackage"};
+// Lets the user pick where Save As saves (this computer, a recent
+// folder or a cloud folder), then saves there. Missing: the plain Save
+// As dialog.
+inline YSHook<void(YSDoc*)> chooseSaveAsPlace{"Doc.chooseSaveAsPlace"};
 
-void YSSetDocProcs(const YSDocProcs& procs);
-const YSDocProcs& YSGetDocProcs();
+} // namespace YSDocHooks

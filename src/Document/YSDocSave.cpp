@@ -302,14 +302,13 @@ bool YSDoc::saveBackToContainer()
 {
   if (!attachTarget_.isAttached())
     return true;
-  const YSDocProcs& procs = YSGetDocProcs();
-  return procs.saveBackToContainer && procs.saveBackToContainer(this);
+  return YSDocHooks::saveBackToContainer(this);
 }
 
 void YSDoc::saveAsWithCloud()
 {
-  if (const YSDocProcs& procs = YSGetDocProcs(); procs.chooseSaveAsPlace) {
-    procs.chooseSaveAsPlace(this);
+  if (YSDocHooks::chooseSaveAsPlace) {
+    YSDocHooks::chooseSaveAsPlace(this);
     return;
   }
   saveAs(true, nullptr, false, true);
@@ -325,14 +324,13 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
 {
   if (!pdDoc_)
     return 0;
-  const YSDocProcs& procs = YSGetDocProcs();
   const QString oldPath = NSStringFromPDDoc(pdDoc_);
   const bool wasCloud = isCloudDrive();
   std::vector<YSConversionFilter> conversions;
   // A portfolio offers no conversions.
   const bool package = YuPDDocIsPackage(pdDoc_);
-  if (withFilters && procs.conversionFilters && !package)
-    conversions = procs.conversionFilters();
+  if (withFilters && !package)
+    conversions = YSDocHooks::conversionFilters();
   // 1-based position among the conversion filters; 0 is PDF.
   int position = 0;
   const QString wanted = filterID ? QString::fromUtf8(filterID) : QString();
@@ -373,16 +371,16 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
     params.numFileFilters = filters.size();
     // The Settings button serves the conversions whose handler has a dialog.
     if (std::any_of(conversions.begin(), conversions.end(),
-                    [](const YSConversionFilter& f) { return bool(f.showSettings); })) {
+                    [](const YSConversionFilter& f) { return f.hasSettings(); })) {
       params.flags |= kDVOpenSaveShowSettings;
       params.settingsProcData = &filters;
       params.settingsComputeEnabledProc = [](_t_DVFileFilterRec* record, void* data) -> DUBool {
         const YSConversionFilter* f = static_cast<FilterList*>(data)->conversionOf(record);
-        return f && f->showSettings;
+        return f && f->hasSettings();
       };
       params.settingsProc = [](_t_DVFileFilterRec* record, void* data) {
         const YSConversionFilter* f = static_cast<FilterList*>(data)->conversionOf(record);
-        if (f && f->showSettings)
+        if (f)
           f->showSettings();
       };
     }
@@ -448,8 +446,7 @@ int16_t YSDoc::saveAs(bool withFilters, const char* filterID, bool useDefaults, 
   setCloud(CloudItemURL(), {});
   bFilePathChanged_ = false;
   updateTitle();
-  if (procs.addRecentFile)
-    procs.addRecentFile(filePath_, true);
+  YSDocHooks::addRecentFile(filePath_, true);
   // The document now belongs to the chosen file: its old temporary or
   // cloud copy goes.
   if ((bTemp_ || wasCloud) && !samePath(oldPath, filePath_))
@@ -523,8 +520,8 @@ int32_t YSDoc::saveToFile(const _t_DDDocSaveParams* params)
   if (!moved && cloud)
     saveToCloud(QString(), QString(), nullptr, true);
   updateTitle();
-  if (!cloud && YSGetDocProcs().addRecentFile)
-    YSGetDocProcs().addRecentFile(filePath_, true);
+  if (!cloud)
+    YSDocHooks::addRecentFile(filePath_, true);
   if (bTemp_ && !samePath(oldPath, filePath_))
     deleteOwnFile(oldPath);
   if (!samePath(oldPath, filePath_))

@@ -29,8 +29,7 @@ QString pathOfUrl(const QUrl& url)
 
 void addRecent(const QString& path, bool addFolder)
 {
-  if (YSGetDocProcs().addRecentFile)
-    YSGetDocProcs().addRecentFile(path, addFolder);
+  YSDocHooks::addRecentFile(path, addFolder);
 }
 
 } // namespace
@@ -146,8 +145,7 @@ bool YSDocumentController::openDocumentWithCloudURL(const CloudItemURL& url,
 {
   if (YSDoc* doc = cloudDocumentWith(url)) {
     doc->show();
-    if (YSGetDocProcs().addRecentCloudFile)
-      YSGetDocProcs().addRecentCloudFile(url, doc->getFilePath(), parentPath);
+    YSDocHooks::addRecentCloudFile(url, doc->getFilePath(), parentPath);
     return true;
   }
   return YSDoc::openDocumentFromCloud(url, parentPath, fileSize);

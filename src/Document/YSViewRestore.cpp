@@ -19,12 +19,6 @@ namespace {
 
 const QString kRoot = QStringLiteral("ViewRestoreData");
 
-YSViewRestorePanelProcs& panelProcs()
-{
-  static YSViewRestorePanelProcs procs;
-  return procs;
-}
-
 int32_t readInt(const QJsonObject& fields, const char* key)
 {
   return fields.value(QLatin1String(key)).toInt(0);
@@ -89,11 +83,6 @@ std::optional<YSViewRestoreData> YSViewRestoreData::unarchive(const QJsonObject&
   return data;
 }
 
-void YSViewRestore::setPanelProcs(const YSViewRestorePanelProcs& procs)
-{
-  panelProcs() = procs;
-}
-
 QString YSViewRestore::documentKey(DDDoc doc)
 {
   if (!doc)
@@ -133,11 +122,11 @@ std::optional<YSViewRestoreData> YSViewRestore::getViewRestoreData(YSDoc* doc)
   }
   data.rotate = DVPageViewGetRotate(view);
   data.layoutMode = DVPageViewGetLayoutMode(view);
-  const YSViewRestorePanelProcs& procs = panelProcs();
-  const QString panel = procs.currentPanel ? procs.currentPanel(doc) : QString();
+  const QString panel = YSViewRestoreHooks::currentPanel(doc);
   if (!panel.isEmpty()) {
     data.panelName = uint32_t(DUAtomFromString(panel.toUtf8().constData()));
-    data.panelWidth = procs.panelWidth ? procs.panelWidth(doc) : data.panelWidth;
+    if (YSViewRestoreHooks::panelWidth)
+      data.panelWidth = YSViewRestoreHooks::panelWidth(doc);
   }
   return data;
 }
@@ -152,9 +141,8 @@ void YSViewRestore::restoreView(YSDoc* doc, const YSViewRestoreData& data)
   DVPageViewBeginOperation(view);
   if (data.panelName != YSViewRestoreData::kNoPanel) {
     const char* name = DUAtomGetString(DUAtom(data.panelName));
-    const YSViewRestorePanelProcs& procs = panelProcs();
-    if (name && *name && procs.showPanel)
-      procs.showPanel(doc, QString::fromUtf8(name), data.panelWidth);
+    if (name && *name)
+      YSViewRestoreHooks::showPanel(doc, QString::fromUtf8(name), data.panelWidth);
   }
   if (data.rotate != 0)
     DVPageViewRotateTo(view, data.rotate);

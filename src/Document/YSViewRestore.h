@@ -3,6 +3,7 @@
 // under the document's file identifier and applied when it opens again.
 #pragma once
 
+#include "Common/YSHookRegistry.h"
 #include "DVAPI/DVDestInfo.h"
 
 #include <folvane/types.h>
@@ -11,7 +12,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class YSDoc;
@@ -37,17 +37,17 @@ struct YSViewRestoreData {
 
 // The panel side of a document's active view; the window side installs it.
 // Missing: no panel is recorded or shown.
-struct YSViewRestorePanelProcs {
-  // The shown panel's name, empty for none.
-  std::function<QString(YSDoc*)> currentPanel;
-  std::function<double(YSDoc*)> panelWidth;
-  std::function<void(YSDoc*, const QString& name, double width)> showPanel;
-};
+namespace YSViewRestoreHooks {
+
+// The shown panel's name, empty for none.
+inline YSHook<QString(YSDoc*)> currentPanel{"ViewRestore.currentPanel"};
+inline YSHook<double(YSDoc*)> panelWidth{"ViewRestore.panelWidth"};
+inline YSHook<void(YSDoc*, const QString& name, double width)> showPanel{"ViewRestore.showPanel"};
+
+} // namespace YSViewRestoreHooks
 
 class YSViewRestore {
 public:
-  static void setPanelProcs(const YSViewRestorePanelProcs& procs);
-
   // Stores the document's current view under its key; nothing without a
   // page view or a key.
   static void save(YSDoc* doc);

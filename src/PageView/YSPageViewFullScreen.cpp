@@ -265,8 +265,7 @@ void YSPageView::activatePanel(const char* name, void* panelView, bool activate)
 {
   if (!name || !*name)
     return;
-  if (const YSActivatePanelProc& proc = YSGetActivatePanelProc())
-    proc(doc(), name, panelView, activate);
+  YSActivatePanel(doc(), name, panelView, activate);
 }
 
 QColor YSPageView::backgroundColor() const

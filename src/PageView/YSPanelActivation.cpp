@@ -1,21 +1,14 @@
 #include "PageView/YSPanelActivation.h"
 
-namespace {
+#include "DVAPI/DVPanelRegistry.h"
 
-YSActivatePanelProc& proc()
+#include <folvane/du.h>
+
+void YSActivatePanel(DVDoc doc, const char* name, void* panelView, bool activate)
 {
-  static YSActivatePanelProc instance;
-  return instance;
-}
-
-} // namespace
-
-void YSSetActivatePanelProc(YSActivatePanelProc activate)
-{
-  proc() = std::move(activate);
-}
-
-const YSActivatePanelProc& YSGetActivatePanelProc()
-{
-  return proc();
+  const DUAtom atom = DUAtomFromString(name);
+  if (!panelView)
+    panelView = DVDocGetPanel(doc, atom);
+  if (panelView)
+    DVPanelActivate(atom, panelView, activate);
 }

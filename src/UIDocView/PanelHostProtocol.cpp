@@ -19,12 +19,6 @@ protected:
   }
 };
 
-YSPanelHostFactory& hostFactory()
-{
-  static YSPanelHostFactory factory;
-  return factory;
-}
-
 } // namespace
 
 double PanelHostProtocol::getPanelWidth() const
@@ -32,12 +26,8 @@ double PanelHostProtocol::getPanelWidth() const
   return YSLayout::panelPreferredWidth();
 }
 
-void YSInstallPanelHostFactory(YSPanelHostFactory factory)
-{
-  hostFactory() = std::move(factory);
-}
-
 PanelHostProtocol* YSMakePanelHost()
 {
-  return hostFactory() ? hostFactory()() : new EmptyPanelHost;
+  using YSPanelHostHooks::makeHost;
+  return makeHost ? makeHost() : new EmptyPanelHost;
 }

@@ -3,11 +3,10 @@
 // installed, the sidebar is an empty column that answers nothing.
 #pragma once
 
+#include "Common/YSHookRegistry.h"
 #include "UIFrame/YSViewController.h"
 
 #include <QString>
-
-#include <functional>
 
 class PanelHostProtocol : public YSViewController {
   Q_OBJECT
@@ -47,8 +46,12 @@ public:
   virtual void updateAttachmentPanelIconWithHint(bool) {}
 };
 
-using YSPanelHostFactory = std::function<PanelHostProtocol*()>;
-// An empty factory restores the empty column.
-void YSInstallPanelHostFactory(YSPanelHostFactory factory);
-// A new host the caller owns.
+namespace YSPanelHostHooks {
+
+// A new panel host the caller owns, made by the panels' side.
+inline YSHook<PanelHostProtocol*()> makeHost{"PanelHost.makeHost"};
+
+} // namespace YSPanelHostHooks
+
+// A new host the caller owns; the empty column until the hook is installed.
 PanelHostProtocol* YSMakePanelHost();

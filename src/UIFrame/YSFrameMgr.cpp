@@ -104,7 +104,7 @@ YSFrameController* YSFrameMgr::createFrame()
     if (frame->numDocs() == 0)
       return frame;
   }
-  YSFrameController* made = factory_ ? factory_() : YSFrameController::create();
+  YSFrameController* made = YSFrameController::create();
   if (made)
     frames_.append(made);
   return made;
@@ -193,9 +193,4 @@ void YSFrameMgr::frameActivated(YSFrameController* controller)
     return;
   windows_.removeAll(controller);
   windows_.prepend(controller);
-}
-
-void YSFrameMgr::setFrameFactory(std::function<YSFrameController*()> factory)
-{
-  factory_ = std::move(factory);
 }

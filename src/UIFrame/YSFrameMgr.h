@@ -6,7 +6,6 @@
 #include <QList>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class DVFrameList;
@@ -39,15 +38,11 @@ public:
   // Moves the frame to the front of the window order.
   void frameActivated(YSFrameController* controller);
 
-  // What makes a new frame; empty restores YSFrameController::create.
-  void setFrameFactory(std::function<YSFrameController*()> factory);
-
 private:
   YSFrameMgr();
 
   QList<QPointer<YSFrameController>> frames_;
   QList<QPointer<YSFrameController>> windows_;
-  std::function<YSFrameController*()> factory_;
   std::unique_ptr<DVFrameList> viewerList_;
   QObject* keyFilter_ = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "UIFrame/YSTabContentFactory.h"
 
-#include "Common/YSHookRegistry.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 
 #include <QWidget>
@@ -24,30 +23,19 @@ private:
   YSFrameDocument* doc_;
 };
 
-YSHook<YSViewController*()> gStartFactory("StartViewFactory");
-YSHook<DocViewControllerProtocol*(YSFrameDocument*)> gDocFactory("DocViewControllerFactory");
-
 } // namespace
-
-void YSInstallStartViewFactory(YSStartViewFactory factory)
-{
-  gStartFactory.install(std::move(factory));
-}
-
-void YSInstallDocViewControllerFactory(YSDocViewControllerFactory factory)
-{
-  gDocFactory.install(std::move(factory));
-}
 
 // A tab's contents ask the hooks for their parts as they are made.
 YSViewController* YSMakeStartViewController()
 {
   YSHookRegistry::windowMade("tab content");
-  return gStartFactory ? gStartFactory() : new StartPlaceholder;
+  using YSTabContentHooks::startViewFactory;
+  return startViewFactory ? startViewFactory() : new StartPlaceholder;
 }
 
 DocViewControllerProtocol* YSMakeDocViewController(YSFrameDocument* doc)
 {
   YSHookRegistry::windowMade("tab content");
-  return gDocFactory ? gDocFactory(doc) : new DocPlaceholder(doc);
+  using YSTabContentHooks::docViewControllerFactory;
+  return docViewControllerFactory ? docViewControllerFactory(doc) : new DocPlaceholder(doc);
 }

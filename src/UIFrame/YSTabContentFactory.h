@@ -3,20 +3,23 @@
 // installs before the first frame. Until then both are empty placeholders.
 #pragma once
 
-#include <functional>
+#include "Common/YSHookRegistry.h"
 
 class DocViewControllerProtocol;
 class YSFrameDocument;
 class YSViewController;
 
-using YSStartViewFactory = std::function<YSViewController*()>;
-using YSDocViewControllerFactory = std::function<DocViewControllerProtocol*(YSFrameDocument*)>;
+namespace YSTabContentHooks {
 
-// An empty factory restores the placeholder.
-void YSInstallStartViewFactory(YSStartViewFactory factory);
-void YSInstallDocViewControllerFactory(YSDocViewControllerFactory factory);
+// A new start screen the caller owns.
+inline YSHook<YSViewController*()> startViewFactory{"StartViewFactory"};
+// A new view controller of a document tab the caller owns.
+inline YSHook<DocViewControllerProtocol*(YSFrameDocument*)> docViewControllerFactory{
+    "DocViewControllerFactory"};
 
-// A new controller the caller owns.
+} // namespace YSTabContentHooks
+
+// A new controller the caller owns; the placeholder until installed.
 YSViewController* YSMakeStartViewController();
 // A new controller for doc, for the document's createDocViewController.
 DocViewControllerProtocol* YSMakeDocViewController(YSFrameDocument* doc);

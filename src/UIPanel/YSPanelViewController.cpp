@@ -506,5 +506,5 @@ void YSPanelViewController::rebuildKeyLoop()
 
 void YSInstallPanelViewController()
 {
-  YSInstallPanelHostFactory([] { return new YSPanelViewController; });
+  YSPanelHostHooks::makeHost.install([] { return new YSPanelViewController; });
 }

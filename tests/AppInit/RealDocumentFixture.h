@@ -29,16 +29,17 @@ class RealDocumentFixture : public testing::Test {
 protected:
   void SetUp() override
   {
-    savedProcs_ = YSGetDocProcs();
+    putBack_.push_back(YSHookRegistry::withdrawAll("Doc."));
     for (YSHookSlot* hook : {static_cast<YSHookSlot*>(&YSDocPresenterHooks::restoreView),
                              static_cast<YSHookSlot*>(&YSDocPresenterHooks::saveLastView),
                              static_cast<YSHookSlot*>(&YSDocPresenterHooks::fullScreen)})
       putBack_.push_back(hook->withdraw());
     YSDocumentController::install();
     YSDocPresenter::install();
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
+    YSTabContentHooks::docViewControllerFactory.install(
+        [](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+          return new YSDocViewController(doc);
+        });
     previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
     AppInstallDocumentProcs();
     frame_ = YSFrameController::create();
@@ -50,11 +51,11 @@ protected:
     for (YSFrameController* window : YSFrameMgr::shared().windows())
       delete window->window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    YSInstallDocViewControllerFactory({});
+    YSTabContentHooks::docViewControllerFactory.install({});
     YSDocPresenter::uninstall();
     YSDocumentController::uninstall();
     DVInstallDocViewHost(previousHost_);
-    YSSetDocProcs(savedProcs_);
+    YSHookRegistry::withdrawAll("Doc.");
     for (const std::function<void()>& putBack : putBack_)
       putBack();
     putBack_.clear();
@@ -74,7 +75,6 @@ protected:
   AppDelegate delegate_;
 
 private:
-  YSDocProcs savedProcs_;
   std::vector<std::function<void()>> putBack_;
   DVDocViewHost* previousHost_ = nullptr;
   YSFrameController* frame_ = nullptr;

@@ -281,12 +281,10 @@ TEST_F(ESignTest, UploadRuleAndTitle)
   EXPECT_TRUE(CanDocuSignUploadExecute());
 
   // The member test belongs to the portfolio model.
-  YSDocProcs procs = YSGetDocProcs();
-  procs.isInPackage = [](YSDoc*) { return true; };
-  YSDocProcs saved = YSGetDocProcs();
-  YSSetDocProcs(procs);
+  const std::function<void()> putBack = YSDocHooks::isInPackage.withdraw();
+  YSDocHooks::isInPackage.install([](YSDoc*) { return true; });
   EXPECT_FALSE(CanDocuSignUploadExecute()) << "portfolio member";
-  YSSetDocProcs(saved);
+  putBack();
 
   const struct {
     const char* name;

@@ -46,13 +46,13 @@ protected:
   void SetUp() override
   {
     RealDocumentFixture::SetUp();
-    YSInstallPanelHostFactory([this] { return new RecordingPanelHost(&panels); });
+    YSPanelHostHooks::makeHost.install([this] { return new RecordingPanelHost(&panels); });
     savedRestore_ = YSDVPrefs::shared().bRestoreWhenReopen;
   }
   void TearDown() override
   {
     RealDocumentFixture::TearDown();
-    YSInstallPanelHostFactory({});
+    YSPanelHostHooks::makeHost.install({});
     YSDVPrefs::shared().bRestoreWhenReopen = savedRestore_;
     YSPrefStore::application().remove(QStringLiteral("0AFF"));
   }

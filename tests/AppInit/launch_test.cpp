@@ -29,9 +29,10 @@ protected:
   {
     YSDocumentController::install();
     YSDocPresenter::install();
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
+    YSTabContentHooks::docViewControllerFactory.install(
+        [](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+          return new YSDocViewController(doc);
+        });
   }
   void TearDown() override
   {
@@ -39,7 +40,7 @@ protected:
     for (YSFrameController* frame : YSFrameMgr::shared().windows())
       delete frame->window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    YSInstallDocViewControllerFactory({});
+    YSTabContentHooks::docViewControllerFactory.install({});
     YSDocPresenter::uninstall();
     YSDocumentController::uninstall();
   }

@@ -134,7 +134,7 @@ TEST_F(RealDocumentTest, AFullScreenDocumentOpensWithItsNonFullScreenPanelAndOne
   ASSERT_NO_FATAL_FAILURE(loadActionProbe(&state, &reset));
   reset();
   QStringList shown;
-  YSInstallPanelHostFactory([&shown] { return new RecordingPanelHost(&shown); });
+  YSPanelHostHooks::makeHost.install([&shown] { return new RecordingPanelHost(&shown); });
 
   tessarin::test::makePdf(dir.filePath("full.pdf").toStdString(), {tessarin::test::PageSpec{}},
                           "/PageMode /FullScreen /ViewerPreferences << /NonFullScreenPageMode "
@@ -145,7 +145,7 @@ TEST_F(RealDocumentTest, AFullScreenDocumentOpensWithItsNonFullScreenPanelAndOne
   EXPECT_EQ(state()->performed, 1);
 
   YSDocumentController::shared().closeAll();
-  YSInstallPanelHostFactory({});
+  YSPanelHostHooks::makeHost.install({});
   UnloadPlugins();
   HFTUnInit();
   YSGlobalData::destroySharedForTesting();
@@ -337,10 +337,10 @@ TEST_F(RealDocumentTest, APlugInsHandlersConvertATextFileAndOfferTheirSettings)
   EXPECT_EQ(state()->conversions, 1);
   EXPECT_EQ(DDDocGetNumPages(doc->pdDoc()), 3);
 
-  const std::vector<YSConversionFilter> filters = YSGetDocProcs().conversionFilters();
+  const std::vector<YSConversionFilter> filters = YSDocHooks::conversionFilters();
   ASSERT_EQ(filters.size(), 1u);
   EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.probe.export"));
-  ASSERT_TRUE(filters[0].showSettings);
+  ASSERT_TRUE(filters[0].hasSettings());
   filters[0].showSettings();
   EXPECT_EQ(state()->settingsRuns, 1);
 
@@ -376,13 +376,13 @@ TEST_F(RealDocumentTest, SaveAsListsFromPdfHandlersWithTheirSettingsDialogs)
   DVAppRegisterFromPDFHandler(&plain);
   DVAppRegisterFromPDFHandler(&withDialog);
 
-  const std::vector<YSConversionFilter> filters = YSGetDocProcs().conversionFilters();
+  const std::vector<YSConversionFilter> filters = YSDocHooks::conversionFilters();
   ASSERT_EQ(filters.size(), 2u);
   EXPECT_EQ(filters[0].uniqueID, QStringLiteral("com.test.rtf"));
   EXPECT_EQ(filters[0].description, QStringLiteral("Rich Text"));
   EXPECT_EQ(filters[0].extensions, QStringList{QStringLiteral("rtf")});
-  ASSERT_TRUE(filters[0].showSettings);
-  EXPECT_FALSE(filters[1].showSettings);
+  ASSERT_TRUE(filters[0].hasSettings());
+  EXPECT_FALSE(filters[1].hasSettings());
   filters[0].showSettings();
   EXPECT_EQ(settingsRuns, 1);
 

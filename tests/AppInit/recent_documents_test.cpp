@@ -104,9 +104,7 @@ TEST_F(RecentDocuments, ASaveRefreshesTheSizeOfItsEntryOnce)
   EXPECT_EQ(entry->size(), before);
 
   // Only the saved-document notice speaks during this save.
-  YSDocProcs procs = YSGetDocProcs();
-  procs.addRecentFile = nullptr;
-  YSSetDocProcs(procs);
+  YSDocHooks::addRecentFile.take();
   CountingListener listener;
   manager->registerChangedListener(&listener);
   const std::string title(400, 'T');

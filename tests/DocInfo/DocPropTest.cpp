@@ -140,9 +140,10 @@ protected:
     YSDocumentController::install();
     YSDocPresenter::install();
     previousHost_ = DVInstallDocViewHost(&YSDocViewHost::shared());
-    YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-      return new YSDocViewController(doc);
-    });
+    YSTabContentHooks::docViewControllerFactory.install(
+        [](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+          return new YSDocViewController(doc);
+        });
     // As start-up installs it.
     savedShow_ = YSFrameHooks::showDocumentProperties.take();
     YSFrameHooks::showDocumentProperties.install([](int page) { ShowDocumentProperties(page); });
@@ -158,7 +159,7 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     YSFrameHooks::showDocumentProperties.install(std::move(savedShow_));
-    YSInstallDocViewControllerFactory({});
+    YSTabContentHooks::docViewControllerFactory.install({});
     DVInstallDocViewHost(previousHost_);
     YSDocPresenter::uninstall();
     YSDocumentController::uninstall();

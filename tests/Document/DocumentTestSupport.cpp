@@ -81,15 +81,18 @@ void DocumentTest::SetUp()
   YSDocumentController::install();
   installWindowSide(&fullScreenRequests);
   DVAppRegisterNotification(NTF_DVDocDidOpen, 0, reinterpret_cast<void*>(&recordDidOpen), nullptr);
-  procs.performAction = [this](YSDoc* doc, DDAction action) { actions.emplace_back(doc, action); };
-  procs.runDocumentScripts = [this](DDDoc) { ++scriptRequests; };
-  procs.addRecentFile = [this](const QString& path, bool) { recents.append(path); };
-  YSSetDocProcs(procs);
+  // The document model's hooks are the suite's for the test; the ones the
+  // test does not set stay empty.
+  putBackHooks_ = YSHookRegistry::withdrawAll("Doc.");
+  YSDocHooks::performAction.install(
+      [this](YSDoc* doc, DDAction action) { actions.emplace_back(doc, action); });
+  YSDocHooks::runDocumentScripts.install([this](DDDoc) { ++scriptRequests; });
+  YSDocHooks::addRecentFile.install([this](const QString& path, bool) { recents.append(path); });
 }
 
 void DocumentTest::TearDown()
 {
-  YSSetDocProcs({});
+  YSHookRegistry::withdrawAll("Doc.");
   // Unsaved changes of a test are dropped without a prompt.
   for (YSDoc* doc : YSDocumentController::shared().documents())
     doc->close(true);
@@ -100,6 +103,8 @@ void DocumentTest::TearDown()
   removeWindowSide();
   YSDocumentController::uninstall();
   gCurrent = nullptr;
+  if (putBackHooks_)
+    std::exchange(putBackHooks_, {})();
 }
 
 std::string DocumentTest::folder()

@@ -83,10 +83,10 @@ protected:
   std::vector<std::pair<YSDoc*, DDAction>> actions;
   int scriptRequests = 0;
   int fullScreenRequests = 0;
-  YSDocProcs procs;
 
 private:
   std::string folder_;
+  std::function<void()> putBackHooks_;
 };
 
 } // namespace document_test

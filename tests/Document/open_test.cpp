@@ -33,8 +33,9 @@ TEST_F(Opening, FileThatIsNotPdfGoesThroughTheConversionHandlers)
   writeFileBytes(source, "plain text, not a PDF\n");
   const std::string convertedPath = folder() + "/notes.pdf";
   int conversions = 0;
-  procs.convertToPDF = [&](uint32_t flags, DUPathName path, DUFileSys fileSys, DDDoc* out,
-                           const _t_StatusMonitorProcs* monitor) -> int32_t {
+  YSDocHooks::convertToPDF.install([&](uint32_t flags, DUPathName path, DUFileSys fileSys,
+                                       DDDoc* out,
+                                       const _t_StatusMonitorProcs* monitor) -> int32_t {
     ++conversions;
     EXPECT_EQ(flags, 4u);
     EXPECT_NE(monitor, nullptr);
@@ -42,8 +43,7 @@ TEST_F(Opening, FileThatIsNotPdfGoesThroughTheConversionHandlers)
     makePdf(convertedPath, 2);
     *out = tessarin::test::openDoc(convertedPath);
     return 1;
-  };
-  YSSetDocProcs(procs);
+  });
 
   YSDoc* doc = openPath(source);
   ASSERT_NE(doc, nullptr);

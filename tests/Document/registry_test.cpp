@@ -103,12 +103,11 @@ TEST_F(Registry, ACloudDocumentKeepsItsUrlAndFolderPathAsGiven)
   const QList<CloudDrivePathItem> parents = {{QStringLiteral("F1"), QStringLiteral("Docs")}};
   QString recentUrl;
   QList<CloudDrivePathItem> recentParents;
-  procs.addRecentCloudFile = [&](const CloudItemURL& u, const QString&,
-                                 const QList<CloudDrivePathItem>& p) {
-    recentUrl = u.toString();
-    recentParents = p;
-  };
-  YSSetDocProcs(procs);
+  YSDocHooks::addRecentCloudFile.install(
+      [&](const CloudItemURL& u, const QString&, const QList<CloudDrivePathItem>& p) {
+        recentUrl = u.toString();
+        recentParents = p;
+      });
 
   const std::string path = makePdf(folder() + "/local.pdf", 1);
   DUPathName pathName = ASPathNameFromString(QString::fromStdString(path));
@@ -147,10 +146,8 @@ TEST_F(Registry, BothOpenRoutesRegisterOnceAndRecordTheFileAlike)
   };
   for (const auto& route : routes) {
     std::vector<std::pair<QString, bool>> recorded;
-    procs.addRecentFile = [&](const QString& path, bool addFolder) {
-      recorded.emplace_back(path, addFolder);
-    };
-    YSSetDocProcs(procs);
+    YSDocHooks::addRecentFile.install(
+        [&](const QString& path, bool addFolder) { recorded.emplace_back(path, addFolder); });
     const std::string path = makePdf(folder() + "/" + route.name + ".pdf", 1);
     const QString file = QString::fromStdString(path);
     YSDoc* doc = route.open(this, path);

@@ -354,8 +354,7 @@ TEST_F(Saving, SaveAsWithCloudLetsAnInstalledChooserPickThePlace)
   EXPECT_EQ(doc->getFilePath(), gChosenPath);
 
   QList<YSDoc*> asked;
-  procs.chooseSaveAsPlace = [&asked](YSDoc* chosenFor) { asked << chosenFor; };
-  YSSetDocProcs(procs);
+  YSDocHooks::chooseSaveAsPlace.install([&asked](YSDoc* chosenFor) { asked << chosenFor; });
   doc->saveAsWithCloud();
   EXPECT_EQ(asked, QList<YSDoc*>{doc});
   EXPECT_EQ(runner.ran, 1) << "the chooser opens its own dialog";

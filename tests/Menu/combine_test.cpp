@@ -128,7 +128,7 @@ protected:
   void TearDown() override
   {
     stopServing();
-    YSSetPortfolioMembersProc({});
+    YSCombineHooks::portfolioMembers.install({});
     YSResetCombineState();
   }
   void serve() { server_ = HFTServerNew("RARA:ConvertFile", &provide, nullptr, nullptr); }
@@ -273,7 +273,7 @@ TEST_F(Combine, PortfolioMembersGoThroughPrivateFilesRemovedAfterTheCall)
   registry.member = model.make("/member.pdf", DDDocCreate());
   model.registry.push_back(registry.member);
   const DVDoc other = open("Other", "/other.pdf", false);
-  YSSetPortfolioMembersProc([&](DVDoc portfolio) {
+  YSCombineHooks::portfolioMembers.install([&](DVDoc portfolio) {
     EXPECT_EQ(portfolio, registry.portfolio);
     return std::vector<YSPortfolioMember>{{"../../evil/one.pdf", "first member"},
                                           {"two.pdf", "second"}};

@@ -38,7 +38,6 @@ protected:
   void TearDown() override
   {
     SetToolButtonSetLabelTextProc(nullptr);
-    SetCommandUIStepObserver({});
     YSToolBar::shared().setButtons(savedButtons_);
     YSGlobalData::destroySharedForTesting();
   }
@@ -55,9 +54,8 @@ private:
 TEST_F(CommandSetUp, RunsItsStepsInOrderAndAppendsTheBasicButtons)
 {
   QStringList steps;
-  SetCommandUIStepObserver([&](const char* step) { steps.append(QString::fromLatin1(step)); });
   const int before = YSToolBar::shared().getNumButtons();
-  InitCommandUI();
+  InitCommandUI([&](const char* step) { steps.append(QString::fromLatin1(step)); });
   EXPECT_EQ(steps,
             (QStringList{"InitBasicMenu", "InitBasicToolBar", "InitFileMenu", "InitDocumentToolBar",
                          "InitViewMenu", "InitViewToolBar", "InitFullScreenNavigationButtons",

@@ -48,11 +48,11 @@ private:
 
 class PrefsPages : public testing::Test {
 protected:
-  void TearDown() override { YSSetPrefControllerFactory({}); }
+  void TearDown() override { YSPrefsPageHooks::makeController.install({}); }
   // Installs a factory whose controllers answer `answer`.
   void fakeControllers(bool answer)
   {
-    YSSetPrefControllerFactory([this, answer](const char* page) {
+    YSPrefsPageHooks::makeController.install([this, answer](const char* page) {
       calls.made.emplace_back(page);
       return std::make_unique<FakeController>(calls, answer);
     });

@@ -50,9 +50,10 @@ void installWindowSide(int* fullScreenRequests)
   YSDocPresenter::install();
   YSDocPresenterHooks::fullScreen.install(
       [fullScreenRequests](YSDoc*, QWidget*) { ++*fullScreenRequests; });
-  YSInstallDocViewControllerFactory([](YSFrameDocument* doc) -> DocViewControllerProtocol* {
-    return new PageAreaController(doc);
-  });
+  YSTabContentHooks::docViewControllerFactory.install(
+      [](YSFrameDocument* doc) -> DocViewControllerProtocol* {
+        return new PageAreaController(doc);
+      });
 }
 
 void removeWindows()
@@ -63,7 +64,7 @@ void removeWindows()
 
 void removeWindowSide()
 {
-  YSInstallDocViewControllerFactory({});
+  YSTabContentHooks::docViewControllerFactory.install({});
   YSDocPresenter::uninstall();
   YSDocPresenterHooks::fullScreen.take();
 }

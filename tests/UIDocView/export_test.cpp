@@ -134,7 +134,7 @@ protected:
     gAnswer = 1;
     gAskReplace = false;
     registerHandlers();
-    procs.conversionFilters = [] {
+    YSDocHooks::conversionFilters.install([] {
       return std::vector<YSConversionFilter>{
           {QStringLiteral("com.ynok.quarnel.png"),
            QStringLiteral("PNG"),
@@ -145,8 +145,7 @@ protected:
            {QStringLiteral("rtf")},
            {}},
           {QStringLiteral("com.test.pdfa"), QStringLiteral("PDF/A"), {QStringLiteral("pdf")}, {}}};
-    };
-    YSSetDocProcs(procs);
+    });
     DVSetFilePanelFactories(nullptr, &test_panels::choosingTypedPanel);
   }
   void TearDown() override
@@ -392,7 +391,7 @@ TEST_F(Exporting, EveryCommandReachesItsOwnHandler)
   // PNG and RTF are registered already, then PDF/A; the others follow in
   // the order of the list, as the dialog offers them.
   static std::vector<YSConversionFilter> filters;
-  filters = procs.conversionFilters();
+  filters = YSDocHooks::conversionFilters();
   static std::vector<_t_DVConversionFileFilter> extensions(std::size(formats));
   for (size_t i = 2; i < std::size(formats); ++i) {
     std::strcpy(extensions[i].extension, formats[i].extension);
@@ -408,8 +407,7 @@ TEST_F(Exporting, EveryCommandReachesItsOwnHandler)
                        {QString::fromLatin1(formats[i].extension)},
                        {}});
   }
-  procs.conversionFilters = [] { return filters; };
-  YSSetDocProcs(procs);
+  YSDocHooks::conversionFilters.install([] { return filters; });
 
   YSDoc* doc = openPath(makePdf(folder() + "/each.pdf", 1));
   ASSERT_NE(doc, nullptr);

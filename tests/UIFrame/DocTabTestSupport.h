@@ -18,7 +18,7 @@ class DocTabTest : public FrameTest {
 protected:
   void SetUp() override
   {
-    YSInstallDocViewControllerFactory(
+    YSTabContentHooks::docViewControllerFactory.install(
         [](YSFrameDocument* doc) { return new YSDocViewController(doc); });
     FrameTest::SetUp();
   }
@@ -26,7 +26,7 @@ protected:
   void TearDown() override
   {
     FrameTest::TearDown();
-    YSInstallDocViewControllerFactory({});
+    YSTabContentHooks::docViewControllerFactory.install({});
   }
 
   FakeDoc& openDoc(const QString& name)

@@ -62,7 +62,7 @@ class DocViewTest : public DocTabTest {
 protected:
   void SetUp() override
   {
-    YSInstallPanelHostFactory([this] {
+    YSPanelHostHooks::makeHost.install([this] {
       hosts.push_back(new FakePanelHost(&hostLog));
       return hosts.back();
     });
@@ -76,7 +76,7 @@ protected:
   void TearDown() override
   {
     DocTabTest::TearDown();
-    YSInstallPanelHostFactory({});
+    YSPanelHostHooks::makeHost.install({});
   }
 
   QStringList hostLog;

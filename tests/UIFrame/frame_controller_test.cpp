@@ -188,15 +188,13 @@ TEST(FrameList, CreateFrameReusesAnEmptyFrameBeforeMakingOne)
 {
   FakeRegistry registry;
   YSFrameMgr& mgr = YSFrameMgr::shared();
-  int made = 0;
-  mgr.setFrameFactory([&made] {
-    ++made;
-    return YSFrameController::create();
-  });
+  // Each frame made registers its window.
+  const qsizetype before = mgr.windows().size();
+  const auto made = [&mgr, before] { return mgr.windows().size() - before; };
 
   YSFrameController* first = mgr.createFrame();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(made, 1);
+  EXPECT_EQ(made(), 1);
   EXPECT_EQ(mgr.frames(), QList<YSFrameController*>{first});
   EXPECT_EQ(mgr.createFrame(), first) << "a frame with only its start tab counts as empty";
 
@@ -204,7 +202,7 @@ TEST(FrameList, CreateFrameReusesAnEmptyFrameBeforeMakingOne)
   first->frameViewController()->showWithDoc(&doc);
   YSFrameController* second = mgr.createFrame();
   EXPECT_NE(second, first);
-  EXPECT_EQ(made, 2);
+  EXPECT_EQ(made(), 2);
   EXPECT_EQ(mgr.frames(), (QList<YSFrameController*>{first, second}));
 
   // Window order is most recently active first; the viewer sees the same.
@@ -224,7 +222,6 @@ TEST(FrameList, CreateFrameReusesAnEmptyFrameBeforeMakingOne)
   first->frameViewController()->hideWithDoc(&doc);
   delete firstWindow.data();
   EXPECT_TRUE(mgr.frames().isEmpty());
-  mgr.setFrameFactory({});
 }
 
 namespace {

@@ -42,7 +42,7 @@ protected:
   {
     savedButtons_ = YSToolBar::shared().buttons();
     YSToolBar::shared().setButtons({});
-    YSInstallDocViewControllerFactory(
+    YSTabContentHooks::docViewControllerFactory.install(
         [](YSFrameDocument* doc) { return new YSDocViewController(doc); });
     YSFrameToolBar::install();
     putBackCanSave_ = YSFrameToolBarHooks::canSaveDocument.withdraw();
@@ -62,7 +62,7 @@ protected:
     YSFrameToolBarHooks::saveDocument.take();
     putBackCanSave_();
     putBackSave_();
-    YSInstallDocViewControllerFactory({});
+    YSTabContentHooks::docViewControllerFactory.install({});
     YSToolBar::shared().setButtons(savedButtons_);
   }
 

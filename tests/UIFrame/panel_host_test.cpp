@@ -80,7 +80,7 @@ protected:
   void TearDown() override
   {
     DocTabTest::TearDown();
-    YSInstallPanelHostFactory({});
+    YSPanelHostHooks::makeHost.install({});
     // Saving drops the held set; the key then goes for the next test.
     saveVisiblePanelBarButtons({});
     YSPrefStore::application().remove(kKey);

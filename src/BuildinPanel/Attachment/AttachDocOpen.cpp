@@ -63,8 +63,7 @@ DUBool collectSubDoc(DVDoc handle, void* clientData)
     return 1;
   // A member shown in a portfolio tab is the tab's: the portfolio's own
   // close prompt answers for it.
-  const YSDocProcs& procs = YSGetDocProcs();
-  if (procs.isInPackage && procs.isInPackage(doc))
+  if (YSDocHooks::isInPackage(doc))
     return 1;
   const YSAttachTarget& own = subs->container->getAttachTarget();
   const YSAttachTarget& sub = doc->getAttachTarget();
@@ -261,8 +260,6 @@ void InitAttachmentLib()
                                      &saveDDDocWithEmbedPath, &OpenFromGoToEAction};
   DVSetEmbedDocProcs(&procs);
   YSSetGoToEPathProc(&GetGoToEPathFromAttachments);
-  YSDocProcs docProcs = YSGetDocProcs();
-  docProcs.closeAllSubDocs = &YuCloseAllSubDocs;
-  docProcs.saveBackToContainer = &AttachSaveBack;
-  YSSetDocProcs(docProcs);
+  YSDocHooks::closeAllSubDocs.install(&YuCloseAllSubDocs);
+  YSDocHooks::saveBackToContainer.install(&AttachSaveBack);
 }
