@@ -118,8 +118,14 @@ void YCloudDrive::setState(int64_t state)
 
 QString YCloudDrive::cloudDriveEntryName(const CloudDriveClient& client)
 {
+  return cloudDriveEntryName(client, manager());
+}
+
+QString YCloudDrive::cloudDriveEntryName(const CloudDriveClient& client,
+                                         const CloudDriveManager& clouds)
+{
   const QString type = client.type();
-  const CloudDrivePtr drive = manager().getCloudDriveByType(type);
+  const CloudDrivePtr drive = clouds.getCloudDriveByType(type);
   const QString name = drive ? drive->name() : QString();
   const QString format = LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_entry_fmt"));
   const QString personal = LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_personal"));

@@ -69,7 +69,11 @@ public:
   static int64_t state();
   static void setState(int64_t state);
 
+  // The account as lists name it: the provider's name and the team (or
+  // "Personal"); the provider found in clouds, or in manager().
   static QString cloudDriveEntryName(const CloudDriveClient& client);
+  static QString cloudDriveEntryName(const CloudDriveClient& client,
+                                     const CloudDriveManager& clouds);
   // The order of account lists: by provider display name, then account.
   static void sortClients(QList<std::shared_ptr<CloudDriveClient>>& clients);
 

@@ -8,6 +8,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/ProgressMonitor.h"
 #include "DVAPI/YuFileDialog.h"
+#include "Document/YSDocumentController.h"
 #include "UIStartView/YFileListUtils.h"
 
 #include <QDir>
@@ -23,12 +24,6 @@
 #include <limits>
 
 namespace {
-
-YStartCloudOpenProcs& openProcs()
-{
-  static YStartCloudOpenProcs procs;
-  return procs;
-}
 
 YStartCloudDriveViewController::SaveDialogProc& saveDialogProc()
 {
@@ -49,16 +44,6 @@ QString runSaveDialog(const QString& filter, const QString& title, const QString
 }
 
 } // namespace
-
-void YSetStartCloudOpenProcs(const YStartCloudOpenProcs& procs)
-{
-  openProcs() = procs;
-}
-
-const YStartCloudOpenProcs& YGetStartCloudOpenProcs()
-{
-  return openProcs();
-}
 
 YCloudFileDownload::YCloudFileDownload(CloudDriveClientPtr client, CloudDriveFileItemPtr file,
                                        QString destination, QObject* parent)
@@ -184,9 +169,10 @@ void YStartCloudDriveViewController::cloudDriveBrowserOpenFile(
     return;
   }
   const CloudDriveClientPtr client = browser->cloudDriveClient();
-  if (client && openProcs().openDocumentWithCloudURL) {
-    openProcs().openDocumentWithCloudURL(CloudItemURL::URLWithCloudDriveClient(*client, *file),
-                                         browser->parentPath(), file->size());
+  // Shown when already open, else fetched and opened.
+  if (client) {
+    YSDocumentController::shared().openDocumentWithCloudURL(
+        CloudItemURL::URLWithCloudDriveClient(*client, *file), browser->parentPath(), file->size());
   }
 }
 

@@ -15,16 +15,6 @@
 
 class QTimer;
 
-// Start-up installs these; this layer cannot reach the document registry.
-struct YStartCloudOpenProcs {
-  // Opens a cloud PDF (shows it when already open). Missing: nothing.
-  std::function<void(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath,
-                     qint64 fileSize)>
-      openDocumentWithCloudURL;
-};
-void YSetStartCloudOpenProcs(const YStartCloudOpenProcs& procs);
-const YStartCloudOpenProcs& YGetStartCloudOpenProcs();
-
 // One download to a chosen place. The client writes a private temporary
 // file beside the destination, which replaces the destination only when
 // the download succeeds and was not cancelled, so an earlier file there

@@ -4,6 +4,7 @@
 #include "CloudBrowserSupport.h"
 
 #include "Common/LocalizedString.h"
+#include "Document/YSCloudDrive.h"
 #include "UIStartView/YStartCloudDriveViewController.h"
 #include "UIStartView/YStartViewController.h"
 #include "common/QuietProgressWindow.h"
@@ -33,6 +34,24 @@ void write(const QString& path, const QByteArray& data)
   file.write(data);
 }
 
+// The model's cloud drives: records what it is asked to fetch and open.
+class RecordingDrive final : public YSCloudDrive {
+public:
+  bool hasAuthorizedClient(const CloudItemURL&) override { return true; }
+  void upload(YSDoc*, const QString&, const QString&, void*, bool) override {}
+  bool download(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath,
+                qint64 fileSize) override
+  {
+    opened << QStringLiteral("%1 %2 %3")
+                  .arg(url.cloudDriveItemName())
+                  .arg(parentPath.size())
+                  .arg(fileSize);
+    return true;
+  }
+  QString cacheFolder() const override { return QString(); }
+  QStringList opened;
+};
+
 class CloudPage : public CloudFrontEndTest {
 public:
   void SetUp() override
@@ -50,10 +69,8 @@ public:
           asked << QStringLiteral("%1 %2 %3").arg(filter, title, path);
           return answer;
         });
-    YSetStartCloudOpenProcs({[this](const CloudItemURL& url, const QList<CloudDrivePathItem>& path,
-                                    qint64 size) {
-      opened << QStringLiteral("%1 %2 %3").arg(url.cloudDriveItemName()).arg(path.size()).arg(size);
-    }});
+    previousDrive = YSGetCloudDrive();
+    YSSetCloudDrive(&drive);
     page = std::make_unique<YStartCloudDriveViewController>();
     page->browserController()->setCloudDriveClient(a);
     a->answer({folder("Sub"), file("letter.docx", 1, 10), file("Scan.PDF", 2, 20)});
@@ -62,7 +79,7 @@ public:
   {
     page.reset();
     YStartCloudDriveViewController::setSaveDialogProc({});
-    YSetStartCloudOpenProcs({});
+    YSSetCloudDrive(previousDrive);
     YCloudDrive::setState(YCloudDrive::Idle);
     QDir(chosenFolder).removeRecursively();
     CloudFrontEndTest::TearDown();
@@ -95,7 +112,10 @@ public:
   std::shared_ptr<ScriptedClient> a;
   std::unique_ptr<YStartCloudDriveViewController> page;
   QString documents, chosenFolder, answer;
-  QStringList asked, opened;
+  RecordingDrive drive;
+  YSCloudDrive* previousDrive = nullptr;
+  QStringList asked;
+  QStringList& opened = drive.opened;
 };
 
 TEST_F(CloudPage, APdfOpensFromTheCloudAndOtherFilesAskWhereToSave)
