@@ -25,16 +25,9 @@
 
 namespace {
 
-YStartCloudDriveViewController::SaveDialogProc& saveDialogProc()
-{
-  static YStartCloudDriveViewController::SaveDialogProc proc;
-  return proc;
-}
-
+// The application's save dialog: the chosen path, empty when cancelled.
 QString runSaveDialog(const QString& filter, const QString& title, const QString& path)
 {
-  if (saveDialogProc())
-    return saveDialogProc()(filter, title, path);
   DUPathName chosen = nullptr;
   if (!YuSaveFileDialog(filter, title, path, &chosen, 0) || !chosen)
     return QString();
@@ -154,11 +147,6 @@ YStartCloudDriveViewController::YStartCloudDriveViewController(QWidget* parent)
 YStartCloudDriveViewController::~YStartCloudDriveViewController()
 {
   browser_->setDelegate(nullptr);
-}
-
-void YStartCloudDriveViewController::setSaveDialogProc(SaveDialogProc proc)
-{
-  saveDialogProc() = std::move(proc);
 }
 
 void YStartCloudDriveViewController::cloudDriveBrowserOpenFile(

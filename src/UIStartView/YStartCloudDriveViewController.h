@@ -83,11 +83,6 @@ public:
   // The save dialog's filter for that path.
   static QString downloadFilter(const QString& path);
 
-  // The save dialog: answers the chosen path, empty when cancelled.
-  using SaveDialogProc =
-      std::function<QString(const QString& filter, const QString& title, const QString& path)>;
-  // Null restores the application's save dialog.
-  static void setSaveDialogProc(SaveDialogProc proc);
   // The download under way, or null.
   YCloudFileDownload* currentDownload() const { return download_; }
 

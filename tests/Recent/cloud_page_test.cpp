@@ -4,12 +4,16 @@
 #include "CloudBrowserSupport.h"
 
 #include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/ModalRunner.h"
 #include "Document/YSCloudDrive.h"
 #include "UIStartView/YStartCloudDriveViewController.h"
 #include "UIStartView/YStartViewController.h"
 #include "common/QuietProgressWindow.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +37,47 @@ void write(const QString& path, const QByteArray& data)
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(data);
 }
+
+// The save panel the page shows: notes the filter, title and proposed path
+// it was shown with, and chooses gAnswer; an empty answer cancels it.
+QStringList gAsked;
+QString gAnswer;
+
+QString shownFilter(const _t_DVOpenSaveDialogParams& params)
+{
+  QStringList parts;
+  for (uint16_t i = 0; i < params.numFileFilters; ++i) {
+    const _t_DVFileFilterRec& filter = *params.fileFilters[i];
+    parts << NSStringFromASText(filter.filterDescription);
+    for (uint16_t d = 0; d < filter.numFileDescs; ++d)
+      parts << QString::fromUtf8(filter.fileDescs[d].extension);
+  }
+  return parts.join('|');
+}
+
+class AnsweringSavePanel final : public DVFilePanel {
+public:
+  QDialog& dialog() override { return dialog_; }
+  QStringList chosenPaths() const override { return {gAnswer}; }
+  int16_t chosenFilterIndex() const override { return 0; }
+
+private:
+  QDialog dialog_;
+};
+
+std::unique_ptr<DVFilePanel> answeringPanel(const _t_DVOpenSaveDialogParams* params, int16_t)
+{
+  gAsked << QStringLiteral("%1 %2 %3/%4")
+                .arg(shownFilter(*params), NSStringFromASText(params->windowTitle),
+                     NSStringFromASPath(nullptr, params->initialPath),
+                     NSStringFromASText(params->initialFileName));
+  return std::make_unique<AnsweringSavePanel>();
+}
+
+class AnsweringRunner final : public ModalRunner {
+public:
+  int run(QDialog&) override { return gAnswer.isEmpty() ? QDialog::Rejected : QDialog::Accepted; }
+};
 
 // The model's cloud drives: records what it is asked to fetch and open.
 class RecordingDrive final : public YSCloudDrive {
@@ -64,11 +109,10 @@ public:
     chosenFolder =
         QDir::tempPath() + "/cloud_page_" + QString::number(QCoreApplication::applicationPid());
     QDir().mkpath(chosenFolder);
-    YStartCloudDriveViewController::setSaveDialogProc(
-        [this](const QString& filter, const QString& title, const QString& path) {
-          asked << QStringLiteral("%1 %2 %3").arg(filter, title, path);
-          return answer;
-        });
+    gAsked.clear();
+    gAnswer.clear();
+    DVSetFilePanelFactories(nullptr, &answeringPanel);
+    previousRunner = ModalRunner::install(&runner);
     previousDrive = YSGetCloudDrive();
     YSSetCloudDrive(&drive);
     page = std::make_unique<YStartCloudDriveViewController>();
@@ -78,7 +122,8 @@ public:
   void TearDown() override
   {
     page.reset();
-    YStartCloudDriveViewController::setSaveDialogProc({});
+    ModalRunner::install(previousRunner);
+    DVSetFilePanelFactories(nullptr, nullptr);
     YSSetCloudDrive(previousDrive);
     YCloudDrive::setState(YCloudDrive::Idle);
     QDir(chosenFolder).removeRecursively();
@@ -111,10 +156,13 @@ public:
 
   std::shared_ptr<ScriptedClient> a;
   std::unique_ptr<YStartCloudDriveViewController> page;
-  QString documents, chosenFolder, answer;
+  QString documents, chosenFolder;
+  QString& answer = gAnswer;
+  QStringList& asked = gAsked;
+  AnsweringRunner runner;
+  ModalRunner* previousRunner = nullptr;
   RecordingDrive drive;
   YSCloudDrive* previousDrive = nullptr;
-  QStringList asked;
   QStringList& opened = drive.opened;
 };
 
