@@ -51,11 +51,6 @@ YCloudFileDownload::~YCloudFileDownload()
     QFile::remove(temporaryPath_);
 }
 
-void YCloudFileDownload::setCancelQuery(std::function<bool(void*)> query)
-{
-  watch_->setCancelQuery(std::move(query));
-}
-
 void YCloudFileDownload::transfer()
 {
   watch_->start(YCloudDrive::Downloading);

@@ -11,8 +11,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QTimer;
 
 // One download to a chosen place. The client writes a private temporary
@@ -38,9 +36,6 @@ public:
   bool finished() const { return watch_->finished(); }
   const QString& temporaryPath() const { return temporaryPath_; }
   QTimer* pollTimer() const { return watch_->pollTimer(); }
-  // Whether the progress window's Cancel was chosen; the window's answer
-  // unless replaced (tests).
-  void setCancelQuery(std::function<bool(void* monitorData)> query);
 
   static int32_t monitorValue(qint64 bytes, qint64 total)
   {

@@ -264,18 +264,28 @@ TEST_F(CloudPage, TheProgressWindowTurnsModalOnlyOnceTheDownloadWasAsked)
   EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
 }
 
+// A progress window whose Cancel is chosen when the test says so.
+class CancellingWindow final : public QuietProgressWindow {
+public:
+  static inline bool chosen = false;
+  bool isCancelled() const override { return chosen; }
+};
+
 TEST_F(CloudPage, CancelEndsAtTheNextTickAndALateFileLeavesTheEarlierOneIntact)
 {
   const QString target = chosenFolder + "/letter.docx";
   write(target, "mine");
+  CancellingWindow::chosen = false;
+  DVSetProgressWindowFactory(
+      []() -> std::unique_ptr<DVProgressWindow> { return std::make_unique<CancellingWindow>(); });
   YCloudFileDownload* running = download(3, target);
+  DVSetProgressWindowFactory(nullptr);
   ASSERT_NE(running, nullptr);
-  bool cancelled = false;
-  running->setCancelQuery([&cancelled](void*) { return cancelled; });
   running->onPollTick();
   EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Downloading);
-  cancelled = true;
+  CancellingWindow::chosen = true;
   running->onPollTick();
+  CancellingWindow::chosen = false;
   EXPECT_TRUE(running->finished());
   EXPECT_FALSE(running->pollTimer()->isActive());
   EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
