@@ -152,9 +152,6 @@ void AppSetupCloudDrive()
   CloudDriveGoogle::registerProvider();
   YCloudDrive::setup();
   YSSetCloudDrive(&cloudDrive());
-  YCloudDrive::setDocLocationProc([](const YSDoc* doc) {
-    return doc ? YCloudDocLocation{doc->cloudURL(), doc->cloudParentPath()} : YCloudDocLocation();
-  });
   YSDocProcs procs = YSGetDocProcs();
   procs.chooseSaveAsPlace = [](YSDoc* doc) {
     DocSaveAsHandBack back(doc);

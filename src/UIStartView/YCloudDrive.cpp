@@ -8,6 +8,7 @@
 #include "Common/StringConv.h"
 #include "Common/YSInfoFile.h"
 #include "DVAPI/DVSpecialFolder.h"
+#include "Document/YSDoc.h"
 
 #include <QCollator>
 #include <QDir>
@@ -177,22 +178,9 @@ void YCloudDrive::sortClients(QList<CloudDriveClientPtr>& clients)
                    });
 }
 
-namespace {
-YCloudDocLocationProc& docLocationProc()
-{
-  static YCloudDocLocationProc proc;
-  return proc;
-}
-} // namespace
-
-void YCloudDrive::setDocLocationProc(YCloudDocLocationProc proc)
-{
-  docLocationProc() = std::move(proc);
-}
-
 YCloudDocLocation YCloudDrive::docLocation(const YSDoc* doc)
 {
-  return docLocationProc() ? docLocationProc()(doc) : YCloudDocLocation();
+  return doc ? YCloudDocLocation{doc->cloudURL(), doc->cloudParentPath()} : YCloudDocLocation();
 }
 
 bool YCloudDrive::onOpenURL(const QUrl& url)

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class CloudDriveClient;
@@ -31,8 +30,6 @@ struct YCloudDocLocation {
   CloudItemURL cloudURL;
   QList<CloudDrivePathItem> cloudParentPath;
 };
-// Start-up installs it: this layer cannot read a document itself.
-using YCloudDocLocationProc = std::function<YCloudDocLocation(const YSDoc*)>;
 
 // The application's registration with each service: configuration that is
 // never part of the code; an empty value leaves that provider out.
@@ -80,7 +77,6 @@ public:
   static void addUploadListener(const YCloudDriveDocUploadListenerPtr& listener);
   static void removeUploadListener(const YCloudDriveDocUploadListener* listener);
   static void onDocUploaded(YSDoc* doc);
-  static void setDocLocationProc(YCloudDocLocationProc proc);
   // Empty without a procedure.
   static YCloudDocLocation docLocation(const YSDoc* doc);
 
