@@ -143,7 +143,8 @@ QByteArray pdfBytes(const QString& title)
 }
 
 // The application's progress window, whose Cancel is chosen while
-// gCancelChosen is set.
+// gCancelChosen is set and never otherwise (its own check would also run
+// pending events).
 bool gCancelChosen = false;
 
 class CancellableProgressWindow final : public DVProgressWindow {
@@ -157,7 +158,7 @@ public:
   void setCurrValue(int32_t value) override { window_->setCurrValue(value); }
   int32_t currValue() const override { return window_->currValue(); }
   void setText(const QString& text) override { window_->setText(text); }
-  bool isCancelled() const override { return gCancelChosen || window_->isCancelled(); }
+  bool isCancelled() const override { return gCancelChosen; }
 
 private:
   std::unique_ptr<DVProgressWindow> window_ = YSProgressWindowController::create();
