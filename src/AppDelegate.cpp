@@ -8,6 +8,7 @@
 #include "CommandUI/YSMenuMnemonics.h"
 #include "Common/StringConv.h"
 #include "DVAPI/FrameBridge.h"
+#include "Dialog/YSPreferenceDlg.h"
 #include "Document/YSFrameDocument.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
@@ -37,7 +38,6 @@
 namespace {
 
 AppDelegate* gDelegate = nullptr;
-std::function<void()> gPreferences;
 AppDelegate::UrlReceiver gESignatureReceiver;
 AppDelegate::UrlReceiver gCloudDriveReceiver;
 bool gUpdateChecked = false;
@@ -297,11 +297,6 @@ void AppDelegate::setCloudDriveUrlReceiver(UrlReceiver receiver)
   gCloudDriveReceiver = std::move(receiver);
 }
 
-void AppDelegate::setPreferencesProc(std::function<void()> proc)
-{
-  gPreferences = std::move(proc);
-}
-
 void AppDelegate::doOpenDocument()
 {
   YSDocCommands::open(QString());
@@ -379,8 +374,7 @@ void AppDelegate::doActivateDocument(QAction* sender)
 
 void AppDelegate::preferences()
 {
-  if (gPreferences)
-    gPreferences();
+  YSPreferenceDlg::showPreferences();
 }
 
 bool AppDelegate::validateMenuItem(const QString& action) const
@@ -390,9 +384,6 @@ bool AppDelegate::validateMenuItem(const QString& action) const
   if (action == QLatin1String("doNewDocumentFromClipboard") ||
       action == QLatin1String("doNewDocumentFromWebPage"))
     return YSDocCommands::canNewDocument() && YSDocCommands::hasConvertFile();
-  // Without its window, Preferences would do nothing.
-  if (action == QLatin1String("preferences"))
-    return static_cast<bool>(gPreferences);
   if (action == QLatin1String("doNewPDFPortfolio"))
     return YSDocCommands::canNewDocument() && YSDocCommands::hasPortfolioMaker();
   if (action == QLatin1String("doNewDocument") || action == QLatin1String("doNewDocumentFromFile"))

@@ -63,9 +63,6 @@ public:
   // before the delegate is made.
   static void setESignatureUrlReceiver(UrlReceiver receiver);
   static void setCloudDriveUrlReceiver(UrlReceiver receiver);
-  // The preferences window, once start-up installed it. Kept for the
-  // process: start-up may run before the delegate is made.
-  static void setPreferencesProc(std::function<void()> proc);
 
   // Menu actions, found by these names.
   void doOpenDocument();

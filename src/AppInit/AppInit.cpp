@@ -60,7 +60,6 @@
 #include "DVAPI/YSDocPassword.h"
 #include "Dialog/YSDialogInstall.h"
 #include "Dialog/YSPasswordPrompt.h"
-#include "Dialog/YSPreferenceDlg.h"
 #include "Dialog/YSPropertyDlg.h"
 #include "DocInfo/DocInfoServed.h"
 #include "DocInfo/YDocAdditionalDataViewController.h"
@@ -415,9 +414,8 @@ void initCommandUI()
   installAppCommands();
   InstallPageViewMenuItems();
   InitCommandUI();
-  // The built-in pages get their controls, and Preferences its window.
+  // The built-in pages get their controls.
   InstallPrefControllers();
-  AppDelegate::setPreferencesProc(&YSPreferenceDlg::showPreferences);
   // The document tool bar exists now; the page feature gives its Pages
   // buttons their commands.
   InitDocumentToolBarPages();

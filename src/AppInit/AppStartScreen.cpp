@@ -12,14 +12,11 @@
 #include "Document/YSCloudDrive.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
-#include "Document/YSDocumentController.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
 #include "UIFrame/YSTabContentFactory.h"
 #include "UIStartView/YCloudDrive.h"
-#include "UIStartView/YRecentItemsViewController.h"
 #include "UIStartView/YSaveAsViewController.h"
-#include "UIStartView/YStartCloudDriveViewController.h"
 #include "UIStartView/YStartQuickLaunchProcs.h"
 #include "UIStartView/YStartViewController.h"
 
@@ -65,33 +62,37 @@ AppCloudDrive& cloudDrive()
 
 // The save-as sheet's hand-back for one document; the document may close
 // while the sheet is open.
-YSaveAsHandBack saveAsHandBack(YSDoc* doc)
-{
-  QPointer<YSDoc> alive(doc);
-  YSaveAsHandBack back;
-  back.getSavePath = [alive] { return alive ? alive->getSavePath() : QString(); };
-  back.saveAsWithFolderPath = [alive](const QString& folder) {
-    if (!alive)
+class DocSaveAsHandBack final : public YSaveAsHandBack {
+public:
+  explicit DocSaveAsHandBack(YSDoc* doc) : alive_(doc) {}
+  QString getSavePath() const override { return alive_ ? alive_->getSavePath() : QString(); }
+  void saveAsWithFolderPath(const QString& folder) override
+  {
+    if (!alive_)
       return;
     DUPathName path = folder.isEmpty() ? nullptr : ASPathNameFromString(folder);
-    alive->saveAs(true, nullptr, false, true, path, nullptr);
+    alive_->saveAs(true, nullptr, false, true, path, nullptr);
     if (path)
       DUFileSysReleasePath(nullptr, path);
-  };
-  back.saveToCloud = [alive](const CloudDriveClientPtr& client, const QString& name,
-                             const QList<CloudDrivePathItem>& parentPath,
-                             const CloudDriveFileItemPtr& existing, bool saveChanges) {
-    if (!alive || !client)
+  }
+  void saveToCloud(const CloudDriveClientPtr& client, const QString& name,
+                   const QList<CloudDrivePathItem>& parentPath,
+                   const CloudDriveFileItemPtr& existing, bool saveChanges) override
+  {
+    if (!alive_ || !client)
       return;
     // The account and the folder path travel as one JSON text.
     const QJsonObject place{{"cloud", client->type()},
                             {"accountId", client->accountId()},
                             {"parentPath", CloudDrivePathItem::encodeList(parentPath)}};
-    alive->saveToCloud(name, QString::fromUtf8(QJsonDocument(place).toJson(QJsonDocument::Compact)),
-                       const_cast<CloudDriveFileItem*>(existing.get()), saveChanges);
-  };
-  return back;
-}
+    alive_->saveToCloud(name,
+                        QString::fromUtf8(QJsonDocument(place).toJson(QJsonDocument::Compact)),
+                        const_cast<CloudDriveFileItem*>(existing.get()), saveChanges);
+  }
+
+private:
+  QPointer<YSDoc> alive_;
+};
 
 } // namespace
 
@@ -151,18 +152,10 @@ void AppSetupCloudDrive()
   }
   CloudDriveGoogle::registerProvider();
   YCloudDrive::setup();
-  YRecentItemsViewController::setCloudEntryNameProc(
-      [](const CloudDriveClient& client) { return YCloudDrive::cloudDriveEntryName(client); });
   YSSetCloudDrive(&cloudDrive());
-  YSetStartCloudOpenProcs(
-      {[](const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath, qint64 size) {
-        YSDocumentController::shared().openDocumentWithCloudURL(url, parentPath, size);
-      }});
-  YCloudDrive::setDocLocationProc([](const YSDoc* doc) {
-    return doc ? YCloudDocLocation{doc->cloudURL(), doc->cloudParentPath()} : YCloudDocLocation();
-  });
   YSDocHooks::chooseSaveAsPlace.install([](YSDoc* doc) {
-    YSaveAsViewController::present(saveAsHandBack(doc), QApplication::activeWindow());
+    DocSaveAsHandBack back(doc);
+    YSaveAsViewController::present(back, QApplication::activeWindow());
   });
   AppDelegate::setCloudDriveUrlReceiver(
       [](const QUrl& url) { return YCloudDrive::onOpenURL(url); });

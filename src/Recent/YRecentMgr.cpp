@@ -89,20 +89,13 @@ YRecentMgr& YRecentMgr::sharedInstance()
 }
 
 YRecentMgr::YRecentMgr(YSPrefStore& store, CloudDriveManager& clouds)
-    : store_(store), clouds_(clouds),
-      maxCountSource_([] { return YSDVPrefs::shared().nMaxRecentFileCount; }),
-      authRelay_(std::make_shared<AuthRelay>(this))
+    : store_(store), clouds_(clouds), authRelay_(std::make_shared<AuthRelay>(this))
 {}
 
 YRecentMgr::~YRecentMgr()
 {
   listenToOthers(false);
   authRelay_->forget();
-}
-
-void YRecentMgr::setMaxCountSource(std::function<int32_t()> source)
-{
-  maxCountSource_ = std::move(source);
 }
 
 YRecentMgr::List* YRecentMgr::listOf(int64_t type)
@@ -117,7 +110,7 @@ const YRecentMgr::List* YRecentMgr::listOf(int64_t type) const
 
 int64_t YRecentMgr::readMaxCount() const
 {
-  return std::clamp<int64_t>(maxCountSource_ ? maxCountSource_() : 0, 0, kRecentListLimit);
+  return std::clamp<int64_t>(YSDVPrefs::shared().nMaxRecentFileCount, 0, kRecentListLimit);
 }
 
 void YRecentMgr::listenToOthers(bool listen)

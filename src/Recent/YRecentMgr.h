@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class CloudDriveClient;
@@ -36,10 +35,6 @@ public:
   ~YRecentMgr();
   YRecentMgr(const YRecentMgr&) = delete;
   YRecentMgr& operator=(const YRecentMgr&) = delete;
-
-  // The user's maximum before it is held to 0..50; the viewer preference
-  // nMaxRecentFileCount unless replaced.
-  void setMaxCountSource(std::function<int32_t()> source);
 
   // Start-up reading and shut-down writing; both follow the stored keys
   // "recent_files", "recent_folders", "recent_file_count" and
@@ -78,6 +73,8 @@ public:
   void setRecentCount(int64_t count, int64_t type);
   int64_t getPinnedCountByType(int64_t type) const;
   void setPinnedCount(int64_t count, int64_t type);
+  // The viewer preference nMaxRecentFileCount held to 0..50, as read at
+  // load and at onRecentFileMaxCountChanged.
   int64_t maxCount() const { return maxCount_; }
   // The cloud manager whose providers and accounts the entries refer to.
   CloudDriveManager& clouds() const { return clouds_; }
@@ -112,7 +109,6 @@ private:
 
   YSPrefStore& store_;
   CloudDriveManager& clouds_;
-  std::function<int32_t()> maxCountSource_;
   std::array<List, 2> lists_;
   int64_t maxCount_ = 0;
   QList<YRecentMgrChangedListener*> changedListeners_;

@@ -8,6 +8,7 @@
 #include "Common/StringConv.h"
 #include "Common/YSInfoFile.h"
 #include "DVAPI/DVSpecialFolder.h"
+#include "Document/YSDoc.h"
 
 #include <QCollator>
 #include <QDir>
@@ -118,8 +119,14 @@ void YCloudDrive::setState(int64_t state)
 
 QString YCloudDrive::cloudDriveEntryName(const CloudDriveClient& client)
 {
+  return cloudDriveEntryName(client, manager());
+}
+
+QString YCloudDrive::cloudDriveEntryName(const CloudDriveClient& client,
+                                         const CloudDriveManager& clouds)
+{
   const QString type = client.type();
-  const CloudDrivePtr drive = manager().getCloudDriveByType(type);
+  const CloudDrivePtr drive = clouds.getCloudDriveByType(type);
   const QString name = drive ? drive->name() : QString();
   const QString format = LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_entry_fmt"));
   const QString personal = LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_personal"));
@@ -171,22 +178,9 @@ void YCloudDrive::sortClients(QList<CloudDriveClientPtr>& clients)
                    });
 }
 
-namespace {
-YCloudDocLocationProc& docLocationProc()
-{
-  static YCloudDocLocationProc proc;
-  return proc;
-}
-} // namespace
-
-void YCloudDrive::setDocLocationProc(YCloudDocLocationProc proc)
-{
-  docLocationProc() = std::move(proc);
-}
-
 YCloudDocLocation YCloudDrive::docLocation(const YSDoc* doc)
 {
-  return docLocationProc() ? docLocationProc()(doc) : YCloudDocLocation();
+  return doc ? YCloudDocLocation{doc->cloudURL(), doc->cloudParentPath()} : YCloudDocLocation();
 }
 
 bool YCloudDrive::onOpenURL(const QUrl& url)

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class CloudDriveClient;
@@ -31,8 +30,6 @@ struct YCloudDocLocation {
   CloudItemURL cloudURL;
   QList<CloudDrivePathItem> cloudParentPath;
 };
-// Start-up installs it: this layer cannot read a document itself.
-using YCloudDocLocationProc = std::function<YCloudDocLocation(const YSDoc*)>;
 
 // The application's registration with each service: configuration that is
 // never part of the code; an empty value leaves that provider out.
@@ -69,14 +66,17 @@ public:
   static int64_t state();
   static void setState(int64_t state);
 
+  // The account as lists name it: the provider's name and the team (or
+  // "Personal"); the provider found in clouds, or in manager().
   static QString cloudDriveEntryName(const CloudDriveClient& client);
+  static QString cloudDriveEntryName(const CloudDriveClient& client,
+                                     const CloudDriveManager& clouds);
   // The order of account lists: by provider display name, then account.
   static void sortClients(QList<std::shared_ptr<CloudDriveClient>>& clients);
 
   static void addUploadListener(const YCloudDriveDocUploadListenerPtr& listener);
   static void removeUploadListener(const YCloudDriveDocUploadListener* listener);
   static void onDocUploaded(YSDoc* doc);
-  static void setDocLocationProc(YCloudDocLocationProc proc);
   // Empty without a procedure.
   static YCloudDocLocation docLocation(const YSDoc* doc);
 

@@ -26,11 +26,7 @@ namespace {
 // on its window while it lives.
 QPointer<YCloudDriveAddController> gStarter;
 
-YCloudDriveAddController::ReachableProc& reachableProc()
-{
-  static YCloudDriveAddController::ReachableProc proc;
-  return proc;
-}
+std::optional<bool> gReachable;
 
 QWidget* sheetParent()
 {
@@ -138,16 +134,14 @@ void YCloudDriveAddController::addOneDrive()
   authorize(kCloudDriveTypeOneDrive);
 }
 
-void YCloudDriveAddController::setReachableProc(ReachableProc proc)
+void YCloudDriveAddController::setNetworkReachable(std::optional<bool> reachable)
 {
-  reachableProc() = std::move(proc);
+  gReachable = reachable;
 }
 
 void YCloudDriveAddController::authorize(const QString& type)
 {
-  const bool reachable =
-      reachableProc() ? reachableProc()() : CloudDriveManager::isNetworkReachable();
-  if (!reachable) {
+  if (!gReachable.value_or(CloudDriveManager::isNetworkReachable())) {
     AVAlertNoteString(
         LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_network_not_reachable")));
     return;

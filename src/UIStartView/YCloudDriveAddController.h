@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -33,10 +33,9 @@ public:
   // Shows the rows of the providers that were set up.
   void updateOfferedProviders();
 
-  // Whether the network can be reached: the manager's answer unless
-  // replaced (tests; empty restores it).
-  using ReachableProc = std::function<bool()>;
-  static void setReachableProc(ReachableProc proc);
+  // Whether the network can be reached: the manager's answer unless a
+  // test gives it (nullopt restores the manager's).
+  static void setNetworkReachable(std::optional<bool> reachable);
 
 protected:
   void showEvent(QShowEvent* event) override;

@@ -15,12 +15,6 @@
 
 namespace {
 
-YCloudTransferWatch::CancelQuery& defaultQuery()
-{
-  static YCloudTransferWatch::CancelQuery query;
-  return query;
-}
-
 int& defaultInterval()
 {
   static int interval = 0;
@@ -29,11 +23,8 @@ int& defaultInterval()
 
 } // namespace
 
-YCloudTransferWatch::YCloudTransferWatch(const char* textKey, QObject* parent)
-    : QObject(parent), cancelQuery_(defaultQuery())
+YCloudTransferWatch::YCloudTransferWatch(const char* textKey, QObject* parent) : QObject(parent)
 {
-  if (!cancelQuery_)
-    cancelQuery_ = [](void* data) { return YuIsProgressCancelled(data) != 0; };
   monitor_ = DVAppGetDocProgressMonitor(&monitorData_);
   if (monitor_ && monitor_->setText) {
     DUText text = ASTextFromString(LocalizedString::Lookup(QString::fromLatin1(textKey)));
@@ -50,14 +41,9 @@ YCloudTransferWatch::~YCloudTransferWatch()
   }
 }
 
-void YCloudTransferWatch::setCancelQuery(CancelQuery query)
+bool YCloudTransferWatch::cancelChosen() const
 {
-  cancelQuery_ = std::move(query);
-}
-
-void YCloudTransferWatch::setDefaultCancelQuery(CancelQuery query)
-{
-  defaultQuery() = std::move(query);
+  return YuIsProgressCancelled(monitorData_) != 0;
 }
 
 void YCloudTransferWatch::setDefaultPollInterval(int ms)
@@ -122,7 +108,7 @@ void YCloudTransferWatch::poll()
       pollTimer_->stop();
     return;
   }
-  if (cancelQuery_(monitorData_))
+  if (cancelChosen())
     cancel();
 }
 
@@ -130,7 +116,7 @@ void YCloudTransferWatch::progress(qint64 soFar, qint64 total)
 {
   if (finished_)
     return;
-  if (cancelQuery_(monitorData_)) {
+  if (cancelChosen()) {
     cancel();
     return;
   }

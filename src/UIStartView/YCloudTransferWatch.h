@@ -8,7 +8,6 @@
 #include <QObject>
 
 #include <cstdint>
-#include <functional>
 
 class QTimer;
 struct _t_ProgressMonitor;
@@ -40,12 +39,6 @@ public:
   bool wasCancelled() const { return cancelled_; }
   QTimer* pollTimer() const { return pollTimer_; }
 
-  // Whether the window's Cancel was chosen; the window's answer unless
-  // replaced, for this watch or for every watch made afterwards (tests;
-  // empty restores the window's).
-  using CancelQuery = std::function<bool(void* monitorData)>;
-  void setCancelQuery(CancelQuery query);
-  static void setDefaultCancelQuery(CancelQuery query);
   // The poll's period for watches made afterwards (tests; 0 restores
   // kPollInterval).
   static void setDefaultPollInterval(int ms);
@@ -61,12 +54,13 @@ signals:
 
 private:
   void cancel();
+  // Whether the window's Cancel was chosen.
+  bool cancelChosen() const;
   void endMonitor();
 
   const _t_ProgressMonitor* monitor_ = nullptr;
   void* monitorData_ = nullptr;
   QTimer* pollTimer_ = nullptr;
-  CancelQuery cancelQuery_;
   bool started_ = false;
   bool finished_ = false;
   bool cancelled_ = false;

@@ -4,6 +4,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "Common/LocalizedString.h"
+#include "UIStartView/YCloudDrive.h"
 #include "UIStartView/YFileListUtils.h"
 #include "UIStartView/YRecentDisplay.h"
 #include "UIStartView/YRecentOpenProcs.h"
@@ -24,24 +25,6 @@ namespace {
 
 // One open waits at a time, whichever table was clicked.
 bool gOpening = false;
-
-YRecentItemsViewController::DelayProc& delayProc()
-{
-  static YRecentItemsViewController::DelayProc proc = [](int ms, QObject* context,
-                                                         std::function<void()> call) {
-    QTimer::singleShot(ms, context, std::move(call));
-  };
-  return proc;
-}
-
-YRecentItemsViewController::EntryNameProc& entryNameProc()
-{
-  static YRecentItemsViewController::EntryNameProc proc = [](const CloudDriveClient& client) {
-    const QString email = client.userEmail();
-    return email.isEmpty() ? client.accountId() : email;
-  };
-  return proc;
-}
 
 QString badgeOf(const YRecentItem& entry)
 {
@@ -161,8 +144,12 @@ YRecentItemsViewController::YRecentItemsViewController(int64_t recentType, YRece
                                                        QWidget* parent)
     : QWidget(parent), recentType_(recentType),
       manager_(manager ? *manager : YRecentMgr::sharedInstance()),
-      tableView_(new YMouseTrackingTableView(this)), model_(new Model(this))
+      tableView_(new YMouseTrackingTableView(this)), model_(new Model(this)),
+      openTimer_(new QTimer(this))
 {
+  openTimer_->setSingleShot(true);
+  openTimer_->setInterval(kDelayedOpenMs);
+  connect(openTimer_, &QTimer::timeout, this, &YRecentItemsViewController::runDelayedOpen);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, YSColors::startTabBackgroundColor().resolve(this));
@@ -207,7 +194,7 @@ YRecentItemsViewController::~YRecentItemsViewController()
   manager_.unRegisterChangedListener(this);
   tableView_->setMouseTrakingDelegate(nullptr);
   // A pending open dies with its table; other tables may open again.
-  if (pendingOpen_)
+  if (pendingEntry_)
     gOpening = false;
 }
 
@@ -232,16 +219,6 @@ QString YRecentItemsViewController::headerSizeLabel() const
   return recentType_ == kRecentTypeFile
              ? LocalizedString::Lookup(QStringLiteral("ids_file_list_column_size"))
              : QString();
-}
-
-void YRecentItemsViewController::setDelayProc(DelayProc proc)
-{
-  delayProc() = std::move(proc);
-}
-
-void YRecentItemsViewController::setCloudEntryNameProc(EntryNameProc proc)
-{
-  entryNameProc() = std::move(proc);
 }
 
 bool YRecentItemsViewController::canShowDisplayName(const YRecentItem& entry)
@@ -338,7 +315,8 @@ QString YRecentItemsViewController::toolTipForEntry(const YRecentItem& entry) co
   for (const CloudDrivePathItem& item :
        entry.cloudParentPath().value_or(QList<CloudDrivePathItem>())) {
     if (item.name().isEmpty())
-      text = (client ? entryNameProc()(*client) : QString()) + QLatin1Char('\n');
+      text = (client ? YCloudDrive::cloudDriveEntryName(*client, manager_.clouds()) : QString()) +
+             QLatin1Char('\n');
     else
       appendComponent(text, item.name());
   }
@@ -428,12 +406,18 @@ void YRecentItemsViewController::clicked(int row)
   if (!entry || gOpening)
     return;
   gOpening = true;
-  pendingOpen_ = true;
-  delayProc()(kDelayedOpenMs, this, [this, entry] {
-    gOpening = false;
-    pendingOpen_ = false;
-    delayOpenItem(entry);
-  });
+  pendingEntry_ = entry;
+  openTimer_->start();
+}
+
+void YRecentItemsViewController::runDelayedOpen()
+{
+  openTimer_->stop();
+  const YRecentItemPtr entry = std::exchange(pendingEntry_, nullptr);
+  if (!entry)
+    return;
+  gOpening = false;
+  delayOpenItem(entry);
 }
 
 void YRecentItemsViewController::delayOpenItem(const YRecentItemPtr& entry)

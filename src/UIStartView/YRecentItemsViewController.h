@@ -15,6 +15,7 @@
 
 class CloudDriveClient;
 class QPushButton;
+class QTimer;
 
 class YRecentItemsViewController : public QWidget,
                                    public YMouseTrackingTableViewDelegate,
@@ -70,12 +71,11 @@ public:
                                   const QPoint& location) override;
   void recentMgr(YRecentMgr* manager, int64_t type) override;
 
-  // How the delayed open is scheduled: QTimer::singleShot unless replaced.
-  using DelayProc = std::function<void(int ms, QObject* context, std::function<void()> call)>;
-  static void setDelayProc(DelayProc proc);
-  // The account's name in cloud tooltips.
-  using EntryNameProc = std::function<QString(const CloudDriveClient& client)>;
-  static void setCloudEntryNameProc(EntryNameProc proc);
+  // A click's open waits kDelayedOpenMs on this single-shot timer (active
+  // while it waits), then runs runDelayedOpen; tests run it themselves.
+  const QTimer* delayedOpenTimer() const { return openTimer_; }
+  // The waiting open now; nothing when none waits.
+  void runDelayedOpen();
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -97,5 +97,6 @@ private:
   QList<YRecentItemPtr> entries_;
   QHash<int, QPushButton*> deleteButtons_;
   int hoveredRow_ = -1;
-  bool pendingOpen_ = false;
+  QTimer* openTimer_;
+  YRecentItemPtr pendingEntry_;
 };

@@ -53,9 +53,9 @@ class YSaveAsViewController::Listener final
   using YMainThreadAuthListener::YMainThreadAuthListener;
 };
 
-YSaveAsViewController::YSaveAsViewController(YSaveAsHandBack doc, YRecentMgr* recents,
+YSaveAsViewController::YSaveAsViewController(YSaveAsHandBack& doc, YRecentMgr* recents,
                                              QWidget* parent)
-    : QDialog(parent), doc_(std::move(doc))
+    : QDialog(parent), doc_(doc)
 {
   setWindowTitle(text("ids_save_as"));
   setWindowModality(Qt::WindowModal);
@@ -141,17 +141,26 @@ YSaveAsViewController::~YSaveAsViewController()
   recentFolders_->setDelegate(nullptr);
 }
 
-void YSaveAsViewController::present(YSaveAsHandBack doc, QWidget* parent)
+void YSaveAsViewController::present(YSaveAsHandBack& doc, QWidget* parent)
 {
-  YSaveAsViewController sheet(std::move(doc), nullptr, parent);
+  YSaveAsViewController sheet(doc, nullptr, parent);
   DVRunModalDialog(sheet);
   sheet.handBack();
 }
 
 void YSaveAsViewController::handBack()
 {
-  if (std::function<void()> choice = std::exchange(choice_, nullptr))
-    choice();
+  const Choice choice = std::exchange(choice_, Choice());
+  switch (choice.kind) {
+  case Choice::Folder:
+    doc_.saveAsWithFolderPath(choice.folder);
+    break;
+  case Choice::Cloud:
+    doc_.saveToCloud(choice.client, choice.name, choice.parentPath, choice.existing, true);
+    break;
+  case Choice::None:
+    break;
+  }
 }
 
 void YSaveAsViewController::unregister()
@@ -161,7 +170,7 @@ void YSaveAsViewController::unregister()
   listenedTo_ = nullptr;
 }
 
-void YSaveAsViewController::finish(std::function<void()> choice)
+void YSaveAsViewController::finish(Choice choice)
 {
   unregister();
   choice_ = std::move(choice);
@@ -297,7 +306,7 @@ void YSaveAsViewController::tableViewSelectionDidChange()
       const CloudDrivePtr drive = YCloudDrive::manager().getCloudDriveByType(client->type());
       saveToCloudDriveLabel_->setText(YSLocalizedFormat("ids_save_to_cloud_drive_prompt_format",
                                                         {drive ? drive->name() : client->type()}));
-      if (fileNameField_->text().isEmpty() && doc_.getSavePath)
+      if (fileNameField_->text().isEmpty())
         fileNameField_->setText(QFileInfo(doc_.getSavePath()).fileName());
     } else {
       browser_->setCloudDriveClient(nullptr);
@@ -367,24 +376,18 @@ void YSaveAsViewController::saveAction()
     const CloudDriveClientPtr client = browser_->cloudDriveClient();
     const QList<CloudDrivePathItem> path = browser_->parentPath();
     browser_->onDismiss();
-    finish([doc = doc_, client, name, path, existing] {
-      if (doc.saveToCloud)
-        doc.saveToCloud(client, name, path, existing, true);
-    });
+    finish({Choice::Cloud, QString(), client, name, path, existing});
     return;
   }
   case MyComputerEntry: {
     browser_->onDismiss();
     // The document's own folder first, as desktop programs offer; a
     // document with none on disk starts in the documents folder.
-    const QFileInfo own(doc_.getSavePath ? doc_.getSavePath() : QString());
+    const QFileInfo own(doc_.getSavePath());
     const QString folder = own.isAbsolute() && own.absoluteDir().exists()
                                ? own.absolutePath()
                                : YFileListUtils::documentsFolder();
-    finish([doc = doc_, folder] {
-      if (doc.saveAsWithFolderPath)
-        doc.saveAsWithFolderPath(folder);
-    });
+    finish({Choice::Folder, folder});
     return;
   }
   default:
@@ -404,10 +407,7 @@ void YSaveAsViewController::viewControllerDidSelectRecentFolder(YRecentFoldersVi
   if (!entry)
     return;
   const QString folder = entry->localPath();
-  finish([doc = doc_, folder] {
-    if (doc.saveAsWithFolderPath)
-      doc.saveAsWithFolderPath(folder);
-  });
+  finish({Choice::Folder, folder});
 }
 
 void YSaveAsViewController::cloudDriveBrowserDidSelectItem(YCloudDriveBrowserController*,

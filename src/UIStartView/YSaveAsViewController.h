@@ -12,8 +12,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,17 +20,21 @@ class QStandardItemModel;
 class YCloudDriveAddController;
 class YRecentMgr;
 
-// How the sheet reaches the document; start-up fills it for a document.
-struct YSaveAsHandBack {
+// The document the sheet hands its choice back to; start-up gives one for
+// a document, which may close while the sheet is open.
+class YSaveAsHandBack {
+public:
   // The document's save path; its last component proposes the cloud name.
-  std::function<QString()> getSavePath;
+  virtual QString getSavePath() const = 0;
   // The standard save dialog, starting in folder.
-  std::function<void(const QString& folder)> saveAsWithFolderPath;
+  virtual void saveAsWithFolderPath(const QString& folder) = 0;
   // existing null: a new file named name in the folder parentPath.
-  std::function<void(const CloudDriveClientPtr& client, const QString& name,
-                     const QList<CloudDrivePathItem>& parentPath,
-                     const CloudDriveFileItemPtr& existing, bool saveChanges)>
-      saveToCloud;
+  virtual void saveToCloud(const CloudDriveClientPtr& client, const QString& name,
+                           const QList<CloudDrivePathItem>& parentPath,
+                           const CloudDriveFileItemPtr& existing, bool saveChanges) = 0;
+
+protected:
+  ~YSaveAsHandBack() = default;
 };
 
 class YSaveAsViewController : public QDialog,
@@ -49,13 +51,13 @@ public:
   static constexpr int kRowHeight = 32;
   static constexpr int kSectionRowHeight = 44;
 
-  // recents null: the shared recent lists.
-  explicit YSaveAsViewController(YSaveAsHandBack doc, YRecentMgr* recents = nullptr,
+  // doc outlives the sheet; recents null: the shared recent lists.
+  explicit YSaveAsViewController(YSaveAsHandBack& doc, YRecentMgr* recents = nullptr,
                                  QWidget* parent = nullptr);
   ~YSaveAsViewController() override;
 
   // Shows the sheet through the modal runner, then hands the choice back.
-  static void present(YSaveAsHandBack doc, QWidget* parent = nullptr);
+  static void present(YSaveAsHandBack& doc, QWidget* parent = nullptr);
   // Runs the hand-back chosen while the sheet was open, once.
   void handBack();
 
@@ -113,15 +115,24 @@ protected:
 
 private:
   class Listener;
+  // What was chosen, handed back once the sheet has closed.
+  struct Choice {
+    enum Kind { None, Folder, Cloud } kind = None;
+    QString folder;
+    CloudDriveClientPtr client;
+    QString name;
+    QList<CloudDrivePathItem> parentPath;
+    CloudDriveFileItemPtr existing;
+  };
   void reloadData();
   void unregister();
-  void finish(std::function<void()> choice);
+  void finish(Choice choice);
 
-  YSaveAsHandBack doc_;
+  YSaveAsHandBack& doc_;
   QList<CloudDriveClientPtr> cloudDriveClients_;
   std::shared_ptr<Listener> listener_;
   CloudDriveManager* listenedTo_ = nullptr;
-  std::function<void()> choice_;
+  Choice choice_;
   bool reloading_ = false;
 
   QStandardItemModel* model_ = nullptr;

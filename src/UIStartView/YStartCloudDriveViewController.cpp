@@ -8,6 +8,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/ProgressMonitor.h"
 #include "DVAPI/YuFileDialog.h"
+#include "Document/YSDocumentController.h"
 #include "UIStartView/YFileListUtils.h"
 
 #include <QDir>
@@ -24,22 +25,9 @@
 
 namespace {
 
-YStartCloudOpenProcs& openProcs()
-{
-  static YStartCloudOpenProcs procs;
-  return procs;
-}
-
-YStartCloudDriveViewController::SaveDialogProc& saveDialogProc()
-{
-  static YStartCloudDriveViewController::SaveDialogProc proc;
-  return proc;
-}
-
+// The application's save dialog: the chosen path, empty when cancelled.
 QString runSaveDialog(const QString& filter, const QString& title, const QString& path)
 {
-  if (saveDialogProc())
-    return saveDialogProc()(filter, title, path);
   DUPathName chosen = nullptr;
   if (!YuSaveFileDialog(filter, title, path, &chosen, 0) || !chosen)
     return QString();
@@ -49,16 +37,6 @@ QString runSaveDialog(const QString& filter, const QString& title, const QString
 }
 
 } // namespace
-
-void YSetStartCloudOpenProcs(const YStartCloudOpenProcs& procs)
-{
-  openProcs() = procs;
-}
-
-const YStartCloudOpenProcs& YGetStartCloudOpenProcs()
-{
-  return openProcs();
-}
 
 YCloudFileDownload::YCloudFileDownload(CloudDriveClientPtr client, CloudDriveFileItemPtr file,
                                        QString destination, QObject* parent)
@@ -71,11 +49,6 @@ YCloudFileDownload::~YCloudFileDownload()
 {
   if (!answered_ && !temporaryPath_.isEmpty())
     QFile::remove(temporaryPath_);
-}
-
-void YCloudFileDownload::setCancelQuery(std::function<bool(void*)> query)
-{
-  watch_->setCancelQuery(std::move(query));
 }
 
 void YCloudFileDownload::transfer()
@@ -171,11 +144,6 @@ YStartCloudDriveViewController::~YStartCloudDriveViewController()
   browser_->setDelegate(nullptr);
 }
 
-void YStartCloudDriveViewController::setSaveDialogProc(SaveDialogProc proc)
-{
-  saveDialogProc() = std::move(proc);
-}
-
 void YStartCloudDriveViewController::cloudDriveBrowserOpenFile(
     YCloudDriveBrowserController* browser, const CloudDriveFileItemPtr& file)
 {
@@ -184,9 +152,10 @@ void YStartCloudDriveViewController::cloudDriveBrowserOpenFile(
     return;
   }
   const CloudDriveClientPtr client = browser->cloudDriveClient();
-  if (client && openProcs().openDocumentWithCloudURL) {
-    openProcs().openDocumentWithCloudURL(CloudItemURL::URLWithCloudDriveClient(*client, *file),
-                                         browser->parentPath(), file->size());
+  // Shown when already open, else fetched and opened.
+  if (client) {
+    YSDocumentController::shared().openDocumentWithCloudURL(
+        CloudItemURL::URLWithCloudDriveClient(*client, *file), browser->parentPath(), file->size());
   }
 }
 

@@ -11,19 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QTimer;
-
-// Start-up installs these; this layer cannot reach the document registry.
-struct YStartCloudOpenProcs {
-  // Opens a cloud PDF (shows it when already open). Missing: nothing.
-  std::function<void(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath,
-                     qint64 fileSize)>
-      openDocumentWithCloudURL;
-};
-void YSetStartCloudOpenProcs(const YStartCloudOpenProcs& procs);
-const YStartCloudOpenProcs& YGetStartCloudOpenProcs();
 
 // One download to a chosen place. The client writes a private temporary
 // file beside the destination, which replaces the destination only when
@@ -48,9 +36,6 @@ public:
   bool finished() const { return watch_->finished(); }
   const QString& temporaryPath() const { return temporaryPath_; }
   QTimer* pollTimer() const { return watch_->pollTimer(); }
-  // Whether the progress window's Cancel was chosen; the window's answer
-  // unless replaced (tests).
-  void setCancelQuery(std::function<bool(void* monitorData)> query);
 
   static int32_t monitorValue(qint64 bytes, qint64 total)
   {
@@ -93,11 +78,6 @@ public:
   // The save dialog's filter for that path.
   static QString downloadFilter(const QString& path);
 
-  // The save dialog: answers the chosen path, empty when cancelled.
-  using SaveDialogProc =
-      std::function<QString(const QString& filter, const QString& title, const QString& path)>;
-  // Null restores the application's save dialog.
-  static void setSaveDialogProc(SaveDialogProc proc);
   // The download under way, or null.
   YCloudFileDownload* currentDownload() const { return download_; }
 

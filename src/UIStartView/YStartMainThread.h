@@ -2,7 +2,19 @@
 // on the main thread only.
 #pragma once
 
-#include <functional>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <concepts>
+#include <utility>
 
 // Runs call now on the main thread, else queues it there.
-void YStartRunOnMainThread(std::function<void()> call);
+template <std::invocable Call> void YStartRunOnMainThread(Call&& call)
+{
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) {
+    call();
+    return;
+  }
+  QMetaObject::invokeMethod(app, std::forward<Call>(call), Qt::QueuedConnection);
+}

@@ -58,13 +58,13 @@ inline void captureBrowser(QList<QUrl>& opened)
     opened.append(url);
     return true;
   });
-  YCloudDriveAddController::setReachableProc([] { return true; });
+  YCloudDriveAddController::setNetworkReachable(true);
 }
 
 inline void releaseBrowser()
 {
   CloudDriveAuthViewController::setBrowserProc(nullptr);
-  YCloudDriveAddController::setReachableProc({});
+  YCloudDriveAddController::setNetworkReachable(std::nullopt);
 }
 
 inline YStartViewController* startScreenOf(YSFrameController* frame)

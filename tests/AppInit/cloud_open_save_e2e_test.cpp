@@ -13,6 +13,8 @@
 #include "CloudDriveAPI/OneDrive/CloudDriveODClient.h"
 #include "Common/YSLocalizedFormat.h"
 #include "Common/YuTempPath.h"
+#include "DVAPI/DVProgressWindow.h"
+#include "Dialog/YSProgressWindowController.h"
 #include "Document/YSOwnTempFile.h"
 #include "Recent/YRecentItem.h"
 #include "Recent/YRecentMgr.h"
@@ -140,6 +142,28 @@ QByteArray pdfBytes(const QString& title)
   return file.readAll();
 }
 
+// The application's progress window, whose Cancel is chosen while
+// gCancelChosen is set and never otherwise (its own check would also run
+// pending events).
+bool gCancelChosen = false;
+
+class CancellableProgressWindow final : public DVProgressWindow {
+public:
+  void startAnimation(bool modal) override { window_->startAnimation(modal); }
+  void stopAnimation() override { window_->stopAnimation(); }
+  void setShowCancel(bool show) override { window_->setShowCancel(show); }
+  bool showCancel() const override { return window_->showCancel(); }
+  void setDuration(int32_t duration) override { window_->setDuration(duration); }
+  int32_t duration() const override { return window_->duration(); }
+  void setCurrValue(int32_t value) override { window_->setCurrValue(value); }
+  int32_t currValue() const override { return window_->currValue(); }
+  void setText(const QString& text) override { window_->setText(text); }
+  bool isCancelled() const override { return gCancelChosen; }
+
+private:
+  std::unique_ptr<DVProgressWindow> window_ = YSProgressWindowController::create();
+};
+
 // The program with the OneDrive provider pointed at the fake drive and an
 // account signed in to it; cancel is what the progress window's Cancel
 // answers.
@@ -147,7 +171,7 @@ struct CloudRun {
   std::unique_ptr<FakeDrive> drive;
   std::unique_ptr<AppDelegate> delegate;
   QTemporaryDir resources;
-  bool cancel = false;
+  bool& cancel = gCancelChosen;
 
   void before()
   {
@@ -167,7 +191,10 @@ struct CloudRun {
     YCloudDrive::manager().addAuthorizedClient(std::make_shared<CloudDriveODClient>(
         &YCloudDrive::manager(), hosts,
         ODAccountSession{"acc-1", "ann@example.com", kToken, "refresh-1", {}, {}}));
-    YCloudTransferWatch::setDefaultCancelQuery([this](void*) { return cancel; });
+    cancel = false;
+    DVSetProgressWindowFactory([]() -> std::unique_ptr<DVProgressWindow> {
+      return std::make_unique<CancellableProgressWindow>();
+    });
     YCloudTransferWatch::setDefaultPollInterval(10);
     started_app::showFrame(*delegate);
   }
@@ -190,7 +217,11 @@ struct CloudRun {
 void runCloud(void (*body)(CloudRun&))
 {
   CloudRun run;
-  started_app::runWith([&] { run.before(); }, [&] { body(run); });
+  started_app::runWith([&] { run.before(); },
+                       [&] {
+                         body(run);
+                         DVSetProgressWindowFactory(&YSProgressWindowController::create);
+                       });
 }
 
 void change(YSDoc* doc, const char* title)

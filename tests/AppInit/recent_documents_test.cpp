@@ -6,6 +6,7 @@
 #include "AppInit/AppRecentDocuments.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "DVAPI/DVDocViewHost.h"
+#include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YSPrefStore.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
@@ -30,6 +31,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -41,8 +43,14 @@ public:
 
 class RecentDocuments : public app_test::RealDocumentFixture {
 protected:
+  void SetUp() override
+  {
+    RealDocumentFixture::SetUp();
+    savedMaximum_ = std::exchange(YSDVPrefs::shared().nMaxRecentFileCount, 10);
+  }
   void TearDown() override
   {
+    YSDVPrefs::shared().nMaxRecentFileCount = savedMaximum_;
     AppUninstallRecentDocuments();
     RealDocumentFixture::TearDown();
     YSPrefStore::application().removeWithPrefix(QStringLiteral("recent_"));
@@ -52,10 +60,12 @@ protected:
   {
     auto manager = std::make_unique<YRecentMgr>(YSPrefStore::application(),
                                                 CloudDriveManager::sharedInstance());
-    manager->setMaxCountSource([] { return 10; });
     AppInstallRecentDocuments(manager.get());
     return manager;
   }
+
+private:
+  int32_t savedMaximum_ = 0;
 };
 
 TEST_F(RecentDocuments, AnOpenedDocumentIsListedFirstAtTheNextStart)

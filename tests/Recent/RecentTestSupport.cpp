@@ -4,6 +4,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 #include "CloudDriveTestFakes.h"
 #include "Common/LocalizedString.h"
+#include "DVAPI/YSDVPrefs.h"
 #include "common/TestEnv.h"
 
 #include <folvane/folvane.h>
@@ -31,6 +32,7 @@ const auto* const gEnv = testing::AddGlobalTestEnvironment(new RecentEnvironment
 
 void RecentTest::SetUp()
 {
+  savedMaximum_ = YSDVPrefs::shared().nMaxRecentFileCount;
   previousFactory_ = CloudDriveManager::setProviderFactory(kCloudDriveTypeDropbox, [] {
     return std::make_shared<tessarin::test::FakeProvider>(kCloudDriveTypeDropbox);
   });
@@ -38,7 +40,7 @@ void RecentTest::SetUp()
   clouds->setupDropBoxWithAppKey(QStringLiteral("key"));
   static int stores = 0;
   store = std::make_unique<YSPrefStore>(QStringLiteral("recent-test-%1.json").arg(++stores));
-  manager = makeManager(maximum_);
+  manager = makeManager(10);
   manager->registerChangedListener(&listener);
 }
 
@@ -47,13 +49,18 @@ void RecentTest::TearDown()
   manager.reset();
   clouds.reset();
   CloudDriveManager::setProviderFactory(kCloudDriveTypeDropbox, previousFactory_);
+  YSDVPrefs::shared().nMaxRecentFileCount = savedMaximum_;
+}
+
+void RecentTest::setMaximum(int32_t maximum)
+{
+  YSDVPrefs::shared().nMaxRecentFileCount = maximum;
 }
 
 std::unique_ptr<YRecentMgr> RecentTest::makeManager(int32_t maximum)
 {
-  maximum_ = maximum;
+  setMaximum(maximum);
   auto made = std::make_unique<YRecentMgr>(*store, *clouds);
-  made->setMaxCountSource([this] { return maximum_; });
   made->load();
   return made;
 }

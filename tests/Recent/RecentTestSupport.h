@@ -55,7 +55,8 @@ public:
   // The shown names in order, "*" after pinned ones.
   static QStringList shown(const YRecentMgr& manager, int64_t type = kRecentTypeFile);
   static QStringList whole(const YRecentMgr& manager, int64_t type = kRecentTypeFile);
-  void setMaximum(int32_t maximum) { maximum_ = maximum; }
+  // The user's maximum, the viewer preference the managers read.
+  static void setMaximum(int32_t maximum);
 
   QTemporaryDir dir;
   std::unique_ptr<YSPrefStore> store;
@@ -65,7 +66,7 @@ public:
   RecordedAlerts alerts;
 
 private:
-  int32_t maximum_ = 10;
+  int32_t savedMaximum_ = 0;
   CloudDriveManager::ProviderFactory previousFactory_;
 };
 

@@ -3,6 +3,7 @@
 // per account, refresh after uploads, failures and the download buttons.
 #include "CloudBrowserSupport.h"
 
+#include "Document/YSDoc.h"
 #include "UIStartView/YCloudDriveBrowserController.h"
 
 #include <QApplication>
@@ -46,13 +47,10 @@ public:
     CloudFrontEndTest::SetUp();
     setupClouds();
     a = account("a");
-    YCloudDrive::setDocLocationProc(
-        [this](const YSDoc* doc) { return uploaded.value(reinterpret_cast<quintptr>(doc)); });
   }
   void TearDown() override
   {
     browser.reset();
-    YCloudDrive::setDocLocationProc({});
     YCloudDrive::setState(YCloudDrive::Idle);
     CloudFrontEndTest::TearDown();
   }
@@ -86,7 +84,6 @@ public:
   }
 
   std::shared_ptr<ScriptedClient> a;
-  QMap<quintptr, YCloudDocLocation> uploaded;
   RecordingDelegate delegate;
   std::unique_ptr<YCloudDriveBrowserController> browser;
 };
@@ -205,20 +202,21 @@ TEST_F(CloudBrowser, AnUploadIntoTheShownFolderRefreshesItAndNoOtherDoes)
   show().setCloudDriveClient(a);
   a->answer({folder("Docs")});
   enter("Docs", {});
-  const auto upload = [this](quintptr doc, const QString& folderId) {
-    uploaded[doc] = {CloudItemURL::URLWithCloud(a->type(), "a", "f", "f.pdf"),
-                     {CloudDrivePathItem(), CloudDrivePathItem(folderId, "x")}};
-    YCloudDrive::onDocUploaded(reinterpret_cast<YSDoc*>(doc));
+  const auto upload = [this](const QString& folderId) {
+    YSDoc doc;
+    doc.setCloud(CloudItemURL::URLWithCloud(a->type(), "a", "f", "f.pdf"),
+                 {CloudDrivePathItem(), CloudDrivePathItem(folderId, "x")});
+    YCloudDrive::onDocUploaded(&doc);
   };
-  upload(1, "id-Other");
+  upload("id-Other");
   EXPECT_TRUE(a->listings.isEmpty());
-  upload(2, "id-Docs");
+  upload("id-Docs");
   ASSERT_EQ(a->listings.size(), 1);
   EXPECT_EQ(a->listings[0].folderId, "id-Docs");
 
   // A released browser's listener stays harmless.
   browser.reset();
-  upload(3, "id-Docs");
+  upload("id-Docs");
 }
 
 TEST_F(CloudBrowser, AFailedListingShowsThePromptAndRetryListsAgain)

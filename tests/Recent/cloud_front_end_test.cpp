@@ -21,14 +21,14 @@ public:
   void SetUp() override
   {
     CloudFrontEndTest::SetUp();
-    YCloudDriveAddController::setReachableProc([this] { return reachable; });
+    YCloudDriveAddController::setNetworkReachable(true);
   }
   void TearDown() override
   {
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (qobject_cast<CloudDriveAuthWaitingDlg*>(widget))
         delete widget;
-    YCloudDriveAddController::setReachableProc({});
+    YCloudDriveAddController::setNetworkReachable(std::nullopt);
     CloudFrontEndTest::TearDown();
   }
   static QList<CloudDriveAuthWaitingDlg*> sheets()
@@ -48,7 +48,6 @@ public:
     window->show();
     return window;
   }
-  bool reachable = true;
 };
 
 TEST_F(CloudFrontEnd, SetUpTakesEachProviderWithItsSettingAndListsRestoredAccountsFirst)
@@ -107,12 +106,8 @@ TEST_F(CloudFrontEnd, ARecentCloudEntrysTooltipNamesItsAccount)
   signIn(kCloudDriveTypeDropbox, QStringLiteral("alice"), QStringLiteral("Acme"));
   manager->addRecentFileWithURL(CloudItemURL(cloudURL("alice", "c.pdf")), qint64(10),
                                 {CloudDrivePathItem(QString(), QString())});
-  YRecentItemsViewController::setCloudEntryNameProc(
-      [](const CloudDriveClient& client) { return YCloudDrive::cloudDriveEntryName(client); });
   YRecentItemsViewController table(kRecentTypeFile, manager.get());
   const QString tip = table.tableView()->model()->index(1, 1).data(Qt::ToolTipRole).toString();
-  YRecentItemsViewController::setCloudEntryNameProc(
-      [](const CloudDriveClient& client) { return client.accountId(); });
   EXPECT_EQ(tip, "Dropbox - Acme\nc.pdf");
 }
 
@@ -167,11 +162,11 @@ TEST_F(CloudFrontEnd, FailuresShowOneAlertWhateverTheViewsAndCancelledSignInsNon
                           kCloudDriveTypeOneDrive);
   EXPECT_TRUE(alerts.notes.isEmpty());
 
-  reachable = false;
+  YCloudDriveAddController::setNetworkReachable(false);
   b->oneDriveBtn()->click();
   EXPECT_EQ(alerts.notes.size(), 1);
   EXPECT_EQ(providers[QString(kCloudDriveTypeOneDrive)]->authorizes, 0);
-  reachable = true;
+  YCloudDriveAddController::setNetworkReachable(true);
   b->oneDriveBtn()->click();
   EXPECT_EQ(providers[QString(kCloudDriveTypeOneDrive)]->authorizes, 1);
 }

@@ -4,11 +4,16 @@
 #include "CloudBrowserSupport.h"
 
 #include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
+#include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/ModalRunner.h"
+#include "Document/YSCloudDrive.h"
 #include "UIStartView/YStartCloudDriveViewController.h"
 #include "UIStartView/YStartViewController.h"
 #include "common/QuietProgressWindow.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +38,65 @@ void write(const QString& path, const QByteArray& data)
   file.write(data);
 }
 
+// The save panel the page shows: notes the filter, title and proposed path
+// it was shown with, and chooses gAnswer; an empty answer cancels it.
+QStringList gAsked;
+QString gAnswer;
+
+QString shownFilter(const _t_DVOpenSaveDialogParams& params)
+{
+  QStringList parts;
+  for (uint16_t i = 0; i < params.numFileFilters; ++i) {
+    const _t_DVFileFilterRec& filter = *params.fileFilters[i];
+    parts << NSStringFromASText(filter.filterDescription);
+    for (uint16_t d = 0; d < filter.numFileDescs; ++d)
+      parts << QString::fromUtf8(filter.fileDescs[d].extension);
+  }
+  return parts.join('|');
+}
+
+class AnsweringSavePanel final : public DVFilePanel {
+public:
+  QDialog& dialog() override { return dialog_; }
+  QStringList chosenPaths() const override { return {gAnswer}; }
+  int16_t chosenFilterIndex() const override { return 0; }
+
+private:
+  QDialog dialog_;
+};
+
+std::unique_ptr<DVFilePanel> answeringPanel(const _t_DVOpenSaveDialogParams* params, int16_t)
+{
+  gAsked << QStringLiteral("%1 %2 %3/%4")
+                .arg(shownFilter(*params), NSStringFromASText(params->windowTitle),
+                     NSStringFromASPath(nullptr, params->initialPath),
+                     NSStringFromASText(params->initialFileName));
+  return std::make_unique<AnsweringSavePanel>();
+}
+
+class AnsweringRunner final : public ModalRunner {
+public:
+  int run(QDialog&) override { return gAnswer.isEmpty() ? QDialog::Rejected : QDialog::Accepted; }
+};
+
+// The model's cloud drives: records what it is asked to fetch and open.
+class RecordingDrive final : public YSCloudDrive {
+public:
+  bool hasAuthorizedClient(const CloudItemURL&) override { return true; }
+  void upload(YSDoc*, const QString&, const QString&, void*, bool) override {}
+  bool download(const CloudItemURL& url, const QList<CloudDrivePathItem>& parentPath,
+                qint64 fileSize) override
+  {
+    opened << QStringLiteral("%1 %2 %3")
+                  .arg(url.cloudDriveItemName())
+                  .arg(parentPath.size())
+                  .arg(fileSize);
+    return true;
+  }
+  QString cacheFolder() const override { return QString(); }
+  QStringList opened;
+};
+
 class CloudPage : public CloudFrontEndTest {
 public:
   void SetUp() override
@@ -45,15 +109,12 @@ public:
     chosenFolder =
         QDir::tempPath() + "/cloud_page_" + QString::number(QCoreApplication::applicationPid());
     QDir().mkpath(chosenFolder);
-    YStartCloudDriveViewController::setSaveDialogProc(
-        [this](const QString& filter, const QString& title, const QString& path) {
-          asked << QStringLiteral("%1 %2 %3").arg(filter, title, path);
-          return answer;
-        });
-    YSetStartCloudOpenProcs({[this](const CloudItemURL& url, const QList<CloudDrivePathItem>& path,
-                                    qint64 size) {
-      opened << QStringLiteral("%1 %2 %3").arg(url.cloudDriveItemName()).arg(path.size()).arg(size);
-    }});
+    gAsked.clear();
+    gAnswer.clear();
+    DVSetFilePanelFactories(nullptr, &answeringPanel);
+    previousRunner = ModalRunner::install(&runner);
+    previousDrive = YSGetCloudDrive();
+    YSSetCloudDrive(&drive);
     page = std::make_unique<YStartCloudDriveViewController>();
     page->browserController()->setCloudDriveClient(a);
     a->answer({folder("Sub"), file("letter.docx", 1, 10), file("Scan.PDF", 2, 20)});
@@ -61,8 +122,9 @@ public:
   void TearDown() override
   {
     page.reset();
-    YStartCloudDriveViewController::setSaveDialogProc({});
-    YSetStartCloudOpenProcs({});
+    ModalRunner::install(previousRunner);
+    DVSetFilePanelFactories(nullptr, nullptr);
+    YSSetCloudDrive(previousDrive);
     YCloudDrive::setState(YCloudDrive::Idle);
     QDir(chosenFolder).removeRecursively();
     CloudFrontEndTest::TearDown();
@@ -94,8 +156,14 @@ public:
 
   std::shared_ptr<ScriptedClient> a;
   std::unique_ptr<YStartCloudDriveViewController> page;
-  QString documents, chosenFolder, answer;
-  QStringList asked, opened;
+  QString documents, chosenFolder;
+  QString& answer = gAnswer;
+  QStringList& asked = gAsked;
+  AnsweringRunner runner;
+  ModalRunner* previousRunner = nullptr;
+  RecordingDrive drive;
+  YSCloudDrive* previousDrive = nullptr;
+  QStringList& opened = drive.opened;
 };
 
 TEST_F(CloudPage, APdfOpensFromTheCloudAndOtherFilesAskWhereToSave)
@@ -196,18 +264,28 @@ TEST_F(CloudPage, TheProgressWindowTurnsModalOnlyOnceTheDownloadWasAsked)
   EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);
 }
 
+// A progress window whose Cancel is chosen when the test says so.
+class CancellingWindow final : public QuietProgressWindow {
+public:
+  static inline bool chosen = false;
+  bool isCancelled() const override { return chosen; }
+};
+
 TEST_F(CloudPage, CancelEndsAtTheNextTickAndALateFileLeavesTheEarlierOneIntact)
 {
   const QString target = chosenFolder + "/letter.docx";
   write(target, "mine");
+  CancellingWindow::chosen = false;
+  DVSetProgressWindowFactory(
+      []() -> std::unique_ptr<DVProgressWindow> { return std::make_unique<CancellingWindow>(); });
   YCloudFileDownload* running = download(3, target);
+  DVSetProgressWindowFactory(nullptr);
   ASSERT_NE(running, nullptr);
-  bool cancelled = false;
-  running->setCancelQuery([&cancelled](void*) { return cancelled; });
   running->onPollTick();
   EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Downloading);
-  cancelled = true;
+  CancellingWindow::chosen = true;
   running->onPollTick();
+  CancellingWindow::chosen = false;
   EXPECT_TRUE(running->finished());
   EXPECT_FALSE(running->pollTimer()->isActive());
   EXPECT_EQ(YCloudDrive::state(), YCloudDrive::Idle);

@@ -41,25 +41,32 @@ private:
   AlertSink* previous_;
 };
 
+// Records what the sheet hands back.
+class RecordingHandBack final : public YSaveAsHandBack {
+public:
+  QString getSavePath() const override { return QStringLiteral("/home/someone/Quarterly.pdf"); }
+  void saveAsWithFolderPath(const QString& folder) override { handed << "folder " + folder; }
+  void saveToCloud(const CloudDriveClientPtr& client, const QString& name,
+                   const QList<CloudDrivePathItem>& path, const CloudDriveFileItemPtr& existing,
+                   bool saveChanges) override
+  {
+    QStringList ids;
+    for (const CloudDrivePathItem& item : path)
+      ids << item.identifier();
+    handed << QStringLiteral("cloud %1 %2 [%3] %4 %5")
+                  .arg(client->accountId(), name, ids.join(','),
+                       existing ? existing->name() : QStringLiteral("new"))
+                  .arg(saveChanges);
+  }
+  QStringList handed;
+};
+
 class SaveAsSheet : public CloudFrontEndTest {
 public:
   void SetUp() override
   {
     CloudFrontEndTest::SetUp();
     setupClouds();
-    back.getSavePath = [] { return QStringLiteral("/home/someone/Quarterly.pdf"); };
-    back.saveAsWithFolderPath = [this](const QString& folder) { handed << "folder " + folder; };
-    back.saveToCloud = [this](const CloudDriveClientPtr& client, const QString& name,
-                              const QList<CloudDrivePathItem>& path,
-                              const CloudDriveFileItemPtr& existing, bool saveChanges) {
-      QStringList ids;
-      for (const CloudDrivePathItem& item : path)
-        ids << item.identifier();
-      handed << QStringLiteral("cloud %1 %2 [%3] %4 %5")
-                    .arg(client->accountId(), name, ids.join(','),
-                         existing ? existing->name() : QStringLiteral("new"))
-                    .arg(saveChanges);
-    };
   }
   void TearDown() override
   {
@@ -89,8 +96,8 @@ public:
   QString name() const { return sheet->cloudDriveSaveAsFileNameField()->text(); }
   void setName(const QString& text) { sheet->cloudDriveSaveAsFileNameField()->setText(text); }
 
-  YSaveAsHandBack back;
-  QStringList handed;
+  RecordingHandBack back;
+  QStringList& handed = back.handed;
   AnsweringAlerts answers;
   std::unique_ptr<YSaveAsViewController> sheet;
 };

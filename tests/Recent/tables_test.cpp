@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QListView>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -28,10 +29,6 @@ public:
   void SetUp() override
   {
     RecentTest::SetUp();
-    YRecentItemsViewController::setDelayProc([this](int ms, QObject*, std::function<void()> call) {
-      delays.append(ms);
-      pending.append(std::move(call));
-    });
     YRecentOpenHooks::openFolder.install(
         [this](const QString& folder) { opened.append("folder " + folder); });
     YRecentOpenHooks::openDocument.install([this](const YRecentItemPtr& entry) {
@@ -42,23 +39,29 @@ public:
   void TearDown() override
   {
     YSHookRegistry::withdrawAll("RecentOpen.");
-    YRecentItemsViewController::setDelayProc(
-        [](int ms, QObject* context, std::function<void()> call) {
-          QTimer::singleShot(ms, context, std::move(call));
-        });
     RecentTest::TearDown();
+  }
+  // The tables whose click's open waits, each with its delay.
+  QList<int> pendingDelays() const
+  {
+    QList<int> delays;
+    for (const QPointer<YRecentItemsViewController>& table : tables)
+      if (table && table->delayedOpenTimer()->isActive())
+        delays.append(table->delayedOpenTimer()->interval());
+    return delays;
   }
   void runPending()
   {
-    const auto calls = std::exchange(pending, {});
-    for (const auto& call : calls)
-      call();
+    for (const QPointer<YRecentItemsViewController>& table : tables)
+      if (table && table->delayedOpenTimer()->isActive())
+        table->runDelayedOpen();
   }
   std::unique_ptr<YRecentItemsViewController> makeTable(int64_t type)
   {
     auto table = std::make_unique<YRecentItemsViewController>(type, manager.get());
     table->resize(600, 400);
     table->show();
+    tables.append(table.get());
     return table;
   }
   QPoint rowPoint(YRecentItemsViewController& table, int row, int column = 1)
@@ -84,8 +87,7 @@ public:
     return table.tableView()->model()->index(row, column).data(role).toString();
   }
 
-  QList<int> delays;
-  QList<std::function<void()>> pending;
+  QList<QPointer<YRecentItemsViewController>> tables;
   QStringList opened;
 };
 
@@ -98,8 +100,6 @@ TEST_F(RecentTables, HeaderRowThenOneRowPerShownEntryWithItsCells)
   auto alice = std::make_shared<tessarin::test::FakeClient>(QString(kCloudDriveTypeDropbox),
                                                             QStringLiteral("alice"));
   clouds->addAuthorizedClient(alice);
-  YRecentItemsViewController::setCloudEntryNameProc(
-      [](const CloudDriveClient& client) { return "Dropbox " + client.accountId(); });
   auto table = makeTable(kRecentTypeFile);
   QAbstractItemModel* model = table->tableView()->model();
   ASSERT_EQ(model->rowCount(), 3);
@@ -113,16 +113,15 @@ TEST_F(RecentTables, HeaderRowThenOneRowPerShownEntryWithItsCells)
   EXPECT_EQ(cell(*table, 1, 1, YRecentItemsViewController::SecondTextRole), "PDF");
   EXPECT_EQ(cell(*table, 1, 1, YRecentItemsViewController::BadgeImageRole), "recent_file_dropbox");
   EXPECT_EQ(cell(*table, 1, 3), "5.0GB");
-  EXPECT_EQ(cell(*table, 1, 1, Qt::ToolTipRole), "Dropbox alice\nWork/c.pdf");
+  // The account as lists name it, from the table's own cloud manager.
+  EXPECT_EQ(cell(*table, 1, 1, Qt::ToolTipRole),
+            QString(kCloudDriveTypeDropbox) + " - Personal\nWork/c.pdf");
   // Row 2: the local file, named without its last extension.
   EXPECT_EQ(cell(*table, 2, 1), "report.final");
   EXPECT_EQ(cell(*table, 2, 1, YRecentItemsViewController::BadgeImageRole), "");
   EXPECT_EQ(cell(*table, 2, 3), "9B");
   EXPECT_EQ(cell(*table, 2, 1, Qt::ToolTipRole), dir.filePath("report.final.pdf"));
   EXPECT_EQ(cell(*table, 2, 2), QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
-  YRecentItemsViewController::setCloudEntryNameProc({});
-  YRecentItemsViewController::setCloudEntryNameProc(
-      [](const CloudDriveClient& client) { return client.accountId(); });
 
   // Another day shows the date only.
   const QDateTime lastWeek = QDateTime::currentDateTime().addDays(-7);
@@ -166,7 +165,7 @@ TEST_F(RecentTables, HoveringShowsPinAndDeleteAndTheHeaderShowsNeither)
   EXPECT_EQ(shown(*manager), (QStringList{"b.pdf", "a.pdf"}));
   hover(*table, 1);
   EXPECT_EQ(cell(*table, 2, 0, YRecentItemsViewController::PinImageRole), "");
-  EXPECT_TRUE(pending.isEmpty()) << "the pin opens nothing";
+  EXPECT_TRUE(pendingDelays().isEmpty()) << "the pin opens nothing";
 
   // The delete button removes its row's entry.
   hover(*table, 1);
@@ -183,12 +182,12 @@ TEST_F(RecentTables, TwoClicksWithinTheDelayOpenOneEntryAndTheHeaderNone)
   auto other = makeTable(kRecentTypeFile);
   click(*table, 0);
   EXPECT_TRUE(table->tableView()->selectionModel()->selectedRows().isEmpty());
-  EXPECT_TRUE(pending.isEmpty());
+  EXPECT_TRUE(pendingDelays().isEmpty());
 
   click(*table, 1);
   click(*table, 2);
   click(*other, 2);
-  EXPECT_EQ(delays, QList<int>{300});
+  EXPECT_EQ(pendingDelays(), QList<int>{300});
   EXPECT_TRUE(opened.isEmpty());
   runPending();
   EXPECT_EQ(opened, QStringList{"file b.pdf"});
@@ -219,9 +218,8 @@ TEST_F(RecentTables, TheDelayedOpenKeepsItsEntryAcrossReloads)
   auto going = makeTable(kRecentTypeFile);
   click(*going, 1);
   going.reset();
-  pending.clear();
   click(*table, 1);
-  EXPECT_EQ(pending.size(), 1);
+  EXPECT_EQ(pendingDelays().size(), 1);
 }
 
 TEST_F(RecentTables, AMissingFileIsReportedAndItsRowGoes)

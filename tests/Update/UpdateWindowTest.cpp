@@ -22,8 +22,16 @@ namespace {
 
 const QString kNewestPage = QStringLiteral("https://updates.test/new");
 
-class UpdateWindowTest : public ::testing::Test {
+class UpdateWindowTest : public ::testing::Test, public UpdateWindowOutside {
 protected:
+  void runModal(QDialog& window) override
+  {
+    if (script_)
+      script_(window);
+  }
+  void openUrl(const QUrl& url) override { opened.append(url); }
+  bool confirmOpen(QWidget*, const QString&) override { return confirm; }
+
   void SetUp() override
   {
     UpdateUtility::SetPluginBundlePath(QStringLiteral(TESSARIN_SOURCE_DIR "/src/Update"));
@@ -35,13 +43,11 @@ protected:
     manager = std::make_unique<YUpdateManager>(host, clock);
     manager->SetNetworkAccessManagerForTest(&network);
     ASSERT_TRUE(manager->Init(root.path(), kProduct, QStringLiteral("update"), QString()));
-    UpdateWindowSeams& seams = UpdateWindowSeams::current();
-    seams.openUrl = [this](const QUrl& url) { opened.append(url); };
-    seams.confirmOpen = [this](const QString&) { return confirm; };
+    UpdateWindowOutside::setCurrent(this);
   }
   void TearDown() override
   {
-    UpdateWindowSeams::current() = {};
+    UpdateWindowOutside::setCurrent(nullptr);
     UpdateUtility::SetPluginBundlePath(QString());
   }
 
@@ -73,11 +79,12 @@ protected:
   void run(const std::function<void(UpdateWindowController&)>& script)
   {
     UpdateWindowController* window = UpdateWindowController::Create(*manager);
-    UpdateWindowSeams::current().runModal = [&](QDialog& dialog) {
+    script_ = [&](QDialog& dialog) {
       QObject::connect(&dialog, &QDialog::finished, [this] { closed = true; });
       script(*window);
     };
     window->runModal();
+    script_ = nullptr;
   }
 
   bool waitStage(UpdateWindowController& w, int stage)
@@ -95,6 +102,9 @@ protected:
   QList<QUrl> opened;
   bool confirm = true;
   bool closed = false;
+
+private:
+  std::function<void(QDialog&)> script_;
 };
 
 TEST_F(UpdateWindowTest, MinorUpdateGoesFromCheckToInstall)

@@ -51,9 +51,9 @@ NetworkTask::~NetworkTask()
 }
 
 void NetworkTask::Start(QNetworkAccessManager& network, const QSslConfiguration* ssl,
-                        Verifier verifier, EndHandler onEnd)
+                        std::optional<YPackageVerifier::Expected> package, EndHandler onEnd)
 {
-  verifier_ = std::move(verifier);
+  package_ = std::move(package);
   onEnd_ = std::move(onEnd);
   const QUrl url(request_, QUrl::StrictMode);
   if (request_.isEmpty() || !isHttps(url) || targetPath_.isEmpty()) {
@@ -180,8 +180,14 @@ void NetworkTask::Complete(const QString& downloadPath, std::optional<SysError> 
     return fail(UpdateError::initWithUpdateError(UpdateError::kInvalidUrl));
   }
   QString hash;
-  if (verifier_ && !verifier_(downloadPath, hash))
-    return fail(UpdateError::initWithUpdateError(UpdateError::kNoValidPackage));
+  if (package_) {
+    const YPackageVerifier::Result checked =
+        YPackageVerifier::Verify(downloadPath, *package_, &hash);
+    if (checked != YPackageVerifier::Result::Ok) {
+      log.Log("YUpdateManager, package refused: %s", YPackageVerifier::Describe(checked));
+      return fail(UpdateError::initWithUpdateError(UpdateError::kNoValidPackage));
+    }
+  }
   // A rename replaces an older file at the target in one step.
   std::error_code moveError;
   std::filesystem::rename(downloadPath.toStdString(), targetPath_.toStdString(), moveError);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Update/Source/UpdateError.h"
+#include "Update/UpdateUtil/YPackageVerifier.h"
 
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class DownloadEvent;
 class QNetworkAccessManager;
@@ -21,9 +23,6 @@ class QTemporaryFile;
 
 class NetworkTask : public std::enable_shared_from_this<NetworkTask> {
 public:
-  // Runs on the completion thread with the downloaded file before it is moved
-  // into place; false refuses the file. md5 may receive the file's digest.
-  using Verifier = std::function<bool(const QString& path, QString& md5)>;
   // Called on the main thread with the ended task; canceled tells which end.
   using EndHandler = std::function<void(const std::shared_ptr<NetworkTask>&, bool canceled)>;
 
@@ -37,8 +36,10 @@ public:
 
   // Sends the request, or, for an address that is missing, malformed or not
   // https, or without a target, ends at once (queued) with update error 2.
-  void Start(QNetworkAccessManager& network, const QSslConfiguration* ssl, Verifier verifier,
-             EndHandler onEnd);
+  // package: the checks the downloaded file must pass, on the completion
+  // thread before it is moved into place; a file that fails is refused.
+  void Start(QNetworkAccessManager& network, const QSslConfiguration* ssl,
+             std::optional<YPackageVerifier::Expected> package, EndHandler onEnd);
   // Marks the task cancelled and aborts the request; the end reports the cancellation.
   void Cancel();
 
@@ -76,7 +77,7 @@ private:
   std::optional<SysError> writeError_;
   // The body passed the expected size and was cut off.
   bool oversize_ = false;
-  Verifier verifier_;
+  std::optional<YPackageVerifier::Expected> package_;
   EndHandler onEnd_;
 
   mutable std::mutex mutex_;

@@ -338,26 +338,18 @@ void YUpdateManager::GetFileByURLASync(const QString& url, const QString& target
 {
   auto task = std::make_shared<NetworkTask>(url, targetPath, std::move(progress), expectedSize);
   mNetworkTask_ = task;
-  NetworkTask::Verifier verifier;
+  std::optional<YPackageVerifier::Expected> package;
   if (verifyPackage) {
     const YUpdateSetting::stPackage& stored = m_setting.m_cPackage;
-    const YPackageVerifier::Expected expected{stored.dwSize, stored.sHash, stored.sSha256,
-                                              GetUpdateSignaturePath(), PackagePublicKey()};
-    verifier = [expected](const QString& path, QString& md5) {
-      const auto result = YPackageVerifier::Verify(path, expected, &md5);
-      if (result == YPackageVerifier::Result::Ok)
-        return true;
-      YUpdateLog::Instance().Log("YUpdateManager, package refused: %s",
-                                 YPackageVerifier::Describe(result));
-      return false;
-    };
+    package = YPackageVerifier::Expected{stored.dwSize, stored.sHash, stored.sSha256,
+                                         GetUpdateSignaturePath(), PackagePublicKey()};
   }
   if (!network_) {
     ownNetwork_ = std::make_unique<QNetworkAccessManager>();
     network_ = ownNetwork_.get();
   }
   QPointer<YUpdateManager> self(this);
-  task->Start(*network_, ssl_.get(), std::move(verifier),
+  task->Start(*network_, ssl_.get(), std::move(package),
               [self](const std::shared_ptr<NetworkTask>& ended, bool canceled) {
                 if (!self)
                   return;

@@ -45,11 +45,13 @@ QTextBrowser* makeBrowser(const QString& name)
 
 void openWithDesktop(const QUrl& url)
 {
-  UpdateWindowSeams& seams = UpdateWindowSeams::current();
-  if (seams.openUrl)
-    seams.openUrl(url);
-  else
-    QDesktopServices::openUrl(url);
+  UpdateWindowOutside::current().openUrl(url);
+}
+
+UpdateWindowOutside*& installedOutside()
+{
+  static UpdateWindowOutside* outside = nullptr;
+  return outside;
 }
 
 QLabel* makeLabel(const QString& name)
@@ -63,10 +65,34 @@ QLabel* makeLabel(const QString& name)
 
 } // namespace
 
-UpdateWindowSeams& UpdateWindowSeams::current()
+void UpdateWindowOutside::runModal(QDialog& window)
 {
-  static UpdateWindowSeams seams;
-  return seams;
+  window.exec();
+}
+
+void UpdateWindowOutside::openUrl(const QUrl& url)
+{
+  QDesktopServices::openUrl(url);
+}
+
+bool UpdateWindowOutside::confirmOpen(QWidget* parent, const QString& packagePath)
+{
+  return QMessageBox::question(
+             parent, text("update_window_title"),
+             text("IDS_MSG_CONFIRMOPEN").arg(QFileInfo(packagePath).fileName())) ==
+         QMessageBox::Yes;
+}
+
+UpdateWindowOutside& UpdateWindowOutside::current()
+{
+  static UpdateWindowOutside standard;
+  UpdateWindowOutside* installed = installedOutside();
+  return installed ? *installed : standard;
+}
+
+void UpdateWindowOutside::setCurrent(UpdateWindowOutside* outside)
+{
+  installedOutside() = outside;
 }
 
 UpdateWindowController::UpdateWindowController(YUpdateManager& manager, QDialog* window)
@@ -145,11 +171,7 @@ qint64 UpdateWindowController::runModal()
   QDialog* window = dialog();
   window->setWindowModality(Qt::ApplicationModal);
   windowDidLoad();
-  UpdateWindowSeams& seams = UpdateWindowSeams::current();
-  if (seams.runModal)
-    seams.runModal(*window);
-  else
-    window->exec();
+  UpdateWindowOutside::current().runModal(*window);
   const qint64 ret = mRet;
   killTimer();
   self_.reset();
@@ -341,13 +363,8 @@ void UpdateWindowController::Download()
 void UpdateWindowController::startTimer()
 {
   killTimer();
-  UpdateWindowSeams& seams = UpdateWindowSeams::current();
-  if (seams.makeTimer) {
-    mTimer = seams.makeTimer(this);
-  } else {
-    mTimer = new QTimer(this);
-    mTimer->setInterval(1000);
-  }
+  mTimer = new QTimer(this);
+  mTimer->setInterval(1000);
   connect(mTimer, &QTimer::timeout, this, [this] { onTimer(); });
   mTimer->start();
 }
@@ -399,14 +416,7 @@ void UpdateWindowController::OnClickInstall()
     showMessage(UpdateError::initWithUpdateError(UpdateError::kNoValidPackage).errorMessage());
     return;
   }
-  UpdateWindowSeams& seams = UpdateWindowSeams::current();
-  const bool confirmed =
-      seams.confirmOpen
-          ? seams.confirmOpen(path)
-          : QMessageBox::question(window(), text("update_window_title"),
-                                  text("IDS_MSG_CONFIRMOPEN").arg(QFileInfo(path).fileName())) ==
-                QMessageBox::Yes;
-  if (!confirmed)
+  if (!UpdateWindowOutside::current().confirmOpen(window(), path))
     return;
   openWithDesktop(QUrl::fromLocalFile(path));
   mStage = 5;

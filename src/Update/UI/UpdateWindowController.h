@@ -12,7 +12,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,15 +21,23 @@ class QProgressBar;
 class QPushButton;
 class QTextBrowser;
 class QTimer;
+class QWidget;
 class YUpdateManager;
 
-// What the window does outside itself; tests replace each.
-struct UpdateWindowSeams {
-  std::function<void(QDialog&)> runModal;                      // exec()
-  std::function<void(const QUrl&)> openUrl;                    // the desktop's handler
-  std::function<bool(const QString& packagePath)> confirmOpen; // asks the user
-  std::function<QTimer*(QObject* parent)> makeTimer;           // a 1 s repeating timer
-  static UpdateWindowSeams& current();
+// What the window does outside itself: its modal run, the desktop's
+// handler for links and the package, and the question asked before the
+// package opens. Tests put their own in place.
+class UpdateWindowOutside {
+public:
+  virtual ~UpdateWindowOutside() = default;
+  virtual void runModal(QDialog& window); // exec()
+  virtual void openUrl(const QUrl& url);
+  // Whether the user lets the package open.
+  virtual bool confirmOpen(QWidget* parent, const QString& packagePath);
+
+  static UpdateWindowOutside& current();
+  // Not owned; null restores the default.
+  static void setCurrent(UpdateWindowOutside* outside);
 };
 
 class UpdateWindowController : public KeyboardNavigationWindowController,

@@ -8,14 +8,26 @@
 #include <QDialog>
 #include <QSslConfiguration>
 
+namespace {
+
+// The test's modal runner; links and the package go to the desktop as usual.
+class RunnerOutside final : public UpdateWindowOutside {
+public:
+  void runModal(QDialog& window) override { runner_(&window); }
+  void setRunner(void (*runner)(QDialog*)) { runner_ = runner; }
+
+private:
+  void (*runner_)(QDialog*) = nullptr;
+};
+
+} // namespace
+
 extern "C" __attribute__((visibility("default"))) void
 UpdateTestSetModalRunner(void (*runner)(QDialog*))
 {
-  UpdateWindowSeams& seams = UpdateWindowSeams::current();
-  if (runner)
-    seams.runModal = [runner](QDialog& dialog) { runner(&dialog); };
-  else
-    seams.runModal = nullptr;
+  static RunnerOutside outside;
+  outside.setRunner(runner);
+  UpdateWindowOutside::setCurrent(runner ? &outside : nullptr);
 }
 
 extern "C" __attribute__((visibility("default"))) void UpdateTestSetInfoString(const char* key,
