@@ -3,6 +3,7 @@
 // full list (target 20 us); reloading a 50-row recent table against a
 // standard item model table of the same texts (target 2x).
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
+#include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YSPrefStore.h"
 #include "Recent/YRecentMgr.h"
 #include "UIStartView/YRecentItemsViewController.h"
@@ -60,8 +61,9 @@ struct Setup {
     store->setArray(QStringLiteral("recent_files"), entries);
     store->setInt(QStringLiteral("recent_file_count"), 50);
     store->synchronize();
+    // The manager reads the user's maximum as it loads.
+    YSDVPrefs::shared().nMaxRecentFileCount = 50;
     manager = std::make_unique<YRecentMgr>(*store, *clouds);
-    manager->setMaxCountSource([] { return 50; });
   }
 };
 

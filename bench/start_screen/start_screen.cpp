@@ -4,6 +4,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
 #include "Common/LocalizedString.h"
+#include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YSPrefStore.h"
 #include "Recent/YRecentMgr.h"
 #include "UIStartView/YCloudDrive.h"
@@ -83,8 +84,9 @@ struct Setup {
     store->setInt(QStringLiteral("recent_file_count"), kFiles);
     store->setInt(QStringLiteral("recent_folder_count"), kFolders);
     store->synchronize();
+    // The manager reads the user's maximum as it loads.
+    YSDVPrefs::shared().nMaxRecentFileCount = kFiles;
     manager = std::make_unique<YRecentMgr>(*store, *clouds);
-    manager->setMaxCountSource([] { return kFiles; });
     manager->load();
 
     YStartViewController probe(manager.get());
