@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kPages = 60;
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 enum Sheet { kOneToOne, kSixteenUp, kFiftyCells };
 const char* const kSheetNames[] = {"one to one", "16-up", "50 cells"};
 
