@@ -12,6 +12,7 @@
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
 
 #include "BenchClock.h"
+#include "BenchCompare.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,27 +124,17 @@ double rawListingMs()
   return msSince(start);
 }
 
-// Both sides warmed once, then alternated; the medians against the target
-// factor.
+// The medians of alternated runs against the target factor.
 void compare(benchmark::State& state, const char* what, double (*ours)(), double (*raw)(),
              double factor)
 {
-  constexpr int kRuns = 21;
-  ours();
-  raw();
-  std::vector<double> t, r;
-  for (auto _ : state)
-    for (int i = 0; i < kRuns; ++i) {
-      t.push_back(ours());
-      r.push_back(raw());
-    }
-  const double mt = median(t), mr = median(r);
-  const double ratio = mr > 0 ? mt / mr : 0;
-  state.counters["tessarin_ms"] = mt;
-  state.counters["raw_qt_ms"] = mr;
+  const Medians m = alternateWithRaw(state, ours, raw, 21);
+  const double ratio = m.raw > 0 ? m.ours / m.raw : 0;
+  state.counters["tessarin_ms"] = m.ours;
+  state.counters["raw_qt_ms"] = m.raw;
   state.counters["ratio_to_raw"] = ratio;
-  std::printf("%s: Tessarin %.2f ms, raw Qt %.2f ms, ratio %.2fx (target <= %.1fx: %s)\n", what, mt,
-              mr, ratio, factor, ratio <= factor ? "met" : "missed");
+  std::printf("%s: Tessarin %.2f ms, raw Qt %.2f ms, ratio %.2fx (target <= %.1fx: %s)\n", what,
+              m.ours, m.raw, ratio, factor, ratio <= factor ? "met" : "missed");
 }
 
 void BM_UrlBuildRead(benchmark::State& state)
