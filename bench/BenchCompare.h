@@ -14,21 +14,34 @@
 
 namespace {
 
+struct Medians {
+  double ours = 0, raw = 0;
+};
+
+// Both sides warmed once, then alternated runs times per iteration of the
+// state; the medians of each side.
+template <class Ours, class Raw>
+Medians alternateWithRaw(benchmark::State& state, Ours&& ours, Raw&& raw, int runs)
+{
+  std::vector<double> t, r;
+  ours();
+  raw();
+  for (auto _ : state)
+    for (int i = 0; i < runs; ++i) {
+      t.push_back(ours());
+      r.push_back(raw());
+    }
+  return {median(t), median(r)};
+}
+
 void compareWithRaw(benchmark::State& state, const char* what, double (*tessarin)(),
                     double (*raw)(fz_context*), int runs, double factor, double slackMs)
 {
   fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-  std::vector<double> ours, theirs;
-  tessarin();
-  raw(ctx);
-  for (auto _ : state) {
-    for (int i = 0; i < runs; ++i) {
-      ours.push_back(tessarin());
-      theirs.push_back(raw(ctx));
-    }
-  }
+  const Medians m = alternateWithRaw(
+      state, tessarin, [&] { return raw(ctx); }, runs);
   fz_drop_context(ctx);
-  const double t = median(ours), r = median(theirs);
+  const double t = m.ours, r = m.raw;
   const double limit = factor * r + slackMs;
   state.counters["tessarin_ms"] = t;
   state.counters["raw_mupdf_ms"] = r;

@@ -1,12 +1,15 @@
 // Embedding a 50 MB file as an attachment and exporting it again, against
-// the engine's own stream calls doing the same work in the same run: read
-// the file into a new Flate stream, then read the decoded stream back and
-// write it out. Both sides run over the same engine document.
+// raw MuPDF doing the same work in the same run, alternating with ours:
+// read the file into a new Flate stream under a file specification, then
+// read the decoded stream back and write it out. Each side works in its
+// own copy of the same document, opened once.
 //
 // Target: at most 1.5 x the raw calls, and at most one copy of the file in
 // memory (the peak growth stays under 1.5 x the file size).
+#include "BenchClock.h"
 #include "BenchMemory.h"
 #include "BenchQtMain.h"
+#include "BenchRawEmbed.h"
 #include "BuildinPanel/Attachment/AttachFile.h"
 #include "Common/StringConv.h"
 #include "PDF/DUOwned.h"
@@ -15,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -32,11 +34,6 @@ std::vector<double> gRaw;
 std::vector<double> gOurs;
 long gPeakGrowthKb = 0;
 
-double seconds(std::chrono::steady_clock::duration d)
-{
-  return std::chrono::duration<double>(d).count();
-}
-
 // Text-like bytes, so that deflate has work to do.
 void writeInput(const std::string& path)
 {
@@ -52,29 +49,19 @@ void writeInput(const std::string& path)
   }
 }
 
-void rawEmbedAndExport(DDDoc doc)
+double rawEmbedAndExport(fz_context* ctx, pdf_document* doc)
 {
-  DabDoc dab = DDDocGetDabDoc(doc);
-  DUOwnedPath in(ASPathNameFromString(QString::fromStdString(gInput)));
-  DUFile file = nullptr;
-  DUFileSysOpenFile(DUGetDefaultFileSys(), in.get(), 1, &file);
-  DUStm source = DUFileStmRdOpen(file, 0);
-  DabObj attributes = DabNewDict(dab, 0, 1);
-  DabDictPut(attributes, DUAtomFromString("Filter"),
-             DabNewName(dab, 0, DUAtomFromString("FlateDecode")));
-  DabObj stream = DabNewStream(dab, 1, source, 0, 1, attributes, DabNewNull(), -1);
-  DUStmClose(source);
-  DUFileClose(file);
-  DUOwnedPath out(ASPathNameFromString(QString::fromStdString(gOutput)));
-  DUFile target = nullptr;
-  DUFileSysOpenFile(DUGetDefaultFileSys(), out.get(), 6, &target);
-  DUStm data = DabStreamOpenStm(stream, DAB_STM_DECODED);
-  char block[4096];
-  size_t got = 0;
-  while ((got = DUStmRead(block, 1, sizeof block, data)) > 0)
-    DUFileWrite(target, block, int32_t(got));
-  DUStmClose(data);
-  DUFileClose(target);
+  const auto start = Clock::now();
+  pdf_obj* spec = nullptr;
+  fz_var(spec);
+  fz_try(ctx)
+  {
+    spec = rawEmbedFile(ctx, doc, gInput.c_str(), "input.txt");
+    rawExportFile(ctx, spec, gOutput.c_str());
+  }
+  fz_always(ctx) pdf_drop_obj(ctx, spec);
+  fz_catch(ctx) std::fprintf(stderr, "MuPDF failed: %s\n", fz_caught_message(ctx));
+  return msSince(start);
 }
 
 void oursEmbedAndExport(DDDoc doc)
@@ -89,36 +76,34 @@ void BM_EmbedAndExport50MB(benchmark::State& state)
 {
   DUOwnedPath docPath(ASPathNameFromString(QString::fromStdString(gDoc.path)));
   DDDoc doc = DDDocOpenEx(docPath.get(), nullptr, nullptr, nullptr, 1);
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  pdf_document* rawDoc = pdf_open_document(ctx, gDoc.path.c_str());
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    rawEmbedAndExport(doc);
-    gRaw.push_back(seconds(std::chrono::steady_clock::now() - start));
+    gRaw.push_back(rawEmbedAndExport(ctx, rawDoc));
 
     resetPeak();
     const long before = peakKb();
-    start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     oursEmbedAndExport(doc);
-    gOurs.push_back(seconds(std::chrono::steady_clock::now() - start));
+    gOurs.push_back(msSince(start));
     gPeakGrowthKb = std::max(gPeakGrowthKb, peakKb() - before);
   }
+  pdf_drop_document(ctx, rawDoc);
+  fz_drop_context(ctx);
   DDDocClose(doc);
-  auto mean = [](const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v)
-      sum += x;
-    return v.empty() ? 0 : sum / double(v.size());
-  };
-  const double ratio = mean(gRaw) > 0 ? mean(gOurs) / mean(gRaw) : 0;
+  const double t = median(gOurs), r = median(gRaw);
+  const double ratio = r > 0 ? t / r : 0;
   const double copies = double(gPeakGrowthKb) * 1024.0 / double(kFileSize);
+  state.counters["tessarin_ms"] = t;
+  state.counters["raw_mupdf_ms"] = r;
   state.counters["ratio_to_raw"] = ratio;
   state.counters["peak_growth_file_sizes"] = copies;
-  std::printf("attachments: embed and export of 50 MB %.0f ms (raw engine calls %.0f ms, ratio "
-              "%.2fx, target 1.5x: %s); peak memory growth %.2f x the file (target under 1.5: "
-              "%s)\n",
-              mean(gOurs) * 1000, mean(gRaw) * 1000, ratio, ratio <= 1.5 ? "met" : "missed", copies,
+  std::printf("attachments: embed and export of 50 MB %.0f ms (raw MuPDF %.0f ms, ratio %.2fx, "
+              "target 1.5x: %s); peak memory growth %.2f x the file (target under 1.5: %s)\n",
+              t, r, ratio, ratio <= 1.5 ? "met" : "missed", copies,
               copies < 1.5 ? "met" : "missed");
 }
-BENCHMARK(BM_EmbedAndExport50MB)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmbedAndExport50MB)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void setUp()
 {

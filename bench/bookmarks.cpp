@@ -1,11 +1,12 @@
 // Opening the bookmark panel on an outline whose top two levels hold 1,000
-// entries (ten open chapters of 99 closed sections each), against the bare
-// engine reading the titles, flags and colours of those 1,000 entries in
-// the same run; the panel is opened once with 1,000 and once with 100,000
-// entries below the sections.
+// entries (ten open chapters of 99 closed sections each), against raw MuPDF
+// reading the titles, flags and colours of those 1,000 entries, alternating
+// with ours in the same run; the panel is opened once with 1,000 and once
+// with 100,000 entries below the sections.
 //
-// Targets: opening at most 2x the bare reading, and within 20 % between
-// the two documents.
+// Targets: opening at most 2x the raw reading, and within 20 % between the
+// two documents.
+#include "BenchClock.h"
 #include "BenchQtMain.h"
 #include "BenchViewerDoc.h"
 
@@ -15,10 +16,14 @@
 
 #include <folvane/folvane.h>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +38,7 @@ constexpr int kChapters = 10;
 constexpr int kSections = 99;
 constexpr int kTopEntries = kChapters + kChapters * kSections;
 const int kBelow[] = {1000, 100000};
+constexpr int kRuns = 9;
 
 BenchDocument gDoc;
 DDDoc gPdDocs[2] = {nullptr, nullptr};
@@ -118,66 +124,99 @@ std::string outlinePdf(int below)
   return writeObjects(bodies);
 }
 
-// The bare engine: titles, flags and colours of the top two levels.
-void BM_EngineReadTopEntries(benchmark::State& state)
+// Raw MuPDF: titles, flags and colours of the top two levels, each title
+// taken as text.
+double rawReadMs(fz_context* ctx, pdf_document* doc, int& count)
 {
-  const DDDoc pd = gPdDocs[0];
-  std::vector<char> buffer;
+  std::string title;
   int64_t sum = 0;
-  auto read = [&](DDBookmark b) {
-    const int32_t length = DDBookmarkGetTitle(b, nullptr, 0);
-    buffer.assign(static_cast<size_t>(length) + 4, 0);
-    DDBookmarkGetTitle(b, buffer.data(), length);
-    DUText title = DUTextFromSizedDDText(buffer.data(), length);
-    _t_DDColorValue color{};
-    sum += DDBookmarkGetFlags(b) + DDBookmarkGetColor(b, &color) + DUTextIsEmpty(title);
-    DUTextDestroy(title);
+  auto read = [&](pdf_obj* b) {
+    title = pdf_dict_get_text_string(ctx, b, PDF_NAME(Title));
+    float color[3] = {0, 0, 0};
+    pdf_obj* c = pdf_dict_get(ctx, b, PDF_NAME(C));
+    for (int i = 0; i < 3 && pdf_array_len(ctx, c) == 3; ++i)
+      color[i] = pdf_array_get_real(ctx, c, i);
+    sum += pdf_dict_get_int(ctx, b, PDF_NAME(F)) + int64_t(color[0] > 0) + int64_t(title.empty());
   };
-  for (auto _ : state) {
-    int count = 0;
-    for (DDBookmark c = DDBookmarkGetFirstChild(DDDocGetBookmarkRoot(pd)); DDBookmarkIsValid(c);
-         c = DDBookmarkGetNext(c)) {
+  count = 0;
+  const auto start = Clock::now();
+  fz_try(ctx)
+  {
+    pdf_obj* root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Outlines");
+    for (pdf_obj* c = pdf_dict_get(ctx, root, PDF_NAME(First)); pdf_is_dict(ctx, c);
+         c = pdf_dict_get(ctx, c, PDF_NAME(Next))) {
       read(c);
       ++count;
-      for (DDBookmark s = DDBookmarkGetFirstChild(c); DDBookmarkIsValid(s);
-           s = DDBookmarkGetNext(s)) {
+      for (pdf_obj* s = pdf_dict_get(ctx, c, PDF_NAME(First)); pdf_is_dict(ctx, s);
+           s = pdf_dict_get(ctx, s, PDF_NAME(Next))) {
         read(s);
         ++count;
       }
     }
-    benchmark::DoNotOptimize(sum);
-    if (count != kTopEntries)
-      state.SkipWithError("the outline lost entries");
   }
+  fz_catch(ctx) std::fprintf(stderr, "MuPDF failed: %s\n", fz_caught_message(ctx));
+  benchmark::DoNotOptimize(sum);
+  return msSince(start);
 }
 
 // Made, laid out and painted once, as when the panel is first shown;
 // closing it again is not part of opening, nor is making the surface it
 // paints on (a window's backing store is there already).
-void BM_PanelOpen(benchmark::State& state)
+double panelOpenMs(BenchDoc& doc, QImage& image, bool& shown)
 {
-  BenchDoc doc(gPdDocs[state.range(0)]);
-  const QSize size(300, 800);
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    auto panel = std::make_unique<YSBookmarkPanel>(DVDocFromImpl(&doc));
-    panel->resize(size);
-    panel->outline()->doItemsLayout();
-    panel->render(&image);
-    benchmark::DoNotOptimize(image.bits());
-    state.PauseTiming();
-    if (panel->outline()->indexBelow(panel->outline()->indexAt(QPoint(0, 0))).data().toString() !=
-        QLatin1String("Section 1.1"))
-      state.SkipWithError("the panel does not show the outline");
-    panel.reset();
-    image.fill(Qt::transparent);
-    state.ResumeTiming();
-  }
-  state.SetLabel(std::to_string(kBelow[state.range(0)]) + " below");
+  const auto start = Clock::now();
+  auto panel = std::make_unique<YSBookmarkPanel>(DVDocFromImpl(&doc));
+  panel->resize(image.size());
+  panel->outline()->doItemsLayout();
+  panel->render(&image);
+  benchmark::DoNotOptimize(image.bits());
+  const double ms = msSince(start);
+  shown = panel->outline()->indexBelow(panel->outline()->indexAt(QPoint(0, 0))).data().toString() ==
+          QLatin1String("Section 1.1");
+  panel.reset();
+  image.fill(Qt::transparent);
+  return ms;
 }
 
-BENCHMARK(BM_EngineReadTopEntries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PanelOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+double gOpenMs[2] = {0, 0};
+
+void BM_PanelOpen(benchmark::State& state)
+{
+  const int which = int(state.range(0));
+  BenchDoc doc(gPdDocs[which]);
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  pdf_document* raw = pdf_open_document(ctx, gPaths[which].c_str());
+  QImage image(QSize(300, 800), QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> ours, theirs;
+  bool shown = true;
+  int count = 0;
+  panelOpenMs(doc, image, shown);
+  rawReadMs(ctx, raw, count);
+  for (auto _ : state)
+    for (int i = 0; i < kRuns; ++i) {
+      ours.push_back(panelOpenMs(doc, image, shown));
+      theirs.push_back(rawReadMs(ctx, raw, count));
+    }
+  pdf_drop_document(ctx, raw);
+  fz_drop_context(ctx);
+  if (!shown)
+    state.SkipWithError("the panel does not show the outline");
+  if (count != kTopEntries)
+    state.SkipWithError("the raw reading lost entries");
+  const double t = median(ours), r = median(theirs);
+  gOpenMs[which] = t;
+  state.counters["tessarin_ms"] = t;
+  state.counters["raw_mupdf_ms"] = r;
+  state.counters["ratio_to_raw"] = r > 0 ? t / r : 0;
+  state.SetLabel(std::to_string(kBelow[which]) + " below");
+  std::printf("panel open, %d below: Tessarin %.2f ms, raw MuPDF reading %.2f ms, ratio %.2fx "
+              "(target <= 2x: %s)\n",
+              kBelow[which], t, r, r > 0 ? t / r : 0, t <= 2 * r ? "met" : "missed");
+  if (which == 1 && gOpenMs[0] > 0)
+    std::printf("100,000 below against 1,000 below: %.2fx (target within 20 %%: %s)\n",
+                t / gOpenMs[0], std::abs(t / gOpenMs[0] - 1) <= 0.2 ? "met" : "missed");
+}
+BENCHMARK(BM_PanelOpen)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void setUp()
 {

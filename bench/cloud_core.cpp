@@ -1,13 +1,18 @@
-// The cloud core against raw Qt on the same input:
-// - UrlBuildRead builds 10,000 cloud item URLs and reads account, item and
-//   name back; RawBase64 only Base64-encodes and decodes the two ids.
-// - FileInto10k files one downloaded copy into a type folder holding
-//   10,000 other files (walking the folder for older versions);
-//   RawListing only lists that folder with QDir.
+// The cloud core against raw Qt on the same input, the two alternating in
+// the same run; medians of the runs decide:
+// - building 10,000 cloud item URLs and reading account, item and name
+//   back, against raw Qt only Base64-encoding and decoding the two ids
+//   (the URL also percent-encodes the name and checks what it decodes);
+// - filing one downloaded copy into a type folder holding 10,000 other
+//   files (walking the folder for older versions), against raw Qt only
+//   listing that folder with QDir.
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveItem.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveManager.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
 #include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
+
+#include "BenchClock.h"
+#include "BenchCompare.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,32 +48,30 @@ const std::vector<Ids>& ids()
   return all;
 }
 
-void BM_UrlBuildRead(benchmark::State& state)
+double urlBuildReadMs()
 {
-  for (auto _ : state) {
-    for (const Ids& id : ids()) {
-      const CloudItemURL url =
-          CloudItemURL::URLWithCloud(kCloudDriveTypeOneDrive, id.account, id.item, id.name);
-      benchmark::DoNotOptimize(url.cloudDriveAccountId());
-      benchmark::DoNotOptimize(url.cloudDriveItemId());
-      benchmark::DoNotOptimize(url.cloudDriveItemName());
-    }
+  const auto start = Clock::now();
+  for (const Ids& id : ids()) {
+    const CloudItemURL url =
+        CloudItemURL::URLWithCloud(kCloudDriveTypeOneDrive, id.account, id.item, id.name);
+    benchmark::DoNotOptimize(url.cloudDriveAccountId());
+    benchmark::DoNotOptimize(url.cloudDriveItemId());
+    benchmark::DoNotOptimize(url.cloudDriveItemName());
   }
+  return msSince(start);
 }
-BENCHMARK(BM_UrlBuildRead)->Unit(benchmark::kMillisecond);
 
-void BM_RawBase64(benchmark::State& state)
+double rawBase64Ms()
 {
-  for (auto _ : state) {
-    for (const Ids& id : ids()) {
-      const QByteArray account = id.account.toUtf8().toBase64();
-      const QByteArray item = id.item.toUtf8().toBase64();
-      benchmark::DoNotOptimize(QString::fromUtf8(QByteArray::fromBase64(account)));
-      benchmark::DoNotOptimize(QString::fromUtf8(QByteArray::fromBase64(item)));
-    }
+  const auto start = Clock::now();
+  for (const Ids& id : ids()) {
+    const QByteArray account = id.account.toUtf8().toBase64();
+    const QByteArray item = id.item.toUtf8().toBase64();
+    benchmark::DoNotOptimize(QString::fromUtf8(QByteArray::fromBase64(account)));
+    benchmark::DoNotOptimize(QString::fromUtf8(QByteArray::fromBase64(item)));
   }
+  return msSince(start);
 }
-BENCHMARK(BM_RawBase64)->Unit(benchmark::kMillisecond);
 
 struct FileItem final : CloudDriveFileItem {
   QString cloud() const override { return kCloudDriveTypeDropbox; }
@@ -100,52 +102,52 @@ Folder& folder()
   return f;
 }
 
+double fileIntoMs()
+{
+  static const FileItem item;
+  Folder& f = folder();
+  const QString upload = f.dir.filePath(QStringLiteral("upload.pdf"));
+  QFile file(upload);
+  file.open(QIODevice::WriteOnly);
+  file.write("pdf");
+  file.close();
+  const auto start = Clock::now();
+  benchmark::DoNotOptimize(f.manager.addCachedFile(item, upload));
+  return msSince(start);
+}
+
+double rawListingMs()
+{
+  Folder& f = folder();
+  const auto start = Clock::now();
+  benchmark::DoNotOptimize(QDir(f.path).entryList(QDir::Files | QDir::NoDotAndDotDot));
+  return msSince(start);
+}
+
+// The medians of alternated runs against the target factor.
+void compare(benchmark::State& state, const char* what, double (*ours)(), double (*raw)(),
+             double factor)
+{
+  const Medians m = alternateWithRaw(state, ours, raw, 21);
+  const double ratio = m.raw > 0 ? m.ours / m.raw : 0;
+  state.counters["tessarin_ms"] = m.ours;
+  state.counters["raw_qt_ms"] = m.raw;
+  state.counters["ratio_to_raw"] = ratio;
+  std::printf("%s: Tessarin %.2f ms, raw Qt %.2f ms, ratio %.2fx (target <= %.1fx: %s)\n", what,
+              m.ours, m.raw, ratio, factor, ratio <= factor ? "met" : "missed");
+}
+
+void BM_UrlBuildRead(benchmark::State& state)
+{
+  compare(state, "build and read back 10,000 cloud item URLs", &urlBuildReadMs, &rawBase64Ms, 3.0);
+}
+BENCHMARK(BM_UrlBuildRead)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_FileInto10k(benchmark::State& state)
 {
-  Folder& f = folder();
-  const FileItem item;
-  const QString upload = f.dir.filePath(QStringLiteral("upload.pdf"));
-  for (auto _ : state) {
-    state.PauseTiming();
-    QFile file(upload);
-    file.open(QIODevice::WriteOnly);
-    file.write("pdf");
-    file.close();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(f.manager.addCachedFile(item, upload));
-  }
+  compare(state, "file one copy into a folder of 10,000", &fileIntoMs, &rawListingMs, 1.5);
 }
-BENCHMARK(BM_FileInto10k)->Unit(benchmark::kMillisecond);
-
-void BM_RawListing(benchmark::State& state)
-{
-  Folder& f = folder();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(QDir(f.path).entryList(QDir::Files | QDir::NoDotAndDotDot));
-}
-BENCHMARK(BM_RawListing)->Unit(benchmark::kMillisecond);
-
-// Prints each pair's ratio after the table.
-class PairReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs)
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void printRatio(const char* ours, const char* raw, double limit) const
-  {
-    const auto a = times_.find(ours);
-    const auto b = times_.find(raw);
-    if (a != times_.end() && b != times_.end())
-      std::printf("ratio %s / %s: %.2fx (target <= %.1fx)\n", ours, raw, a->second / b->second,
-                  limit);
-  }
-
-private:
-  std::map<std::string, double> times_;
-};
+BENCHMARK(BM_FileInto10k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -154,10 +156,7 @@ int main(int argc, char** argv)
   QCoreApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
   benchmark::Initialize(&argc, argv);
-  PairReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("BM_UrlBuildRead", "BM_RawBase64", 3.0);
-  reporter.printRatio("BM_FileInto10k", "BM_RawListing", 1.5);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

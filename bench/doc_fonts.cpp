@@ -1,16 +1,24 @@
-// The Fonts page's gathering of a large document's fonts, against the
-// engine's font list alone in the same run. The gathering adds the reading
-// of each record, dropping duplicates, sorting and handing every row to the
-// main thread; the hand-off is measured on its own as a raw thread with
-// its engine context posting as many rows to the main thread. Targets: the gathering's own work at
-// most 1.1x the font list; start to last row at most 1.1x the font list
-// plus the raw hand-off.
+// The Fonts page's gathering of a large document's fonts, against raw
+// MuPDF listing the same fonts in the same run: every page's resources,
+// the forms and patterns inside them and the annotation appearances walked
+// once, each font dictionary read once (name, type, encoding, embedding,
+// and the face drawn for a font that is not embedded). The gathering adds
+// the reading of each record, dropping duplicates, sorting and handing
+// every row to the main thread; the hand-off is measured on its own as a
+// raw thread with its engine context posting as many rows to the main
+// thread. The engine's own font list is reported beside them.
+//
+// Targets: the gathering's own work at most 1.1x raw MuPDF's font list;
+// start to last row at most 1.1x raw MuPDF's list plus the raw hand-off.
 #include "BenchClock.h"
 #include "BenchPdf.h"
 #include "DocInfo/YDocFontTreeItem.h"
 #include "DocInfo/YDocFontsGathering.h"
 
 #include <folvane/folvane.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <QApplication>
 #include <QMetaObject>
@@ -24,6 +32,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -212,31 +221,158 @@ double rawHandOff()
   return ms;
 }
 
+// Raw MuPDF's font list: the same walk and the same facts of each font.
+class RawFontList {
+public:
+  explicit RawFontList(fz_context* ctx) : ctx_(ctx) {}
+
+  int list(pdf_document* doc)
+  {
+    doc_ = doc;
+    fonts_.clear();
+    streams_.clear();
+    count_ = 0;
+    const int pages = pdf_count_pages(ctx_, doc);
+    for (int i = 0; i < pages; ++i) {
+      pdf_obj* page = pdf_lookup_page_obj(ctx_, doc, i);
+      resources(pdf_dict_get_inheritable(ctx_, page, PDF_NAME(Resources)));
+      pdf_obj* annots = pdf_dict_get(ctx_, page, PDF_NAME(Annots));
+      for (int a = 0; a < pdf_array_len(ctx_, annots); ++a) {
+        pdf_obj* ap = pdf_dict_get(ctx_, pdf_array_get(ctx_, annots, a), PDF_NAME(AP));
+        for (pdf_obj* key : {PDF_NAME(N), PDF_NAME(R), PDF_NAME(D)}) {
+          pdf_obj* entry = pdf_dict_get(ctx_, ap, key);
+          if (pdf_is_stream(ctx_, entry))
+            stream(entry);
+          else
+            for (int k = 0; k < pdf_dict_len(ctx_, entry); ++k)
+              stream(pdf_dict_get_val(ctx_, entry, k));
+        }
+      }
+    }
+    return count_;
+  }
+
+private:
+  void stream(pdf_obj* obj)
+  {
+    if (pdf_is_stream(ctx_, obj) && streams_.insert(pdf_to_num(ctx_, obj)).second)
+      resources(pdf_dict_get(ctx_, obj, PDF_NAME(Resources)));
+  }
+
+  void resources(pdf_obj* res)
+  {
+    std::vector<pdf_obj*> pending{res};
+    while (!pending.empty()) {
+      pdf_obj* r = pending.back();
+      pending.pop_back();
+      pdf_obj* fonts = pdf_dict_get(ctx_, r, PDF_NAME(Font));
+      for (int i = 0; i < pdf_dict_len(ctx_, fonts); ++i)
+        font(r, pdf_dict_get_val(ctx_, fonts, i));
+      for (pdf_obj* holder :
+           {pdf_dict_get(ctx_, r, PDF_NAME(XObject)), pdf_dict_get(ctx_, r, PDF_NAME(Pattern))})
+        for (int i = pdf_dict_len(ctx_, holder); i-- > 0;) {
+          pdf_obj* x = pdf_dict_get_val(ctx_, holder, i);
+          if (pdf_is_stream(ctx_, x) &&
+              !pdf_name_eq(ctx_, pdf_dict_get(ctx_, x, PDF_NAME(Subtype)), PDF_NAME(Image)) &&
+              streams_.insert(pdf_to_num(ctx_, x)).second)
+            pending.push_back(pdf_dict_get(ctx_, x, PDF_NAME(Resources)));
+        }
+    }
+  }
+
+  void font(pdf_obj* rdb, pdf_obj* f)
+  {
+    if (!pdf_is_dict(ctx_, f) || !fonts_.insert(pdf_to_num(ctx_, f)).second)
+      return;
+    ++count_;
+    names_ = pdf_to_name(ctx_, pdf_dict_get(ctx_, f, PDF_NAME(BaseFont)));
+    pdf_obj* described = f;
+    pdf_obj* subtype = pdf_dict_get(ctx_, f, PDF_NAME(Subtype));
+    if (pdf_name_eq(ctx_, subtype, PDF_NAME(Type0))) {
+      described = pdf_array_get(ctx_, pdf_dict_get(ctx_, f, PDF_NAME(DescendantFonts)), 0);
+      subtype = pdf_dict_get(ctx_, described, PDF_NAME(Subtype));
+    }
+    names_ += pdf_to_name(ctx_, subtype);
+    names_ += pdf_to_name(ctx_, pdf_dict_get(ctx_, f, PDF_NAME(Encoding)));
+    pdf_obj* descriptor = pdf_dict_get(ctx_, described, PDF_NAME(FontDescriptor));
+    const bool embedded =
+        pdf_name_eq(ctx_, subtype, PDF_NAME(Type3)) ||
+        pdf_is_stream(ctx_, pdf_dict_get(ctx_, descriptor, PDF_NAME(FontFile))) ||
+        pdf_is_stream(ctx_, pdf_dict_get(ctx_, descriptor, PDF_NAME(FontFile2))) ||
+        pdf_is_stream(ctx_, pdf_dict_get(ctx_, descriptor, PDF_NAME(FontFile3)));
+    if (embedded)
+      return;
+    pdf_font_desc* desc = pdf_load_font(ctx_, doc_, rdb, f);
+    names_ += fz_font_name(ctx_, desc->font);
+    benchmark::DoNotOptimize(fz_font_ft_face(ctx_, desc->font));
+    pdf_drop_font(ctx_, desc);
+  }
+
+  fz_context* ctx_;
+  pdf_document* doc_ = nullptr;
+  std::unordered_set<int> fonts_, streams_;
+  std::string names_;
+  int count_ = 0;
+};
+
+fz_context* gCtx = nullptr;
+pdf_document* gRawDoc = nullptr;
+int gRawFonts = 0;
+
+double rawFontList()
+{
+  RawFontList walk(gCtx);
+  const auto start = Clock::now();
+  fz_try(gCtx)
+  {
+    for (int i = 0; i < kBatch; ++i)
+      gRawFonts = walk.list(gRawDoc);
+  }
+  fz_catch(gCtx) std::fprintf(stderr, "MuPDF failed: %s\n", fz_caught_message(gCtx));
+  return msSince(start) / kBatch;
+}
+
 void BM_GatheringAgainstFontList(benchmark::State& state)
 {
+  gCtx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  fz_register_document_handlers(gCtx);
+  gRawDoc = pdf_open_document(gCtx, gPath.c_str());
+  // MuPDF's page map, as the engine keeps its page index: pages are found
+  // without walking the tree each time.
+  pdf_load_page_tree(gCtx, gRawDoc);
+  rawFontList();
   fontList();
   collect();
   gatherToLastRow();
   rawHandOff();
-  std::vector<double> raw, own, gathered, handOff;
+  std::vector<double> raw, engine, own, gathered, handOff;
   for (auto _ : state) {
     for (int i = 0; i < kSamples; ++i) {
-      raw.push_back(fontList());
+      raw.push_back(rawFontList());
+      engine.push_back(fontList());
       own.push_back(collect());
       gathered.push_back(gatherToLastRow());
       handOff.push_back(rawHandOff());
     }
   }
-  const double r = median(raw), c = median(own), g = median(gathered), h = median(handOff);
-  state.counters["font_list_ms"] = r;
+  pdf_drop_page_tree(gCtx, gRawDoc);
+  pdf_drop_document(gCtx, gRawDoc);
+  fz_drop_context(gCtx);
+  if (gRawFonts != gFontRefs)
+    state.SkipWithError("raw MuPDF and the engine listed different fonts");
+  const double r = median(raw), e = median(engine), c = median(own), g = median(gathered),
+               h = median(handOff);
+  state.counters["raw_mupdf_ms"] = r;
+  state.counters["engine_font_list_ms"] = e;
   state.counters["gathering_work_ms"] = c;
   state.counters["to_last_row_ms"] = g;
   state.counters["raw_hand_off_ms"] = h;
   state.counters["work_ratio"] = r > 0 ? c / r : 0;
-  std::printf(
-      "%d pages, %d font references, %zu rows: font list %.2f ms, gathering's work %.2f ms, "
-      "ratio %.2fx (target <= 1.1x: %s)\n",
-      kPages, gFontRefs, gRows, r, c, r > 0 ? c / r : 0, c <= 1.1 * r ? "met" : "missed");
+  std::printf("%d pages, %d fonts (raw MuPDF %d), %zu rows: raw MuPDF font list %.2f ms, "
+              "engine's font list %.2f ms, gathering's work %.2f ms, ratio %.2fx (target <= "
+              "1.1x: %s)\n",
+              kPages, gFontRefs, gRawFonts, gRows, r, e, c, r > 0 ? c / r : 0,
+              c <= 1.1 * r ? "met" : "missed");
   std::printf("start to last row %.2f ms; raw hand-off of as many rows %.2f ms; target <= 1.1 x "
               "%.2f + %.2f = %.2f ms: %s\n",
               g, h, r, h, 1.1 * r + h, g <= 1.1 * r + h ? "met" : "missed");

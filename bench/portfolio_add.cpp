@@ -1,27 +1,29 @@
 // Adding 200 files of 1 MiB to a portfolio through its tab (one add command
-// with progress, keys, tree nodes and undo record), against a raw loop of
-// ImportAttachFile and DDNameTreePut over the same files; and saving them
-// all out through the tab's save command (choose-folder dialog answered at
-// once), against a raw loop of ExportAttachToFile. Each side works on a
-// fresh copy of the portfolio; both alternate in the same run.
+// with progress, keys, tree nodes and undo record), against raw MuPDF
+// embedding the same files (read, deflated, under a file specification)
+// and putting each into the embedded-files name tree; and saving them all
+// out through the tab's save command (choose-folder dialog answered at
+// once), against raw MuPDF writing each embedded file out. Each side works
+// on a fresh copy of the portfolio; both alternate in the same run.
 //
 // Targets: adding <= 1.2 x raw; saving <= 1.2 x raw.
 #include "BenchClock.h"
 #include "BenchQtMain.h"
+#include "BenchRawEmbed.h"
 
-#include "BuildinPanel/Attachment/AttachFile.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/ModalRunner.h"
 #include "Document/YSDoc.h"
-#include "PDF/DUOwned.h"
 #include "Package/PackageData.h"
 #include "Package/PackageHistory.h"
-#include "Package/PackageUtil.h"
 #include "UIPortfolio/YSDocPortfolioViewController.h"
 #include "common/PortfolioFixture.h"
 
 #include <folvane/folvane.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <benchmark/benchmark.h>
 
@@ -158,32 +160,50 @@ Times tabRun(ChoosingRunner& runner)
   return t;
 }
 
-Times rawRun()
+Times rawRun(fz_context* ctx)
 {
-  DDDoc doc = gDoc.open();
-  const DabDoc dab = DDDocGetDabDoc(doc);
-  std::vector<DUPathName> paths = inputPaths();
-  std::vector<DabObj> specs;
   Times t;
-  auto start = Clock::now();
-  const DDNameTree tree = GetEFNameTree(doc, 1);
-  for (size_t i = 0; i < paths.size(); ++i) {
-    const DabObj spec = ImportAttachFile(dab, paths[i]);
-    const std::string key = "<0>file " + std::to_string(i);
-    DDNameTreePut(tree, DabNewString(dab, false, key.data(), int32_t(key.size())), spec);
-    specs.push_back(spec);
-  }
-  t.add = msSince(start);
-  release(paths);
+  pdf_document* doc = nullptr;
+  std::vector<pdf_obj*> specs;
+  fz_var(doc);
   const QString folder = freshFolder();
-  start = Clock::now();
-  for (size_t i = 0; i < specs.size(); ++i) {
-    DUOwnedPath out(ASPathNameFromString(folder + QStringLiteral("/file %1.txt").arg(i)));
-    ExportAttachToFile(specs[i], out.get());
+  fz_try(ctx)
+  {
+    doc = pdf_open_document(ctx, gDoc.path.c_str());
+    auto start = Clock::now();
+    pdf_obj* catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+    pdf_obj* names = pdf_dict_get(ctx, catalog, PDF_NAME(Names));
+    if (!pdf_is_dict(ctx, names))
+      names = pdf_dict_put_dict(ctx, catalog, PDF_NAME(Names), 1);
+    pdf_obj* files = pdf_dict_get(ctx, names, PDF_NAME(EmbeddedFiles));
+    if (!pdf_is_dict(ctx, files)) {
+      files = pdf_add_new_dict(ctx, doc, 1);
+      pdf_dict_put_drop(ctx, names, PDF_NAME(EmbeddedFiles), files);
+    }
+    pdf_obj* pairs = pdf_dict_get(ctx, files, PDF_NAME(Names));
+    if (!pdf_is_array(ctx, pairs))
+      pairs = pdf_dict_put_array(ctx, files, PDF_NAME(Names), 2 * kFiles);
+    for (size_t i = 0; i < gInputs.size(); ++i) {
+      const std::string name = "file " + std::to_string(i) + ".txt";
+      specs.push_back(rawEmbedFile(ctx, doc, gInputs[i].c_str(), name.c_str()));
+      rawNamePut(ctx, pairs, "<0>" + name, specs.back());
+    }
+    t.add = msSince(start);
+    start = Clock::now();
+    for (size_t i = 0; i < specs.size(); ++i)
+      rawExportFile(ctx, specs[i],
+                    (folder + QStringLiteral("/file %1.txt").arg(i)).toLocal8Bit().constData());
+    t.save = msSince(start);
   }
-  t.save = msSince(start);
+  fz_always(ctx)
+  {
+    rawDropAll(ctx, specs);
+    pdf_drop_document(ctx, doc);
+  }
+  fz_catch(ctx) std::fprintf(stderr, "MuPDF failed: %s\n", fz_caught_message(ctx));
+  if (QDir(folder).count() != uint(kFiles) + 2)
+    std::fprintf(stderr, "raw MuPDF saved %u files\n", QDir(folder).count() - 2);
   dropFolder(folder);
-  DDDocClose(doc);
   return t;
 }
 
@@ -193,7 +213,7 @@ void report(benchmark::State& state, const char* what, double ours, double raw, 
   state.counters[std::string(what) + "_ms"] = ours;
   state.counters[std::string(what) + "_raw_ms"] = raw;
   state.counters[std::string(what) + "_ratio"] = ratio;
-  std::printf("%s 200 files of 1 MiB: Tessarin %.1f ms, raw %.1f ms, ratio %.2fx (target <= "
+  std::printf("%s 200 files of 1 MiB: Tessarin %.1f ms, raw MuPDF %.1f ms, ratio %.2fx (target <= "
               "%.1fx: %s)\n",
               what, ours, raw, ratio, target, ratio <= target ? "met" : "missed");
 }
@@ -202,19 +222,21 @@ void BM_AddAndSave200Files(benchmark::State& state)
 {
   ChoosingRunner runner;
   ModalRunner* previous = ModalRunner::install(&runner);
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
   std::vector<double> addOurs, addRaw, saveOurs, saveRaw;
   tabRun(runner);
-  rawRun();
+  rawRun(ctx);
   for (auto _ : state) {
     for (int i = 0; i < kRuns; ++i) {
       const Times ours = tabRun(runner);
-      const Times raw = rawRun();
+      const Times raw = rawRun(ctx);
       addOurs.push_back(ours.add);
       saveOurs.push_back(ours.save);
       addRaw.push_back(raw.add);
       saveRaw.push_back(raw.save);
     }
   }
+  fz_drop_context(ctx);
   ModalRunner::install(previous);
   report(state, "add", median(addOurs), median(addRaw), 1.2);
   report(state, "save", median(saveOurs), median(saveRaw), 1.2);

@@ -7,6 +7,7 @@
 // Target: undo plus redo at most 1.5 x the raw puts plus removals.
 #include "BenchClock.h"
 #include "BenchQtMain.h"
+#include "BenchRawEmbed.h"
 
 #include "Package/PackageHistory.h"
 #include "Package/PackageUtil.h"
@@ -14,8 +15,12 @@
 
 #include <folvane/folvane.h>
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,23 +84,43 @@ Times ours()
   return t;
 }
 
-Times raw()
+std::vector<std::string> gKeys;
+
+// Raw MuPDF: the members' specifications taken out of /Names untimed, then
+// put back under their keys and removed again.
+Times raw(fz_context* ctx)
 {
-  DDDoc doc = gDoc.open();
-  const std::vector<Member> members = membersOf(doc);
-  removeAll(doc, members);
-  const DabDoc dab = DDDocGetDabDoc(doc);
   Times t;
-  auto start = Clock::now();
-  const DDNameTree tree = GetEFNameTreeFromDoc(doc, true);
-  for (const Member& m : members)
-    DDNameTreePut(tree, DabNewString(dab, false, m.key.data(), int32_t(m.key.size())), m.spec);
-  t.undo = msSince(start);
-  start = Clock::now();
-  for (const Member& m : members)
-    DDNameTreeRemove(tree, m.key.data(), int32_t(m.key.size()));
-  t.redo = msSince(start);
-  DDDocClose(doc);
+  pdf_document* doc = nullptr;
+  std::vector<pdf_obj*> specs;
+  fz_var(doc);
+  fz_try(ctx)
+  {
+    doc = pdf_open_document(ctx, gDoc.path.c_str());
+    pdf_obj* names = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Names/EmbeddedFiles/Names");
+    for (const std::string& key : gKeys) {
+      bool found = false;
+      const int at = rawNameIndex(ctx, names, key, &found);
+      specs.push_back(found ? pdf_keep_obj(ctx, pdf_array_get(ctx, names, at + 1)) : nullptr);
+      rawNameRemove(ctx, names, key);
+    }
+    auto start = Clock::now();
+    for (size_t m = 0; m < gKeys.size(); ++m)
+      rawNamePut(ctx, names, gKeys[m], specs[m]);
+    t.undo = msSince(start);
+    start = Clock::now();
+    for (const std::string& key : gKeys)
+      rawNameRemove(ctx, names, key);
+    t.redo = msSince(start);
+  }
+  fz_always(ctx)
+  {
+    rawDropAll(ctx, specs);
+    pdf_drop_document(ctx, doc);
+  }
+  fz_catch(ctx) std::fprintf(stderr, "MuPDF failed: %s\n", fz_caught_message(ctx));
+  if (std::count(specs.begin(), specs.end(), nullptr) > 0)
+    std::fprintf(stderr, "raw MuPDF did not find every member\n");
   return t;
 }
 
@@ -114,17 +139,21 @@ void setUp()
   }
   DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
   DDDocClose(doc);
+  for (int m = 0; m < kMembers; ++m)
+    gKeys.push_back(tessarin::test::PortfolioFixture::key(
+        0, QString::fromStdString("member " + std::to_string(m) + ".pdf")));
 }
 
 void BM_UndoRedoDeletedMembers(benchmark::State& state)
 {
   std::vector<double> ourUndo, ourRedo, rawUndo, rawRedo, ourBoth, rawBoth;
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
   ours();
-  raw();
+  raw(ctx);
   for (auto _ : state) {
     for (int i = 0; i < kRuns; ++i) {
       const Times o = ours();
-      const Times r = raw();
+      const Times r = raw(ctx);
       ourUndo.push_back(o.undo);
       ourRedo.push_back(o.redo);
       rawUndo.push_back(r.undo);
@@ -133,17 +162,19 @@ void BM_UndoRedoDeletedMembers(benchmark::State& state)
       rawBoth.push_back(r.undo + r.redo);
     }
   }
+  fz_drop_context(ctx);
   const double t = median(ourBoth), r = median(rawBoth);
   state.counters["undo_ms"] = median(ourUndo);
   state.counters["redo_ms"] = median(ourRedo);
   state.counters["raw_put_ms"] = median(rawUndo);
   state.counters["raw_remove_ms"] = median(rawRedo);
   state.counters["ratio_to_raw"] = r > 0 ? t / r : 0;
-  std::printf("undo + redo of deleting %d members: Tessarin %.2f ms (undo %.2f, redo %.2f), raw "
-              "name-tree puts and removals %.2f ms (%.2f, %.2f), ratio %.2fx (target <= 1.5x: "
-              "%s)\n",
-              kMembers, t, median(ourUndo), median(ourRedo), r, median(rawUndo), median(rawRedo),
-              r > 0 ? t / r : 0, t <= 1.5 * r ? "met" : "missed");
+  std::printf(
+      "undo + redo of deleting %d members: Tessarin %.2f ms (undo %.2f, redo %.2f), raw "
+      "MuPDF name-tree puts and removals %.2f ms (%.2f, %.2f), ratio %.2fx (target <= 1.5x: "
+      "%s)\n",
+      kMembers, t, median(ourUndo), median(ourRedo), r, median(rawUndo), median(rawRedo),
+      r > 0 ? t / r : 0, t <= 1.5 * r ? "met" : "missed");
 }
 BENCHMARK(BM_UndoRedoDeletedMembers)->Iterations(1)->Unit(benchmark::kMillisecond);
 

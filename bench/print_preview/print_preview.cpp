@@ -1,9 +1,11 @@
 // The print preview: its cached picture (what Invalidate draws) of a one to
-// one sheet, a 16-up sheet and a 50-cell sheet against the engine rendering
-// the same pages at the same sizes into bitmaps of their own, the raw
-// reference (target: 1.2x); and a repaint without Invalidate, which renders
-// no page (target: under 5 ms).
+// one sheet, a 16-up sheet and a 50-cell sheet against raw MuPDF drawing
+// the same pages at the same sizes over white into bitmaps of their own,
+// alternating with ours in the same run (target: 1.2x); and a repaint
+// without Invalidate, which renders no page (target: under 5 ms).
+#include "BenchClock.h"
 #include "BenchPdf.h"
+#include "BenchRawPage.h"
 #include "BenchSheets.h"
 #include "Common/PageImage.h"
 #include "Print/CYPreviewWnd.h"
@@ -16,6 +18,9 @@
 
 #include <folvane/dd.h>
 #include <folvane/folvane.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <QApplication>
 #include <QImage>
@@ -33,6 +38,7 @@
 namespace {
 
 constexpr int kPages = 60;
+constexpr int kRuns = 15;
 enum Sheet { kOneToOne, kSixteenUp, kFiftyCells };
 const char* const kSheetNames[] = {"one to one", "16-up", "50 cells"};
 
@@ -67,33 +73,52 @@ PrintDCInfo_s a4()
   return dc;
 }
 
-void BM_CachedPicture(benchmark::State& state)
+// Raw MuPDF: each page the picture shows drawn at its size in pixels,
+// annotations included as printing draws them.
+double rawRenderMs(fz_context* ctx, fz_document* doc, Sheet sheet)
 {
-  PreviewView& view = *gFixture.views[state.range(0)];
-  for (auto _ : state)
-    view.Invalidate();
-  state.counters["pages"] = view.wnd()->drawn().pagesRendered;
+  std::vector<uint8_t> pixels;
+  const auto start = Clock::now();
+  for (const auto& [page, size] : gFixture.rendered[sheet]) {
+    const float k = float(size.width()) / kPageWidth;
+    rawPageMs(ctx, doc, page, k, k, size.width(), size.height(), pixels, true);
+  }
+  return msSince(start);
 }
 
-void BM_RawRender(benchmark::State& state)
+double cachedPictureMs(PreviewView& view)
 {
-  const auto& pages = gFixture.rendered[state.range(0)];
-  const int32_t flags = PrintDataUtil::GetPrintContentType(0);
+  const auto start = Clock::now();
+  view.Invalidate();
+  benchmark::DoNotOptimize(view.cachedImage().constBits());
+  return msSince(start);
+}
+
+struct Medians {
+  double preview = 0, raw = 0;
+};
+Medians gMedians[3];
+
+void BM_CachedPicture(benchmark::State& state)
+{
+  const Sheet sheet = Sheet(state.range(0));
+  PreviewView& view = *gFixture.views[sheet];
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  fz_register_document_handlers(ctx);
+  fz_document* doc = fz_open_document(ctx, gFixture.docPath.c_str());
+  rawRenderMs(ctx, doc, sheet);
+  std::vector<double> ours, raw;
   for (auto _ : state)
-    for (const auto& [page, size] : pages) {
-      QImage bitmap(size, QImage::Format_RGBA8888_Premultiplied);
-      bitmap.fill(Qt::white);
-      DDPage p = DDDocAcquirePage(gFixture.doc, page);
-      _t_DUFixedRect box{};
-      DDPageGetCropBox(p, &box);
-      const float k = float(size.width()) / (float(box.right - box.left) / 65536.0f);
-      const _t_DURealMatrix m{k, 0, 0, k, 0, 0};
-      const _t_RipDeviceInfo dev = YSPreviewDeviceInfo(size.width(), size.height());
-      DDPageDrawContentsToMemoryExV3(p, &m, flags, &box, 1, &dev, bitmap.bits(), nullptr, nullptr);
-      DDPageRelease(p);
-      benchmark::DoNotOptimize(bitmap.bits());
+    for (int i = 0; i < kRuns; ++i) {
+      ours.push_back(cachedPictureMs(view));
+      raw.push_back(rawRenderMs(ctx, doc, sheet));
     }
-  state.counters["pages"] = double(pages.size());
+  fz_drop_document(ctx, doc);
+  fz_drop_context(ctx);
+  gMedians[sheet] = {median(ours), median(raw)};
+  state.counters["pages"] = view.wnd()->drawn().pagesRendered;
+  state.counters["tessarin_ms"] = gMedians[sheet].preview;
+  state.counters["raw_mupdf_ms"] = gMedians[sheet].raw;
 }
 
 void BM_Repaint(benchmark::State& state)
@@ -110,11 +135,7 @@ void BM_Repaint(benchmark::State& state)
 
 BENCHMARK(BM_CachedPicture)
     ->DenseRange(kOneToOne, kFiftyCells)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRender)
-    ->DenseRange(kOneToOne, kFiftyCells)
-    ->Repetitions(5)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repaint)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
@@ -131,11 +152,10 @@ public:
   void printRatios()
   {
     for (Sheet sheet : {kOneToOne, kSixteenUp, kFiftyCells}) {
-      const std::string arg = std::to_string(sheet);
-      const double preview = times_["BM_CachedPicture/" + arg], raw = times_["BM_RawRender/" + arg];
+      const double preview = gMedians[sheet].preview, raw = gMedians[sheet].raw;
       const double ratio = raw > 0 ? preview / raw : 0;
-      std::printf("%-10s %zu pages: cached picture %.2f ms, raw renders %.2f ms, %.3fx (target "
-                  "1.2x: %s)\n",
+      std::printf("%-10s %zu pages: cached picture %.2f ms, raw MuPDF renders %.2f ms, %.3fx "
+                  "(target 1.2x: %s)\n",
                   kSheetNames[sheet], gFixture.rendered[sheet].size(), preview, raw, ratio,
                   ratio <= 1.2 ? "met" : "missed");
     }

@@ -453,7 +453,11 @@ void CYPreviewWnd::_DrawPage(int32_t page, QPainter& context, const _t_DURealMat
   });
   if (!drawn)
     return;
+  // The bitmap is opaque: copied over, not blended.
+  const QPainter::CompositionMode mode = context.compositionMode();
+  context.setCompositionMode(QPainter::CompositionMode_Source);
   context.drawImage(QPointF(x0, viewHeight - float(y0 + h)), bitmap);
+  context.setCompositionMode(mode);
 }
 
 void CYPreviewWnd::DrawPage(const tagRECT& area, const tagRECT& target, int32_t page,

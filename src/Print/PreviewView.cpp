@@ -88,7 +88,8 @@ void PreviewView::prepareDrawRect()
   QImage image(width(), height(), QImage::Format_RGBA8888_Premultiplied);
   if (image.isNull())
     return;
-  image.fill(Qt::transparent);
+  // The light picture starts white rather than being filled twice.
+  image.fill(DVAppIsDarkMode() ? Qt::transparent : Qt::white);
   QPainter context(&image);
   realDrawRect(context, true);
   context.end();
@@ -97,8 +98,6 @@ void PreviewView::prepareDrawRect()
 
 void PreviewView::realDrawRect(QPainter& context, bool cached)
 {
-  if (cached && !DVAppIsDarkMode())
-    context.fillRect(rect(), Qt::white);
   m_wnd->OnPaint(context, {0, float(height()), float(width()), 0}, nullptr, cached);
 }
 

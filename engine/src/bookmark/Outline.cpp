@@ -36,10 +36,32 @@ void putLink(_t_DDDocRec& doc, int num, pdf_obj* key, int target)
   });
 }
 
-// Sum over the children of 1 plus the count of each open child.
+// Sum over the children of 1 plus the count of each open child. Every edit
+// recounts the parent, so the chain is read in one frame on MuPDF's own
+// objects; a direct dictionary in it goes through childrenOf, which makes
+// it an object of its own as the other walks do.
 int childrenTotal(_t_DDDocRec& doc, int num)
 {
+  pdf_obj* obj = item(doc, num);
+  std::unordered_set<int> seen{num};
   int total = 0;
+  bool direct = false;
+  muTry(threadContext(), [&](fz_context* c) {
+    for (pdf_obj* link = pdf_dict_get(c, obj, PDF_NAME(First)); link;
+         link = pdf_dict_get(c, link, PDF_NAME(Next))) {
+      if (!pdf_is_indirect(c, link)) {
+        direct = pdf_is_dict(c, link);
+        return;
+      }
+      if (!pdf_is_dict(c, link) || !seen.insert(pdf_to_num(c, link)).second)
+        return;
+      const int count = pdf_dict_get_int(c, link, PDF_NAME(Count));
+      total += 1 + (count > 0 ? count : 0);
+    }
+  });
+  if (!direct)
+    return total;
+  total = 0;
   for (const int child : childrenOf(doc, num)) {
     const int count = countOf(doc, child);
     total += 1 + (count > 0 ? count : 0);

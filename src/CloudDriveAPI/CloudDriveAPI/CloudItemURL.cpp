@@ -40,16 +40,26 @@ bool keptInName(uchar c)
   }
 }
 
-QByteArray percentEncoded(const QString& name)
+uchar byteOf(char c)
+{
+  return static_cast<uchar>(c);
+}
+
+uchar byteOf(QChar c)
+{
+  return static_cast<uchar>(c.unicode());
+}
+
+// Units are UTF-8 bytes, or UTF-16 units that are all ASCII.
+template <class Units> QByteArray percentEncodedUnits(const Units& units)
 {
   static const char kHex[] = "0123456789ABCDEF";
-  const QByteArray utf8 = name.toUtf8();
-  QByteArray out(utf8.size() * 3, Qt::Uninitialized);
+  QByteArray out(units.size() * 3, Qt::Uninitialized);
   char* o = out.data();
-  for (const char ch : utf8) {
-    const auto c = static_cast<uchar>(ch);
+  for (const auto unit : units) {
+    const uchar c = byteOf(unit);
     if (keptInName(c)) {
-      *o++ = ch;
+      *o++ = char(c);
     } else {
       *o++ = '%';
       *o++ = kHex[c >> 4];
@@ -58,6 +68,15 @@ QByteArray percentEncoded(const QString& name)
   }
   out.truncate(o - out.data());
   return out;
+}
+
+QByteArray percentEncoded(const QString& name)
+{
+  // An ASCII name is its own UTF-8: no copy is made first.
+  for (const QChar c : name)
+    if (c.unicode() > 0x7f)
+      return percentEncodedUnits(name.toUtf8());
+  return percentEncodedUnits(QStringView(name));
 }
 
 // Where "://" ends the scheme, or -1 when the text starts with no scheme.
@@ -102,7 +121,9 @@ namespace {
 QByteArray encodedIdentifier(const QString& identifier)
 {
   QByteArray encoded = identifier.toUtf8().toBase64();
-  encoded.replace('/', '_');
+  for (char& c : encoded)
+    if (c == '/')
+      c = '_';
   return encoded;
 }
 
