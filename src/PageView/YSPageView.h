@@ -667,8 +667,6 @@ private:
   bool inPageAction_ = false;
   bool pageActionPending_ = false;
   void runPageAction();
-  // The engine document the view shows at the time of the call.
-  std::function<DDDoc()> shownPdDoc() const;
   bool inDrawTimer_ = false;
   bool bExporting_ = false;
   QPointer<YSDocumentAssemblyView> assemblyView_;

@@ -26,11 +26,6 @@ void YSPageView::performPageAction()
   inPageAction_ = false;
 }
 
-std::function<DDDoc()> YSPageView::shownPdDoc() const
-{
-  return [this] { return doc_ ? doc_->pdDoc() : nullptr; };
-}
-
 void YSPageView::runPageAction()
 {
   YSPageLayout* layout = pageLayout_.get();
