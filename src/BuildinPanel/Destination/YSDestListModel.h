@@ -28,7 +28,7 @@ public:
   enum SortKind { kSortByName = 0, kSortByPage = 1 };
 
   // The renamer is borrowed; null refuses every rename.
-  explicit YSDestListModel(YSDestRenamer* renamer, QObject* parent = nullptr);
+  explicit YSDestListModel(YSDestRenamer* renamer = nullptr, QObject* parent = nullptr);
 
   void setItems(std::vector<YSDestItem> items);
   const std::vector<YSDestItem>& items() const { return items_; }
