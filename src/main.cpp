@@ -64,20 +64,6 @@ int main(int argc, char** argv)
   StartupTrace::mark("main");
   QApplication app(argc, argv);
   FontSetup fonts;
-  // The string table is parsed beside the start-up; the first text looked
-  // up waits for it. The program's folder and the locale, which Qt caches
-  // on first use, are asked for here first.
-  QCoreApplication::applicationDirPath();
-  QLocale::system();
-  std::jthread texts([] { LocalizedString::Lookup(QString()); });
-  // Under X the first widget text asks the accessibility bridge, which
-  // connects to the session bus and waits for it (without a bus, after a
-  // failed attempt to launch one). The connection is made here beside the
-  // start-up instead; the bridge finds it made.
-  std::jthread bus([] {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-      QDBusConnection::sessionBus();
-  });
   StartupTrace::mark("qt-platform");
   if (StartupTrace::active())
     app.installEventFilter(new FirstPaintTrace(&app));
@@ -95,6 +81,23 @@ int main(int argc, char** argv)
     return 0;
 
   StartupTrace::mark("instance-channel");
+  // The string table is parsed beside the start-up; the first text looked
+  // up waits for it. The program's folder and the locale, which Qt caches
+  // on first use, are asked for here first.
+  QCoreApplication::applicationDirPath();
+  QLocale::system();
+  std::jthread texts([] { LocalizedString::Lookup(QString()); });
+  // On a desktop the first widget text asks the accessibility bridge, which
+  // connects to the session bus and waits for it (without a bus, after a
+  // failed attempt to launch one). The connection is made here beside the
+  // start-up instead; the bridge finds it made.
+  const QString platform = QGuiApplication::platformName();
+  const bool desktop =
+      platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  std::jthread bus([desktop] {
+    if (desktop)
+      QDBusConnection::sessionBus();
+  });
   // The tool bars, menus and panels built next ask for over a hundred icons.
   YSPrefetchImages();
 
