@@ -148,11 +148,10 @@ void YSPageBitmapPool::reserve(size_t bytes)
   }
   auto work = [this, length] {
     // Every page faulted in here, off the thread that waits for the page.
-    void* base = mapAligned(length);
-    if (base)
+    if (void* base = mapAligned(length)) {
       std::memset(base, 0xff, length);
-    if (base)
       put(Block{base, length, true});
+    }
     std::lock_guard lock(mutex_);
     --reserving_;
     reserved_.notify_all();
