@@ -13,12 +13,15 @@
 #include "UIFrame/YSFrameController.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -78,6 +81,23 @@ int main(int argc, char** argv)
     return 0;
 
   StartupTrace::mark("instance-channel");
+  // The string table is parsed beside the start-up; the first text looked
+  // up waits for it. The program's folder and the locale, which Qt caches
+  // on first use, are asked for here first.
+  QCoreApplication::applicationDirPath();
+  QLocale::system();
+  std::jthread texts([] { LocalizedString::Lookup(QString()); });
+  // On a desktop the first widget text asks the accessibility bridge, which
+  // connects to the session bus and waits for it (without a bus, after a
+  // failed attempt to launch one). The connection is made here beside the
+  // start-up instead; the bridge finds it made.
+  const QString platform = QGuiApplication::platformName();
+  const bool desktop =
+      platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  std::jthread bus([desktop] {
+    if (desktop)
+      QDBusConnection::sessionBus();
+  });
   // The tool bars, menus and panels built next ask for over a hundred icons.
   YSPrefetchImages();
 

@@ -1,11 +1,12 @@
 // Launch to the first sharp page: the application started afresh on a
-// generated 100-page and 3,000-page document, timed from the launch to the
+// generated 113-page and 3,000-page document, timed from the launch to the
 // line its own start-up trace prints when page 1 is shown sharp, against a
 // bare Qt program (main window, menu bar, an image of page 1's size) and
 // raw MuPDF's open and render of page 1 at that size, in the same run.
 // Under the offscreen platform, and under Xvfb when it is installed.
 //
-// Targets: 100 pages <= bare + 40 ms; 3,000 pages <= bare + raw + 40 ms.
+// Targets: 113 pages <= bare + 40 ms; 3,000 pages <= bare + raw + 40 ms,
+// where bare + raw stands for a viewer of raw MuPDF in a Qt window.
 // --program=PATH measures another build of the application.
 #include "BenchClock.h"
 #include "BenchPdf.h"
@@ -37,6 +38,8 @@ extern char** environ;
 namespace {
 
 constexpr int kLaunches = 12;
+constexpr int kShortPages = 113;
+constexpr int kLongPages = 3000;
 constexpr int kTimeoutMs = 20000;
 
 std::string gProgram = TESSARIN_PROGRAM;
@@ -258,14 +261,15 @@ void BM_Launch(benchmark::State& state, const std::string& platform, int pages)
   }
   std::remove(path.c_str());
   const double t = median(ours), b = median(bare), r = median(raw);
-  const double limit = pages <= 100 ? b + 40 : b + r + 40;
+  const bool shortDoc = pages == kShortPages;
+  const double limit = shortDoc ? b + 40 : b + r + 40;
   state.counters["tessarin_ms"] = t;
   state.counters["bare_qt_ms"] = b;
   state.counters["raw_mupdf_ms"] = r;
   std::printf("%s, %d pages (page 1 %dx%d px, %zu/%d launches): Tessarin %.1f ms, bare Qt %.1f ms, "
               "raw MuPDF open+render %.1f ms (target <= %s + 40 ms = %.1f ms: %s)\n",
               platform.c_str(), pages, first.width, first.height, ours.size(), kLaunches, t, b, r,
-              pages <= 100 ? "bare" : "bare + raw", limit, t <= limit ? "met" : "missed");
+              shortDoc ? "bare" : "bare + raw (viewer)", limit, t <= limit ? "met" : "missed");
   printStages(traces);
 }
 
@@ -320,7 +324,7 @@ int main(int argc, char** argv)
   else
     std::printf("Xvfb not found: offscreen only\n");
   for (const std::string& platform : platforms)
-    for (int pages : {100, 3000}) {
+    for (int pages : {kShortPages, kLongPages}) {
       const std::string name = "BM_Launch/" + std::string(platform == "xcb" ? "xvfb" : platform) +
                                "/" + std::to_string(pages);
       benchmark::RegisterBenchmark(

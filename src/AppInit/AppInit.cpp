@@ -80,6 +80,7 @@
 #include "PDF/NoThrow.h"
 #include "Package/PackageQuery.h"
 #include "PageView/YSOrganiserDrag.h"
+#include "PageView/YSPageBitmapPool.h"
 #include "PageView/YSPageRenderer.h"
 #include "PageView/YSPageViewMenus.h"
 #include "PageView/YSPageViewNotify.h"
@@ -110,10 +111,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <unistd.h>
@@ -487,6 +490,21 @@ void report(const char* step)
     gObserver(step);
 }
 
+// Fresh memory for page 1's bitmap can take longer to fault in than the
+// page takes to draw; it is faulted in beside the start-up instead. Its
+// size is that of a tall page across the screen's width, which covers the
+// page fitted to the window's width; what page 1 did not take goes after it.
+void reserveFirstPageBitmap()
+{
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const double width = screen->availableGeometry().width() * screen->devicePixelRatio();
+  const double tall = width * M_SQRT2;
+  YSPageBitmapPool::shared().reserve(size_t(width) * size_t(tall) * 4);
+  StartupDeferral::defer([] { YSPageBitmapPool::shared().releaseReserved(); });
+}
+
 template <size_t N> void runSteps(const AppStep (&steps)[N])
 {
   for (const AppStep& step : steps) {
@@ -512,8 +530,10 @@ bool AppInit()
   // Temporary files of saves a crash interrupted.
   DDRemoveUnfinishedSaves();
   // Drawn as a new document shows pages: with line weights.
-  if (!gOpenAheadFile.isEmpty())
+  if (!gOpenAheadFile.isEmpty()) {
     YSPageRenderer::shared().openAhead(gOpenAheadFile.toStdString(), 0);
+    reserveFirstPageBitmap();
+  }
   runSteps(kStartUp);
   // Every hook is installed by now, before the first window asks for one.
   YSHookRegistry::check();

@@ -1,6 +1,7 @@
 #include "DVAPI/DVImageResources.h"
 
 #include "Common/RectHitTest.h"
+#include "Common/YSImageFile.h"
 #include "DVAPI/DVSysCursor.h"
 
 #include <QCoreApplication>
@@ -39,9 +40,16 @@ QImage LoadImage(const char* name, const char* type)
   const QString asked = base + QLatin1Char('.') + QString::fromUtf8(type);
   if (QFileInfo(asked).isFile())
     return QImage(asked);
-  // The interface's images are drawn as SVG where a PNG is asked for.
+  // The interface's images are drawn as SVG where a PNG is asked for: from
+  // the shared image store when it names the same file (drawn at build time
+  // or by its start-up workers, without loading the SVG plug-in here).
   const QString drawn = base + QStringLiteral(".svg");
-  return QFileInfo(drawn).isFile() ? drawnImage(drawn, 1.0) : QImage();
+  if (!QFileInfo(drawn).isFile())
+    return QImage();
+  const QString shared = QString::fromUtf8(name);
+  if (!shared.contains(QLatin1Char('/')) && YSImageFile(shared) == drawn)
+    return YSLoadImage(shared);
+  return drawnImage(drawn, 1.0);
 }
 
 std::unique_ptr<QCursor> LoadCursor(const char* name, int x, int y)

@@ -3,7 +3,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -56,6 +60,7 @@ YSPageBitmapPool::YSPageBitmapPool(size_t maxPooledBytes) : maxPooledBytes_(maxP
 
 YSPageBitmapPool::~YSPageBitmapPool()
 {
+  waitReserved();
   for (const Block& b : pooled_)
     munmap(b.base, b.length);
 }
@@ -78,13 +83,16 @@ QImage YSPageBitmapPool::make(QSize size, QImage::Format format)
   Block block{nullptr, 0};
   {
     std::lock_guard lock(mutex_);
-    for (auto it = pooled_.begin(); it != pooled_.end(); ++it)
-      if (it->length == length) {
-        block = *it;
-        pooledBytes_ -= it->length;
-        pooled_.erase(it);
-        break;
-      }
+    auto fits = [&](const Block& b) {
+      return b.length == length || (b.reserved && b.length >= length && b.length / 2 <= length);
+    };
+    const auto it = std::find_if(pooled_.begin(), pooled_.end(), fits);
+    if (it != pooled_.end()) {
+      block = *it;
+      block.reserved = false;
+      pooledBytes_ -= it->length;
+      pooled_.erase(it);
+    }
   }
   if (!block.base) {
     block = Block{mapAligned(length), length};
@@ -111,7 +119,7 @@ void YSPageBitmapPool::put(Block block)
 {
   {
     std::lock_guard lock(mutex_);
-    if (block.length <= maxPooledBytes_) {
+    if (block.length <= maxPooledBytes_ && (!block.reserved || keepReserved_)) {
       pooled_.push_back(block);
       pooledBytes_ += block.length;
       block = Block{nullptr, 0};
@@ -126,6 +134,61 @@ void YSPageBitmapPool::put(Block block)
   }
   if (block.base)
     munmap(block.base, block.length);
+}
+
+void YSPageBitmapPool::reserve(size_t bytes)
+{
+  if (bytes < kMinPooledBytes || bytes > maxPooledBytes_)
+    return;
+  const size_t length = mappedLength(bytes);
+  {
+    std::lock_guard lock(mutex_);
+    ++reserving_;
+    keepReserved_ = true;
+  }
+  auto work = [this, length] {
+    // Every page faulted in here, off the thread that waits for the page.
+    if (void* base = mapAligned(length)) {
+      std::memset(base, 0xff, length);
+      put(Block{base, length, true});
+    }
+    std::lock_guard lock(mutex_);
+    --reserving_;
+    reserved_.notify_all();
+  };
+  try {
+    std::thread(work).detach();
+  } catch (const std::system_error&) {
+    std::lock_guard lock(mutex_);
+    --reserving_;
+  }
+}
+
+void YSPageBitmapPool::releaseReserved()
+{
+  std::vector<Block> released;
+  {
+    std::lock_guard lock(mutex_);
+    // One still mapping is given back when done.
+    keepReserved_ = false;
+    for (auto it = pooled_.begin(); it != pooled_.end();) {
+      if (!it->reserved) {
+        ++it;
+        continue;
+      }
+      pooledBytes_ -= it->length;
+      released.push_back(*it);
+      it = pooled_.erase(it);
+    }
+  }
+  for (const Block& b : released)
+    munmap(b.base, b.length);
+}
+
+void YSPageBitmapPool::waitReserved()
+{
+  std::unique_lock lock(mutex_);
+  reserved_.wait(lock, [this] { return reserving_ == 0; });
 }
 
 size_t YSPageBitmapPool::pooledBytes() const

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <vector>
@@ -31,11 +32,22 @@ public:
   // the pool must outlive its bitmaps.
   QImage make(QSize size, QImage::Format format);
   size_t pooledBytes() const;
+  // Maps and touches a block for a bitmap of about this many bytes on a
+  // short-lived thread, ahead of a page whose exact size is not known yet
+  // (a launch's first page): a bitmap up to this size, and at least half
+  // of it, takes that block instead of fresh memory. releaseReserved()
+  // gives back a reserved block nobody took, and one still mapping once it
+  // is done. The pool waits for its reservations when destroyed.
+  void reserve(size_t bytes);
+  void releaseReserved();
+  // Until no reservation is mapping.
+  void waitReserved();
 
 private:
   struct Block {
     void* base;
     size_t length;
+    bool reserved = false;
   };
   struct Lease;
   static void giveBack(void* lease);
@@ -45,4 +57,7 @@ private:
   mutable std::mutex mutex_;
   std::vector<Block> pooled_; // oldest first
   size_t pooledBytes_ = 0;
+  int reserving_ = 0;         // reservations still mapping
+  bool keepReserved_ = false; // until releaseReserved()
+  std::condition_variable reserved_;
 };

@@ -1,5 +1,6 @@
 #include "PageView/YSPageCacheMgr.h"
 
+#include "Common/StartupDeferral.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVPrefNumbers.h"
@@ -241,8 +242,23 @@ void YSPageCacheMgr::addCache(const QImage& image, DDDoc doc, int64_t pageNum, i
   if (image.isNull())
     return;
   clearDirty(doc, pageNum);
-  if (previews_.budget > 0 && !hasFreshPreview(doc, pageNum, rotate))
+  const bool wantsPreview = previews_.budget > 0 && !hasFreshPreview(doc, pageNum, rotate);
+  // While a launch waits for its first page, that page's preview (a smooth
+  // scale of the whole page) is made after the page is on screen, from the
+  // sharp image if it is still kept: a closed document leaves none.
+  if (wantsPreview && this == sharedIfMade() && StartupDeferral::pending()) {
+    StartupDeferral::defer([this, key = image.cacheKey(), doc, pageNum, rotate] {
+      for (const YSPageCache& c : sharp_.entries)
+        if (c.image.cacheKey() == key && c.pdDoc == doc && c.pageNum == pageNum &&
+            c.rotate == rotate) {
+          if (!hasFreshPreview(doc, pageNum, rotate))
+            addPreview(makePreview(c.image), doc, pageNum, rotate);
+          return;
+        }
+    });
+  } else if (wantsPreview) {
     addPreview(makePreview(image), doc, pageNum, rotate);
+  }
   makeRoom(sharp_, GetImageSize(image));
   append(sharp_, image, doc, pageNum, rotate);
 }

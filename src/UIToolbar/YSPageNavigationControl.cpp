@@ -1,9 +1,11 @@
 #include "UIToolbar/YSPageNavigationControl.h"
 
 #include "Common/LocalizedString.h"
+#include "Common/StartupDeferral.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 
@@ -12,7 +14,13 @@ namespace {
 QToolButton* arrowButton(QStyle::StandardPixmap icon, const char* tooltip, int side)
 {
   auto* button = new QToolButton;
-  button->setIcon(QApplication::style()->standardIcon(icon));
+  // The style's arrows are looked up in the desktop's icon theme, whose
+  // index is read at the first lookup: while a launch brings up page 1,
+  // after it.
+  StartupDeferral::defer([button = QPointer<QToolButton>(button), icon] {
+    if (button)
+      button->setIcon(QApplication::style()->standardIcon(icon));
+  });
   button->setToolTip(LocalizedString::Lookup(QLatin1String(tooltip)));
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);

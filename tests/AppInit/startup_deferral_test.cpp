@@ -5,9 +5,11 @@
 #include "UIStartView/YStartRecentViewController.h"
 #include "UIStartView/YStartViewController.h"
 #include "UIStartView/YViewWithBackgroundColor.h"
+#include "UIToolbar/YSPageNavigationControl.h"
 
 #include <QApplication>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,21 @@ TEST_F(StartupDeferralTest, StartTabGetsItsListsAfterThePage)
   EXPECT_EQ(start.entryTabView()->currentWidget(), start.recentController());
   EXPECT_EQ(start.entryTypeFromRow(start.entryTableView()->currentIndex().row()),
             YStartViewController::RecentEntry);
+}
+
+TEST_F(StartupDeferralTest, PageArrowsGetTheirIconsAfterThePage)
+{
+  StartupDeferral::expectFirstPage();
+  YSPageNavigationControl control(22);
+  const QList<QToolButton*> arrows = control.findChildren<QToolButton*>();
+  ASSERT_EQ(arrows.size(), 2);
+  for (QToolButton* arrow : arrows)
+    EXPECT_TRUE(arrow->icon().isNull()) << "no icon theme read before page 1";
+
+  StartupDeferral::release();
+  QCoreApplication::processEvents();
+  for (QToolButton* arrow : arrows)
+    EXPECT_FALSE(arrow->icon().isNull());
 }
 
 } // namespace

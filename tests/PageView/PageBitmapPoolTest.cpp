@@ -56,3 +56,43 @@ TEST(PageBitmapPool, KeepsNoMoreThanItsLimit)
   pool.make(kPage * 2, QImage::Format_Grayscale8);
   EXPECT_EQ(pool.pooledBytes(), before);
 }
+
+TEST(PageBitmapPool, AReservedBlockServesABitmapUpToItsSizeAndAtLeastHalfOfIt)
+{
+  const size_t reserved = size_t(kPage.width()) * kPage.height() * 4 * 2;
+  struct Case {
+    QSize size;
+    bool takes;
+  };
+  const Case cases[] = {
+      {kPage * 1.2, true},  // a little larger than the page: between half and all
+      {kPage * 1.41, true}, // nearly the whole block
+      {kPage * 1.5, false}, // more than the block holds
+      {kPage * 0.9, false}, // under half of it
+  };
+  for (const Case& c : cases) {
+    YSPageBitmapPool pool;
+    pool.reserve(reserved);
+    pool.waitReserved();
+    ASSERT_GT(pool.pooledBytes(), 0u);
+    const size_t block = pool.pooledBytes();
+    QImage image = pool.make(c.size, QImage::Format_RGBA8888_Premultiplied);
+    ASSERT_EQ(image.size(), c.size);
+    image.fill(Qt::green); // the block's memory is writable in full
+    EXPECT_EQ(pool.pooledBytes(), c.takes ? 0u : block) << c.size.width();
+    image = QImage();
+    const size_t before = pool.pooledBytes();
+    pool.releaseReserved();
+    // A block that served a bitmap is an ordinary one now; one not taken goes.
+    EXPECT_EQ(pool.pooledBytes(), c.takes ? before : before - block) << c.size.width();
+  }
+}
+
+TEST(PageBitmapPool, ReleasingBeforeTheReservationIsMappedKeepsNothing)
+{
+  YSPageBitmapPool pool;
+  pool.reserve(size_t(32) << 20);
+  pool.releaseReserved();
+  pool.waitReserved();
+  EXPECT_EQ(pool.pooledBytes(), 0u);
+}

@@ -2,6 +2,8 @@
 // previews, and the eviction order under the byte budgets.
 #include "PageView/YSPageCacheMgr.h"
 
+#include "Common/StartupDeferral.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -260,6 +262,29 @@ TEST(PageCache, APageWhoseSharpImageWentShowsItsPreviewNeverAsCurrent)
   plain.addCache(pageImage(), docA(), 0, 0);
   EXPECT_TRUE(plain.previews().empty());
   EXPECT_DOUBLE_EQ(plain.previewSize(), 0.0);
+}
+
+// While a launch waits for page 1, the page's preview is made once the
+// page is on screen, and not for a document closed in the meantime.
+TEST(PageCache, ALaunchPagesPreviewIsMadeAfterThePageShows)
+{
+  YSPageCacheMgr& cache = YSPageCacheMgr::shared();
+  const DDDoc shown = reinterpret_cast<DDDoc>(0x3000);
+  const DDDoc closed = reinterpret_cast<DDDoc>(0x4000);
+  auto previews = [&](DDDoc doc) {
+    return std::count_if(cache.previews().begin(), cache.previews().end(),
+                         [&](const auto& entry) { return entry.pdDoc == doc; });
+  };
+  StartupDeferral::expectFirstPage();
+  cache.addCache(pageImage(), shown, 0, 0);
+  cache.addCache(pageImage(), closed, 0, 0);
+  EXPECT_EQ(previews(shown), 0) << "no smooth scaling inside the first paint";
+  EXPECT_FALSE(cache.findCache(shown, 0, 816, 1056, 0).isNull());
+  cache.clear(closed);
+  StartupDeferral::flush();
+  EXPECT_EQ(previews(shown), 1);
+  EXPECT_EQ(previews(closed), 0);
+  cache.clear(shown);
 }
 
 } // namespace
