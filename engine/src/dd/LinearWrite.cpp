@@ -20,8 +20,10 @@ using core::muCatch;
 using core::muTry;
 
 constexpr int kPerObjectStream = 200;
-// A page's own small objects are packed when there are at least this many.
-constexpr size_t kPackPrivateFrom = 2;
+// A page's own small objects get object streams of their own when there are
+// at least this many; fewer compress better packed with other pages' (such
+// a stream is then shared by those pages).
+constexpr size_t kOwnStreamFrom = 16;
 // Offsets and lengths in the parameter dictionary and the first
 // cross-reference section have fixed widths, so that their values can be
 // filled in once the rest is laid out.
@@ -448,49 +450,60 @@ void Linearizer::walkAll()
 }
 
 // Small objects go into object streams by where they belong, so that each
-// stream belongs where its objects do: one page's own objects, objects
-// several pages share, the outline, the document's other objects. Pages,
-// streams and what opening and the first page need stay as they are.
+// stream belongs where its objects do: what opening needs, the first page,
+// the outline, one page's own objects, objects other pages use, the
+// document's other objects. Pages and the catalog stay as they are.
 bool Linearizer::makeUnits()
 {
   const int pages = static_cast<int>(pages_.size());
-  std::vector<Part> parts(size_t(len_), Part::Unused);
-  std::vector<int> pageOf(size_t(len_), -1);
-  std::vector<std::vector<int>> groups(size_t(pages) + 3);
-  const size_t shared = size_t(pages), outline = shared + 1, other = shared + 2;
+  std::vector<std::vector<int>> groups(size_t(pages) + 5);
+  const size_t shared = size_t(pages), outline = shared + 1, other = shared + 2, first = shared + 3,
+               open = shared + 4;
   unitOf_.assign(size_t(len_), -1);
   for (int num = 1; num < len_; ++num) {
     const Node& node = nodes_[size_t(num)];
-    if (node.kind == 0)
-      continue;
-    const std::vector<int>& who = objUsers_[size_t(num)];
-    const Part part = partFor(users_, who);
-    parts[size_t(num)] = part;
     if (node.kind != 2 || node.pageTyped || num == rootNum_)
       continue;
-    if (part == Part::OtherPagePrivate) {
-      groups[size_t(users_[size_t(who[0])].page)].push_back(num);
-    } else if (part == Part::OtherPageShared) {
-      groups[shared].push_back(num);
-    } else if (part == Part::Outlines && !outlinesFirst_) {
+    const std::vector<int>& who = objUsers_[size_t(num)];
+    switch (partFor(users_, who)) {
+    case Part::OpenDocument:
+      groups[open].push_back(num);
+      break;
+    case Part::FirstPagePrivate:
+    case Part::FirstPageShared:
+      groups[first].push_back(num);
+      break;
+    case Part::Outlines:
       groups[outline].push_back(num);
-    } else if (part == Part::Other) {
-      const bool pageUsers = std::any_of(who.begin(), who.end(), [&](int u) {
-        return users_[size_t(u)].kind == UserKind::Page ||
-               users_[size_t(u)].kind == UserKind::Thumb;
-      });
-      if (!pageUsers)
+      break;
+    case Part::OtherPagePrivate:
+      groups[size_t(users_[size_t(who[0])].page)].push_back(num);
+      break;
+    case Part::OtherPageShared:
+      groups[shared].push_back(num);
+      break;
+    case Part::Other:
+      if (std::none_of(who.begin(), who.end(), [&](int u) {
+            return users_[size_t(u)].kind == UserKind::Page ||
+                   users_[size_t(u)].kind == UserKind::Thumb;
+          }))
         groups[other].push_back(num);
+      break;
+    default:
+      break;
     }
   }
-  for (size_t g = 0; g < groups.size(); ++g) {
-    const std::vector<int>& list = groups[g];
-    if (g < shared && list.size() < kPackPrivateFrom)
-      continue;
-    for (size_t first = 0; first < list.size(); first += kPerObjectStream) {
+  for (size_t g = 0; g < shared; ++g)
+    if (groups[g].size() < kOwnStreamFrom) {
+      groups[shared].insert(groups[shared].end(), groups[g].begin(), groups[g].end());
+      groups[g].clear();
+    }
+  std::sort(groups[shared].begin(), groups[shared].end());
+  for (const std::vector<int>& list : groups) {
+    for (size_t from = 0; from < list.size(); from += kPerObjectStream) {
       Unit unit;
-      const size_t last = std::min(list.size(), first + kPerObjectStream);
-      unit.members.assign(list.begin() + long(first), list.begin() + long(last));
+      const size_t to = std::min(list.size(), from + kPerObjectStream);
+      unit.members.assign(list.begin() + long(from), list.begin() + long(to));
       for (const int m : unit.members)
         unitOf_[size_t(m)] = static_cast<int>(units_.size());
       units_.push_back(std::move(unit));
@@ -615,6 +628,10 @@ void Linearizer::number()
   hintNum_ = next++;
   for (const int u : part6_)
     units_[size_t(u)].newNum = next++;
+  for (const std::vector<int>* part : {&part4_, &part6_})
+    for (const int u : *part)
+      for (const int m : units_[size_t(u)].members)
+        newNum_[size_t(m)] = next++;
   total_ = next;
   for (const Unit& unit : units_)
     if (unit.num)
@@ -901,6 +918,12 @@ bool Linearizer::layOut(int fd)
   putRow(firstRows, 1, hintAt, 0, 4);
   for (const int u : part6_)
     putRow(firstRows, 1, units_[size_t(u)].at, 0, 4);
+  for (const std::vector<int>* part : {&part4_, &part6_})
+    for (const int u : *part) {
+      const Unit& unit = units_[size_t(u)];
+      for (size_t i = 0; i < unit.members.size(); ++i)
+        putRow(firstRows, 2, unit.newNum, static_cast<int>(i), 4);
+    }
   const std::string prefix = header + linDict(fileLen, hintAt, hintLen, firstPageEnd, mainXrefAt) +
                              firstXref(firstRows, mainXrefAt);
   if (static_cast<int64_t>(prefix.size()) != prefixLen || firstRows.size() != blankRows.size())
