@@ -96,7 +96,8 @@ std::string makeSharedPdf(const std::string& path)
 }
 
 // Seven pages under two levels of nodes that hold their resources, boxes
-// and rotation; one page overrides the box it would inherit.
+// and rotation; one page overrides the box it would inherit. Its outline is
+// not shown at open.
 std::string makeInheritingPdf(const std::string& path)
 {
   PdfWriter w;
@@ -105,11 +106,13 @@ std::string makeInheritingPdf(const std::string& path)
   const int left = w.reserve();
   const int right = w.reserve();
   const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  std::vector<int> pages;
   auto pagesUnder = [&](int parent, int from, int count, const std::string& extra) {
     std::string kids;
     for (int i = from; i < from + count; ++i)
-      kids += ref(w.add("<< /Type /Page /Parent " + ref(parent) + " /Contents " +
-                        ref(w.addStream("", pageText(i))) + (i == 5 ? extra : "") + " >>")) +
+      kids += ref(pages.emplace_back(w.add("<< /Type /Page /Parent " + ref(parent) + " /Contents " +
+                                           ref(w.addStream("", pageText(i))) +
+                                           (i == 5 ? extra : "") + " >>"))) +
               " ";
     return kids;
   };
@@ -122,7 +125,12 @@ std::string makeInheritingPdf(const std::string& path)
   w.set(top, "<< /Type /Pages /Kids [" + ref(left) + " " + ref(right) +
                  "] /Count 7 /MediaBox [0 0 612 792] /Resources << /Font << /F1 " + ref(font) +
                  " >> >> >>");
-  w.set(catalog, "<< /Type /Catalog /Pages " + ref(top) + " >>");
+  const int outlines = w.reserve();
+  const int item = w.add("<< /Title (Second half) /Parent " + ref(outlines) + " /Dest [" +
+                         ref(pages[4]) + " /Fit] >>");
+  w.set(outlines,
+        "<< /Type /Outlines /First " + ref(item) + " /Last " + ref(item) + " /Count 1 >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(top) + " /Outlines " + ref(outlines) + " >>");
   writeFileBytes(path, w.finish(catalog));
   return path;
 }
@@ -198,7 +206,8 @@ TEST(DdSaveLinear, SaveAsLaysOutEveryKindOfDocumentSoOtherReadersSeeItLinearized
       {"a page tree whose nodes hold the pages' attributes",
        7,
        makeInheritingPdf,
-       {"rot: 90", "size: 300 x 400", "size: 480 x 480", "Sheet 7 of"}},
+       {"rot: 90", "size: 300 x 400", "size: 480 x 480", "Sheet 7 of",
+        "\"title\": \"Second half\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -330,8 +330,10 @@ bool Linearizer::readObjects()
       return false;
     refs.clear();
     if (pdf_is_dict(ctx_, dict)) {
-      node.pageTyped =
-          node.page || pdf_name_eq(ctx_, pdf_dict_get(ctx_, dict, PDF_NAME(Type)), PDF_NAME(Page));
+      // Pages and tree nodes are written with the /Type they are.
+      node.pageTyped = node.page || (!node.treeNode &&
+                                     pdf_name_eq(ctx_, pdf_dict_get(ctx_, dict, PDF_NAME(Type)),
+                                                 PDF_NAME(Page)));
       const int n = pdf_dict_len(ctx_, dict);
       for (int i = 0; i < n; ++i) {
         pdf_obj* key = pdf_dict_get_key(ctx_, dict, i);
