@@ -79,7 +79,7 @@ struct User {
   std::string key;
 };
 
-enum class Part : uint8_t {
+enum class Place : uint8_t {
   Root,
   OpenDocument,
   Outlines,
@@ -95,10 +95,10 @@ enum class Part : uint8_t {
 
 // Where an object goes by who needs it: what opening the document needs,
 // the first page, one other page, several pages, the rest.
-Part partFor(const std::vector<User>& users, const std::vector<int>& who)
+Place placeFor(const std::vector<User>& users, const std::vector<int>& who)
 {
   if (who.empty())
-    return Part::Unused;
+    return Place::Unused;
   bool openDocument = false, firstPage = false, outlines = false, root = false;
   int otherPages = 0, thumbs = 0, others = 0;
   for (const int u : who) {
@@ -134,23 +134,23 @@ Part partFor(const std::vector<User>& users, const std::vector<int>& who)
     }
   }
   if (root)
-    return Part::Root;
+    return Place::Root;
   if (outlines)
-    return Part::Outlines;
+    return Place::Outlines;
   if (openDocument)
-    return Part::OpenDocument;
+    return Place::OpenDocument;
   if (firstPage)
-    return others == 0 && otherPages == 0 && thumbs == 0 ? Part::FirstPagePrivate
-                                                         : Part::FirstPageShared;
+    return others == 0 && otherPages == 0 && thumbs == 0 ? Place::FirstPagePrivate
+                                                         : Place::FirstPageShared;
   if (otherPages == 1 && others == 0 && thumbs == 0)
-    return Part::OtherPagePrivate;
+    return Place::OtherPagePrivate;
   if (otherPages > 1)
-    return Part::OtherPageShared;
+    return Place::OtherPageShared;
   if (thumbs == 1 && others == 0)
-    return Part::ThumbPrivate;
+    return Place::ThumbPrivate;
   if (thumbs > 1)
-    return Part::ThumbShared;
-  return Part::Other;
+    return Place::ThumbShared;
+  return Place::Other;
 }
 
 // One object in the file: an object of the document, or an object stream
@@ -159,7 +159,7 @@ struct Unit {
   int num = 0; // the document's object; 0 for an object stream
   std::vector<int> members;
   std::vector<int> users;
-  Part part = Part::Unused;
+  Place place = Place::Unused;
   int page = -1; // the page of a page's own objects
   int newNum = 0;
   std::string bytes;
@@ -210,7 +210,7 @@ private:
   std::vector<std::vector<int>> userUnits_;
   int outlineUnit_ = -1;
   bool outlinesFirst_ = false;
-  std::vector<int> part4_, part6_, part7_, part8_, part9_;
+  std::vector<int> opening_, firstPage_, otherPages_, shared_, rest_;
   std::vector<int> pageObjects_; // per page: its objects in its part
   std::vector<int> newNum_;
   std::vector<int> stamp_; // the last walk that reached each object
@@ -467,24 +467,24 @@ bool Linearizer::makeUnits()
     if (node.kind != 2 || node.pageTyped || num == rootNum_)
       continue;
     const std::vector<int>& who = objUsers_[size_t(num)];
-    switch (partFor(users_, who)) {
-    case Part::OpenDocument:
+    switch (placeFor(users_, who)) {
+    case Place::OpenDocument:
       groups[open].push_back(num);
       break;
-    case Part::FirstPagePrivate:
-    case Part::FirstPageShared:
+    case Place::FirstPagePrivate:
+    case Place::FirstPageShared:
       groups[first].push_back(num);
       break;
-    case Part::Outlines:
+    case Place::Outlines:
       groups[outline].push_back(num);
       break;
-    case Part::OtherPagePrivate:
+    case Place::OtherPagePrivate:
       groups[size_t(users_[size_t(who[0])].page)].push_back(num);
       break;
-    case Part::OtherPageShared:
+    case Place::OtherPageShared:
       groups[shared].push_back(num);
       break;
-    case Part::Other:
+    case Place::Other:
       if (std::none_of(who.begin(), who.end(), [&](int u) {
             return users_[size_t(u)].kind == UserKind::Page ||
                    users_[size_t(u)].kind == UserKind::Thumb;
@@ -526,8 +526,8 @@ bool Linearizer::makeUnits()
       unit.users.insert(unit.users.end(), objUsers_[size_t(m)].begin(), objUsers_[size_t(m)].end());
     std::sort(unit.users.begin(), unit.users.end());
     unit.users.erase(std::unique(unit.users.begin(), unit.users.end()), unit.users.end());
-    unit.part = partFor(users_, unit.users);
-    if (unit.part == Part::OtherPagePrivate)
+    unit.place = placeFor(users_, unit.users);
+    if (unit.place == Place::OtherPagePrivate)
       unit.page = users_[size_t(unit.users[0])].page;
   }
   userUnits_.assign(users_.size(), {});
@@ -542,7 +542,7 @@ bool Linearizer::makeUnits()
   for (int i = 0; i < pages; ++i) {
     const Unit& unit = units_[size_t(unitOf_[size_t(pages_[size_t(i)])])];
     if (unit.users.size() != 1 || unit.users[0] != i ||
-        unit.part != (i == 0 ? Part::FirstPagePrivate : Part::OtherPagePrivate))
+        unit.place != (i == 0 ? Place::FirstPagePrivate : Place::OtherPagePrivate))
       return false;
   }
   // The outline, when there is one, must be an object of its own part.
@@ -553,7 +553,7 @@ bool Linearizer::makeUnits()
       return false;
     if (num > 0 && num < len_ && nodes_[size_t(num)].kind != 0) {
       outlineUnit_ = unitOf_[size_t(num)];
-      if (units_[size_t(outlineUnit_)].part != Part::Outlines)
+      if (units_[size_t(outlineUnit_)].place != Place::Outlines)
         return false;
     }
   }
@@ -572,38 +572,38 @@ bool Linearizer::placeUnits()
     part.push_back(unit);
     return true;
   };
-  auto placeAll = [&](std::vector<int>& part, Part which) {
+  auto placeAll = [&](std::vector<int>& part, Place which) {
     for (size_t u = 0; u < units_.size(); ++u)
-      if (units_[u].part == which)
+      if (units_[u].place == which)
         place(part, static_cast<int>(u));
   };
-  place(part4_, unitOf_[size_t(rootNum_)]);
-  placeAll(part4_, Part::OpenDocument);
+  place(opening_, unitOf_[size_t(rootNum_)]);
+  placeAll(opening_, Place::OpenDocument);
   const int pages = static_cast<int>(pages_.size());
   pageObjects_.assign(size_t(pages), 0);
-  place(part6_, unitOf_[size_t(pages_[0])]);
-  placeAll(part6_, Part::FirstPagePrivate);
-  placeAll(part6_, Part::FirstPageShared);
+  place(firstPage_, unitOf_[size_t(pages_[0])]);
+  placeAll(firstPage_, Place::FirstPagePrivate);
+  placeAll(firstPage_, Place::FirstPageShared);
   if (outlinesFirst_ && outlineUnit_ >= 0) {
-    place(part6_, outlineUnit_);
-    placeAll(part6_, Part::Outlines);
+    place(firstPage_, outlineUnit_);
+    placeAll(firstPage_, Place::Outlines);
   }
-  pageObjects_[0] = static_cast<int>(part6_.size());
+  pageObjects_[0] = static_cast<int>(firstPage_.size());
   for (int i = 1; i < pages; ++i) {
-    const size_t before = part7_.size();
-    place(part7_, unitOf_[size_t(pages_[size_t(i)])]);
+    const size_t before = otherPages_.size();
+    place(otherPages_, unitOf_[size_t(pages_[size_t(i)])]);
     for (const int u : userUnits_[size_t(i)])
-      if (units_[size_t(u)].part == Part::OtherPagePrivate && units_[size_t(u)].page == i)
-        place(part7_, u);
-    pageObjects_[size_t(i)] = static_cast<int>(part7_.size() - before);
+      if (units_[size_t(u)].place == Place::OtherPagePrivate && units_[size_t(u)].page == i)
+        place(otherPages_, u);
+    pageObjects_[size_t(i)] = static_cast<int>(otherPages_.size() - before);
   }
-  placeAll(part8_, Part::OtherPageShared);
+  placeAll(shared_, Place::OtherPageShared);
   if (outlineUnit_ >= 0) {
-    place(part9_, outlineUnit_);
-    placeAll(part9_, Part::Outlines);
+    place(rest_, outlineUnit_);
+    placeAll(rest_, Place::Outlines);
   }
   for (size_t u = 0; u < units_.size(); ++u)
-    place(part9_, static_cast<int>(u));
+    place(rest_, static_cast<int>(u));
   return true;
 }
 
@@ -614,23 +614,23 @@ void Linearizer::number()
 {
   newNum_.assign(size_t(len_), 0);
   int next = 1;
-  for (const std::vector<int>* part : {&part7_, &part8_, &part9_})
+  for (const std::vector<int>* part : {&otherPages_, &shared_, &rest_})
     for (const int u : *part)
       units_[size_t(u)].newNum = next++;
   mainXref_ = next++;
-  for (const std::vector<int>* part : {&part7_, &part8_, &part9_})
+  for (const std::vector<int>* part : {&otherPages_, &shared_, &rest_})
     for (const int u : *part)
       for (const int m : units_[size_t(u)].members)
         newNum_[size_t(m)] = next++;
   secondSize_ = next;
   linNum_ = next++;
   firstXref_ = next++;
-  for (const int u : part4_)
+  for (const int u : opening_)
     units_[size_t(u)].newNum = next++;
   hintNum_ = next++;
-  for (const int u : part6_)
+  for (const int u : firstPage_)
     units_[size_t(u)].newNum = next++;
-  for (const std::vector<int>* part : {&part4_, &part6_})
+  for (const std::vector<int>* part : {&opening_, &firstPage_})
     for (const int u : *part)
       for (const int m : units_[size_t(u)].members)
         newNum_[size_t(m)] = next++;
@@ -784,7 +784,7 @@ bool Linearizer::layOut(int fd)
   const std::string header = "%PDF-" + std::to_string(version / 10) + "." +
                              std::to_string(version % 10) + "\n%\xE2\xE3\xCF\xD3\n";
   pdf_obj* trailer = pdf_trailer(ctx_, pdf_);
-  std::string entries = "/Root " + std::to_string(units_[size_t(part4_[0])].newNum) + " 0 R";
+  std::string entries = "/Root " + std::to_string(units_[size_t(opening_[0])].newNum) + " 0 R";
   pdf_obj* info = pdf_dict_get(ctx_, trailer, PDF_NAME(Info));
   if (info) {
     std::string text;
@@ -797,7 +797,7 @@ bool Linearizer::layOut(int fd)
   auto linDict = [&](int64_t l, int64_t hAt, int64_t hLen, int64_t e, int64_t t) {
     return std::to_string(linNum_) + " 0 obj\n<</Linearized 1/L " + padded(l) + "/H[" +
            padded(hAt) + " " + padded(hLen) + "]/O " +
-           std::to_string(units_[size_t(part6_[0])].newNum) + "/E " + padded(e) + "/N " +
+           std::to_string(units_[size_t(firstPage_[0])].newNum) + "/E " + padded(e) + "/N " +
            std::to_string(pages_.size()) + "/T " + padded(t) + ">>\nendobj\n";
   };
   auto firstXref = [&](const std::string& rows, int64_t t) {
@@ -813,13 +813,13 @@ bool Linearizer::layOut(int fd)
 
   // Offsets as if there were no hint stream.
   int64_t at = prefixLen;
-  for (const std::vector<int>* part : {&part4_, &part6_, &part7_, &part8_, &part9_})
+  for (const std::vector<int>* part : {&opening_, &firstPage_, &otherPages_, &shared_, &rest_})
     for (const int u : *part) {
       units_[size_t(u)].at = at;
       at += static_cast<int64_t>(units_[size_t(u)].bytes.size());
     }
   int64_t hintAt = prefixLen;
-  for (const int u : part4_)
+  for (const int u : opening_)
     hintAt += static_cast<int64_t>(units_[size_t(u)].bytes.size());
   const int64_t mainAt = at;
   auto end = [&](int u) {
@@ -828,22 +828,22 @@ bool Linearizer::layOut(int fd)
 
   std::vector<int> sharedIndex(units_.size(), -1);
   SharedTable shared;
-  shared.firstPageEntries = static_cast<int>(part6_.size());
-  for (const std::vector<int>* part : {&part6_, &part8_})
+  shared.firstPageEntries = static_cast<int>(firstPage_.size());
+  for (const std::vector<int>* part : {&firstPage_, &shared_})
     for (const int u : *part) {
       sharedIndex[size_t(u)] = static_cast<int>(shared.lengths.size());
       shared.lengths.push_back(static_cast<int64_t>(units_[size_t(u)].bytes.size()));
     }
-  if (!part8_.empty()) {
-    shared.firstObject = units_[size_t(part8_[0])].newNum;
-    shared.firstOffset = units_[size_t(part8_[0])].at;
+  if (!shared_.empty()) {
+    shared.firstObject = units_[size_t(shared_[0])].newNum;
+    shared.firstOffset = units_[size_t(shared_[0])].at;
   }
   std::vector<PageHint> pageHints(pages_.size());
   size_t in7 = 0;
   for (size_t i = 0; i < pages_.size(); ++i) {
     PageHint& h = pageHints[i];
     h.objects = pageObjects_[i];
-    const std::vector<int>& part = i == 0 ? part6_ : part7_;
+    const std::vector<int>& part = i == 0 ? firstPage_ : otherPages_;
     const size_t from = i == 0 ? 0 : in7;
     for (size_t k = from; k < from + size_t(h.objects); ++k)
       h.length += static_cast<int64_t>(units_[size_t(part[k])].bytes.size());
@@ -860,7 +860,7 @@ bool Linearizer::layOut(int fd)
     outline.firstOffset = units_[size_t(outlineUnit_)].at;
     outline.objects = 0;
     for (const Unit& unit : units_)
-      outline.objects += unit.part == Part::Outlines ? 1 : 0;
+      outline.objects += unit.place == Place::Outlines ? 1 : 0;
     int64_t last = end(outlineUnit_);
     if (outlinesUser_ >= 0)
       for (const int u : userUnits_[size_t(outlinesUser_)])
@@ -868,7 +868,7 @@ bool Linearizer::layOut(int fd)
     outline.length = last - outline.firstOffset;
   }
   PackedHints packed;
-  if (!packHints(pageHints, units_[size_t(part6_[0])].at, shared,
+  if (!packHints(pageHints, units_[size_t(firstPage_[0])].at, shared,
                  outlineUnit_ >= 0 ? &outline : nullptr, &packed))
     return false;
   const std::string hintBody = deflated(ctx_, packed.bytes);
@@ -880,19 +880,19 @@ bool Linearizer::layOut(int fd)
   const int64_t hintLen = static_cast<int64_t>(hint.size());
 
   // Real offsets from here on.
-  for (const std::vector<int>* part : {&part6_, &part7_, &part8_, &part9_})
+  for (const std::vector<int>* part : {&firstPage_, &otherPages_, &shared_, &rest_})
     for (const int u : *part)
       units_[size_t(u)].at += hintLen;
-  const int64_t firstPageEnd = end(part6_.back());
+  const int64_t firstPageEnd = end(firstPage_.back());
   const int64_t mainXrefAt = mainAt + hintLen;
 
   std::vector<XrefRow> rows;
   rows.push_back({0, 0, 0, 65535});
-  for (const std::vector<int>* part : {&part7_, &part8_, &part9_})
+  for (const std::vector<int>* part : {&otherPages_, &shared_, &rest_})
     for (const int u : *part)
       rows.push_back({units_[size_t(u)].newNum, 1, units_[size_t(u)].at, 0});
   rows.push_back({mainXref_, 1, mainXrefAt, 0});
-  for (const std::vector<int>* part : {&part7_, &part8_, &part9_})
+  for (const std::vector<int>* part : {&otherPages_, &shared_, &rest_})
     for (const int u : *part) {
       const Unit& unit = units_[size_t(u)];
       for (size_t i = 0; i < unit.members.size(); ++i)
@@ -915,12 +915,12 @@ bool Linearizer::layOut(int fd)
   std::string firstRows;
   putRow(firstRows, 1, linAt, 0, 4);
   putRow(firstRows, 1, firstXrefAt, 0, 4);
-  for (const int u : part4_)
+  for (const int u : opening_)
     putRow(firstRows, 1, units_[size_t(u)].at, 0, 4);
   putRow(firstRows, 1, hintAt, 0, 4);
-  for (const int u : part6_)
+  for (const int u : firstPage_)
     putRow(firstRows, 1, units_[size_t(u)].at, 0, 4);
-  for (const std::vector<int>* part : {&part4_, &part6_})
+  for (const std::vector<int>* part : {&opening_, &firstPage_})
     for (const int u : *part) {
       const Unit& unit = units_[size_t(u)];
       for (size_t i = 0; i < unit.members.size(); ++i)
@@ -933,10 +933,10 @@ bool Linearizer::layOut(int fd)
 
   PdfOut out(fd, 0);
   out.put(prefix);
-  for (const int u : part4_)
+  for (const int u : opening_)
     out.put(units_[size_t(u)].bytes);
   out.put(hint);
-  for (const std::vector<int>* part : {&part6_, &part7_, &part8_, &part9_})
+  for (const std::vector<int>* part : {&firstPage_, &otherPages_, &shared_, &rest_})
     for (const int u : *part) {
       out.put(units_[size_t(u)].bytes);
       std::string().swap(units_[size_t(u)].bytes);
