@@ -1,13 +1,16 @@
 // The size of a saved file after one page is turned: the engine's save (the
-// flags of File Save, and a revision as the save-revision preference
-// writes it) against qpdf writing the same edit with object streams
-// (`qpdf --rotate=+90:1 --object-streams=generate`), in the same run.
+// flags of File Save, which lay the file out for fast web view; a whole
+// file without that; and a revision as the save-revision preference writes
+// it) against qpdf writing the same edit with object streams
+// (`qpdf --rotate=+90:1 --object-streams=generate`, and with --linearize
+// for the laid-out file), in the same run.
 // Three documents built as real ones are: objects packed in compressed
 // object streams, a cross-reference stream, compressed page contents,
 // fonts and images.
 //
-// Targets: the full save at most 1.05 x qpdf's size; the revision adds at
-// most 1 % to the source.
+// Targets: File Save at most 1.05 x qpdf's linearized size and 1.05 x its
+// plain one; the whole file without the layout at most 1.05 x qpdf's plain
+// size; the revision adds at most 1 % to the source.
 #include "BenchPdf.h"
 #include "TimesReporter.h"
 
@@ -33,6 +36,7 @@ extern char** environ;
 namespace {
 
 constexpr uint16_t kFileSave = DD_SAVE_FULL | DD_SAVE_LINEARIZE | DD_SAVE_COLLECT_GARBAGE;
+constexpr uint16_t kPlainSave = DD_SAVE_FULL | DD_SAVE_COLLECT_GARBAGE;
 constexpr uint16_t kRevision = 0;
 constexpr int kPerObjectStream = 100;
 constexpr int kRotation = 90;
@@ -404,18 +408,18 @@ void BM_EngineSave(benchmark::State& state, size_t index, uint16_t flags, const 
 
 // The same edit through qpdf, written with object streams (a fixed
 // argument list, no shell).
-void BM_QpdfSave(benchmark::State& state, size_t index, const std::string& key)
+void BM_QpdfSave(benchmark::State& state, size_t index, bool linearize, const std::string& key)
 {
   const Document& d = gDocuments[index];
   const std::string out = gFolder + "/qpdf-" + d.name + ".pdf";
   int64_t size = 0;
   for (auto _ : state) {
-    std::vector<std::string> args = {"qpdf",
-                                     "--rotate=+" + std::to_string(kRotation) + ":1",
-                                     "--object-streams=generate",
-                                     "--compress-streams=y",
-                                     d.path,
-                                     out};
+    std::vector<std::string> args = {"qpdf", "--rotate=+" + std::to_string(kRotation) + ":1",
+                                     "--object-streams=generate", "--compress-streams=y"};
+    if (linearize)
+      args.emplace_back("--linearize");
+    args.push_back(d.path);
+    args.push_back(out);
     std::vector<char*> argv;
     for (std::string& a : args)
       argv.push_back(a.data());
@@ -441,15 +445,23 @@ void registerBenchmarks()
     const std::string name = gDocuments[i].name;
     const std::string file = "BM_EngineFileSave/" + name;
     const std::string revision = "BM_EngineRevision/" + name;
+    const std::string plain = "BM_EnginePlainSave/" + name;
     const std::string raw = "BM_QpdfObjectStreams/" + name;
+    const std::string rawLinear = "BM_QpdfLinearized/" + name;
     benchmark::RegisterBenchmark(file.c_str(), [i, file](benchmark::State& s) {
       BM_EngineSave(s, i, kFileSave, file);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(plain.c_str(), [i, plain](benchmark::State& s) {
+      BM_EngineSave(s, i, kPlainSave, plain);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(revision.c_str(), [i, revision](benchmark::State& s) {
       BM_EngineSave(s, i, kRevision, revision);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(raw.c_str(), [i, raw](benchmark::State& s) {
-      BM_QpdfSave(s, i, raw);
+      BM_QpdfSave(s, i, false, raw);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(rawLinear.c_str(), [i, rawLinear](benchmark::State& s) {
+      BM_QpdfSave(s, i, true, rawLinear);
     })->Unit(benchmark::kMillisecond);
   }
 }
@@ -459,19 +471,26 @@ void printRatios(const TimesReporter& times)
   for (const Document& d : gDocuments) {
     const std::string name = d.name;
     const int64_t full = gSizes["BM_EngineFileSave/" + name];
+    const int64_t plain = gSizes["BM_EnginePlainSave/" + name];
     const int64_t revision = gSizes["BM_EngineRevision/" + name];
     const int64_t raw = gSizes["BM_QpdfObjectStreams/" + name];
+    const int64_t rawLinear = gSizes["BM_QpdfLinearized/" + name];
     const int64_t source = fileSize(d.path);
-    if (full <= 0 || raw <= 0 || source <= 0)
+    if (full <= 0 || plain <= 0 || raw <= 0 || rawLinear <= 0 || source <= 0)
       continue;
-    std::printf(
-        "%s: source %lld bytes; File Save %lld bytes, qpdf object streams %lld bytes, "
-        "ratio %.3fx (target 1.05x); revision %lld bytes, +%.2f %% (target 1 %%); "
-        "save %.1f ms, qpdf %.1f ms\n",
-        d.name, static_cast<long long>(source), static_cast<long long>(full),
-        static_cast<long long>(raw), double(full) / double(raw), static_cast<long long>(revision),
-        100.0 * double(revision - source) / double(source), times.time("BM_EngineFileSave/" + name),
-        times.time("BM_QpdfObjectStreams/" + name));
+    std::printf("%s: source %lld bytes; File Save (linearized) %lld bytes, %.1f ms; qpdf "
+                "--linearize %lld bytes, %.1f ms; ratio %.3fx (target 1.05x); against qpdf "
+                "object streams %lld bytes, %.1f ms: %.3fx (target 1.05x)\n",
+                d.name, static_cast<long long>(source), static_cast<long long>(full),
+                times.time("BM_EngineFileSave/" + name), static_cast<long long>(rawLinear),
+                times.time("BM_QpdfLinearized/" + name), double(full) / double(rawLinear),
+                static_cast<long long>(raw), times.time("BM_QpdfObjectStreams/" + name),
+                double(full) / double(raw));
+    std::printf("%s: whole file without the layout %lld bytes, %.1f ms, %.3fx qpdf object "
+                "streams (target 1.05x); revision %lld bytes, +%.2f %% (target 1 %%)\n",
+                d.name, static_cast<long long>(plain), times.time("BM_EnginePlainSave/" + name),
+                double(plain) / double(raw), static_cast<long long>(revision),
+                100.0 * double(revision - source) / double(source));
   }
 }
 

@@ -26,7 +26,10 @@
 /* ---- save flags (DDDocSave, _t_DDDocSaveParams.saveFlags) ---- */
 #define DD_SAVE_FULL 0x01 /* rewrite the file */
 #define DD_SAVE_COPY 0x02 /* write the target, do not re-bind, leave flags alone */
-#define DD_SAVE_LINEARIZE 0x04 /* accepted, not done */
+#define DD_SAVE_LINEARIZE 0x04 /* with DD_SAVE_FULL: laid out for fast web view. Where that
+  cannot be (encrypted output, a page tree that is not a plain tree) the file is written as
+  without the flag; DDDocIsOptimizedDoc on the saved document (or on the copy opened) tells
+  which. */
 #define DD_SAVE_BINARY 0x10 /* always the case */
 #define DD_SAVE_COLLECT_GARBAGE 0x20 /* implied by every full save */
 #define DD_SAVE_FORCE_INCREMENTAL 0x40 /* append a revision even with DD_SAVE_FULL */

@@ -21,15 +21,6 @@ using core::muTry;
 
 constexpr int kPerObjectStream = 200;
 
-// The object's value, or null when it cannot be read (written as absent).
-pdf_obj* loaded(fz_context* ctx, pdf_document* pdf, int num)
-{
-  pdf_obj* obj = nullptr;
-  if (muCatch(ctx, [&](fz_context* c) { obj = pdf_load_object(c, pdf, num); }) != 0)
-    return nullptr;
-  return obj;
-}
-
 // Every object reachable from the trailer's /Root and /Info: an explicit
 // stack of object numbers, and one of the direct containers inside each;
 // an object is taken once, so cycles end.
@@ -71,17 +62,11 @@ std::vector<char> reachable(fz_context* ctx, pdf_document* pdf, int len)
   while (!pending.empty()) {
     const int num = pending.back();
     pending.pop_back();
-    pdf_obj* obj = loaded(ctx, pdf, num);
-    if (!obj)
+    const LoadedObject obj(ctx, pdf, num);
+    if (!obj.get())
       continue;
-    visit(obj);
-    try {
-      walkInside();
-    } catch (...) {
-      pdf_drop_obj(ctx, obj);
-      throw;
-    }
-    pdf_drop_obj(ctx, obj);
+    visit(obj.get());
+    walkInside();
   }
   return mark;
 }
@@ -90,21 +75,10 @@ std::vector<char> reachable(fz_context* ctx, pdf_document* pdf, int len)
 void writeObjectStream(fz_context* ctx, PdfOut& out, int num, const std::vector<int>& nums,
                        const std::vector<std::string>& bodies, std::vector<XrefRow>& xref)
 {
-  std::string head;
-  std::string joined;
-  for (size_t i = 0; i < nums.size(); ++i) {
-    head += std::to_string(nums[i]) + " " + std::to_string(joined.size()) + " ";
-    joined += bodies[i];
-    joined += '\n';
+  for (size_t i = 0; i < nums.size(); ++i)
     xref[static_cast<size_t>(nums[i])] = {nums[i], 2, num, static_cast<int>(i)};
-  }
-  const std::string body = deflated(ctx, head + joined);
   xref[static_cast<size_t>(num)] = {num, 1, out.offset(), 0};
-  out.put(std::to_string(num) + " 0 obj\n<</Type/ObjStm/N " + std::to_string(nums.size()) +
-          "/First " + std::to_string(head.size()) + "/Filter/FlateDecode/Length " +
-          std::to_string(body.size()) + ">>\nstream\n");
-  out.put(body);
-  out.put(std::string("\nendstream\nendobj\n"));
+  out.put(objectStreamText(ctx, num, nums, bodies));
 }
 
 } // namespace
@@ -138,12 +112,8 @@ void writeCompact(fz_context* ctx, pdf_document* pdf, int fd)
   for (int num = 1; num < len; ++num) {
     if (!mark[static_cast<size_t>(num)])
       continue;
-    pdf_obj* obj = loaded(ctx, pdf, num);
-    struct Drop {
-      fz_context* ctx;
-      pdf_obj* obj;
-      ~Drop() { pdf_drop_obj(ctx, obj); }
-    } drop{ctx, obj};
+    const LoadedObject loaded(ctx, pdf, num);
+    pdf_obj* obj = loaded.get();
     int gen = 0;
     int kind = 0; // 1 a stream, 2 another object
     if (!obj ||

@@ -67,6 +67,29 @@ void PdfOut::flush()
   buf_.clear();
 }
 
+LoadedObject::LoadedObject(fz_context* ctx, pdf_document* pdf, int num) : ctx_(ctx)
+{
+  pdf_obj* obj = nullptr;
+  if (muCatch(ctx, [&](fz_context* c) { obj = pdf_load_object(c, pdf, num); }) == 0)
+    obj_ = obj;
+}
+
+std::string objectStreamText(fz_context* ctx, int num, const std::vector<int>& nums,
+                             const std::vector<std::string>& bodies)
+{
+  std::string head;
+  std::string joined;
+  for (size_t i = 0; i < nums.size(); ++i) {
+    head += std::to_string(nums[i]) + " " + std::to_string(joined.size()) + " ";
+    joined += bodies[i];
+    joined += '\n';
+  }
+  const std::string body = deflated(ctx, head + joined);
+  return std::to_string(num) + " 0 obj\n<</Type/ObjStm/N " + std::to_string(nums.size()) +
+         "/First " + std::to_string(head.size()) + "/Filter/FlateDecode/Length " +
+         std::to_string(body.size()) + ">>\nstream\n" + body + "\nendstream\nendobj\n";
+}
+
 std::string printedObject(fz_context* ctx, pdf_obj* obj)
 {
   fz_buffer* buf = nullptr;
@@ -101,8 +124,8 @@ void writePlainObject(fz_context* ctx, PdfOut& out, int num, int gen, pdf_obj* o
           "\nendobj\n");
 }
 
-bool writeStreamObject(fz_context* ctx, pdf_document* pdf, PdfOut& out, int num, int gen,
-                       pdf_obj* dict)
+PreparedStream::PreparedStream(fz_context* ctx, pdf_document* pdf, int num, pdf_obj* dict)
+    : ctx_(ctx)
 {
   fz_buffer* raw = nullptr;
   pdf_obj* copy = nullptr;
@@ -116,7 +139,7 @@ bool writeStreamObject(fz_context* ctx, pdf_document* pdf, PdfOut& out, int num,
       }) != 0) {
     fz_drop_buffer(ctx, raw);
     pdf_drop_obj(ctx, copy);
-    return false;
+    return;
   }
   struct Drop {
     fz_context* ctx;
@@ -131,9 +154,8 @@ bool writeStreamObject(fz_context* ctx, pdf_document* pdf, PdfOut& out, int num,
   unsigned char* data = nullptr;
   const size_t len = fz_buffer_storage(ctx, raw, &data);
   const bool deflate = plain && len >= kDeflateFrom;
-  const std::string body =
-      deflate ? deflatedBytes(ctx, data, len) : std::string(reinterpret_cast<char*>(data), len);
-  const int64_t bodyLen = static_cast<int64_t>(body.size());
+  body_ = deflate ? deflatedBytes(ctx, data, len) : std::string(reinterpret_cast<char*>(data), len);
+  const int64_t bodyLen = static_cast<int64_t>(body_.size());
   muTry(ctx, [&](fz_context* c) {
     if (deflate) {
       pdf_dict_put(c, copy, PDF_NAME(Filter), PDF_NAME(FlateDecode));
@@ -141,9 +163,30 @@ bool writeStreamObject(fz_context* ctx, pdf_document* pdf, PdfOut& out, int num,
     }
     pdf_dict_put_int(c, copy, PDF_NAME(Length), bodyLen);
   });
-  out.put(std::to_string(num) + " " + std::to_string(gen) + " obj\n" + printedObject(ctx, copy) +
-          "\nstream\n");
-  out.put(body);
+  dict_ = copy;
+  drop.copy = nullptr;
+}
+
+PreparedStream::PreparedStream(PreparedStream&& other) noexcept
+    : ctx_(other.ctx_), dict_(other.dict_), body_(std::move(other.body_))
+{
+  other.dict_ = nullptr;
+}
+
+PreparedStream::~PreparedStream()
+{
+  pdf_drop_obj(ctx_, dict_);
+}
+
+bool writeStreamObject(fz_context* ctx, pdf_document* pdf, PdfOut& out, int num, int gen,
+                       pdf_obj* dict)
+{
+  PreparedStream s(ctx, pdf, num, dict);
+  if (!s.ok())
+    return false;
+  out.put(std::to_string(num) + " " + std::to_string(gen) + " obj\n" +
+          printedObject(ctx, s.dict()) + "\nstream\n");
+  out.put(s.body());
   out.put(std::string("\nendstream\nendobj\n"));
   return true;
 }

@@ -34,13 +34,52 @@ struct XrefRow {
   int field3 = 0;
 };
 
+// Object num's value, held while the owner lives; null when it cannot be
+// read (written as absent).
+class LoadedObject {
+public:
+  LoadedObject(fz_context* ctx, pdf_document* pdf, int num);
+  ~LoadedObject() { pdf_drop_obj(ctx_, obj_); }
+  LoadedObject(const LoadedObject&) = delete;
+  LoadedObject& operator=(const LoadedObject&) = delete;
+  pdf_obj* get() const { return obj_; }
+
+private:
+  fz_context* ctx_;
+  pdf_obj* obj_ = nullptr;
+};
+// Compressed object stream num holding the texts `bodies` of objects nums,
+// as "num 0 obj ... endobj".
+std::string objectStreamText(fz_context* ctx, int num, const std::vector<int>& nums,
+                             const std::vector<std::string>& bodies);
 // The text of a direct object (references as "n g R"); raises.
 std::string printedObject(fz_context* ctx, pdf_obj* obj);
 std::string deflated(fz_context* ctx, const std::string& s);
 // Object num (value obj, not a stream) as "num gen obj ... endobj".
 void writePlainObject(fz_context* ctx, PdfOut& out, int num, int gen, pdf_obj* obj);
-// Stream object num with a direct /Length; an unfiltered one worth it is
-// deflated (metadata stays readable). False when its bytes cannot be read.
+// A stream object as it is written: a copy of its dictionary with a direct
+// /Length, and its bytes; an unfiltered one worth it is deflated (metadata
+// stays readable). ok() is false when its bytes cannot be read.
+class PreparedStream {
+public:
+  PreparedStream(fz_context* ctx, pdf_document* pdf, int num, pdf_obj* dict);
+  ~PreparedStream();
+  PreparedStream(PreparedStream&& other) noexcept;
+  PreparedStream(const PreparedStream&) = delete;
+  PreparedStream& operator=(const PreparedStream&) = delete;
+  PreparedStream& operator=(PreparedStream&&) = delete;
+  bool ok() const { return dict_ != nullptr; }
+  pdf_obj* dict() const { return dict_; }
+  std::string& body() { return body_; }
+
+private:
+  fz_context* ctx_;
+  pdf_obj* dict_ = nullptr;
+  std::string body_;
+};
+
+// Stream object num as PreparedStream makes it. False when its bytes cannot
+// be read.
 bool writeStreamObject(fz_context* ctx, pdf_document* pdf, PdfOut& out, int num, int gen,
                        pdf_obj* dict);
 // The cross-reference stream as object xrefNum, listing rows (ascending

@@ -12,6 +12,7 @@
 #include "dd/DocTable.h"
 #include "dd/FileOpen.h"
 #include "dd/FileStamp.h"
+#include "dd/LinearWrite.h"
 #include "dd/RevisionWrite.h"
 #include "dd/SaveTemp.h"
 #include "dd/Security.h"
@@ -470,9 +471,12 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
   // with signatures to finish.
   const bool plainOutput = opts.do_encrypt == PDF_ENCRYPT_NONE ||
                            (opts.do_encrypt == PDF_ENCRYPT_KEEP && !doc.pdf->crypt);
-  if (!incremental && plainOutput)
-    writeCompact(core::threadContext(), doc.pdf, temp.fd());
-  else if (incremental && plainOutput && !hasUnsavedSignatures(doc))
+  // A document that cannot be linearized is written without; the saved
+  // document's DDDocIsOptimizedDoc tells which.
+  if (!incremental && plainOutput) {
+    if (!(req.flags & DD_SAVE_LINEARIZE) || !writeLinear(core::threadContext(), doc.pdf, temp.fd()))
+      writeCompact(core::threadContext(), doc.pdf, temp.fd());
+  } else if (incremental && plainOutput && !hasUnsavedSignatures(doc))
     appendRevision(doc, temp);
   else
     muSave(doc, temp.path(), &opts);
