@@ -191,7 +191,7 @@ bool listChildren(const ItemAccess& a, std::vector<_t_DDBookmarkChild>& found)
 DDBookmark neighbour(DDBookmark b, pdf_obj* key)
 {
   ItemAccess a(b);
-  return itemHandle(*a.doc, linkNum(*a.doc, a.num, key));
+  return itemHandle(*a.doc, linkNumIn(*a.doc, a.dict, key));
 }
 
 } // namespace
@@ -288,7 +288,7 @@ DDBookmark DDBookmarkGetPrev(DDBookmark b)
 DUBool DDBookmarkHasChildren(DDBookmark b)
 {
   ItemAccess a(b);
-  return linkNum(*a.doc, a.num, PDF_NAME(First)) ? 1 : 0;
+  return linkNumIn(*a.doc, a.dict, PDF_NAME(First)) ? 1 : 0;
 }
 
 // One walk and one lock for a whole level, so that a view can list a

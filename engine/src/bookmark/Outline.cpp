@@ -148,10 +148,12 @@ ItemAccess::ItemAccess(DDBookmark b)
   doc = dab::docOfHandle(h);
   lock = dd::lockDoc(*doc);
   obj = dab::objOf(*doc, h);
-  int isDict = 0;
   pdf_obj* o = obj;
-  muTry(ctx, [&](fz_context* c) { isDict = pdf_is_dict(c, o); });
-  if (!isDict || dab::kindOf(h) != dab::kIndirect)
+  muTry(ctx, [&](fz_context* c) {
+    pdf_obj* resolved = pdf_resolve_indirect_chain(c, o);
+    dict = pdf_is_dict(c, resolved) ? resolved : nullptr;
+  });
+  if (!dict || dab::kindOf(h) != dab::kIndirect)
     DURaise(DU_ERR_BAD_PARAMETER);
   num = static_cast<int>(h.a);
 }
@@ -175,7 +177,11 @@ int rootNum(_t_DDDocRec& doc)
 
 int linkNum(_t_DDDocRec& doc, int num, pdf_obj* key)
 {
-  pdf_obj* obj = item(doc, num);
+  return linkNumIn(doc, item(doc, num), key);
+}
+
+int linkNumIn(_t_DDDocRec& doc, pdf_obj* obj, pdf_obj* key)
+{
   int target = 0;
   bool direct = false;
   muTry(threadContext(), [&](fz_context* c) {

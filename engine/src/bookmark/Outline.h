@@ -21,6 +21,7 @@ struct ItemAccess {
   dd::DocLock lock;
   fz_context* ctx = nullptr;
   pdf_obj* obj = nullptr;
+  pdf_obj* dict = nullptr; // obj resolved
   int num = 0;
   explicit ItemAccess(DDBookmark b);
 };
@@ -31,6 +32,8 @@ DDBookmark itemHandle(_t_DDDocRec& doc, int num);
 int rootNum(_t_DDDocRec& doc);
 // The dictionary item[key] points to (made indirect when direct), 0 when none.
 int linkNum(_t_DDDocRec& doc, int num, pdf_obj* key);
+// The same for the item's dictionary itself (saves finding it again).
+int linkNumIn(_t_DDDocRec& doc, pdf_obj* item, pdf_obj* key);
 // Raw /Count of an item.
 int countOf(_t_DDDocRec& doc, int num);
 // Sets /Count of num to +total (open) or -total from its children, then
