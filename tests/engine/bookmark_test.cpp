@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -204,6 +207,88 @@ TEST(BookmarkTree, UnlinkKeepsTheSubtreeAliveAndRelinkingUndoesIt)
   EXPECT_EQ(raisedCode([&] { DDBookmarkGetTitle(b1, nullptr, 0); }), DU_ERR_BAD_PARAMETER);
   EXPECT_EQ(shape(root), "+2(A L)");
   DDDocClose(doc);
+}
+
+// Counts a file got wrong, or that the object layer changed between edits,
+// are recounted by the next edit of their item's children, and a chain with
+// a stray /Prev still ends with the right counts.
+TEST(BookmarkBadInput, WrongCountsAreRepairedByTheNextEdit)
+{
+  struct Case {
+    const char* name;
+    std::vector<std::string> objects; // 5 is the root
+    // "unlink T", "next E T" (T after E), "prev E T" (T before E),
+    // "count T N" (/Count written through the object layer), each with the
+    // outline's shape after it.
+    std::vector<std::pair<std::string, std::string>> steps;
+  };
+  const Case cases[] = {
+      {"the root's count too high",
+       {"<< /Type /Outlines /First 6 0 R /Last 7 0 R /Count 9 >>",
+        "<< /Title (one) /Parent 5 0 R /Next 7 0 R >>",
+        "<< /Title (two) /Parent 5 0 R /Prev 6 0 R >>"},
+       {{"unlink two", "+1(one)"},
+        {"next one two", "+2(one two)"},
+        {"count root 42", "+42(one two)"},
+        {"unlink one", "+1(two)"}}},
+      {"a closed item's count",
+       {"<< /Type /Outlines /First 6 0 R /Last 6 0 R /Count 1 >>",
+        "<< /Title (one) /Parent 5 0 R /First 7 0 R /Last 8 0 R /Count -7 >>",
+        "<< /Title (x) /Parent 6 0 R /Next 8 0 R >>", "<< /Title (y) /Parent 6 0 R /Prev 7 0 R >>"},
+       {{"unlink x", "+1(one-1(y))"},
+        {"prev y x", "+1(one-2(x y))"},
+        {"count one 42", "+1(one+42(x y))"},
+        {"unlink x", "+2(one+1(y))"}}},
+      {"an open item's and the root's counts",
+       {"<< /Type /Outlines /First 6 0 R /Last 6 0 R /Count 2 >>",
+        "<< /Title (one) /Parent 5 0 R /First 7 0 R /Last 8 0 R /Count 5 >>",
+        "<< /Title (x) /Parent 6 0 R /Next 8 0 R >>", "<< /Title (y) /Parent 6 0 R /Prev 7 0 R >>"},
+       {{"unlink x", "+2(one+1(y))"},
+        {"prev y x", "+3(one+2(x y))"},
+        {"count root 42", "+42(one+2(x y))"},
+        {"unlink y", "+2(one+1(x))"}}},
+      {"a stray /Prev",
+       {"<< /Type /Outlines /First 6 0 R /Last 8 0 R /Count 3 >>",
+        "<< /Title (one) /Parent 5 0 R /Next 7 0 R >>",
+        "<< /Title (two) /Parent 5 0 R /Prev 6 0 R /Next 8 0 R >>",
+        "<< /Title (three) /Parent 5 0 R /Prev 6 0 R >>"},
+       {{"unlink one", "+2(two three)"},
+        {"prev two one", "+3(one two three)"},
+        {"count root -1", "-1(one two three)"},
+        {"unlink one", "+2(two three)"}}},
+  };
+  const std::string dir = makeScratchFolder("bookmark-counts");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDDoc doc = openDoc(outlinePdf(dir + "/n.pdf", "/Outlines 5 0 R", c.objects));
+    const DDBookmark root = DDDocGetBookmarkRoot(doc);
+    std::map<std::string, DDBookmark> unlinked;
+    auto find = [&](const std::string& t) {
+      if (t == "root")
+        return root;
+      const auto it = unlinked.find(t);
+      return it != unlinked.end()
+                 ? it->second
+                 : DDBookmarkGetByTitle(root, t.data(), static_cast<int32_t>(t.size()), -1);
+    };
+    for (const auto& [step, after] : c.steps) {
+      SCOPED_TRACE(step);
+      char verb[16] = {}, a[16] = {}, b[16] = {};
+      ASSERT_GE(std::sscanf(step.c_str(), "%15s %15s %15s", verb, a, b), 2);
+      const std::string v = verb;
+      if (v == "unlink") {
+        const DDBookmark item = find(a);
+        unlinked[a] = item;
+        DDBookmarkUnlink(item);
+      } else if (v == "count")
+        DabDictPut(DDBookmarkGetDabObj(find(a)), atom("Count"),
+                   DabNewInteger(doc, 0, std::atoi(b)));
+      else
+        (v == "next" ? DDBookmarkAddNext : DDBookmarkAddPrev)(find(a), find(b));
+      EXPECT_EQ(shape(root), after);
+    }
+    DDDocClose(doc);
+  }
 }
 
 TEST(BookmarkAction, DestItemsAnswerGoToAndTitlesDecode)

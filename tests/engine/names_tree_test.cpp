@@ -191,6 +191,72 @@ TEST(NamesTree, BrokenTreesEndInAnErrorOrABoundedWalk)
   }
 }
 
+// Leaves whose keys are out of order (as some writers leave them) answer
+// every key and take puts and removals without doubling a key; a sorted leaf
+// put out of order through the object layer answers the same way.
+TEST(NamesTree, UnsortedLeavesStillAnswerAndUpdate)
+{
+  struct Step {
+    const char* what; // "put", "remove" or "" (lookups only)
+    std::string key;
+    int value;
+  };
+  struct Case {
+    const char* name;
+    std::string leaf;
+    bool unsortLater; // swap the first and last keys through the object layer
+    std::vector<Step> steps;
+    std::vector<std::pair<std::string, int>> lookups;
+    size_t pairs; // enumerated (string keys only)
+  };
+  const Case cases[] = {
+      {"unsorted",
+       "<< /Names [(m) 1 (c) 2 (x) 3 (a) 4 (q) 5] >>",
+       false,
+       {{"put", "a", 40}, {"put", "x", 30}, {"remove", "c", 0}, {"put", "b", 6}},
+       {{"a", 40}, {"x", 30}, {"m", 1}, {"q", 5}, {"b", 6}, {"c", -1}, {"z", -1}},
+       5},
+      {"a key that is no string",
+       "<< /Names [(b) 1 7 2 (a) 3] >>",
+       false,
+       {{"put", "a", 30}},
+       {{"a", 30}, {"b", 1}, {"c", -1}},
+       2},
+      {"sorted, then put out of order",
+       "<< /Names [(a) 1 (c) 2 (e) 3 (g) 4] >>",
+       true,
+       {{"put", "d", 9}, {"put", "a", 10}, {"remove", "g", 0}},
+       {{"a", 10}, {"c", 2}, {"d", 9}, {"e", 3}, {"g", -1}},
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDDoc doc = openDoc(treePdf(makeScratchFolder("names-unsorted"), {c.leaf}));
+    const DDNameTree tree = DDDocGetNameTree(doc, A("Dests"));
+    if (c.unsortLater) {
+      ASSERT_EQ(valueOf(tree, "g"), 4); // the leaf is seen sorted first
+      const DabObj names = DabDictGet(DDNameTreeGetDabObj(tree), A("Names"));
+      const int32_t last = DabArrayLength(names) - 2;
+      const std::string first = str(DabArrayGet(names, 0)), end = str(DabArrayGet(names, last));
+      DabArrayPut(names, 0, DabNewString(doc, 0, end.data(), int32_t(end.size())));
+      DabArrayPut(names, last, DabNewString(doc, 0, first.data(), int32_t(first.size())));
+      const DabObj v = DabArrayGet(names, 1);
+      DabArrayPut(names, 1, DabArrayGet(names, last + 1));
+      DabArrayPut(names, last + 1, v);
+    }
+    for (const Step& s : c.steps) {
+      if (std::string(s.what) == "put")
+        put(doc, tree, s.key, s.value);
+      else
+        DDNameTreeRemove(tree, s.key.data(), int32_t(s.key.size()));
+    }
+    for (const auto& [key, value] : c.lookups)
+      EXPECT_EQ(valueOf(tree, key), value) << key;
+    EXPECT_EQ(keysOf(tree).size(), c.pairs) << "no key doubled";
+    DDDocClose(doc);
+  }
+}
+
 struct Attachment {
   std::string name;
   std::string data;

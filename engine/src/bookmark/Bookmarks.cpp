@@ -101,7 +101,7 @@ int newItem(_t_DDDocRec& doc, const char* title)
 // the root and not linked, b not the parent or one of its ancestors.
 void requireLinkable(_t_DDDocRec& doc, int b, int parent)
 {
-  if (b == rootNum(doc) || linkNum(doc, b, "Parent") || !parent)
+  if (b == rootNum(doc) || linkNum(doc, b, PDF_NAME(Parent)) || !parent)
     DURaise(DU_ERR_BAD_PARAMETER);
   requireNotAncestor(doc, b, parent);
 }
@@ -121,13 +121,12 @@ void addSibling(DDBookmark existing, DDBookmark item, bool after)
 {
   Pair p(existing, item);
   _t_DDDocRec& doc = *p.target.doc;
-  const int parent = linkNum(doc, p.target.num, "Parent");
+  const int parent = linkNum(doc, p.target.num, PDF_NAME(Parent));
   requireLinkable(doc, p.b, parent);
   if (after)
-    linkItem(doc, p.b, parent, p.target.num, linkNum(doc, p.target.num, "Next"));
+    linkItem(doc, p.b, parent, p.target.num, linkNum(doc, p.target.num, PDF_NAME(Next)));
   else
-    linkItem(doc, p.b, parent, linkNum(doc, p.target.num, "Prev"), p.target.num);
-  dd::markModified(doc);
+    linkItem(doc, p.b, parent, linkNum(doc, p.target.num, PDF_NAME(Prev)), p.target.num);
   postLinked(doc, p.b);
 }
 
@@ -189,10 +188,10 @@ bool listChildren(const ItemAccess& a, std::vector<_t_DDBookmarkChild>& found)
   return !step.direct;
 }
 
-DDBookmark neighbour(DDBookmark b, const char* key)
+DDBookmark neighbour(DDBookmark b, pdf_obj* key)
 {
   ItemAccess a(b);
-  return itemHandle(*a.doc, linkNum(*a.doc, a.num, key));
+  return itemHandle(*a.doc, linkNumIn(*a.doc, a.dict, key));
 }
 
 } // namespace
@@ -263,33 +262,33 @@ DabObj DDBookmarkGetDabObj(DDBookmark b)
 
 DDBookmark DDBookmarkGetParent(DDBookmark b)
 {
-  return neighbour(b, "Parent");
+  return neighbour(b, PDF_NAME(Parent));
 }
 
 DDBookmark DDBookmarkGetFirstChild(DDBookmark b)
 {
-  return neighbour(b, "First");
+  return neighbour(b, PDF_NAME(First));
 }
 
 DDBookmark DDBookmarkGetLastChild(DDBookmark b)
 {
-  return neighbour(b, "Last");
+  return neighbour(b, PDF_NAME(Last));
 }
 
 DDBookmark DDBookmarkGetNext(DDBookmark b)
 {
-  return neighbour(b, "Next");
+  return neighbour(b, PDF_NAME(Next));
 }
 
 DDBookmark DDBookmarkGetPrev(DDBookmark b)
 {
-  return neighbour(b, "Prev");
+  return neighbour(b, PDF_NAME(Prev));
 }
 
 DUBool DDBookmarkHasChildren(DDBookmark b)
 {
   ItemAccess a(b);
-  return linkNum(*a.doc, a.num, "First") ? 1 : 0;
+  return linkNumIn(*a.doc, a.dict, PDF_NAME(First)) ? 1 : 0;
 }
 
 // One walk and one lock for a whole level, so that a view can list a
@@ -306,7 +305,7 @@ _t_DDBookmarkChild* DDBookmarkGetChildren(DDBookmark b, int32_t* countOut)
     found.clear();
     for (const int num : childrenOf(doc, a.num))
       found.push_back({itemHandle(doc, num),
-                       static_cast<DUBool>(linkNum(doc, num, "First") ? 1 : 0),
+                       static_cast<DUBool>(linkNum(doc, num, PDF_NAME(First)) ? 1 : 0),
                        static_cast<DUBool>(countOf(doc, num) > 0 ? 1 : 0)});
   }
   if (found.empty())
@@ -325,8 +324,7 @@ DDBookmark DDBookmarkAddNewChild(DDBookmark parent, const char* title)
   ItemAccess a(parent);
   _t_DDDocRec& doc = *a.doc;
   const int num = newItem(doc, title);
-  linkItem(doc, num, a.num, linkNum(doc, a.num, "Last"), 0);
-  dd::markModified(doc);
+  linkItem(doc, num, a.num, linkNum(doc, a.num, PDF_NAME(Last)), 0);
   postLinked(doc, num);
   return itemHandle(doc, num);
 }
@@ -335,12 +333,11 @@ DDBookmark DDBookmarkAddNewSibling(DDBookmark b, const char* title)
 {
   ItemAccess a(b);
   _t_DDDocRec& doc = *a.doc;
-  const int parent = linkNum(doc, a.num, "Parent");
+  const int parent = linkNum(doc, a.num, PDF_NAME(Parent));
   if (!parent)
     DURaise(DU_ERR_BAD_PARAMETER); // the root and unlinked items have no siblings
   const int num = newItem(doc, title);
-  linkItem(doc, num, parent, a.num, linkNum(doc, a.num, "Next"));
-  dd::markModified(doc);
+  linkItem(doc, num, parent, a.num, linkNum(doc, a.num, PDF_NAME(Next)));
   postLinked(doc, num);
   return itemHandle(doc, num);
 }
@@ -350,8 +347,7 @@ void DDBookmarkAddChild(DDBookmark parent, DDBookmark b)
   Pair p(parent, b);
   _t_DDDocRec& doc = *p.target.doc;
   requireLinkable(doc, p.b, p.target.num);
-  linkItem(doc, p.b, p.target.num, linkNum(doc, p.target.num, "Last"), 0);
-  dd::markModified(doc);
+  linkItem(doc, p.b, p.target.num, linkNum(doc, p.target.num, PDF_NAME(Last)), 0);
   postLinked(doc, p.b);
 }
 
@@ -373,10 +369,9 @@ void DDBookmarkUnlink(DDBookmark b)
   _t_DDDocRec& doc = *a.doc;
   if (a.num == rootNum(doc))
     DURaise(DU_ERR_BAD_PARAMETER);
-  if (!linkNum(doc, a.num, "Parent"))
+  if (!linkNum(doc, a.num, PDF_NAME(Parent)))
     return;
   unlinkItem(doc, a.num);
-  dd::markModified(doc);
   notify::post<NTF_DDBookmarkProc>(NTF_DDBookmarkDidUnlink, b);
 }
 

@@ -1,6 +1,7 @@
 #include "bookmark/Outline.h"
 
 #include "action/HandOut.h"
+#include "bookmark/CountMemo.h"
 #include "core/MuTry.h"
 #include "dab/Handles.h"
 #include "dd/DocModel.h"
@@ -36,17 +37,28 @@ void putLink(_t_DDDocRec& doc, int num, pdf_obj* key, int target)
   });
 }
 
-// Sum over the children of 1 plus the count of each open child. Every edit
-// recounts the parent, so the chain is read in one frame on MuPDF's own
-// objects; a direct dictionary in it goes through childrenOf, which makes
-// it an object of its own as the other walks do.
-int childrenTotal(_t_DDDocRec& doc, int num)
+// The children of an item, what they add to its /Count (1 plus the count
+// of each open child) and whether the chain is sound as CountMemo means it.
+struct Chain {
+  int total = 0;
+  bool sound = false;
+  std::vector<int> children;
+};
+
+// Every edit recounts the parent unless its chain is known sound, so the
+// chain is read in one frame on MuPDF's own objects; a direct dictionary in
+// it goes through childrenOf, which makes it an object of its own as the
+// other walks do.
+Chain chainOf(_t_DDDocRec& doc, int num)
 {
   pdf_obj* obj = item(doc, num);
   std::unordered_set<int> seen{num};
-  int total = 0;
+  Chain chain;
   bool direct = false;
   muTry(threadContext(), [&](fz_context* c) {
+    auto numOf = [&](pdf_obj* link) { return pdf_is_indirect(c, link) ? pdf_to_num(c, link) : 0; };
+    bool sound = true;
+    int prev = 0;
     for (pdf_obj* link = pdf_dict_get(c, obj, PDF_NAME(First)); link;
          link = pdf_dict_get(c, link, PDF_NAME(Next))) {
       if (!pdf_is_indirect(c, link)) {
@@ -56,17 +68,73 @@ int childrenTotal(_t_DDDocRec& doc, int num)
       if (!pdf_is_dict(c, link) || !seen.insert(pdf_to_num(c, link)).second)
         return;
       const int count = pdf_dict_get_int(c, link, PDF_NAME(Count));
-      total += 1 + (count > 0 ? count : 0);
+      chain.total += 1 + (count > 0 ? count : 0);
+      pdf_obj* back = pdf_dict_get(c, link, PDF_NAME(Prev));
+      sound = sound && numOf(pdf_dict_get(c, link, PDF_NAME(Parent))) == num &&
+              (prev ? numOf(back) == prev : !back || pdf_is_null(c, back));
+      prev = pdf_to_num(c, link);
+      chain.children.push_back(prev);
     }
+    pdf_obj* last = pdf_dict_get(c, obj, PDF_NAME(Last));
+    chain.sound = sound && (prev ? numOf(last) == prev : !last || pdf_is_null(c, last));
   });
   if (!direct)
-    return total;
-  total = 0;
+    return chain;
+  chain = {};
   for (const int child : childrenOf(doc, num)) {
     const int count = countOf(doc, child);
-    total += 1 + (count > 0 ? count : 0);
+    chain.total += 1 + (count > 0 ? count : 0);
   }
-  return total;
+  return chain;
+}
+
+void setCount(_t_DDDocRec& doc, int num, int total, bool open)
+{
+  pdf_obj* obj = item(doc, num);
+  muTry(threadContext(), [&](fz_context* c) {
+    if (total == 0)
+      pdf_dict_del(c, obj, PDF_NAME(Count));
+    else
+      pdf_dict_put_int(c, obj, PDF_NAME(Count), open ? total : -total);
+  });
+}
+
+// What num adds to its parent's /Count.
+int weightOf(_t_DDDocRec& doc, int num)
+{
+  const int count = countOf(doc, num);
+  return 1 + (count > 0 ? count : 0);
+}
+
+// After a sound chain of num gained (delta > 0) or lost what an item adds:
+// /Count of num and of its ancestors moves by delta up to the first closed
+// one; the first ancestor not known sound is recounted from its children,
+// with all above it, as an edit of an unknown chain would be.
+void addToCounts(_t_DDDocRec& doc, CountMemo& memo, int num, int delta)
+{
+  const int root = rootNum(doc);
+  std::unordered_set<int> seen;
+  while (num && seen.insert(num).second) {
+    const int count = countOf(doc, num);
+    const bool open = num == root || count > 0;
+    const int total = (count < 0 ? -count : count) + delta;
+    if (!memo.sound(num) || total < 0) {
+      recount(doc, num, open);
+      return;
+    }
+    if (delta != 0)
+      setCount(doc, num, total, open);
+    if (!open)
+      delta = 0; // a closed item adds 1 to its parent, whatever it holds
+    const int up = memo.parentOf(num);
+    if (!up) {
+      const int parent = linkNum(doc, num, PDF_NAME(Parent));
+      if (parent)
+        recount(doc, parent, countOf(doc, parent) > 0);
+      return;
+    }
+    num = up;
+  }
 }
 
 } // namespace
@@ -80,10 +148,12 @@ ItemAccess::ItemAccess(DDBookmark b)
   doc = dab::docOfHandle(h);
   lock = dd::lockDoc(*doc);
   obj = dab::objOf(*doc, h);
-  int isDict = 0;
   pdf_obj* o = obj;
-  muTry(ctx, [&](fz_context* c) { isDict = pdf_is_dict(c, o); });
-  if (!isDict || dab::kindOf(h) != dab::kIndirect)
+  muTry(ctx, [&](fz_context* c) {
+    pdf_obj* resolved = pdf_resolve_indirect_chain(c, o);
+    dict = pdf_is_dict(c, resolved) ? resolved : nullptr;
+  });
+  if (!dict || dab::kindOf(h) != dab::kIndirect)
     DURaise(DU_ERR_BAD_PARAMETER);
   num = static_cast<int>(h.a);
 }
@@ -105,15 +175,27 @@ int rootNum(_t_DDDocRec& doc)
   return num;
 }
 
-int linkNum(_t_DDDocRec& doc, int num, const char* key)
+int linkNum(_t_DDDocRec& doc, int num, pdf_obj* key)
 {
-  const DabObj h = action::handOutKey(doc, item(doc, num), key);
-  if (dab::kindOf(h) != dab::kIndirect)
-    return 0;
-  pdf_obj* target = item(doc, static_cast<int>(h.a));
-  int isDict = 0;
-  muTry(threadContext(), [&](fz_context* c) { isDict = pdf_is_dict(c, target); });
-  return isDict ? static_cast<int>(h.a) : 0;
+  return linkNumIn(doc, item(doc, num), key);
+}
+
+int linkNumIn(_t_DDDocRec& doc, pdf_obj* obj, pdf_obj* key)
+{
+  int target = 0;
+  bool direct = false;
+  muTry(threadContext(), [&](fz_context* c) {
+    pdf_obj* link = pdf_dict_get(c, obj, key);
+    if (pdf_is_indirect(c, link))
+      target = pdf_is_dict(c, link) ? pdf_to_num(c, link) : 0;
+    else
+      direct = pdf_is_dict(c, link);
+  });
+  if (!direct)
+    return target;
+  // A direct dictionary becomes an object of its own, so it has a number.
+  const DabObj h = action::handOutKey(doc, obj, pdf_to_name(threadContext(), key));
+  return dab::kindOf(h) == dab::kIndirect ? static_cast<int>(h.a) : 0;
 }
 
 int countOf(_t_DDDocRec& doc, int num)
@@ -128,55 +210,75 @@ std::vector<int> childrenOf(_t_DDDocRec& doc, int num)
 {
   std::vector<int> children;
   std::unordered_set<int> seen{num};
-  for (int child = linkNum(doc, num, "First"); child && seen.insert(child).second;
-       child = linkNum(doc, child, "Next"))
+  for (int child = linkNum(doc, num, PDF_NAME(First)); child && seen.insert(child).second;
+       child = linkNum(doc, child, PDF_NAME(Next)))
     children.push_back(child);
   return children;
 }
 
 void recount(_t_DDDocRec& doc, int num, bool openNum)
 {
+  CountMemo& memo = countMemo(doc);
+  memo.begin();
   const int root = rootNum(doc);
   std::unordered_set<int> seen;
   bool first = true;
   while (num && seen.insert(num).second) {
-    const int total = childrenTotal(doc, num);
+    const Chain chain = chainOf(doc, num);
+    if (chain.sound)
+      memo.learn(num, chain.children);
+    else
+      memo.unlearn(num);
     const bool open = num == root || (first ? openNum : countOf(doc, num) > 0);
-    pdf_obj* obj = item(doc, num);
-    muTry(threadContext(), [&](fz_context* c) {
-      if (total == 0)
-        pdf_dict_del(c, obj, PDF_NAME(Count));
-      else
-        pdf_dict_put_int(c, obj, PDF_NAME(Count), open ? total : -total);
-    });
+    setCount(doc, num, chain.total, open);
     first = false;
-    num = linkNum(doc, num, "Parent");
+    num = linkNum(doc, num, PDF_NAME(Parent));
   }
 }
 
 void unlinkItem(_t_DDDocRec& doc, int num)
 {
-  const int parent = linkNum(doc, num, "Parent");
-  const int prev = linkNum(doc, num, "Prev");
-  const int next = linkNum(doc, num, "Next");
+  CountMemo& memo = countMemo(doc);
+  memo.begin();
+  const int parent = linkNum(doc, num, PDF_NAME(Parent));
+  // In a sound chain the neighbours are num's own and its weight is all
+  // the parent's count loses.
+  const bool follow = parent && memo.sound(parent) && memo.parentOf(num) == parent;
+  const int prev = linkNum(doc, num, PDF_NAME(Prev));
+  const int next = linkNum(doc, num, PDF_NAME(Next));
   // Neighbours are only rewritten where they really point at num.
-  if (prev && linkNum(doc, prev, "Next") == num)
+  if (prev && linkNum(doc, prev, PDF_NAME(Next)) == num)
     putLink(doc, prev, PDF_NAME(Next), next);
-  if (next && linkNum(doc, next, "Prev") == num)
+  if (next && linkNum(doc, next, PDF_NAME(Prev)) == num)
     putLink(doc, next, PDF_NAME(Prev), prev);
-  if (parent && linkNum(doc, parent, "First") == num)
+  if (parent && linkNum(doc, parent, PDF_NAME(First)) == num)
     putLink(doc, parent, PDF_NAME(First), next);
-  if (parent && linkNum(doc, parent, "Last") == num)
+  if (parent && linkNum(doc, parent, PDF_NAME(Last)) == num)
     putLink(doc, parent, PDF_NAME(Last), prev);
   putLink(doc, num, PDF_NAME(Parent), 0);
   putLink(doc, num, PDF_NAME(Prev), 0);
   putLink(doc, num, PDF_NAME(Next), 0);
-  if (parent)
+  memo.left(num);
+  if (follow)
+    addToCounts(doc, memo, parent, -weightOf(doc, num));
+  else if (parent)
     recount(doc, parent, countOf(doc, parent) > 0);
+  dd::markModified(doc);
+  memo.keep();
 }
 
 void linkItem(_t_DDDocRec& doc, int num, int parent, int prev, int next)
 {
+  CountMemo& memo = countMemo(doc);
+  memo.begin();
+  memo.left(num);
+  // prev and next must be neighbours in the parent's sound chain.
+  const bool follow =
+      memo.sound(parent) &&
+      (prev ? memo.parentOf(prev) == parent && linkNum(doc, prev, PDF_NAME(Next)) == next
+            : linkNum(doc, parent, PDF_NAME(First)) == next) &&
+      (next ? memo.parentOf(next) == parent && linkNum(doc, next, PDF_NAME(Prev)) == prev
+            : linkNum(doc, parent, PDF_NAME(Last)) == prev);
   putLink(doc, num, PDF_NAME(Parent), parent);
   putLink(doc, num, PDF_NAME(Prev), prev);
   putLink(doc, num, PDF_NAME(Next), next);
@@ -188,13 +290,20 @@ void linkItem(_t_DDDocRec& doc, int num, int parent, int prev, int next)
     putLink(doc, next, PDF_NAME(Prev), num);
   else
     putLink(doc, parent, PDF_NAME(Last), num);
-  recount(doc, parent, countOf(doc, parent) > 0);
+  if (follow) {
+    memo.joined(num, parent);
+    addToCounts(doc, memo, parent, weightOf(doc, num));
+  } else {
+    recount(doc, parent, countOf(doc, parent) > 0);
+  }
+  dd::markModified(doc);
+  memo.keep();
 }
 
 void requireNotAncestor(_t_DDDocRec& doc, int item, int node)
 {
   std::unordered_set<int> seen;
-  for (int n = node; n; n = linkNum(doc, n, "Parent")) {
+  for (int n = node; n; n = linkNum(doc, n, PDF_NAME(Parent))) {
     if (n == item || !seen.insert(n).second)
       DURaise(DU_ERR_BAD_PARAMETER);
   }
@@ -206,7 +315,7 @@ std::vector<int> subtreeOf(_t_DDDocRec& doc, int num)
   std::unordered_set<int> seen{num};
   for (size_t i = 0; i < out.size(); ++i)
     for (const int child : childrenOf(doc, out[i]))
-      if (linkNum(doc, child, "Parent") == out[i] && seen.insert(child).second)
+      if (linkNum(doc, child, PDF_NAME(Parent)) == out[i] && seen.insert(child).second)
         out.push_back(child);
   return out;
 }

@@ -41,6 +41,8 @@ enum class CacheTag {
   OptionalContent,
   ContentElements,
   Thumbnails,
+  OutlineCounts,
+  NameTreeLeaves,
   Other
 };
 

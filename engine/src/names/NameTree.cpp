@@ -4,6 +4,7 @@
 #include "dab/Handles.h"
 #include "dd/DocModel.h"
 #include "du/Atoms.h"
+#include "names/LeafOrder.h"
 #include "names/NameTreeWalk.h"
 
 #include <folvane/dd.h>
@@ -90,7 +91,9 @@ DabObj lookup(DDNameTree tree, const char* key, int32_t length)
   if (!a.valid())
     return nullHandle();
   names::Location loc;
-  if (!names::find(a.ctx, a.obj, std::string_view(key ? key : "", length), &loc))
+  names::LeafOrder& order = names::leafOrder(*a.doc);
+  order.begin();
+  if (!names::find(a.ctx, a.obj, std::string_view(key ? key : "", length), &loc, &order))
     return nullHandle();
   pdf_obj* value = nullptr;
   muTry(a.ctx, [&](fz_context* c) { value = pdf_array_get(c, loc.names, loc.index + 1); });
@@ -195,8 +198,11 @@ void DDNameTreePut(DDNameTree tree, DabObj key, DabObj value)
     DURaise(DU_ERR_EXPECTED_STRING);
   // The key object may sit inside the tree itself; insert a copy of its bytes.
   const std::string keyCopy(bytes, len);
-  names::put(a.ctx, a.doc->pdf, a.obj, keyCopy, valueObj);
+  names::LeafOrder& order = names::leafOrder(*a.doc);
+  order.begin();
+  names::put(a.ctx, a.doc->pdf, a.obj, keyCopy, valueObj, &order);
   dd::markModified(*a.doc);
+  order.keep();
 }
 
 // An absent key or an invalid tree does nothing.
@@ -207,8 +213,12 @@ void DDNameTreeRemove(DDNameTree tree, const char* key, int32_t length)
   TreeAccess a(tree);
   if (!a.valid())
     return;
-  if (names::remove(a.ctx, a.obj, std::string_view(key ? key : "", length)))
+  names::LeafOrder& order = names::leafOrder(*a.doc);
+  order.begin();
+  if (names::remove(a.ctx, a.obj, std::string_view(key ? key : "", length), &order)) {
     dd::markModified(*a.doc);
+    order.keep();
+  }
 }
 
 // Every pair in tree order. The pairs are collected before the first call,

@@ -2,6 +2,7 @@
 
 #include "core/Limits.h"
 #include "core/MuTry.h"
+#include "names/LeafOrder.h"
 
 #include <folvane/errors.h>
 #include <mupdf/pdf.h>
@@ -78,22 +79,63 @@ bool limitsOf(fz_context* ctx, pdf_obj* node, std::string_view* lo, std::string_
   return ok;
 }
 
-// The index of key in a leaf's /Names (even), or -1. Leaves are scanned in
-// full so unsorted leaves of other writers still answer.
-int indexInLeaf(fz_context* ctx, pdf_obj* names, std::string_view key)
+// Where key is in a leaf's /Names, or where it would go.
+struct LeafSpot {
+  int found = -1;   // index of the key (even), -1 when absent
+  int insertAt = 0; // index before the first pair whose key sorts after key
+};
+
+// A sorted leaf is bisected; any other is scanned in full, so unsorted
+// leaves of other writers still answer.
+LeafSpot spotInLeaf(fz_context* ctx, pdf_obj* names, std::string_view key, LeafOrder* order)
 {
-  int found = -1;
+  LeafSpot spot;
+  const bool sorted = order && order->sorted(ctx, names);
   mu(ctx, [&](fz_context* c) {
     const int n = pdf_array_len(c, names);
+    spot.insertAt = n - n % 2;
+    if (sorted) {
+      auto keyAt = [&](int pair) {
+        pdf_obj* k = pdf_array_get(c, names, 2 * pair);
+        return std::string_view(pdf_to_str_buf(c, k), pdf_to_str_len(c, k));
+      };
+      // The first pair not before key, then the first after it.
+      int lo = 0, hi = n / 2;
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (keyAt(mid) < key)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      if (lo < n / 2 && keyAt(lo) == key)
+        spot.found = 2 * lo;
+      for (hi = n / 2; lo < hi;) {
+        const int mid = lo + (hi - lo) / 2;
+        if (keyAt(mid) > key)
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      spot.insertAt = 2 * lo;
+      return;
+    }
+    bool after = false;
     for (int i = 0; i + 1 < n; i += 2) {
       std::string_view k;
-      if (keyBytes(c, pdf_array_get(c, names, i), &k) && k == key) {
-        found = i;
-        break;
+      if (!keyBytes(c, pdf_array_get(c, names, i), &k))
+        continue;
+      if (k == key && spot.found < 0)
+        spot.found = i;
+      if (k > key && !after) {
+        spot.insertAt = i;
+        after = true;
       }
+      if (spot.found >= 0 && after)
+        break;
     }
   });
-  return found;
+  return spot;
 }
 
 struct Frame {
@@ -150,7 +192,7 @@ std::vector<pdf_obj*> pathTo(const std::vector<Frame>& frames, int fi)
 
 // Sets a node's /Limits from its pairs or its kids' limits (removes them
 // when it holds nothing).
-void updateLimits(fz_context* ctx, pdf_document* doc, pdf_obj* node)
+void updateLimits(fz_context* ctx, pdf_document* doc, pdf_obj* node, LeafOrder* order)
 {
   NodeView v;
   if (!readNode(ctx, node, &v))
@@ -164,7 +206,15 @@ void updateLimits(fz_context* ctx, pdf_document* doc, pdf_obj* node)
       hi = b;
     any = true;
   };
-  if (v.names) {
+  if (v.names && order && order->sorted(ctx, v.names)) {
+    const int n = arrayLen(ctx, v.names);
+    if (n >= 2)
+      mu(ctx, [&](fz_context* c) {
+        keyBytes(c, pdf_array_get(c, v.names, 0), &lo);
+        keyBytes(c, pdf_array_get(c, v.names, n - n % 2 - 2), &hi);
+        any = true;
+      });
+  } else if (v.names) {
     const int n = arrayLen(ctx, v.names);
     for (int i = 0; i + 1 < n; i += 2) {
       std::string_view k;
@@ -200,10 +250,11 @@ void updateLimits(fz_context* ctx, pdf_document* doc, pdf_obj* node)
 
 // Limits of every node below the root on the path, the deepest first (the
 // root of a tree carries none).
-void updatePathLimits(fz_context* ctx, pdf_document* doc, const std::vector<pdf_obj*>& path)
+void updatePathLimits(fz_context* ctx, pdf_document* doc, const std::vector<pdf_obj*>& path,
+                      LeafOrder* order)
 {
   for (size_t i = path.size(); i-- > 1;)
-    updateLimits(ctx, doc, path[i]);
+    updateLimits(ctx, doc, path[i], order);
 }
 
 // The leaf a new key goes into: the kid whose range covers it, else the
@@ -254,14 +305,14 @@ bool isTree(fz_context* ctx, pdf_obj* root)
   return yes != 0;
 }
 
-bool find(fz_context* ctx, pdf_obj* root, std::string_view key, Location* out)
+bool find(fz_context* ctx, pdf_obj* root, std::string_view key, Location* out, LeafOrder* order)
 {
   std::vector<Frame> frames;
   bool found = false;
   walk(ctx, root, &key, frames, [&](int fi, const NodeView& v) {
     if (!v.names)
       return true;
-    const int index = indexInLeaf(ctx, v.names, key);
+    const int index = spotInLeaf(ctx, v.names, key, order).found;
     if (index < 0)
       return true;
     out->path = pathTo(frames, fi);
@@ -298,10 +349,11 @@ std::vector<std::pair<pdf_obj*, pdf_obj*>> pairs(fz_context* ctx, pdf_obj* root)
   return out;
 }
 
-void put(fz_context* ctx, pdf_document* doc, pdf_obj* root, std::string_view key, pdf_obj* value)
+void put(fz_context* ctx, pdf_document* doc, pdf_obj* root, std::string_view key, pdf_obj* value,
+         LeafOrder* order)
 {
   Location loc;
-  if (find(ctx, root, key, &loc)) {
+  if (find(ctx, root, key, &loc, order)) {
     mu(ctx, [&](fz_context* c) { pdf_array_put(c, loc.names, loc.index + 1, value); });
     return;
   }
@@ -316,17 +368,8 @@ void put(fz_context* ctx, pdf_document* doc, pdf_obj* root, std::string_view key
       names = pdf_dict_put_array(c, leaf, PDF_NAME(Names), 2);
     });
   }
+  const int at = spotInLeaf(ctx, names, key, order).insertAt;
   mu(ctx, [&](fz_context* c) {
-    // First pair whose key sorts after the new one.
-    const int n = pdf_array_len(c, names);
-    int at = n - n % 2;
-    for (int i = 0; i + 1 < n; i += 2) {
-      std::string_view k;
-      if (keyBytes(c, pdf_array_get(c, names, i), &k) && k > key) {
-        at = i;
-        break;
-      }
-    }
     pdf_obj* keyObj = pdf_new_string(c, key.data(), key.size());
     fz_try(c)
     {
@@ -336,13 +379,13 @@ void put(fz_context* ctx, pdf_document* doc, pdf_obj* root, std::string_view key
     fz_always(c) pdf_drop_obj(c, keyObj);
     fz_catch(c) fz_rethrow(c);
   });
-  updatePathLimits(ctx, doc, path);
+  updatePathLimits(ctx, doc, path, order);
 }
 
-bool remove(fz_context* ctx, pdf_obj* root, std::string_view key)
+bool remove(fz_context* ctx, pdf_obj* root, std::string_view key, LeafOrder* order)
 {
   Location loc;
-  if (!find(ctx, root, key, &loc))
+  if (!find(ctx, root, key, &loc, order))
     return false;
   mu(ctx, [&](fz_context* c) {
     pdf_array_delete(c, loc.names, loc.index + 1);
@@ -350,7 +393,7 @@ bool remove(fz_context* ctx, pdf_obj* root, std::string_view key)
   });
   pdf_document* doc = nullptr;
   mu(ctx, [&](fz_context* c) { doc = pdf_get_bound_document(c, root); });
-  updatePathLimits(ctx, doc, loc.path);
+  updatePathLimits(ctx, doc, loc.path, order);
   return true;
 }
 

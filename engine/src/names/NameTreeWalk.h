@@ -17,6 +17,8 @@ struct pdf_obj;
 
 namespace folvane::names {
 
+class LeafOrder;
+
 // A pair found in a leaf.
 struct Location {
   std::vector<pdf_obj*> path; // root first, the leaf last (borrowed)
@@ -26,13 +28,16 @@ struct Location {
 
 // Whether the root is a dictionary (never raises).
 bool isTree(fz_context* ctx, pdf_obj* root);
-// Finds the pair of key; false when absent.
-bool find(fz_context* ctx, pdf_obj* root, std::string_view key, Location* out);
+// Finds the pair of key; false when absent. Leaves that order knows sorted
+// are bisected, others scanned (order may be null: all are scanned).
+bool find(fz_context* ctx, pdf_obj* root, std::string_view key, Location* out,
+          LeafOrder* order = nullptr);
 // Every pair in tree order (borrowed objects).
 std::vector<std::pair<pdf_obj*, pdf_obj*>> pairs(fz_context* ctx, pdf_obj* root);
 // Inserts or replaces; the key is stored as a new string of its bytes.
-void put(fz_context* ctx, pdf_document* doc, pdf_obj* root, std::string_view key, pdf_obj* value);
+void put(fz_context* ctx, pdf_document* doc, pdf_obj* root, std::string_view key, pdf_obj* value,
+         LeafOrder* order = nullptr);
 // Removes the pair; false when absent.
-bool remove(fz_context* ctx, pdf_obj* root, std::string_view key);
+bool remove(fz_context* ctx, pdf_obj* root, std::string_view key, LeafOrder* order = nullptr);
 
 } // namespace folvane::names
