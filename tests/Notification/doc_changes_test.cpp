@@ -1,11 +1,14 @@
 // The change signal: each engine operation reaches an observer of the
 // document once, with exactly the flags that describe it.
 #include "DocApiFakes.h"
+#include "FakePageView.h"
 #include "Notification/YSDocChanges.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"
 
+#include <folvane/errors.h>
 #include <folvane/folvane.h>
+#include <folvane/notify.h>
 
 #include <filesystem>
 #include <functional>
@@ -227,6 +230,85 @@ TEST_F(DocChanges, TheViewersSelectionAndAnAnnouncedChangeReachTheDocumentsObser
   EXPECT_EQ(seen[1].flags, kYSDocDestinations);
   EXPECT_EQ(seen[1].destKind, kYSDestAdded);
   EXPECT_EQ(seen[1].firstPage, 2);
+  DDDocClose(doc);
+}
+
+TEST_F(DocChanges, EachViewerEventArrivesOnceWithItsDocumentAndViewAndOnlyWhenAskedFor)
+{
+  DDDoc doc = openDoc(layeredPdf());
+  ASSERT_NE(doc, nullptr);
+  viewer_test::FakeDocument document;
+  document.pd = doc;
+  const DVDoc view = DVDocFromImpl(&document);
+  viewer_test::FakePageView page;
+  page.document = view;
+  const DVPageView pageView = page.handle();
+  int selected = 0;
+  const DUAtom text = DUAtomFromString("Text");
+
+  // What a record says of the event.
+  struct Heard {
+    uint32_t flags = 0;
+    DDDoc doc = nullptr;
+    DVDoc view = nullptr;
+    DVPageView pageView = nullptr;
+    DUErrorCode error = 0;
+    DUAtom selectionType = 0;
+    void* selectionData = nullptr;
+    bool operator==(const Heard&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> post;
+    Heard expected;
+  };
+  const Case cases[] = {
+      {"opened", [&] { Notify_DVDocDidOpen(view, 0); }, {kYSDocViewerOpened, doc, view}},
+      {"open failed",
+       [&] { Notify_DVDocDidOpen(nullptr, DU_ERR_NOT_PDF); },
+       {kYSDocViewerOpened, nullptr, nullptr, nullptr, DU_ERR_NOT_PDF}},
+      {"activated", [&] { Notify_DVDocDidActivate(view); }, {kYSDocViewerActivated, doc, view}},
+      {"deactivated",
+       [&] { Notify_DVDocDidDeactivate(view); },
+       {kYSDocViewerDeactivated, doc, view}},
+      {"will close", [&] { Notify_DVDocWillClose(view); }, {kYSDocViewerWillClose, doc, view}},
+      {"closed", [&] { Notify_DVDocDidClose(view); }, {kYSDocViewerClosed, doc, view}},
+      {"selection set",
+       [&] { Notify_DVDocDidSetSelection(view, text, &selected); },
+       {kYSDocSelection, doc, view, nullptr, 0, text, &selected}},
+      {"selection will clear",
+       [&] { Notify_DVDocWillClearSelection(view, text, &selected); },
+       {kYSDocSelectionWillClear, doc, view, nullptr, 0, text, &selected}},
+      {"page view goes",
+       [&] { Notify_DVPageViewWillDestroy(pageView); },
+       {kYSDocPageViewWillGo, doc, view, pageView}},
+      {"quitting", [] { Notify_DVAppWillQuit(); }, {kYSAppWillQuit, nullptr}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Heard> heard;
+    int contentCalls = 0;
+    int endedCalls = 0;
+    {
+      YSDocChangeSubscription ended = YSDocChanges::observe(
+          doc, [&](const YSDocChange&) { ++endedCalls; }, kYSDocViewerEvents | kYSDocSelection);
+      ended.reset();
+      YSDocChangeSubscription viewer = YSDocChanges::observe(
+          doc,
+          [&](const YSDocChange& ch) {
+            heard.push_back({ch.flags, ch.doc, ch.view, ch.pageView, ch.error, ch.selectionType,
+                             ch.selectionData});
+          },
+          kYSDocViewerEvents | kYSDocSelection);
+      // The default: a document's contents, not the viewer's events.
+      YSDocChangeSubscription content =
+          YSDocChanges::observe(doc, [&](const YSDocChange&) { ++contentCalls; });
+      c.post();
+    }
+    EXPECT_EQ(heard, std::vector<Heard>{c.expected});
+    EXPECT_EQ(contentCalls, c.expected.flags == kYSDocSelection ? 1 : 0);
+    EXPECT_EQ(endedCalls, 0);
+  }
   DDDocClose(doc);
 }
 

@@ -81,13 +81,13 @@ void YSThumbnailView::listen(bool on)
   if (listening_ == on)
     return;
   listening_ = on;
-  notification(on, NTF_DVDocWillClose, &docWillClose, this);
   notification(on, NTF_DVAppOldPrefDidChange, &prefDidChange, this);
   notification(on, NTF_DVPageViewDidChange, &pageViewDidChange, this);
   const DDDoc pd = pdDoc();
   if (on && pd)
-    changes_ =
-        YSDocChanges::observe(pd, [this](const YSDocChange& change) { observeChanges(change); });
+    changes_ = YSDocChanges::observe(
+        pd, [this](const YSDocChange& change) { observeChanges(change); },
+        kYSDocContentChanges | kYSDocViewerWillClose);
   else
     changes_.reset();
 }
@@ -460,13 +460,6 @@ void YSThumbnailView::showEvent(QShowEvent* event)
 
 // ---- notifications ----
 
-void YSThumbnailView::docWillClose(DVDoc doc, void* view)
-{
-  auto* self = static_cast<YSThumbnailView*>(view);
-  if (doc == self->doc_)
-    self->willClose();
-}
-
 void YSThumbnailView::prefDidChange(int32_t preference, void* view)
 {
   if (preference == kDVPrefUseLogicalPageNumber)
@@ -499,6 +492,11 @@ void YSThumbnailView::observeChanges(const YSDocChange& change)
 {
   if (!change.doc || change.doc != pdDoc())
     return;
+  if (change.flags & kYSDocViewerWillClose) {
+    if (change.view == doc_)
+      willClose();
+    return;
+  }
   constexpr uint32_t kPageCount = kYSDocPagesInserted | kYSDocPagesDeleted;
   constexpr uint32_t kPagesShown =
       kYSDocPagesMoved | kYSDocPagesReplaced | kYSDocPageBoxes | kYSDocPageThumbs;

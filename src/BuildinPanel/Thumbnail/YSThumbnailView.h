@@ -157,7 +157,6 @@ public:
   void rendered(int32_t page, const QImage& image, bool dirty) override;
 
   // Engine notifications, with the view as client data.
-  static void docWillClose(DVDoc doc, void* view);
   static void prefDidChange(int32_t preference, void* view);
   static void pageViewDidChange(DVPageView pageView, int16_t flags, void* view);
   // The document's changes.
