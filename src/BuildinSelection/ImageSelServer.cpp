@@ -159,7 +159,10 @@ void ListenForPageViewDestroy(bool on, void* tag)
     return;
   }
   pageViewListeners()[tag] = YSDocChanges::observe(
-      nullptr, [](const YSDocChange& change) { DVDocClearSelection(change.view, 1); },
+      nullptr,
+      [](const YSDocChange& change) {
+        DVDocClearSelection(DVPageViewGetDVDoc(change.pageView), 1);
+      },
       kYSDocPageViewWillGo);
 }
 

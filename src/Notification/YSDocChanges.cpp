@@ -315,9 +315,19 @@ void viewerDidClose(DVDoc view, void*)
 
 void pageViewWillDestroy(DVPageView pageView, void*)
 {
-  YSDocChange change =
-      viewerChange(pageView ? DVPageViewGetDVDoc(pageView) : nullptr, kYSDocPageViewWillGo);
+  // The view may be part-destroyed already: it is not asked for anything.
+  YSDocChange change;
+  change.flags = kYSDocPageViewWillGo;
   change.pageView = pageView;
+  deliver(change);
+}
+
+void pageViewDidChange(DVPageView pageView, int16_t how, void*)
+{
+  YSDocChange change =
+      viewerChange(pageView ? DVPageViewGetDVDoc(pageView) : nullptr, kYSDocPageViewChanged);
+  change.pageView = pageView;
+  change.pageViewChange = how;
   deliver(change);
 }
 
@@ -412,6 +422,7 @@ void YSDocChanges::install()
   registerProc(NTF_DVDocWillClose, &viewerWillClose);
   registerProc(NTF_DVDocDidClose, &viewerDidClose);
   registerProc(NTF_DVPageViewWillDestroy, &pageViewWillDestroy);
+  registerProc(NTF_DVPageViewDidChange, &pageViewDidChange);
   registerProc(NTF_AppWillQuit, &appWillQuit);
 }
 

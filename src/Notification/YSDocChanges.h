@@ -75,7 +75,7 @@ enum YSDocChangeFlag : uint32_t {
 
   // The viewer's events, heard only by observers that ask for them (see
   // kYSDocViewerEvents). Each carries the viewer document in view and its
-  // engine document in doc.
+  // engine document in doc, except kYSDocPageViewWillGo.
   //
   // A viewer document was opened; error is the open's result, and view is
   // null (and doc too) when it failed.
@@ -92,11 +92,16 @@ enum YSDocChangeFlag : uint32_t {
   // The selection of view is about to be cleared; selectionType and
   // selectionData say what is still selected.
   kYSDocSelectionWillClear = 1u << 28,
-  // pageView is about to be destroyed; view is the document it shows.
+  // pageView is about to be destroyed. It may be part-destroyed already:
+  // the route asks it nothing, and the change carries only pageView (no
+  // document, so it reaches every observer that asks for it).
   kYSDocPageViewWillGo = 1u << 29,
   // The application is about to quit. Sent once, with no document, to every
   // observer that asks for it.
   kYSAppWillQuit = 1u << 30,
+  // pageView scrolled, changed page or zoom, or was resized
+  // (pageViewChange holds the page view's own flags); view is its document.
+  kYSDocPageViewChanged = 1u << 31,
 };
 
 // The viewer's events. An observer hears them only when it names them, so
@@ -104,7 +109,8 @@ enum YSDocChangeFlag : uint32_t {
 // activation; it hears the other changes unless it names only some.
 constexpr uint32_t kYSDocViewerEvents =
     kYSDocViewerOpened | kYSDocViewerActivated | kYSDocViewerDeactivated | kYSDocViewerWillClose |
-    kYSDocViewerClosed | kYSDocSelectionWillClear | kYSDocPageViewWillGo | kYSAppWillQuit;
+    kYSDocViewerClosed | kYSDocSelectionWillClear | kYSDocPageViewWillGo | kYSAppWillQuit |
+    kYSDocPageViewChanged;
 constexpr uint32_t kYSDocContentChanges = ~kYSDocViewerEvents;
 
 // What happened to the named destinations of a kYSDocDestinations change:
@@ -163,9 +169,10 @@ struct YSDocChange {
   DUAtom selectionType = 0;
   void* selectionData = nullptr;
   // The viewer's events and the selection: the viewer document, and for
-  // kYSDocPageViewWillGo the page view that goes.
+  // the page view events the page view.
   DVDoc view = nullptr;
   DVPageView pageView = nullptr;
+  int16_t pageViewChange = 0;
 };
 
 using YSDocChangeObserver = std::function<void(const YSDocChange&)>;

@@ -255,6 +255,7 @@ TEST_F(DocChanges, EachViewerEventArrivesOnceWithItsDocumentAndViewAndOnlyWhenAs
     DUErrorCode error = 0;
     DUAtom selectionType = 0;
     void* selectionData = nullptr;
+    int16_t pageViewChange = 0;
     bool operator==(const Heard&) const = default;
   };
   struct Case {
@@ -281,7 +282,10 @@ TEST_F(DocChanges, EachViewerEventArrivesOnceWithItsDocumentAndViewAndOnlyWhenAs
        {kYSDocSelectionWillClear, doc, view, nullptr, 0, text, &selected}},
       {"page view goes",
        [&] { Notify_DVPageViewWillDestroy(pageView); },
-       {kYSDocPageViewWillGo, doc, view, pageView}},
+       {kYSDocPageViewWillGo, nullptr, nullptr, pageView}},
+      {"page view changed",
+       [&] { Notify_DVPageViewDidChange(pageView, 2); },
+       {kYSDocPageViewChanged, doc, view, pageView, 0, 0, nullptr, 2}},
       {"quitting", [] { Notify_DVAppWillQuit(); }, {kYSAppWillQuit, nullptr}},
   };
   for (const Case& c : cases) {
@@ -297,7 +301,7 @@ TEST_F(DocChanges, EachViewerEventArrivesOnceWithItsDocumentAndViewAndOnlyWhenAs
           doc,
           [&](const YSDocChange& ch) {
             heard.push_back({ch.flags, ch.doc, ch.view, ch.pageView, ch.error, ch.selectionType,
-                             ch.selectionData});
+                             ch.selectionData, ch.pageViewChange});
           },
           kYSDocViewerEvents | kYSDocSelection);
       // The default: a document's contents, not the viewer's events.

@@ -33,14 +33,6 @@ namespace {
 
 const QColor kLabelFrame(100, 100, 100);
 
-template <class Proc> void notification(bool on, int32_t index, Proc proc, void* view)
-{
-  if (on)
-    DVAppRegisterNotification(index, gExtensionID, reinterpret_cast<void*>(proc), view);
-  else
-    DVAppUnregisterNotification(index, gExtensionID, reinterpret_cast<void*>(proc), view);
-}
-
 QScrollArea* scrollAreaOf(const QWidget* view)
 {
   QWidget* viewport = view->parentWidget();
@@ -81,13 +73,11 @@ void YSThumbnailView::listen(bool on)
   if (listening_ == on)
     return;
   listening_ = on;
-  notification(on, NTF_DVAppOldPrefDidChange, &prefDidChange, this);
-  notification(on, NTF_DVPageViewDidChange, &pageViewDidChange, this);
   const DDDoc pd = pdDoc();
   if (on && pd)
     changes_ = YSDocChanges::observe(
         pd, [this](const YSDocChange& change) { observeChanges(change); },
-        kYSDocContentChanges | kYSDocViewerWillClose);
+        kYSDocContentChanges | kYSDocViewerWillClose | kYSDocPageViewChanged);
   else
     changes_.reset();
 }
@@ -490,8 +480,16 @@ void YSThumbnailView::pageViewDidChange(DVPageView pageView, int16_t flags, void
 
 void YSThumbnailView::observeChanges(const YSDocChange& change)
 {
+  if (change.flags & kYSDocPreferences) {
+    prefDidChange(change.preference, this);
+    return;
+  }
   if (!change.doc || change.doc != pdDoc())
     return;
+  if (change.flags & kYSDocPageViewChanged) {
+    pageViewDidChange(change.pageView, change.pageViewChange, this);
+    return;
+  }
   if (change.flags & kYSDocViewerWillClose) {
     if (change.view == doc_)
       willClose();
