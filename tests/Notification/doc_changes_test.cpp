@@ -61,6 +61,26 @@ void PrintTo(const Seen& s, std::ostream* os)
   *os << "{0x" << std::hex << s.flags << std::dec << ", " << s.first << ", " << s.last << "}";
 }
 
+// What a viewer event's record says.
+struct Heard {
+  uint32_t flags = 0;
+  DDDoc doc = nullptr;
+  DVDoc view = nullptr;
+  DVPageView pageView = nullptr;
+  DUErrorCode error = 0;
+  DUAtom selectionType = 0;
+  void* selectionData = nullptr;
+  int16_t pageViewChange = 0;
+  bool operator==(const Heard&) const = default;
+};
+
+void PrintTo(const Heard& h, std::ostream* os)
+{
+  *os << "{0x" << std::hex << h.flags << std::dec << ", doc " << h.doc << ", view " << h.view
+      << ", page view " << h.pageView << ", error " << h.error << ", selection " << h.selectionType
+      << "/" << h.selectionData << ", page view change " << h.pageViewChange << "}";
+}
+
 class DocChanges : public testing::Test {
 protected:
   static void SetUpTestSuite()
@@ -246,18 +266,6 @@ TEST_F(DocChanges, EachViewerEventArrivesOnceWithItsDocumentAndViewAndOnlyWhenAs
   int selected = 0;
   const DUAtom text = DUAtomFromString("Text");
 
-  // What a record says of the event.
-  struct Heard {
-    uint32_t flags = 0;
-    DDDoc doc = nullptr;
-    DVDoc view = nullptr;
-    DVPageView pageView = nullptr;
-    DUErrorCode error = 0;
-    DUAtom selectionType = 0;
-    void* selectionData = nullptr;
-    int16_t pageViewChange = 0;
-    bool operator==(const Heard&) const = default;
-  };
   struct Case {
     const char* name;
     std::function<void()> post;
