@@ -186,8 +186,9 @@ void YSActGoToDlg::show(DVDoc doc, int16_t showProperty, DVGoToActionDoneProc do
     if (YSPropertyDlg* inspector = GetPropertyDlg(doc, false))
       inspector->hide();
   }
-  DVAppRegisterNotification(NTF_DVDocWillClose, gExtensionID,
-                            reinterpret_cast<void*>(&AVDocWillCloseNotify), this);
+  closes_ = YSDocChanges::observe(
+      nullptr, [this](const YSDocChange& change) { docWillClose(change.view); },
+      kYSDocViewerWillClose);
 
   const DDDoc sourcePD = DVDocGetDDDoc(doc);
   pdDoc = sourcePD;
@@ -383,8 +384,7 @@ void YSActGoToDlg::winWillClose()
     DUfree(destInfo);
     destInfo = nullptr;
   }
-  DVAppUnregisterNotification(NTF_DVDocWillClose, gExtensionID,
-                              reinterpret_cast<void*>(&AVDocWillCloseNotify), this);
+  closes_.reset();
 }
 
 void YSActGoToDlg::docWillClose(DVDoc doc)
@@ -398,11 +398,6 @@ void YSActGoToDlg::docWillClose(DVDoc doc)
   closing_ = doc;
   finishAndClose(nullAction());
   closing_ = nullptr;
-}
-
-void YSActGoToDlg::AVDocWillCloseNotify(DVDoc doc, void* panel)
-{
-  static_cast<YSActGoToDlg*>(panel)->docWillClose(doc);
 }
 
 bool YSActGoToDlg::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 #include "DVAPI/DVGoToActionPanel.h"
 #include "Document/YSAttachTarget.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
+#include "Notification/YSDocChanges.h"
 
 #include <folvane/notify.h>
 #include <folvane/types.h>
@@ -46,7 +47,6 @@ public:
   void winWillClose();
   void restorePreviousDoc();
   void docWillClose(DVDoc doc);
-  static void AVDocWillCloseNotify(DVDoc doc, void* clientData);
 
   bool isRequestOpen() const { return proc != nullptr; }
   DDDoc sourcePDDoc() const { return pdDoc; }
@@ -77,6 +77,8 @@ private:
   int16_t bInPackage = 0;
   // The source document is closing: nothing is brought back to it.
   DVDoc closing_ = nullptr;
+  // While a request is open: any document about to close.
+  YSDocChangeSubscription closes_;
 
   KeyboardNavigationButton* btnSetLink_ = nullptr;
   KeyboardNavigationButton* btnCancel_ = nullptr;

@@ -22,6 +22,7 @@
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YuAnnotView.h"
+#include "Notification/YSDocChanges.h"
 #include "PageView/YSCurrentPainter.h"
 #include "PageView/YSPageView.h"
 
@@ -261,7 +262,7 @@ DDAnnot PopupCopy(DVAnnotHandler, DVDoc fromDoc, DDAnnot annot, DVDoc toDoc)
 
 // ---- notifications ----
 
-void AVPageViewWillDestroyNotify(DVPageView view, void*)
+void pageViewWillGo(DVPageView view)
 {
   for (YPopupAnnotBaseViewController* editor : YPopupAnnotBaseViewController::liveEditors()) {
     if (editor->pageView() == view)
@@ -288,7 +289,7 @@ template <class Step> void eachSelectedPopup(DUAtom type, void* data, Step step)
   }
 }
 
-void AVDocDidSetSelectionNotify(DVDoc doc, DUAtom type, void* data, void*)
+void selectionWasSet(DVDoc doc, DUAtom type, void* data)
 {
   CallInEngineFrame([&] {
     eachSelectedPopup(type, data, [&](DDAnnot annot, DDAnnot popup) {
@@ -304,7 +305,7 @@ void AVDocDidSetSelectionNotify(DVDoc doc, DUAtom type, void* data, void*)
   });
 }
 
-void AVDocWillClearSelectionNotify(DVDoc doc, DUAtom type, void* data, void*)
+void selectionWillClear(DVDoc doc, DUAtom type, void* data)
 {
   CallInEngineFrame([&] {
     eachSelectedPopup(type, data, [&](DDAnnot, DDAnnot popup) {
@@ -559,10 +560,17 @@ void RegisterPopupAnnot()
   gPopupHandler.Copy = &PopupCopy;
   DVAppRegisterAnnotHandler(&gPopupHandler);
 
-  DVAppRegisterNotification(NTF_DVPageViewWillDestroy, gExtensionID,
-                            reinterpret_cast<void*>(&AVPageViewWillDestroyNotify), nullptr);
-  DVAppRegisterNotification(NTF_DVDocDidSetSelection, gExtensionID,
-                            reinterpret_cast<void*>(&AVDocDidSetSelectionNotify), nullptr);
-  DVAppRegisterNotification(NTF_DVDocWillClearSelection, gExtensionID,
-                            reinterpret_cast<void*>(&AVDocWillClearSelectionNotify), nullptr);
+  // Kept for the process; registering again replaces it.
+  static YSDocChangeSubscription viewerEvents;
+  viewerEvents = YSDocChanges::observe(
+      nullptr,
+      [](const YSDocChange& change) {
+        if (change.flags & kYSDocPageViewWillGo)
+          pageViewWillGo(change.pageView);
+        else if (change.flags & kYSDocSelection)
+          selectionWasSet(change.view, change.selectionType, change.selectionData);
+        else if (change.flags & kYSDocSelectionWillClear)
+          selectionWillClear(change.view, change.selectionType, change.selectionData);
+      },
+      kYSDocPageViewWillGo | kYSDocSelection | kYSDocSelectionWillClear);
 }

@@ -14,6 +14,7 @@
 #include "DVAPI/DVPendingClipboard.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionServer.h"
+#include "Notification/YSDocChanges.h"
 
 #include <folvane/dd.h>
 #include <folvane/dde.h>
@@ -27,6 +28,7 @@
 #include <QMimeData>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -141,20 +143,27 @@ DUBool ImageSelShowMenu(DVDoc, void*, int32_t, int32_t)
 
 namespace {
 
-void AVPageViewWillDestroyNotify(DVPageView view, void*)
+// One observation per listener's tag.
+std::map<void*, YSDocChangeSubscription>& pageViewListeners()
 {
-  DVDocClearSelection(DVPageViewGetDVDoc(view), 1);
+  static auto* listeners = new std::map<void*, YSDocChangeSubscription>;
+  return *listeners;
 }
 
 } // namespace
 
 void ListenForPageViewDestroy(bool on, void* tag)
 {
-  void* proc = reinterpret_cast<void*>(&AVPageViewWillDestroyNotify);
-  if (on)
-    DVAppRegisterNotification(NTF_DVPageViewWillDestroy, gExtensionID, proc, tag);
-  else
-    DVAppUnregisterNotification(NTF_DVPageViewWillDestroy, gExtensionID, proc, tag);
+  if (!on) {
+    pageViewListeners().erase(tag);
+    return;
+  }
+  pageViewListeners()[tag] = YSDocChanges::observe(
+      nullptr,
+      [](const YSDocChange& change) {
+        DVDocClearSelection(DVPageViewGetDVDoc(change.pageView), 1);
+      },
+      kYSDocPageViewWillGo);
 }
 
 void ScrollToPageRect(DVPageView view, int32_t page, const _t_DUFixedRect& rect)

@@ -19,6 +19,7 @@
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVTool.h"
+#include "Notification/YSDocChanges.h"
 #include "ToolBar/DVToolBar.h"
 #include "ToolBar/DVToolButton.h"
 
@@ -66,24 +67,20 @@ void AVPageViewDrawCropProc(DVPageView view, const DVRect*, void*)
 }
 
 // A rectangle of a page view that is going away must not outlive it.
-void AVPageViewWillDestroyNotify(DVPageView view, void*)
+void pageViewWillGo(const YSDocChange& change)
 {
-  if (view == g_CropData.pageView) {
+  if (change.pageView == g_CropData.pageView) {
     g_CropData.pageView = nullptr;
     g_CropData.pageNum = -1;
     EmptyCropBox(&g_CropData.cropRect);
   }
 }
 
-bool gListening = false;
-
 void listenForDestroy()
 {
-  if (gListening)
-    return;
-  gListening = true;
-  DVAppRegisterNotification(NTF_DVPageViewWillDestroy, gExtensionID,
-                            reinterpret_cast<void*>(&AVPageViewWillDestroyNotify), nullptr);
+  // Kept for the process.
+  static const YSDocChangeSubscription going =
+      YSDocChanges::observe(nullptr, &pageViewWillGo, kYSDocPageViewWillGo);
 }
 
 } // namespace

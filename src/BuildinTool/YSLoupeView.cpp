@@ -78,14 +78,13 @@ QRectF bounding(const _t_DURealMatrix& m, double l, double b, double r, double t
 YSLoupeView::YSLoupeView(QWidget* parent) : QWidget(parent)
 {
   setFocusPolicy(Qt::StrongFocus);
-  DVAppRegisterNotification(NTF_DVPageViewWillDestroy, gExtensionID,
-                            reinterpret_cast<void*>(&YSLoupeView::pageViewWillDestroy), this);
+  pageViewsGoing_ = YSDocChanges::observe(
+      nullptr, [this](const YSDocChange& change) { pageViewWillGo(change.pageView); },
+      kYSDocPageViewWillGo);
 }
 
 YSLoupeView::~YSLoupeView()
 {
-  DVAppUnregisterNotification(NTF_DVPageViewWillDestroy, gExtensionID,
-                              reinterpret_cast<void*>(&YSLoupeView::pageViewWillDestroy), this);
   finishDraw(DD_DRAW_STATUS_STOPPED);
 }
 
@@ -138,13 +137,13 @@ void YSLoupeView::onChange(const YSDocChange& change)
     updateLoupeView();
 }
 
-void YSLoupeView::pageViewWillDestroy(DVPageView view, void* data)
+void YSLoupeView::pageViewWillGo(DVPageView view)
 {
-  auto* self = static_cast<YSLoupeView*>(data);
-  if (!self || view != self->pageView_)
+  if (view != pageView_)
     return;
-  const QPointer<YSLoupeView> alive(self);
-  emit self->pageViewWillClose();
+  // A listener may delete the loupe.
+  const QPointer<YSLoupeView> alive(this);
+  emit pageViewWillClose();
   if (alive && alive->pageView_ == view)
     alive->setView(nullptr, 0, {});
 }

@@ -59,7 +59,7 @@ protected:
 
 private:
   static void drawLoupeRectProc(void* overlay, const _t_DVViewRectD* bounds, void* data);
-  static void pageViewWillDestroy(DVPageView view, void* data);
+  void pageViewWillGo(DVPageView view);
   void drawLoupeRect(const _t_DVViewRectD* bounds);
   bool pageInRange() const;
   void drawLoupeView();
@@ -84,5 +84,6 @@ private:
   QImage ripContext_;
   QImage image_;
   YSDocChangeSubscription changes_;
+  YSDocChangeSubscription pageViewsGoing_;
   DDDoc observed_ = nullptr;
 };

@@ -244,20 +244,18 @@ void stopExecute(void*)
   reader().stop(false);
 }
 
-void docDidActivate(DVDoc doc, void*)
+void documentChanged(const YSDocChange& change)
 {
-  if (CReadOutLoud::hasShared())
-    reader().documentDidActivate(doc);
-}
-void docDidDeactivate(DVDoc doc, void*)
-{
-  if (CReadOutLoud::hasShared())
-    reader().documentDidDeactivate(doc);
-}
-void docWillClose(DVDoc doc, void*)
-{
-  if (CReadOutLoud::hasShared())
-    reader().documentWillClose(doc);
+  if (!CReadOutLoud::hasShared())
+    return;
+  if (change.flags & kYSDocViewerActivated)
+    reader().documentDidActivate(change.view);
+  else if (change.flags & kYSDocViewerDeactivated)
+    reader().documentDidDeactivate(change.view);
+  else if (change.flags & kYSDocViewerWillClose)
+    reader().documentWillClose(change.view);
+  else
+    reader().documentChanged(change);
 }
 
 YSDocChangeSubscription& changes()
@@ -284,16 +282,9 @@ void InstallReadOutLoud()
         std::make_unique<QtSpeechSynth>(),
         std::unique_ptr<YReadOutLoudHost>(YSNewReadOutLoudAppHost()));
   });
-  DVAppRegisterNotification(NTF_DVDocDidActivate, gExtensionID,
-                            reinterpret_cast<void*>(&docDidActivate), nullptr);
-  DVAppRegisterNotification(NTF_DVDocDidDeactivate, gExtensionID,
-                            reinterpret_cast<void*>(&docDidDeactivate), nullptr);
-  DVAppRegisterNotification(NTF_DVDocWillClose, gExtensionID,
-                            reinterpret_cast<void*>(&docWillClose), nullptr);
-  changes() = YSDocChanges::observe(nullptr, [](const YSDocChange& change) {
-    if (CReadOutLoud::hasShared())
-      reader().documentChanged(change);
-  });
+  changes() = YSDocChanges::observe(nullptr, &documentChanged,
+                                    kYSDocContentChanges | kYSDocViewerActivated |
+                                        kYSDocViewerDeactivated | kYSDocViewerWillClose);
 }
 
 bool ReadOutLoudFrameActive()

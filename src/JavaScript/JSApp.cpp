@@ -23,6 +23,7 @@
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSInit.h"
 #include "JavaScript/JSViewerState.h"
+#include "Notification/YSDocChanges.h"
 #include "Plugin/DVExtension.h"
 
 #include <folvane/dd.h>
@@ -693,8 +694,10 @@ void InitJSApp()
   };
   for (const Method& m : methods)
     JSAddMethod(kApp, m.name, m.argCount, m.proc);
-  DVAppRegisterNotification(NTF_AppWillQuit, gExtensionID, reinterpret_cast<void*>(&JSAppWillQuit),
-                            nullptr);
+  // Kept for the process; a second start-up replaces it rather than adding one.
+  static YSDocChangeSubscription quitting;
+  quitting = YSDocChanges::observe(
+      nullptr, [](const YSDocChange&) { JSAppWillQuit(nullptr); }, kYSAppWillQuit);
   const ESHFTView* engine = JSEngine();
   if (engine && engine->createObject && engine->globalContext && engine->globalObject)
     engine->createObject(engine->globalContext(nullptr), DUAtomFromString(kApp), "app",

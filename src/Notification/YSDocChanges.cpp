@@ -4,6 +4,7 @@
 #include "Common/YuAnnot.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVPageViewNav.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -17,6 +18,7 @@ namespace {
 
 struct Observation {
   DDDoc doc;
+  uint32_t wanted;
   YSDocChangeObserver observer;
 };
 
@@ -34,7 +36,8 @@ void deliver(const YSDocChange& change)
   // Observers may end subscriptions while called: each is looked up again.
   std::vector<uint64_t> ids;
   for (const auto& [id, observation] : observations())
-    if (!change.doc || !observation.doc || observation.doc == change.doc)
+    if ((change.flags & observation.wanted) &&
+        (!change.doc || !observation.doc || observation.doc == change.doc))
       ids.push_back(id);
   for (uint64_t id : ids) {
     auto it = observations().find(id);
@@ -253,15 +256,85 @@ void bookmarkDidChangeOpenState(DDBookmark bookmark, void*)
   postOutline(bookmark, kYSDocOutlineOpenState);
 }
 
-void didSetSelection(DVDoc view, DUAtom type, void*, void*)
+YSDocChange viewerChange(DVDoc view, uint32_t flags)
 {
   YSDocChange change;
+  change.view = view;
   change.doc = view ? DVDocGetDDDoc(view) : nullptr;
+  change.flags = flags;
+  return change;
+}
+
+void postSelection(DVDoc view, uint32_t flags, DUAtom type, void* data)
+{
+  YSDocChange change = viewerChange(view, flags);
   // A change without a document would reach every observer.
   if (!change.doc)
     return;
-  change.flags = kYSDocSelection;
   change.selectionType = type;
+  change.selectionData = data;
+  deliver(change);
+}
+
+void didSetSelection(DVDoc view, DUAtom type, void* data, void*)
+{
+  postSelection(view, kYSDocSelection, type, data);
+}
+
+void willClearSelection(DVDoc view, DUAtom type, void* data, void*)
+{
+  postSelection(view, kYSDocSelectionWillClear, type, data);
+}
+
+void viewerDidOpen(DVDoc view, int32_t error, void*)
+{
+  YSDocChange change = viewerChange(view, kYSDocViewerOpened);
+  change.error = error;
+  deliver(change);
+}
+
+void viewerDidActivate(DVDoc view, void*)
+{
+  deliver(viewerChange(view, kYSDocViewerActivated));
+}
+
+void viewerDidDeactivate(DVDoc view, void*)
+{
+  deliver(viewerChange(view, kYSDocViewerDeactivated));
+}
+
+void viewerWillClose(DVDoc view, void*)
+{
+  deliver(viewerChange(view, kYSDocViewerWillClose));
+}
+
+void viewerDidClose(DVDoc view, void*)
+{
+  deliver(viewerChange(view, kYSDocViewerClosed));
+}
+
+void pageViewWillDestroy(DVPageView pageView, void*)
+{
+  // The view may be part-destroyed already: it is not asked for anything.
+  YSDocChange change;
+  change.flags = kYSDocPageViewWillGo;
+  change.pageView = pageView;
+  deliver(change);
+}
+
+void pageViewDidChange(DVPageView pageView, int16_t how, void*)
+{
+  YSDocChange change =
+      viewerChange(pageView ? DVPageViewGetDVDoc(pageView) : nullptr, kYSDocPageViewChanged);
+  change.pageView = pageView;
+  change.pageViewChange = how;
+  deliver(change);
+}
+
+void appWillQuit(void*)
+{
+  YSDocChange change;
+  change.flags = kYSAppWillQuit;
   deliver(change);
 }
 
@@ -312,11 +385,12 @@ void YSDocChangeSubscription::reset()
   id_ = 0;
 }
 
-YSDocChangeSubscription YSDocChanges::observe(DDDoc doc, YSDocChangeObserver observer)
+YSDocChangeSubscription YSDocChanges::observe(DDDoc doc, YSDocChangeObserver observer,
+                                              uint32_t wanted)
 {
   install();
   const uint64_t id = nextId++;
-  observations().emplace(id, Observation{doc, std::move(observer)});
+  observations().emplace(id, Observation{doc, wanted, std::move(observer)});
   return YSDocChangeSubscription(id);
 }
 
@@ -341,6 +415,15 @@ void YSDocChanges::install()
   registerProc(NTF_DDBookmarkDidUnlink, &bookmarkDidUnlink);
   registerProc(NTF_DDBookmarkDidChangeOpenState, &bookmarkDidChangeOpenState);
   registerProc(NTF_DVDocDidSetSelection, &didSetSelection);
+  registerProc(NTF_DVDocWillClearSelection, &willClearSelection);
+  registerProc(NTF_DVDocDidOpen, &viewerDidOpen);
+  registerProc(NTF_DVDocDidActivate, &viewerDidActivate);
+  registerProc(NTF_DVDocDidDeactivate, &viewerDidDeactivate);
+  registerProc(NTF_DVDocWillClose, &viewerWillClose);
+  registerProc(NTF_DVDocDidClose, &viewerDidClose);
+  registerProc(NTF_DVPageViewWillDestroy, &pageViewWillDestroy);
+  registerProc(NTF_DVPageViewDidChange, &pageViewDidChange);
+  registerProc(NTF_AppWillQuit, &appWillQuit);
 }
 
 void YSDocChanges::post(const YSDocChange& change)

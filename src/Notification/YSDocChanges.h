@@ -2,11 +2,14 @@
 // documents. Engine notifications become one call per change, carrying the
 // document and flags saying what changed; page views, the page-image cache,
 // the page layout, the document, the panels and the page text observe it
-// instead of registering engine notifications of their own. Changes the
-// engine does not know of (named destinations edited by the application)
-// are posted here by the code that makes them.
+// instead of registering engine notifications of their own. The viewer's
+// own events (documents opened, activated or closed, selections, page views
+// going, the application quitting) come the same way, listened for here
+// once. Changes the engine does not know of (named destinations edited by
+// the application) are posted here by the code that makes them.
 #pragma once
 
+#include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include <cstdint>
@@ -14,8 +17,10 @@
 #include <string>
 #include <vector>
 
-// What changed. Each engine notification gives exactly one flag; a change
-// is delivered as soon as the engine posts it, on the thread that posted.
+// What changed. Each engine or viewer notification gives exactly one flag;
+// a change is delivered as soon as it is posted, on the thread that posted,
+// so an observer of an event that comes before something goes runs while
+// it is still there.
 enum YSDocChangeFlag : uint32_t {
   // Pages came (first..last are the new pages), are about to go
   // (first..last, sent before the engine deletes them), went, moved
@@ -58,7 +63,8 @@ enum YSDocChangeFlag : uint32_t {
   // Named destinations were added, removed, pointed elsewhere or renamed
   // (destKind, destNames).
   kYSDocDestinations = 1u << 19,
-  // The viewer's selection of the document was set (selectionType).
+  // The viewer's selection of the document was set (view, selectionType,
+  // selectionData).
   kYSDocSelection = 1u << 20,
   // The embedded thumbnails of first..last were made or removed; posted
   // once by the operation that does it for many pages.
@@ -66,7 +72,46 @@ enum YSDocChangeFlag : uint32_t {
   // The document's view moved (a link, Go To, Previous or Next View) or
   // its view history changed; firstPage is the page shown now.
   kYSDocView = 1u << 22,
+
+  // The viewer's events, heard only by observers that ask for them (see
+  // kYSDocViewerEvents). Each carries the viewer document in view and its
+  // engine document in doc, except kYSDocPageViewWillGo.
+  //
+  // A viewer document was opened; error is the open's result, and view is
+  // null (and doc too) when it failed.
+  kYSDocViewerOpened = 1u << 23,
+  // view became the active document, or stopped being it.
+  kYSDocViewerActivated = 1u << 24,
+  kYSDocViewerDeactivated = 1u << 25,
+  // view is about to close: sent before its windows go and before the
+  // engine document is closed.
+  kYSDocViewerWillClose = 1u << 26,
+  // view's windows are gone; its engine document is still open during the
+  // call.
+  kYSDocViewerClosed = 1u << 27,
+  // The selection of view is about to be cleared; selectionType and
+  // selectionData say what is still selected.
+  kYSDocSelectionWillClear = 1u << 28,
+  // pageView is about to be destroyed. It may be part-destroyed already:
+  // the route asks it nothing, and the change carries only pageView (no
+  // document, so it reaches every observer that asks for it).
+  kYSDocPageViewWillGo = 1u << 29,
+  // The application is about to quit. Sent once, with no document, to every
+  // observer that asks for it.
+  kYSAppWillQuit = 1u << 30,
+  // pageView scrolled, changed page or zoom, or was resized
+  // (pageViewChange holds the page view's own flags); view is its document.
+  kYSDocPageViewChanged = 1u << 31,
 };
+
+// The viewer's events. An observer hears them only when it names them, so
+// that observers of a document's contents are not called on every
+// activation; it hears the other changes unless it names only some.
+constexpr uint32_t kYSDocViewerEvents =
+    kYSDocViewerOpened | kYSDocViewerActivated | kYSDocViewerDeactivated | kYSDocViewerWillClose |
+    kYSDocViewerClosed | kYSDocSelectionWillClear | kYSDocPageViewWillGo | kYSAppWillQuit |
+    kYSDocPageViewChanged;
+constexpr uint32_t kYSDocContentChanges = ~kYSDocViewerEvents;
 
 // What happened to the named destinations of a kYSDocDestinations change:
 // some were added, removed, pointed elsewhere or renamed; or they are to be
@@ -119,8 +164,15 @@ struct YSDocChange {
   // destination's page is firstPage.
   int32_t destKind = kYSDestAdded;
   const std::vector<std::string>* destNames = nullptr;
-  // kYSDocSelection: the kind of what is selected now.
+  // kYSDocSelection and kYSDocSelectionWillClear: the kind of what is
+  // selected and the selection server's data, borrowed during the call.
   DUAtom selectionType = 0;
+  void* selectionData = nullptr;
+  // The viewer's events and the selection: the viewer document, and for
+  // the page view events the page view.
+  DVDoc view = nullptr;
+  DVPageView pageView = nullptr;
+  int16_t pageViewChange = 0;
 };
 
 using YSDocChangeObserver = std::function<void(const YSDocChange&)>;
@@ -146,14 +198,18 @@ private:
 
 class YSDocChanges {
 public:
-  // Observes the changes of doc; a null doc observes every document.
+  // Observes the changes of doc whose flags meet wanted; a null doc
+  // observes every document. A change with no document (preferences,
+  // quitting, a failed open) reaches every observer that wants it.
   // Observers are called in the order they subscribed; one may end its own
   // or another's subscription while called. Each subscription makes sure
-  // the engine notifications are registered, once.
-  [[nodiscard]] static YSDocChangeSubscription observe(DDDoc doc, YSDocChangeObserver observer);
+  // the notifications are registered, once.
+  [[nodiscard]] static YSDocChangeSubscription observe(DDDoc doc, YSDocChangeObserver observer,
+                                                       uint32_t wanted = kYSDocContentChanges);
 
-  // Registers the engine notifications, each exactly once, also after the
-  // engine was finished and started again; observe does it too.
+  // Registers the engine's and the viewer's notifications, each exactly
+  // once, also after the engine was finished and started again; observe
+  // does it too.
   static void install();
 
   // Delivers a change the engine does not post itself to the observers of

@@ -16,6 +16,7 @@
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "DVAPI/YuErrorMessage.h"
+#include "Notification/YSDocChanges.h"
 #include "Print/CCloseDocEvent.h"
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
@@ -52,15 +53,17 @@ constexpr uint32_t kCopyFlag = 0x100000;
 
 // A job still there when the application quits goes with it; one still
 // printing (a quit from inside its save panel) is on the stack and stays.
-void willQuit(void*)
+void willQuit(const YSDocChange&)
 {
   if (s_pdfPrint && s_pdfPrint->mEnd())
     FreePDFPrintInstance();
 }
 
-void* willQuitProc()
+// Held while the job is there.
+YSDocChangeSubscription& quitting()
 {
-  return reinterpret_cast<void*>(&willQuit);
+  static YSDocChangeSubscription subscription;
+  return subscription;
 }
 
 DUBool copyAuthProc(DDDoc doc, void* data)
@@ -76,7 +79,7 @@ CYPDFPrint* GetPDFPrintInstance()
 {
   if (!s_pdfPrint) {
     s_pdfPrint = new CYPDFPrint;
-    DVAppRegisterNotification(NTF_AppWillQuit, gExtensionID, willQuitProc(), s_pdfPrint);
+    quitting() = YSDocChanges::observe(nullptr, &willQuit, kYSAppWillQuit);
   }
   return s_pdfPrint;
 }
@@ -85,7 +88,7 @@ void FreePDFPrintInstance()
 {
   if (!s_pdfPrint)
     return;
-  DVAppUnregisterNotification(NTF_AppWillQuit, gExtensionID, willQuitProc(), s_pdfPrint);
+  quitting().reset();
   delete s_pdfPrint;
   s_pdfPrint = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
+#include "Notification/YSDocChanges.h"
 #include "Notification/YSDocNotices.h"
 #include "ToolBar/DVToolButton.h"
 #include "UIToolbar/CYNoticeInforMgr.h"
@@ -55,32 +56,24 @@ void removeNotice(DVDoc doc, const QString& text, YSToolButton* button)
   OVNoticeWndShow(bar, false);
 }
 
-void docDidOpen(DVDoc doc, int32_t error, void*)
+void documentOpenedOrClosed(const YSDocChange& change)
 {
-  if (error != 0)
-    return;
-  AddReaderExtNotice(doc);
-  AddPDFANotice(doc);
-}
-
-void docDidClose(DVDoc doc, void*)
-{
-  RemoveReaderExtNotice(doc);
-  RemovePDFANotice(doc);
+  if (change.flags & kYSDocViewerClosed) {
+    RemoveReaderExtNotice(change.view);
+    RemovePDFANotice(change.view);
+  } else if (change.error == 0) {
+    AddReaderExtNotice(change.view);
+    AddPDFANotice(change.view);
+  }
 }
 
 } // namespace
 
 void RegisterDocNotices()
 {
-  static bool registered = false;
-  if (registered)
-    return;
-  registered = true;
-  DVAppRegisterNotification(NTF_DVDocDidOpen, gExtensionID, reinterpret_cast<void*>(&docDidOpen),
-                            nullptr);
-  DVAppRegisterNotification(NTF_DVDocDidClose, gExtensionID, reinterpret_cast<void*>(&docDidClose),
-                            nullptr);
+  // Kept for the process.
+  static const YSDocChangeSubscription opensAndCloses = YSDocChanges::observe(
+      nullptr, &documentOpenedOrClosed, kYSDocViewerOpened | kYSDocViewerClosed);
 }
 
 void AddReaderExtNotice(DVDoc doc)

@@ -1,11 +1,14 @@
 // The change signal: each engine operation reaches an observer of the
 // document once, with exactly the flags that describe it.
 #include "DocApiFakes.h"
+#include "FakePageView.h"
 #include "Notification/YSDocChanges.h"
 #include "common/TestEnv.h"
 #include "engine/Fixtures.h"
 
+#include <folvane/errors.h>
 #include <folvane/folvane.h>
+#include <folvane/notify.h>
 
 #include <filesystem>
 #include <functional>
@@ -56,6 +59,26 @@ struct Seen {
 void PrintTo(const Seen& s, std::ostream* os)
 {
   *os << "{0x" << std::hex << s.flags << std::dec << ", " << s.first << ", " << s.last << "}";
+}
+
+// What a viewer event's record says.
+struct Heard {
+  uint32_t flags = 0;
+  DDDoc doc = nullptr;
+  DVDoc view = nullptr;
+  DVPageView pageView = nullptr;
+  DUErrorCode error = 0;
+  DUAtom selectionType = 0;
+  void* selectionData = nullptr;
+  int16_t pageViewChange = 0;
+  bool operator==(const Heard&) const = default;
+};
+
+void PrintTo(const Heard& h, std::ostream* os)
+{
+  *os << "{0x" << std::hex << h.flags << std::dec << ", doc " << h.doc << ", view " << h.view
+      << ", page view " << h.pageView << ", error " << h.error << ", selection " << h.selectionType
+      << "/" << h.selectionData << ", page view change " << h.pageViewChange << "}";
 }
 
 class DocChanges : public testing::Test {
@@ -227,6 +250,77 @@ TEST_F(DocChanges, TheViewersSelectionAndAnAnnouncedChangeReachTheDocumentsObser
   EXPECT_EQ(seen[1].flags, kYSDocDestinations);
   EXPECT_EQ(seen[1].destKind, kYSDestAdded);
   EXPECT_EQ(seen[1].firstPage, 2);
+  DDDocClose(doc);
+}
+
+TEST_F(DocChanges, EachViewerEventArrivesOnceWithItsDocumentAndViewAndOnlyWhenAskedFor)
+{
+  DDDoc doc = openDoc(layeredPdf());
+  ASSERT_NE(doc, nullptr);
+  viewer_test::FakeDocument document;
+  document.pd = doc;
+  const DVDoc view = DVDocFromImpl(&document);
+  viewer_test::FakePageView page;
+  page.document = view;
+  const DVPageView pageView = page.handle();
+  int selected = 0;
+  const DUAtom text = DUAtomFromString("Text");
+
+  struct Case {
+    const char* name;
+    std::function<void()> post;
+    Heard expected;
+  };
+  const Case cases[] = {
+      {"opened", [&] { Notify_DVDocDidOpen(view, 0); }, {kYSDocViewerOpened, doc, view}},
+      {"open failed",
+       [&] { Notify_DVDocDidOpen(nullptr, DU_ERR_NOT_PDF); },
+       {kYSDocViewerOpened, nullptr, nullptr, nullptr, DU_ERR_NOT_PDF}},
+      {"activated", [&] { Notify_DVDocDidActivate(view); }, {kYSDocViewerActivated, doc, view}},
+      {"deactivated",
+       [&] { Notify_DVDocDidDeactivate(view); },
+       {kYSDocViewerDeactivated, doc, view}},
+      {"will close", [&] { Notify_DVDocWillClose(view); }, {kYSDocViewerWillClose, doc, view}},
+      {"closed", [&] { Notify_DVDocDidClose(view); }, {kYSDocViewerClosed, doc, view}},
+      {"selection set",
+       [&] { Notify_DVDocDidSetSelection(view, text, &selected); },
+       {kYSDocSelection, doc, view, nullptr, 0, text, &selected}},
+      {"selection will clear",
+       [&] { Notify_DVDocWillClearSelection(view, text, &selected); },
+       {kYSDocSelectionWillClear, doc, view, nullptr, 0, text, &selected}},
+      {"page view goes",
+       [&] { Notify_DVPageViewWillDestroy(pageView); },
+       {kYSDocPageViewWillGo, nullptr, nullptr, pageView}},
+      {"page view changed",
+       [&] { Notify_DVPageViewDidChange(pageView, 2); },
+       {kYSDocPageViewChanged, doc, view, pageView, 0, 0, nullptr, 2}},
+      {"quitting", [] { Notify_DVAppWillQuit(); }, {kYSAppWillQuit, nullptr}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Heard> heard;
+    int contentCalls = 0;
+    int endedCalls = 0;
+    {
+      YSDocChangeSubscription ended = YSDocChanges::observe(
+          doc, [&](const YSDocChange&) { ++endedCalls; }, kYSDocViewerEvents | kYSDocSelection);
+      ended.reset();
+      YSDocChangeSubscription viewer = YSDocChanges::observe(
+          doc,
+          [&](const YSDocChange& ch) {
+            heard.push_back({ch.flags, ch.doc, ch.view, ch.pageView, ch.error, ch.selectionType,
+                             ch.selectionData, ch.pageViewChange});
+          },
+          kYSDocViewerEvents | kYSDocSelection);
+      // The default: a document's contents, not the viewer's events.
+      YSDocChangeSubscription content =
+          YSDocChanges::observe(doc, [&](const YSDocChange&) { ++contentCalls; });
+      c.post();
+    }
+    EXPECT_EQ(heard, std::vector<Heard>{c.expected});
+    EXPECT_EQ(contentCalls, c.expected.flags == kYSDocSelection ? 1 : 0);
+    EXPECT_EQ(endedCalls, 0);
+  }
   DDDocClose(doc);
 }
 

@@ -33,14 +33,6 @@ namespace {
 
 const QColor kLabelFrame(100, 100, 100);
 
-template <class Proc> void notification(bool on, int32_t index, Proc proc, void* view)
-{
-  if (on)
-    DVAppRegisterNotification(index, gExtensionID, reinterpret_cast<void*>(proc), view);
-  else
-    DVAppUnregisterNotification(index, gExtensionID, reinterpret_cast<void*>(proc), view);
-}
-
 QScrollArea* scrollAreaOf(const QWidget* view)
 {
   QWidget* viewport = view->parentWidget();
@@ -81,13 +73,11 @@ void YSThumbnailView::listen(bool on)
   if (listening_ == on)
     return;
   listening_ = on;
-  notification(on, NTF_DVDocWillClose, &docWillClose, this);
-  notification(on, NTF_DVAppOldPrefDidChange, &prefDidChange, this);
-  notification(on, NTF_DVPageViewDidChange, &pageViewDidChange, this);
   const DDDoc pd = pdDoc();
   if (on && pd)
-    changes_ =
-        YSDocChanges::observe(pd, [this](const YSDocChange& change) { observeChanges(change); });
+    changes_ = YSDocChanges::observe(
+        pd, [this](const YSDocChange& change) { observeChanges(change); },
+        kYSDocContentChanges | kYSDocViewerWillClose | kYSDocPageViewChanged);
   else
     changes_.reset();
 }
@@ -460,13 +450,6 @@ void YSThumbnailView::showEvent(QShowEvent* event)
 
 // ---- notifications ----
 
-void YSThumbnailView::docWillClose(DVDoc doc, void* view)
-{
-  auto* self = static_cast<YSThumbnailView*>(view);
-  if (doc == self->doc_)
-    self->willClose();
-}
-
 void YSThumbnailView::prefDidChange(int32_t preference, void* view)
 {
   if (preference == kDVPrefUseLogicalPageNumber)
@@ -497,8 +480,21 @@ void YSThumbnailView::pageViewDidChange(DVPageView pageView, int16_t flags, void
 
 void YSThumbnailView::observeChanges(const YSDocChange& change)
 {
+  if (change.flags & kYSDocPreferences) {
+    prefDidChange(change.preference, this);
+    return;
+  }
   if (!change.doc || change.doc != pdDoc())
     return;
+  if (change.flags & kYSDocPageViewChanged) {
+    pageViewDidChange(change.pageView, change.pageViewChange, this);
+    return;
+  }
+  if (change.flags & kYSDocViewerWillClose) {
+    if (change.view == doc_)
+      willClose();
+    return;
+  }
   constexpr uint32_t kPageCount = kYSDocPagesInserted | kYSDocPagesDeleted;
   constexpr uint32_t kPagesShown =
       kYSDocPagesMoved | kYSDocPagesReplaced | kYSDocPageBoxes | kYSDocPageThumbs;

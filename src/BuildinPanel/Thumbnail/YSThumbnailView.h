@@ -156,8 +156,8 @@ public:
   int16_t renderRotation(int32_t page) const override;
   void rendered(int32_t page, const QImage& image, bool dirty) override;
 
-  // Engine notifications, with the view as client data.
-  static void docWillClose(DVDoc doc, void* view);
+  // The viewer's changes, with the view as client data; observeChanges
+  // hands them on.
   static void prefDidChange(int32_t preference, void* view);
   static void pageViewDidChange(DVPageView pageView, int16_t flags, void* view);
   // The document's changes.
