@@ -37,11 +37,6 @@ QString localized(const char* key)
   return LocalizedString::Lookup(QLatin1String(key));
 }
 
-void didClose(DVDoc doc, void* clientData)
-{
-  static_cast<YSPropertyDlg*>(clientData)->docDidClose(doc);
-}
-
 const _t_DVPropertyHandlerRec& procsOf(const _t_DVPropertyState& state)
 {
   return state.info->procs;
@@ -93,14 +88,13 @@ YSPropertyDlg::YSPropertyDlg()
   addStates();
 
   WinAppRegisterModelessDialog(DVWindowFromQWidget(this));
-  DVAppRegisterNotification(NTF_DVDocDidClose, gExtensionID, reinterpret_cast<void*>(&didClose),
-                            this);
+  closes_ = YSDocChanges::observe(
+      nullptr, [this](const YSDocChange& change) { docDidClose(change.view); }, kYSDocViewerClosed);
 }
 
 YSPropertyDlg::~YSPropertyDlg()
 {
-  DVAppUnregisterNotification(NTF_DVDocDidClose, gExtensionID, reinterpret_cast<void*>(&didClose),
-                              this);
+  closes_.reset();
   WinAppUnRegisterModelessDialog(DVWindowFromQWidget(this));
   // The views go back to their handlers before the handlers free them.
   lockUpdate_ = true;

@@ -6,6 +6,7 @@
 
 #include "DVAPI/DVPropertyRegistry.h"
 #include "KeyboardNavigation/KeyboardNavigationPanel.h"
+#include "Notification/YSDocChanges.h"
 
 #include <cstdint>
 #include <deque>
@@ -72,6 +73,8 @@ private:
   bool isLocked_ = false;
   bool centred_ = false;
   DUAtom curType_ = static_cast<DUAtom>(-1);
+  // Any document closed: its properties go from the window.
+  YSDocChangeSubscription closes_;
 };
 
 // The single inspector: made by the first call with create set, else
