@@ -49,6 +49,16 @@ void deliver(const YSDocChange& change)
   }
 }
 
+// Whether an observer asks for any of flags: the viewer posts some of its
+// events on every scroll step, so nothing is looked up for them unheard.
+bool anyoneWants(uint32_t flags)
+{
+  for (const auto& [id, observation] : observations())
+    if (observation.wanted & flags)
+      return true;
+  return false;
+}
+
 YSDocChange pageChange(DDDoc doc, uint32_t flags, int32_t first, int32_t last, DUErrorCode error)
 {
   YSDocChange change;
@@ -324,6 +334,8 @@ void pageViewWillDestroy(DVPageView pageView, void*)
 
 void pageViewDidChange(DVPageView pageView, int16_t how, void*)
 {
+  if (!anyoneWants(kYSDocPageViewChanged))
+    return;
   YSDocChange change =
       viewerChange(pageView ? DVPageViewGetDVDoc(pageView) : nullptr, kYSDocPageViewChanged);
   change.pageView = pageView;

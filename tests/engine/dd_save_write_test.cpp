@@ -19,7 +19,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -294,20 +293,16 @@ DUBool cancelCheck(void*)
     if ((gKillAt == KillAt::Written && value == 1) || (gKillAt == KillAt::Renamed && value == 2))
       killHere();
   };
-  const std::string folder = std::filesystem::path(path).parent_path();
-  if (at == KillAt::MidWrite) {
-    std::thread([folder] {
-      for (;;) {
-        for (const std::string& name : tempFilesIn(folder)) {
-          std::error_code ec;
-          if (std::filesystem::file_size(folder + "/" + name, ec) > 0 && !ec)
-            killHere();
-        }
-      }
-    }).detach();
-  }
   DDDoc doc = openDoc(path);
   DDDocSetInfo(doc, "Title", "killed", 6);
+  if (at == KillAt::MidWrite) {
+    // The first write past a few kilobytes ends the save: the file-size
+    // limit raises SIGXFSZ there, and its handler kills the process. Set
+    // after opening, whose in-memory copy of the file is a write too.
+    std::signal(SIGXFSZ, [](int) { killHere(); });
+    const rlimit limit{16384, 16384};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
   DUPathName p = DUPathFromPlatformPath(path.c_str());
   _t_DDDocSaveParams params{};
   params.size = sizeof params;
