@@ -121,9 +121,7 @@ namespace {
 QByteArray encodedIdentifier(const QString& identifier)
 {
   QByteArray encoded = identifier.toUtf8().toBase64();
-  for (char& c : encoded)
-    if (c == '/')
-      c = '_';
+  encoded.replace('/', '_');
   return encoded;
 }
 
