@@ -18,6 +18,7 @@
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPropertyRegistry.h"
+#include "DVAPI/DVSelectionDoc.h"
 #include "Dialog/YSPropertyDlg.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,15 @@ void writeFixture(const std::string& path)
   DDPageRelease(p);
   DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
   DDDocClose(pd);
+}
+
+// The fixture open in a shown frame.
+YSDoc* openFixture(AppDelegate& delegate, const QTemporaryDir& files)
+{
+  const std::string path = files.filePath("pages.pdf").toStdString();
+  writeFixture(path);
+  started_app::showFrame(delegate);
+  return started_app::openDocument(path);
 }
 
 // Pages 0 and 1 selected in the "Thumbnail" panel and "PageProperty" from
@@ -119,10 +130,7 @@ TEST(PagePropertySheet, TabOrderOfTwoSelectedPagesIsWrittenAndUndone)
     viewer_test::ScriptedAlerts alerts;
     AppDelegate delegate;
     QTemporaryDir files;
-    const std::string path = files.filePath("pages.pdf").toStdString();
-    writeFixture(path);
-    started_app::showFrame(delegate);
-    YSDoc* doc = started_app::openDocument(path);
+    YSDoc* doc = openFixture(delegate, files);
     ASSERT_NE(doc, nullptr);
     const DDDoc pd = doc->getPDDoc();
     ASSERT_EQ(tabsOf(pd, 1), "C");
@@ -195,5 +203,41 @@ TEST(PagePropertySheet, AGoToChosenThroughTheLinkTargetPanelOpensBothPagesAndIsU
     settle();
     EXPECT_EQ(openGoToPage(pd, 0), -1);
     EXPECT_EQ(openGoToPage(pd, 1), -1);
+  });
+}
+
+// With the sheet open on two pages, a click on another thumbnail shows that
+// page's own values at once, and the selection's properties request brings
+// a disabled sheet back for the thumbnail selection.
+TEST(PagePropertySheet, FollowsAClickOnAnotherThumbnailAndThePropertiesRequest)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    YSDoc* doc = openFixture(delegate, files);
+    ASSERT_NE(doc, nullptr);
+    YSPropertyDlg* dlg = nullptr;
+    YSPageProperty* state = showPropertiesOfFirstTwoPages(doc, &dlg);
+    ASSERT_NE(state, nullptr);
+    YSPageTabOrderController* tabOrder = state->taborderPage();
+    showTab(dlg, tabOrder);
+    ASSERT_TRUE(tabOrder->radioUnspecified()->isChecked());
+
+    YSThumbnailView* thumbs = GetThumbnailPanel(doc->dvDoc())->thumbnailView();
+    QTest::mouseClick(thumbs, Qt::LeftButton, Qt::NoModifier,
+                      thumbs->getPageRect(1).center().toPoint());
+    settle();
+    ASSERT_EQ(*thumbs->getThumbSelection(), (std::vector<int32_t>{1}));
+    EXPECT_TRUE(tabOrder->isEnabled());
+    EXPECT_TRUE(tabOrder->radioColOrder()->isChecked()) << "the clicked page's own order";
+
+    DVDocDisableProperty(doc->dvDoc());
+    settle();
+    ASSERT_FALSE(tabOrder->isEnabled());
+    DVDocDoSelectionProperties(doc->dvDoc());
+    settle();
+    EXPECT_TRUE(tabOrder->isEnabled());
+    EXPECT_TRUE(tabOrder->radioColOrder()->isChecked());
   });
 }

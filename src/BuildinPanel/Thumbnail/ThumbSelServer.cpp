@@ -2,6 +2,7 @@
 
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbPanelRefresh.h"
+#include "BuildinPanel/Thumbnail/YSPagesCommands.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/EngineFrame.h"
@@ -84,7 +85,7 @@ DUAtom ThumbSelServerGetType()
 void ThumbSelServerGettingSelection(DVDoc doc, void*, DUBool)
 {
   EnumThumbnailPanels(doc, true, EnumThumbPanel_GettingSelection);
-  // Showing the page property sheet comes with the sheet itself.
+  ShowThumbProperty(doc, false);
 }
 
 void ThumbSelServerLosingSelection(DVDoc doc, void* data, DUBool)
@@ -95,8 +96,10 @@ void ThumbSelServerLosingSelection(DVDoc doc, void* data, DUBool)
   DVDocDisableProperty(doc);
 }
 
-// Refreshing the page property sheet comes with the sheet itself.
-void ThumbSelProperties(DVDoc, void*) {}
+void ThumbSelProperties(DVDoc doc, void*)
+{
+  ShowThumbProperty(doc, false);
+}
 
 DUBool ThumbSelCanDelete(DVDoc doc, void* data)
 {

@@ -4,6 +4,7 @@
 #include "BuildinPanel/Thumbnail/ThumbInsertFile.h"
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbSelServer.h"
+#include "BuildinPanel/Thumbnail/YSPagesCommands.h"
 #include "BuildinPanel/Thumbnail/YSPagesMenus.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
@@ -77,9 +78,9 @@ void ThumbnailPanel_Activate(DVPanelView, int16_t activated)
   const DVDoc doc = DVAppGetActiveDoc();
   if (!doc || DVDocGetSelectionType(doc) != DUAtomFromString(kPanelName))
     return;
-  // Showing the page properties for the selection comes with the page
-  // property sheet.
-  if (!activated)
+  if (activated)
+    ShowThumbProperty(doc, false);
+  else
     DVDocDisableProperty(doc);
 }
 
