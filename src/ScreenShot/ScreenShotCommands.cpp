@@ -23,12 +23,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -36,6 +39,8 @@ constexpr const char* kSection = "ScreenShot";
 constexpr const char* kHideWindow = "HideWindow";
 constexpr uint32_t kAnnotOpenCaptureEntry = 9;
 using AnnotOpenCaptureProc = void (*)(const char*);
+constexpr qint64 kHideWaitMs = 1000;
+constexpr unsigned long kSettleMs = 100;
 
 void appendItem(_t_DVMenu menu, const char* titleKey, const char* name, DVExecuteProc execute,
                 DVComputeStateProc marked)
@@ -53,6 +58,22 @@ QWidget* activeFrameWindow()
 {
   DVDoc doc = DVAppGetActiveDoc();
   return doc ? QWidgetFromDVWindow(DVDocGetDVWindow(doc)) : nullptr;
+}
+
+// Minimises the frame and waits, briefly, until the window manager has
+// taken it off the screen, so that the picture taken next does not show it.
+void hideForCapture(QWidget* frame)
+{
+  frame->showMinimized();
+  QWindow* window = frame->windowHandle();
+  if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
+    return;
+  QElapsedTimer waited;
+  waited.start();
+  while (window->isExposed() && waited.elapsed() < kHideWaitMs)
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  // The compositor may still show the last frame for a moment.
+  QThread::msleep(kSettleMs);
 }
 
 // The capture's private file and its folder.
@@ -118,16 +139,18 @@ void ScreenShotExecute(void*)
 {
   QWidget* key = QApplication::activeWindow();
   QScreen* screen = key ? key->screen() : nullptr;
-  const QImage picture = ScreenGrabber::current().grab(screen);
-  if (picture.isNull()) {
-    DVAlertNote(LocalizedString::Lookup("IDS_SCREENSHOT_NO_PICTURE").toUtf8().constData());
-    return;
-  }
   QPointer<QWidget> frame;
   if (IsScreenHideWindows()) {
     frame = activeFrameWindow();
     if (frame)
-      frame->showMinimized();
+      hideForCapture(frame);
+  }
+  const QImage picture = ScreenGrabber::current().grab(screen);
+  if (picture.isNull()) {
+    if (frame && frame->isMinimized())
+      frame->showNormal();
+    DVAlertNote(LocalizedString::Lookup("IDS_SCREENSHOT_NO_PICTURE").toUtf8().constData());
+    return;
   }
   auto* panel = new CYDlgCaptureScreen(picture, DVAppGetActiveDoc(), screen);
   QPointer<CYDlgCaptureScreen> watched(panel);

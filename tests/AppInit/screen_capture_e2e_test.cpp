@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "ConversionProbe/ConversionProbeState.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVAppPrefs.h"
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
@@ -45,12 +46,15 @@ public:
   bool canCapture() const override { return true; }
   QImage grab(QScreen*) override
   {
+    frameShownAtGrab = watchedFrame && !watchedFrame->isMinimized();
     QImage picture(800, 600, QImage::Format_RGB32);
     QPainter p(&picture);
     p.fillRect(picture.rect(), QColor(30, 90, 160));
     p.fillRect(QRect(100, 100, 200, 150), QColor(240, 200, 40));
     return picture;
   }
+  QPointer<QWidget> watchedFrame;
+  bool frameShownAtGrab = false;
 };
 
 PictureGrabber gGrabber;
@@ -209,5 +213,27 @@ TEST(ScreenCaptureEndToEnd, TheOffscreenGrabberAddsNoButton)
   started_app::run([] {
     ASSERT_FALSE(ScreenGrabber::current().canCapture());
     EXPECT_EQ(DVToolBarGetButtonByName(DVAppGetToolBar(), DUAtomFromString("ScreenShot")), nullptr);
+  });
+}
+
+// With "HideWindow" on the program's own window is gone when the picture is
+// taken, and back once the capture ends; with it off the window stays.
+TEST(ScreenCaptureEndToEnd, HideWindowMinimisesTheFrameBeforeThePictureIsTaken)
+{
+  QTemporaryDir plugins;
+  runCapturing(plugins.path(), [](QWidget* frame, QTemporaryDir&) {
+    gGrabber.watchedFrame = frame;
+    for (const bool hide : {true, false}) {
+      SCOPED_TRACE(hide ? "hidden" : "shown");
+      DVAppSetPrefBool("ScreenShot", "HideWindow", hide ? 1 : 0);
+      QPointer<CYDlgCaptureScreen> panel = startCapture();
+      ASSERT_TRUE(panel);
+      EXPECT_EQ(gGrabber.frameShownAtGrab, !hide);
+      panel->close();
+      settle();
+      EXPECT_FALSE(frame->isMinimized());
+    }
+    DVAppSetPrefBool("ScreenShot", "HideWindow", 1);
+    gGrabber.watchedFrame = nullptr;
   });
 }
