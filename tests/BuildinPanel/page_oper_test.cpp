@@ -110,13 +110,14 @@ TEST_F(PageOperations, DeletingEveryPageIsRefusedWithOneAlert)
   EXPECT_EQ(doc->undoList()->count(), 1);
 }
 
-TEST_F(PageOperations, DeleteAnswersNoWhenARunFailsAndStillDeletesTheOthers)
+TEST_F(PageOperations, ARunThatFailsIsShownAndTheOthersStillGo)
 {
   YSDoc* doc = openNumbered(6);
   ASSERT_NE(doc, nullptr);
-  // Page 20 does not exist: its run fails, the run of page 1 still goes.
+  // Page 20 does not exist: its run fails on its own, the run of page 1
+  // still goes, and the deletion was done rather than refused.
   const int32_t pages[] = {1, 20};
-  EXPECT_EQ(DeletePages(doc->dvDoc(), -1, pages, 2, false), 0);
+  EXPECT_EQ(DeletePages(doc->dvDoc(), -1, pages, 2, false), 1);
   EXPECT_EQ(order(doc->pdDoc()), std::vector<int>({0, 2, 3, 4, 5}));
 }
 

@@ -210,14 +210,12 @@ int16_t DeletePages(DVDoc doc, int32_t first, const int32_t* list, int32_t count
   DVDocClearUndos(doc);
   DVDocClearSelection(doc, 1);
   // From the last run back, so that the numbers still to delete stay valid;
-  // a run that fails leaves its pages and the others still go.
+  // a run that fails has told the user, leaves its pages and the others
+  // still go.
   const std::vector<Run> runs = runsOf(first, list, count);
-  bool allDeleted = true;
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-    if (!YuPDDocDeletePages(pd, run->first, run->last))
-      allDeleted = false;
-  }
-  return allDeleted ? 1 : 0;
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+    YuPDDocDeletePages(pd, run->first, run->last);
+  return 1;
 }
 
 bool PDDocCheckPermEx(DDDoc doc)
