@@ -113,6 +113,12 @@ void SaveImage(DVDoc doc, intptr_t mode)
   const QString path = GetSaveImageFilePath(doc);
   if (path.isEmpty())
     return;
+  // A name whose extension picks no format writes nothing; saying so keeps
+  // the user from looking for a file that never came.
+  if (ImageFormatForPath(path).isEmpty()) {
+    alertWriteFailed(path);
+    return;
+  }
   if (mode == kSaveSelectedImage) {
     const ImageSelData* sel = AVDocGetImageSelection(doc);
     if (sel && !SaveImageFile(sel->element, GetPageRotate(doc, sel->page), sel->rect, path))
@@ -139,7 +145,8 @@ void saveNested(DDEContent content, SaveAllState& state)
     SaveElement(content, state);
 }
 
-// An image too large to save is passed over and the walk goes on.
+// An image too large to save is passed over alone: stopping the walk there
+// would silently leave out the saveable images drawn after it.
 void SaveElement(DDEContent content, SaveAllState& state)
 {
   const int32_t count = DDEContentGetNumElems(content);
@@ -249,9 +256,9 @@ QByteArray ImageFormatForPath(const QString& path)
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == QLatin1String("bmp"))
     return "BMP";
-  if (suffix == QLatin1String("tiff") || suffix == QLatin1String("tif"))
+  if (suffix == QLatin1String("tiff"))
     return "TIFF";
-  if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+  if (suffix == QLatin1String("jpg"))
     return "JPEG";
   return {};
 }

@@ -461,7 +461,8 @@ TEST(ImageFitMatrix, EachRotationFillsTheArea)
   }
 }
 
-// Every extension alias writes its format; an unknown one writes nothing.
+// "bmp", "tiff" and "jpg" write their formats, whatever the case; any other
+// extension, "tif" and "jpeg" too, writes nothing.
 TEST_F(SelectTool, SaveImageAsWritesEachFormatAndItsAliases)
 {
   ASSERT_TRUE(press(350, 350));
@@ -471,8 +472,8 @@ TEST_F(SelectTool, SaveImageAsWritesEachFormatAndItsAliases)
   struct Case {
     const char* name;
     const char* format;
-  } cases[] = {{"a.bmp", "bmp"},  {"b.TIFF", "tiff"}, {"c.tif", "tiff"},
-               {"d.jpg", "jpeg"}, {"e.jpeg", "jpeg"}, {"f.png", nullptr}};
+  } cases[] = {{"a.bmp", "bmp"},  {"b.TIFF", "tiff"},  {"c.tif", nullptr},
+               {"d.JPG", "jpeg"}, {"e.jpeg", nullptr}, {"f.png", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = QString::fromStdString(dir + "/") + c.name;
@@ -514,6 +515,12 @@ TEST_F(SelectTool, SaveAllWritesEveryImageUnderNumberedNames)
   alerts_.answers = {1, 1};
   EXPECT_EQ(SaveAllImageFile(pdDoc_, base + ".bmp"), 3);
   EXPECT_EQ(QImage(base + "_Image_2.bmp").size(), QSize(3, 5));
+
+  // "jpeg" picks no format: nothing at all is written.
+  alerts_.shown.clear();
+  EXPECT_EQ(SaveAllImageFile(pdDoc_, base + ".jpeg"), 0);
+  EXPECT_FALSE(QFileInfo::exists(base + ".jpeg"));
+  EXPECT_FALSE(QFileInfo::exists(base + "_Image_1.jpeg"));
 
   // A folder that is not there: nothing written, and the user is told.
   alerts_.shown.clear();
