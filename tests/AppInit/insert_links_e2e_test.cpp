@@ -23,7 +23,9 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,12 @@ TEST(InsertLinks, PagesInsertedFromALinkedFileKeepOnlyLinksThatLeadSomewhere)
     runner.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
     // Source pages 2-3 (numbered from 1) after the last page.
     runner.steps.push_back({"YSInsertPagesWindowController", [](QDialog& d) {
+                              // The file's row, as the user picks it.
+                              auto* table = d.findChild<QTableView*>("tableFiles");
+                              ASSERT_NE(table, nullptr);
+                              QTest::mouseClick(
+                                  table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  table->visualRect(table->model()->index(0, 0)).center());
                               d.findChild<QAbstractButton*>("radioSrcRange")->click();
                               d.findChild<QLineEdit*>("editSrcFrom")->setText("2");
                               d.findChild<QLineEdit*>("editSrcTo")->setText("3");

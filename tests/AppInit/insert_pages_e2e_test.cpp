@@ -159,6 +159,9 @@ TEST(InsertPagesEndToEnd, InsertButtonDropsDownAndFromFileInsertsTheListedFiles)
                               auto* table = d.findChild<QTableView*>("tableFiles");
                               rows = table ? table->model()->rowCount() : -1;
                               grab = d.grab().toImage();
+                              // Nothing starts selected, so OK waits for a row.
+                              EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+                              EXPECT_FALSE(d.findChild<QWidget*>("okButton")->isEnabled());
                               // The text file goes first.
                               table->selectionModel()->select(table->model()->index(1, 0),
                                                               QItemSelectionModel::ClearAndSelect |

@@ -34,7 +34,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,12 @@ TEST(ReplaceAndNumberPages, ReplacedPagesTakeTheBookmarkAndNumberingWritesLabels
     tessarin::test::ScriptedModalRunner runner;
     runner.steps.push_back({"openPanel", nullptr, QDialog::Accepted});
     runner.steps.push_back({"YSReplacePagesWindowController", [](QDialog& d) {
+                              // The source's row, as the user picks it.
+                              auto* table = d.findChild<QTableView*>("tableFiles");
+                              ASSERT_NE(table, nullptr);
+                              QTest::mouseClick(
+                                  table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  table->visualRect(table->model()->index(0, 0)).center());
                               d.findChild<QLineEdit*>("editDestFrom")->setText("2");
                               d.findChild<QLineEdit*>("editDestTo")->setText("4");
                               d.findChild<QAbstractButton*>("okButton")->click();

@@ -362,6 +362,14 @@ TEST_F(InsertTest, OneFileWithARangeGoesBeforeTheFirstPage)
   YSDocItems items = PrepareDocsForInsertion(doc->dvDoc(), {source("six.pdf", 6, 10)});
   YSInsertPagesWindowController dlg;
   runner_.steps.push_back({"YSInsertPagesWindowController", [&](QDialog& d) {
+                             // No row starts selected: OK waits for one.
+                             QTableView* table = dlg.tableFiles();
+                             EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+                             EXPECT_FALSE(dlg.okButton()->isEnabled());
+                             QTest::mouseClick(
+                                 table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                 table->visualRect(table->model()->index(0, 0)).center());
+                             EXPECT_TRUE(dlg.okButton()->isEnabled());
                              dialog_test::clickWidget(dlg.radioSrcRange());
                              dlg.editSrcFrom()->setText("3");
                              dlg.editSrcTo()->setText("5");

@@ -19,6 +19,8 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -308,6 +310,11 @@ TEST_F(ReplaceTest, DialogChecksTheTargetRange)
                               EXPECT_EQ(dlg.labelDestCount()->text(), "10");
                               dlg.editDestFrom()->setText(QString::fromLatin1(c.from));
                               dlg.editDestTo()->setText(QString::fromLatin1(c.to));
+                              // The source's row, as the user picks it.
+                              QTableView* table = dlg.tableFiles();
+                              QTest::mouseClick(
+                                  table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  table->visualRect(table->model()->index(0, 0)).center());
                               dialog_test::clickWidget(d.findChild<QWidget*>("okButton"));
                             },
                             0});

@@ -271,9 +271,6 @@ void YSInsertPagesWindowController::initDialog()
     const DVPageView view = DVDocGetPageView(doc());
     initLocationGroup(dest_, view ? DVPageViewGetCurPageNo(view) : 0, pageCount() > 1);
   }
-  // The first entry starts selected, so that OK is ready.
-  if (!files_.empty())
-    selectOnly(0);
   updateButtonState();
   panel()->adjustSize();
 }
