@@ -55,15 +55,23 @@ void AVPageViewDrawCropProc(DVPageView view, const DVRect*, void*)
     return;
   const DVRect r = deviceRect(g_CropData);
   DVPageViewGhostRectOutline(view, &r);
+  DVPageViewImpl* impl = DVPageViewToImpl(view);
+  if (!impl)
+    return;
+  // White squares outlined in blue, top-left, top-right, bottom-right,
+  // bottom-left.
+  const QColor saved = impl->clrDraw();
   const int32_t half = kHandle / 2;
-  const int32_t xs[] = {r.left, r.right};
-  const int32_t ys[] = {r.top, r.bottom};
-  for (const int32_t x : xs) {
-    for (const int32_t y : ys) {
-      const DVRect handle{x - half, y - half, x + half, y + half};
-      DVPageViewGhostRectOutline(view, &handle);
-    }
+  const int32_t corners[][2] = {
+      {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+  for (const auto& corner : corners) {
+    const DVRect handle{corner[0] - half, corner[1] - half, corner[0] + half, corner[1] + half};
+    impl->setClrDraw(Qt::white);
+    impl->drawAVRect(handle);
+    impl->setClrDraw(Qt::blue);
+    impl->drawRectOutline(handle, 1, nullptr, 0);
   }
+  impl->setClrDraw(saved);
 }
 
 // A rectangle of a page view that is going away must not outlive it.

@@ -32,6 +32,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +102,18 @@ TEST(CropEndToEnd, ToolRectangleReturnAndOkCropThePageForGood)
     const _t_DUFixedRect rect{FloatToDUFixed(50), FloatToDUFixed(692), FloatToDUFixed(550),
                               FloatToDUFixed(92)};
     CropRect(view, 1, rect);
+    settle();
+    // The rectangle's corners carry white handles outlined in blue.
+    auto* area = dynamic_cast<QAbstractScrollArea*>(DVPageViewToImpl(view));
+    ASSERT_NE(area, nullptr);
+    const QImage shown = area->viewport()->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        blue += c.blue() > 180 && c.red() < 90 && c.green() < 90;
+      }
+    EXPECT_GE(blue, 4 * 8) << "one outline per corner";
     const _t_DUFixedRect untouched = cropBox(doc->getPDDoc(), 0);
     const int64_t undos = doc->undoList()->count();
     QStringList margins;
