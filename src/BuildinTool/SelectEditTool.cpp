@@ -58,6 +58,12 @@ DUBool _SelectEditTool_DoRightClick(_t_DVTool*, DVPageView, int32_t, int32_t, in
   return 0;
 }
 
+// No icon for tracking.
+void* _SelectEditTool_GetTrackIcon(_t_DVTool*)
+{
+  return nullptr;
+}
+
 int32_t _SelectEditTool_GetTrackPos(_t_DVTool*, DVPageView view, int32_t* pageNum)
 {
   if (pageNum && view)
@@ -79,7 +85,7 @@ void RegisterSelectEditTool()
   tool.DoClick = _SelectEditTool_DoClick;
   tool.AdjustCursor = _SelectEditTool_AdjustCursor;
   tool.DoRightClick = _SelectEditTool_DoRightClick;
-  // No track icon: the slot stays empty.
+  tool.GetTrackIcon = reinterpret_cast<void*>(&_SelectEditTool_GetTrackIcon);
   tool.GetTrackPos = _SelectEditTool_GetTrackPos;
   DVAppRegisterTool(&tool);
 }

@@ -203,6 +203,9 @@ TEST_F(BuildinTools, SelectEditTakesPressesOnAnnotationsOnly)
   int32_t page = -1;
   EXPECT_EQ(t->GetTrackPos(t, view.handle(), &page), 0);
   EXPECT_EQ(page, 2);
+  // A caller that asks for the track icon is answered none.
+  ASSERT_NE(t->GetTrackIcon, nullptr);
+  EXPECT_EQ(reinterpret_cast<void* (*)(_t_DVTool*)>(t->GetTrackIcon)(t), nullptr);
 
   EXPECT_TRUE(DVToolIsEnable(t));
   DVSetDocPermCheck([](DVDoc, int32_t obj, int32_t op) -> DUBool {
