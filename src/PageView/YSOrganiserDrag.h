@@ -22,7 +22,9 @@ class QWidget;
 
 namespace YSOrganiserDrag {
 
-inline constexpr const char* kFormat = "application/x-tessarin-organiser-pages";
+// The pasteboard type keeps its name; what it carries is a token of this
+// process, never a pointer.
+inline constexpr const char* kFormat = "com.ynok.DocumentAssembly.DraggedType";
 // Our own flag on an operation that brings pages from another document.
 inline constexpr int32_t kOpNone = 0, kOpCopy = 1, kOpMove = 16, kOpOtherDoc = 64;
 // More pages than any document holds are refused unread.

@@ -401,7 +401,7 @@ TEST_F(ThumbDragTest, RefusesDragsThisProcessDidNotStart)
     bool fromProcess;
     bool accepted;
   };
-  const char* format = "application/x-tessarin-thumbnail-pages";
+  const char* format = "custom.thumbnail.filepath";
   const std::vector<Case> cases = {
       {"current", format, good, true, true},
       {"no source of ours", format, good, false, false},

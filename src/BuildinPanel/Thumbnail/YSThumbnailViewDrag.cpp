@@ -33,7 +33,9 @@
 
 namespace {
 
-constexpr const char* kFormat = "application/x-tessarin-thumbnail-pages";
+// The pasteboard type keeps its name; it carries a token of the dragged
+// pages instead of the source file path.
+constexpr const char* kFormat = "custom.thumbnail.filepath";
 // A press must move further than this in one event to start a drag.
 constexpr double kDragThreshold = 2;
 
