@@ -100,7 +100,8 @@ void* combine(DVDoc doc, void* current, void* other, DUBool highlight,
   return MakeGeneralSelData(kind, answer);
 }
 
-// A refusal leaves the document's selection as it was.
+// A refusal keeps the current wrapper: the document goes on holding it as
+// its selection, so freeing it here would leave that pointer dangling.
 void* GeneralAddedToSelection(DVDoc doc, void* current, void* added, DUBool highlight)
 {
   return combine(doc, current, added, highlight, &_t_DVDocSelectionServer::AddedToSelection, true);
