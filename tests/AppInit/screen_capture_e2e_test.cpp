@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,13 @@ public:
   bool canCapture() const override { return true; }
   QImage grab(QScreen*) override
   {
-    frameShownAtGrab = watchedFrame && !watchedFrame->isMinimized();
+    // On X11 the window manager takes a minimised window off the screen
+    // some time after it is asked to.
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    frameShownAtGrab =
+        watchedFrame &&
+        (!watchedFrame->isMinimized() ||
+         (x11 && watchedFrame->windowHandle() && watchedFrame->windowHandle()->isExposed()));
     QImage picture(800, 600, QImage::Format_RGB32);
     QPainter p(&picture);
     p.fillRect(picture.rect(), QColor(30, 90, 160));
