@@ -25,6 +25,7 @@
 #include "History/YSDocUndoList.h"
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
+#include "PageView/YSPanelActivation.h"
 #include "PanelOptionsItem.h"
 #include "StartedApp.h"
 #include "ViewerTestSupport.h"
@@ -207,8 +208,9 @@ TEST(PagePropertySheet, AGoToChosenThroughTheLinkTargetPanelOpensBothPagesAndIsU
 }
 
 // With the sheet open on two pages, a click on another thumbnail shows that
-// page's own values at once, and the selection's properties request brings
-// a disabled sheet back for the thumbnail selection.
+// page's own values at once, and the selection's properties request and the
+// panel's activation bring a disabled sheet back for the thumbnail
+// selection.
 TEST(PagePropertySheet, FollowsAClickOnAnotherThumbnailAndThePropertiesRequest)
 {
   started_app::run([] {
@@ -239,5 +241,14 @@ TEST(PagePropertySheet, FollowsAClickOnAnotherThumbnailAndThePropertiesRequest)
     settle();
     EXPECT_TRUE(tabOrder->isEnabled());
     EXPECT_TRUE(tabOrder->radioColOrder()->isChecked());
+
+    // Leaving the thumbnail panel disables the sheet; coming back to it
+    // brings the sheet back for the selection.
+    YSActivatePanel(doc->dvDoc(), "Thumbnail", nullptr, false);
+    settle();
+    EXPECT_FALSE(tabOrder->isEnabled());
+    YSActivatePanel(doc->dvDoc(), "Thumbnail", nullptr, true);
+    settle();
+    EXPECT_TRUE(tabOrder->isEnabled());
   });
 }
