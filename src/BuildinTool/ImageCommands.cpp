@@ -97,7 +97,8 @@ QString GetSaveImageFilePath(DVDoc doc)
     return {};
   const DUOwnedPath owned(chosen);
   QString path = NSStringFromASPath(nullptr, owned.get());
-  // A name typed without an extension gets the first filter's.
+  // A name typed without an extension gets the first filter's: with none,
+  // nothing at all would be written.
   if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
     path += QStringLiteral(".bmp");
   return path;
