@@ -21,6 +21,8 @@
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameViewController.h"
+#include "UIFrame/YSTabView.h"
+#include "UIFrame/YSViewController.h"
 #include "UIToolbar/YSPageNavigationControl.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
@@ -51,7 +53,6 @@ enum class Effect {
   NextTab,
   PreviousTab,
   FullScreen,
-  NextPage,
   GoToPage,
   Properties,
   ScrollDown,
@@ -79,8 +80,8 @@ const Chord kChords[] = {
     {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "",
      Effect::PreviousTab},
     {"F11", Qt::Key_F11, Qt::NoModifier, "", Effect::FullScreen},
-    // The mapped Command+Page Down of Next Page wins over the tab chord.
-    {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, "", Effect::NextPage},
+    {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, "", Effect::NextTab},
+    {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, "", Effect::PreviousTab},
     {"Ctrl+G", Qt::Key_G, Qt::ControlModifier, "\x07", Effect::GoToPage},
     {"Alt+Return", Qt::Key_Return, Qt::AltModifier, "\r", Effect::Properties},
 };
@@ -188,16 +189,14 @@ void check(Program& app, const std::function<QWidget*()>& place, const char* whe
     break;
   case Effect::NextTab:
   case Effect::PreviousTab:
-    // Two tabs: either way leaves the first.
+    // Two tabs: either way leaves the first, whose page stays.
     EXPECT_NE(app.current(), app.first());
+    EXPECT_EQ(DVPageViewGetPageNum(app.view()), page);
     break;
   case Effect::FullScreen:
     EXPECT_NE(app.frame()->isFullScreen(), fullScreen);
     press(chord);
     EXPECT_EQ(app.frame()->isFullScreen(), fullScreen) << "a second F11 comes back";
-    break;
-  case Effect::NextPage:
-    EXPECT_EQ(DVPageViewGetPageNum(app.view()), page + 1);
     break;
   case Effect::GoToPage:
   case Effect::Properties:
@@ -235,6 +234,84 @@ TEST(DesktopKeys, EveryChordWorksWhereverTheFocusIs)
         check(app, place.place, place.where, chord);
     for (const Chord& chord : kPageViewChords)
       check(app, places[0].place, "page view", chord);
+  });
+}
+
+TEST(DesktopKeys, TabChordsSwitchFromTheStartTabAndWrap)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    QTemporaryDir files;
+    Program app(files);
+    YSClientViewController* tabs = app.frame()->frameViewController()->clientViewController();
+    ASSERT_EQ(tabs->numTabs(), 3);
+    const Chord down{"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, "", Effect::NextTab};
+    const Chord up{"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, "", Effect::PreviousTab};
+    const struct {
+      const Chord* chord;
+      int from, to;
+    } cases[] = {{&down, 0, 1}, {&up, 0, 2}, {&down, 2, 0}, {&up, 1, 0}, {&down, 1, 2}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.chord->what) + " from tab " + std::to_string(c.from));
+      tabs->tabSelectAt(c.from);
+      settle();
+      QApplication::setActiveWindow(app.frame()->window());
+      // On the Start tab the focus is somewhere on the start screen.
+      YSTabViewItem* item = tabs->tabView()->selectedTabViewItem();
+      QWidget* shown = item && item->viewController() ? item->viewController()->view() : nullptr;
+      ASSERT_NE(shown, nullptr);
+      QWidget* focus = shown;
+      for (QWidget* child : shown->findChildren<QWidget*>())
+        if (child->isVisible() && child->focusPolicy() != Qt::NoFocus) {
+          focus = child;
+          break;
+        }
+      focus->setFocus();
+      settle();
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      const int page = DVPageViewGetPageNum(app.view());
+      press(*c.chord);
+      EXPECT_EQ(tabs->selectedTabIndex(), c.to);
+      EXPECT_EQ(DVPageViewGetPageNum(app.view()), page) << "no page turned";
+    }
+  });
+}
+
+TEST(DesktopKeys, MenuItemsShowTheirKeysAfterValidationRetitlesThem)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    QTemporaryDir files;
+    Program app(files);
+    YSMainMenu* bar = YSMainMenu::ofWindow(app.frame()->window());
+    ASSERT_NE(bar, nullptr);
+    const struct {
+      const char* action;
+      QString key; // empty: no key shown
+    } items[] = {
+        {"doUndo:", QStringLiteral("Ctrl+Z")},
+        {"doRedo:", QStringLiteral("Ctrl+Shift+Z")},
+        {"togglePDFFullScreen:", QStringLiteral("Ctrl+L")},
+        {"toggleToolbar:", QString()},
+        // Ctrl+Page Up / Down switch tabs.
+        {"toNextPage:", QString()},
+        {"toPreviousPage:", QString()},
+    };
+    for (const auto& item : items) {
+      SCOPED_TRACE(item.action);
+      QAction* action = bar->actionNamed(QString::fromLatin1(item.action));
+      ASSERT_NE(action, nullptr);
+      for (int shown = 0; shown < 2; ++shown) {
+        QMenu* menu = nullptr;
+        for (QObject* up = action->parent(); up && !menu; up = up->parent())
+          menu = qobject_cast<QMenu*>(up);
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        const QString key = action->text().section(QLatin1Char('\t'), 1);
+        EXPECT_EQ(key, item.key) << qPrintable(action->text());
+        EXPECT_FALSE(action->text().section(QLatin1Char('\t'), 0, 0).isEmpty());
+      }
+    }
   });
 }
 
