@@ -53,6 +53,7 @@ enum class Effect {
   NextTab,
   PreviousTab,
   FullScreen,
+  ReadingMode,
   GoToPage,
   Properties,
   ScrollDown,
@@ -80,6 +81,7 @@ const Chord kChords[] = {
     {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "",
      Effect::PreviousTab},
     {"F11", Qt::Key_F11, Qt::NoModifier, "", Effect::FullScreen},
+    {"Ctrl+L", Qt::Key_L, Qt::ControlModifier, "\x0c", Effect::ReadingMode},
     {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, "", Effect::NextTab},
     {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, "", Effect::PreviousTab},
     {"Ctrl+G", Qt::Key_G, Qt::ControlModifier, "\x07", Effect::GoToPage},
@@ -192,6 +194,12 @@ void check(Program& app, const std::function<QWidget*()>& place, const char* whe
     // Two tabs: either way leaves the first, whose page stays.
     EXPECT_NE(app.current(), app.first());
     EXPECT_EQ(DVPageViewGetPageNum(app.view()), page);
+    break;
+  case Effect::ReadingMode:
+    EXPECT_TRUE(started_app::waitFor([&] { return app.frame()->isDoingFullScreen(); }, 5000));
+    press(chord);
+    EXPECT_TRUE(started_app::waitFor([&] { return !app.frame()->isDoingFullScreen(); }, 5000))
+        << "a second Ctrl+L comes back";
     break;
   case Effect::FullScreen:
     EXPECT_NE(app.frame()->isFullScreen(), fullScreen);
