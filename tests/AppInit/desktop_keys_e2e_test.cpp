@@ -16,6 +16,8 @@
 #include "DVAPI/DVPageViewZoom.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "Fixtures.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
 #include "PageView/YSPageView.h"
 #include "StartedApp.h"
 #include "UIFrame/YSClientViewController.h"
@@ -319,6 +321,15 @@ TEST(DesktopKeys, MenuItemsShowTheirKeysAfterValidationRetitlesThem)
         EXPECT_EQ(key, item.key) << qPrintable(action->text());
         EXPECT_FALSE(action->text().section(QLatin1Char('\t'), 0, 0).isEmpty());
       }
+    }
+    // The viewer menu's page items give their chord to the tabs as well.
+    for (const char* name : {"PrevPage", "NextPage"}) {
+      _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), name);
+      ASSERT_NE(item, nullptr) << name;
+      int8_t key = 0;
+      int16_t flags = 0;
+      EXPECT_FALSE(DVMenuItemGetShortcut(item, &key, &flags)) << name << " has key " << int(key);
+      DVMenuItemRelease(item);
     }
   });
 }
