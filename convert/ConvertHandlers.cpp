@@ -1,5 +1,6 @@
 #include "ConvertHandlers.h"
 
+#include "Common/LocalizedString.h"
 #include "ConvertImports.h"
 #include "ConvertSettingsDialog.h"
 #include "PageImages.h"
@@ -21,15 +22,29 @@ struct Format {
   Kind kind;
   // Qt's name of the image format.
   const char* imageFormat;
+  // The name Save As shows beside the extension: two formats share "txt".
+  const char* titleKey;
 };
 
 const Format kFormats[] = {
-    {"com.ynok.quarnel.TextTransSimple", {"txt"}, Kind::PlainText, nullptr},
-    {"com.ynok.quarnel.TextTransUnicode", {"txt"}, Kind::UnicodeText, nullptr},
-    {"com.ynok.quarnel.png", {"png"}, Kind::Image, "png"},
-    {"com.ynok.quarnel.jpeg", {"jpg"}, Kind::Image, "jpeg"},
-    {"com.ynok.quarnel.tiff", {"tif"}, Kind::Image, "tiff"},
+    {"com.ynok.quarnel.TextTransSimple", {"txt"}, Kind::PlainText, nullptr, "convert_title_text"},
+    {"com.ynok.quarnel.TextTransUnicode",
+     {"txt"},
+     Kind::UnicodeText,
+     nullptr,
+     "convert_title_unicode_text"},
+    {"com.ynok.quarnel.png", {"png"}, Kind::Image, "png", "convert_title_png"},
+    {"com.ynok.quarnel.jpeg", {"jpg"}, Kind::Image, "jpeg", "convert_title_jpeg"},
+    {"com.ynok.quarnel.tiff", {"tif"}, Kind::Image, "tiff", "convert_title_tiff"},
 };
+
+// Owned by the viewer's handler list, which keeps it for the run.
+DUText titleOf(const Format& format)
+{
+  const QString title = LocalizedString::Lookup(QString::fromLatin1(format.titleKey));
+  return gConv.DUTextFromSizedUnicode(title.utf16(), DU_UTF16HOST,
+                                      int32_t(title.size() * sizeof(char16_t)));
+}
 
 PageImageSettings imageSettings(DUCab settings)
 {
@@ -104,6 +119,7 @@ void RegisterConvertHandlers()
   for (const Format& format : kFormats) {
     _t_DVConversionFromPDFHandler handler{};
     handler.common.size = sizeof handler;
+    handler.common.title = titleOf(format);
     std::snprintf(handler.common.uniqueID, sizeof handler.common.uniqueID, "%s", format.id);
     handler.common.fileFilters = &format.filter;
     handler.common.numFileFilters = 1;

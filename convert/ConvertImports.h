@@ -20,6 +20,7 @@
   X("AcroSupport", 14, DUCabGetInt)                                                                \
   X("AcroSupport", 15, DUCabPutInt)                                                                \
   X("AcroSupport", 75, DUFileSysDisplayStringFromPath)                                             \
+  X("ASExtra", 2, DUTextFromSizedUnicode)                                                          \
   X("PDModel", 39, DDDocGetNumPages)                                                               \
   X("PDModel", 83, DDDocAcquirePage)                                                               \
   X("PDModel", 84, DDPageRelease)                                                                  \

@@ -7,8 +7,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,12 @@ bool RunConvertSettingsDialog(PageImageSettings& settings)
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   form->addRow(buttons);
+  // A window manager cuts a title wider than the window, and its own
+  // buttons share the title bar.
+  const QFontMetrics metrics(dialog.font());
+  dialog.setMinimumWidth(
+      std::max(dialog.sizeHint().width(),
+               metrics.horizontalAdvance(dialog.windowTitle()) + 8 * metrics.height()));
   if (dialog.exec() != QDialog::Accepted)
     return false;
   settings.dpi = resolution->value();

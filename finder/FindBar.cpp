@@ -72,13 +72,17 @@ FindBar::FindBar(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std::mo
   count_->setObjectName(QStringLiteral("FindCount"));
   QToolButton* close = button("FindClose", "find_close", Qt::NoArrow);
   close->setText(QStringLiteral("\u2715"));
-  layout->addWidget(field_, 1);
+  // The count takes the room left over and only that: its text changes as
+  // the search runs, and the field and the check boxes keep their places.
+  field_->setMinimumWidth(field_->fontMetrics().averageCharWidth() * 28);
+  count_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  count_->setMinimumWidth(count_->fontMetrics().averageCharWidth() * 24);
+  layout->addWidget(field_);
   layout->addWidget(previous);
   layout->addWidget(next);
   layout->addWidget(case_);
   layout->addWidget(whole_);
-  layout->addWidget(count_);
-  layout->addStretch(0);
+  layout->addWidget(count_, 1);
   layout->addWidget(close);
 
   auto changed = [this] {

@@ -35,6 +35,9 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth qpdf openssl locales
+  # window placement checked under a window manager: openbox, and the X
+  # tools that read a window's frame and send it input
+  openbox x11-utils xdotool
   # exported text and images checked against a reader other than the engine
   poppler-utils
   # printed fonts checked in other readers: a Type 1 and a TrueType program

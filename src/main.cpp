@@ -2,6 +2,7 @@
 // URLs to the running instance and ends; the first runs the start-up
 // sequence, makes the first frame and opens what it was given.
 #include "AppDelegate.h"
+#include "AppInit/AppCommandLine.h"
 #include "AppInit/AppInit.h"
 #include "AppInit/AppLaunchRequest.h"
 #include "AppInit/YSInstanceChannel.h"
@@ -60,6 +61,8 @@ protected:
 
 int main(int argc, char** argv)
 {
+  if (const int answered = AppAnswerCommandLine(argc, argv); answered >= 0)
+    return answered;
   StartupTrace::begin();
   StartupTrace::mark("main");
   QApplication app(argc, argv);

@@ -75,6 +75,7 @@
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "Menu/DVMenuPopUp.h"
+#include "Menu/YSMenuHelper.h"
 #include "Menu/YSMenuKeyEquivalent.h"
 #include "Notification/YSNotifications.h"
 #include "PDF/NoThrow.h"
@@ -111,6 +112,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QScreen>
 #include <QString>
 #include <QUrl>
@@ -321,7 +323,12 @@ void installFrameBridge()
 {
   YSFrameBridgeProcs procs;
   procs.menubarPerformKeyEquivalent = &YSMenuBarPerformKeyEquivalent;
-  procs.tabBarPopupMenu = [] { return static_cast<void*>(GetTabBarPopupMenu()); };
+  // The tab bar pops up a platform menu: the viewer menu is shown through
+  // one built from it, which fills and validates itself before each showing.
+  procs.tabBarPopupMenu = [] {
+    static QMenu* shown = YSMenuHelper::shared().buildMenu(GetTabBarPopupMenu());
+    return static_cast<void*>(shown);
+  };
   YSSetFrameBridgeProcs(procs);
 }
 

@@ -112,8 +112,28 @@ DUAtom TextSelServerGetType()
   return DUAtomFromString("Text");
 }
 
+// Selected text is the X primary selection, as in every Linux program; a
+// selection over many pages is left to Copy, which shows its progress.
+void offerToPrimarySelection(DVDoc doc, DDTextSelect chain)
+{
+  if (!chain || !YSTextCopyHelper::hasPrimarySelection() ||
+      !DVDocPermRequest(doc, DD_PERM_OBJ_DOC, DD_PERM_OPR_COPY))
+    return;
+  std::set<int32_t> pages;
+  for (DDTextSelect sel = chain; sel; sel = nextOf(sel))
+    if (pages.insert(pageOf(sel)).second && pages.size() > size_t(kCopyProgressPages))
+      return;
+  YSTextCopyHelper helper;
+  DDWordFinder finder = DVDocGetWordFinder(doc);
+  for (DDTextSelect sel = chain; sel; sel = nextOf(sel))
+    helper.retrieve(finder, sel);
+  helper.finish();
+  helper.copyToPrimarySelection();
+}
+
 void TextSelServerGettingSelection(DVDoc doc, void* data, DUBool highlight)
 {
+  offerToPrimarySelection(doc, chainOf(data));
   if (!highlight)
     return;
   InvalidateText(doc, chainOf(data));

@@ -16,6 +16,8 @@ namespace {
 
 constexpr char16_t kSoftHyphen = 0x00AD;
 
+YSTextCopyHelper::PrimarySelectionProc gPrimarySelection = nullptr;
+
 // UTF-16BE bytes [from, to) of a word, skipping the characters marked to
 // be left out when skipMarked is set.
 void appendUnits(QString& out, const char* bytes, const uint8_t* types, int32_t from, int32_t to,
@@ -163,4 +165,30 @@ void YSTextCopyHelper::copyToPasteboard() const
   auto* data = new QMimeData;
   data->setText(text_);
   clipboard->setMimeData(data);
+}
+
+void YSTextCopyHelper::copyToPrimarySelection() const
+{
+  if (text_.isEmpty())
+    return;
+  if (gPrimarySelection) {
+    gPrimarySelection(text_);
+    return;
+  }
+  if (QClipboard* clipboard = QGuiApplication::clipboard();
+      clipboard && clipboard->supportsSelection())
+    clipboard->setText(text_, QClipboard::Selection);
+}
+
+void YSTextCopyHelper::setPrimarySelectionProc(PrimarySelectionProc proc)
+{
+  gPrimarySelection = proc;
+}
+
+bool YSTextCopyHelper::hasPrimarySelection()
+{
+  if (gPrimarySelection)
+    return true;
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  return clipboard && clipboard->supportsSelection();
 }

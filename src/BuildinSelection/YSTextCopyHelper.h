@@ -34,6 +34,15 @@ public:
   bool isEmpty() const { return text_.isEmpty(); }
   // Replaces the clipboard's contents with the text as plain text alone.
   void copyToPasteboard() const;
+  // Offers the text as the X primary selection (pasted with the middle
+  // button) where the desktop has one; the clipboard stays as it was.
+  void copyToPrimarySelection() const;
+
+  // Where the primary selection's text goes; null restores the desktop's.
+  using PrimarySelectionProc = void (*)(const QString& text);
+  static void setPrimarySelectionProc(PrimarySelectionProc proc);
+  // Whether anything takes a primary selection here.
+  static bool hasPrimarySelection();
 
 private:
   QString text_;

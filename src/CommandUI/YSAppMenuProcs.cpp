@@ -28,7 +28,7 @@
 #include <folvane/du.h>
 #include <folvane/hft.h>
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <QUrl>
@@ -361,11 +361,24 @@ QString productAddress(const char* key)
   return YSInfoString(YSReadInfoFile(), key);
 }
 
+// A desktop with no program for web pages takes nothing; the user is told
+// where the page is instead.
+void sayNotOpened(const QString& where)
+{
+  AVAlertNoteString(YSLocalizedFormat("error_page_not_opened", {where}));
+}
+
 void openProductAddress(const char* key)
 {
   const QString address = productAddress(key);
-  if (!address.isEmpty())
-    QDesktopServices::openUrl(QUrl(address));
+  if (!address.isEmpty() && !YuOpenProductAddress(QUrl(address)))
+    sayNotOpened(address);
+}
+
+void openShippedPage(const QString& path)
+{
+  if (!YuOpenShippedFile(path))
+    sayNotOpened(QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -406,12 +419,12 @@ void ShowHelpURL()
   if (!productAddress(kHelpKey).isEmpty())
     openProductAddress(kHelpKey);
   else
-    YuOpenShippedFile(HelpPagePath());
+    openShippedPage(HelpPagePath());
 }
 
 void ShowOnlineDocumentation()
 {
-  YuOpenShippedFile(HelpPagePath());
+  openShippedPage(HelpPagePath());
 }
 
 void ShowPrivacy()

@@ -25,6 +25,7 @@
 #include "UIDocView/YSDocPresenter.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
+#include "UIFrame/YSFrameMgr.h"
 
 #include <folvane/du.h>
 
@@ -617,8 +618,9 @@ const std::vector<Item> kZoomItems = {
 
 const std::vector<Item> kGoToItems = {
     {"toFirstPage:", "menu_title_first_page"},
-    {"toPreviousPage:", "menu_title_previous_page", QKeyCombination(kCtrl, Qt::Key_PageUp)},
-    {"toNextPage:", "menu_title_next_page", QKeyCombination(kCtrl, Qt::Key_PageDown)},
+    // Ctrl+Page Up / Down switch tabs on Linux desktops, so the page items show no key.
+    {"toPreviousPage:", "menu_title_previous_page"},
+    {"toNextPage:", "menu_title_next_page"},
     {"toLastPage:", "menu_title_last_page"},
     {"gotoPage:", "menu_title_goto_page"},
 };
@@ -751,6 +753,7 @@ const DesktopKey kDesktopKeys[] = {
     {"zoomIn:", QKeyCombination(kCtrl, Qt::Key_Equal)},
     {"zoomOut:", QKeyCombination(kCtrl, Qt::Key_Minus)},
     {"gotoPage:", QKeyCombination(kCtrl, Qt::Key_G)},
+    {"doRedo:", QKeyCombination(kCtrl, Qt::Key_Y)},
     {"doShowProperties:", QKeyCombination(Qt::AltModifier, Qt::Key_Return)},
 };
 
@@ -769,6 +772,11 @@ QKeyCombination typedChord(const QKeyEvent& event)
   if (key > Qt::Key_Space && key < 0x7F && !letter)
     modifiers &= ~Qt::ShiftModifier;
   return QKeyCombination(modifiers, static_cast<Qt::Key>(key));
+}
+
+QString keyText(int key)
+{
+  return QKeySequence(QKeyCombination::fromCombined(key)).toString(QKeySequence::NativeText);
 }
 
 QString menuTitle(const MenuSpec& spec)
@@ -804,8 +812,7 @@ YSMainMenu::YSMainMenu(YSFrameController* frame, QWidget* parent) : QMenuBar(par
       if (item.key.key() != Qt::Key_unknown && item.key.toCombined() != 0) {
         action->setProperty(kKeyProperty, item.key.toCombined());
         // Shown beside the title; the matcher, not a shortcut, takes it.
-        action->setText(action->text() + QLatin1Char('\t') +
-                        QKeySequence(item.key).toString(QKeySequence::NativeText));
+        action->setText(action->text() + QLatin1Char('\t') + keyText(item.key.toCombined()));
       }
       connect(action, &QAction::triggered, this, [this, action] { perform(action); });
     }
@@ -847,10 +854,13 @@ QAction* YSMainMenu::actionNamed(const QString& action) const
 void YSMainMenu::validateMenu(QMenu* menu)
 {
   YSAppCommandHooks::menuNeedsUpdate(menu);
-  for (QAction* item : menu->actions())
+  for (QAction* item : menu->actions()) {
     if (!item->isSeparator() && (!item->menu() || item->property(kYSActionProperty).isValid()))
       item->setEnabled(validateMenuItem(item));
-  // Validation may retitle items.
+    // Validation may retitle items; the key stays shown beside the new title.
+    if (const int key = item->property(kKeyProperty).toInt(); key && !item->text().contains(u'\t'))
+      item->setText(item->text() + QLatin1Char('\t') + keyText(key));
+  }
   YSAssignMnemonics(menu);
 }
 
@@ -923,6 +933,9 @@ bool YSMainMenu::performDesktopKey(const QKeyEvent& event)
 
 bool YSMainMenu::performKeyEquivalentInActiveFrame(const QKeyEvent& event)
 {
+  // The frame takes its chords from any focus when the key press arrives.
+  if (YSFrameMgr::isFrameChord(event, QApplication::focusWidget()))
+    return false;
   DVFrame* frame = DVActiveFrame();
   YSMainMenu* bar = ofWindow(frame ? frame->window() : nullptr);
   if (bar && bar->performKeyEquivalent(event))

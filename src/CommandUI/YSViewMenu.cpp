@@ -34,8 +34,6 @@ namespace {
 
 constexpr int16_t kControl = 2;
 constexpr int16_t kCommand = 4;
-constexpr int8_t kPageUp = 0x21;
-constexpr int8_t kPageDown = 0x22;
 
 // Each hidden panel command and the panel it stands for.
 struct PanelCommand {
@@ -217,9 +215,9 @@ void bindDocViewMenu()
 
 void AddToPageMenuItem(_t_DVMenu menu)
 {
-  appendPageItem(menu, "PrevPage", "title_page_prev", kPageUp, &PrevPageEnabled, &PrevPageExecute);
-  appendPageItem(menu, "NextPage", "title_page_next", kPageDown, &NextPageEnabled,
-                 &NextPageExecute);
+  // Ctrl+Page Up / Down switch tabs on Linux desktops, so the page items carry no key.
+  appendPageItem(menu, "PrevPage", "title_page_prev", 0, &PrevPageEnabled, &PrevPageExecute);
+  appendPageItem(menu, "NextPage", "title_page_next", 0, &NextPageEnabled, &NextPageExecute);
 }
 
 void AddZoomTypeMenuItem(_t_DVMenu menu)

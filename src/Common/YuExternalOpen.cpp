@@ -23,6 +23,11 @@ bool handOver(const QUrl& url)
 
 } // namespace
 
+bool YuOpenProductAddress(const QUrl& url)
+{
+  return url.isValid() && handOver(url);
+}
+
 bool YuOpenShippedFile(const QString& path)
 {
   return QFileInfo(path).isFile() &&

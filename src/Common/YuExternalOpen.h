@@ -27,6 +27,10 @@ bool YuOpenExternalURL(const QUrl& url, const char* confirmKey, YuAskBeforeOpen 
 // it is missing or the desktop did not take it.
 bool YuOpenShippedFile(const QString& path);
 
+// Opens an address the program itself names (its help and product pages)
+// unasked; false when the desktop did not take it.
+bool YuOpenProductAddress(const QUrl& url);
+
 // The "mailto:" address rebuilt from its recipients and its "to", "cc",
 // "subject" and "body" fields; recipients beginning with "-" are dropped.
 // Invalid when text is not a mail address.

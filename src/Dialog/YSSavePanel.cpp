@@ -94,7 +94,8 @@ void YSSavePanel::loadFilters(const _t_DVOpenSaveDialogParams* params)
     filters << extensions;
     filterIndexs << i;
   }
-  if (params->flags & kDVOpenSaveAllowAllFlag) {
+  // Without any filter the type list would be blank: it offers every file.
+  if ((params->flags & kDVOpenSaveAllowAllFlag) || titles.isEmpty()) {
     titles << LocalizedString::Lookup(QStringLiteral("file_filter_all")) + QStringLiteral(" (*.*)");
     filters << QStringList();
   }

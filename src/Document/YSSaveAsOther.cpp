@@ -151,7 +151,10 @@ void openResult(DDDoc source, const QString& target, const char* uniqueID, bool 
   }
   const bool folder = IsHandlerOpenFolder(uniqueID);
   const char* question = folder ? "IDS_OPEN_EXPORT_FOLDER" : "IDS_OPEN_EXPORT_FILE";
-  if (!AVAlertConfirmString(LocalizedString::Lookup(QString::fromLatin1(question))))
+  // An offer, not a warning: the question icon, Yes first.
+  if (AVAlertString(4, LocalizedString::Lookup(QString::fromLatin1(question)),
+                    LocalizedString::Lookup(QStringLiteral("generic_yes")),
+                    LocalizedString::Lookup(QStringLiteral("generic_no")), QString(), 0) != 1)
     return;
   QDesktopServices::openUrl(QUrl::fromLocalFile(folder ? QFileInfo(target).path() : target));
 }

@@ -14,6 +14,7 @@
 #include "UIFrame/YSFrameProcs.h"
 #include "UIFrame/YSFrameViewController.h"
 #include "UIFrame/YSFrameWindow.h"
+#include "UIFrame/YSWorkAreaPlacement.h"
 #include "UITabbar/YSSecureButton.h"
 #include "UITabbar/YSTabBar.h"
 #include "UITabbar/YSTabButton.h"
@@ -270,8 +271,7 @@ bool YSFrameController::windowDidLoad()
 
   const QString saved = DVAppGetPrefNSString("", kAutosaveName);
   if (saved.isEmpty() || !window_->restoreGeometry(QByteArray::fromBase64(saved.toLatin1()))) {
-    if (QScreen* screen = window_->screen())
-      window_->setGeometry(screen->geometry());
+    YSFillWorkArea(window_, window_->screen());
   }
   return true;
 }

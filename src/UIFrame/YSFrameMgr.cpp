@@ -39,18 +39,6 @@ bool focusTypesTab(const QWidget* focus)
   return false;
 }
 
-// Tab with Control or Meta switches tabs and F11 toggles full screen
-// whatever widget has the focus: Qt moves the focus on Tab with Meta before
-// any view sees the key, and a focused view may take the key for itself.
-bool isFrameChord(const QKeyEvent& key, const QWidget* focus)
-{
-  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-  if (key.key() == Qt::Key_F11)
-    return modifiers == Qt::NoModifier;
-  const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
-  return tab && (modifiers & (Qt::MetaModifier | Qt::ControlModifier)) && !focusTypesTab(focus);
-}
-
 class FrameChordFilter final : public QObject {
 public:
   using QObject::QObject;
@@ -61,7 +49,7 @@ protected:
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
       return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!isFrameChord(*key, QApplication::focusWidget()))
+    if (!YSFrameMgr::isFrameChord(*key, QApplication::focusWidget()))
       return false;
     YSFrameController* frame =
         YSFrameController::controllerOfWindow(static_cast<QWidget*>(watched)->window());
@@ -72,6 +60,21 @@ protected:
 };
 
 } // namespace
+
+// Tab with Control or Meta, and Page Up / Down with Control, switch tabs and
+// F11 toggles full screen whatever widget has the focus: Qt moves the focus
+// on Tab with Meta before any view sees the key, and a focused view may take
+// the key for itself.
+bool YSFrameMgr::isFrameChord(const QKeyEvent& key, const QWidget* focus)
+{
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  if (key.key() == Qt::Key_F11)
+    return modifiers == Qt::NoModifier;
+  if (key.key() == Qt::Key_PageDown || key.key() == Qt::Key_PageUp)
+    return modifiers == Qt::ControlModifier;
+  const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+  return tab && (modifiers & (Qt::MetaModifier | Qt::ControlModifier)) && !focusTypesTab(focus);
+}
 
 YSFrameMgr& YSFrameMgr::shared()
 {

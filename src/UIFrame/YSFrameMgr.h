@@ -9,13 +9,17 @@
 #include <memory>
 
 class DVFrameList;
+class QKeyEvent;
 class QObject;
+class QWidget;
 class YSFrameController;
 
 class YSFrameMgr {
 public:
   // Made on the first call, which installs the viewer's frame list.
   static YSFrameMgr& shared();
+  // The chords the frame takes from any focus before menus and views.
+  static bool isFrameChord(const QKeyEvent& key, const QWidget* focus);
   ~YSFrameMgr();
 
   // An empty frame (only its start tab) when one exists, else a new one;

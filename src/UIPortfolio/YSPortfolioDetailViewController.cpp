@@ -158,6 +158,7 @@ YSPortfolioDetailViewController::YSPortfolioDetailViewController(YSDoc* doc,
   row->setToolbar(toolbarView_);
   row->setFilebar(filesView_);
   auto* pathRow = new QWidget(view_);
+  pathRow_ = pathRow;
   auto* pathLayout = new QHBoxLayout(pathRow);
   pathLayout->setContentsMargins(8, 0, 8, 0);
   folderPathView_ = new FolderPathView(pathRow);
@@ -464,6 +465,12 @@ void YSPortfolioDetailViewController::OnCurrentOpenNodeChange()
 {
   PackageData* model = data();
   const PackageNode::Ptr opened = model ? model->GetCurrentOpenedNode() : nullptr;
+  // Over a shown member the navigator is a strip of its tool bar row alone:
+  // the folder path and the table squeezed in would lie over its buttons.
+  const int32_t type = mDelegate ? mDelegate->GetSplitDirectionType() : 0;
+  const bool strip = type == 5 || type == 6;
+  pathRow_->setHidden(strip);
+  tableView_->setHidden(strip);
   if (!opened || opened->IsFolder()) {
     filesView_->setFixedHeight(0);
     filesView_->hide();

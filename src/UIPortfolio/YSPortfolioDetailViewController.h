@@ -126,6 +126,7 @@ private:
   QWidget* toolbarView_ = nullptr;
   FileBarView* filesView_ = nullptr;
   FolderPathView* folderPathView_ = nullptr;
+  QWidget* pathRow_ = nullptr;
   QLabel* currentFile_ = nullptr;
   YSToolButtonView* prevFile_ = nullptr;
   YSToolButtonView* nextFile_ = nullptr;

@@ -96,6 +96,14 @@ YCloudDriveAddController::YCloudDriveAddController(QWidget* parent) : QWidget(pa
   row("ids_googledrive", googleDriveLabel_, googleDriveBtn_,
       &YCloudDriveAddController::addGoogleDrive);
   row("ids_onedrive", oneDriveLabel_, oneDriveBtn_, &YCloudDriveAddController::addOneDrive);
+  // Without any provider the page would be a heading over nothing.
+  notSetUpLabel_ =
+      new QLabel(LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_not_set_up")), this);
+  notSetUpLabel_->setWordWrap(true);
+  QPalette palette = notSetUpLabel_->palette();
+  palette.setColor(QPalette::WindowText, YSColors::normalSecondFontColor().resolve(this));
+  notSetUpLabel_->setPalette(palette);
+  layout->addWidget(notSetUpLabel_, layout->rowCount(), 0, 1, 2);
   registerListenerOnce();
   updateOfferedProviders();
 }
@@ -103,14 +111,17 @@ YCloudDriveAddController::YCloudDriveAddController(QWidget* parent) : QWidget(pa
 void YCloudDriveAddController::updateOfferedProviders()
 {
   // A provider left out at set-up (no registration) cannot sign anyone in.
-  const auto offer = [](const QString& type, QLabel* label, QPushButton* button) {
+  bool any = false;
+  const auto offer = [&any](const QString& type, QLabel* label, QPushButton* button) {
     const bool offered = YCloudDrive::manager().getCloudDriveByType(type) != nullptr;
     label->setVisible(offered);
     button->setVisible(offered);
+    any = any || offered;
   };
   offer(kCloudDriveTypeDropbox, dropBoxLabel_, dropBoxBtn_);
   offer(kCloudDriveTypeGoogle, googleDriveLabel_, googleDriveBtn_);
   offer(kCloudDriveTypeOneDrive, oneDriveLabel_, oneDriveBtn_);
+  notSetUpLabel_->setVisible(!any);
 }
 
 void YCloudDriveAddController::showEvent(QShowEvent* event)

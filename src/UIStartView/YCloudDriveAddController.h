@@ -26,6 +26,8 @@ public:
   QPushButton* dropBoxBtn() const { return dropBoxBtn_; }
   QPushButton* googleDriveBtn() const { return googleDriveBtn_; }
   QPushButton* oneDriveBtn() const { return oneDriveBtn_; }
+  // Shown while no provider is set up in this installation.
+  QLabel* notSetUpLabel() const { return notSetUpLabel_; }
 
   void addDropBox();
   void addGoogleDrive();
@@ -49,4 +51,5 @@ private:
   QPushButton* dropBoxBtn_;
   QPushButton* googleDriveBtn_;
   QPushButton* oneDriveBtn_;
+  QLabel* notSetUpLabel_ = nullptr;
 };

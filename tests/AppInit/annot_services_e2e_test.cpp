@@ -251,6 +251,10 @@ TEST_F(AnnotServicesEndToEnd, HoverClickDeleteAndUndoOnMarkups)
     settle();
     ASSERT_EQ(annotCount(pd, 0), 4);
     EXPECT_EQ(indexOf(pd, 0, note), 0);
+    // Ctrl+Y redoes, as Ctrl+Shift+Z does.
+    QTest::keyClick(s.doc->frameWindow(), Qt::Key_Y, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(annotCount(pd, 0), 2) << "the delete again";
     YSDocumentController::shared().closeAll();
   });
 }

@@ -8,18 +8,23 @@
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDocParams.h"
 #include "DVAPI/DVDocSave.h"
+#include "DVAPI/YuFileDialog.h"
 #include "Fixtures.h"
 #include "common/ChoosingSavePanel.h"
 #include "common/ScriptedModalRunner.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QImage>
 #include <QMenu>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -106,6 +111,51 @@ TEST_F(ConvertExportEndToEnd, ExportToListsServedFormatsAndPngWritesEachPage)
     EXPECT_EQ(notes.messages.size(), 1) << notes.messages.join(u'|').toStdString();
     EXPECT_EQ(desktop.opened.size(), 1);
     DVSetFilePanelFactories(nullptr, nullptr);
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+TEST_F(ConvertExportEndToEnd, SaveAsNamesEveryTypeOnceAndAnUnfilteredSaveOffersAllFiles)
+{
+  started_app::run([] {
+    Notes notes;
+    QTemporaryDir files;
+    Shown s;
+    show(s, tessarin::test::makePdf(files.filePath("one.pdf").toStdString(), 1));
+    ASSERT_FALSE(HasFailure());
+    const auto typesShown = [](const std::function<void()>& open) {
+      QStringList titles;
+      tessarin::test::ScriptedModalRunner runner;
+      runner.steps.push_back({QStringLiteral("YSSavePanel"),
+                              [&titles](QDialog& d) {
+                                auto* types =
+                                    d.findChild<QComboBox*>(QStringLiteral("btnFileTypes"));
+                                if (!types)
+                                  return;
+                                for (int i = 0; i < types->count(); ++i)
+                                  titles << types->itemText(i);
+                              },
+                              QDialog::Rejected});
+      open();
+      return titles;
+    };
+
+    const QStringList saveAs = typesShown([&] { s.doc->saveAs(true, nullptr, false, false); });
+    for (const char* title : {"Plain Text (*.txt)", "Unicode Text (*.txt)", "PNG Image (*.png)"})
+      EXPECT_TRUE(saveAs.contains(QLatin1String(title)))
+          << title << ": " << saveAs.join(u'|').toStdString();
+    EXPECT_EQ(QSet<QString>(saveAs.begin(), saveAs.end()).size(), saveAs.size())
+        << "each title once: " << saveAs.join(u'|').toStdString();
+    for (const QString& title : saveAs)
+      EXPECT_FALSE(title.startsWith(u'*')) << "a type without a name: " << title.toStdString();
+
+    // A save without types, as an attachment's, still names what it offers.
+    const QStringList plain = typesShown([&] {
+      DUPathName chosen = nullptr;
+      YuSaveFileDialog(QString(), QString(), files.filePath(QStringLiteral("a.bin")), &chosen, 0);
+    });
+    ASSERT_EQ(plain.size(), 1) << plain.join(u'|').toStdString();
+    EXPECT_FALSE(plain.front().trimmed().isEmpty());
     YSDocumentController::shared().closeAll();
   });
 }

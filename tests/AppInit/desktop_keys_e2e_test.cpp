@@ -16,11 +16,15 @@
 #include "DVAPI/DVPageViewZoom.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "Fixtures.h"
+#include "Menu/DVMenu.h"
+#include "Menu/DVMenuItem.h"
 #include "PageView/YSPageView.h"
 #include "StartedApp.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameViewController.h"
+#include "UIFrame/YSTabView.h"
+#include "UIFrame/YSViewController.h"
 #include "UIToolbar/YSPageNavigationControl.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
@@ -51,7 +55,7 @@ enum class Effect {
   NextTab,
   PreviousTab,
   FullScreen,
-  NextPage,
+  ReadingMode,
   GoToPage,
   Properties,
   ScrollDown,
@@ -79,8 +83,9 @@ const Chord kChords[] = {
     {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "",
      Effect::PreviousTab},
     {"F11", Qt::Key_F11, Qt::NoModifier, "", Effect::FullScreen},
-    // The mapped Command+Page Down of Next Page wins over the tab chord.
-    {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, "", Effect::NextPage},
+    {"Ctrl+L", Qt::Key_L, Qt::ControlModifier, "\x0c", Effect::ReadingMode},
+    {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, "", Effect::NextTab},
+    {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, "", Effect::PreviousTab},
     {"Ctrl+G", Qt::Key_G, Qt::ControlModifier, "\x07", Effect::GoToPage},
     {"Alt+Return", Qt::Key_Return, Qt::AltModifier, "\r", Effect::Properties},
 };
@@ -188,16 +193,20 @@ void check(Program& app, const std::function<QWidget*()>& place, const char* whe
     break;
   case Effect::NextTab:
   case Effect::PreviousTab:
-    // Two tabs: either way leaves the first.
+    // Two tabs: either way leaves the first, whose page stays.
     EXPECT_NE(app.current(), app.first());
+    EXPECT_EQ(DVPageViewGetPageNum(app.view()), page);
+    break;
+  case Effect::ReadingMode:
+    EXPECT_TRUE(started_app::waitFor([&] { return app.frame()->isDoingFullScreen(); }, 5000));
+    press(chord);
+    EXPECT_TRUE(started_app::waitFor([&] { return !app.frame()->isDoingFullScreen(); }, 5000))
+        << "a second Ctrl+L comes back";
     break;
   case Effect::FullScreen:
     EXPECT_NE(app.frame()->isFullScreen(), fullScreen);
     press(chord);
     EXPECT_EQ(app.frame()->isFullScreen(), fullScreen) << "a second F11 comes back";
-    break;
-  case Effect::NextPage:
-    EXPECT_EQ(DVPageViewGetPageNum(app.view()), page + 1);
     break;
   case Effect::GoToPage:
   case Effect::Properties:
@@ -235,6 +244,93 @@ TEST(DesktopKeys, EveryChordWorksWhereverTheFocusIs)
         check(app, place.place, place.where, chord);
     for (const Chord& chord : kPageViewChords)
       check(app, places[0].place, "page view", chord);
+  });
+}
+
+TEST(DesktopKeys, TabChordsSwitchFromTheStartTabAndWrap)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    QTemporaryDir files;
+    Program app(files);
+    YSClientViewController* tabs = app.frame()->frameViewController()->clientViewController();
+    ASSERT_EQ(tabs->numTabs(), 3);
+    const Chord down{"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, "", Effect::NextTab};
+    const Chord up{"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, "", Effect::PreviousTab};
+    const struct {
+      const Chord* chord;
+      int from, to;
+    } cases[] = {{&down, 0, 1}, {&up, 0, 2}, {&down, 2, 0}, {&up, 1, 0}, {&down, 1, 2}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.chord->what) + " from tab " + std::to_string(c.from));
+      tabs->tabSelectAt(c.from);
+      settle();
+      QApplication::setActiveWindow(app.frame()->window());
+      // On the Start tab the focus is somewhere on the start screen.
+      YSTabViewItem* item = tabs->tabView()->selectedTabViewItem();
+      QWidget* shown = item && item->viewController() ? item->viewController()->view() : nullptr;
+      ASSERT_NE(shown, nullptr);
+      QWidget* focus = shown;
+      for (QWidget* child : shown->findChildren<QWidget*>())
+        if (child->isVisible() && child->focusPolicy() != Qt::NoFocus) {
+          focus = child;
+          break;
+        }
+      focus->setFocus();
+      settle();
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      const int page = DVPageViewGetPageNum(app.view());
+      press(*c.chord);
+      EXPECT_EQ(tabs->selectedTabIndex(), c.to);
+      EXPECT_EQ(DVPageViewGetPageNum(app.view()), page) << "no page turned";
+    }
+  });
+}
+
+TEST(DesktopKeys, MenuItemsShowTheirKeysAfterValidationRetitlesThem)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    QTemporaryDir files;
+    Program app(files);
+    YSMainMenu* bar = YSMainMenu::ofWindow(app.frame()->window());
+    ASSERT_NE(bar, nullptr);
+    const struct {
+      const char* action;
+      QString key; // empty: no key shown
+    } items[] = {
+        {"doUndo:", QStringLiteral("Ctrl+Z")},
+        {"doRedo:", QStringLiteral("Ctrl+Shift+Z")},
+        {"togglePDFFullScreen:", QStringLiteral("Ctrl+L")},
+        {"toggleToolbar:", QString()},
+        // Ctrl+Page Up / Down switch tabs.
+        {"toNextPage:", QString()},
+        {"toPreviousPage:", QString()},
+    };
+    for (const auto& item : items) {
+      SCOPED_TRACE(item.action);
+      QAction* action = bar->actionNamed(QString::fromLatin1(item.action));
+      ASSERT_NE(action, nullptr);
+      for (int shown = 0; shown < 2; ++shown) {
+        QMenu* menu = nullptr;
+        for (QObject* up = action->parent(); up && !menu; up = up->parent())
+          menu = qobject_cast<QMenu*>(up);
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        const QString key = action->text().section(QLatin1Char('\t'), 1);
+        EXPECT_EQ(key, item.key) << qPrintable(action->text());
+        EXPECT_FALSE(action->text().section(QLatin1Char('\t'), 0, 0).isEmpty());
+      }
+    }
+    // The viewer menu's page items give their chord to the tabs as well.
+    for (const char* name : {"PrevPage", "NextPage"}) {
+      _t_DVMenuItem item = DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), name);
+      ASSERT_NE(item, nullptr) << name;
+      int8_t key = 0;
+      int16_t flags = 0;
+      EXPECT_FALSE(DVMenuItemGetShortcut(item, &key, &flags)) << name << " has key " << int(key);
+      DVMenuItemRelease(item);
+    }
   });
 }
 

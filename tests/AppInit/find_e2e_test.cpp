@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -355,6 +356,15 @@ TEST(FindEndToEnd, NoMatchesShowsOnlyWhenTheSearchEndsAndClosingStopsIt)
     QTest::keyClick(s.pageView, Qt::Key_F, Qt::ControlModifier);
     auto* field = part<QLineEdit>(s, "FindField");
     ASSERT_NE(field, nullptr);
+    started_app::settle();
+    // The field and the check boxes keep their places whatever the count says.
+    const auto places = [&] {
+      QList<QRect> out;
+      for (const char* name : {"FindField", "FindMatchCase", "FindWholeWords"})
+        out << part<QWidget>(s, name)->geometry();
+      return out;
+    };
+    const QList<QRect> before = places();
     const int64_t readsBefore = DDDocGetPageReadCount(s.doc->pdDoc());
     QTest::keyClicks(field, "zeppelin");
     // Every new text the bar shows, until it has said "No matches" and a
@@ -364,8 +374,11 @@ TEST(FindEndToEnd, NoMatchesShowsOnlyWhenTheSearchEndsAndClosingStopsIt)
     waitFor(
         [&] {
           const std::string count = countText(s);
-          if (shown.empty() || shown.back() != count)
+          if (shown.empty() || shown.back() != count) {
             shown.push_back(count);
+            part<QWidget>(s, "FindBar")->layout()->activate();
+            EXPECT_EQ(places(), before) << "with the count " << count;
+          }
           if (count == "No matches" && !answered.isValid())
             answered.start();
           return answered.isValid() && answered.elapsed() > 300;
@@ -481,6 +494,19 @@ TEST(FindEndToEnd, TabsGiveThePagesTheKeysAndF11WorksFromTheFindField)
       EXPECT_TRUE(waitFor([&] { return !t.frame->isFullScreen(); }, 5000));
     }
     EXPECT_EQ(field->text().toStdString(), "words") << "the field took no F11 as text";
+
+    // Ctrl+Page Up / Down switch tabs from the find field too.
+    field->setFocus();
+    started_app::settle();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    DVPageView secondView = DVDocGetPageView(t.docs[1]->dvDoc());
+    const int page = DVPageViewGetPageNum(secondView);
+    pressKey(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(frontDoc(t), t.docs[0]);
+    EXPECT_EQ(DVPageViewGetPageNum(secondView), page) << "no page turned";
+    pressKey(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(frontDoc(t), t.docs[1]);
+    EXPECT_EQ(field->text().toStdString(), "words");
     YSDocumentController::shared().closeAll();
   });
 }

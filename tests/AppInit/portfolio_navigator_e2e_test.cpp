@@ -3,6 +3,8 @@
 // navigator's tool bar popping up in the frame.
 #include "AppDelegate.h"
 #include "Common/YuTempPath.h"
+#include "DVAPI/DVDocState.h"
+#include "DVAPI/ModalRunner.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
 #include "Package/Bars/PackageToolBar.h"
@@ -11,9 +13,13 @@
 #include "Package/PackageEnum.h"
 #include "Package/PackageMenuFlags.h"
 #include "PopupMenuProbe.h"
+#include "PortfolioTabFixture.h"
 #include "StartedApp.h"
 #include "ToolBar/YSToolBar.h"
+#include "ToolBar/YSToolButton.h"
 #include "UIFrame/YSFrameController.h"
+#include "UIPortfolio/YSDocPortfolioViewController.h"
+#include "UIPortfolio/YSPortfolioNavViewController.h"
 #include "UIToolbar/YSToolButtonView.h"
 #include "ViewerTestSupport.h"
 #include "common/PortfolioFixture.h"
@@ -22,6 +28,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,13 +36,16 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMenu>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,5 +245,147 @@ TEST(PortfolioNavigatorE2E, TheOptionsMenuPopsUpInTheFrame)
     EXPECT_GT(where.top(), optionsView->mapToGlobal(QPoint(0, 0)).y());
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"select all"}));
     recorder->options.Clear();
+  });
+}
+
+namespace {
+
+int colourDistance(const QColor& a, const QColor& b)
+{
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+         std::abs(a.blue() - b.blue());
+}
+
+// Whether the button shows in the window's grab as it draws itself: the
+// pixels of its icon are its own there, none covered by a neighbour or cut
+// off by a row too low, the lower half included.
+testing::AssertionResult shownWhole(const QImage& screen, QWidget* window, QWidget* button)
+{
+  const QImage own = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at = button->mapTo(window, QPoint(0, 0));
+  const QColor ground = own.pixelColor(0, 0);
+  int icon = 0, lower = 0, wrong = 0;
+  for (int y = 0; y < own.height(); ++y)
+    for (int x = 0; x < own.width(); ++x) {
+      const QColor c = own.pixelColor(x, y);
+      if (colourDistance(c, ground) < 60)
+        continue;
+      ++icon;
+      lower += y >= own.height() / 2;
+      const QPoint p = at + QPoint(x, y);
+      if (!screen.rect().contains(p) || colourDistance(screen.pixelColor(p), c) > 60)
+        ++wrong;
+    }
+  if (icon < 20)
+    return testing::AssertionFailure() << "draws no icon";
+  if (lower < 10)
+    return testing::AssertionFailure() << "has no lower half";
+  if (wrong * 50 > icon)
+    return testing::AssertionFailure()
+           << wrong << " of " << icon << " icon pixels differ on screen";
+  return testing::AssertionSuccess();
+}
+
+// Every dialog the clicks open, answered with Cancel.
+struct DialogsSeen : ModalRunner {
+  DialogsSeen() : previous(ModalRunner::install(this)) {}
+  ~DialogsSeen() override { ModalRunner::install(previous); }
+  int run(QDialog& dialog) override
+  {
+    seen << QString::fromLatin1(dialog.metaObject()->className());
+    return 0;
+  }
+  ModalRunner* previous;
+  QStringList seen;
+};
+
+} // namespace
+
+TEST(PortfolioNavigatorE2E, TheHeaderIsWholeOnScreenAfterAMemberWasShownAndLeft)
+{
+  portfolio_tab::runWithFrame([](viewer_test::ScriptedAlerts&, QTemporaryDir& files,
+                                 YSFrameController* frame) {
+    const std::string two = portfolio_tab::pdfBytes(files, "two.pdf", 2);
+    const portfolio_tab::Opened opened =
+        portfolio_tab::openPortfolio(files, [&](PortfolioFixture& fx) {
+          portfolio_tab::setName(fx, "View", "D");
+          fx.addMemberContent(0, "a.pdf", two);
+          fx.addMemberContent(0, "b.pdf", two);
+        });
+    YSDocPortfolioViewController* tab = opened.tab;
+    ASSERT_NE(tab, nullptr);
+    QWidget* window = frame->window();
+    window->resize(1000, 700);
+    started_app::settle();
+    QWidget* navigator = tab->navigator()->view();
+    // The shown header's buttons, by name.
+    const auto button = [&](const char* name) -> QWidget* {
+      for (YSToolButtonView* view : navigator->findChildren<YSToolButtonView*>())
+        if (view->isVisible() && view->button() &&
+            view->button()->getName() == QString::fromLatin1(name))
+          return view;
+      return nullptr;
+    };
+    const char* const kHeader[] = {"Portfolio:Home",         "Portfolio:List",
+                                   "Portfolio:AddFile",      "Portfolio:AddFolder",
+                                   "Portfolio:CreateFolder", "Portfolio:Options"};
+    const auto headerWhole = [&](const char* when) {
+      SCOPED_TRACE(when);
+      started_app::settle();
+      const QImage screen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      for (const char* name : kHeader) {
+        QWidget* shown = button(name);
+        ASSERT_NE(shown, nullptr) << name;
+        EXPECT_TRUE(shownWhole(screen, window, shown)) << name;
+      }
+    };
+    // A click where the user aims: the lower part of the button, as the
+    // window routes it.
+    const auto click = [&](const char* name) {
+      QWidget* target = button(name);
+      ASSERT_NE(target, nullptr) << name;
+      const QPoint at =
+          target->mapTo(window, QPoint(target->width() / 2, target->height() * 3 / 4));
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+      started_app::settle();
+    };
+    headerWhole("the details");
+
+    // Double-clicking a member shows it under the navigator's strip.
+    tab->OnOpenAttachFile(portfolio_tab::member(tab, QStringLiteral("a.pdf")), false, true);
+    ASSERT_NE(tab->attachDoc(), nullptr);
+    headerWhole("a member under the strip");
+    started_app::keepGrab(window, "portfolio-header-strip.png");
+
+    // Back to the list, with the member still shown below it.
+    click("Portfolio:List");
+    EXPECT_TRUE(tab->IsDetailsViewShown());
+    headerWhole("back to the list");
+    auto* list = navigator->findChild<QTableView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->viewport()->height(), 2 * list->rowHeight(0)) << "the files show";
+    started_app::keepGrab(window, "portfolio-header-back.png");
+
+    click("Portfolio:Home");
+    EXPECT_TRUE(tab->navigator()->IsTileNavViewShown());
+    headerWhole("the tiles");
+    click("Portfolio:List");
+    EXPECT_TRUE(tab->navigator()->IsDetailsViewShown());
+
+    // The adding buttons each ask for what they add.
+    for (const char* name :
+         {"Portfolio:AddFile", "Portfolio:AddFolder", "Portfolio:CreateFolder"}) {
+      DialogsSeen dialogs;
+      click(name);
+      EXPECT_EQ(dialogs.seen.size(), 1) << name << ": " << dialogs.seen.join(u' ').toStdString();
+    }
+    bool menuShown = false;
+    withPopupMenu([&] { click("Portfolio:Options"); },
+                  [&](QMenu* menu) {
+                    menuShown = !menu->actions().isEmpty();
+                    menu->close();
+                  });
+    EXPECT_TRUE(menuShown);
+    EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
   });
 }

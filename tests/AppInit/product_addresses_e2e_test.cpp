@@ -4,8 +4,10 @@
 #include "AppDelegate.h"
 #include "CommandUI/YSMainMenu.h"
 #include "Common/LocalizedString.h"
+#include "Common/YuExternalOpen.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameController.h"
+#include "ViewerTestSupport.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -86,6 +88,59 @@ TEST(ProductAddressesEndToEnd, ItemsWithoutAnAddressAreAbsentAndOneWithItOpensIt
       EXPECT_TRUE(menu->perform(item));
       EXPECT_EQ(urls.opened, QStringList{QStringLiteral("https://example.org/privacy")});
     }
+  });
+}
+
+QList<QUrl> gHandedOver;
+bool refuse(const QUrl& url)
+{
+  gHandedOver << url;
+  return false;
+}
+bool take(const QUrl& url)
+{
+  gHandedOver << url;
+  return true;
+}
+
+TEST(ProductAddressesEndToEnd, HelpOnADesktopWithoutABrowserSaysWhereThePageIs)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    YSFrameController* frame = started_app::showFrame(delegate);
+    YSMainMenu* menu = YSMainMenu::ofWindow(frame->window());
+    ASSERT_NE(menu, nullptr);
+    const struct {
+      QJsonObject info;
+      bool (*desktop)(const QUrl&);
+      const char* told; // what the note names, or null for no note
+    } cases[] = {
+        {QJsonObject{}, &refuse, "/help/index.html"},
+        {QJsonObject{{"HelpURL", "https://example.org/help"}}, &refuse, "https://example.org/help"},
+        {QJsonObject{}, &take, nullptr},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.told ? c.told : "taken");
+      Resources resources(c.info);
+      YuSetURLOpenProc(c.desktop);
+      gHandedOver.clear();
+      alerts.shown.clear();
+      QAction* help = shownItem(menu, "appShowHelp:");
+      ASSERT_NE(help, nullptr);
+      ASSERT_TRUE(help->isEnabled());
+      menu->perform(help);
+      EXPECT_EQ(gHandedOver.size(), 1);
+      if (!c.told) {
+        EXPECT_TRUE(alerts.shown.empty());
+        continue;
+      }
+      ASSERT_EQ(alerts.shown.size(), 1u);
+      const QString message = alerts.shown.front().message;
+      EXPECT_TRUE(message.contains(QLatin1String(c.told))) << message.toStdString();
+      EXPECT_TRUE(message.contains(QStringLiteral("No program"))) << message.toStdString();
+    }
+    YuSetURLOpenProc(nullptr);
   });
 }
 

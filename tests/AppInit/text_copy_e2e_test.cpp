@@ -4,6 +4,7 @@
 
 #include "BuildinSelection/CYFloatingMgr.h"
 #include "BuildinSelection/GeneralSelServer.h"
+#include "BuildinSelection/YSTextCopyHelper.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
@@ -110,6 +111,12 @@ TEST(TextCopyEndToEnd, ADragOverTwoLinesShowsHighlightAndBarAndCtrlCCopiesIt)
     ASSERT_NE(s.window, nullptr);
     DVDoc doc = s.doc->dvDoc();
     DVAppSetActiveTool(DVAppGetToolByName(DUAtomFromString("SelectTool")), 1);
+    // The primary selection follows the selected text; the clipboard waits
+    // for Copy.
+    static QStringList primary;
+    primary.clear();
+    YSTextCopyHelper::setPrimarySelectionProc([](const QString& text) { primary << text; });
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
     DVPageView view = DVDocGetPageView(doc);
     auto* area = dynamic_cast<QAbstractScrollArea*>(DVPageViewToImpl(view));
     ASSERT_NE(area, nullptr);
@@ -136,7 +143,11 @@ TEST(TextCopyEndToEnd, ADragOverTwoLinesShowsHighlightAndBarAndCtrlCCopiesIt)
     const QPoint inside = onViewport(view, area, 80, 704);
     EXPECT_NE(grab.pixelColor(inside), QColor(Qt::white)) << "the selection is highlighted";
 
+    ASSERT_FALSE(primary.isEmpty());
+    EXPECT_EQ(primary.last().toStdString(), "first line here\r\nsecond");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept");
     EXPECT_EQ(copiedByKey(s.pageView), "first line here\r\nsecond");
+    YSTextCopyHelper::setPrimarySelectionProc(nullptr);
     YSDocumentController::shared().closeAll();
   });
 }

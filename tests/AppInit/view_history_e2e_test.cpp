@@ -11,6 +11,7 @@
 #include "CommandUI/YSMainMenu.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DocCore/YSDocViewState.h"
+#include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "Notification/YSDocChanges.h"
@@ -150,12 +151,17 @@ TEST_F(ViewHistoryEndToEnd, AfterALinkAltLeftComesBackToThePlaceAndAltRightGoesA
     expectAt(s, after, "the Forward button");
     EXPECT_EQ(moves, (std::vector<int32_t>{13, 2, 13, 2, 13}));
 
-    // Ctrl+Page Up still turns to the previous page, not through the
-    // history.
+    // Ctrl+Page Up switches tabs: it goes neither through the history nor
+    // to another page.
     DVPageViewGoTo(s.view, 5);
     settle();
+    const std::vector<int32_t> movesBefore = moves;
     pressKey(Qt::Key_PageUp, Qt::ControlModifier);
-    EXPECT_EQ(DVPageViewGetCurPageNo(s.view), 4) << "Ctrl+Page Up is the previous page";
+    EXPECT_EQ(DVPageViewGetCurPageNo(s.view), 5) << "Ctrl+Page Up turns no page";
+    EXPECT_EQ(moves, movesBefore);
+    YSFrameController* frame = YSFrameController::controllerOfWindow(s.doc->frameWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(YSDoc::fromFrameDocument(frame->getCurrentDocument()), s.doc) << "the tab before";
 
     YSMainMenu* menu = YSMainMenu::ofWindow(s.doc->frameWindow());
     ASSERT_NE(menu, nullptr);

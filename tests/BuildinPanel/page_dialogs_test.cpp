@@ -773,6 +773,9 @@ TEST_F(CropDialogTest, OkCropsATurnedPageAsOneUndoStep)
                                              }),
             1);
   EXPECT_TRUE(previewShown);
+  // The live-selection choice has no field, so its title names the choice.
+  EXPECT_EQ(dlg.radioSelected()->text().remove(u'&'), QStringLiteral("Selected pages"));
+  EXPECT_FALSE(dlg.editSelected()->isVisibleTo(dlg.radioSelected()->window()));
   EXPECT_TRUE(sameRect(cropBox(doc->pdDoc(), 0), fixedRect(20, 792 - 30, 612 - 40, 10)));
   EXPECT_TRUE(sameRect(cropBox(doc->pdDoc(), 1), before));
   EXPECT_EQ(doc->undoList()->count(), 1);

@@ -135,7 +135,9 @@ TEST(FilePanels, NoFiltersMeansNoRestriction)
   _t_DVOpenSaveDialogParams* params = r.params(0);
   YSSavePanel save(params, nullptr);
   YSOpenPanel open(params, nullptr);
-  EXPECT_EQ(save.btnFileTypes()->count(), 0);
+  // The save panel's list names what it offers rather than standing blank.
+  ASSERT_EQ(save.btnFileTypes()->count(), 1);
+  EXPECT_EQ(save.btnFileTypes()->itemText(0), allFiles());
   EXPECT_EQ(open.btnFilter()->count(), 0);
   EXPECT_TRUE(save.allowedFileTypes().isEmpty());
   EXPECT_EQ(save.chosenFilterIndex(), -1);

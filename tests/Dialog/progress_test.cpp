@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -95,6 +96,9 @@ TEST(ProgressWindow, NothingWithoutAVisibleFrameWindow)
 TEST(ProgressWindow, PlacedAtTheFrameCornerAndCancelledByClickOrEscape)
 {
   FakeFrame frame;
+  // A frame window inside the screen.
+  const QRect area = frame.window_.screen()->availableGeometry();
+  frame.window_.setGeometry(area.adjusted(20, 40, -30, -50));
   frame.window_.show();
   YSProgressWindowController progress;
   progress.setShowCancel(true);
@@ -138,6 +142,17 @@ TEST(ProgressWindow, PlacedAtTheFrameCornerAndCancelledByClickOrEscape)
   QTest::keyClick(frame.button_, Qt::Key_Escape);
   EXPECT_TRUE(hidden.isCancelled());
   hidden.stopAnimation();
+
+  // A frame window reaching past the screen's edges keeps the whole
+  // window, title bar included, on the screen.
+  const QRect screen = area;
+  frame.window_.setGeometry(screen.adjusted(0, 0, 0, 40));
+  YSProgressWindowController low;
+  low.startAnimation(false);
+  ASSERT_NE(low.window(), nullptr);
+  EXPECT_TRUE(screen.contains(low.window()->frameGeometry()))
+      << low.window()->frameGeometry().bottom() << " below " << screen.bottom();
+  low.stopAnimation();
 }
 
 TEST(ProgressWindow, SameValueTwiceRedrawsOnce)

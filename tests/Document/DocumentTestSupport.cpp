@@ -49,10 +49,11 @@ bool ScriptedAlerts::alertConfirm(const char* message)
   return answer;
 }
 
-int16_t ScriptedAlerts::alert(int32_t, const char* message, const char*, const char*, const char*,
-                              int32_t)
+int16_t ScriptedAlerts::alert(int32_t iconType, const char* message, const char*, const char*,
+                              const char*, int32_t)
 {
   messages << QString::fromUtf8(message ? message : "");
+  icons.push_back(iconType);
   if (buttons.empty())
     return 3;
   const int16_t answer = buttons.front();

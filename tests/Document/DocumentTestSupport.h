@@ -40,6 +40,8 @@ public:
   std::deque<int16_t> buttons;
   std::deque<bool> confirms;
   QStringList messages;
+  // The icon of each alert (not of notes and confirmations), in order.
+  std::vector<int32_t> icons;
 
 private:
   AlertSink* previous_;

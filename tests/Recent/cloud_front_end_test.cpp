@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QUrl>
 
@@ -49,6 +50,36 @@ public:
     return window;
   }
 };
+
+TEST_F(CloudFrontEnd, AnAddLocationViewWithoutProvidersSaysNoServiceIsSetUp)
+{
+  YCloudDriveSettings none = allSettings();
+  none.oneDriveClientId.clear();
+  none.dropBoxAppKey.clear();
+  none.googleDriveClientId.clear();
+  setupClouds(none);
+  YCloudDriveAddController* view = nullptr;
+  const std::unique_ptr<QWidget> window = addView(&view);
+  const auto buttons = [&] {
+    return QList<QPushButton*>{view->dropBoxBtn(), view->googleDriveBtn(), view->oneDriveBtn()};
+  };
+  EXPECT_TRUE(view->notSetUpLabel()->isVisible());
+  EXPECT_EQ(view->notSetUpLabel()->text().toStdString(),
+            "No cloud storage service is set up in this installation.");
+  for (QPushButton* button : buttons())
+    EXPECT_FALSE(button->isVisible());
+
+  // One provider set up: its button, and no note.
+  YCloudDrive::resetSetup();
+  YCloudDriveSettings google = none;
+  google.googleDriveClientId = allSettings().googleDriveClientId;
+  google.googleDriveClientSecret = allSettings().googleDriveClientSecret;
+  setupClouds(google);
+  view->updateOfferedProviders();
+  EXPECT_FALSE(view->notSetUpLabel()->isVisible());
+  EXPECT_TRUE(view->googleDriveBtn()->isVisible());
+  EXPECT_FALSE(view->dropBoxBtn()->isVisible());
+}
 
 TEST_F(CloudFrontEnd, SetUpTakesEachProviderWithItsSettingAndListsRestoredAccountsFirst)
 {

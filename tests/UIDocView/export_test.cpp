@@ -249,10 +249,12 @@ TEST_F(Exporting, OpenAfterAsksForTheFolderOfImagesAndTheFileOfOthers)
     SCOPED_TRACE(c.target);
     action_test::UrlRecorder urls({"file"});
     alerts.messages.clear();
-    alerts.confirms = {c.yes};
+    alerts.icons.clear();
+    alerts.buttons = {int16_t(c.yes ? 1 : 2)};
     EXPECT_TRUE(exportTo(doc, file(c.target), c.position, true));
     EXPECT_EQ(alerts.messages,
               QStringList{LocalizedString::Lookup(QString::fromLatin1(c.question))});
+    EXPECT_EQ(alerts.icons, std::vector<int32_t>{4}) << "a question, not a warning";
     const QString place = c.opensFolder ? QFileInfo(file(c.target)).path() : file(c.target);
     EXPECT_EQ(urls.opened, c.yes ? QList<QUrl>{QUrl::fromLocalFile(place)} : QList<QUrl>{});
   }

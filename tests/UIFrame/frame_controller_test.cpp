@@ -122,8 +122,8 @@ TEST_F(FrameTest, FramePositionIsRestoredByTheNextFrame)
   YSFrameController* first = YSFrameController::create();
   QScreen* screen = first->window()->screen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(first->window()->geometry(), screen->geometry())
-      << "no saved position fills the screen";
+  EXPECT_EQ(first->window()->geometry(), screen->availableGeometry())
+      << "no saved position fills the work area";
 
   const QRect placed(100, 120, 640, 480);
   first->window()->setGeometry(placed);

@@ -268,3 +268,28 @@ TEST_F(UpdateWindowTest, WithoutAReleaseKeyTheNoteShowsButNothingDownloads)
 }
 
 } // namespace
+
+TEST_F(UpdateWindowTest, WithoutAnAddressTheServiceIsNotSetUpAndABadOneIsNotValid)
+{
+  const struct {
+    const char* address; // null: no address at all
+    const char* message;
+  } cases[] = {
+      {nullptr, "The update service is not set up in this installation."},
+      {"", "The update service is not set up in this installation."},
+      {"http://updates.test/U.xml", "The update address is not valid."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address ? c.address : "(none)");
+    host.info.remove(QStringLiteral("UpdateURL"));
+    if (c.address)
+      host.info.insert(QStringLiteral("UpdateURL"), QString::fromLatin1(c.address));
+    clock.now += 2 * 24 * 3600;
+    run([&](UpdateWindowController& w) {
+      ASSERT_TRUE(waitStage(w, 2));
+      EXPECT_EQ(w.labelProcessing->text().toStdString(), c.message);
+      EXPECT_EQ(w.buttonLeft->text(), QStringLiteral("View Log"));
+      w.window()->close();
+    });
+  }
+}

@@ -4,18 +4,23 @@
 #include "ConvertFixture.h"
 #include "ConvertHandlers.h"
 #include "ConvertImports.h"
+#include "ConvertSettingsDialog.h"
 #include "PageImages.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -267,3 +272,27 @@ TEST_F(Converting, ManyPagesEachLandInTheirOwnFileAndAFailedPageFailsTheExport)
 }
 
 } // namespace
+
+TEST(ConvertSettings, TheWindowIsWideEnoughForItsWholeTitle)
+{
+  PageImageSettings settings;
+  QString title;
+  int width = 0;
+  int needed = 0;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible())
+      return;
+    poll.stop();
+    title = dialog->windowTitle();
+    width = dialog->frameGeometry().width();
+    needed = QFontMetrics(dialog->font()).horizontalAdvance(title);
+    dialog->reject();
+  });
+  poll.start();
+  EXPECT_FALSE(RunConvertSettingsDialog(settings));
+  EXPECT_EQ(title.toStdString(), "Image Export Settings");
+  EXPECT_GT(width, needed + 4 * QFontMetrics(QApplication::font()).height());
+}

@@ -162,7 +162,9 @@ YSCropPagesWindowController::YSCropPagesWindowController()
   content()->addLayout(top);
 
   addPageRangeGroup(true);
-  // The selected-pages choice is the live selection; there is no list.
+  // The selected-pages choice is the live selection; there is no list, so
+  // its title says what it takes.
+  radioSelected()->setText(localized("pagedlg_radio_selected"));
   editSelected()->hide();
   popupEvenOdd_ = new KeyboardNavigationComboBox;
   popupEvenOdd_->setObjectName(QStringLiteral("popupEvenOdd"));

@@ -235,7 +235,11 @@ void UpdateWindowController::UpdateCheckResult(const UpdateError* error)
   mStage = 2;
   progress->setRange(0, 100);
   if (error && error->hasError()) {
-    showMessage(error->errorMessage());
+    // A build without an update address has no update service; no address
+    // is wrong there.
+    const bool notSetUp = error->updateErr() == UpdateError::kInvalidUrl &&
+                          manager_.GetUpdateContextURL().trimmed().isEmpty();
+    showMessage(notSetUp ? text("IDS_ERROR_NOTSETUP") : error->errorMessage());
     setLeftButton("IDS_BTN_LOG", &UpdateWindowController::OnClickViewLog);
     return;
   }
@@ -399,7 +403,11 @@ void UpdateWindowController::onDownloadResult(const UpdateError* error)
   mStage = 4;
   killTimer();
   if (error && error->hasError()) {
-    showMessage(error->errorMessage());
+    // A build without an update address has no update service; no address
+    // is wrong there.
+    const bool notSetUp = error->updateErr() == UpdateError::kInvalidUrl &&
+                          manager_.GetUpdateContextURL().trimmed().isEmpty();
+    showMessage(notSetUp ? text("IDS_ERROR_NOTSETUP") : error->errorMessage());
     setLeftButton("IDS_BTN_LOG", &UpdateWindowController::OnClickViewLog);
     return;
   }
