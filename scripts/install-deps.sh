@@ -35,7 +35,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth qpdf openssl locales
-  # exported text and images checked against a reader other than the engine
+  # exported text and images checked against a reader other than the engine;
+  # its pdftops writes the PostScript files a print job makes
   poppler-utils
   # printed fonts checked in other readers: a Type 1 and a TrueType program
   fonts-urw-base35 fonts-dejavu-core
