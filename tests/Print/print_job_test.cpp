@@ -744,6 +744,47 @@ TEST_F(PrintRequest, TwoUpSheetsInAPdfFileShowTheWayThePreviewDoes)
   EXPECT_TRUE(alerts.shown.empty());
 }
 
+// A landscape page as a poster on portrait paper is laid on turned tiles;
+// in a PDF file each tile shows upright: a bar across the top of the page
+// runs across the top of every sheet it is on.
+TEST_F(PrintRequest, TurnedPosterTilesInAPdfFileShowUpright)
+{
+  PageSpec wide;
+  wide.width = 792;
+  wide.height = 612;
+  wide.content = "0 g 0 562 792 40 re f";
+  DVDoc doc = open(makePdf(folder + "/wide.pdf", {wide}));
+  dialog.edit = [](PrintInfo& info) {
+    info.zoomType = 4;
+    info.pageSizeType = PrintInfo::kPosterPanel;
+    info.tileScale = 200;
+  };
+  toFile = folder + "/poster.pdf";
+  DVDocDoPrint(doc);
+  const std::vector<int> turns = pageRotations(toFile);
+  const std::vector<QImage> shown = popplerRenders(toFile, folder, "poster");
+  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(turns.size(), shown.size());
+  int inked = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(turns[i] % 180, 90) << "turned tiles";
+    EXPECT_GT(shown[i].width(), shown[i].height());
+    QRect ink;
+    for (int y = 0; y < shown[i].height(); ++y)
+      for (int x = 0; x < shown[i].width(); ++x)
+        if (shown[i].constScanLine(y)[x] < 128)
+          ink |= QRect(x, y, 1, 1);
+    if (ink.isEmpty())
+      continue;
+    ++inked;
+    EXPECT_GT(ink.width(), 3 * ink.height()) << "the bar runs across";
+    EXPECT_LT(ink.center().y(), shown[i].height() / 2) << "the page's top is up";
+  }
+  EXPECT_GT(inked, 0);
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
 TEST_F(PrintRequest, PostScriptSheetsInkWhereThePdfSheetsDo)
 {
   struct Case {
