@@ -106,6 +106,10 @@ bool writeImage(QImage image, const QString& path, const QByteArray& format, int
   image.setDotsPerMeterX(dotsPerMeter);
   image.setDotsPerMeterY(dotsPerMeter);
   QImageWriter writer(path, format);
+  // TIFF is written uncompressed unless asked; LZW is lossless and every
+  // TIFF reader decodes it.
+  if (format == "tiff")
+    writer.setCompression(1);
   return writer.write(image);
 }
 

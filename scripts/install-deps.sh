@@ -38,7 +38,8 @@ PACKAGES=(
   # window placement checked under a window manager: openbox, and the X
   # tools that read a window's frame and send it input
   openbox x11-utils xdotool
-  # exported text and images checked against a reader other than the engine
+  # exported text and images checked against a reader other than the engine;
+  # its pdftops writes the PostScript files a print job makes
   poppler-utils
   # printed fonts checked in other readers: a Type 1 and a TrueType program
   fonts-urw-base35 fonts-dejavu-core

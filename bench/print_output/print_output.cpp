@@ -3,11 +3,14 @@
 // 1.2x size), 100 pages one to a sheet against MuPDF copying the same
 // pages into a new file as mutool's merge does (target: 1.5x time), the peak memory of 30 and 300
 // sheets of each (target: the sheet writer's equal at both), and PostScript sheets at 300 dpi
-// through the generator against the engine's band call alone (target: 1.1x).
+// through the generator against the engine's band call alone (target: 1.1x), and a PostScript
+// file of 100 pages as a print job writes it (sheets, then ps2write) against Ghostscript's
+// ps2write of the printed PDF alone (target: 3x).
 #include "BenchMemory.h"
 #include "BenchPdf.h"
 #include "BenchSheets.h"
 #include "Print/PSContext.h"
+#include "Print/PostScriptConverter.h"
 
 #include <folvane/ddsheet.h>
 #include <folvane/folvane.h>
@@ -224,6 +227,32 @@ void BM_RawPostScriptBands(benchmark::State& state)
   }
 }
 
+// A PostScript file as the print job writes one: the sheets as a PDF, then
+// that PDF through ps2write.
+void BM_PostScriptFile(benchmark::State& state)
+{
+  const std::string pdf = gFixture.folder + "/ps-sheets.pdf", ps = gFixture.folder + "/job.ps";
+  for (auto _ : state) {
+    writeSheets(pdf, kCopiedPages);
+    if (!PostScriptConverter::Convert(QString::fromStdString(pdf), QString::fromStdString(ps), 3))
+      state.SkipWithError("ps2write failed");
+  }
+  state.counters["bytes"] = static_cast<double>(fileSize(ps));
+}
+
+// Ghostscript's own program turning the same printed PDF into PostScript.
+void BM_RawGhostscriptPs2write(benchmark::State& state)
+{
+  const std::string pdf = gFixture.folder + "/gs-sheets.pdf", ps = gFixture.folder + "/gs.ps";
+  writeSheets(pdf, kCopiedPages);
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ps2write -sOutputFile='" +
+                              ps + "' '" + pdf + "' >/dev/null 2>&1";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0)
+      state.SkipWithError("gs failed");
+  state.counters["bytes"] = static_cast<double>(fileSize(ps));
+}
+
 BENCHMARK(BM_SheetWriterPeak)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPdfWriterPeak)->Arg(30)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetWriter)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -232,6 +261,8 @@ BENCHMARK(BM_SheetWriterCopy)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGraftedPages)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostScriptSheets)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPostScriptBands)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostScriptFile)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGhostscriptPs2write)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -528,7 +528,7 @@ bool AppInit()
   if (bAppInited)
     return true;
   // Beyond a file-size limit a write fails (EFBIG) and the save reports it
-  // like a full disk, rather than the signal ending the program.
+  // as a size limit, rather than the signal ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   report("FolvaneInit");
   if (!FolvaneInit())

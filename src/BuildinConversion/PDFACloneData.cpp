@@ -1,6 +1,7 @@
 #include "BuildinConversion/PDFACloneData.h"
 
 #include "BuildinConversion/PDFALinks.h"
+#include "BuildinConversion/PDFAToUnicode.h"
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
 #include "Common/TString.h"
@@ -138,6 +139,7 @@ void CloneNecessaryData(const QString& destination, DDDoc source)
   copyXmp(result, source, values);
   writeBaseURI(result, base);
   PDFACopyLinksAndOutline(result, source);
+  PDFACopyToUnicode(result, source);
   // The runtime dated its own file: the result is dated once, in Info and
   // XMP alike.
   YuSetModificationDate(result, QDateTime::currentDateTimeUtc());

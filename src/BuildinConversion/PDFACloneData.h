@@ -1,6 +1,7 @@
 // What the OCR runtime does not carry into a PDF/A result: the Info
 // entries, the creation date, the base URI, the XMP packet (brought in line
-// with the Info entries), the links and the outline.
+// with the Info entries), the links, the outline and the fonts' maps to
+// text.
 #pragma once
 
 #include <folvane/types.h>

@@ -44,7 +44,7 @@ const KeyedCode kMessages[] = {
 const KeyedCode kSaveMessages[] = {
     {0x4003000D, "error_save_file_locked"}, {0x40030013, "error_save_file_share"},
     {0x400D0020, "error_save_file_share"},  {0x400A0004, "error_save_file_diskfull"},
-    {0x400D0005, "error_save_file_access"},
+    {0x400D0005, "error_save_file_access"}, {0x400A0024, "error_save_file_toolarge"},
 };
 
 // Codes below 0x10000000 and the class 0x20000000-0x3FFFFFFF are no real

@@ -125,6 +125,12 @@ bool PDFContext::PlacePage(DDPage page, const _t_DDPrintParams& p)
   return ok_;
 }
 
+void PDFContext::SetSheetRotation(int32_t rotate)
+{
+  if (pageOpen_)
+    engine([&] { DDSheetWriterSetSheetRotation(writer_, rotate); });
+}
+
 void PDFContext::CGContextSaveGState()
 {
   State s = states_.back();

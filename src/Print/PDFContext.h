@@ -31,6 +31,8 @@ public:
   CGContextImpl* CurrentPageContext() { return pageOpen_ ? this : nullptr; }
   // The page as vectors; p's matrix maps user space to the drawing space.
   bool PlacePage(DDPage page, const _t_DDPrintParams& p);
+  // How viewers turn the open sheet (its /Rotate); the drawing space stays.
+  void SetSheetRotation(int32_t rotate);
   // False once an engine call failed.
   bool ok() const { return ok_; }
   // The engine's code of the first failure; 0 while none failed.

@@ -1,12 +1,14 @@
 #include "Print/PrintContext.h"
 
 #include "Common/EngineFrame.h"
+#include "Common/PageImage.h"
 #include "Common/StringConv.h"
 #include "Common/YuTempPath.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
 #include "Print/PDFContext.h"
 #include "Print/PSContext.h"
+#include "Print/PostScriptConverter.h"
 #include "Print/PrintContextDevice.h"
 #include "Print/PrintJobSubmitter.h"
 #include "Print/PrintPath.h"
@@ -14,6 +16,7 @@
 #include "Print/PrinterSource.h"
 
 #include <folvane/dd.h>
+#include <folvane/du.h>
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +83,7 @@ std::unique_ptr<PrintContext> PrintContext::Create(PrintSessionInfo* info,
   c->submitter_ = submitter ? std::move(submitter) : std::make_unique<CupsJobSubmitter>();
   c->setting_.Initialize(info, c->device_.get());
   c->openFileCheck_ = isOpenDocumentFile;
+  c->psConverter_ = PostScriptConverter::Convert;
   return c;
 }
 
@@ -90,6 +94,7 @@ PrintContext::~PrintContext()
   closeTempPSFile();
   RemovePrivateTempFile(tempPSFilePath_);
   RemovePrivateTempFile(printerFilePath_);
+  RemovePrivateTempFile(psSourcePath_);
 }
 
 int32_t PrintContext::CurPrinterCapsPPI()
@@ -165,6 +170,7 @@ bool PrintContext::StartDocument(DDDoc doc, const QString& documentPath, const Q
   failure_.clear();
   curDocument_ = doc;
   curDocumentPath_ = documentPath;
+  sheets_ = 0;
   dpi_ = CurPrinterCapsPPI();
   if (!jobName.isEmpty())
     info_->jobName = jobName;
@@ -178,12 +184,19 @@ bool PrintContext::StartDocument(DDDoc doc, const QString& documentPath, const Q
       return false;
     errno = 0;
     documentBegin_ = PrepareTempPSFile();
-    if (!documentBegin_)
+    if (!documentBegin_) {
       failure_ = systemText(errno);
-    if (documentBegin_) {
-      psContext_ = std::make_unique<PSContext>();
-      psContext_->StartDocument(tempPSFile_, info_, dpi_);
+      return false;
     }
+    // The sheets are written as a private PDF and turned into PostScript
+    // when the job ends, so that text stays text, vectors stay vectors and
+    // every page carries its size; the generator's bands are the fallback.
+    RemovePrivateTempFile(psSourcePath_);
+    psSourcePath_ = YuGetTempFilePath(QStringLiteral("print-ps.pdf"));
+    if (psSourcePath_.isEmpty())
+      return documentBegin_ = false;
+    pdfContext_ = std::make_unique<PDFContext>();
+    documentBegin_ = pdfContext_->StartDocument(psSourcePath_, info_, dpi_);
   } else {
     if (!setting_.CurPMPrinter())
       return false;
@@ -207,6 +220,8 @@ bool PrintContext::StartPage()
     pageBegin_ = pdfContext_->StartPage();
   else if (psContext_)
     pageBegin_ = psContext_->StartPage();
+  if (pageBegin_)
+    ++sheets_;
   return pageBegin_;
 }
 
@@ -240,6 +255,14 @@ bool PrintContext::EndDocument()
         failure_ = submitter_->FailureReason();
       }
       RemovePrivateTempFile(printerFilePath_);
+    }
+    if (!psSourcePath_.isEmpty()) {
+      if (ok)
+        ok = writePostScript();
+      else
+        closeTempPSFile();
+      RemovePrivateTempFile(psSourcePath_);
+      psSourcePath_.clear();
     }
   } else if (psContext_) {
     psContext_->EndDocument();
@@ -290,6 +313,12 @@ bool PrintContext::PrintPage(DDPage page, const _t_DDPrintParams& p)
   return CallInEngineFrame([&] { DDPagePrintContentsWithParams(page, &ps); });
 }
 
+void PrintContext::TurnSheetForViewers(int32_t rotate)
+{
+  if (pageBegin_ && pdfContext_ && IsPrintToPDFFile())
+    pdfContext_->SetSheetRotation(rotate);
+}
+
 QString PrintContext::TempPSFilePath()
 {
   if (tempPSFilePath_.isEmpty())
@@ -319,6 +348,84 @@ void PrintContext::closeTempPSFile()
   if (tempPSFile_)
     std::fclose(tempPSFile_);
   tempPSFile_ = nullptr;
+}
+
+bool PrintContext::writePostScript()
+{
+  // The converter writes the temporary file by its name: it is ours alone,
+  // in the private folder, and reopened below without following links.
+  closeTempPSFile();
+  QString said;
+  // A job without sheets is the generator's header and trailer alone.
+  if (sheets_ > 0 && psConverter_ &&
+      psConverter_(psSourcePath_, TempPSFilePath(), FilePsLevel(), &said)) {
+    const QByteArray path = QFile::encodeName(tempPSFilePath_);
+    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    tempPSFile_ = fd < 0 ? nullptr : ::fdopen(fd, "r+");
+    if (!tempPSFile_ && fd >= 0)
+      ::close(fd);
+    if (tempPSFile_)
+      return FinishTempPSFile();
+  }
+  if (!said.isEmpty())
+    std::fprintf(stderr, "tessarin: PostScript written as images: %s\n", qPrintable(said));
+  return writeRasterPostScript() && FinishTempPSFile();
+}
+
+bool PrintContext::writeRasterPostScript()
+{
+  errno = 0;
+  if (!PrepareTempPSFile()) {
+    failure_ = systemText(errno);
+    return false;
+  }
+  DDDoc sheets = nullptr;
+  int32_t count = 0;
+  const QByteArray source = QFile::encodeName(psSourcePath_);
+  if (sheets_ > 0 && !CallInEngineFrame([&] {
+        DUPathName path = DUPathFromPlatformPath(source.constData());
+        sheets = DDDocOpen(path, nullptr, nullptr, true);
+        DUFileSysReleasePath(nullptr, path);
+        count = DDDocGetNumPages(sheets);
+      })) {
+    if (sheets)
+      CallInEngineFrame([&] { DDDocClose(sheets); });
+    failure_ = EngineFailureText(DCGetExceptionErrorCode());
+    return false;
+  }
+  psContext_ = std::make_unique<PSContext>();
+  psContext_->StartDocument(tempPSFile_, info_, dpi_);
+  const double k = dpi_ / 72.0;
+  const double x = info_ ? info_->imageableX : 0, y = info_ ? info_->imageableY : 0;
+  const int paperW = std::max(1, int(std::lround((info_ ? info_->paperWidth : 612) * k)));
+  const int paperH = std::max(1, int(std::lround((info_ ? info_->paperHeight : 792) * k)));
+  bool ok = true;
+  for (int32_t i = 0; i < count && ok; ++i) {
+    psContext_->StartPage();
+    const QImage sheet = DrawPageImage(sheets, i, 0, paperW, paperH);
+    ok = !sheet.isNull();
+    // Bands keep the encoders' buffers small; the page space starts at the
+    // imageable origin, the sheet at the paper's corner.
+    constexpr int kBandRows = 256;
+    for (int top = 0; ok && top < sheet.height(); top += kBandRows) {
+      const int rows = std::min(kBandRows, sheet.height() - top);
+      const QImage band = sheet.copy(0, top, sheet.width(), rows);
+      psContext_->CGContextDrawImageInRect(
+          QRectF(-x * k, -y * k + (sheet.height() - top - rows), band.width(), rows), band);
+    }
+    psContext_->EndPage();
+  }
+  psContext_->EndDocument();
+  if (sheets)
+    CallInEngineFrame([&] { DDDocClose(sheets); });
+  if (!ok)
+    failure_ = systemText(EIO);
+  if (!psContext_->ok()) {
+    failure_ = systemText(psContext_->error());
+    ok = false;
+  }
+  psContext_.reset();
+  return ok;
 }
 
 bool PrintContext::FinishTempPSFile()

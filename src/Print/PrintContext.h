@@ -86,6 +86,10 @@ public:
   // A document page onto the current sheet: vectors for PDF and printers,
   // bands for PostScript; p's matrix maps user space to the drawing space.
   bool PrintPage(DDPage page, const _t_DDPrintParams& p);
+  // A sheet whose pages were laid across the paper a quarter turn (two up,
+  // a turned poster) is turned back for viewers of a PDF file, as the
+  // preview shows it; printers and PostScript keep the paper's way up.
+  void TurnSheetForViewers(int32_t rotate);
 
   QString TempPSFilePath();
   bool PrepareTempPSFile();
@@ -102,6 +106,11 @@ public:
   // default the viewer's open documents, null for none.
   using OpenFileCheck = bool (*)(const QString& canonicalPath);
   void SetOpenFileCheck(OpenFileCheck check) { openFileCheck_ = check; }
+  // What turns the job's sheets (a PDF) into PostScript; false falls back
+  // to the sheets as images. Ghostscript's ps2write by default.
+  using PostScriptConverter = bool (*)(const QString& pdf, const QString& ps, int languageLevel,
+                                       QString* failure);
+  void SetPostScriptConverter(PostScriptConverter convert) { psConverter_ = convert; }
 
   void CGContextSaveGState() override;
   void CGContextRestoreGState() override;
@@ -134,6 +143,8 @@ private:
   bool isProtected(const QString& path) const;
   bool submitPrinterFile();
   void closeTempPSFile();
+  bool writePostScript();
+  bool writeRasterPostScript();
 
   std::unique_ptr<PrintSessionInfo> ownedInfo_;
   PrintSessionInfo* info_ = nullptr;
@@ -143,15 +154,18 @@ private:
   DDDoc curDocument_ = nullptr;
   bool documentBegin_ = false;
   bool pageBegin_ = false;
+  int32_t sheets_ = 0; // sheets begun by the current job
   int32_t printAsImageDPI_ = 0;
   int32_t dpi_ = 0;
   FILE* tempPSFile_ = nullptr;
   QString tempPSFilePath_;
   QString printerFilePath_; // the private PDF of a printer job
+  QString psSourcePath_;    // the private PDF a PostScript file is made from
   QString printToFile_;
   QString curDocumentPath_;
   QString failure_;
   std::unique_ptr<PDFContext> pdfContext_;
   std::unique_ptr<PSContext> psContext_;
   OpenFileCheck openFileCheck_ = nullptr;
+  PostScriptConverter psConverter_ = nullptr;
 };

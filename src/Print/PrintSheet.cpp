@@ -27,6 +27,9 @@ void CYPDFPrint::PrintThreadProc_Sheet(const std::vector<int64_t>& list)
         for (int32_t copy = 0; copy < inner; ++copy) {
           if (!SafeStartPage(*context_))
             continue;
+          // Turned cells put each page's top towards the paper's right.
+          if (grid.turned)
+            context_->TurnSheetForViewers(270);
           const size_t last = std::min(order.size(), first + n);
           for (size_t k = first; k < last; ++k) {
             if (IsCanceled()) {

@@ -74,10 +74,13 @@ void CYPDFPrint::DrawTile_Page(int32_t pageNumber)
       for (int32_t col = 0; col < count.cols; ++col) {
         if (!SafeStartPage(*context_))
           continue;
-        if (count.turned)
+        if (count.turned) {
+          // A turned poster puts the page's top towards the paper's left.
+          context_->TurnSheetForViewers(90);
           DrawTile_PaperR(page, count.cols, count.rows, col, row, pageNumber);
-        else
+        } else {
           DrawTile_Paper(page, count.cols, count.rows, col, row, pageNumber);
+        }
         context_->EndPage();
       }
   });

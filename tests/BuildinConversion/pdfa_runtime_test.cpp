@@ -16,6 +16,7 @@
 #include <folvane/du.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -212,3 +213,95 @@ TEST_F(PDFARuntime, ScannedPageBecomesSearchableAndKeepsItsLook)
 }
 
 } // namespace
+
+// A Type 1 font whose codes 126 and 94 draw the accents "tilde" and
+// "circumflex" while its map to text says "~" and "^", as TeX fonts do:
+// only the map gives the right text.
+std::string makeMappedType1(const QTemporaryDir& dir)
+{
+  const std::string font =
+      tessarin::test::readFileBytes("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+  const size_t clear = font.find("eexec") + 6;
+  const std::string cmap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry "
+      "(Adobe) /Ordering (UCS) /Supplement 0 >> def /CMapName /Adobe-Identity-UCS def /CMapType 2 "
+      "def 1 begincodespacerange <00> <FF> endcodespacerange 3 beginbfchar\n<7E> <007E>\n<5E> "
+      "<005E>\n<20> <0020>\nendbfchar 1 beginbfrange <61> <7A> <0061> endbfrange endcmap CMapName "
+      "currentdict /CMap defineresource pop end end";
+  tessarin::test::PdfWriter w;
+  const int tree = w.reserve();
+  const int file = w.addStream("/Length1 " + std::to_string(clear) + " /Length2 " +
+                                   std::to_string(font.size() - clear) + " /Length3 0",
+                               font);
+  const int map = w.addStream("", cmap);
+  const int desc = w.add("<< /Type /FontDescriptor /FontName /NimbusSans-Regular /Flags 32 "
+                         "/FontBBox [-210 -300 1000 1000] /ItalicAngle 0 /Ascent 729 /Descent -218 "
+                         "/CapHeight 729 /StemV 80 /FontFile " +
+                         std::to_string(file) + " 0 R >>");
+  // The font's own advances, by glyph name, for the codes the text uses.
+  const std::string afm =
+      tessarin::test::readFileBytes("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.afm");
+  const auto advance = [&](const std::string& glyph) {
+    const size_t at = afm.find(" ; N " + glyph + " ;");
+    const size_t wx = at == std::string::npos ? at : afm.rfind("WX ", at);
+    return wx == std::string::npos ? 0 : std::atoi(afm.c_str() + wx + 3);
+  };
+  std::string widths;
+  for (int c = 32; c <= 126; ++c) {
+    const std::string glyph = c == ' '   ? "space"
+                              : c == 94  ? "circumflex"
+                              : c == 126 ? "tilde"
+                              : std::isalpha(c) ? std::string(1, char(c))
+                                                : "";
+    widths += " " + std::to_string(glyph.empty() ? 0 : advance(glyph));
+  }
+  const int f = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /NimbusSans-Regular /Encoding << "
+                      "/Differences [94 /circumflex 126 /tilde] >> /FirstChar 32 /LastChar 126 "
+                      "/Widths [" +
+                      widths + "] /FontDescriptor " + std::to_string(desc) + " 0 R /ToUnicode " +
+                      std::to_string(map) + " 0 R >>");
+  const int contents = w.addStream("", "BT /F1 30 Tf 72 650 Td (home~user ^top) Tj ET");
+  const int page =
+      w.add("<< /Type /Page /Parent " + std::to_string(tree) +
+            " 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 " + std::to_string(f) +
+            " 0 R >> >> /Contents " + std::to_string(contents) + " 0 R >>");
+  w.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  const int catalog = w.add("<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  const std::string path = dir.filePath(QStringLiteral("mapped.pdf")).toStdString();
+  tessarin::test::writeFileBytes(path, w.finish(catalog));
+  return path;
+}
+
+QString toolOutput(const QString& program, const QStringList& args)
+{
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(PDFARuntime, FontsKeepTheirMapsToTextSoTheTextReadsTheSame)
+{
+  const std::string sourcePath = makeMappedType1(dir);
+  const QString source = QString::fromStdString(sourcePath);
+  const QString sourceText = toolOutput(QStringLiteral("pdftotext"), {source, QStringLiteral("-")});
+  ASSERT_TRUE(sourceText.contains(QStringLiteral("home~user ^top"))) << sourceText.toStdString();
+  DDDoc doc = openDoc(sourcePath);
+  ASSERT_NE(doc, nullptr);
+  const QString result = dir.filePath(QStringLiteral("mapped-a.pdf"));
+  ASSERT_EQ(convert(doc, result), 1);
+  YAdditionalDataMgr::sharedInstance().resetXmpData(doc);
+  DDDocClose(doc);
+
+  EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), result}), 0);
+  EXPECT_EQ(toolOutput(QStringLiteral("pdftotext"), {result, QStringLiteral("-")}), sourceText);
+  // pdffonts: the one font, embedded, with its map ("uni" yes).
+  const QStringList rows = toolOutput(QStringLiteral("pdffonts"), {result})
+                               .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                               .mid(2);
+  ASSERT_EQ(rows.size(), 1) << rows.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(rows[0].contains(QStringLiteral("NimbusSans-Regular")));
+  EXPECT_TRUE(
+      rows[0].contains(QRegularExpression(QStringLiteral("\\byes\\s+yes\\s+yes\\s+\\d+\\s+0$"))))
+      << rows[0].toStdString();
+}

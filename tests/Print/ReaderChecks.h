@@ -15,12 +15,14 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -381,13 +383,35 @@ inline QImage grayOf(const uint8_t* rgba, int width, int height)
   return gray;
 }
 
-// The engine's renders of every page of a PDF, as printed.
+// A render of a page as it lies on the sheet, turned as viewers turn it.
+inline QImage turnedAsShown(const QImage& image, int rotate)
+{
+  return rotate % 360 ? image.transformed(QTransform().rotate(rotate % 360)) : image;
+}
+
+// The pages' /Rotate, in order.
+inline std::vector<int> pageRotations(const std::string& path)
+{
+  std::vector<int> out;
+  DDDoc doc = openDoc(path);
+  for (int32_t i = 0; i < DDDocGetNumPages(doc); ++i) {
+    DDPage page = DDDocAcquirePage(doc, i);
+    out.push_back(DDPageGetRotate(page));
+    DDPageRelease(page);
+  }
+  DDDocClose(doc);
+  return out;
+}
+
+// The engine's renders of every page of a PDF, as printed and as viewers
+// show it (turned by its /Rotate).
 inline std::vector<QImage> engineRenders(const std::string& path)
 {
   std::vector<QImage> out;
   DDDoc doc = openDoc(path);
   for (int32_t i = 0; i < DDDocGetNumPages(doc); ++i) {
     DDPage page = DDDocAcquirePage(doc, i);
+    const int rotate = DDPageGetRotate(page);
     _t_DUFixedRect box{};
     DDPageGetMediaBox(page, &box);
     const float k = kCheckDpi / 72.f;
@@ -404,7 +428,7 @@ inline std::vector<QImage> engineRenders(const std::string& path)
     // As printed: comments that carry the print flag.
     DDPageDrawContentsToMemoryExV3(page, &m, DD_DRAW_PRINT | DD_DRAW_PRINT_COMMENTS, nullptr, 0, &d,
                                    px.data(), nullptr, nullptr);
-    out.push_back(grayOf(px.data(), width, height));
+    out.push_back(turnedAsShown(grayOf(px.data(), width, height), rotate));
     DDPageRelease(page);
   }
   DDDocClose(doc);
@@ -433,6 +457,25 @@ inline std::vector<QImage> popplerRenders(const std::string& path, const std::st
                       QString::fromStdString(folder) + u'/' + prefix}),
             0);
   return readImages(QString::fromStdString(folder), prefix + u'-');
+}
+
+// Ghostscript's renders of a PostScript file on the page sizes the file
+// sets; its default paper (A4) shows where the file sets none.
+inline std::vector<QImage> ghostscriptOwnSizeRenders(const std::string& path,
+                                                     const std::string& folder,
+                                                     const std::string& tag)
+{
+  const QString prefix = QString::fromStdString(tag + "-gsown-");
+  EXPECT_EQ(runQuiet(QStringLiteral("gs"),
+                     {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                      QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pnggray"),
+                      QStringLiteral("-r%1").arg(kCheckDpi), QStringLiteral("-sPAPERSIZE=a4"),
+                      QStringLiteral("-dTextAlphaBits=4"), QStringLiteral("-dGraphicsAlphaBits=4"),
+                      QStringLiteral("-sOutputFile=") + QString::fromStdString(folder) + u'/' +
+                          prefix + QStringLiteral("%d.png"),
+                      QString::fromStdString(path)}),
+            0);
+  return readImages(QString::fromStdString(folder), prefix);
 }
 
 inline std::vector<QImage> ghostscriptRenders(const std::string& path, const std::string& folder,
@@ -502,6 +545,34 @@ inline std::vector<std::string> popplerWords(const std::string& path)
     words.push_back(w.toStdString());
   std::sort(words.begin(), words.end());
   return words;
+}
+
+// What a PostScript file says of itself in its structuring comments.
+struct PostScriptStructure {
+  bool headerBoundingBox = false; // four numbers, or (atend) with them in the trailer
+  bool setsPageSize = false;      // setpagedevice with /PageSize
+  size_t pages = 0;               // %%Page: comments
+};
+
+inline PostScriptStructure postScriptStructure(const std::string& path)
+{
+  const std::string text = readFileBytes(path);
+  PostScriptStructure out;
+  const size_t end = text.find("%%EndComments");
+  const std::string header = text.substr(0, end);
+  static const std::regex box(R"(%%BoundingBox: -?\d+ -?\d+ -?\d+ -?\d+)");
+  out.headerBoundingBox =
+      std::regex_search(header, box) ||
+      (header.find("%%BoundingBox: (atend)") != std::string::npos &&
+       std::regex_search(text.substr(text.rfind("%%Trailer") == std::string::npos
+                                         ? text.size()
+                                         : text.rfind("%%Trailer")),
+                         box));
+  out.setsPageSize = text.find("setpagedevice") != std::string::npos &&
+                     text.find("/PageSize") != std::string::npos;
+  for (size_t at = 0; (at = text.find("\n%%Page: ", at)) != std::string::npos; ++at)
+    ++out.pages;
+  return out;
 }
 
 // What pdffonts says beyond its table: warnings and errors.

@@ -184,14 +184,19 @@ TEST(PrintContextTest, AFailedPostScriptFileFailsTheJobAndKeepsTheOldOutput)
   auto ctx = makeContext({printer("p", 3, true)});
   ctx->SetCurPrinterByID(QStringLiteral("p"));
   ctx->SetPrintToFile(out);
+  // The converter fails, and so does the fallback: a folder stands where
+  // the temporary file was.
+  ctx->SetPostScriptConverter([](const QString&, const QString& ps, int, QString*) {
+    QFile::remove(ps);
+    QDir().mkdir(ps);
+    return false;
+  });
   ASSERT_TRUE(ctx->StartDocument(nullptr, QString(), QString()));
-  // The generator's writes fail from here on (a full disk).
-  FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
-  ctx->mPSContext()->StartDocument(full, ctx->NSPrintInfo(), 300);
+  const QString temp = ctx->mTempPSFilePath();
   ctx->StartPage();
   EXPECT_FALSE(ctx->EndDocument());
-  std::fclose(full);
+  EXPECT_FALSE(ctx->FailureReason().isEmpty());
+  QDir().rmdir(temp);
   QFile f(out);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "old");

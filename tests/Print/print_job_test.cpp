@@ -42,6 +42,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -702,6 +703,88 @@ TEST_F(PrintRequest, SeveralPagesPerSheetAndBooklets)
   EXPECT_TRUE(alerts.shown.empty());
 }
 
+// Two pages along the long side of portrait paper: the preview shows a
+// landscape sheet with both pages upright, and so does a viewer of the PDF
+// file (the sheet turned by /Rotate); the ink of each page's line of text
+// runs across, not up.
+TEST_F(PrintRequest, TwoUpSheetsInAPdfFileShowTheWayThePreviewDoes)
+{
+  DVDoc doc = openPages(2);
+  dialog.edit = sheet(0, 0);
+  toFile = folder + "/two-up.pdf";
+  DVDocDoPrint(doc);
+  QString info;
+  ASSERT_EQ(runQuiet(QStringLiteral("pdfinfo"),
+                     {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                      QStringLiteral("1"), QString::fromStdString(toFile)},
+                     &info),
+            0);
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("size:\\s+612 x 792"))))
+      << info.toStdString();
+  const QRegularExpressionMatch rot =
+      QRegularExpression(QStringLiteral("rot:\\s+(\\d+)")).match(info);
+  ASSERT_TRUE(rot.hasMatch()) << info.toStdString();
+  EXPECT_EQ(rot.captured(1).toInt() % 180, 90) << "shown landscape";
+  const std::vector<QImage> shown = popplerRenders(toFile, folder, "two-up");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_GT(shown[0].width(), shown[0].height());
+  for (int half = 0; half < 2; ++half) {
+    SCOPED_TRACE(half);
+    const int w = shown[0].width() / 2;
+    QRect ink;
+    for (int y = 0; y < shown[0].height(); ++y)
+      for (int x = half * w; x < (half + 1) * w; ++x)
+        if (shown[0].constScanLine(y)[x] < 128)
+          ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.width(), 2 * ink.height()) << "upright text";
+    EXPECT_LT(ink.top(), shown[0].height() / 3) << "at the top of its page";
+  }
+  EXPECT_EQ(sheetsOf(QString::fromStdString(toFile)), (Sheets{"1 2"}));
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
+// A landscape page as a poster on portrait paper is laid on turned tiles;
+// in a PDF file each tile shows upright: a bar across the top of the page
+// runs across the top of every sheet it is on.
+TEST_F(PrintRequest, TurnedPosterTilesInAPdfFileShowUpright)
+{
+  PageSpec wide;
+  wide.width = 792;
+  wide.height = 612;
+  wide.content = "0 g 0 562 792 40 re f";
+  DVDoc doc = open(makePdf(folder + "/wide.pdf", {wide}));
+  dialog.edit = [](PrintInfo& info) {
+    info.zoomType = 4;
+    info.pageSizeType = PrintInfo::kPosterPanel;
+    info.tileScale = 200;
+  };
+  toFile = folder + "/poster.pdf";
+  DVDocDoPrint(doc);
+  const std::vector<int> turns = pageRotations(toFile);
+  const std::vector<QImage> shown = popplerRenders(toFile, folder, "poster");
+  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(turns.size(), shown.size());
+  int inked = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(turns[i] % 180, 90) << "turned tiles";
+    EXPECT_GT(shown[i].width(), shown[i].height());
+    QRect ink;
+    for (int y = 0; y < shown[i].height(); ++y)
+      for (int x = 0; x < shown[i].width(); ++x)
+        if (shown[i].constScanLine(y)[x] < 128)
+          ink |= QRect(x, y, 1, 1);
+    if (ink.isEmpty())
+      continue;
+    ++inked;
+    EXPECT_GT(ink.width(), 3 * ink.height()) << "the bar runs across";
+    EXPECT_LT(ink.center().y(), shown[i].height() / 2) << "the page's top is up";
+  }
+  EXPECT_GT(inked, 0);
+  EXPECT_TRUE(alerts.shown.empty());
+}
+
 TEST_F(PrintRequest, PostScriptSheetsInkWhereThePdfSheetsDo)
 {
   struct Case {
@@ -720,23 +803,21 @@ TEST_F(PrintRequest, PostScriptSheetsInkWhereThePdfSheetsDo)
     landscape = c.landscape;
     DVDoc doc = openPages(c.pages);
     dialog.edit = c.edit;
-    const int width = c.landscape ? 792 : 612, height = c.landscape ? 612 : 792;
-    std::vector<QRect> boxes[2];
-    for (const char* kind : {"pdf", "ps"}) {
-      toFile = folder + "/" + c.name + "." + kind;
+    const std::string pdf = folder + "/" + c.name + ".pdf", ps = folder + "/" + c.name + ".ps";
+    for (const std::string& out : {pdf, ps}) {
+      toFile = out;
       DVDocDoPrint(doc);
-      boxes[kind[1] == 's'] =
-          inkBoxes(toFile, folder, (std::string(c.name) + "-" + kind).c_str(), width, height);
     }
-    ASSERT_EQ(boxes[0].size(), c.sheets);
-    ASSERT_EQ(boxes[1].size(), c.sheets);
+    // Both as a viewer shows them: the PDF's sheets may be turned for it,
+    // the PostScript keeps the paper's way up.
+    const std::vector<QImage> shown = popplerRenders(pdf, folder, c.name);
+    const std::vector<QImage> printed = ghostscriptOwnSizeRenders(ps, folder, c.name);
+    const std::vector<int> turns = pageRotations(pdf);
+    ASSERT_EQ(shown.size(), c.sheets);
+    ASSERT_EQ(printed.size(), c.sheets);
     for (size_t i = 0; i < c.sheets; ++i) {
       SCOPED_TRACE(i);
-      EXPECT_FALSE(boxes[0][i].isEmpty());
-      EXPECT_NEAR(boxes[0][i].left(), boxes[1][i].left(), 2);
-      EXPECT_NEAR(boxes[0][i].top(), boxes[1][i].top(), 2);
-      EXPECT_NEAR(boxes[0][i].right(), boxes[1][i].right(), 2);
-      EXPECT_NEAR(boxes[0][i].bottom(), boxes[1][i].bottom(), 2);
+      EXPECT_LT(inkDifference(shown[i], turnedAsShown(printed[i], turns[i])), 0.05);
     }
   }
   EXPECT_TRUE(printer.jobs.empty());
@@ -975,12 +1056,28 @@ TEST_F(PrintRequest, PrintedFontsDrawAndReadTheSameInOtherReaders)
       EXPECT_EQ(pdffontsComplaints(pdf), QString());
       if (l.wholePages) {
         EXPECT_EQ(popplerWords(pdf), sourceWords);
+        // The PostScript's text is text: read back through ps2pdf. Glyphs
+        // of a composite font shown by glyph number carry their text only
+        // in the PDF's map, which PostScript has no place for.
+        const std::string back = folder + "/" + tag + "-back.pdf";
+        EXPECT_EQ(runQuiet(QStringLiteral("ps2pdf"),
+                           {QString::fromStdString(ps), QString::fromStdString(back)}),
+                  0);
+        if (fd.kind != "cid") {
+          EXPECT_EQ(popplerWords(back), sourceWords);
+        }
       }
+      const PostScriptStructure structure = postScriptStructure(ps);
+      EXPECT_TRUE(structure.headerBoundingBox) << "%%BoundingBox in the header, or (atend)";
+      EXPECT_TRUE(structure.setsPageSize);
+      EXPECT_EQ(structure.pages, l.sheets);
       const std::vector<QImage> ours = engineRenders(pdf);
       const std::vector<QImage> placed = engineRenders(asImages);
       const std::vector<QImage> poppler = popplerRenders(pdf, folder, tag);
-      const int width = l.landscape ? 792 : 612, height = l.landscape ? 612 : 792;
-      const std::vector<QImage> gs = ghostscriptRenders(ps, folder, tag, width, height);
+      // PostScript keeps the paper's way up; the PDF's sheets may be
+      // turned for viewers, so the PostScript's are turned alike.
+      const std::vector<int> turns = pageRotations(pdf);
+      const std::vector<QImage> gs = ghostscriptOwnSizeRenders(ps, folder, tag);
       ASSERT_EQ(ours.size(), l.sheets);
       ASSERT_EQ(placed.size(), l.sheets);
       ASSERT_EQ(poppler.size(), l.sheets);
@@ -989,8 +1086,9 @@ TEST_F(PrintRequest, PrintedFontsDrawAndReadTheSameInOtherReaders)
         SCOPED_TRACE(i);
         EXPECT_LT(inkDifference(placed[i], ours[i]), 0.03);
         EXPECT_LT(inkDifference(placed[i], poppler[i]), 0.03);
-        // The PostScript is drawn in bands at the printer's 72 dpi.
-        EXPECT_LT(inkDifference(placed[i], gs[i]), 0.2);
+        // On its own paper size, although Ghostscript's default is A4.
+        const QImage shown = turnedAsShown(gs[i], turns[i]);
+        EXPECT_LT(inkDifference(placed[i], shown), 0.05);
         // Actual size on paper of the page's size: the sheet is the page.
         if (!std::strcmp(l.name, "one")) {
           EXPECT_LT(inkDifference(ours[i], source[i]), 0.01);

@@ -87,7 +87,8 @@ TEST(ErrorMessages, SaveFailuresHaveTheirOwnKeys)
   const std::pair<uint32_t, const char*> cases[] = {
       {0x4003000D, "error_save_file_locked"},  {0x40030013, "error_save_file_share"},
       {0x400D0020, "error_save_file_share"},   {0x400A0004, "error_save_file_diskfull"},
-      {0x400D0005, "error_save_file_access"},  {13, "error_save_file_failure"},
+      {0x400D0005, "error_save_file_access"},  {0x400A0024, "error_save_file_toolarge"},
+      {13, "error_save_file_failure"},
       {0x20000001, "error_save_file_failure"}, {0, "error_save_file_failure"},
   };
   for (const auto& [code, key] : cases) {

@@ -54,6 +54,37 @@ QString pdftotext(const QString& pdf)
   return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
+// The Compression tag of a TIFF file's first image (1: none, 5: LZW,
+// 8: Deflate); 0 when the file is no TIFF.
+int tiffCompression(const QString& path)
+{
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return 0;
+  const QByteArray b = f.readAll();
+  if (b.size() < 8 || (b.left(2) != "II" && b.left(2) != "MM"))
+    return 0;
+  const bool little = b[0] == 'I';
+  const auto u = [&](qsizetype at, int n) -> uint32_t {
+    uint32_t v = 0;
+    for (int k = 0; k < n; ++k) {
+      const auto byte = uint32_t(uint8_t(b[at + (little ? n - 1 - k : k)]));
+      v = (v << 8) | byte;
+    }
+    return v;
+  };
+  const qsizetype ifd = qsizetype(u(4, 4));
+  if (ifd + 2 > b.size())
+    return 0;
+  const uint32_t entries = u(ifd, 2);
+  for (uint32_t i = 0; i < entries && ifd + 2 + 12 * (i + 1) <= b.size(); ++i) {
+    const qsizetype e = ifd + 2 + 12 * qsizetype(i);
+    if (u(e, 2) == 259)
+      return int(u(e + 8, 2));
+  }
+  return 1;
+}
+
 // Runs the handler of the identifier on the document into target.
 uint16_t convert(const char* id, DDDoc doc, const QString& target, DUCab settings = nullptr)
 {
@@ -215,6 +246,8 @@ TEST_F(Converting, EachPageBecomesOneImageAtTheChosenResolutionWithTheEnginesPix
       EXPECT_EQ(written.height(), int(std::ceil(points.height() * dpi / 72.0 - 0.001)));
       EXPECT_NEAR(written.dotsPerMeterX() * 0.0254, dpi, 1);
       EXPECT_EQ(written.isGrayscale(), c.gray);
+      if (QByteArray(c.id).endsWith("tiff"))
+        EXPECT_EQ(tiffCompression(PageImagePath(target, page, 2)), 5) << "LZW, lossless";
       if (written.size() != expected.size())
         continue;
       const QImage compared =

@@ -1,4 +1,5 @@
 // Raising, frames and error texts.
+#include <folvane/ddsave.h>
 #include <folvane/folvane.h>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,7 @@ TEST(EngineErrorText, OnlyDrawingErrorTextsHoldAFormat)
                                DU_ERR_PAGE_GONE,
                                DU_ERR_FILE,
                                DU_ERR_DISK_FULL,
+                               DU_ERR_FILE_TOO_LARGE,
                                DU_ERR_FILE_ALREADY_OPEN,
                                DU_ERR_FILE_NOT_FOUND,
                                DU_ERR_ACCESS_DENIED,

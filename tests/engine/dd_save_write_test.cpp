@@ -221,7 +221,7 @@ TEST(DdSaveWrite, AFileRewrittenInPlaceCanStillBeSavedElsewhere)
   EXPECT_EQ(readFileBytes(path), theirs);
 }
 
-TEST(DdSaveWrite, AWriteBeyondTheFileSizeLimitFailsAsADiskFullAndLeavesNothing)
+TEST(DdSaveWrite, AWriteBeyondTheFileSizeLimitFailsAsASizeLimitAndLeavesNothing)
 {
   const std::string dir = makeScratchFolder("dd-fsize");
   const std::string path = makeIncompressiblePdf(dir + "/doc.pdf", 40);
@@ -245,12 +245,12 @@ TEST(DdSaveWrite, AWriteBeyondTheFileSizeLimitFailsAsADiskFullAndLeavesNothing)
     } catch (...) {
       code = -2;
     }
-    ::_exit(code == DU_ERR_DISK_FULL ? 0 : 1);
+    ::_exit(code == DU_ERR_FILE_TOO_LARGE ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not fail as a full disk";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not fail as a size limit";
   EXPECT_EQ(readFileBytes(path), before);
   EXPECT_FALSE(std::filesystem::exists(dir + "/copy.pdf"));
   EXPECT_TRUE(tempFilesIn(dir).empty());
@@ -402,5 +402,122 @@ TEST(DdSaveWrite, PagesTurnedAndTurnedBackAddNothingToTheFile)
       DDPageRelease(page);
     }
     DDDocClose(saved);
+  }
+}
+
+namespace {
+
+// A folder the saving user may not add files to, holding a file the user
+// may write, and the user's own cache folder. As root the save runs as
+// nobody; otherwise the folder is made read-only.
+struct ReadOnlyFolder {
+  std::string base, folder, cache, file;
+  bool asRoot = ::geteuid() == 0;
+  static constexpr uid_t kNobody = 65534;
+  ReadOnlyFolder()
+  {
+    std::string pattern = "/tmp/tessarin-in-place-XXXXXX";
+    base = ::mkdtemp(pattern.data());
+    ::chmod(base.c_str(), 0755);
+    folder = base + "/shared";
+    cache = base + "/cache";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(cache);
+    ::chmod(cache.c_str(), 0700);
+    file = makeIncompressiblePdf(folder + "/doc.pdf", 12);
+    if (asRoot) {
+      EXPECT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+      EXPECT_EQ(::chown(cache.c_str(), kNobody, kNobody), 0);
+    } else {
+      ::chmod(folder.c_str(), 0555);
+    }
+  }
+  ~ReadOnlyFolder()
+  {
+    ::chmod(folder.c_str(), 0755);
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+  }
+  // Runs body as the saving user in a child; its answer is the exit code.
+  template <class Body> int run(Body body)
+  {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+      std::signal(SIGXFSZ, SIG_IGN);
+      if (asRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        ::_exit(90);
+      int code = 91;
+      try {
+        code = body();
+      } catch (...) {
+      }
+      ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+      return -1;
+    return WEXITSTATUS(status);
+  }
+};
+
+} // namespace
+
+TEST(DdSaveWrite, AWritableFileInAFolderThatRefusesNewFilesIsSavedInPlace)
+{
+  struct Case {
+    const char* name;
+    uint16_t flags;
+    bool limited; // a file-size limit cuts the write short
+  };
+  const Case cases[] = {
+      {"whole", DD_SAVE_FULL, false},
+      {"revision", 0, false},
+      {"cut short", DD_SAVE_FULL, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadOnlyFolder ro;
+    struct stat before {};
+    ASSERT_EQ(::stat(ro.file.c_str(), &before), 0);
+    const std::string original = readFileBytes(ro.file);
+    const int answer = ro.run([&] {
+      DDDoc doc = openDoc(ro.file);
+      DDDocSetInfo(doc, "Title", "kept in place", 13);
+      if (c.limited) {
+        const rlimit limit{original.size() / 2, original.size() / 2};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      const int code = raisedCode([&] { saveDoc(doc, c.flags); });
+      // The document reads its file afterwards: a second edit saves too.
+      if (code == 0) {
+        DDDocSetInfo(doc, "Subject", "again", 5);
+        if (raisedCode([&] { saveDoc(doc, 0); }) != 0)
+          return 2;
+      }
+      DDDocClose(doc);
+      return code == 0 ? 0 : code == DU_ERR_FILE_TOO_LARGE ? 3 : 4;
+    });
+    struct stat after {};
+    ASSERT_EQ(::stat(ro.file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself was written";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_TRUE(tempFilesIn(ro.folder).empty());
+    const std::string copies = ro.cache + "/tessarin/saves";
+    EXPECT_TRUE(!std::filesystem::exists(copies) || tempFilesIn(copies).empty())
+        << "the copy of the original goes";
+    if (c.limited) {
+      EXPECT_EQ(answer, 3) << "a size limit, said as one";
+      EXPECT_EQ(readFileBytes(ro.file), original) << "the original put back";
+      continue;
+    }
+    ASSERT_EQ(answer, 0);
+    EXPECT_NE(
+        programOutput({"qpdf", "--check", ro.file}).find("No syntax or stream encoding errors"),
+        std::string::npos);
+    const std::string info = programOutput({"pdfinfo", ro.file});
+    EXPECT_NE(info.find("kept in place"), std::string::npos) << info;
+    EXPECT_NE(info.find("again"), std::string::npos) << info;
   }
 }

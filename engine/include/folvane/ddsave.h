@@ -22,6 +22,9 @@
  * device, a socket) is refused with this code, without opening it for
  * writing. A target that is a symbolic link writes the file it points to. */
 #define DU_ERR_NOT_REGULAR_FILE ((DUErrorCode)0x400A0023)
+/* The file would grow past the size this process may write (its file-size
+ * limit, or the file system's largest file); the disk may have room. */
+#define DU_ERR_FILE_TOO_LARGE ((DUErrorCode)0x400A0024)
 
 /* DDDocCopyToFile for a private working copy that its reader deletes after
  * use: the same bytes, not flushed to disk (nothing of it has to outlive a

@@ -43,6 +43,10 @@ FOLVANE_API void DDSheetWriterResetClip(DDSheetWriter w);
  * premultiplied pixels placed at deviceRect of the drawing space (left,
  * top, right, bottom, y up). */
 FOLVANE_API void DDSheetWriterDrawImage(void* writer, const uint8_t* rgbaPremultiplied, int32_t width, int32_t height, int32_t rowBytes, const _t_DURealRect* deviceRect);
+/* How viewers turn the open sheet (its /Rotate: 0, 90, 180 or 270,
+ * clockwise), so that a sheet drawn across portrait paper shows upright;
+ * the drawing space is not changed. */
+FOLVANE_API void DDSheetWriterSetSheetRotation(DDSheetWriter w, int32_t rotate);
 /* Ends the sheet; open clips are closed. */
 FOLVANE_API void DDSheetWriterEndSheet(DDSheetWriter w);
 /* Ends an open sheet, finishes the file and puts it in the target's place;

@@ -1,5 +1,6 @@
 #include "core/ErrorMap.h"
 
+#include <folvane/ddsave.h>
 #include <folvane/errors.h>
 #include <mupdf/fitz.h>
 
@@ -42,8 +43,9 @@ DUErrorCode errnoToCode(int err)
     return DU_ERR_ACCESS_DENIED;
   case ENOSPC:
   case EDQUOT:
-  case EFBIG:
     return DU_ERR_DISK_FULL;
+  case EFBIG:
+    return DU_ERR_FILE_TOO_LARGE;
   case ETXTBSY:
     return DU_ERR_FILE_BUSY;
   case EBUSY:

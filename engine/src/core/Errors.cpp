@@ -53,6 +53,7 @@ constexpr ErrorText kErrorTexts[] = {
     {DU_ERR_ACCESS_DENIED, "Access to the file was denied."},
     {DU_ERR_FILE_BUSY, "The file is being used by another program."},
     {DU_ERR_FILE_CHANGED, "Another program changed the file since it was opened."},
+    {DU_ERR_FILE_TOO_LARGE, "The file is larger than the system allows."},
     {DU_ERR_NOT_REGULAR_FILE, "The chosen file is not a regular file (a pipe, device or socket)."},
     {DU_ERR_FILE_REWRITTEN,
      "Another program rewrote the file the document was read from; the document can no "

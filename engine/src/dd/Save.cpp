@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,6 +297,74 @@ void commit(TempFile& temp, const std::string& target, bool sameFile,
   }
 }
 
+// A folder that refuses new files while the file itself may be written (a
+// shared folder where the user owns only the file) is saved in place.
+bool savesInPlace(const std::string& target, bool exists)
+{
+  if (!exists || ::access(target.c_str(), W_OK) != 0)
+    return false;
+  return ::access(du::parentFolder(target).c_str(), W_OK | X_OK) != 0 && errno == EACCES;
+}
+
+// Copies from's bytes over to's, from the start, and cuts to to their
+// length; false with errno set on a failure.
+bool copyOver(int from, int to)
+{
+  char buf[65536];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(from, buf, sizeof buf, at);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return false;
+    if (n == 0)
+      break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::pwrite(to, buf + done, static_cast<size_t>(n - done), at + done);
+      if (w < 0 && errno == EINTR)
+        continue;
+      if (w < 0)
+        return false;
+      done += w;
+    }
+    at += n;
+  }
+  return ::ftruncate(to, at) == 0;
+}
+
+// Writes the saved file over the target itself. A copy of the target's
+// bytes is kept in the user's cache folder until the new bytes are on
+// disk; a write that fails puts them back. Should that fail too, the copy
+// stays there for the user.
+void commitInPlace(TempFile& temp, const std::string& target, const struct stat& expected,
+                   bool durable)
+{
+  const std::string folder = privateSaveFolder();
+  if (folder.empty())
+    core::raiseErrno(EACCES);
+  const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    core::raiseErrno(errno);
+  struct Close {
+    int fd;
+    ~Close() { ::close(fd); }
+  } close{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != expected.st_dev ||
+      st.st_ino != expected.st_ino)
+    DURaise(DU_ERR_FILE);
+  TempFile backup(TempFile::InFolder{folder});
+  if (!copyOver(fd, backup.fd()) || (durable && ::fsync(backup.fd()) != 0))
+    core::raiseErrno(errno);
+  if (copyOver(temp.fd(), fd) && (!durable || ::fsync(fd) == 0))
+    return;
+  const int err = errno;
+  if (!copyOver(backup.fd(), fd) || ::fsync(fd) != 0)
+    backup.release();
+  core::raiseErrno(err);
+}
+
 // The written file opened and authenticated as the document's next MuPDF
 // document, before it replaces anything: a file that cannot be read back
 // never takes the target's place.
@@ -444,7 +513,17 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
   } monitorEnd{req};
 
   mendPageTree(doc);
-  TempFile temp(target);
+  const bool inPlace = savesInPlace(target, exists);
+  std::optional<TempFile> written;
+  if (inPlace) {
+    const std::string folder = privateSaveFolder();
+    if (folder.empty())
+      core::raiseErrno(EACCES);
+    written.emplace(TempFile::InFolder{folder});
+  } else {
+    written.emplace(target);
+  }
+  TempFile& temp = *written;
   pdf_write_options opts;
   fillOptions(doc, incremental, &opts);
   struct Wipe {
@@ -488,7 +567,10 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
     DURaise(DU_ERR_SAVE_CANCELLED);
   (void)params;
   if (copy) {
-    commit(temp, target, incremental, nullptr, req.durable);
+    if (inPlace)
+      commitInPlace(temp, target, st, req.durable);
+    else
+      commit(temp, target, incremental, nullptr, req.durable);
     if (req.monitor && req.monitor->setCurrValue)
       req.monitor->setCurrValue(2, req.monitorData);
     return;
@@ -504,9 +586,18 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
   } else if (!incremental && m.security.pendingRemoval) {
     password.clear();
   }
-  Reopened saved;
-  reopenSaved(temp.path(), password.c_str(), &saved);
-  commit(temp, target, incremental, &saved.file);
+  std::optional<Reopened> reopened;
+  reopened.emplace();
+  reopenSaved(temp.path(), password.c_str(), &*reopened);
+  if (inPlace) {
+    // The written bytes read back; the document then reads the target.
+    commitInPlace(temp, target, st, true);
+    reopened.emplace();
+    reopenSaved(target, password.c_str(), &*reopened);
+  } else {
+    commit(temp, target, incremental, &reopened->file);
+  }
+  Reopened& saved = *reopened;
   if (req.monitor && req.monitor->setCurrValue)
     req.monitor->setCurrValue(2, req.monitorData);
 

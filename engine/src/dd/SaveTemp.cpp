@@ -174,9 +174,11 @@ void removeUnfinishedSaves()
   });
 }
 
-TempFile::TempFile(const std::string& target)
+TempFile::TempFile(const std::string& target) : TempFile(InFolder{du::parentFolder(target)}) {}
+
+TempFile::TempFile(const InFolder& where)
 {
-  const std::string folder = du::parentFolder(target);
+  const std::string& folder = where.folder;
   removeStaleTempFiles(folder);
   const std::string records = recordFolder();
   // Without a record the save goes on; only the clean-up after a crash is lost.
@@ -206,6 +208,27 @@ TempFile::TempFile(const std::string& target)
       core::raiseErrno(err);
   }
   core::raiseErrno(EEXIST);
+}
+
+std::string privateSaveFolder()
+{
+  std::string base;
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+    base = cache;
+  else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    base = std::string(home) + "/.cache";
+  else
+    return {};
+  std::string folder = base;
+  for (const char* part : {"", "/tessarin", "/tessarin/saves"}) {
+    folder = base + part;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      return {};
+  }
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return {};
+  return folder;
 }
 
 void TempFile::release()

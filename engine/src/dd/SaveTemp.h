@@ -16,6 +16,11 @@ namespace folvane::dd {
 class TempFile {
 public:
   explicit TempFile(const std::string& target);
+  // The same in another folder (one of the user's own, which must exist).
+  struct InFolder {
+    std::string folder;
+  };
+  explicit TempFile(const InFolder& where);
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -32,6 +37,11 @@ private:
 
 // Writes all of data to fd; raises the errno's code.
 void writeAll(int fd, const char* data, size_t len);
+
+// The user's cache folder for saves written in place ($XDG_CACHE_HOME or
+// ~/.cache, then tessarin/saves), made 0700 when missing; empty when
+// there is none to be had.
+std::string privateSaveFolder();
 
 // Removes the temporary files of saves that never finished from folder:
 // regular files of ours (this user's), untouched for a day, named exactly

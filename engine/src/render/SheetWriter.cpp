@@ -312,6 +312,14 @@ void DDSheetWriterDrawImage(void* writer, const uint8_t* rgba, int32_t width, in
   });
 }
 
+void DDSheetWriterSetSheetRotation(DDSheetWriter w, int32_t rotate)
+{
+  checked(w, true);
+  fz_context* ctx = core::threadContext();
+  fz_document_writer* writer = w->writer;
+  core::muTry(ctx, [&](fz_context* c) { render::setRawPageRotation(c, writer, int(rotate)); });
+}
+
 void DDSheetWriterEndSheet(DDSheetWriter w)
 {
   checked(w, true);

@@ -60,6 +60,7 @@ struct Writer {
   pdf_obj* resources;
   fz_buffer* contents;
   fz_rect mediabox;
+  int rotate;   // the open page's /Rotate: 0, 90, 180 or 270
   int* numbers; // scratch object number -> file number, 0 = not written
   int numberCap;
   // One compressor and one output buffer for every stream: allocating
@@ -388,6 +389,7 @@ fz_device* beginPage(fz_context* ctx, fz_document_writer* wri, fz_rect mediabox)
   if (!w->scratch)
     w->scratch = pdf_create_document(ctx);
   w->mediabox = mediabox;
+  w->rotate = 0;
   return pdf_page_write(ctx, w->scratch, mediabox, &w->resources, &w->contents);
 }
 
@@ -415,6 +417,8 @@ void writePage(fz_context* ctx, Writer* w)
     pdf_dict_put(ctx, page, PDF_NAME(Type), PDF_NAME(Page));
     pdf_dict_put_drop(ctx, page, PDF_NAME(Parent), pdf_new_indirect(ctx, w->scratch, kPagesNum, 0));
     pdf_dict_put_rect(ctx, page, PDF_NAME(MediaBox), w->mediabox);
+    if (w->rotate)
+      pdf_dict_put_int(ctx, page, PDF_NAME(Rotate), w->rotate);
     pdf_dict_put(ctx, page, PDF_NAME(Resources), resources);
     pdf_dict_put_drop(ctx, page, PDF_NAME(Contents),
                       pdf_new_indirect(ctx, w->scratch, contentNum, 0));
@@ -534,6 +538,7 @@ RawPage beginRawPage(fz_context* ctx, fz_document_writer* wri, fz_rect mediabox)
   if (!w->scratch)
     w->scratch = pdf_create_document(ctx);
   w->mediabox = mediabox;
+  w->rotate = 0;
   w->resources = pdf_new_dict(ctx, w->scratch, 4);
   fz_try(ctx)
   {
@@ -555,6 +560,14 @@ void endRawPage(fz_context* ctx, fz_document_writer* wri)
   if (!w->rawPage)
     fz_throw(ctx, FZ_ERROR_GENERIC, "no page of the PDF file is open");
   endPage(ctx, wri, nullptr);
+}
+
+void setRawPageRotation(fz_context* ctx, fz_document_writer* wri, int rotate)
+{
+  auto* w = reinterpret_cast<Writer*>(wri);
+  if (!w->rawPage)
+    fz_throw(ctx, FZ_ERROR_GENERIC, "no page of the PDF file is open");
+  w->rotate = ((rotate % 360) + 360) % 360 / 90 * 90;
 }
 
 pdf_obj* graftIntoPage(fz_context* ctx, fz_document_writer* wri, pdf_obj* obj)

@@ -25,6 +25,9 @@ struct RawPage {
 };
 RawPage beginRawPage(fz_context* ctx, fz_document_writer* wri, fz_rect mediabox);
 void endRawPage(fz_context* ctx, fz_document_writer* wri);
+// How viewers turn the open raw page (its /Rotate), rounded down to a
+// quarter turn; 0 unless set.
+void setRawPageRotation(fz_context* ctx, fz_document_writer* wri, int rotate);
 // A copy of obj (from another document) for the open raw page. Objects it
 // reaches are copied once however many pages use them; a new source
 // document starts a new set of copies.
