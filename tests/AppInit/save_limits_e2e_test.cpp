@@ -54,7 +54,8 @@ TEST(SaveLimits, ASaveBeyondTheFileSizeLimitSaysSoAndLosesNothing)
     EXPECT_FALSE(doc->save());
     ASSERT_GE(alerts.shown.size(), 1u);
     EXPECT_EQ(alerts.shown[0].message,
-              QStringLiteral("The file could not be saved because the disk is full."));
+              QStringLiteral("The file could not be saved because it would be larger than this "
+                             "system allows."));
     EXPECT_TRUE(doc->isModified()) << "the edit is kept";
     EXPECT_EQ(readFileBytes(path), before);
     EXPECT_FALSE(!tessarin::test::tempFilesIn(files.path().toStdString()).empty());
