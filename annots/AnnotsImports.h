@@ -144,6 +144,7 @@
   X(zodediva, DVPageViewDrawNow)                                                                   \
   X(zodediva, DVPageViewDrawRect)                                                                  \
   X(zodediva, DVPageViewDrawRectOutline)                                                           \
+  X(zodediva, DVPageViewDrawDabObj)                                                                \
   X(zodediva, DVPageViewInsetRect)                                                                 \
   X(zodediva, DVPageViewInvertRect)                                                                \
   X(zodediva, DVPageViewSetColor)                                                                  \
@@ -154,7 +155,8 @@
   X(zodediva, DVUndoNew)                                                                           \
   X(zodediva, DVUndoGetData)                                                                       \
   X(zodediva, DVUndoGetDVDoc)                                                                      \
-  X(quorelview, OVPageViewSetToolTip)
+  X(quorelview, OVPageViewSetToolTip)                                                              \
+  X(quorelview, OVPageViewDrawAnnot)
 
 struct AnnotsImports {
 #define ANNOTS_ENGINE_FIELD(table, selector, name) decltype(&::name) name = nullptr;

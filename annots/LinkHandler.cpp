@@ -1,5 +1,6 @@
 #include "LinkHandler.h"
 
+#include "AnnotDrawing.h"
 #include "AnnotsImports.h"
 #include "AnnotsValues.h"
 #include "LinkGeometry.h"
@@ -154,6 +155,11 @@ DUBool linkDoClick(DVAnnotHandler, DDAnnot annot, DVPageView view, int32_t x, in
   return 1;
 }
 
+void linkDraw(DVAnnotHandler, DDAnnot annot, DVPageView view, const DVRect*)
+{
+  AnnotDrawLink(annot, view);
+}
+
 DUBool linkCanPerformOp(DVAnnotHandler, DDAnnot, DVPageView, int16_t op, void*)
 {
   return op == kOpTakeFocus || op == kOpLoseFocus || op == kOpDefaultAction;
@@ -182,6 +188,7 @@ void RegisterLinkHandler()
   handler.DoClick = linkDoClick;
   handler.CanPerformOp = linkCanPerformOp;
   handler.PerformOp = linkPerformOp;
+  handler.DrawInRectEx = linkDraw;
   gAnn.DVAppRegisterAnnotHandler(&handler);
   gAnn.DVAppRegisterForPageViewDrawing(reinterpret_cast<void*>(&drawPressed), nullptr);
 }

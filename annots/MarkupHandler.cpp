@@ -1,5 +1,6 @@
 #include "MarkupHandler.h"
 
+#include "AnnotDrawing.h"
 #include "AnnotTable.h"
 #include "AnnotsImports.h"
 #include "AnnotsUndo.h"
@@ -38,6 +39,11 @@ DUBool markupPtInAnnot(DVAnnotHandler, DVPageView view, DDAnnot annot, int32_t x
   bool hit = false;
   AnnotsFrame([&] { hit = AnnotHitAt(view, annot, x, y); });
   return hit ? 1 : 0;
+}
+
+void markupDraw(DVAnnotHandler, DDAnnot annot, DVPageView view, const DVRect*)
+{
+  AnnotDrawMarkup(annot, view);
 }
 
 DUBool markupAdjustCursor(DVAnnotHandler, DDAnnot, DVPageView, int32_t, int32_t)
@@ -154,6 +160,7 @@ template <size_t... I> void registerAll(std::index_sequence<I...>)
         handler.PtInAnnotViewBBox = markupPtInAnnot;
         handler.AdjustCursor = markupAdjustCursor;
         handler.DoClick = markupDoClick;
+        handler.DrawInRectEx = markupDraw;
         gAnn.DVAppRegisterAnnotHandler(&handler);
       }(),
       ...);

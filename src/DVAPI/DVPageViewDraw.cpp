@@ -147,6 +147,13 @@ void DVPageViewDrawDabObjEx(DVPageView view, DabObj obj, const DVRect* rect,
     v->drawCosObj(obj, *rect, matrix);
 }
 
+void OVPageViewDrawAnnot(DVPageView view, DDAnnot annot, const DVRect* rect)
+{
+  DVPageViewImpl* v = impl(view);
+  if (v && rect)
+    v->drawAnnotAppearance(annot, *rect);
+}
+
 void DVPageViewDrawPageToWindow(DVPageView view, void*, void* context, const DVRect* updateRect,
                                 DDAnnot annotExclude)
 {

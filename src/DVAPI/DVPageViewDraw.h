@@ -77,6 +77,10 @@ void DVPageViewDrawPolygonOutline(DVPageView view, const int32_t* x, const int32
 void DVPageViewDrawDabObj(DVPageView view, DabObj obj, const DVRect* rect);
 void DVPageViewDrawDabObjEx(DVPageView view, DabObj obj, const DVRect* rect,
                             const _t_DUFixedMatrix* matrix);
+// For annotation handlers: the annotation as the engine shows it (its
+// appearance, or the one made for display when it has none) into what the
+// page view is drawing; rect is its device rectangle.
+void OVPageViewDrawAnnot(DVPageView view, DDAnnot annot, const DVRect* rect);
 void DVPageViewDrawPageToWindow(DVPageView view, void* unused, void* context,
                                 const DVRect* updateRect, DDAnnot annotExclude);
 void DVPageViewDrawLock(DVPageView view);

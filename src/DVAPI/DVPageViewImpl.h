@@ -172,6 +172,7 @@ public:
   virtual void ghostRectOutline(const DVRect& rect) = 0;
   virtual void insetRect(const DVRect& rect, bool down) = 0;
   virtual void drawCosObj(DabObj obj, const DVRect& rect, const _t_DUFixedMatrix* matrix) = 0;
+  virtual void drawAnnotAppearance(DDAnnot annot, const DVRect& rect) = 0;
   virtual void cachePage(void* displayContext, const DVRect& updateRect, DDAnnot annotExclude) = 0;
 
   virtual void getMousePosition(int32_t* x, int32_t* y) const = 0;

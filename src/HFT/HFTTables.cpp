@@ -132,7 +132,7 @@ template <size_t N> constexpr bool holds(const uint32_t (&numbers)[N], uint32_t 
 
 static_assert(std::size(kZodeDivaNumbers) == 716);
 static_assert(ascendingWithin(kZodeDivaNumbers, kZodeDivaEntryCount));
-static_assert(std::size(kQuorelViewNumbers) == 78);
+static_assert(std::size(kQuorelViewNumbers) == 79);
 static_assert(ascendingWithin(kQuorelViewNumbers, kQuorelViewEntryCount));
 static_assert(!holds(kQuorelViewNumbers, 2) && !holds(kQuorelViewNumbers, 12));
 static_assert(std::size(kWinNumbers) == kWinEntryCount);

@@ -86,5 +86,6 @@
   S(77, OVToolButtonSetHelpText) \
   S(78, OVHideAllFloatingWnd) \
   B(79, AVOpenPDDocFromEmbedPathEx) \
-  B(80, OVPageViewSetToolTip)
+  B(80, OVPageViewSetToolTip) \
+  B(81, OVPageViewDrawAnnot)
 // clang-format on

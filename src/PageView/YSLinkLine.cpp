@@ -1,5 +1,6 @@
 #include "PageView/YSLinkLine.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -120,4 +121,39 @@ bool YSLinkLine(_t_DVPoint anchor, const DVRect& ra, const DVRect& rp, _t_DVPoin
   if (edge2)
     *edge2 = p2;
   return true;
+}
+
+YSHoverLinkShape YSHoverLinkGeometry(_t_DVPoint anchor, _t_DVPoint near, _t_DVPoint edge1,
+                                     _t_DVPoint edge2)
+{
+  constexpr int32_t kHalfBase = 30;
+  const bool vertical = edge1.h == edge2.h;
+  // Positions along the edge and across it.
+  auto along = [&](_t_DVPoint p) { return vertical ? p.v : p.h; };
+  auto point = [&](int32_t at, int32_t across) {
+    return vertical ? _t_DVPoint{across, at} : _t_DVPoint{at, across};
+  };
+  const int32_t e1 = std::min(along(edge1), along(edge2));
+  const int32_t e2 = std::max(along(edge1), along(edge2));
+  const int32_t across = vertical ? edge1.h : edge1.v;
+  int32_t b = along(near);
+  int32_t lo = b - kHalfBase, hi = b + kHalfBase;
+  if (e1 >= b - kHalfBase) {
+    lo = e1;
+    b = e1 + kHalfBase;
+  }
+  if (e2 <= b + kHalfBase) {
+    hi = e2;
+    b = e2 - kHalfBase;
+  }
+  const int32_t d = (hi - lo) / 5;
+  const int32_t nearAcross = vertical ? near.h : near.v;
+  const _t_DVPoint shifted = point(b, nearAcross);
+  YSHoverLinkShape shape;
+  shape.m1 = b - d < lo ? shifted : point(b - d, nearAcross);
+  shape.m2 = b + d > hi ? shifted : point(b + d, nearAcross);
+  shape.anchor = anchor;
+  shape.base1 = point(lo, across);
+  shape.base2 = point(hi, across);
+  return shape;
 }

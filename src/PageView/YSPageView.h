@@ -368,6 +368,10 @@ public:
   // A form XObject fitted into a device rectangle of the logical page, into
   // the bitmap being drawn or the current painter.
   void drawCosObj(DabObj obj, const DVRect& rect, const _t_DUFixedMatrix* matrix) override;
+  // The annotation as the engine shows it (its appearance, or the one made
+  // for display), into the bitmap being drawn or the current painter; rect
+  // is its device rectangle on the logical page.
+  void drawAnnotAppearance(DDAnnot annot, const DVRect& rect) override;
   // Draws the visible pages in the rectangle into the caller's bitmap (a
   // QImage), synchronously; annotExclude is left out.
   void cachePage(void* displayContext, const DVRect& updateRect, DDAnnot annotExclude) override;
@@ -588,7 +592,8 @@ protected:
   virtual void drawPageAux(QPainter& painter, int64_t page, const QRectF& dirty);
   virtual void drawGrid(QPainter& painter, int64_t page);
   virtual void drawGuides(QPainter& painter, int64_t page);
-  virtual void drawHoverLink(QPainter&, int64_t) {}
+  // The shape from the hovered annotation to the near edge of its pop-up.
+  virtual void drawHoverLink(QPainter& painter, int64_t page);
   // The annotation pass: the page's shown annotations top-most first, and
   // one drawn into the current tile bitmap.
   virtual std::vector<DDAnnot> getSortAnnots(int64_t page);
@@ -742,6 +747,19 @@ private:
   std::vector<DDAnnot> arrayCacheAnnot_;
   // The caller's bitmap while cachePage draws into it.
   QImage* cachingContext_ = nullptr;
+  // Where object drawing goes: the caller's bitmap of cachePage, the tile
+  // bitmap of the annotation pass, or a bitmap of its own painted into the
+  // current painter afterwards.
+  struct YSDrawTarget {
+    QImage* image = nullptr;
+    QImage own;
+    int64_t page = 0;
+    QRectF viewRect;
+  };
+  bool drawTarget(const DVRect& rect, YSDrawTarget* out);
+  void finishDrawTarget(YSDrawTarget& target);
+  // Page space to the target's pixels, rows from the top.
+  _t_DURealMatrix pageToTarget(const YSDrawTarget& target);
   // The first draw entry the annotation's handler serves; false without one.
   bool drawWithHandler(DDAnnot annot, const DVRect& clip);
   // The annotation's device rectangle grown by its note area.

@@ -5,15 +5,18 @@
 #include "PageView/YSPageView.h"
 
 #include "Common/AVRect.h"
+#include "Common/ColorConv.h"
 #include "Common/YuAnnot.h"
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVPageViewAnnot.h"
+#include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/RipDeviceInfo.h"
 #include "Document/YSPageSource.h"
 #include "Document/YSPageViewDoc.h"
 #include "PageView/YSAnnotDrawHelpers.h"
 #include "PageView/YSCurrentPainter.h"
+#include "PageView/YSLinkLine.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageViewProcs.h"
 #include "PageView/YSRenderClock.h"
@@ -25,6 +28,7 @@
 #include <folvane/errors.h>
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -213,44 +217,74 @@ void YSPageView::drawNoHandlerAnnot(DDAnnot annot)
   if (DDAnnotGetFlags(annot) & (kAnnotInvisible | kAnnotHidden | kAnnotNoView))
     return;
   const DabObj appearance = YuGetAnnotAppearance(annot);
-  if (appearance.a == 0 && appearance.b == 0)
-    return;
   DVRect rect{};
   DVPageViewCalcAnnotRectRZ(handle(), annot, &rect);
-  drawCosObj(appearance, rect, nullptr);
+  // Without a stream: the appearance the engine makes for display, so that
+  // a filled-in field shows as every other reader shows it.
+  if (appearance.a == 0 && appearance.b == 0)
+    drawAnnotAppearance(annot, rect);
+  else
+    drawCosObj(appearance, rect, nullptr);
+}
+
+bool YSPageView::drawTarget(const DVRect& rect, YSDrawTarget* out)
+{
+  YSPageLayout* layout = pageLayout_.get();
+  if (!layout || isEmpty(rect))
+    return false;
+  if (bCachingPage && cachingContext_) {
+    out->image = cachingContext_;
+    out->page = cachingPageNum;
+    out->viewRect = cachingRect;
+    return true;
+  }
+  if (ripContext_) {
+    if (dirtyPages_.empty())
+      return false;
+    out->image = ripContext_.get();
+    out->page = dirtyPages_.front()->pageNum;
+    out->viewRect = dirtyPages_.front()->tileRect;
+    return true;
+  }
+  if (!YSCurrentPainter())
+    return false;
+  out->own =
+      QImage(rect.right - rect.left, rect.bottom - rect.top, QImage::Format_RGBA8888_Premultiplied);
+  if (out->own.isNull())
+    return false;
+  out->own.fill(Qt::transparent);
+  out->image = &out->own;
+  out->page = layout->logicalPage;
+  out->viewRect = layout->deviceRectToView(&rect);
+  return true;
+}
+
+void YSPageView::finishDrawTarget(YSDrawTarget& target)
+{
+  if (target.image == &target.own)
+    if (QPainter* painter = YSCurrentPainter())
+      painter->drawImage(target.viewRect, target.own);
+}
+
+_t_DURealMatrix YSPageView::pageToTarget(const YSDrawTarget& target)
+{
+  YSPageLayout* layout = pageLayout_.get();
+  _t_DURealMatrix pageToDev{};
+  layout->getPageToDevRealMatrix(&pageToDev, target.page);
+  const QRectF pageDev = layout->getPageDevRect(target.page);
+  const QRectF backing = convertRectToBackingEx(target.viewRect);
+  pageToDev.h += float(pageDev.left() - backing.left());
+  pageToDev.v += float(pageDev.top() - backing.top());
+  return pageToDev;
 }
 
 void YSPageView::drawCosObj(DabObj obj, const DVRect& rect, const _t_DUFixedMatrix* matrix)
 {
-  YSPageLayout* layout = pageLayout_.get();
-  if (!layout || isEmpty(rect))
+  YSDrawTarget target;
+  if (!drawTarget(rect, &target))
     return;
-  QImage* target = nullptr;
-  QImage own;
-  int64_t page = 0;
-  QRectF viewRect;
-  if (bCachingPage && cachingContext_) {
-    target = cachingContext_;
-    page = cachingPageNum;
-    viewRect = cachingRect;
-  } else if (ripContext_) {
-    if (dirtyPages_.empty())
-      return;
-    target = ripContext_.get();
-    page = dirtyPages_.front()->pageNum;
-    viewRect = dirtyPages_.front()->tileRect;
-  } else {
-    if (!YSCurrentPainter())
-      return;
-    own = QImage(rect.right - rect.left, rect.bottom - rect.top,
-                 QImage::Format_RGBA8888_Premultiplied);
-    if (own.isNull())
-      return;
-    own.fill(Qt::transparent);
-    target = &own;
-    page = layout->logicalPage;
-    viewRect = layout->deviceRectToView(&rect);
-  }
+  YSPageLayout* layout = pageLayout_.get();
+  QImage* image = target.image;
 
   DURING
   _t_DURealRect box{0, 0, 0, 0};
@@ -287,15 +321,10 @@ void YSPageView::drawCosObj(DabObj obj, const DVRect& rect, const _t_DUFixedMatr
                                   DUFixedToFloat(matrix->h), DUFixedToFloat(matrix->v)};
       DURealMatrixConcat(&objToPage, &objToPage, &extra);
     }
-    _t_DURealMatrix pageToDev{};
-    layout->getPageToDevRealMatrix(&pageToDev, page);
-    const QRectF pageDev = layout->getPageDevRect(page);
-    const QRectF backing = convertRectToBackingEx(viewRect);
-    pageToDev.h += float(pageDev.left() - backing.left());
-    pageToDev.v += float(pageDev.top() - backing.top());
+    const _t_DURealMatrix pageToDev = pageToTarget(target);
     _t_DURealMatrix objToDev{};
     DURealMatrixConcat(&objToDev, &pageToDev, &objToPage);
-    flipForRows(&objToDev, target->height());
+    flipForRows(&objToDev, image->height());
 
     // Update area in object space: the page area inside the rectangle.
     DVRect gray{};
@@ -309,16 +338,47 @@ void YSPageView::drawCosObj(DabObj obj, const DVRect& rect, const _t_DUFixedMatr
       const _t_DUFixedRect update{FloatToDUFixed(u.left), FloatToDUFixed(u.top),
                                   FloatToDUFixed(u.right), FloatToDUFixed(u.bottom)};
       _t_RipDeviceInfo dev;
-      FillRipDeviceinfo(&dev, target->width(), target->height(), int(target->bytesPerLine() / 4));
-      DDDrawDabObjToMemoryRGBA(obj, &objToDev, &update, &dev, target->bits(), 0);
+      FillRipDeviceinfo(&dev, image->width(), image->height(), int(image->bytesPerLine() / 4));
+      DDDrawDabObjToMemoryRGBA(obj, &objToDev, &update, &dev, image->bits(), 0);
     }
   }
   HANDLER
   END_HANDLER
 
-  if (target == &own)
-    if (QPainter* painter = YSCurrentPainter())
-      painter->drawImage(viewRect, own);
+  finishDrawTarget(target);
+}
+
+void YSPageView::drawAnnotAppearance(DDAnnot annot, const DVRect& rect)
+{
+  YSDrawTarget target;
+  if (!drawTarget(rect, &target))
+    return;
+  YSPageLayout* layout = pageLayout_.get();
+  QImage* image = target.image;
+  // Into a page or tile bitmap the whole of it may take the drawing: what
+  // the engine shows may reach past the annotation's rectangle.
+  DVRect reach = rect;
+  if (image != &target.own)
+    layout->viewRectToDevice(target.viewRect, &reach);
+  DVRect gray{};
+  layout->getGrayRect(&gray);
+  const DVRect area = intersect(gray, reach);
+  YSPageSource* source = layout->source();
+  DDPage page = source && !isEmpty(area) ? source->acquirePage(target.page) : nullptr;
+  if (page) {
+    DURING
+    _t_DURealMatrix m = pageToTarget(target);
+    flipForRows(&m, image->height());
+    _t_DUFixedRect update{};
+    layout->deviceRectToPage(area, &update, int32_t(layout->logicalPage));
+    _t_RipDeviceInfo dev;
+    FillRipDeviceinfo(&dev, image->width(), image->height(), int(image->bytesPerLine() / 4));
+    DDPageDrawAnnotToMemoryRGBA(page, annot, &m, &update, &dev, image->bits());
+    HANDLER
+    END_HANDLER
+    source->releasePage(page);
+  }
+  finishDrawTarget(target);
 }
 
 void YSPageView::drawPageAux(QPainter& painter, int64_t page, const QRectF& dirty)
@@ -335,6 +395,52 @@ void YSPageView::drawPageAux(QPainter& painter, int64_t page, const QRectF& dirt
   drawGrid(painter, page);
   drawGuides(painter, page);
   drawHoverLink(painter, page);
+}
+
+void YSPageView::drawHoverLink(QPainter& painter, int64_t page)
+{
+  YSPageLayout* layout = pageLayout_.get();
+  if (!layout || !DDAnnotIsValid(hoverAnnot) ||
+      DVPageViewGetVisibleAnnotPage(handle(), hoverAnnot) != page)
+    return;
+  bool popupShown = false;
+  _t_DDColorValue colour{};
+  DURING
+  const DabObj popupObj = DabDictGet(DDAnnotGetDabObj(hoverAnnot), DUAtomFromString("Popup"));
+  const DDAnnot popup = DDAnnotFromDabObj(popupObj);
+  popupShown = DabObjGetType(popupObj) == DAB_T_DICT && DDAnnotIsValid(popup) &&
+               DVPageViewGetVisibleAnnotPage(handle(), popup) == page;
+  DDAnnotGetColor(hoverAnnot, &colour);
+  HANDLER
+  popupShown = false;
+  END_HANDLER
+  if (!popupShown)
+    return;
+  LogicalPage scope(layout, page);
+  _t_DVPoint anchor{}, near{}, edge1{}, edge2{};
+  if (!getLinkPoint(hoverAnnot, &anchor, &near, &edge1, &edge2))
+    return;
+  const YSHoverLinkShape shape = YSHoverLinkGeometry(anchor, near, edge1, edge2);
+  auto toView = [&](_t_DVPoint p) {
+    float x = 0, y = 0;
+    DVPageViewDevicePointToView(handle(), p.h, p.v, &x, &y);
+    return QPointF(x, y);
+  };
+  QPainterPath path(toView(shape.base1));
+  const QPointF m1 = toView(shape.m1), m2 = toView(shape.m2);
+  path.cubicTo(m1, m1, toView(shape.anchor));
+  path.cubicTo(m2, m2, toView(shape.base2));
+  path.closeSubpath();
+  const QColor c = NSColorFromPDColor(&colour);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor fill = c;
+  fill.setAlphaF(0.5);
+  painter.fillPath(path, fill);
+  painter.setPen(QPen(c, 0));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(path);
+  painter.restore();
 }
 
 void YSPageView::cachePage(void* displayContext, const DVRect& updateRect, DDAnnot annotExclude)

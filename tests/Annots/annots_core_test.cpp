@@ -1,6 +1,7 @@
 // The annotation services' logic that needs no viewer: the hit test of a
 // link's quadrilaterals, whatever order their corners come in, and the
-// page labels of a document's number tree.
+// page labels of a document's number tree, and the border a link shows.
+#include "AnnotDrawing.h"
 #include "AnnotsImports.h"
 #include "Fixtures.h"
 #include "LinkGeometry.h"
@@ -96,6 +97,54 @@ TEST(PageLabels, ReadFromTheNumberTreeAcrossKidsAndNoneWithout)
   doc = tessarin::test::openDoc(huge);
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(AnnotsPageLabel(doc, 2).toStdString(), std::string(256, 'p') + "2147483647");
+  DDDocClose(doc);
+}
+
+TEST(LinkBorder, FromBorderStyleOrBorderArrayInItsColour)
+{
+  fillEngineImports();
+  const struct {
+    const char* entries;
+    double width;
+    std::vector<double> dashes;
+    bool coloured;
+    double red, green, blue;
+  } cases[] = {
+      {"", 1, {}, true, 0, 0, 0}, // the default border [0 0 1], black
+      {"/Border [0 0 0] /C [0 0 1]", 0, {}, true, 0, 0, 1},
+      {"/Border [0 0 3 [4 2]] /C [1 0 0]", 3, {4, 2}, true, 1, 0, 0},
+      {"/Border [0 0 2 [0 0]] /C [0.5]", 2, {}, true, 0.5, 0.5, 0.5},
+      {"/BS << /W 5 >> /Border [0 0 1] /C [0 1 0]", 5, {}, true, 0, 1, 0},
+      {"/BS << /W 2 /S /D >>", 2, {3}, true, 0, 0, 0},
+      {"/BS << /S /D /D [1 1] >>", 1, {1, 1}, true, 0, 0, 0},
+      {"/Border [0 0 2] /C [0 0 0 1]", 2, {}, true, 0, 0, 0},
+      {"/Border [0 0 2] /C []", 2, {}, false, 0, 0, 0},
+  };
+  QTemporaryDir dir;
+  std::string annots;
+  for (const auto& c : cases)
+    annots += std::string("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] ") + c.entries + " >> ";
+  const std::string file = dir.filePath("borders.pdf").toStdString();
+  tessarin::test::PageSpec spec;
+  spec.extra = "/Annots [" + annots + "]";
+  tessarin::test::makePdf(file, {spec});
+  DDDoc doc = tessarin::test::openDoc(file);
+  ASSERT_NE(doc, nullptr);
+  DDPage page = DDDocAcquirePage(doc, 0);
+  for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.entries);
+    const LinkBorder b = ReadLinkBorder(DDPageGetAnnot(page, i));
+    EXPECT_DOUBLE_EQ(b.width, c.width);
+    EXPECT_EQ(b.dashes, c.dashes);
+    EXPECT_EQ(b.coloured, c.coloured);
+    if (c.coloured) {
+      EXPECT_NEAR(b.red, c.red, 0.01);
+      EXPECT_NEAR(b.green, c.green, 0.01);
+      EXPECT_NEAR(b.blue, c.blue, 0.01);
+    }
+  }
+  DDPageRelease(page);
   DDDocClose(doc);
 }
 

@@ -8,6 +8,7 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "Document/YSPageViewDoc.h"
 #include "PageView/YSAnnotDrawHelpers.h"
+#include "PageView/YSLinkLine.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
@@ -360,4 +361,113 @@ TEST_F(AnnotDraw, LayersDrawBottomUpWithAnOpenPopupAboveThemAndTheFocusAnnotatio
   EXPECT_EQ(at(shot, area, l, 0, 40, 40), QColor(Qt::red));
   EXPECT_EQ(at(shot, area, l, 0, 80, 80), QColor(Qt::red));
   EXPECT_EQ(at(shot, area, l, 0, 120, 120), QColor(Qt::black));
+}
+
+TEST(HoverLinkGeometry, TheBaseSpansSixtyUnitsAroundTheNearPointAndStaysOnTheEdge)
+{
+  struct Case {
+    const char* what;
+    _t_DVPoint near, edge1, edge2;
+    YSHoverLinkShape shape; // the anchor is always (20, 180)
+  };
+  const _t_DVPoint a{20, 180};
+  const Case cases[] = {
+      {"middle of a long edge",
+       {100, 200},
+       {100, 0},
+       {100, 400},
+       {{100, 170}, {100, 188}, a, {100, 212}, {100, 230}}},
+      {"ends given the other way round",
+       {100, 200},
+       {100, 400},
+       {100, 0},
+       {{100, 170}, {100, 188}, a, {100, 212}, {100, 230}}},
+      // The base would start above the edge: it starts at the edge's end
+      // and the near point moves down to keep its distance.
+      {"near the top end",
+       {100, 10},
+       {100, 0},
+       {100, 400},
+       {{100, 0}, {100, 22}, a, {100, 38}, {100, 40}}},
+      // Shorter than 60: the whole edge, the near point shifted as far as
+      // the edge allows.
+      {"an edge of 40",
+       {100, 120},
+       {100, 100},
+       {100, 140},
+       {{100, 100}, {100, 102}, a, {100, 118}, {100, 140}}},
+      // So short that the near point leaves the edge: the first control
+      // point falls back to it.
+      {"an edge of 20",
+       {100, 110},
+       {100, 100},
+       {100, 120},
+       {{100, 100}, {100, 90}, a, {100, 94}, {100, 120}}},
+      {"a horizontal edge",
+       {150, 50},
+       {0, 50},
+       {300, 50},
+       {{120, 50}, {138, 50}, a, {162, 50}, {180, 50}}},
+  };
+  auto same = [](_t_DVPoint p, _t_DVPoint q) { return p.h == q.h && p.v == q.v; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const YSHoverLinkShape s = YSHoverLinkGeometry(a, c.near, c.edge1, c.edge2);
+    EXPECT_TRUE(same(s.base1, c.shape.base1)) << s.base1.h << "," << s.base1.v;
+    EXPECT_TRUE(same(s.m1, c.shape.m1)) << s.m1.h << "," << s.m1.v;
+    EXPECT_TRUE(same(s.anchor, a));
+    EXPECT_TRUE(same(s.m2, c.shape.m2)) << s.m2.h << "," << s.m2.v;
+    EXPECT_TRUE(same(s.base2, c.shape.base2)) << s.base2.h << "," << s.base2.v;
+  }
+}
+
+TEST_F(AnnotDraw, TheHoveredNoteIsLinkedToItsPopupInItsColourHalfTransparent)
+{
+  // A red note at the left (its anchor the engine's, the top-left corner),
+  // its pop-up at the right, neither drawn where the link runs.
+  PdfWriter w;
+  const int catalog = w.reserve(), pages = w.reserve(), page = w.reserve();
+  const int note = w.reserve(), popup = w.reserve();
+  auto ref = [](int n) { return std::to_string(n) + " 0 R "; };
+  w.set(note, "<< /Type /Annot /Subtype /Text /Rect [20 120 40 140] /C [1 0 0] "
+              "/Popup " +
+                  ref(popup) + ">>");
+  w.set(popup,
+        "<< /Type /Annot /Subtype /Popup /Parent " + ref(note) + "/Rect [120 80 190 180] >>");
+  w.set(page, "<< /Type /Page /Parent " + ref(pages) + "/MediaBox [0 0 200 200] /Annots [" +
+                  ref(note) + ref(popup) + "] >>");
+  w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + ">>");
+  const std::string path = processTempRoot() + "/annot-draw/hover.pdf";
+  writeFileBytes(path, w.finish(catalog));
+  openView(path);
+  const YSPageLayout& l = *view_->getPageLayout();
+  const QRectF area = l.getPageGrayRect(0);
+  auto paint = [&] {
+    QImage shot(area.size().toSize(), QImage::Format_RGBA8888_Premultiplied);
+    QPainter p(&shot);
+    p.translate(-area.topLeft());
+    view_->drawRect(p, area);
+    return shot;
+  };
+  paint();
+  for (int i = 0; i < 2000 && !view_->dirtyPages().empty(); ++i)
+    view_->drawTimerMethod();
+  // Just left of the pop-up's near edge, level with the note, and half way
+  // between them.
+  EXPECT_EQ(at(paint(), area, l, 0, 115, 127), QColor(Qt::white)) << "not hovered";
+  DDPage p = DDDocAcquirePage(pdDoc_, 0);
+  const DDAnnot hovered = DDPageGetAnnot(p, 0);
+  DDPageRelease(p);
+  view_->setHoverAnnot(hovered);
+  const QImage shot = paint();
+  for (const auto& [x, y] : {std::pair{115.0, 127.0}, std::pair{80.0, 127.0}}) {
+    const QColor c = at(shot, area, l, 0, x, y);
+    EXPECT_EQ(c.red(), 255) << x;
+    EXPECT_NEAR(c.green(), 128, 3) << x;
+    EXPECT_NEAR(c.blue(), 128, 3) << x;
+  }
+  EXPECT_EQ(at(shot, area, l, 0, 80, 170), QColor(Qt::white)) << "beside the link";
+  view_->setHoverAnnot(DDAnnot{});
+  EXPECT_EQ(at(paint(), area, l, 0, 115, 127), QColor(Qt::white)) << "no longer hovered";
 }

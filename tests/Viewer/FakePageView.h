@@ -198,6 +198,7 @@ public:
   void ghostRectOutline(const DVRect&) override {}
   void insetRect(const DVRect&, bool) override {}
   void drawCosObj(DabObj, const DVRect&, const _t_DUFixedMatrix*) override {}
+  void drawAnnotAppearance(DDAnnot, const DVRect&) override {}
   void cachePage(void*, const DVRect&, DDAnnot) override {}
   void getMousePosition(int32_t* x, int32_t* y) const override
   {

@@ -160,4 +160,45 @@ TEST(AnnotAppearance, AnnotationsWithoutStreamsAreDrawnAsMuPdfDrawsThem)
   DDDocClose(doc);
 }
 
+TEST(AnnotAppearance, OneAnnotationIsDrawnAloneAsThePageRenderDrawsIt)
+{
+  DDDoc doc = openPdf(fixturePath());
+  ASSERT_NE(doc, nullptr);
+  DDPage page = DDDocAcquirePage(doc, 0);
+  const _t_DURealMatrix identity = {1, 0, 0, 1, 0, 0};
+  const _t_RipDeviceInfo d = device();
+  Pixels whole = white();
+  DDPageDrawContentsToMemoryExV3(page, &identity, DD_DRAW_ANNOTS, nullptr, 0, &d, whole.data(),
+                                 nullptr, nullptr);
+  for (int32_t i = 0; i < 3; ++i) {
+    const Placed& box = kAnnots[i];
+    SCOPED_TRACE(box.what);
+    Pixels one = white();
+    EXPECT_EQ(0, DDPageDrawAnnotToMemoryRGBA(page, DDPageGetAnnot(page, i), &identity, nullptr, &d,
+                                             one.data()));
+    const int area = (box.right - box.left) * (box.bottom - box.top);
+    EXPECT_GT(changedInside(white(), one, box), area / 20) << "drawn";
+    EXPECT_EQ(changedInside(whole, one, box), 0) << "as in the page render";
+    // Nothing of the others.
+    for (int32_t j = 0; j < 3; ++j)
+      if (j != i)
+        EXPECT_EQ(changedInside(white(), one, kAnnots[j]), 0) << kAnnots[j].what;
+    // Again from the kept list, and only inside the update rectangle.
+    Pixels clipped = white();
+    const _t_DUFixedRect left{0, 0x7FFF0000, FloatToDUFixed(float(box.left + box.right) / 2), 0};
+    DDPageDrawAnnotToMemoryRGBA(page, DDPageGetAnnot(page, i), &identity, &left, &d,
+                                clipped.data());
+    const Placed rightHalf{box.what, (box.left + box.right) / 2 + 1, box.top, box.right,
+                           box.bottom};
+    EXPECT_EQ(changedInside(white(), clipped, rightHalf), 0);
+  }
+  // Hidden: nothing.
+  DDAnnotSetFlags(DDPageGetAnnot(page, 0), 2);
+  Pixels hidden = white();
+  DDPageDrawAnnotToMemoryRGBA(page, DDPageGetAnnot(page, 0), &identity, nullptr, &d, hidden.data());
+  EXPECT_EQ(changedInside(white(), hidden, kAnnots[0]), 0);
+  DDPageRelease(page);
+  DDDocClose(doc);
+}
+
 } // namespace

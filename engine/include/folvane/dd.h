@@ -516,6 +516,12 @@ FOLVANE_API int32_t DDPageDrawContentsToMemoryRGBA(DDPage page, const _t_DURealM
 /* Draws a form XObject (m maps form space to pixels); clipped to /BBox and
  * updateRect (form space). Answers 0. */
 FOLVANE_API int32_t DDDrawDabObjToMemoryRGBA(DabObj formXObject, const _t_DURealMatrix* m, const _t_DUFixedRect* updateRect, const _t_RipDeviceInfo* dev, void* pixels, int32_t reserved);
+/* Draws one annotation or form field of the page as a render with
+ * DD_DRAW_ANNOTS shows it: its appearance, or the one made for display when
+ * it has none (the document is not changed); nothing when such a render
+ * leaves it out (Hidden, NoView, links, pop-ups). m and updateRect as for
+ * DDPageDrawContentsToMemoryExV3. Answers 0. Engine's choice. */
+FOLVANE_API int32_t DDPageDrawAnnotToMemoryRGBA(DDPage page, DDAnnot annot, const _t_DURealMatrix* m, const _t_DUFixedRect* updateRect, const _t_RipDeviceInfo* dev, void* pixels);
 /* Owned: end with DDPageDrawEndRGBA. Never null without raising; the page
  * may be released at once; survives the document's close (later Interval
  * calls answer 1, "the document went away"). A device record too short to

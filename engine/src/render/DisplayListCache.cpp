@@ -75,11 +75,15 @@ void DisplayListCache::documentChanged()
 
 AcquiredList acquirePageList(fz_context* ctx, DDPage page, int32_t drawFlags)
 {
+  return acquirePageList(ctx, page, listKindFor(drawFlags));
+}
+
+AcquiredList acquirePageList(fz_context* ctx, DDPage page, const ListKind& kind)
+{
   _t_DDPageRec& rec = dd::checkedPage(page);
   _t_DDDocRec& doc = *rec.doc;
   const dd::DocLock lock = dd::lockDoc(doc);
   auto& cache = dd::cacheOf<DisplayListCache>(doc, dd::CacheTag::DisplayLists);
-  const ListKind kind = listKindFor(drawFlags);
   AcquiredList out{cache.find(rec.objNum, kind), cache.aliveToken()};
   if (!out.list) {
     // A page is about to be drawn: the helpers that draw bands get ready.

@@ -51,5 +51,6 @@ struct AcquiredList {
   std::shared_ptr<const std::atomic<bool>> alive;
 };
 AcquiredList acquirePageList(fz_context* ctx, DDPage page, int32_t drawFlags);
+AcquiredList acquirePageList(fz_context* ctx, DDPage page, const ListKind& kind);
 
 } // namespace folvane::render

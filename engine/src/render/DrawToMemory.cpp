@@ -1,4 +1,6 @@
-// Synchronous drawing of a page into the caller's memory.
+// Synchronous drawing of a page, or of one of its annotations, into the
+// caller's memory.
+#include "annot/AnnotCore.h"
 #include "core/Context.h"
 #include "core/MuTry.h"
 #include "render/DisplayListCache.h"
@@ -8,6 +10,8 @@
 
 #include <folvane/dd.h>
 #include <folvane/errors.h>
+
+#include <mupdf/pdf.h>
 
 #include <chrono>
 
@@ -19,7 +23,8 @@ namespace {
 // Drawing between two questions to the cancel procedure takes about this long.
 constexpr std::chrono::milliseconds kCancelInterval{20};
 
-int32_t drawToMemory(DDPage page, const _t_DURealMatrix* m, int32_t flags,
+// Draws what the kind of list records; flags give the render options.
+int32_t drawToMemory(DDPage page, const _t_DURealMatrix* m, int32_t flags, const ListKind& kind,
                      const _t_DUFixedRect* updateRect, const _t_RipDeviceInfo* dev, void* pixels,
                      DUBool (*cancel)(void*), void* cancelData)
 {
@@ -27,7 +32,7 @@ int32_t drawToMemory(DDPage page, const _t_DURealMatrix* m, int32_t flags,
     DURaise(DU_ERR_BAD_PARAMETER);
   const RenderOptions options = readRenderOptions(dev, flags, 0x10000);
   fz_context* ctx = core::threadContext();
-  const AcquiredList acquired = acquirePageList(ctx, page, flags);
+  const AcquiredList acquired = acquirePageList(ctx, page, kind);
   const Placement placement = placeOnBitmap(acquired.list->pageCtm(), *m, updateRect, options);
   if (fz_is_empty_irect(placement.area))
     return 0;
@@ -76,7 +81,8 @@ int32_t DDPageDrawContentsToMemoryExV3(DDPage page, const _t_DURealMatrix* m, in
                                        const _t_RipDeviceInfo* dev, void* pixels,
                                        DUBool (*cancel)(void*), void* cancelData)
 {
-  return drawToMemory(page, m, flags, updateRect, dev, pixels, cancel, cancelData);
+  return drawToMemory(page, m, flags, listKindFor(flags), updateRect, dev, pixels, cancel,
+                      cancelData);
 }
 
 int32_t DDPageDrawContentsToMemoryExV2(DDPage page, const _t_DURealMatrix* m, int32_t flags,
@@ -84,7 +90,8 @@ int32_t DDPageDrawContentsToMemoryExV2(DDPage page, const _t_DURealMatrix* m, in
                                        const _t_RipDeviceInfo* dev, void* pixels,
                                        DUBool (*cancel)(void*), void* cancelData)
 {
-  return drawToMemory(page, m, flags, updateRect, dev, pixels, cancel, cancelData);
+  return drawToMemory(page, m, flags, listKindFor(flags), updateRect, dev, pixels, cancel,
+                      cancelData);
 }
 
 int32_t DDPageDrawContentsToMemoryRGBA(DDPage page, const _t_DURealMatrix* m, int32_t flags,
@@ -92,5 +99,24 @@ int32_t DDPageDrawContentsToMemoryRGBA(DDPage page, const _t_DURealMatrix* m, in
                                        const _t_RipDeviceInfo* dev, void* pixels,
                                        DUBool (*cancel)(void*), void* cancelData)
 {
-  return drawToMemory(page, m, flags, updateRect, dev, pixels, cancel, cancelData);
+  return drawToMemory(page, m, flags, listKindFor(flags), updateRect, dev, pixels, cancel,
+                      cancelData);
+}
+
+int32_t DDPageDrawAnnotToMemoryRGBA(DDPage page, DDAnnot annot, const _t_DURealMatrix* m,
+                                    const _t_DUFixedRect* updateRect, const _t_RipDeviceInfo* dev,
+                                    void* pixels)
+{
+  int num = 0;
+  {
+    const annot::AnnotAccess a(annot);
+    num = pdf_to_num(a.ctx, a.obj);
+  }
+  if (num <= 0)
+    return 0;
+  // A list of its own, kept with the page's lists and dropped with them.
+  ListKind kind = listKindFor(DD_DRAW_ANNOTS);
+  kind.content = false;
+  kind.annotNum = num;
+  return drawToMemory(page, m, DD_DRAW_ANNOTS, kind, updateRect, dev, pixels, nullptr, nullptr);
 }

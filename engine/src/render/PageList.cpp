@@ -166,6 +166,22 @@ fz_device* newSizeCounter(fz_context* ctx, fz_device* next, size_t* bytes, UsedF
   return dev;
 }
 
+// Runs the annotation or form field of object num as a view render shows
+// it: its appearance, or the one MuPDF makes for display when it has none.
+void runOneAnnot(fz_context* ctx, pdf_page* page, fz_device* dev, int num)
+{
+  for (pdf_annot* a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a))
+    if (pdf_to_num(ctx, pdf_annot_obj(ctx, a)) == num) {
+      pdf_run_annot(ctx, a, dev, fz_identity, nullptr);
+      return;
+    }
+  for (pdf_annot* w = pdf_first_widget(ctx, page); w; w = pdf_next_widget(ctx, w))
+    if (pdf_to_num(ctx, pdf_annot_obj(ctx, w)) == num) {
+      pdf_run_annot(ctx, w, dev, fz_identity, nullptr);
+      return;
+    }
+}
+
 } // namespace
 
 ListKind listKindFor(int32_t flags)
@@ -250,12 +266,17 @@ std::shared_ptr<PageList> recordPage(fz_context* ctx, pdf_page* page, const List
           listDev = fz_new_list_device(c, list);
           counter = newSizeCounter(c, listDev, &bytes, usedFonts);
           // Display lists are recorded in page space (page_ctm applied).
-          if (kind.content)
-            pdf_run_page_contents_with_usage(c, page, counter, fz_identity, contentUsage, nullptr);
-          if (kind.annots)
-            pdf_run_page_annots_with_usage(c, page, counter, fz_identity, usage, nullptr);
-          if (kind.widgets)
-            pdf_run_page_widgets_with_usage(c, page, counter, fz_identity, usage, nullptr);
+          if (kind.annotNum > 0) {
+            runOneAnnot(c, page, counter, kind.annotNum);
+          } else {
+            if (kind.content)
+              pdf_run_page_contents_with_usage(c, page, counter, fz_identity, contentUsage,
+                                               nullptr);
+            if (kind.annots)
+              pdf_run_page_annots_with_usage(c, page, counter, fz_identity, usage, nullptr);
+            if (kind.widgets)
+              pdf_run_page_widgets_with_usage(c, page, counter, fz_identity, usage, nullptr);
+          }
           fz_close_device(c, counter);
         }
         fz_always(c)
@@ -271,6 +292,9 @@ std::shared_ptr<PageList> recordPage(fz_context* ctx, pdf_page* page, const List
       },
       core::MuPhase::Parsing);
   auto result = std::make_shared<PageList>(list, pageCtm, bytes);
+  // One annotation's errors are the page's, found when the page is drawn.
+  if (kind.annotNum > 0)
+    return result;
 
   // Drawing errors are an extra: a damaged resource does not fail the render.
   auto scan = std::make_unique<ResourceScan>();

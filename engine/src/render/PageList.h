@@ -25,6 +25,7 @@ struct ListKind {
   bool widgets = false; // form fields
   bool print = false;   // usage "Print" instead of "View"
   bool layerUsage = true;
+  int annotNum = 0; // > 0: only the annotation or field of this object
   bool operator==(const ListKind&) const = default;
 };
 
