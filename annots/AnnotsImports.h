@@ -16,6 +16,7 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPageViewFocus.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSysCursor.h"
 #include "DVAPI/DVSysInput.h"
@@ -60,6 +61,7 @@
   X("Cos", 15, DabObjGetType)                                                                      \
   X("Cos", 18, DabObjEqual)                                                                        \
   X("Cos", 19, DabIntegerValue)                                                                    \
+  X("Cos", 21, DabBooleanValue)                                                                    \
   X("Cos", 20, DabFixedValue)                                                                      \
   X("Cos", 22, DabNameValue)                                                                       \
   X("Cos", 23, DabStringValue)                                                                     \
@@ -79,9 +81,11 @@
   X("PDModel", 85, DDPageGetDoc)                                                                   \
   X("PDModel", 86, DDPageGetNumber)                                                                \
   X("PDModel", 87, DDPageGetDabObj)                                                                \
+  X("PDModel", 90, DDPageGetCropBox)                                                               \
   X("PDModel", 158, DDPageGetNumAnnots)                                                            \
   X("PDModel", 159, DDPageGetAnnot)                                                                \
   X("PDModel", 160, DDPageGetAnnotIndex)                                                           \
+  X("PDModel", 162, DDPageAddNewAnnot)                                                             \
   X("PDModel", 163, DDPageAddAnnot)                                                                \
   X("PDModel", 164, DDPageRemoveAnnot)                                                             \
   X("PDModel", 167, DDAnnotFromDabObj)                                                             \
@@ -119,6 +123,15 @@
   X(zodediva, DVMenuItemIsEnabled)                                                                 \
   X(zodediva, DVMenuItemExecute)                                                                   \
   X(zodediva, DVMenuItemRelease)                                                                   \
+  X(zodediva, DVMenuNew)                                                                           \
+  X(zodediva, DVMenuRelease)                                                                       \
+  X(zodediva, DVMenuAddMenuItem)                                                                   \
+  X(zodediva, DVMenuItemNew)                                                                       \
+  X(zodediva, DVMenuItemSetExecuteProc)                                                            \
+  X(zodediva, DVPageViewDoPopupMenu)                                                               \
+  X(zodediva, DVDocOpenPopupAnnot)                                                                 \
+  X(zodediva, DVDocAnnotPopupOpen)                                                                 \
+  X(zodediva, DVPageViewAppendPopupAnnotEditMenuItems)                                             \
   X(zodediva, DVAppGetToolBar)                                                                     \
   X(zodediva, DVToolBarGetButtonByName)                                                            \
   X(zodediva, DVToolButtonIsEnabled)                                                               \

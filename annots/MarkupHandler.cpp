@@ -6,6 +6,7 @@
 #include "AnnotsUndo.h"
 #include "AnnotsValues.h"
 #include "LinkGeometry.h"
+#include "NotePopup.h"
 
 #include <array>
 #include <cstring>
@@ -21,6 +22,7 @@ constexpr std::array<const char*, 15> kSubtypes = {
 constexpr int32_t kCursorArrow = 0;
 constexpr uint16_t kKeyDelete = 8;
 constexpr uint16_t kKeyForwardDelete = 127;
+constexpr uint16_t kKeyEscape = 27;
 
 // The selection data of an "Annotation" selection; the server frees it.
 struct AnnotSelection {
@@ -52,24 +54,6 @@ DUBool markupAdjustCursor(DVAnnotHandler, DDAnnot, DVPageView, int32_t, int32_t)
   return 1;
 }
 
-void openPopup(DDAnnot annot, DVPageView view)
-{
-  AnnotsFrame([&] {
-    const DabObj popup = gAnn.DabDictGet(gAnn.DDAnnotGetDabObj(annot), AnnotsAtom("Popup"));
-    if (gAnn.DabObjGetType(popup) != DAB_T_DICT)
-      return;
-    const DDDoc doc = gAnn.DVDocGetDDDoc(gAnn.DVPageViewGetDVDoc(view));
-    // Reading a note is no edit: the open state goes with a save made for
-    // another reason and leaves the document unchanged until then.
-    const uint32_t flags = gAnn.DDDocGetFlags(doc);
-    gAnn.DabDictPut(popup, AnnotsAtom("Open"), gAnn.DabNewBoolean(gAnn.DDDocGetDabDoc(doc), 0, 1));
-    gAnn.DDDocClearFlags(doc, DD_DOC_MODIFIED & ~flags);
-    DVRect rect{};
-    gAnn.DVPageViewGetAnnotRectRZ(view, gAnn.DDAnnotFromDabObj(popup), &rect);
-    gAnn.DVPageViewInvalidateRect(view, &rect);
-  });
-}
-
 void select(DDAnnot annot, DVPageView view)
 {
   const DVDoc doc = gAnn.DVPageViewGetDVDoc(view);
@@ -80,14 +64,43 @@ void select(DDAnnot annot, DVPageView view)
   gAnn.DVDocSetSelection(doc, AnnotsAtom("Annotation"), data, 1);
 }
 
+// A double click opens the note's pop-up, or closes it when it is open.
 DUBool markupDoClick(DVAnnotHandler, DDAnnot annot, DVPageView view, int32_t, int32_t, int32_t,
                      int32_t clicks)
 {
-  if (clicks >= 2)
-    openPopup(annot, view);
-  else
+  if (clicks < 2) {
     select(annot, view);
+    return 1;
+  }
+  // The window system's double-click event after the second press counts
+  // three: the pop-up stays as the second press left it.
+  if (clicks > 2)
+    return 1;
+  AnnotsFrame([&] {
+    const DDAnnot note = NoteThreadTop(annot);
+    const DDAnnot popup = NotePopupOf(note);
+    if (NotePopupIsOpen(popup, view)) {
+      NoteClosePopup(popup, view);
+      return;
+    }
+    // Selected, the note's window closes again by Escape.
+    select(annot, view);
+    NoteOpenPopup(note, view);
+  });
   return 1;
+}
+
+// The annotation is a note's pop-up when the click came from its window.
+DUBool markupDoRightClick(DVAnnotHandler, DDAnnot annot, DVPageView view, int32_t x, int32_t y,
+                          int32_t, int32_t)
+{
+  bool shown = false;
+  AnnotsFrame([&] {
+    if (gAnn.DDAnnotGetSubtype(annot) != AnnotsAtom("Popup"))
+      select(annot, view);
+    shown = NoteShowMenu(annot, view, x, y);
+  });
+  return shown ? 1 : 0;
 }
 
 // Undo of a Delete: the undo data of the delete entry.
@@ -114,8 +127,8 @@ _t_DVUndoHandler& deleteUndoHandler()
 }
 
 // The selected markup annotation of the document, when the selection is
-// one.
-bool selectedMarkup(DVDoc doc, DDAnnot* annot)
+// one; withPopup takes a selected pop-up for its note.
+bool selectedMarkup(DVDoc doc, DDAnnot* annot, bool withPopup = false)
 {
   if (gAnn.DVDocGetSelectionType(doc) != AnnotsAtom("Annotation"))
     return false;
@@ -123,14 +136,39 @@ bool selectedMarkup(DVDoc doc, DDAnnot* annot)
   if (!data)
     return false;
   const char* subtype = gAnn.DUAtomGetString(gAnn.DDAnnotGetSubtype(data->annot));
-  if (!subtype || !IsMarkupSubtype(subtype))
+  if (!subtype)
     return false;
-  *annot = data->annot;
+  const DDAnnot owner =
+      withPopup && std::strcmp(subtype, "Popup") == 0 ? NoteOwnerOf(data->annot) : data->annot;
+  const char* ownerSubtype = gAnn.DUAtomGetString(gAnn.DDAnnotGetSubtype(owner));
+  if (!ownerSubtype || !IsMarkupSubtype(ownerSubtype))
+    return false;
+  *annot = owner;
   return true;
 }
 
-int16_t deleteKey(DVPageView view, uint16_t key, int16_t, void*)
+// Escape closes the open pop-up of the selected note.
+bool closeSelectedNote(DVPageView view)
 {
+  bool used = false;
+  AnnotsFrame([&] {
+    const DVDoc doc = gAnn.DVPageViewGetDVDoc(view);
+    DDAnnot annot{};
+    if (!doc || !selectedMarkup(doc, &annot, true))
+      return;
+    const DDAnnot popup = NotePopupOf(NoteThreadTop(annot));
+    if (!NotePopupIsOpen(popup, view))
+      return;
+    NoteClosePopup(popup, view);
+    used = true;
+  });
+  return used;
+}
+
+int16_t markupKey(DVPageView view, uint16_t key, int16_t, void*)
+{
+  if (key == kKeyEscape)
+    return closeSelectedNote(view) ? 1 : 0;
   if (key != kKeyDelete && key != kKeyForwardDelete)
     return 0;
   bool used = false;
@@ -161,6 +199,7 @@ template <size_t... I> void registerAll(std::index_sequence<I...>)
         handler.AdjustCursor = markupAdjustCursor;
         handler.DoClick = markupDoClick;
         handler.DrawInRectEx = markupDraw;
+        handler.DoRightClick = markupDoRightClick;
         gAnn.DVAppRegisterAnnotHandler(&handler);
       }(),
       ...);
@@ -179,10 +218,10 @@ bool IsMarkupSubtype(const char* subtype)
 void RegisterMarkupHandlers()
 {
   registerAll(std::make_index_sequence<kSubtypes.size()>());
-  gAnn.DVAppRegisterForPageViewKeyDown(reinterpret_cast<void*>(&deleteKey), nullptr);
+  gAnn.DVAppRegisterForPageViewKeyDown(reinterpret_cast<void*>(&markupKey), nullptr);
 }
 
 void UnregisterMarkupHandlers()
 {
-  gAnn.DVAppUnregisterForPageViewKeyDown(reinterpret_cast<void*>(&deleteKey));
+  gAnn.DVAppUnregisterForPageViewKeyDown(reinterpret_cast<void*>(&markupKey));
 }

@@ -98,10 +98,9 @@ void displayProc(void* found)
   QWidget* view = controller->view();
   if (!view)
     return;
-  // Read back what the annotation holds now (an edit in progress stays). A
-  // window idle as a picture until the mouse comes over it reads it too, and
-  // its picture is drawn again.
-  controller->onAnnotDidChange(DUAtomFromString("Contents"));
+  // The annotation services store a note's text announcing only its date:
+  // a text that came that way (an undo of it too) shows here.
+  controller->refreshContent();
   if (view->isHidden())
     controller->notePicturesChanged();
   else
@@ -144,7 +143,10 @@ void annotsChanged(const YSDocChange& change)
     if (!editor || !editorOfDoc(editor, change.doc))
       continue;
     if (change.annotKey != 0) {
-      editor->onAnnotDidChange(change.annotKey);
+      bool own = false;
+      CallInEngineFrame([&] { own = DDAnnotEqual(change.annot, editor->annot()); });
+      if (own && change.error == 0)
+        editor->onAnnotDidChange(change.annotKey);
       continue;
     }
     // An annotation came or went: replies are found again.

@@ -14,6 +14,7 @@
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVPageViewAnnot.h"
 #include "DVAPI/DVPageViewImpl.h"
+#include "DVAPI/YSAppNotificationEx.h"
 #include "DVAPI/YuAnnotView.h"
 #include "PageView/YSPageView.h"
 
@@ -71,6 +72,11 @@ _t_DUTimeRec now()
 
 using StoreTextProc = void (*)(DDPage page, DDAnnot annot, const uint16_t* text);
 
+void spellDictChangeNotify(uint32_t, int32_t, void*, void* editor)
+{
+  static_cast<YPopupAnnotBaseViewController*>(editor)->onSpellDictChange();
+}
+
 } // namespace
 
 YPopupAnnotBaseViewController::YPopupAnnotBaseViewController(DDAnnot popup, DVPageView pageView)
@@ -89,6 +95,7 @@ YPopupAnnotBaseViewController::YPopupAnnotBaseViewController(DDAnnot popup, DVPa
 
 YPopupAnnotBaseViewController::~YPopupAnnotBaseViewController()
 {
+  DVAppUnregisterNotificationEx(DUAtomFromString("SpellDictChange"), &spellDictChangeNotify, this);
   live().removeAll(this);
   getActivePopupWndDict().removeAll(this);
   clearWordAlterData();
@@ -225,6 +232,7 @@ void YPopupAnnotBaseViewController::viewDidLoad()
   updateContentEdit();
   updateLabels();
   contentEdit_->setReadOnly(isReadOnly());
+  DVAppRegisterNotificationEx(DUAtomFromString("SpellDictChange"), &spellDictChangeNotify, this);
 }
 
 void YPopupAnnotBaseViewController::performLater(int delayMs,
@@ -304,8 +312,18 @@ void YPopupAnnotBaseViewController::updateCtrlColors()
 
 void YPopupAnnotBaseViewController::updateContentEdit()
 {
+  shownContent_ = getAnnotContent(annot_).value_or(QString());
   if (contentEdit_)
-    contentEdit_->loadText(getAnnotContent(annot_).value_or(QString()));
+    contentEdit_->loadText(shownContent_);
+}
+
+void YPopupAnnotBaseViewController::refreshContent()
+{
+  if (!contentEdit_ || changed_ || getAnnotContent(annot_).value_or(QString()) == shownContent_)
+    return;
+  updateContentEdit();
+  contentEdit_->moveCursor(QTextCursor::Start);
+  contentEdit_->ensureCursorVisible();
 }
 
 void YPopupAnnotBaseViewController::beginEditContent()
@@ -374,8 +392,10 @@ void YPopupAnnotBaseViewController::saveEditText()
   });
   // A failed save keeps the text marked as changed, so that the next end
   // of the edit or the document's save prompt writes it.
-  if (ok && saved)
+  if (ok && saved) {
     changed_ = false;
+    shownContent_ = getAnnotContent(annot_).value_or(QString());
+  }
 }
 
 void YPopupAnnotBaseViewController::replaceCharactersInRange(int32_t start, int32_t length,
@@ -525,11 +545,19 @@ void YPopupAnnotBaseViewController::onAnnotDidChange(DUAtom key)
   updateCtrlColors();
   if (contentEdit_)
     contentEdit_->setReadOnly(isReadOnly());
-  if (key == atom("Contents") && !changed_) {
+  // A hidden window shows for a moment, so that its picture is taken again
+  // with what changed.
+  YPopupAnnotViewController* root = rootPopupController();
+  if (root && root->view() && root->view()->isHidden()) {
+    root->view()->show();
+    root->repaintArea();
+    root->performLater(0, &YPopupAnnotBaseViewController::onDelayHide);
+  }
+  // Text typed and not yet stored stays: it is stored when the edit ends.
+  if (key == atom("Contents") && !changed_ && contentEdit_) {
     updateContentEdit();
-    QTextCursor cursor = contentEdit_->textCursor();
-    cursor.setPosition(0);
-    contentEdit_->setTextCursor(cursor);
+    contentEdit_->moveCursor(QTextCursor::Start);
+    contentEdit_->ensureCursorVisible();
   }
 }
 

@@ -91,8 +91,12 @@ public:
   virtual void onDidAddPopupAnnot(DDAnnot) {}
   virtual void onWillRemovePopupAnnot(DDAnnot) {}
   virtual void onDidRemovePopupAnnot(DDAnnot) {}
-  // An entry of the annotation changed (key), or null for one of its page.
+  // An entry of the annotation changed (key).
   void onAnnotDidChange(DUAtom key);
+  // Shows the annotation's text again when it is no longer the one last
+  // loaded or saved and no edit is pending; the caret and the text's undo
+  // stay when it is the same.
+  void refreshContent();
 
   void addWaveLines();
   void removeWaveLines();
@@ -134,6 +138,8 @@ protected:
   std::vector<WordAlterData> vWordAlterData_;
   bool changed_ = false;
   bool editing_ = false;
+  // The annotation's text as last loaded or saved.
+  QString shownContent_;
   uint64_t generation_ = 0;
   QWidget* titleBar_ = nullptr;
   QLabel* subjectLabel_ = nullptr;

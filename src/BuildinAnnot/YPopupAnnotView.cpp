@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -84,8 +85,39 @@ bool YPopupAnnotView::isFrontMost(QPoint globalMouse) const
   return hit == this;
 }
 
+bool YPopupAnnotView::event(QEvent* event)
+{
+  // Escape in the note's text is the note's, not a shortcut of the window.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+      key->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+// Escape closes the note as its close button does, as pop-ups on the
+// desktop close.
+void YPopupAnnotView::keyPressEvent(QKeyEvent* event)
+{
+  if (controller_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    controller_->closeBtnClicked();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void YPopupAnnotView::mousePressEvent(QMouseEvent* event)
 {
+  // The right button's menu comes with the context-menu event; the press
+  // must not reach the page view below, which would show the page's menu.
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
   if (!controller_ || event->button() != Qt::LeftButton) {
     QWidget::mousePressEvent(event);
     return;

@@ -154,10 +154,10 @@ void YPopupAnnotViewController::updateCtrlColors()
   const bool dark = (color.redF() + color.greenF() + color.blueF()) / 3.0 < 0.5;
   if (closeBtn_)
     closeBtn_->setIcon(
-        QIcon(QPixmap::fromImage(LoadImage(dark ? "popup_close_dark" : "popup_close", nullptr))));
+        QIcon(QPixmap::fromImage(LoadImage(dark ? "popup_close_dark" : "popup_close", "png"))));
   if (dragImage_)
     dragImage_->setPixmap(
-        QPixmap::fromImage(LoadImage(dark ? "popup_drag_dark" : "popup_drag", nullptr)));
+        QPixmap::fromImage(LoadImage(dark ? "popup_drag_dark" : "popup_drag", "png")));
 }
 
 YPopupAnnotReplyViewController*

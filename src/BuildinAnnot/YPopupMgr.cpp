@@ -54,13 +54,13 @@ int64_t YPopupMgr::findMapWithPageView(DVPageView view) const
     if (pageViewPopups_[i]->pageView() == view)
       return static_cast<int64_t>(i);
   }
-  return -1;
+  return kNotFound;
 }
 
 YPageViewPopup* YPopupMgr::mapWithPageView(DVPageView view)
 {
   const int64_t index = findMapWithPageView(view);
-  return index < 0 ? nullptr : pageViewPopups_[size_t(index)].get();
+  return index == kNotFound ? nullptr : pageViewPopups_[size_t(index)].get();
 }
 
 namespace {
@@ -350,6 +350,6 @@ void YPopupMgr::onUnSelectPopupsExceptWithPageView(DVPageView view, const DDAnno
 void YPopupMgr::removeMapWithPageView(DVPageView view)
 {
   const int64_t index = findMapWithPageView(view);
-  if (index >= 0)
+  if (index != kNotFound)
     pageViewPopups_.erase(pageViewPopups_.begin() + index);
 }

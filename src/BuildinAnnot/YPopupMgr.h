@@ -14,6 +14,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,7 +51,9 @@ class YPopupMgr {
 public:
   static YPopupMgr& sharedInstance();
 
-  // The index of the page view's entry, or -1.
+  static constexpr int64_t kNotFound = std::numeric_limits<int64_t>::max();
+
+  // The index of the page view's entry, or kNotFound.
   int64_t findMapWithPageView(DVPageView view) const;
   YPageViewPopup* mapWithPageView(DVPageView view);
 

@@ -145,11 +145,14 @@ DUBool DVAnnotDoRightClick(DVPageView view, int32_t x, int32_t y, int32_t flags,
     return 0;
   DDAnnot owner = annot;
   if (isSubtype(annot, "Popup")) {
-    // Kept for as long as the selection may read it.
-    static AnnotSelection selected;
-    selected = {annot, 0};
-    if (DVDoc doc = DVPageViewGetDVDoc(view))
-      DVDocSetSelection(doc, DUAtomFromString("Annotation"), &selected, 1);
+    // The selection server owns the record and frees it when the
+    // selection goes.
+    DVDoc doc = DVPageViewGetDVDoc(view);
+    auto* selected = doc ? static_cast<AnnotSelection*>(DUmalloc(sizeof(AnnotSelection))) : nullptr;
+    if (selected) {
+      *selected = {annot, 0};
+      DVDocSetSelection(doc, DUAtomFromString("Annotation"), selected, 1);
+    }
     owner = YuGetPopupParent(annot, 0);
   }
   DVAnnotHandler handler = isValid(owner) ? DVAnnotGetHandler(owner) : nullptr;

@@ -181,6 +181,7 @@ void annotDidChange(DDAnnot annot, DUAtom key, DUErrorCode error, void*)
   const int32_t page = YuAnnotGetPage(annot);
   YSDocChange change = pageChange(doc, kYSDocAnnots, page, page, error);
   change.annotKey = key;
+  change.annot = annot;
   deliver(change);
 }
 

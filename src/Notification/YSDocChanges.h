@@ -152,6 +152,9 @@ struct YSDocChange {
   // annotation's page in firstPage/lastPage (-1 when it has none); 0 for an
   // added or removed annotation.
   DUAtom annotKey = 0;
+  // kYSDocAnnots: the annotation that changed or was added; the zero
+  // handle for a removed one.
+  DDAnnot annot{};
   // kYSDocPagesMoved: the engine's moves in the order made; empty when the
   // engine did not say.
   std::vector<YSDocPageMove> moves;

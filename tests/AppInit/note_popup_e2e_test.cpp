@@ -2,7 +2,10 @@
 // mouse over a note shows its text in the comment tooltip; an open note's
 // window takes typing from the keyboard, leaving the text stores it, and
 // the saved file reopened through the engine holds the new text; an undo
-// of that change shows in the window still open.
+// of that change shows in the window still open. A note window closes by
+// its close box, Escape, its menu and a second double-click, a note without
+// a pop-up opens one, and a right click on a window followed by Escape and
+// the wheel leaves the program running.
 #include "AnnotsBundle.h"
 
 #include "BuildinAnnot/YPopupAnnotViewController.h"
@@ -11,11 +14,13 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVPopupProcs.h"
+#include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YuAnnotView.h"
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "MenuCommand.h"
+#include "PopupMenuProbe.h"
 
 #include <folvane/dab.h>
 #include <folvane/dd.h>
@@ -24,11 +29,16 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -222,6 +232,285 @@ TEST_F(NotePopupEndToEnd, AnOpenNoteWindowShowsTheTextAnUndoBringsBack)
     EXPECT_EQ(window->contentEdit()->toPlainText(), QStringLiteral("old"))
         << "the open window shows the text the undo brought back";
     YSDocumentController::shared().closeAll();
+  });
+}
+
+// What the document's frame window shows at a point of the page view's
+// viewport.
+QColor shownAt(const Shown& s, QPoint at)
+{
+  QWidget* top = s.doc->frameWindow();
+  const QImage shot = top->grab().toImage();
+  return shot.pixelColor(s.area->viewport()->mapTo(top, at));
+}
+
+bool isPaper(const QColor& c)
+{
+  return c.red() > 235 && c.green() > 235 && c.blue() > 235;
+}
+
+// The note's colour, or the same under the 0.75 picture of a hidden window.
+bool isNoteColor(const QColor& c, const QColor& note)
+{
+  auto near = [](int shown, int wanted) {
+    return std::abs(shown - wanted) <= std::abs(255 - wanted) / 4 + 16;
+  };
+  return near(c.red(), note.red()) && near(c.green(), note.green()) && near(c.blue(), note.blue());
+}
+
+YPopupAnnotViewController* windowOf(const Shown& s, DDAnnot popup)
+{
+  YPageViewPopup* map = YPopupMgr::sharedInstance().mapWithPageView(s.view);
+  YPageViewPopup::Entry* entry = map ? map->find(popup) : nullptr;
+  return entry ? entry->second.data() : nullptr;
+}
+
+// Where the window's title bar shows, in the viewport.
+QPoint titleOf(YPopupAnnotViewController* window)
+{
+  const QRect frame = window->view()->geometry();
+  return QPoint(frame.center().x(), frame.top() + 3);
+}
+
+// A right click through the window system, which makes the context-menu
+// event as on the desktop.
+void rightClick(QWidget* widget, QPoint at)
+{
+  QWidget* top = widget->window();
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, widget->mapTo(top, at));
+}
+
+// The note window's menu item of that text, chosen while its menu is up.
+bool chooseFromMenu(const std::function<void()>& open, const QString& text)
+{
+  bool found = false;
+  withPopupMenu(open, [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text && action->isEnabled()) {
+        found = true;
+        menu->close();
+        action->trigger();
+        return;
+      }
+    }
+    menu->close();
+  });
+  return found;
+}
+
+int darkPixels(QWidget* widget)
+{
+  const QImage shot = widget->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (qGray(shot.pixel(x, y)) < 100)
+        ++dark;
+  return dark;
+}
+
+bool openEntry(DDAnnot popup)
+{
+  const DabObj open = DabDictGet(DDAnnotGetDabObj(popup), DUAtomFromString("Open"));
+  return DabObjGetType(open) == DAB_T_BOOLEAN && DabBooleanValue(open);
+}
+
+// Reading a note never marks the document changed.
+void expectUnchanged(const Shown& s, const std::string& step)
+{
+  settle();
+  EXPECT_FALSE(s.doc->isModified()) << step;
+  EXPECT_FALSE(saveEnabled()) << step;
+  EXPECT_FALSE(s.doc->frameWindow()->windowTitle().contains(QLatin1Char('*'))) << step;
+}
+
+// Double-clicks the note and waits for its window, shown live under the
+// mouse.
+// The double-click comes a while after any earlier click, so that it counts
+// two.
+constexpr int kApart = 600;
+
+YPopupAnnotViewController* doubleClickOpen(Shown& s, QPoint noteAt, DDAnnot note)
+{
+  QTest::mouseDClick(s.area->viewport(), Qt::LeftButton, Qt::NoModifier, noteAt, kApart);
+  YPopupAnnotViewController* window = nullptr;
+  const bool came = started_app::waitFor([&] {
+    s.area->viewport()->update();
+    const DabObj popup = DabDictGet(DDAnnotGetDabObj(note), DUAtomFromString("Popup"));
+    window = DabObjGetType(popup) == DAB_T_DICT ? windowOf(s, DDAnnotFromDabObj(popup)) : nullptr;
+    return window && window->view();
+  });
+  if (!came)
+    return nullptr;
+  QTest::mouseMove(s.area->viewport(), window->view()->geometry().center());
+  if (!started_app::waitFor([&] { return window && window->view()->isVisible(); }))
+    return nullptr;
+  // Laid out, as the next turns of the event loop leave it on the screen.
+  settle();
+  return window;
+}
+
+TEST_F(NotePopupEndToEnd, ANoteWindowClosesByItsCloseBoxEscapeItsMenuAndASecondDoubleClick)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    Shown s;
+    show(s, writeNote(files.filePath("close.pdf"), false));
+    ASSERT_FALSE(HasFailure());
+    const DDAnnot note = annotAt(s.doc->getPDDoc(), 0, 0);
+    const DDAnnot popup = annotAt(s.doc->getPDDoc(), 0, 1);
+    const QPoint noteAt = onViewport(s, 0, 110, 660);
+    const QColor orange(255, 204, 0);
+
+    struct Way {
+      const char* name;
+      std::function<void(YPopupAnnotViewController*)> close;
+    };
+    const Way ways[] = {
+        {"its close box",
+         [&](YPopupAnnotViewController* window) {
+           ASSERT_TRUE(window->closeBtn()->isVisible());
+           EXPECT_GT(darkPixels(window->closeBtn()), 4) << "the close box shows its cross";
+           QTest::mouseClick(window->closeBtn(), Qt::LeftButton);
+         }},
+        {"Escape in its text",
+         [&](YPopupAnnotViewController* window) {
+           QTest::mouseClick(window->contentEdit()->viewport(), Qt::LeftButton);
+           settle();
+           ASSERT_EQ(QApplication::focusWidget(), window->contentEdit());
+           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"Escape on the page",
+         [&](YPopupAnnotViewController*) {
+           s.area->setFocus(Qt::MouseFocusReason);
+           settle();
+           ASSERT_EQ(DVDocGetSelectionType(s.doc->dvDoc()), DUAtomFromString("Annotation"))
+               << "the double-click selected the note";
+           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"its menu",
+         [&](YPopupAnnotViewController* window) {
+           EXPECT_TRUE(
+               chooseFromMenu([&] { rightClick(window->view(), window->view()->rect().center()); },
+                              QStringLiteral("Close Pop-up Note")));
+         }},
+        {"a second double-click",
+         [&](YPopupAnnotViewController*) {
+           QTest::mouseMove(s.area->viewport(), noteAt);
+           QTest::mouseDClick(s.area->viewport(), Qt::LeftButton, Qt::NoModifier, noteAt, kApart);
+         }},
+    };
+    for (const Way& way : ways) {
+      YPopupAnnotViewController* window = doubleClickOpen(s, noteAt, note);
+      ASSERT_NE(window, nullptr) << way.name;
+      const QPoint title = titleOf(window);
+      EXPECT_TRUE(isNoteColor(shownAt(s, title), orange)) << way.name;
+      expectUnchanged(s, std::string("open, before ") + way.name);
+
+      way.close(window);
+      ASSERT_FALSE(HasFailure()) << way.name;
+      EXPECT_TRUE(started_app::waitFor([&] {
+        s.area->viewport()->update();
+        return !windowOf(s, popup) && isPaper(shownAt(s, title));
+      })) << way.name
+          << " leaves the window on the page";
+      EXPECT_FALSE(openEntry(popup)) << way.name;
+      EXPECT_FALSE(YuIsPopupAnnotOpen(popup, s.view)) << way.name;
+      expectUnchanged(s, std::string("closed by ") + way.name);
+      QTest::mouseMove(s.area->viewport(), onViewport(s, 0, 400, 300));
+      settle();
+    }
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+TEST_F(NotePopupEndToEnd, ATextNoteWithoutAPopupOpensANoteWindowOnDoubleClick)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    Shown s;
+    show(s, writeNote(files.filePath("bare.pdf"), false));
+    ASSERT_FALSE(HasFailure());
+    const DDDoc pd = s.doc->getPDDoc();
+    const DDAnnot bare = annotAt(pd, 0, 2);
+    const QPoint noteAt = onViewport(s, 0, 110, 410);
+
+    YPopupAnnotViewController* window = doubleClickOpen(s, noteAt, bare);
+    ASSERT_NE(window, nullptr) << "a double-click on a note without a pop-up opens a window";
+    EXPECT_EQ(window->contentEdit()->toPlainText(), QStringLiteral("other"));
+    EXPECT_TRUE(isNoteColor(shownAt(s, titleOf(window)), QColor(Qt::yellow)))
+        << "the grab shows the note window";
+    // The note's text shows: dark letters on the text's white.
+    QWidget* top = s.doc->frameWindow();
+    const QRect text(window->contentEdit()->mapTo(top, QPoint(0, 0)),
+                     window->contentEdit()->size());
+    ASSERT_GT(text.height(), 8);
+    const QImage shot = top->grab().toImage().copy(text);
+    int letters = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        letters += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(letters, 10) << "the window shows the note's text";
+    // Beside the note, on the page.
+    EXPECT_GT(window->view()->geometry().left(), noteAt.x());
+    expectUnchanged(s, "opened");
+
+    const QPoint title = titleOf(window);
+    QTest::mouseClick(window->closeBtn(), Qt::LeftButton);
+    EXPECT_TRUE(started_app::waitFor([&] {
+      s.area->viewport()->update();
+      return isPaper(shownAt(s, title));
+    }));
+    expectUnchanged(s, "closed");
+
+    // Opening it again takes the pop-up made the first time.
+    ASSERT_NE(doubleClickOpen(s, noteAt, bare), nullptr);
+    DDPage page = DDDocAcquirePage(pd, 0);
+    EXPECT_EQ(DDPageGetNumAnnots(page), 4);
+    DDPageRelease(page);
+    expectUnchanged(s, "opened again");
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+TEST_F(NotePopupEndToEnd, ARightClickOnANoteWindowThenEscapeAndTheWheelLeaveItRunning)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    Shown s;
+    show(s, writeNote(files.filePath("menu.pdf"), false));
+    ASSERT_FALSE(HasFailure());
+    const DDAnnot note = annotAt(s.doc->getPDDoc(), 0, 0);
+    YPopupAnnotViewController* window = doubleClickOpen(s, onViewport(s, 0, 110, 660), note);
+    ASSERT_NE(window, nullptr);
+
+    QStringList items;
+    withPopupMenu([&] { rightClick(window->view(), titleOf(window) - window->view()->pos()); },
+                  [&](QMenu* menu) {
+                    for (const QAction* action : menu->actions())
+                      if (!action->isSeparator())
+                        items << action->text();
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                  });
+    EXPECT_TRUE(items.contains(QStringLiteral("Close Pop-up Note")))
+        << items.join('|').toStdString();
+    settle();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s.area,
+                    Qt::Key_Escape);
+    for (int turn = 0; turn < 6; ++turn) {
+      const QPointF at(300, 300);
+      QWheelEvent wheel(at, s.area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(s.area->viewport(), &wheel);
+      settle();
+    }
+    // A click on the page lets the selection go.
+    QTest::mouseClick(s.area->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      onViewport(s, 0, 450, 200));
+    settle();
+    EXPECT_TRUE(s.doc->frameWindow()->isVisible());
+    YSDocumentController::shared().closeAll();
+    settle();
   });
 }
 

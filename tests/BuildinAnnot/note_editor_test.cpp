@@ -3,9 +3,11 @@
 #include "NoteFixtures.h"
 
 #include "BuildinAnnot/YPopupAnnotViewController.h"
+#include "DVAPI/YSAppNotificationEx.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <cstring>
@@ -17,7 +19,8 @@ using namespace note_test;
 
 namespace {
 
-// "Spell": every "teh" is misspelled; words are runs of letters.
+// "Spell": every "teh" (or the word set) is misspelled; words are runs of
+// letters.
 class FakeSpellTable {
 public:
   FakeSpellTable()
@@ -35,6 +38,7 @@ public:
 
   // Entry 2 answers a word that does not move on.
   bool stuck = false;
+  QString misspelledWord = QStringLiteral("teh");
   std::vector<std::string> added;
 
 private:
@@ -50,11 +54,12 @@ private:
       *end = *start;
       return 0;
     }
-    const int32_t at = int32_t(text(t).indexOf(QStringLiteral("teh"), *start));
+    const QString& word = current()->misspelledWord;
+    const int32_t at = int32_t(text(t).indexOf(word, *start));
     if (at < 0)
       return 1;
     *start = at;
-    *end = at + 3;
+    *end = at + int32_t(word.size());
     return 0;
   }
   static int16_t nextWord(DUText t, int32_t* start, int32_t* end, void*)
@@ -212,4 +217,23 @@ TEST_F(NoteEditor, MisspelledWordsGetRedWavesAndATableThatDoesNotMoveOnStopsTheL
   spell.stuck = true;
   note->addWaveLines();
   EXPECT_TRUE(note->contentEdit()->extraSelections().isEmpty());
+}
+
+TEST_F(NoteEditor, ADictionaryChangeMarksTheTextBeingEditedAgain)
+{
+  FakeSpellTable spell;
+  YPopupAnnotViewController* note = openedNote("teh cat");
+  ASSERT_NE(note, nullptr);
+  QApplication::setActiveWindow(note->contentEdit()->window());
+  note->contentEdit()->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(note->contentEdit()->hasFocus());
+  ASSERT_EQ(note->contentEdit()->extraSelections().size(), 1);
+
+  // The user's dictionary now takes "teh" and the spelling service says so.
+  spell.misspelledWord = QStringLiteral("cat");
+  DVAppNotificationEx(DUAtomFromString("SpellDictChange"), 0, nullptr);
+  const QList<QTextEdit::ExtraSelection> marks = note->contentEdit()->extraSelections();
+  ASSERT_EQ(marks.size(), 1);
+  EXPECT_EQ(marks[0].cursor.selectionStart(), 4);
 }

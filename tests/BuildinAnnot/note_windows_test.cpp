@@ -13,10 +13,13 @@
 #include "Notification/YSDocChanges.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <cmath>
@@ -294,6 +297,72 @@ TEST_F(NoteWindows, ASaveClosesTheWindowsAndTheNextDrawMakesThemAgain)
   YPopupAnnotViewController* again = drawnWindow();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->contentEdit()->toPlainText(), QStringLiteral("Note textz"));
+}
+
+// A script or an undo changes an annotation's text as the engine does.
+void changeContents(DDAnnot annot, const char* text)
+{
+  DDAnnotNotifyWillChange(annot, atom("Contents"));
+  putString(DabObjGetDoc(DDAnnotGetDabObj(annot)), annot, "Contents", text);
+  DDAnnotNotifyDidChange(annot, atom("Contents"), 0);
+}
+
+TEST_F(NoteWindows, AnIdleNoteKeepsItsCaretAndUndoWhenAnotherNotesTextChanges)
+{
+  ASSERT_TRUE(openNotes());
+  YPopupAnnotViewController* note = drawnWindow();
+  ASSERT_NE(note, nullptr);
+  ASSERT_FALSE(note->replyControllers().isEmpty());
+  YPopupAnnotReplyViewController* reply = note->replyControllers().first();
+  type(note, "!");
+  leave(note);
+  QTextEdit* edit = note->contentEdit();
+  const int caret = edit->textCursor().position();
+  ASSERT_GT(caret, 0);
+  ASSERT_TRUE(edit->document()->isUndoAvailable());
+
+  changeContents(reply->annot(), "Changed reply");
+  settle();
+  EXPECT_EQ(reply->contentEdit()->toPlainText(), QStringLiteral("Changed reply"));
+  EXPECT_EQ(edit->toPlainText(), QStringLiteral("Note text!"));
+  EXPECT_EQ(edit->textCursor().position(), caret) << "another note's change moved the caret";
+  EXPECT_TRUE(edit->document()->isUndoAvailable()) << "another note's change cleared the undo";
+
+  // Its own text changing shows, from the start.
+  changeContents(annot(kNote), "New text");
+  settle();
+  EXPECT_EQ(edit->toPlainText(), QStringLiteral("New text"));
+  EXPECT_EQ(edit->textCursor().position(), 0);
+}
+
+TEST_F(NoteWindows, AHiddenNotesPictureIsTakenAgainWhenItsAnnotationChanges)
+{
+  ASSERT_TRUE(openNotes());
+  YPopupAnnotViewController* note = drawnWindow();
+  ASSERT_NE(note, nullptr);
+  // The mouse is away from the window, which nothing holds open.
+  QCursor::setPos(note->view()->parentWidget()->mapToGlobal(QPoint(2, 2)));
+  note->cacheDisplay(false);
+  note->view()->hide();
+  ASSERT_TRUE(note->isDisplayCached());
+  auto titleColor = [&] {
+    const QImage picture = note->cachedDisplay().toImage();
+    return picture.pixelColor(picture.width() / 2, 3);
+  };
+  ASSERT_GT(titleColor().red(), 200) << "a yellow note";
+
+  const _t_DDColorValue blue{1, 0, {0, 0, DU_FIXED_ONE, 0}};
+  DDAnnotSetColor(annot(kNote), &blue);
+  settle();
+  EXPECT_TRUE(note->view()->isHidden()) << "it hides again once its picture is taken";
+  const QColor now = titleColor();
+  EXPECT_LT(now.red(), 60);
+  EXPECT_GT(now.blue(), 200) << "the picture shows the new colour";
+
+  changeContents(annot(kNote), "Other words");
+  settle();
+  EXPECT_TRUE(note->view()->isHidden());
+  EXPECT_EQ(note->contentEdit()->toPlainText(), QStringLiteral("Other words"));
 }
 
 TEST_F(NoteWindows, TheCloseButtonWritesOpenFalseWithoutMarkingTheDocument)
