@@ -8,6 +8,9 @@
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewImpl.h"
+#include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
@@ -18,6 +21,7 @@
 #include "PageView/YSPageView.h"
 #include "UIDocView/YSDocNoticeBar.h"
 #include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameViewController.h"
@@ -177,6 +181,37 @@ TEST_F(OpeningInWindows, ViewerPreferencesTitleFitAndCentreTheWindow)
   EXPECT_EQ(doc->getTitle(), QStringLiteral("Annual Report"));
   ASSERT_FALSE(tabTitles(doc).isEmpty());
   EXPECT_EQ(tabTitles(doc).last(), QStringLiteral("Annual Report"));
+}
+
+TEST_F(OpeningInWindows, FittingTheWindowShowsTheWholeWidthOfThePagesNotTheFirstPageAlone)
+{
+  const intptr_t type = DVAppGetPreference(kDVPrefDefaultZoomType);
+  const intptr_t scale = DVAppGetPreference(kDVPrefDefaultZoomScale);
+  DVAppSetPreference(kDVPrefDefaultZoomType, 0);
+  DVAppSetPreference(kDVPrefDefaultZoomScale, 0x8000); // half size
+  // The document API reaches the page views as in the program.
+  struct Host {
+    Host() : previous(DVInstallDocViewHost(&YSDocViewHost::shared())) {}
+    ~Host() { DVInstallDocViewHost(previous); }
+    DVDocViewHost* previous;
+  } host;
+  YSDoc* plain = openPath(makePdf(folder() + "/plain.pdf", {{}}, "", ""));
+  ASSERT_NE(plain, nullptr);
+  QWidget* window = YSDocPresenter::of(plain)->frameController()->window();
+  window->setGeometry(QRect(10, 10, 500, 400));
+
+  // A narrow first page over a wide second one.
+  const std::string path = makePdf(folder() + "/fit.pdf", {{200, 300}, {700, 300}},
+                                   "/ViewerPreferences << /FitWindow true >>", "");
+  YSDoc* doc = openPath(path);
+  DVAppSetPreference(kDVPrefDefaultZoomType, type);
+  DVAppSetPreference(kDVPrefDefaultZoomScale, scale);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(YSDocPresenter::of(doc)->frameController()->window(), window);
+  auto* view = dynamic_cast<YSPageView*>(DVPageViewToImpl(DVDocGetPageView(doc->dvDoc())));
+  ASSERT_NE(view, nullptr);
+  // The wide page fits without scrolling sideways.
+  EXPECT_GE(view->clientRect().width() + 1, view->frame().width());
 }
 
 TEST_F(SavingInWindows, OpenedDocumentsShowTheirReaderRightsAndPdfaNotices)
