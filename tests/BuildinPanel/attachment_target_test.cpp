@@ -549,3 +549,25 @@ TEST_F(AttachTarget, ATemporaryDocumentOfAContainerThatIsNoPdfIsNamedByItsOwnFil
   }
   level1->setTemp(true);
 }
+
+TEST_F(AttachTarget, AnEmbedPathOfAShownDocumentActivatesItInsteadOfOpeningItAgain)
+{
+  const Nested nested = makeNested(folder());
+  YSDoc* container = openShown(nested.container);
+  ASSERT_NE(container, nullptr);
+  YSDoc* level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
+  ASSERT_NE(level2, nullptr);
+  settle();
+  YuAVDocActivate(container->dvDoc());
+  settle();
+  ASSERT_EQ(DVAppGetActiveDoc(), container->dvDoc());
+  const qsizetype open = YSDocumentController::shared().documents().size();
+
+  _t_DVEmbedFilePath* path = DVDocGetEmbedPath(level2->dvDoc());
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(DVDocOpenFromEmbedPath(path), level2->dvDoc());
+  DVFreeEmbedFilePath(path);
+  settle();
+  EXPECT_EQ(YSDocumentController::shared().documents().size(), open);
+  EXPECT_EQ(DVAppGetActiveDoc(), level2->dvDoc()) << "brought to the front";
+}
