@@ -350,6 +350,8 @@ TEST_F(AttachTarget, ClosingAContainerClosesItsAttachedDocumentsFirst)
   YSDoc* level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
   ASSERT_NE(level1, nullptr);
   ASSERT_NE(level2, nullptr);
+  EXPECT_EQ(pageCount(level1->getPDDoc()), 2);
+  EXPECT_EQ(pageCount(level2->getPDDoc()), 3);
   settle();
   EXPECT_TRUE(container->close(false));
   settle();
@@ -422,6 +424,7 @@ TEST_F(AttachTarget, RevertingAContainerClosesItsChangedAttachedDocumentsUnasked
   const YSAttachTarget first = cut(nested.target, 1);
   YSDoc* level1 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&first, true, nullptr));
   ASSERT_NE(level1, nullptr);
+  ASSERT_NE(level1, container);
   settle();
   mark(level1->getPDDoc(), "dropped");
   mark(container->getPDDoc(), "dropped too");
@@ -557,6 +560,7 @@ TEST_F(AttachTarget, AnEmbedPathOfAShownDocumentActivatesItInsteadOfOpeningItAga
   ASSERT_NE(container, nullptr);
   YSDoc* level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
   ASSERT_NE(level2, nullptr);
+  ASSERT_EQ(pageCount(level2->getPDDoc()), 3) << "the attachment, not its container";
   settle();
   YuAVDocActivate(container->dvDoc());
   settle();

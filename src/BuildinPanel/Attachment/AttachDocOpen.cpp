@@ -180,7 +180,9 @@ DVDoc DVDocOpenFromAttachTarget(const YSAttachTarget* target, bool newDoc, DVDoc
     for (int32_t at = start; at < n; ++at) {
       level = openEngineDoc(current);
       const bool package = YuPDDocIsPackage(level);
-      if (!package) {
+      // Only the named document itself: a shown container on the way is
+      // no answer for one of its attachments.
+      if (!package && at == n - 1) {
         if (DVDoc shown = DVDocFromDDDoc(level)) {
           YuAVDocActivate(shown);
           answer = shown;
