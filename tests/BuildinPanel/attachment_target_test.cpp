@@ -21,6 +21,7 @@
 
 #include <folvane/folvane.h>
 
+#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <cstring>
@@ -457,11 +458,14 @@ public:
   {
     shown.emplace_back(package, DabObjGetType(fileSpec));
   }
+  DVDoc packageDoc(DVDoc doc) override { return doc == member ? package : nullptr; }
   void addObjFileNamePair(DabObj, const QString& path) override { added << path; }
   void removeObjFilePair(DabObj, const QString& path) override { removed << path; }
 
   std::vector<std::pair<DVDoc, int32_t>> shown;
   QStringList added, removed;
+  // member is shown in package's tab.
+  DVDoc member = nullptr, package = nullptr;
 
 private:
   YSPackageQueries* previous_;
@@ -574,4 +578,28 @@ TEST_F(AttachTarget, AnEmbedPathOfAShownDocumentActivatesItInsteadOfOpeningItAga
   settle();
   EXPECT_EQ(YSDocumentController::shared().documents().size(), open);
   EXPECT_EQ(DVAppGetActiveDoc(), level2->dvDoc()) << "brought to the front";
+}
+
+TEST_F(AttachTarget, AGoToEOfAPortfolioMemberNamesItsFileFromWhereThePortfolioLies)
+{
+  QDir().mkpath(QString::fromStdString(folder() + "/members"));
+  YSDoc* member = openShown(tessarin::test::makePdf(folder() + "/members/member.pdf", 1));
+  YSDoc* portfolio = openShown(tessarin::test::makePdf(folder() + "/portfolio.pdf", 1));
+  tessarin::test::makePdf(folder() + "/other.pdf", 3);
+  ASSERT_NE(member, nullptr);
+  ASSERT_NE(portfolio, nullptr);
+  RecordingPackages packages;
+  packages.member = member->dvDoc();
+  packages.package = portfolio->dvDoc();
+
+  const DDDoc pd = member->getPDDoc();
+  DDAction action = DDActionNew(pd, DUAtomFromString("GoToE"));
+  const DabDoc dab = DDDocGetDabDoc(pd);
+  DabDictPut(DDActionGetDabObj(action), DUAtomFromString("F"),
+             DabNewString(dab, 0, "other.pdf", 9));
+  DabDictPut(DDActionGetDabObj(action), DUAtomFromString("NewWindow"), DabNewBoolean(dab, 0, 1));
+  YSDoc* other = YSDoc::fromDVDoc(DVDocOpenFromGoToEAction(member->dvDoc(), action));
+  settle();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(pageCount(other->getPDDoc()), 3);
 }

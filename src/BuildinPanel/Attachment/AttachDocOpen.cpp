@@ -266,7 +266,10 @@ DVDoc OpenFromGoToEAction(DVDoc handle, DDAction action)
   const bool ok = CallInEngineFrame([&] {
     DabObj dict = DDActionGetDabObj(action);
     YSAttachTarget target;
-    const QString file = YuGetGoToEFilePath(action, doc->getPDDoc());
+    // A member of a portfolio names files from where its portfolio lies.
+    DVDoc package = YSGetPackageQueries().packageDoc(handle);
+    YSDoc* base = package ? YSDoc::fromDVDoc(package) : nullptr;
+    const QString file = YuGetGoToEFilePath(action, (base ? base : doc)->getPDDoc());
     if (file.isEmpty()) {
       target = doc->getAttachTarget();
     } else {
