@@ -170,7 +170,7 @@ DVDoc DVDocOpenFromAttachTarget(const YSAttachTarget* target, bool newDoc, DVDoc
     if (open)
       start = i;
   }
-  QString current = open ? open->getFilePath() : target->strPathContainerDoc;
+  QString current = open ? NSStringFromPDDoc(open->getPDDoc()) : target->strPathContainerDoc;
   YSPackageQueries& packages = YSGetPackageQueries();
   DVDoc answer = nullptr;
   bool alreadyShown = false;
