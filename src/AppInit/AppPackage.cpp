@@ -8,6 +8,8 @@
 #include "CommandUI/YSPortfolioPrintProcs.h"
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
+#include "DVAPI/DVDocHooks.h"
+#include "DVAPI/DVDocView.h"
 #include "DocInfo/YDocPropDocument.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
@@ -200,6 +202,16 @@ void AppInstallPackageProcs()
   // The close prompt saves a shown member before its portfolio.
   YSDocHooks::attachDoc.install([](YSDoc* doc) { return YuAVDocGetAttachDoc(doc); });
   YSDocHooks::isInPackage.install([](YSDoc* doc) { return YuAVDocIsInPackage(doc); });
+  DVDocHooks::activateInPackage.install([](DVDoc handle) {
+    YSDoc* member = YSDoc::fromDVDoc(handle);
+    YSDoc* host = YuAVDocIsInPackage(member) ? YuAVDocGetPackageDoc(member) : nullptr;
+    YSDocPortfolioViewController* tab = host ? PortfolioTabs::shared().tabOf(host) : nullptr;
+    if (!tab)
+      return false;
+    host->show();
+    tab->ShowPDFAttach(member);
+    return true;
+  });
   YSDocumentController::setPackageProcs(&packageDocOf, &hostingPackageOf);
   YDocPropHooks::inPackage.install([](DVDoc doc) { return DVDocIsInPackage(doc) != 0; });
   YSCombineHooks::portfolioMembers.install(&portfolioMembers);

@@ -18,6 +18,8 @@
 #include "DVAPI/DVEmbedFileDoc.h"
 #include "DVAPI/DVEmbedFilePath.h"
 #include "DVAPI/DVPanelRegistry.h"
+#include "Document/YSDoc.h"
+#include "Document/YSDocProcs.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
 #include "PDF/DUOwned.h"
@@ -168,6 +170,9 @@ void RevertToLastSave()
   if (AVAlertString(2, message, YSLocalized("generic_revert"), YSLocalized("generic_cancel"),
                     QString(), 1) != 1)
     return;
+  // The documents opened from inside it go without being asked.
+  if (YSDocHooks::closeAllSubDocs)
+    YSDocHooks::closeAllSubDocs(YSDoc::fromDVDoc(doc), true);
   _t_DVDocViewDef view{};
   DVDocGetViewDef(doc, &view);
   const QString path = impl->filePath();

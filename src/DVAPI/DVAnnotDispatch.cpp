@@ -192,7 +192,11 @@ DUBool DVAnnotAdjustCursorAt(DVPageView view, int32_t x, int32_t y, DDAnnot* und
 
 DUBool DVAnnotAdjustCursor(DVPageView view, int32_t x, int32_t y)
 {
-  return DVAnnotAdjustCursorAt(view, x, y, nullptr);
+  DDAnnot under = YuNullAnnot();
+  const DUBool answer = DVAnnotAdjustCursorAt(view, x, y, &under);
+  if (view)
+    DVPageViewToImpl(view)->setCursorAnnot(under);
+  return answer;
 }
 
 DUBool DVAnnotDoKeyDown(DVPageView view, uint16_t key, int16_t flags)

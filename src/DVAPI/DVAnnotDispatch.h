@@ -14,9 +14,11 @@
 DUBool DVAnnotDoClick(DVPageView view, int32_t x, int32_t y, int32_t flags, int32_t clicks);
 // A right click on a pop-up selects it and goes to its parent's handler.
 DUBool DVAnnotDoRightClick(DVPageView view, int32_t x, int32_t y, int32_t flags, int32_t clicks);
+// Records the annotation under the point as the view's cursor annotation,
+// whatever the handler answers.
 DUBool DVAnnotAdjustCursor(DVPageView view, int32_t x, int32_t y);
-// The same, answering the annotation under the point (the null object when
-// none) through annot.
+// The same without recording, answering the annotation under the point
+// (the null object when none) through annot.
 DUBool DVAnnotAdjustCursorAt(DVPageView view, int32_t x, int32_t y, DDAnnot* annot);
 // The focus annotation's handler first, then the page view's own focus
 // handling.

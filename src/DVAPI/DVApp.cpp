@@ -27,6 +27,7 @@
 
 namespace {
 
+// The product runs on Linux, so its name says so.
 const char kAppTitle[] = "Vestrail Tessarin for Linux";
 
 int32_t gModalCount = 0;

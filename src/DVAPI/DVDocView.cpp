@@ -2,8 +2,11 @@
 
 #include "Common/EngineFrame.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocHooks.h"
 #include "DVAPI/DVDocImpl.h"
+#include "DVAPI/DVDocMisc.h"
 #include "DVAPI/DVDocViewHost.h"
+#include "DVAPI/DVPageViewFocus.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVWindow.h"
 
@@ -76,8 +79,18 @@ DDWordFinder DVDocGetWordFinder(DVDoc doc)
 
 void YuAVDocActivate(DVDoc doc)
 {
-  if (doc)
-    DVDocToImpl(doc)->show();
+  if (!doc || DVDocIsExternal(doc))
+    return;
+  if (DVDocHooks::activateInPackage(doc))
+    return;
+  DVDocToImpl(doc)->show();
+}
+
+void YuClearDocFocus(DVDoc doc)
+{
+  const int64_t count = DVDocGetNumPageViews(doc);
+  for (int64_t i = 0; i < count; ++i)
+    DVPageViewClearFocusAnnot(DVDocGetNthPageView(doc, i));
 }
 
 int16_t DVDocGetViewMode(DVDoc)

@@ -67,8 +67,12 @@ int32_t DVDocGetNumWindows(DVDoc doc);
 DVWindow DVDocGetNthWindow(DVDoc doc, int32_t index);
 // The document's engine word finder (kept by the document), or null.
 DDWordFinder DVDocGetWordFinder(DVDoc doc);
-// Brings the document's window and tab to the front.
+// Brings the document's window and tab to the front: a member shown in a
+// portfolio through its portfolio's tab; an external document is left
+// alone.
 void YuAVDocActivate(DVDoc doc);
+// Clears the focus annotation of each of the document's page views.
+void YuClearDocFocus(DVDoc doc);
 
 // The view mode is always read as 0; setting 1 hides the navigation
 // panels, 2, 3 and 7 show "Thumbnail", "Bookmark" or "Attachment" alone.

@@ -227,6 +227,9 @@ public:
   // The annotation under the mouse, whose area the page view highlights;
   // the null object clears it.
   virtual void setHoverAnnot(DDAnnot) {}
+  // The annotation under the mouse; a change tells the old one the mouse
+  // left and the new one it entered. The null object: none.
+  virtual void setCursorAnnot(DDAnnot) {}
   // The page view's own key handling for the focus annotation (moving the
   // focus between annotations); answers whether it used the key, and
   // through the last argument (may be null) the result of a focus change.

@@ -89,7 +89,7 @@ bool YSDoc::close(bool noSave)
   if (bClosed_)
     return true;
   const bool inPackage = YSDocHooks::isInPackage(this);
-  if (YSDocHooks::closeAllSubDocs && !YSDocHooks::closeAllSubDocs(this))
+  if (YSDocHooks::closeAllSubDocs && !YSDocHooks::closeAllSubDocs(this, false))
     return false;
   if (!noSave) {
     ExamineDocClose(this);

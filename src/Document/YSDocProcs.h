@@ -48,9 +48,9 @@ inline YSHook<bool(YSDoc*)> saveBackToContainer{"Doc.saveBackToContainer"};
 // The from-PDF conversion filters offered by Save As, in the order of
 // the registry. Missing: PDF only.
 inline YSHook<std::vector<YSConversionFilter>()> conversionFilters{"Doc.conversionFilters"};
-// Closes the documents opened from this one's attachments, asking each
-// to save; false when one refused. Missing: none are open.
-inline YSHook<bool(YSDoc*)> closeAllSubDocs{"Doc.closeAllSubDocs"};
+// Closes the documents opened from this one's attachments, each asked to
+// save unless noAsk; false when one refused. Missing: none are open.
+inline YSHook<bool(YSDoc*, bool noAsk)> closeAllSubDocs{"Doc.closeAllSubDocs"};
 // The member document a portfolio tab shows, or null. Missing: none.
 inline YSHook<YSDoc*(YSDoc*)> attachDoc{"Doc.attachDoc"};
 // Whether the document is a member shown inside a portfolio. Missing: no.

@@ -11,6 +11,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVDMSHandler.h"
+#include "DVAPI/DVDocView.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "DocInfo/YuDocInfo.h"
@@ -70,6 +71,7 @@ _t_DDDocSaveParams saveParams(uint16_t flags, DUPathName path, DUFileSys fileSys
 
 void dropFocusAndSelection(YSDoc* doc)
 {
+  YuClearDocFocus(doc->dvDoc());
   DVDocClearSelection(doc->dvDoc(), 1);
 }
 

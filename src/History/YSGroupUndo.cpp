@@ -12,29 +12,23 @@ bool YSGroupUndo::canRedo()
   return std::all_of(mItems.begin(), mItems.end(), [](const YSUndoRef& u) { return u->canRedo(); });
 }
 
-// Newest first. A failure puts the items already undone back, so the
-// document is never left half undone.
+// Newest first; stops at the first failure. The items already undone stay
+// undone: the list drops the records it can no longer use.
 bool YSGroupUndo::undo()
 {
   for (std::size_t i = mItems.size(); i-- > 0;) {
-    if (mItems[i]->undo())
-      continue;
-    for (std::size_t j = i + 1; j < mItems.size(); ++j)
-      mItems[j]->redo();
-    return false;
+    if (!mItems[i]->undo())
+      return false;
   }
   return true;
 }
 
-// Oldest first; a failure undoes what was redone.
+// Oldest first; stops at the first failure.
 bool YSGroupUndo::redo()
 {
-  for (std::size_t i = 0; i < mItems.size(); ++i) {
-    if (mItems[i]->redo())
-      continue;
-    for (std::size_t j = i; j-- > 0;)
-      mItems[j]->undo();
-    return false;
+  for (const YSUndoRef& item : mItems) {
+    if (!item->redo())
+      return false;
   }
   return true;
 }

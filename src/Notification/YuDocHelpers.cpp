@@ -285,6 +285,7 @@ void YuInitSetViewMode(DVDoc doc)
   if (!pd)
     return;
   const int32_t pageMode = pageModeOf(pd);
+  // The open action is left to the end of the opening, so that it runs once.
   if (pageMode == DD_PAGE_MODE_FULL_SCREEN)
     DVDocSetViewMode(doc, GetPDDocNonFullScreenMode(pd));
   setViewModeFromPageMode(doc, pageMode);

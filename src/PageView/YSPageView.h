@@ -20,6 +20,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QList>
 #include <QPointer>
@@ -340,7 +341,7 @@ public:
   // walk the focus over the pages.
   bool filterKeyDownForFocusAnnot(uint16_t keyCode, int16_t flags,
                                   int16_t* annotWillLoseFocus) override;
-  void setCursorAnnot(DDAnnot annot);
+  void setCursorAnnot(DDAnnot annot) override;
   void setHoverAnnot(DDAnnot annot) override;
   void setToolTipText(const QString& text) override;
   void invertRect(const DVRect& rect) override;
@@ -445,6 +446,9 @@ public:
   int64_t draggingPageNum = -1;
   _t_DVPoint draggingLocation{0, 0};
   QRectF dropRect;
+  // The image the drag carries, drawn into the drop rectangle when the
+  // handler draws no feedback of its own.
+  QImage dragImage;
   Qt::DropAction draggingEntered(const QMimeData* data, bool fromThisProcess, QPointF point);
   Qt::DropAction draggingUpdated(QPointF point);
   void draggingExited();

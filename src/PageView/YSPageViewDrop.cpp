@@ -9,8 +9,10 @@
 #include "PageView/YSLogicalPageScope.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSTrackView.h"
+#include "UIUtil/YSColor.h"
 
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QPainter>
 
@@ -110,12 +112,15 @@ Qt::DropAction YSPageView::draggingEntered(const QMimeData* data, bool fromThisP
     // Only a token this process issued names a handler's data.
     if (!YSDragTokens::resolve(data->data(YSDragTokens::kPageViewDragFormat), &dropData))
       dropData = _t_DVDropData{kNoHandler, {}, nullptr};
-  } else if (DVDropHandler handler = DVGetDropHanderFromPasteboard(doc(), data, &dropData)) {
-    if (dropData.handlerType == kNoHandler && handler->GetType)
-      dropData.handlerType = handler->GetType();
+  } else {
+    DVGetDropHanderFromPasteboard(doc(), data, &dropData);
   }
+  // A handler that accepted without data of its own cannot take the drop.
+  if (!dropData.dropData)
+    dropData = _t_DVDropData{kNoHandler, {}, nullptr};
   if (dropData.handlerType == kNoHandler)
     return Qt::IgnoreAction;
+  dragImage = data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
   DVDropHandler handler = DVAppGetDropHandlerByType(dropData.handlerType);
   if (handler && handler->GetFeedbackRect) {
     trackDrop(*this, handler, point);
@@ -214,6 +219,7 @@ void YSPageView::draggingBegin(DVPageViewTrackingProc proc, void* data)
 void YSPageView::draggingEnd()
 {
   dropData = _t_DVDropData{kNoHandler, {}, nullptr};
+  dragImage = QImage();
   delete dragView;
   dragView = nullptr;
 }
@@ -238,9 +244,19 @@ void YSPageView::drawDragEffect(const QRectF& dirty)
     return;
   DVDropHandler handler = DVAppGetDropHandlerByType(dropData.handlerType);
   painter->save();
-  if (handler && handler->DrawFeedback && draggingPageNum >= 0) {
-    YSLogicalPageScope scope(layout, draggingPageNum);
-    handler->DrawFeedback(handle(), &dropData, draggingLocation.h, draggingLocation.v);
+  if (handler && handler->DrawFeedback) {
+    if (draggingPageNum >= 0) {
+      YSLogicalPageScope scope(layout, draggingPageNum);
+      handler->DrawFeedback(handle(), &dropData, draggingLocation.h, draggingLocation.v);
+    }
+  } else if (!dropRect.isEmpty()) {
+    if (!dragImage.isNull())
+      painter->drawImage(dropRect, dragImage);
+    QPen pen(YSColor::dropRectStrokeColor().resolve(this));
+    pen.setWidthF(1.0);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(dropRect);
   }
   painter->restore();
 }

@@ -440,6 +440,7 @@ void YSPageView::adjustCursor(QPointF point)
     return;
   const int64_t page = layout->getPageAtPoint(point);
   if (page < 0) {
+    setCursorAnnot(DDAnnot{});
     setStandardCursor(kCursorArrow);
     return;
   }
@@ -454,9 +455,13 @@ void YSPageView::adjustCursor(QPointF point)
       wlinkItem.reset();
     return;
   }
+  // The annotation under the mouse is recorded whatever its handler
+  // answers, so that leaving it onto bare page tells it.
   DDAnnot under{};
-  if (annotCall([&](YSAnnotHandlerHook& h) { return h.adjustCursor(view, x, y, &under); })) {
-    setCursorAnnot(under);
+  const bool shaped =
+      annotCall([&](YSAnnotHandlerHook& h) { return h.adjustCursor(view, x, y, &under); });
+  setCursorAnnot(under);
+  if (shaped) {
     setWebLinkTooltip(point);
     return;
   }

@@ -227,7 +227,6 @@ void LoadPluginsFromFolder(const QString& folder)
         bundles.append(path);
     }
   }
-  std::sort(bundles.begin(), bundles.end());
   for (const QString& bundle : bundles)
     loadBundle(bundle, root);
 
@@ -251,9 +250,6 @@ bool InitSpecialPlugin(int32_t index)
   const auto drop = [&] { gPlugins->erase(gPlugins->begin() + index); };
   if (handshake.importReplaceAndRegister &&
       !runStep([&] { return handshake.importReplaceAndRegister(); })) {
-    // Tables it exported are its own to destroy.
-    if (handshake.exportHFTs)
-      runUnload(handshake);
     drop();
     return false;
   }

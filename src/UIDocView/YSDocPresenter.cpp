@@ -566,12 +566,12 @@ void YSDocPresenter::initViewMode()
 
 void YSDocPresenter::fitFrameToPageView()
 {
-  YSFitFrameToPageView(doc_->dvDoc());
+  YuFitFrameToPageView(doc_->dvDoc());
 }
 
 void YSDocPresenter::centerWindow()
 {
-  YSCenterFrameWindow(doc_->dvDoc());
+  YuCenterWindow(doc_->dvDoc());
 }
 
 bool YSDocPresenter::restoreView()

@@ -5,12 +5,15 @@
 #include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPageViewOnPage.h"
+#include "PageView/YSPageLayout.h"
+#include "PageView/YSPageView.h"
 
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -54,26 +57,30 @@ QRect keptInside(QRect frame, const QRect& area)
 
 } // namespace
 
-void YSFitFrameToPageView(DVDoc doc)
+void YuFitFrameToPageView(DVDoc doc)
 {
   DVPageView view = doc ? DVDocGetPageView(doc) : nullptr;
+  auto* pageView = dynamic_cast<YSPageView*>(DVPageViewToImpl(view));
+  YSPageLayout* layout = pageView ? pageView->getPageLayout() : nullptr;
   QWidget* window = frameWindowOf(doc);
-  if (!view || !window)
+  if (!layout || !window)
     return;
   const int32_t first = DVPageViewGetFirstVisiblePageNum(view);
-  _t_DURealRect visible{}, pageView{};
+  _t_DURealRect visible{}, pageRect{};
   DVPageViewOnPage(view, first, [&] {
     DVRect aperture{}, page{};
     DVPageViewGetAperture(view, &aperture);
-    // The page with its share of the gaps above and below.
-    DVPageViewGetGrayRect(view, &page);
+    DVPageViewGetPageRect(view, &page);
     DVPageViewDeviceRectToView(view, &aperture, &visible);
-    DVPageViewDeviceRectToView(view, &page, &pageView);
+    DVPageViewDeviceRectToView(view, &page, &pageRect);
   });
-  const int extraHeight =
-      int(std::abs(pageView.bottom - pageView.top) - std::abs(visible.bottom - visible.top));
-  const int extraWidth =
-      int(std::abs(pageView.right - pageView.left) - std::abs(visible.right - visible.left));
+  const double visibleWidth = std::abs(visible.right - visible.left);
+  const double visibleHeight = std::abs(visible.bottom - visible.top);
+  // Rounded up, so that a fraction of a pixel never asks for a scroll bar.
+  const int extraHeight = int(std::ceil(std::abs(pageRect.bottom - pageRect.top) +
+                                        2 * layout->getVertPageGap() - visibleHeight));
+  // The whole width of what the page view lays out, not only this page.
+  const int extraWidth = int(std::ceil(pageView->frame().width() - visibleWidth));
   QRect frame = window->geometry();
   frame.setWidth(frame.width() + extraWidth);
   frame.setHeight(frame.height() + extraHeight);
@@ -81,7 +88,7 @@ void YSFitFrameToPageView(DVDoc doc)
   DVPageViewGoTo(view, first);
 }
 
-void YSCenterFrameWindow(DVDoc doc)
+void YuCenterWindow(DVDoc doc)
 {
   QWidget* window = frameWindowOf(doc);
   if (!window)

@@ -3,8 +3,8 @@
 
 #include <folvane/notify.h>
 
-// Grows the frame window so that the first visible page fits, kept on the
-// screen.
-void YSFitFrameToPageView(DVDoc doc);
+// Sizes the frame window to show the first visible page's height and the
+// page view's whole width, kept on the screen.
+void YuFitFrameToPageView(DVDoc doc);
 // Centres the frame window on its screen, kept on the screen.
-void YSCenterFrameWindow(DVDoc doc);
+void YuCenterWindow(DVDoc doc);

@@ -2,23 +2,29 @@
 // attachments level by level, writing an edited level back into its
 // containers, and the viewer's documents opened from attachments.
 #include "ActionTestBase.h"
+#include "BuildinAction/YSPackageQueries.h"
 #include "BuildinPanel/Attachment/AttachDocOpen.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
 #include "CommandUI/YSAppMenuProcs.h"
 #include "Common/CanonicalPath.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocSave.h"
+#include "DVAPI/DVDocView.h"
 #include "DVAPI/DVEmbedFileDoc.h"
 #include "DVAPI/DVEmbedFilePath.h"
 #include "DestFixtures.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
+#include "HFT/HFTInit.h"
 #include "attachment_fixture.h"
 
 #include <folvane/folvane.h>
 
+#include <QDir>
 #include <QFile>
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -345,6 +351,8 @@ TEST_F(AttachTarget, ClosingAContainerClosesItsAttachedDocumentsFirst)
   YSDoc* level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
   ASSERT_NE(level1, nullptr);
   ASSERT_NE(level2, nullptr);
+  EXPECT_EQ(pageCount(level1->getPDDoc()), 2);
+  EXPECT_EQ(pageCount(level2->getPDDoc()), 3);
   settle();
   EXPECT_TRUE(container->close(false));
   settle();
@@ -407,4 +415,191 @@ TEST_F(AttachTarget, RevertReopensAnAttachedDocumentFromItsContainer)
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(pageCount(reopened->getPDDoc()), 2);
   EXPECT_EQ(markerOf(reopened->getPDDoc()), "");
+}
+
+TEST_F(AttachTarget, RevertingAContainerClosesItsChangedAttachedDocumentsUnasked)
+{
+  const Nested nested = makeNested(folder());
+  YSDoc* container = openShown(nested.container);
+  ASSERT_NE(container, nullptr);
+  const YSAttachTarget first = cut(nested.target, 1);
+  YSDoc* level1 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&first, true, nullptr));
+  ASSERT_NE(level1, nullptr);
+  ASSERT_NE(level1, container);
+  settle();
+  mark(level1->getPDDoc(), "dropped");
+  mark(container->getPDDoc(), "dropped too");
+  YuAVDocActivate(container->dvDoc());
+  settle();
+  ASSERT_EQ(DVAppGetActiveDoc(), container->dvDoc());
+
+  // Only the revert question; an unanswered save question would cancel.
+  alerts.messages.clear();
+  alerts.buttons = {1};
+  RevertToLastSave();
+  settle();
+  EXPECT_EQ(alerts.messages.size(), 1);
+  EXPECT_FALSE(isOpen(level1));
+  EXPECT_FALSE(isOpen(container));
+  DVDoc reopened = DVAppGetActiveDoc();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(markerOf(DVDocGetDDDoc(reopened)), "");
+  EXPECT_EQ(markerAt(first), "");
+}
+
+namespace {
+
+// Records what the portfolio side is asked to show and to keep.
+class RecordingPackages final : public YSPackageQueries {
+public:
+  RecordingPackages() : previous_(YSSetPackageQueries(this)) {}
+  ~RecordingPackages() override { YSSetPackageQueries(previous_); }
+  void showPackageObj(DVDoc package, DabObj fileSpec) override
+  {
+    shown.emplace_back(package, DabObjGetType(fileSpec));
+  }
+  DVDoc packageDoc(DVDoc doc) override { return doc == member ? package : nullptr; }
+  void addObjFileNamePair(DabObj, const QString& path) override { added << path; }
+  void removeObjFilePair(DabObj, const QString& path) override { removed << path; }
+
+  std::vector<std::pair<DVDoc, int32_t>> shown;
+  QStringList added, removed;
+  // member is shown in package's tab.
+  DVDoc member = nullptr, package = nullptr;
+
+private:
+  YSPackageQueries* previous_;
+};
+
+} // namespace
+
+TEST_F(AttachTarget, AMemberOfAPortfolioShowsInThePortfolioNotInATabOfItsOwn)
+{
+  const Nested nested = makeNested(folder(), "/Collection << /View /D >>");
+  const YSAttachTarget member = cut(nested.target, 1);
+  RecordingPackages packages;
+  YSDoc* opened = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&member, true, nullptr));
+  settle();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(YSDocumentController::shared().documents(), QList<YSDoc*>{opened});
+  EXPECT_TRUE(YuIsSamePath(opened->getFilePath(), QString::fromStdString(nested.container)));
+  EXPECT_FALSE(opened->getAttachTarget().isAttached());
+  ASSERT_EQ(packages.shown.size(), 1u);
+  EXPECT_EQ(packages.shown[0].first, opened->dvDoc());
+  EXPECT_EQ(packages.shown[0].second, DAB_T_DICT) << "the member's file specification";
+  // The member's exported file is kept while the tab takes it, then let go.
+  ASSERT_EQ(packages.added.size(), 1);
+  EXPECT_EQ(packages.removed, packages.added);
+}
+
+TEST_F(AttachTarget, AnEncryptedContainerOnTheWayAsksForItsPassword)
+{
+  const Nested nested = makeNested(folder());
+  const std::string locked = folder() + "/locked.pdf";
+  ASSERT_TRUE(tessarin::test::encryptWithQpdf(nested.container, locked, "u", "o", 128, true));
+  YSAttachTarget first = cut(nested.target, 1);
+  first.strPathContainerDoc = QString::fromStdString(locked);
+
+  HFTInit();
+  HFT viewer = DUGetHFTByNameAndVersion(DUAtomFromString("ZodeDiva"), 0x90000);
+  ASSERT_NE(viewer, nullptr);
+  static int asked = 0;
+  asked = 0;
+  HFTReplaceEntry(viewer, 209, reinterpret_cast<void*>(+[](DDDoc, int32_t, void** out) -> DUBool {
+                    ++asked;
+                    char* word = static_cast<char*>(DUmalloc(2));
+                    std::memcpy(word, "u", 2);
+                    *out = word;
+                    return 1;
+                  }),
+                  0);
+  YSDoc* level1 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&first, true, nullptr));
+  settle();
+  EXPECT_EQ(asked, 1);
+  ASSERT_NE(level1, nullptr);
+  EXPECT_EQ(pageCount(level1->getPDDoc()), 2);
+  level1->close(true);
+  settle();
+  HFTUnInit();
+}
+
+TEST_F(AttachTarget, ATemporaryDocumentOfAContainerThatIsNoPdfIsNamedByItsOwnFile)
+{
+  const Nested nested = makeNested(folder());
+  const YSAttachTarget first = cut(nested.target, 1);
+  YSDoc* level1 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&first, true, nullptr));
+  ASSERT_NE(level1, nullptr);
+  settle();
+  struct Case {
+    const char* container;
+    bool temporary;
+    bool ownFile; // the record names the document's own file
+  } cases[] = {
+      {"/elsewhere/report.docx", true, true},
+      {"/elsewhere/report.PDF", true, false},
+      {"/elsewhere/report.docx", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.container);
+    YSAttachTarget target = first;
+    target.strPathContainerDoc = QString::fromUtf8(c.container);
+    level1->setAttachTarget(target);
+    level1->setTemp(c.temporary);
+    _t_DVEmbedFilePath* path = DVDocGetEmbedPath(level1->dvDoc());
+    ASSERT_NE(path, nullptr);
+    const QString named = NSStringFromASPath(nullptr, path->containerPath);
+    const QString expected = c.ownFile ? level1->getFilePath() : target.strPathContainerDoc;
+    EXPECT_EQ(named, expected);
+    EXPECT_EQ(level1->getAttachTarget().strPathContainerDoc, expected) << "kept from now on";
+    EXPECT_EQ(path->levelCount, 1);
+    DVFreeEmbedFilePath(path);
+  }
+  level1->setTemp(true);
+}
+
+TEST_F(AttachTarget, AnEmbedPathOfAShownDocumentActivatesItInsteadOfOpeningItAgain)
+{
+  const Nested nested = makeNested(folder());
+  YSDoc* container = openShown(nested.container);
+  ASSERT_NE(container, nullptr);
+  YSDoc* level2 = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&nested.target, true, nullptr));
+  ASSERT_NE(level2, nullptr);
+  ASSERT_EQ(pageCount(level2->getPDDoc()), 3) << "the attachment, not its container";
+  settle();
+  YuAVDocActivate(container->dvDoc());
+  settle();
+  ASSERT_EQ(DVAppGetActiveDoc(), container->dvDoc());
+  const qsizetype open = YSDocumentController::shared().documents().size();
+
+  _t_DVEmbedFilePath* path = DVDocGetEmbedPath(level2->dvDoc());
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(DVDocOpenFromEmbedPath(path), level2->dvDoc());
+  DVFreeEmbedFilePath(path);
+  settle();
+  EXPECT_EQ(YSDocumentController::shared().documents().size(), open);
+  EXPECT_EQ(DVAppGetActiveDoc(), level2->dvDoc()) << "brought to the front";
+}
+
+TEST_F(AttachTarget, AGoToEOfAPortfolioMemberNamesItsFileFromWhereThePortfolioLies)
+{
+  QDir().mkpath(QString::fromStdString(folder() + "/members"));
+  YSDoc* member = openShown(tessarin::test::makePdf(folder() + "/members/member.pdf", 1));
+  YSDoc* portfolio = openShown(tessarin::test::makePdf(folder() + "/portfolio.pdf", 1));
+  tessarin::test::makePdf(folder() + "/other.pdf", 3);
+  ASSERT_NE(member, nullptr);
+  ASSERT_NE(portfolio, nullptr);
+  RecordingPackages packages;
+  packages.member = member->dvDoc();
+  packages.package = portfolio->dvDoc();
+
+  const DDDoc pd = member->getPDDoc();
+  DDAction action = DDActionNew(pd, DUAtomFromString("GoToE"));
+  const DabDoc dab = DDDocGetDabDoc(pd);
+  DabDictPut(DDActionGetDabObj(action), DUAtomFromString("F"),
+             DabNewString(dab, 0, "other.pdf", 9));
+  DabDictPut(DDActionGetDabObj(action), DUAtomFromString("NewWindow"), DabNewBoolean(dab, 0, 1));
+  YSDoc* other = YSDoc::fromDVDoc(DVDocOpenFromGoToEAction(member->dvDoc(), action));
+  settle();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(pageCount(other->getPDDoc()), 3);
 }

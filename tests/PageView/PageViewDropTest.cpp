@@ -9,9 +9,12 @@
 #include "DVAPI/YSPtrArray.h"
 #include "PageView/YSDragTokens.h"
 #include "PageView/YSPageLayout.h"
+#include "PageView/YSTrackView.h"
+#include "UIUtil/YSColor.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 
 #include <cstdlib>
@@ -40,7 +43,9 @@ DUBool canAccept(DVDoc, const QMimeData* data, _t_DVDropData* out)
 {
   if (!data->hasFormat(kOwnFormat))
     return 0;
-  out->dropData = &gMarker;
+  out->handlerType = kType;
+  // Data of the empty format: says yes but gives no data to drop.
+  out->dropData = data->data(kOwnFormat).isEmpty() ? nullptr : &gMarker;
   return 1;
 }
 DUBool canDropOnPage(DVDoc, int32_t page, _t_DVDropData*)
@@ -188,6 +193,49 @@ TEST_F(Drops, PageViewDragDataNeedsThisProcessAndAKnownToken)
   EXPECT_EQ(h.view->dropData.handlerType, kType);
   h.view->draggingEnd();
   YSDragTokens::revoke(token);
+}
+
+TEST_F(Drops, AnAcceptWithoutDataIsRefused)
+{
+  QMimeData data;
+  data.setData(kOwnFormat, QByteArray());
+  QDragEnterEvent enter(h.pageCentre(0).toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+  QApplication::sendEvent(h.view->viewport(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  EXPECT_EQ(h.view->dropData.handlerType, uint32_t(-1));
+  EXPECT_EQ(h.view->dragView, nullptr);
+}
+
+TEST_F(Drops, WithoutItsOwnFeedbackTheDraggedImageIsOutlinedAtTheDropRectangle)
+{
+  QMimeData data;
+  data.setData(kOwnFormat, "x");
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  data.setImageData(red);
+  const QPointF pos = h.pageCentre(0);
+  QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(h.view->viewport(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  ASSERT_NE(h.view->dragView, nullptr);
+  const QRectF rect = h.view->dropRect;
+  ASSERT_FALSE(rect.isEmpty());
+
+  const QImage shot = h.view->viewport()->grab().toImage();
+  const QPointF origin = h.view->clientRect().topLeft();
+  const QPoint centre = (rect.center() - origin).toPoint();
+  EXPECT_EQ(QColor(shot.pixel(centre)), QColor(Qt::red));
+  const QColor stroke = YSColor::dropRectStrokeColor().resolve(h.view);
+  bool outlined = false;
+  for (int dy = -1; dy <= 1; ++dy) {
+    const QColor c(shot.pixel(QPoint(centre.x(), int(rect.top() - origin.y()) + dy)));
+    outlined = outlined || (std::abs(c.red() - stroke.red()) < 40 &&
+                            std::abs(c.green() - stroke.green()) < 40 &&
+                            std::abs(c.blue() - stroke.blue()) < 40);
+  }
+  EXPECT_TRUE(outlined);
+  h.view->draggingExited();
 }
 
 } // namespace

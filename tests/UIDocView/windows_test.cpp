@@ -6,18 +6,25 @@
 #include "DocumentTestSupport.h"
 
 #include "Common/StringConv.h"
+#include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewFocus.h"
+#include "DVAPI/DVPageViewImpl.h"
+#include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "Notification/YSNotifications.h"
+#include "PDF/DUOwned.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 #include "UIDocView/YSDocNoticeBar.h"
 #include "UIDocView/YSDocPresenter.h"
+#include "UIDocView/YSDocViewHost.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameController.h"
 #include "UIFrame/YSFrameViewController.h"
@@ -50,6 +57,13 @@ QStringList tabTitles(YSDoc* doc)
   titles.removeAll(QStringLiteral("Start"));
   return titles;
 }
+
+// The document API reaches the page views as in the program.
+struct PageViewsReached {
+  PageViewsReached() : previous(DVInstallDocViewHost(&YSDocViewHost::shared())) {}
+  ~PageViewsReached() { DVInstallDocViewHost(previous); }
+  DVDocViewHost* previous;
+};
 
 class OpeningInWindows : public DocumentTest {};
 
@@ -177,6 +191,67 @@ TEST_F(OpeningInWindows, ViewerPreferencesTitleFitAndCentreTheWindow)
   EXPECT_EQ(doc->getTitle(), QStringLiteral("Annual Report"));
   ASSERT_FALSE(tabTitles(doc).isEmpty());
   EXPECT_EQ(tabTitles(doc).last(), QStringLiteral("Annual Report"));
+}
+
+TEST_F(OpeningInWindows, FittingTheWindowShowsTheWholeWidthOfThePagesNotTheFirstPageAlone)
+{
+  const intptr_t type = DVAppGetPreference(kDVPrefDefaultZoomType);
+  const intptr_t scale = DVAppGetPreference(kDVPrefDefaultZoomScale);
+  DVAppSetPreference(kDVPrefDefaultZoomType, 0);
+  DVAppSetPreference(kDVPrefDefaultZoomScale, 0x8000); // half size
+  PageViewsReached host;
+  YSDoc* plain = openPath(makePdf(folder() + "/plain.pdf", {{}}, "", ""));
+  ASSERT_NE(plain, nullptr);
+  QWidget* window = YSDocPresenter::of(plain)->frameController()->window();
+  window->setGeometry(QRect(10, 10, 500, 400));
+
+  // A narrow first page over a wide second one.
+  const std::string path = makePdf(folder() + "/fit.pdf", {{200, 300}, {700, 300}},
+                                   "/ViewerPreferences << /FitWindow true >>", "");
+  YSDoc* doc = openPath(path);
+  DVAppSetPreference(kDVPrefDefaultZoomType, type);
+  DVAppSetPreference(kDVPrefDefaultZoomScale, scale);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(YSDocPresenter::of(doc)->frameController()->window(), window);
+  auto* view = dynamic_cast<YSPageView*>(DVPageViewToImpl(DVDocGetPageView(doc->dvDoc())));
+  ASSERT_NE(view, nullptr);
+  // The wide page fits without scrolling sideways.
+  EXPECT_GE(view->clientRect().width() + 1, view->frame().width());
+}
+
+TEST_F(SavingInWindows, SavingToAFileDropsTheFocusAnnotation)
+{
+  // A subtype of its own, so that no other test meets this handler.
+  _t_DVAnnotHandler focusable{};
+  focusable.size = sizeof focusable;
+  focusable.GetType = [](DVAnnotHandler) { return DUAtomFromString("TessarinFocusable"); };
+  focusable.CanPerformOp = [](DVAnnotHandler, DDAnnot, DVPageView, int16_t, void*) -> DUBool {
+    return 1;
+  };
+  focusable.PerformOp = [](DVAnnotHandler, DDAnnot, DVPageView, int16_t, void*) -> DUBool {
+    return 1;
+  };
+  DVAppRegisterAnnotHandler(&focusable);
+  PageViewsReached host;
+  tessarin::test::PageSpec page;
+  page.extra = "/Annots [<< /Type /Annot /Subtype /TessarinFocusable /Rect [10 10 50 50] >>]";
+  YSDoc* doc = openPath(makePdf(folder() + "/focus.pdf", {page}));
+  ASSERT_NE(doc, nullptr);
+  const DVPageView view = DVDocGetPageView(doc->dvDoc());
+  ASSERT_NE(view, nullptr);
+  DDPage first = DDDocAcquirePage(doc->getPDDoc(), 0);
+  const DDAnnot annot = DDPageGetAnnot(first, 0);
+  DDPageRelease(first);
+  ASSERT_TRUE(DVPageViewSetFocusAnnot(view, annot, nullptr));
+  ASSERT_TRUE(DVPageViewGetFocusAnnot(view, nullptr));
+
+  const DUOwnedPath copy(ASPathNameFromString(QString::fromStdString(folder() + "/copy.pdf")));
+  _t_DDDocSaveParams params{};
+  params.size = sizeof params;
+  params.saveFlags = DD_SAVE_FULL;
+  params.newPath = copy.get();
+  ASSERT_NE(doc->saveToFile(&params), 0);
+  EXPECT_FALSE(DVPageViewGetFocusAnnot(view, nullptr));
 }
 
 TEST_F(SavingInWindows, OpenedDocumentsShowTheirReaderRightsAndPdfaNotices)

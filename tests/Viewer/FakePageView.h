@@ -245,6 +245,7 @@ public:
     return true;
   }
   void setHoverAnnot(DDAnnot annot) override { hovers.push_back(annot); }
+  void setCursorAnnot(DDAnnot annot) override { cursorAnnots.push_back(annot); }
   bool filterKeyDownForFocusAnnot(uint16_t key, int16_t, int16_t*) override
   {
     filteredKeys.push_back(key);
@@ -265,6 +266,7 @@ public:
   bool hasFocus = false;
   DDAnnot focus{};
   std::vector<DDAnnot> hovers;
+  std::vector<DDAnnot> cursorAnnots;
   std::pair<int32_t, int32_t> mouse{0, 0};
   std::vector<uint16_t> filteredKeys;
   bool filterUsesKeys = false;

@@ -253,6 +253,29 @@ TEST_F(AnnotDispatch, TheCursorRecordCarriesThePointAndTheActiveTool)
   EXPECT_EQ(DabObjGetType(DDAnnotGetDabObj(under)), DAB_T_NULL);
 }
 
+DUBool refuseCursor(DVAnnotHandler, DDAnnot, DVPageView, int32_t, int32_t)
+{
+  gCalls.push_back("refuse");
+  return 0;
+}
+
+TEST_F(AnnotDispatch, TheServedCursorEntryRecordsTheAnnotationWhateverTheAnswer)
+{
+  DDDoc pd = open({{{rectAnnot("Square", 100, 692, 200, 792)}, ""}});
+  _t_DVAnnotHandler square = handlerOf(squareType);
+  square.AdjustCursor = refuseCursor;
+  DVAppRegisterAnnotHandler(&square);
+
+  EXPECT_EQ(DVAnnotAdjustCursor(view.handle(), 150, 50), 0);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"refuse"});
+  ASSERT_EQ(view.cursorAnnots.size(), 1u);
+  EXPECT_TRUE(DDAnnotEqual(view.cursorAnnots[0], annotAt(pd, 0, 0)));
+  // Bare page: the null object, so the page view tells the note it left.
+  EXPECT_EQ(DVAnnotAdjustCursor(view.handle(), 400, 400), 0);
+  ASSERT_EQ(view.cursorAnnots.size(), 2u);
+  EXPECT_EQ(DabObjGetType(DDAnnotGetDabObj(view.cursorAnnots[1])), DAB_T_NULL);
+}
+
 TEST_F(AnnotDispatch, KeysGoToTheFocusHandlerThenToThePageViewsFocusHandling)
 {
   DDDoc pd = open({{{rectAnnot("Square", 10, 10, 30, 30), rectAnnot("Text", 40, 10, 60, 30)}, ""}});

@@ -1,6 +1,8 @@
 // The document API's views and view mode over a fake window side.
 #include "DocApiFakes.h"
+#include "FakePageView.h"
 
+#include "DVAPI/DVDocHooks.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVDocViewHost.h"
 
@@ -13,14 +15,20 @@
 
 namespace {
 
+using viewer_test::FakePageView;
+
 class FakeViewHost final : public DVDocViewHost {
 public:
   DVPageView pageView(DVDoc) const override { return nullptr; }
-  int64_t numPageViews(DVDoc) const override { return 0; }
-  DVPageView nthPageView(DVDoc, int64_t) const override { return nullptr; }
+  int64_t numPageViews(DVDoc) const override { return int64_t(views.size()); }
+  DVPageView nthPageView(DVDoc, int64_t index) const override
+  {
+    return views[size_t(index)]->handle();
+  }
   void hideAllNavigationPanels(DVDoc) override { calls.push_back("hide"); }
   void showNavigationPanel(DVDoc, const char* name) override { calls.push_back(name); }
   std::vector<std::string> calls;
+  std::vector<FakePageView*> views;
 };
 
 class DocViewTest : public testing::Test {
@@ -85,6 +93,38 @@ TEST_F(DocViewTest, ViewModesPickTheNavigationPanel)
   EXPECT_EQ(DVDocGetNumWindows(nullptr), 0);
   EXPECT_EQ(DVDocGetNthWindow(doc, 1), nullptr);
   model.doc(doc).pd = nullptr;
+}
+
+TEST_F(DocViewTest, ClearingTheDocumentsFocusReachesEveryPageView)
+{
+  DVDoc doc = model.make(QStringLiteral("/a.pdf"), reinterpret_cast<DDDoc>(0x10));
+  FakePageView first, second;
+  host.views = {&first, &second};
+  YuClearDocFocus(doc);
+  YuClearDocFocus(nullptr);
+  EXPECT_EQ(first.focusClears, 1);
+  EXPECT_EQ(second.focusClears, 1);
+  host.views.clear();
+  model.doc(doc).pd = nullptr;
+}
+
+TEST_F(DocViewTest, ActivatingAPortfolioMemberGoesThroughItsPortfolio)
+{
+  DVDoc member = model.make(QStringLiteral("/member.pdf"));
+  DVDoc plain = model.make(QStringLiteral("/plain.pdf"));
+  std::vector<DVDoc> routed;
+  auto restore = DVDocHooks::activateInPackage.withdraw();
+  DVDocHooks::activateInPackage.install([&](DVDoc doc) {
+    routed.push_back(doc);
+    return doc == member;
+  });
+  YuAVDocActivate(member);
+  YuAVDocActivate(plain);
+  YuAVDocActivate(nullptr);
+  EXPECT_EQ(routed, (std::vector<DVDoc>{member, plain}));
+  EXPECT_EQ(model.doc(member).shows, 0);
+  EXPECT_EQ(model.doc(plain).shows, 1);
+  restore();
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(PluginHost, ProbeGetsTheViewerTableAndItsSaveReplacementWins)
   EXPECT_EQ(ExtensionGetNumPlugIns(), 0);
 }
 
-TEST_F(PluginHost, FailuresInTheSecondPassUnloadOnceAndCodeStaysMapped)
+TEST_F(PluginHost, OnlyAFailedInitUnloadsAndCodeStaysMapped)
 {
   const QString initFails = install("probe_init_fails");
   const QString importFails = install("probe_import_fails");
@@ -123,14 +123,16 @@ TEST_F(PluginHost, FailuresInTheSecondPassUnloadOnceAndCodeStaysMapped)
   EXPECT_EQ(init->initCalls, 1);
   EXPECT_EQ(init->unloadCalls, 1);
 
-  // Its exported table is destroyed by its own unload procedure.
+  // A failed import drops the plug-in without its unload procedure; the
+  // table it exported is still served from its mapped code.
   const ProbeState* import = state(importFails);
   ASSERT_NE(import, nullptr);
   EXPECT_EQ(import->exportCalls, 1);
   EXPECT_EQ(import->importCalls, 1);
   EXPECT_EQ(import->initCalls, 0);
-  EXPECT_EQ(import->unloadCalls, 1);
-  EXPECT_EQ(DUGetHFTByNameAndVersion(DUAtomFromString("Probe:probe_import_fails"), 1), nullptr);
+  EXPECT_EQ(import->unloadCalls, 0);
+  EXPECT_NE(DUGetHFTByNameAndVersion(DUAtomFromString("Probe:probe_import_fails"), 1), nullptr);
+  reinterpret_cast<ProbeDestroyServedProc>(MappedPluginSymbol(importFails, "ProbeDestroyServed"))();
 
   ASSERT_EQ(ExtensionGetNumPlugIns(), 1);
   _t_DVExtensionInfo* info = DVExtensionAcquireInfo(0);
@@ -139,7 +141,7 @@ TEST_F(PluginHost, FailuresInTheSecondPassUnloadOnceAndCodeStaysMapped)
 
   UnloadPlugins();
   EXPECT_EQ(init->unloadCalls, 1);
-  EXPECT_EQ(import->unloadCalls, 1);
+  EXPECT_EQ(import->unloadCalls, 0);
   EXPECT_EQ(state(loads)->unloadCalls, 1);
 }
 

@@ -146,7 +146,7 @@ TEST_F(UndoTest, AFailedUndoSkipsTheEndCallAndDropsTheUndoSide)
   EXPECT_EQ(gCalls, std::vector<std::string>{"release c"});
 }
 
-TEST_F(UndoTest, AGroupFailingMidwayPutsBackWhatItHadDone)
+TEST_F(UndoTest, AGroupFailingMidwayLeavesWhatItHadDoneAndTouchesNoMore)
 {
   DVDocBeginUndoOperation(handle());
   for (int i = 0; i < 3; ++i) {
@@ -159,12 +159,11 @@ TEST_F(UndoTest, AGroupFailingMidwayPutsBackWhatItHadDone)
   // Without titles of its own the group takes its oldest record's.
   EXPECT_EQ(list.getUndoTitle(), QStringLiteral("Undo a"));
   EXPECT_EQ(list.undo(1), 0);
-  // c was undone before b failed: it is redone, a is never asked.
-  EXPECT_EQ(gCalls,
-            (std::vector<std::string>{"begin 1", "undo c", "end 1", "begin 1", "undo b", "begin 0",
-                                      "redo c", "end 0", "release a", "release b", "release c"}));
+  // c stays undone, b failed, a is never asked; nothing is redone.
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"begin 1", "undo c", "end 1", "begin 1", "undo b",
+                                              "release a", "release b", "release c"}));
 
-  // A redo failing midway undoes what it redid.
+  // A redo failing midway stops there: d stays redone, f is never asked.
   gCalls.clear();
   DVDocBeginUndoOperation(handle());
   for (int i = 3; i < 6; ++i) {
@@ -178,8 +177,7 @@ TEST_F(UndoTest, AGroupFailingMidwayPutsBackWhatItHadDone)
   ASSERT_TRUE(group->undo());
   gCalls.clear();
   EXPECT_FALSE(group->redo());
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"begin 0", "redo d", "end 0", "begin 0", "redo e",
-                                              "begin 1", "undo d", "end 1"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"begin 0", "redo d", "end 0", "begin 0", "redo e"}));
 }
 
 TEST_F(UndoTest, NestedGroupsMakeOneRecordTitledByTheOuterEnd)

@@ -1,17 +1,23 @@
 #include "BuildinPanel/Attachment/AttachDocOpen.h"
 
 #include "BuildinAction/YSActGoToRWindowController.h"
+#include "BuildinAction/YSPackageQueries.h"
 #include "BuildinAction/YuActionTargets.h"
 #include "BuildinAction/YuVolumePaths.h"
+#include "BuildinPanel/Attachment/AttachFile.h"
 #include "BuildinPanel/Attachment/AttachGoToEPath.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/CanonicalPath.h"
 #include "Common/EngineFrame.h"
+#include "Common/NSStringUtil.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
+#include "Common/YuDocEngine.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVCrypt.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocState.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVEmbedFileDoc.h"
 #include "DVAPI/DVEmbedFilePath.h"
@@ -29,13 +35,22 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
+// Every level may be encrypted: the viewer's password handling opens it.
 DDDoc openEngineDoc(const QString& path)
 {
   const DUOwnedPath enginePath(ASPathNameFromString(path));
-  return DDDocOpenEx(enginePath.get(), nullptr, nullptr, nullptr, 1);
+  return DDDocOpenEx(enginePath.get(), nullptr, &DVAuthOpen, nullptr, 1);
+}
+
+// Closes the engine document held in doc, if any, and forgets it.
+void closeEngineDoc(DDDoc& doc)
+{
+  if (doc)
+    DDDocClose(std::exchange(doc, nullptr));
 }
 
 DVDoc openViewerDoc(const QString& path, bool newDoc, DVDoc doc, bool temporary)
@@ -98,6 +113,12 @@ _t_DVEmbedFilePath* getEmbedPath(DVDoc handle)
   if (!doc)
     return nullptr;
   YSAttachTarget target = doc->getAttachTarget();
+  // A temporary document whose container is no PDF file is named by its
+  // own file from now on.
+  if (doc->isTemp() && !IsPDFFile(target.strPathContainerDoc)) {
+    target.strPathContainerDoc = doc->getFilePath();
+    doc->setAttachTarget(target);
+  }
   return GetEmbedFilePathFromTarget(&target);
 }
 
@@ -115,6 +136,28 @@ DUBool saveDDDocWithEmbedPath(DDDoc doc, const _t_DVEmbedFilePath* path)
 
 } // namespace
 
+void DVDocOpenAttach(DVDoc doc, const YSAttachPosInfo* pos)
+{
+  if (!doc || !pos)
+    return;
+  const DDDoc pd = DVDocGetDDDoc(doc);
+  DabObj fileSpec = DabNewNull();
+  if (!pos->key.isEmpty()) {
+    fileSpec = GetFSObjFromPDDoc(pd, pos->key.constData(), int32_t(pos->key.size()));
+  } else if (pos->pageNum >= 0 && pos->annotIndex >= 0) {
+    DDPage page = nullptr;
+    if (!CallInEngineFrame([&] {
+          page = DDDocAcquirePage(pd, pos->pageNum);
+          const DDAnnot annot = DDPageGetAnnot(page, pos->annotIndex);
+          fileSpec = DabDictGet(DDAnnotGetDabObj(annot), DUAtomFromString("FS"));
+        }))
+      fileSpec = DabNewNull();
+    if (page)
+      CallInEngineFrame([&] { DDPageRelease(page); });
+  }
+  YSGetPackageQueries().showPackageObj(doc, fileSpec);
+}
+
 DVDoc DVDocOpenFromAttachTarget(const YSAttachTarget* target, bool newDoc, DVDoc doc)
 {
   if (!target)
@@ -127,32 +170,88 @@ DVDoc DVDocOpenFromAttachTarget(const YSAttachTarget* target, bool newDoc, DVDoc
     if (open)
       start = i;
   }
-  if (open && start == n - 1) {
-    YuAVDocActivate(open->dvDoc());
-    return open->dvDoc();
-  }
-  QString current = open ? open->getFilePath() : target->strPathContainerDoc;
+  QString current = open ? NSStringFromPDDoc(open->getPDDoc()) : target->strPathContainerDoc;
+  YSPackageQueries& packages = YSGetPackageQueries();
   DVDoc answer = nullptr;
+  bool alreadyShown = false;
+  DDDoc level = nullptr;
+  DDDoc member = nullptr;
   CallInEngineFrame([&] {
-    for (int32_t level = start; level < n; ++level) {
-      if (level == n - 1) {
-        if (!DVDocBelowOpenLimit(true))
+    for (int32_t at = start; at < n; ++at) {
+      level = openEngineDoc(current);
+      const bool package = YuPDDocIsPackage(level);
+      // Only the named document itself: a shown container on the way is
+      // no answer for one of its attachments.
+      if (!package && at == n - 1) {
+        if (DVDoc shown = DVDocFromDDDoc(level)) {
+          YuAVDocActivate(shown);
+          answer = shown;
+          alreadyShown = true;
           return;
-        answer = openViewerDoc(current, newDoc, doc, level >= 0);
-        if (YSDoc* opened = YSDoc::fromDVDoc(answer); opened && n > 0)
+        }
+      }
+      const bool temporary = at >= 0;
+      if (at == n - 1) {
+        if (at != start && !DVDocBelowOpenLimit(true))
+          return;
+        answer = openViewerDoc(current, newDoc, doc, temporary);
+        if (YSDoc* opened = YSDoc::fromDVDoc(answer)) {
           opened->setAttachTarget(*target);
+          if (package)
+            packages.showPackageObj(answer, DabNewNull());
+        }
         return;
       }
-      DDDoc level_doc = openEngineDoc(current);
-      const QString next = ExportAttachTargetToTempFile(level_doc, target, level + 1);
-      DDDocClose(level_doc);
+      if (at == n - 2 && package) {
+        const QString exported = ExportAttachTargetToTempFile(level, target, at + 1);
+        if (exported.isEmpty())
+          return;
+        member = openEngineDoc(exported);
+        if (!YuPDDocIsPackage(member)) {
+          // A plain member of a portfolio: shown in the portfolio's tab.
+          if (at != start && !DVDocBelowOpenLimit(true))
+            return;
+          const YSAttachPosInfo last = target->posAry.back();
+          const DabObj fileSpec = GetFSObjByPos(level, &last);
+          packages.addObjFileNamePair(fileSpec, exported);
+          DVDoc portfolio = openViewerDoc(current, newDoc, doc, temporary);
+          if (YSDoc* opened = YSDoc::fromDVDoc(portfolio)) {
+            YSAttachTarget shorter = *target;
+            shorter.posAry.pop_back();
+            opened->setAttachTarget(shorter);
+            DVDocOpenAttach(portfolio, &last);
+            DVDoc shownNow = DVAppGetActiveDoc();
+            answer = shownNow ? shownNow : portfolio;
+          }
+          closeEngineDoc(member);
+          closeEngineDoc(level);
+          packages.removeObjFilePair(fileSpec, exported);
+          return;
+        }
+        // A portfolio inside a portfolio opens from its own file.
+        closeEngineDoc(level);
+        if (!DVDocBelowOpenLimit(true))
+          return;
+        answer = openViewerDoc(exported, newDoc, doc, true);
+        if (YSDoc* opened = YSDoc::fromDVDoc(answer)) {
+          opened->setAttachTarget(*target);
+          packages.showPackageObj(answer, DabNewNull());
+        }
+        return;
+      }
+      const QString next = ExportAttachTargetToTempFile(level, target, at + 1);
+      closeEngineDoc(level);
       if (next.isEmpty())
         return;
       current = next;
     }
   });
-  if (n == 0 && !answer)
-    CallInEngineFrame([&] { answer = openViewerDoc(current, newDoc, doc, false); });
+  CallInEngineFrame([&] {
+    closeEngineDoc(member);
+    closeEngineDoc(level);
+  });
+  if (answer && !alreadyShown)
+    YuAVDocActivate(answer);
   return answer;
 }
 
@@ -167,7 +266,10 @@ DVDoc OpenFromGoToEAction(DVDoc handle, DDAction action)
   const bool ok = CallInEngineFrame([&] {
     DabObj dict = DDActionGetDabObj(action);
     YSAttachTarget target;
-    const QString file = YuGetGoToEFilePath(action, doc->getPDDoc());
+    // A member of a portfolio names files from where its portfolio lies.
+    DVDoc package = YSGetPackageQueries().packageDoc(handle);
+    YSDoc* base = package ? YSDoc::fromDVDoc(package) : nullptr;
+    const QString file = YuGetGoToEFilePath(action, (base ? base : doc)->getPDDoc());
     if (file.isEmpty()) {
       target = doc->getAttachTarget();
     } else {
@@ -216,8 +318,30 @@ DVDoc OpenFromGoToEAction(DVDoc handle, DDAction action)
       answer = DVDocOpenFromAttachTarget(&target, newWindow, handle);
       return;
     }
-    // The viewer opens the file itself.
     const QString childPath = NSStringFromPDDoc(child);
+    if (parent && YuPDDocIsPackage(parent) && !YuPDDocIsPackage(child)) {
+      // A plain member of a portfolio: shown in the portfolio's tab.
+      YSPackageQueries& packages = YSGetPackageQueries();
+      const YSAttachPosInfo last = target.posAry.back();
+      const DabObj fileSpec = GetFSObjByPos(parent, &last);
+      // The outermost container is the user's own file, not a temporary one.
+      const bool temporary = target.posAry.size() > 1;
+      DVDoc portfolio = openViewerDoc(NSStringFromPDDoc(parent), newWindow, handle, temporary);
+      packages.addObjFileNamePair(fileSpec, childPath);
+      if (YSDoc* opened = YSDoc::fromDVDoc(portfolio)) {
+        YuAVDocActivate(portfolio);
+        if (portfolio != handle) {
+          target.posAry.pop_back();
+          opened->setAttachTarget(target);
+        }
+        DVDocOpenAttach(portfolio, &last);
+        DVDoc shownNow = DVAppGetActiveDoc();
+        answer = shownNow ? shownNow : portfolio;
+      }
+      packages.removeObjFilePair(fileSpec, childPath);
+      return;
+    }
+    // The viewer opens the file itself.
     DDDocClose(child);
     child = nullptr;
     answer = openViewerDoc(childPath, newWindow, handle, true);
@@ -231,19 +355,19 @@ DVDoc OpenFromGoToEAction(DVDoc handle, DDAction action)
   return ok ? answer : nullptr;
 }
 
-bool YuCloseAllSubDocs(YSDoc* doc)
+bool YuCloseAllSubDocs(YSDoc* doc, bool noAsk)
 {
   if (!doc)
     return true;
   SubDocs subs{doc, {}};
   DVAppEnumDocs(collectSubDoc, &subs);
-  // Deepest first: each level writes itself back before its container
-  // goes.
+  // Every level below, deepest first, each with the flag: a child's own
+  // close would ask its children, whose saves a discarded container loses.
   std::stable_sort(subs.found.begin(), subs.found.end(), [](YSDoc* a, YSDoc* b) {
     return a->getAttachTarget().posAry.size() > b->getAttachTarget().posAry.size();
   });
   for (YSDoc* sub : subs.found) {
-    if (!sub->close(false))
+    if (!DVDocClose(sub->dvDoc(), noAsk ? 1 : 0))
       return false;
   }
   return true;

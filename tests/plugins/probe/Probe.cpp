@@ -123,3 +123,10 @@ extern "C" __attribute__((visibility("default"))) const ProbeState* ProbeGetStat
 {
   return &gState;
 }
+
+// Lets a test destroy what a dropped plug-in left served, so that a repeated
+// run can serve it again.
+extern "C" __attribute__((visibility("default"))) void ProbeDestroyServed()
+{
+  destroyServed(gSupport, gOwnTable, gServer);
+}

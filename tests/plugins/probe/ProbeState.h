@@ -24,3 +24,4 @@ struct ProbeState {
 };
 
 using ProbeGetStateProc = const ProbeState* (*)();
+using ProbeDestroyServedProc = void (*)();
