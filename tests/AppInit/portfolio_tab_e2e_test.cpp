@@ -31,6 +31,7 @@
 #include "UIToolbar/YSToolButtonView.h"
 #include "ViewerTestSupport.h"
 #include "common/PortfolioFixture.h"
+#include "common/ScriptedModalRunner.h"
 
 #include <folvane/folvane.h>
 
@@ -568,6 +569,8 @@ TEST(PortfolioTab, SaveAsAndPrintKeysReachAPluginsReplacementsAndAMemberGoesInto
 {
   runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
                   YSFrameController* frame) {
+    // The replacements answer; no dialog of the program's own may open.
+    tessarin::test::ScriptedModalRunner noDialogs;
     gSavedAs.clear();
     gPrinted.clear();
     HFT viewer = DUGetHFTByNameAndVersion(DUAtomFromString("ZodeDiva"), 0x90000);
