@@ -31,7 +31,7 @@ const YSButtonRow kButtons[] = {
      &HandToolExecute, &HandToolMarked},
     {"Basic_SelectTool", "icon_select_32", "label_selecttool", "help_selecttool",
      &SelectToolEnabled, &SelectToolExecute, &SelectToolMarked},
-    {"Basic_SnapshotTool", "icon_snapshot_32", "label_snapshottool", "help_snapshottool",
+    {"Basic_SnapshotTool", "icon_select_area_32", "label_snapshottool", "help_snapshottool",
      &SnapshotToolEnabled, &SnapshotToolExecute, &SnapshotToolMarked},
 };
 

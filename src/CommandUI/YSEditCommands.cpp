@@ -1,5 +1,6 @@
 #include "CommandUI/YSEditCommands.h"
 
+#include "BuildinTool/CropTool.h"
 #include "CommandUI/YSCommandTable.h"
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
@@ -210,15 +211,14 @@ void SelectEditTool_Execute(void*)
   activateTool("SelecEditTool");
 }
 
-DUBool CropToolButton_Enabled(void*)
+DUBool CropToolButton_Enabled(void* clientData)
 {
-  return DVAppGetActiveDoc() && DVAppGetToolByName(DUAtomFromString("Crop")) ? 1 : 0;
+  return CropToolEnabled(clientData);
 }
 
-void CropToolButton_Execute(void*)
+void CropToolButton_Execute(void* clientData)
 {
-  if (_t_DVTool* tool = DVAppGetToolByName(DUAtomFromString("Crop")))
-    DVAppSetActiveTool(tool, 1);
+  CropToolExecute(clientData);
 }
 
 const YSMenuRow kEditMenu[] = {

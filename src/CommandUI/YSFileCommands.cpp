@@ -21,6 +21,7 @@
 #include "DVAPI/DVDocSave.h"
 #include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/DVFrame.h"
+#include "DVAPI/DVRoutedCalls.h"
 #include "DocInfo/YDocPropShow.h"
 #include "Document/YSDoc.h"
 #include "Menu/DVMenu.h"
@@ -95,6 +96,7 @@ void CreateFromScannerExecute(void*)
   YSAppCommandHooks::newDocumentFromScanner();
 }
 
+// Like scanning itself: without a scanner service there is nothing to set.
 DUBool ScanSettingEnabled(void* data)
 {
   return ScanToolEnabledProc(data);
@@ -171,6 +173,8 @@ void CombineAllExecute(void*)
   runToolButton("NewDocFromCombineAll");
 }
 
+// The help and web commands are on only where they have a page to show,
+// so an enabled item always opens something.
 DUBool HelpEnabled(void*)
 {
   return CanShowHelp() ? 1 : 0;
@@ -245,6 +249,7 @@ const YSMenuRow kFileMenu[] = {
      &CreateFromFileExecute},
     {"CreateDocumentFromClipboard", "menu_title_file_newfromclipboard", 'n', kCommand,
      &CreateBlankPDFEnabled, &CreateFromClipboardExecute},
+    // Scanning is on only where a scanner service answers, as on the tool bar.
     {"ScanNew", "menu_title_file_newfromscanner", 'n', kCommand, &ScanToolEnabledProc,
      &CreateFromScannerExecute},
     {"ScanSetting", "", 'n', kCommand, &ScanSettingEnabled, &ScanSettingExecute},
@@ -432,7 +437,16 @@ void SaveAsExecute(void*)
   DVDoc doc = docWithFallback();
   if (!doc || DVDocIsExternal(doc))
     return;
-  DVDocDoSaveAs(doc);
+  DVDoc portfolio = YSPackageOrSelf(doc);
+  if (portfolio == doc) {
+    HFT_AVDocDoSaveAs(doc);
+    return;
+  }
+  // A member shown in its portfolio's tab goes into the portfolio first;
+  // then the portfolio is saved under the new name.
+  if (DVDocIsModified(doc))
+    HFT_AVDocDoSave(doc);
+  HFT_AVDocDoSaveAs(portfolio);
 }
 
 DUBool FileSaveAllEnabled(void*)
@@ -473,7 +487,7 @@ DUBool PrintVisible(void*)
 void PrintExecute(void*)
 {
   if (PrintEnabled(nullptr))
-    DVDocDoPrint(DVAppGetActiveDoc());
+    HFT_AVDocDoPrint(DVAppGetActiveDoc());
 }
 
 DUBool PageViewPrintEnabled(void* clientData)

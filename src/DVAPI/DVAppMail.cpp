@@ -53,6 +53,8 @@ bool isActiveDocumentFile(const QString& path)
 
 } // namespace
 
+// Mail goes through xdg-email to the desktop's own mail application, so
+// there is no application to choose and no script block to open.
 void DVAppSelectEmailApp(char* buffer, size_t size, DUBool* isMail)
 {
   if (buffer && size > 0)

@@ -2,6 +2,7 @@
 
 #include "Common/LifetimeLog.h"
 #include "Common/YSStackView.h"
+#include "DVAPI/DVImageResources.h"
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
 #include "KeyboardNavigation/KeyboardNavigationRootStackView.h"
 #include "UIDocView/PanelHostProtocol.h"
@@ -13,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 
@@ -22,11 +24,12 @@ namespace {
 
 constexpr int kNoticeInset = 5;
 
-// The strip's info icon; a double click hides the notice.
+// The strip's info icon, the image "info_16"; a double click hides the
+// notice.
 class NoticeIcon final : public QWidget {
 public:
   explicit NoticeIcon(std::function<void()> onDoubleClick)
-      : onDoubleClick_(std::move(onDoubleClick))
+      : onDoubleClick_(std::move(onDoubleClick)), image_(LoadImage("info_16", "png"))
   {
     setObjectName(QStringLiteral("info_16"));
     setFixedSize(16, 16);
@@ -36,16 +39,8 @@ protected:
   void paintEvent(QPaintEvent*) override
   {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x2f, 0x7d, 0xe1));
-    painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    painter.setPen(Qt::white);
-    QFont bold = font();
-    bold.setBold(true);
-    bold.setPixelSize(11);
-    painter.setFont(bold);
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("i"));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), image_);
   }
   void mouseDoubleClickEvent(QMouseEvent*) override
   {
@@ -55,6 +50,7 @@ protected:
 
 private:
   std::function<void()> onDoubleClick_;
+  QImage image_;
 };
 
 } // namespace

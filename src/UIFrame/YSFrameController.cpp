@@ -427,6 +427,8 @@ bool YSFrameController::performDragOperation(const QMimeData* data)
     if (!registry->checkDocCount(false))
       break;
   }
+  // Whether a file opened: a drop that opened nothing is not reported to
+  // its source as done.
   return opened;
 }
 

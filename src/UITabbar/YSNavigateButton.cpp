@@ -1,6 +1,7 @@
 #include "UITabbar/YSNavigateButton.h"
 
 #include "Common/LifetimeLog.h"
+#include "Common/LocalizedString.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,13 @@ YSNavigateButton::YSNavigateButton(Kind kind, const QSizeF& size, QWidget* paren
   setFixedSize(size_);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
+  // Arrows scroll on while held; the menu button opens once.
+  setAutoRepeat(kind != Menu);
+  static const char* const kTips[] = {"tooltip_navigate_scroll_left",
+                                      "tooltip_navigate_scroll_right", "tooltip_navigate_scroll_up",
+                                      "tooltip_navigate_scroll_down"};
+  if (kind != Menu)
+    setToolTip(LocalizedString::Lookup(QString::fromLatin1(kTips[kind])));
 }
 
 YSNavigateButton::~YSNavigateButton()
@@ -36,43 +44,52 @@ QSize YSNavigateButton::sizeHint() const
 void YSNavigateButton::paintEvent(QPaintEvent*)
 {
   QPainter painter(this);
-  const YSNamedColor& fill = isDown()                  ? selected_
-                             : mouseIn_ && isEnabled() ? highlight_
-                                                       : background_;
+  const bool hot = isEnabled() && mouseIn_;
+  const YSNamedColor& fill = !hot ? background_ : isDown() ? selected_ : highlight_;
   painter.fillRect(rect(), fill.resolve(this));
   painter.setRenderHint(QPainter::Antialiasing);
-  QColor ink =
+  const QColor ink =
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
-  if (!isEnabled())
-    ink.setAlphaF(0.35);
   const QPointF c = QRectF(rect()).center();
-  const double a = 3.5;
-  QPainterPath arrow;
+  const double x = c.x();
+  const double y = c.y();
+  QPainterPath glyph;
   switch (kind_) {
   case Left:
-    arrow.moveTo(c.x() + a / 2, c.y() - a);
-    arrow.lineTo(c.x() - a / 2, c.y());
-    arrow.lineTo(c.x() + a / 2, c.y() + a);
+    glyph.moveTo(x + 3, y + 6);
+    glyph.lineTo(x - 3, y);
+    glyph.lineTo(x + 3, y - 6);
     break;
   case Right:
-    arrow.moveTo(c.x() - a / 2, c.y() - a);
-    arrow.lineTo(c.x() + a / 2, c.y());
-    arrow.lineTo(c.x() - a / 2, c.y() + a);
+    glyph.moveTo(x - 3, y + 6);
+    glyph.lineTo(x + 3, y);
+    glyph.lineTo(x - 3, y - 6);
     break;
   case Up:
-    arrow.moveTo(c.x() - a, c.y() + a / 2);
-    arrow.lineTo(c.x(), c.y() - a / 2);
-    arrow.lineTo(c.x() + a, c.y() + a / 2);
+    glyph.moveTo(x - 6, y + 3);
+    glyph.lineTo(x, y - 3);
+    glyph.lineTo(x + 6, y + 3);
     break;
   case Down:
-  case Menu:
-    arrow.moveTo(c.x() - a, c.y() - a / 2);
-    arrow.lineTo(c.x(), c.y() + a / 2);
-    arrow.lineTo(c.x() + a, c.y() - a / 2);
+    glyph.moveTo(x - 6, y - 3);
+    glyph.lineTo(x, y + 3);
+    glyph.lineTo(x + 6, y - 3);
+    break;
+  case Menu: {
+    // A bar over a downward triangle: the list of what the strip holds.
+    glyph.moveTo(x - 4, y - 2);
+    glyph.lineTo(x + 4, y - 2);
+    QPainterPath triangle;
+    triangle.moveTo(x - 4, y);
+    triangle.lineTo(x, y + 4);
+    triangle.lineTo(x + 4, y);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, ink);
     break;
   }
+  }
   painter.setPen(QPen(ink, 1.5));
-  painter.drawPath(arrow);
+  painter.drawPath(glyph);
 }
 
 void YSNavigateButton::enterEvent(QEnterEvent* event)

@@ -19,6 +19,7 @@
 
 namespace {
 
+// The product's name on this platform.
 const char kFallbackAppTitle[] = "Vestrail Tessarin for Linux";
 // Label insets and the gap before the close button.
 constexpr int kLeading = 10;

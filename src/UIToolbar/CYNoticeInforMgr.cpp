@@ -32,7 +32,7 @@ void YNoticeNextExecProc(void* clientData)
 
 void YNoticeCloseExecProc(void* clientData)
 {
-  static_cast<CYNoticeInforMgr*>(clientData)->Close();
+  static_cast<DVDocNoticeHost*>(clientData)->showNoticeBar(false);
 }
 
 QByteArray utf8Of(DUText text)
@@ -65,11 +65,9 @@ void CYNoticeInforMgr::RemoveText(const QByteArray& text)
   const auto found = std::find(texts_.begin(), texts_.end(), text);
   if (found == texts_.end())
     return;
-  const auto index = static_cast<std::size_t>(found - texts_.begin());
+  // Its button goes with the caller's RemoveButton, which keeps the two
+  // lists parallel.
   texts_.erase(found);
-  // The text's button goes with it, so later notices keep their own.
-  if (index < buttons_.size())
-    buttons_.erase(buttons_.begin() + static_cast<std::ptrdiff_t>(index));
   current_ = 0;
 }
 
@@ -96,11 +94,8 @@ void CYNoticeInforMgr::RemoveButton(YSToolButton* button)
   const auto found = std::find(buttons_.begin(), buttons_.end(), button);
   if (!button || found == buttons_.end())
     return;
-  // Emptied, not erased: erasing would hand later buttons to other texts.
-  *found = nullptr;
-  const bool none = std::all_of(buttons_.begin(), buttons_.end(),
-                                [](const YSToolButton* entry) { return !entry; });
-  if (none && doc_)
+  buttons_.erase(found);
+  if (buttons_.empty() && doc_)
     doc_->clearNoticeButtons();
 }
 
@@ -129,13 +124,14 @@ void CYNoticeInforMgr::ShowNoticeIcon(int16_t show)
     if (current_ < buttons_.size() && buttons_[current_])
       doc_->addNoticeButton(buttons_[current_], false);
     if (texts_.size() >= 2) {
-      // One next button for the manager's life.
+      // One next button for the manager's life: a new one per rebuild would
+      // leave the last one unreleased.
       if (!next_)
         next_ = makeSmallButton("NoticeNext", "notification_next_16", &YNoticeNextExecProc, this);
       doc_->addNoticeButton(next_, true);
     }
     if (!close_)
-      close_ = makeSmallButton("NoticeClose", "close_16", &YNoticeCloseExecProc, this);
+      close_ = makeSmallButton("NoticeClose", "close_16", &YNoticeCloseExecProc, doc_);
     doc_->addNoticeButton(close_, true);
   }
   listen(shown);
@@ -147,12 +143,6 @@ void CYNoticeInforMgr::NextNotice()
 {
   current_ = texts_.empty() ? 0 : (current_ + 1) % texts_.size();
   ShowNoticeIcon(showCount_ > 0 ? 1 : 0);
-}
-
-void CYNoticeInforMgr::Close()
-{
-  if (doc_)
-    doc_->showNoticeBar(false);
 }
 
 void CYNoticeInforMgr::onWindowNew(uint32_t, int32_t, void*, void* clientData)

@@ -30,14 +30,13 @@ public:
   void ReplaceText(const QByteArray& oldText, const QByteArray& newText);
   // For the most recently added text; a button already listed stays.
   void AddButton(YSToolButton* button);
-  // Leaves an empty entry, so later buttons keep their texts.
+  // Later buttons move up; removing the last one clears the strips' buttons.
   void RemoveButton(YSToolButton* button);
   // A show request: 0 hides only when no show is outstanding.
   void Show(int16_t show);
   // Shows or hides the strip at the current notice.
   void ShowNoticeIcon(int16_t show);
   void NextNotice();
-  void Close();
 
   const std::vector<QByteArray>& texts() const { return texts_; }
   const std::vector<YSToolButton*>& buttons() const { return buttons_; }

@@ -33,9 +33,9 @@ void OVNoticeStackView::paintEvent(QPaintEvent*)
 {
   const Colors colors = colorsFor(DVAppIsDarkMode() != 0);
   QPainter painter(this);
+  // The border colour is kept with the others but, at no border width, not
+  // drawn.
   painter.fillRect(rect(), colors.background);
-  painter.setPen(colors.border);
-  painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void OVNoticeStackView::showEvent(QShowEvent* event)

@@ -1,5 +1,5 @@
 // The document notice strip: a horizontal keyboard-navigation stack that
-// fills its own background and border and colours its notice text (the
+// fills its own background and colours its notice text (the
 // second arranged view) for the light or dark appearance.
 #pragma once
 

@@ -272,5 +272,6 @@ int getZoomControlWidth(const QString& language)
 
 int getZoomControlWidth()
 {
+  // The desktop's first interface language is the user's preferred one here.
   return getZoomControlWidth(QLocale::system().uiLanguages().value(0));
 }

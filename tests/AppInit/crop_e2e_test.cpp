@@ -6,6 +6,7 @@
 #include "BuildinTool/CropTool.h"
 #include "Common/UnitConv.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocState.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
@@ -165,5 +166,50 @@ TEST(CropEndToEnd, ToolRectangleReturnAndOkCropThePageForGood)
       settle();
       EXPECT_EQ(runner.ran, 1);
     }
+  });
+}
+
+TEST(CropEndToEnd, TheCropCommandByNameFollowsTheCropRightAndOnTheActiveToolOpensTheDialog)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    const std::string plain = tessarin::test::makePdf(files.filePath("plain.pdf").toStdString(), 2);
+    const std::string locked = files.filePath("locked.pdf").toStdString();
+    ASSERT_TRUE(
+        tessarin::test::encryptWithQpdf(plain, locked, "", "owner", 128, true, {"--modify=none"}));
+    const auto crop = [] { return DVMenubarAcquireMenuItemByName(DVAppGetMenubar(), "Crop"); };
+
+    // Pages may not be cropped: the command is off.
+    YSDoc* lockedDoc = started_app::openDocument(locked);
+    ASSERT_NE(lockedDoc, nullptr);
+    ASSERT_EQ(YSDoc::fromDVDoc(DVAppGetActiveDoc()), lockedDoc);
+    _t_DVMenuItem item = crop();
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(DVMenuItemIsEnabled(item));
+    DVMenuItemRelease(item);
+    EXPECT_TRUE(DVDocClose(lockedDoc->dvDoc(), 1));
+
+    // The first run chooses the crop tool, the second opens the dialog.
+    YSDoc* doc = started_app::openDocument(plain);
+    ASSERT_NE(doc, nullptr);
+    item = crop();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(DVMenuItemIsEnabled(item));
+    DVMenuItemExecute(item);
+    settle();
+    EXPECT_EQ(DVAppGetActiveTool(), DVAppGetToolByName(DUAtomFromString("Crop")));
+    {
+      tessarin::test::ScriptedModalRunner runner;
+      runner.steps.push_back({QStringLiteral("YSCropPagesWindowController"),
+                              [](QDialog& d) { clickNamed(d, "cancelButton"); }});
+      DVMenuItemExecute(item);
+      settle();
+      EXPECT_EQ(runner.ran, 1);
+    }
+    DVMenuItemRelease(item);
+    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
   });
 }

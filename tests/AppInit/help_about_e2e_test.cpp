@@ -6,6 +6,9 @@
 #include "AppDelegate.h"
 #include "CommandUI/YSImageNamed.h"
 #include "CommandUI/YSMainMenu.h"
+#include "DVAPI/DVApp.h"
+#include "ToolBar/DVToolBar.h"
+#include "ToolBar/YSToolButton.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
 
@@ -60,8 +63,14 @@ TEST(HelpAbout, TheLastHelpItemShowsNameVersionAndLicence)
 TEST(HelpAbout, TheSnapshotToolHasADrawnIcon)
 {
   started_app::run([] {
-    const QImage icon = YSImageNamed("icon_snapshot_32");
+    // The button's icon is the image named for selecting an area.
+    YSToolButton* button =
+        DVToolBarGetButtonByName(DVAppGetToolBar(), DUAtomFromString("Basic_SnapshotTool"));
+    ASSERT_TRUE(button && button->getAVIcon());
+    const QImage icon = *button->getAVIcon();
     ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
+              YSImageNamed("icon_select_area_32").convertToFormat(QImage::Format_ARGB32));
     QDir().mkpath(QStringLiteral(TESSARIN_TEST_OUTPUT));
     EXPECT_TRUE(icon.save(QStringLiteral(TESSARIN_TEST_OUTPUT "/snapshot-icon.png")));
     // More than a filled square: clear pixels inside it (the lens, the gap

@@ -4,14 +4,19 @@
 #include "Common/StringConv.h"
 #include "Common/YSStackView.h"
 #include "DVAPI/DVAlertSink.h"
+#include "DVAPI/DVDocState.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "KeyboardNavigation/KeyboardNavigationRootStackView.h"
+#include "StartedApp.h"
 #include "ToolBar/YSToolButton.h"
 #include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSDocViewController.h"
+#include "UIPanel/YSPanelButton.h"
+#include "UIPanel/YSPanelViewController.h"
 #include "UIToolbar/YSToolButtonView.h"
+#include "ViewerTestSupport.h"
 
 #include <folvane/folvane.h>
 
@@ -19,6 +24,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,6 +46,18 @@ void editPdf(const std::string& path, void (*edit)(DDDoc, DabDoc, DabObj))
   edit(pd, dab, DabDocGetRoot(dab));
   DDDocSave(pd, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
   DDDocClose(pd);
+}
+
+// A one-page document carrying reader rights (a /Perms /UR3 entry).
+std::string writeRightsPdf(const QTemporaryDir& dir)
+{
+  const std::string path = tessarin::test::makePdf(dir.filePath("rights.pdf").toStdString(), 1);
+  editPdf(path, [](DDDoc, DabDoc dab, DabObj root) {
+    DabObj perms = DabNewDict(dab, 0, 1);
+    DabDictPut(perms, DUAtomFromString("UR3"), DabNewDict(dab, 0, 0));
+    DabDictPut(root, DUAtomFromString("Perms"), perms);
+  });
+  return path;
 }
 
 YSDocViewController* openShown(const std::string& file)
@@ -89,13 +107,7 @@ TEST(NoticeBarEndToEnd, PdfaAndReaderRightsDocumentsShowTheirStrips)
           DDDocSetXAPMetadata(pd, packet);
           DUTextDestroy(packet);
         });
-        const std::string rights =
-            tessarin::test::makePdf(dir.filePath("rights.pdf").toStdString(), 1);
-        editPdf(rights, [](DDDoc, DabDoc dab, DabObj root) {
-          DabObj perms = DabNewDict(dab, 0, 1);
-          DabDictPut(perms, DUAtomFromString("UR3"), DabNewDict(dab, 0, 0));
-          DabDictPut(root, DUAtomFromString("Perms"), perms);
-        });
+        const std::string rights = writeRightsPdf(dir);
 
         YSDocViewController* pdfaView = openShown(pdfa);
         ASSERT_NE(pdfaView, nullptr);
@@ -125,6 +137,53 @@ TEST(NoticeBarEndToEnd, PdfaAndReaderRightsDocumentsShowTheirStrips)
       },
       testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST(NoticeBarEndToEnd, EnablingEditingTakesTheRightsNoticeAndItsButtonsAway)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir dir;
+    started_app::showFrame(delegate);
+    const std::string rights = writeRightsPdf(dir);
+    YSDoc* doc = started_app::openDocument(rights);
+    ASSERT_NE(doc, nullptr);
+    YSDocPresenter* presenter = YSDocPresenter::of(doc);
+    ASSERT_TRUE(presenter && !presenter->docViewControllers().isEmpty());
+    auto* view = qobject_cast<YSDocViewController*>(presenter->docViewControllers().front());
+    ASSERT_NE(view, nullptr);
+    auto* panels = dynamic_cast<YSPanelViewController*>(view->getPanelViewController());
+    ASSERT_TRUE(panels && panels->btnNotice());
+    QWidget* strip = view->noitceview();
+    ASSERT_TRUE(strip && strip->isVisible());
+
+    // The strip's edges are its background: no border is drawn.
+    const QImage shot = strip->grab().toImage();
+    started_app::keepGrab(strip, "rights-notice.png");
+    const QColor background(204, 204, 187);
+    EXPECT_EQ(QColor(shot.pixel(0, shot.height() / 2)), background);
+    EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, 0)), background);
+    EXPECT_EQ(QColor(shot.pixel(shot.width() - 1, shot.height() - 1)), background);
+
+    const QList<QWidget*> buttons = view->noitce_btns()->views();
+    ASSERT_FALSE(buttons.isEmpty());
+    auto* enable = qobject_cast<YSToolButtonView*>(buttons.front());
+    ASSERT_TRUE(enable && enable->button());
+    ASSERT_EQ(enable->button()->getName(), QStringLiteral("ReaderExtNotifBtn"));
+    alerts.answers = {1};
+    QTest::mouseClick(enable, Qt::LeftButton, Qt::NoModifier, enable->rect().center());
+    started_app::settle();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+
+    // Nothing is left to bring back: no strip, no button views, and no
+    // notice button in the panel column.
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_TRUE(view->noitce_btns()->views().isEmpty());
+    EXPECT_TRUE(panels->btnNotice()->isHidden());
+    started_app::keepGrab(view->view()->window(), "rights-notice-gone.png");
+    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
+  });
 }
 
 } // namespace

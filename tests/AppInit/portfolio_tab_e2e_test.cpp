@@ -7,7 +7,9 @@
 #include "CommandUI/YSMainMenu.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVDocSave.h"
 #include "DVAPI/DVDocState.h"
+#include "DVAPI/DVRoutedCalls.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSDoc.h"
 #include "Fixtures.h"
@@ -29,6 +31,7 @@
 #include "UIToolbar/YSToolButtonView.h"
 #include "ViewerTestSupport.h"
 #include "common/PortfolioFixture.h"
+#include "common/ScriptedModalRunner.h"
 
 #include <folvane/folvane.h>
 
@@ -536,6 +539,87 @@ TEST(PortfolioTab, RenamingRefusesUnsafeAndClashingNamesAndAsksBeforeAnExtension
     EXPECT_EQ(alerts.shown.back().iconType, 4);
     EXPECT_NE(tab->previewView(), nullptr);
     EXPECT_EQ(tab->attachDoc(), nullptr);
+    EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
+  });
+}
+
+namespace {
+
+// What a plug-in's replacements of the save-as and print entries saw.
+std::vector<DVDoc> gSavedAs;
+std::vector<DVDoc> gPrinted;
+DVDoc gWatchedMember = nullptr;
+bool gMemberModifiedAtSaveAs = true;
+
+DUBool recordSaveAs(DVDoc doc)
+{
+  gSavedAs.push_back(doc);
+  gMemberModifiedAtSaveAs = gWatchedMember && DVDocIsModified(gWatchedMember);
+  return 1;
+}
+
+void recordPrint(DVDoc doc)
+{
+  gPrinted.push_back(doc);
+}
+
+} // namespace
+
+TEST(PortfolioTab, SaveAsAndPrintKeysReachAPluginsReplacementsAndAMemberGoesIntoItsPortfolio)
+{
+  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  YSFrameController* frame) {
+    // The replacements answer; no dialog of the program's own may open.
+    tessarin::test::ScriptedModalRunner noDialogs;
+    gSavedAs.clear();
+    gPrinted.clear();
+    HFT viewer = DUGetHFTByNameAndVersion(DUAtomFromString("ZodeDiva"), 0x90000);
+    ASSERT_NE(viewer, nullptr);
+    HFTReplaceEntry(viewer, kDVEntryDocDoSaveAs, reinterpret_cast<void*>(&recordSaveAs), 0);
+    HFTReplaceEntry(viewer, kDVEntryDocDoPrint, reinterpret_cast<void*>(&recordPrint), 0);
+
+    const std::string two = pdfBytes(files, "two.pdf", 2);
+    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
+      setName(fx, "View", "T");
+      fx.addMemberContent(0, "a.pdf", two);
+    });
+    ASSERT_NE(opened.tab, nullptr);
+    opened.tab->OpenAttachment(member(opened.tab, QStringLiteral("a.pdf")), false);
+    started_app::settle();
+    YSDoc* shown = opened.tab->attachDoc();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(YSDoc::fromDVDoc(DVAppGetActiveDoc()), shown);
+    DDDocDeletePages(shown->pdDoc(), 1, 1, nullptr, nullptr);
+    ASSERT_TRUE(shown->isModified());
+    gWatchedMember = shown->dvDoc();
+
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+      QWidget* focused =
+          QApplication::focusWidget() ? QApplication::focusWidget() : frame->window();
+      QTest::keyClick(focused, key, modifiers);
+      started_app::settle();
+    };
+    // Save As on the member: the edit goes into the portfolio first, then
+    // the portfolio is offered under a new name.
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(gSavedAs.size(), 1u);
+    EXPECT_EQ(gSavedAs.front(), opened.doc->dvDoc());
+    EXPECT_FALSE(gMemberModifiedAtSaveAs);
+    const PackageNode::Ptr a = member(opened.tab, QStringLiteral("a.pdf"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(pagesOf(PortfolioMemberBytes(a->GetAttach()->GetFilespecCosObject()), files), 1);
+    gWatchedMember = nullptr;
+
+    // An ordinary document: Save As and Print run the replacements on it.
+    YSDoc* plain = started_app::openDocument(
+        tessarin::test::makePdf(files.filePath(QStringLiteral("plain.pdf")).toStdString(), 1));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(YSDoc::fromDVDoc(DVAppGetActiveDoc()), plain);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(gSavedAs, (std::vector<DVDoc>{opened.doc->dvDoc(), plain->dvDoc()}));
+    EXPECT_EQ(gPrinted, std::vector<DVDoc>{plain->dvDoc()});
+    EXPECT_TRUE(DVDocClose(plain->dvDoc(), 1));
     EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
   });
 }

@@ -186,7 +186,7 @@ TEST_F(NoticeBar, AHideRequestWithAShowOutstandingShowsTheRestFromTheFirst)
   EXPECT_FALSE(mgr()->isListening());
 }
 
-TEST_F(NoticeBar, RemovingKeepsEachButtonWithItsOwnText)
+TEST_F(NoticeBar, RemovingATextThenItsButtonKeepsTheRestTogetherAndTheLastClearsTheStrips)
 {
   YSToolButton* first = button("First");
   YSToolButton* second = button("Second");
@@ -194,25 +194,29 @@ TEST_F(NoticeBar, RemovingKeepsEachButtonWithItsOwnText)
   OVNoticeWndAddButton(mgr(), first);
   addText("B");
   OVNoticeWndAddButton(mgr(), second);
-
-  // A removed button leaves its place empty: B keeps its own button.
-  OVNoticeWndRemoveButton(mgr(), first);
-  EXPECT_EQ(mgr()->buttons(), (std::vector<YSToolButton*>{nullptr, second}));
   OVNoticeWndShow(mgr(), 1);
-  EXPECT_EQ(doc.views[0].buttons.front().first, mgr()->nextButton());
-  DVToolButtonExecute(mgr()->nextButton());
+
+  // A text leaves the buttons alone; its button's removal moves B's up.
+  removeText("A");
+  EXPECT_EQ(mgr()->buttons(), (std::vector<YSToolButton*>{first, second}));
+  OVNoticeWndRemoveButton(mgr(), first);
+  EXPECT_EQ(mgr()->buttons(), std::vector<YSToolButton*>{second});
+  EXPECT_FALSE(doc.views[0].buttons.empty()) << "buttons are left while some remain";
+  OVNoticeWndShow(mgr(), 0);
+  EXPECT_EQ(doc.views[0].text, QStringLiteral("B"));
   EXPECT_EQ(doc.views[0].buttons.front(), std::make_pair(second, false));
 
-  // A removed text takes its button entry along: B's button is not shown
-  // for C.
+  // The last notice goes: every view loses its buttons, then hides.
   removeText("B");
-  addText("C");
-  EXPECT_EQ(mgr()->buttons(), std::vector<YSToolButton*>{nullptr});
-  OVNoticeWndShow(mgr(), 1);
-  DVToolButtonExecute(mgr()->nextButton());
-  EXPECT_EQ(doc.views[0].text, QStringLiteral("C"));
-  for (const auto& shown : doc.views[0].buttons)
-    EXPECT_NE(shown.first, second);
+  OVNoticeWndRemoveButton(mgr(), second);
+  for (const Strip& strip : doc.views)
+    EXPECT_TRUE(strip.buttons.empty());
+  OVNoticeWndShow(mgr(), 0);
+  EXPECT_FALSE(doc.views[0].shown || doc.views[1].shown);
+  // Removing what is not there does nothing.
+  OVNoticeWndRemoveButton(mgr(), second);
+  removeText("B");
+  EXPECT_TRUE(mgr()->texts().empty() && mgr()->buttons().empty());
 }
 
 TEST_F(NoticeBar, ReplacingShowsTheReplacedNoticeEvenWhenNothingMatched)

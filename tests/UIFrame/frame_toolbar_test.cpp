@@ -26,6 +26,7 @@
 #include <folvane/du.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -295,6 +296,49 @@ TEST_F(FrameToolBarTest, AnOverlongRowScrollsByStepsAndLosesItsArrowsWhenItFits)
   QApplication::processEvents();
   EXPECT_TRUE(strip->arrowsShown());
   EXPECT_EQ(strip->navLeft(), left) << "the same arrows come back";
+}
+
+// The rows of a grab that hold ink darker than the idle fill.
+int inkedRows(const QImage& image)
+{
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    bool inked = false;
+    for (int x = 0; x < image.width() && !inked; ++x)
+      inked = qGray(image.pixel(x, y)) < 160;
+    rows += inked;
+  }
+  return rows;
+}
+
+TEST(NavigateButtons, TipsRepeatAndGlyphsFollowTheirKind)
+{
+  struct Case {
+    YSNavigateButton::Kind kind;
+    const char* tipKey;
+  };
+  for (const Case& c : {Case{YSNavigateButton::Left, "tooltip_navigate_scroll_left"},
+                        Case{YSNavigateButton::Right, "tooltip_navigate_scroll_right"},
+                        Case{YSNavigateButton::Up, "tooltip_navigate_scroll_up"},
+                        Case{YSNavigateButton::Down, "tooltip_navigate_scroll_down"}}) {
+    YSNavigateButton arrow(c.kind, QSizeF(15, 22));
+    EXPECT_FALSE(arrow.toolTip().isEmpty()) << c.tipKey;
+    EXPECT_NE(arrow.toolTip(), QLatin1String(c.tipKey)) << "a text, not its key";
+    EXPECT_TRUE(arrow.autoRepeat()) << c.tipKey;
+  }
+  YSNavigateButton menu(YSNavigateButton::Menu, QSizeF(15, 22));
+  EXPECT_TRUE(menu.toolTip().isEmpty());
+  EXPECT_FALSE(menu.autoRepeat());
+
+  // The arrows stand 12 points high; the menu glyph is a bar over a solid
+  // triangle, unlike the down arrow.
+  YSNavigateButton left(YSNavigateButton::Left, QSizeF(15, 22));
+  YSNavigateButton down(YSNavigateButton::Down, QSizeF(15, 22));
+  const QImage leftShot = left.grab().toImage();
+  const QImage downShot = down.grab().toImage();
+  const QImage menuShot = menu.grab().toImage();
+  EXPECT_GE(inkedRows(leftShot) * 1.0 / leftShot.devicePixelRatio(), 11.0);
+  EXPECT_NE(menuShot, downShot);
 }
 
 } // namespace
