@@ -245,7 +245,10 @@ TEST_F(Hub, HandDoubleClickStartsAutoScrollOnlyAfterTheViewSettled)
   h.doubleClick(p, Qt::LeftButton, 60100);
   EXPECT_TRUE(h.view->bHandScrolling);
   EXPECT_FALSE(h.view->bHandScrollDown);
+  // Stopping leaves the smooth operation: what was drawn fast is redrawn.
+  h.view->addBlurryRect(QRectF(0, 0, 40, 40));
   h.view->killScrollTimer();
+  EXPECT_TRUE(h.view->blurryRects().empty());
 }
 
 } // namespace
