@@ -212,7 +212,11 @@ void installDocumentModel()
       });
   PortfolioTabs::install();
   InstallPortfolioMemberView();
-  YSDocCommands::setPasswordRefusedProc([] { return YSDoc::openErrorPassword(); });
+  YSDocCommands::setPasswordRefusedProc([] {
+    const bool refused = YSDoc::openErrorPassword();
+    YSDoc::clearOpenErrorPassword();
+    return refused;
+  });
   YSFrameHooks::showDocumentProperties.install([](int page) { ShowDocumentProperties(page); });
   YSFrameHooks::performDocumentKey.install(&YSFramePerformDocumentKey);
   installPrinting();

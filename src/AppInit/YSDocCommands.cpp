@@ -1,6 +1,7 @@
 #include "AppInit/YSDocCommands.h"
 
 #include "AppInit/AppRecentSource.h"
+#include "BuildinPanel/Thumbnail/ThumbInsertFile.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
@@ -24,6 +25,8 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QTimeZone>
+
+#include <vector>
 
 namespace {
 
@@ -184,7 +187,13 @@ DVDoc YSDocCommands::newPortfolio()
     return nullptr;
   const QString title = formatCounter(QStringLiteral("filename_newportfolio"), nPortfolioCounter);
   ++nPortfolioCounter;
-  return openTemporary(pdDoc, title);
+  DVDoc doc = openTemporary(pdDoc, title);
+  // New and never saved: it shows the modified mark and can be saved.
+  if (YSDoc* made = YSDoc::fromDVDoc(doc)) {
+    made->setBlankDoc(true);
+    made->updateTitle();
+  }
+  return doc;
 }
 
 void YSDocCommands::open(const QString& initialPath)
@@ -213,17 +222,22 @@ void YSDocCommands::open(const QString& initialPath)
 
 void YSDocCommands::newDocumentFromFile(const QString& initialPath)
 {
-  // The conversion handlers' filters join here once their registry serves
-  // them; until then only the all-files entry is offered.
+  // The to-PDF conversion handlers' filters, then the all-files entry,
+  // which is preselected.
+  std::vector<_t_DVFileFilterRec*> filters(static_cast<std::size_t>(GetAVFileFilter(nullptr, 0)));
+  filters.resize(static_cast<std::size_t>(
+      GetAVFileFilter(filters.data(), static_cast<int32_t>(filters.size()))));
   _t_DVOpenSaveDialogParams params{};
   DUFileSys fileSys = nullptr;
   DUPathName* paths = nullptr;
   uint16_t count = 0;
-  int16_t filterIndex = 0;
+  int16_t filterIndex = static_cast<int16_t>(filters.size());
   DUBool chosen = 0;
   CallInEngineFrame([&] {
     params.size = sizeof(params);
-    params.flags = 1; // an all-files entry, one file
+    params.flags = kDVOpenSaveAllowAllFlag; // one file at a time
+    params.fileFilters = filters.empty() ? nullptr : filters.data();
+    params.numFileFilters = static_cast<uint16_t>(filters.size());
     if (!initialPath.isEmpty())
       params.initialPath = ASPathNameFromString(initialPath);
     chosen = DVAppOpenDialog(&params, &fileSys, &paths, &count, &filterIndex);

@@ -33,7 +33,10 @@ struct _t_DVViewRectD {
 
 typedef void (*DVPageViewTrackingProc)(void* overlay, const _t_DVViewRectD* bounds,
                                        void* clientData);
-typedef void (*DVAssistantViewDrawProc)(void* view, const _t_DVViewRectD* bounds, void* clientData);
+// Draws a plug-in's assistant view: (page view, the assistant view, the
+// rectangle to draw in the assistant view's points, client data).
+typedef void (*DVAssistantViewDrawProc)(DVPageView pageView, void* assistantView,
+                                        const _t_DVViewRectD* rect, void* clientData);
 // Draws the feedback of an across drag: (page view, always null, the device
 // rectangle of the logical page, client data).
 typedef void (*DVDragRectAcrossDrawProc)(DVPageView view, void* reserved, const DVRect* rect,

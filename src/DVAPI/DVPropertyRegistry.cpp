@@ -101,6 +101,12 @@ void DVDocDisableProperty(DVDoc)
     dlg->disable();
 }
 
+bool DVDocIsPropertyShown(DVDoc)
+{
+  const DVPropertyInspector* dlg = existingInspector();
+  return dlg && dlg->isShown();
+}
+
 DUBool DVDocLockProperty(DVDoc, DUBool lock)
 {
   DVPropertyInspector* dlg = existingInspector();

@@ -58,6 +58,8 @@ public:
   virtual void setIsLocked(bool locked) = 0;
   virtual void disableLock() = 0;
   virtual void setPropertyCurPage(DUAtom type, int32_t index) = 0;
+  // Whether the window is on the screen.
+  virtual bool isShown() const { return false; }
 };
 
 using DVPropertyInspectorFactory = DVPropertyInspector* (*)();
@@ -73,6 +75,8 @@ _t_DVPropertyInfoRec* DVAppGetPropertyInfo(int32_t index);
 void* DVDocGetDVProperty(DVDoc doc, const char* type);
 void DVDocShowProperty(DVDoc doc, const char* type, DUBool show);
 void DVDocDisableProperty(DVDoc doc);
+// Whether the inspector exists and is on the screen; none is made.
+bool DVDocIsPropertyShown(DVDoc doc);
 // Answers the locked state before, or 1 without an inspector.
 DUBool DVDocLockProperty(DVDoc doc, DUBool lock);
 void DVDocDisablePropertyLock(DVDoc doc);

@@ -41,6 +41,7 @@ public:
   void setIsLocked(bool locked) override { isLocked_ = locked; }
   void disableLock() override;
   void setPropertyCurPage(DUAtom type, int32_t index) override;
+  bool isShown() const override { return isVisible(); }
 
   // The document whose properties were last shown.
   static DVDoc doc();

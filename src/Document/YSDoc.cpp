@@ -360,6 +360,7 @@ void YSDoc::setShowLineWeights(bool show)
   if (show == showLineWeights_)
     return;
   showLineWeights_ = show;
+  windows_->clearPageImages();
   invalidatePageViews();
 }
 

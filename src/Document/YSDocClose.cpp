@@ -4,7 +4,10 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewFocus.h"
 #include "DVAPI/DVPopupProcs.h"
+#include "DVAPI/DVPropertyRegistry.h"
 #include "DVAPI/DVRoutedCalls.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVTool.h"
@@ -28,6 +31,13 @@ void endEditing(YSDoc* doc, DUBool highlight)
   if (_t_DVTool* hand = DVAppGetToolByName(DUAtomFromString("Hand")))
     DVDocSetActiveTool(doc->dvDoc(), hand, 1);
   DVDocClearSelection(doc->dvDoc(), highlight);
+}
+
+// An annotation being edited lets go before its page view goes.
+void clearFocusAnnot(YSDoc* doc)
+{
+  if (DVPageView view = DVDocGetPageView(doc->dvDoc()))
+    DVPageViewClearFocusAnnot(view);
 }
 
 } // namespace
@@ -91,17 +101,22 @@ bool YSDoc::close(bool noSave)
   const bool inPackage = YSDocHooks::isInPackage(this);
   if (YSDocHooks::closeAllSubDocs && !YSDocHooks::closeAllSubDocs(this, false))
     return false;
-  if (!noSave) {
+  if (noSave) {
+    clearFocusAnnot(this);
+  } else {
     ExamineDocClose(this);
+    clearFocusAnnot(this);
     if (!saveModified(false))
       return false;
   }
   endEditing(this, 0);
+  DVDocDisableProperty(dvDoc());
   bClosed_ = true;
-  stopRecordingViewHistory();
   Notify_DVDocWillClose(dvDoc());
   if (!inPackage)
     windows_->saveLastView();
+  windows_->closeDocViewControllers();
+  stopRecordingViewHistory();
   hide();
   YSDocumentController::shared().removeWithDoc(this);
   Notify_DVDocDidClose(dvDoc());

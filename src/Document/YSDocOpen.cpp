@@ -265,6 +265,7 @@ bool YSDoc::afterShowing(bool frameWasFullScreen, int32_t* pageMode)
   placeWindow(this, frameWasFullScreen, *pageMode);
   updateTitle();
   const bool restored = windows_->restoreView();
+  windows_->initPageNumber();
   windows_->focusPageView();
   return restored;
 }
@@ -272,16 +273,14 @@ bool YSDoc::afterShowing(bool frameWasFullScreen, int32_t* pageMode)
 DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys fileSys, DUBool* cancel)
 {
   if (windows_->numDocViewControllers() <= 1) {
+    if (cancel && !YSDocHooks::isInPackage(this))
+      windows_->saveLastView();
     ExamineDocClose(this);
-    if (!noSaveOldFile && !saveModified(false)) {
+    if (!saveModified(noSaveOldFile)) {
       if (cancel)
         *cancel = 1;
       return nullptr;
     }
-    // The view is kept while this document still has it: once replaced,
-    // the tab shows the other file.
-    if (cancel && !YSDocHooks::isInPackage(this))
-      windows_->saveLastView();
   }
 
   lockShow();
@@ -291,7 +290,10 @@ DVDoc YSDoc::openAnotherFile(DUPathName path, bool noSaveOldFile, DUFileSys file
     return nullptr;
   if (replacement == this)
     return dvDoc();
+  if (!windows_->hasFrameWindow())
+    return replacement->dvDoc();
   const bool frameWasFullScreen = windowIsFullScreen(activeAppWindow());
+  windows_->uninitPageNumber();
   if (!windows_->replaceIn(replacement))
     return replacement->dvDoc();
   replacement->requestDocumentScripts();

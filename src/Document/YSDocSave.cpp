@@ -279,6 +279,8 @@ bool YSDoc::save()
     if (bTemp_ || (flags & DD_DOC_NO_FILE) || getFilePath().isEmpty())
       return saveAs(true, nullptr, false, true) != 0;
     if (bFilePathChanged_) {
+      // Says what happened: the damaged-file text would tell the user a
+      // file they no longer have is broken.
       noteKey("error_save_file_moved");
       return saveAs(true, nullptr, false, true) != 0;
     }

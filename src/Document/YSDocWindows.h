@@ -35,6 +35,8 @@ public:
   virtual int indexOfDocViewController(DocViewControllerProtocol*) const { return -1; }
   // Takes that controller out of its tab and deletes it.
   virtual void removeDocViewController(DocViewControllerProtocol*) {}
+  // Every controller hears that the document closes, before its tabs go.
+  virtual void closeDocViewControllers() {}
   virtual bool hasFrameWindow() const { return false; }
   // The document the active controller shows (a portfolio tab's member),
   // or null.
@@ -55,7 +57,13 @@ public:
   virtual void updateTabTitles(const QString&, bool) {}
   virtual void onActivateView(YSPageView*) {}
   virtual void invalidatePageViews() {}
+  // Drops the document's images from the shared page-image cache.
+  virtual void clearPageImages() {}
   virtual void focusPageView() {}
+  // The page actions of the current page view's page: the first page's open
+  // action once the document shows, its close action before it is replaced.
+  virtual void initPageNumber() {}
+  virtual void uninitPageNumber() {}
 
   // Opening: the initial view mode, fitting the frame to the page view
   // and centring it, the last view (true when one was restored), and full

@@ -14,6 +14,7 @@ void YSAssistantView::drawRect(const QRectF& dirty)
 {
   if (!proc_)
     return;
-  const _t_DVViewRectD rect{dirty.x(), dirty.y(), dirty.width(), dirty.height()};
-  proc_(DVPageViewFromImpl(pageView()), &rect, data_);
+  const QRectF area = dirty & viewBounds();
+  const _t_DVViewRectD clipped{area.x(), area.y(), area.width(), area.height()};
+  proc_(DVPageViewFromImpl(pageView()), this, &clipped, data_);
 }

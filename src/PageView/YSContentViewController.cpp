@@ -235,7 +235,6 @@ void YSContentViewController::setSplit(uint64_t type)
     if (!pane) {
       pane = newPane();
       pane->pageView()->viewDidLoad(doc_, this);
-      pane->pageView()->initPageNumber();
     }
   };
   if (use01)
@@ -338,6 +337,8 @@ void YSContentViewController::setSplit(uint64_t type)
         DVPageViewScrollTo(view, int32_t(std::trunc(x)), int32_t(std::trunc(y)));
       }
       DVPageViewEndOperation(view);
+      // Only now does a new pane show its page: its open action runs here.
+      pv->initPageNumber();
     }
   }
 

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kFadeMs = 250;
-constexpr int kHuggingPriority = 251;
 
 } // namespace
 
@@ -33,10 +32,8 @@ YSNavigationBarView::YSNavigationBarView(QWidget* parent)
   setOrientation(Qt::Horizontal);
   setSpacing(1);
   setFixedHeight(qRound(YSLayout::fullscreenNavBarHeight()));
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  policy.setHorizontalStretch(0);
-  setSizePolicy(policy);
-  Q_UNUSED(kHuggingPriority);
+  // Hugs its buttons: never wider than they need.
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   opacity_ = new QGraphicsOpacityEffect(this);
   opacity_->setOpacity(1.0);
   setGraphicsEffect(opacity_);

@@ -77,12 +77,15 @@ void YSPageCacheMgr::drop(DDDoc doc)
 void YSPageCacheMgr::observeChanges(const YSDocChange& change)
 {
   constexpr uint32_t kWholeDocument = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
-                                      kYSDocPagesReplaced | kYSDocPageBoxes | kYSDocLayers |
+                                      kYSDocPagesReplaced | kYSDocPageThumbs | kYSDocLayers |
                                       kYSDocDidClose;
   if (change.flags & kWholeDocument) {
     // Images of pages that moved, went or changed, and of every page when
     // layers were shown or hidden, show the old state.
     drop(change.doc);
+  } else if (change.flags & kYSDocPageBoxes) {
+    // A page turned or cropped: only its own images are wrong.
+    clear(change.doc, change.firstPage, change.lastPage);
   } else if (change.flags & kYSDocPageContents) {
     invalidate(change.doc, change.firstPage);
   } else if (change.flags & kYSDocPreferences) {

@@ -21,7 +21,10 @@ struct YSDocChange;
 class YSPageCacheMgr {
 public:
   // Bytes of the sharp images together (sixteen letter pages at 72 dpi,
-  // four at 144), and of the previews together (about a hundred pages).
+  // four at 144), and of the previews together (about a hundred pages):
+  // half a gigabyte of page images per process is too much beside the
+  // other programs of a desktop session, so the budgets are small and a
+  // preference raises them.
   static constexpr double kBudget = 32.0 * (1 << 20);
   static constexpr double kPreviewBudget = 16.0 * (1 << 20);
   // The engine's display lists of pages drawn, the third thing scrolling

@@ -16,6 +16,7 @@
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVPrefNumbers.h"
+#include "DVAPI/YSCommentTooltip.h"
 #include "DocCore/YSDocViewState.h"
 #include "Document/YSDoc.h"
 #include "Document/YSPageSource.h"
@@ -174,6 +175,9 @@ void YSPageView::willClose()
   if (closed_)
     return;
   closed_ = true;
+  // A comment's tooltip over this view would outlive it.
+  if (YSCommentTooltip* tooltip = YSCurrentCommentTooltip())
+    tooltip->hide();
   uninitPageNumber();
   setCursorAnnot(DDAnnot{});
   setHoverAnnot(DDAnnot{});

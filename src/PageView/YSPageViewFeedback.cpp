@@ -35,6 +35,8 @@ void YSPageView::drawAVRect(const DVRect& rect)
   paintFeedbackRect(viewRectOf(pageLayout_.get(), rect), clrDraw_);
 }
 
+// Drawn although the other invert entries draw nothing: a link whose
+// highlight mode is Invert shows its press through it, as the file asks.
 void YSPageView::invertRect(const DVRect& rect)
 {
   QPainter* p = YSCurrentPainter();

@@ -16,6 +16,7 @@
 #include "Document/YSDoc.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPanelActivation.h"
+#include "UIUtil/YSColor.h"
 
 #include <folvane/du.h>
 
@@ -275,6 +276,5 @@ QColor YSPageView::backgroundColor() const
     if (color.isValid())
       return color;
   }
-  // The theme's page-view background: a plain mid grey.
-  return QColor::fromRgbF(0.5, 0.5, 0.5);
+  return YSColor::pageViewBackgroundColor().resolve(this);
 }

@@ -6,6 +6,7 @@
 #include "Menu/DVMenu.h"
 
 #include <folvane/du.h>
+#include <folvane/hft.h>
 
 #include <QByteArray>
 #include <QString>
@@ -84,7 +85,7 @@ void addAdditions(_t_DVMenu menu, const char* type, DVDoc doc)
 _t_DVMenu build(const char* name, std::initializer_list<Step> steps, const char* additions,
                 DVDoc doc, const char* before = nullptr, const char* selectAllTitle = nullptr)
 {
-  _t_DVMenu menu = DVMenuNew(nullptr, name, {});
+  _t_DVMenu menu = DVMenuNew(nullptr, name, gExtensionID);
   if (before)
     addAdditions(menu, before, doc);
   for (Step step : steps)

@@ -15,11 +15,12 @@ void* YSPageView::addAssistantView(DVAssistantViewDrawProc proc, void* data)
   auto* view = new YSAssistantView(this);
   view->setProc(proc);
   view->setData(data);
-  if (selectionView_ && selectionView_->pageView() == this)
+  if (selectionView_ && selectionView_->parentWidget() == viewport()) {
     view->stackUnder(selectionView_);
-  else if (trackView_)
-    view->stackUnder(trackView_);
-  view->show();
+    view->show();
+  } else {
+    addSubviewBelowPopupView(view);
+  }
   assistantViews_.append(view);
   return view;
 }

@@ -150,7 +150,7 @@ void YSPageView::killScrollTimer()
   if (bHandScrolling) {
     bHandScrolling = false;
     // Leaving the smooth operation: the renderer redraws what it drew fast.
-    viewport()->update();
+    redrawBlurryRects();
   }
 }
 

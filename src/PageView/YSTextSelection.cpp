@@ -12,15 +12,15 @@
 #include "PageView/YSSelectionView.h"
 #include "PageView/YSTextRegion.h"
 #include "PageView/YSTextTrack.h"
+#include "PageView/YSTrackingLoop.h"
 #include "UIUtil/YSColor.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <vector>
 
@@ -645,80 +645,54 @@ DDTextSelect YSPageText::endTrack(QPointF viewPoint)
 namespace {
 
 // Feeds the page view's left-button drag to the text model until the
-// button goes up; keys beep meanwhile.
-class TrackLoop : public QObject {
-public:
-  TrackLoop(YSPageView* view, YSPageText* text) : view_(view), text_(text) {}
-
-  DDTextSelect run()
-  {
-    QWidget* viewport = view_->viewport();
-    viewport->installEventFilter(this);
-    view_->installEventFilter(this);
-    loop_.exec();
-    if (view_) {
-      view_->removeEventFilter(this);
-      view_->viewport()->removeEventFilter(this);
-    }
-    return result_;
-  }
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override
-  {
-    switch (event->type()) {
-    case QEvent::MouseMove: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      text_->trackTo(viewPoint(mouse));
-      return true;
-    }
-    case QEvent::MouseButtonRelease: {
-      auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() != Qt::LeftButton)
-        return true;
-      result_ = text_->endTrack(viewPoint(mouse));
-      loop_.quit();
-      return true;
-    }
-    case QEvent::KeyPress:
+// button goes up; keys beep meanwhile, and a drag beyond the view's edge
+// scrolls it.
+DDTextSelect runTrackLoop(YSPageView* view, YSPageText* text)
+{
+  QPointer<YSPageView> guard(view);
+  const int64_t page = view->getPageLayout() ? view->getPageLayout()->getLogicalPageNum() : 0;
+  DDTextSelect result = nullptr;
+  YSTrackingLoop loop(view->viewport());
+  QObject::connect(&loop, &YSTrackingLoop::tracked, [&](YSTrackingLoop::Kind kind, QPointF point) {
+    if (!guard)
+      return;
+    // The view may have scrolled since the last event.
+    const QPointF viewPoint = point + guard->clientRect().topLeft();
+    if (kind == YSTrackingLoop::kDragged)
+      text->trackTo(viewPoint);
+    else if (kind == YSTrackingLoop::kButtonUp)
+      result = text->endTrack(viewPoint);
+    else if (kind == YSTrackingLoop::kKeyDown)
       QApplication::beep();
-      return true;
-    default:
-      return false;
-    }
-  }
-
-private:
-  QPointF viewPoint(const QMouseEvent* mouse) const
-  {
-    return view_->viewport()->mapFromGlobal(mouse->globalPosition()) +
-           view_->clientRect().topLeft();
-  }
-
-  QPointer<YSPageView> view_;
-  YSPageText* text_;
-  QEventLoop loop_;
-  DDTextSelect result_ = nullptr;
-};
+    if (kind == YSTrackingLoop::kButtonUp)
+      return;
+    guard->autoscroll(point);
+    // Scrolling may have moved the logical page.
+    if (YSPageLayout* layout = guard->getPageLayout())
+      layout->setLogicalPageNum(page);
+  });
+  loop.exec();
+  return result;
+}
 
 } // namespace
 
 DDTextSelect YSPageText::trackText(int32_t x, int32_t y, DDTextSelect current)
 {
   beginTrack(Drag::Text, x, y, current);
-  return isTracking() ? TrackLoop(view_, this).run() : nullptr;
+  return isTracking() ? runTrackLoop(view_, this) : nullptr;
 }
 
 DDTextSelect YSPageText::trackTextInRect(int32_t x, int32_t y)
 {
   beginTrack(Drag::Rect, x, y);
-  return isTracking() ? TrackLoop(view_, this).run() : nullptr;
+  return isTracking() ? runTrackLoop(view_, this) : nullptr;
 }
 
 DDTextSelect YSPageText::trackTextAcross(int32_t x, int32_t y)
 {
   beginTrack(Drag::Across, x, y);
-  return isTracking() ? TrackLoop(view_, this).run() : nullptr;
+  return isTracking() ? runTrackLoop(view_, this) : nullptr;
 }
 
 void YSPageText::trackTextDraw(const QRectF& dirty)

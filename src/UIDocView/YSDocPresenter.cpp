@@ -4,8 +4,11 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDestInfo.h"
 #include "DVAPI/DVPageViewDest.h"
+#include "DVAPI/DVPageViewFocus.h"
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPanelRegistry.h"
+#include "DVAPI/DVPropertyRegistry.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionServer.h"
 #include "DVAPI/DVTool.h"
@@ -16,6 +19,7 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "PageView/YSContentViewController.h"
+#include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageView.h"
 #include "UIDocView/YSDocFormatHost.h"
 #include "UIDocView/YSDocPresenterProcs.h"
@@ -161,6 +165,9 @@ void YSDocPresenter::removeDocViewController(DocViewControllerProtocol* controll
   if (it == docViewControllers_.end())
     return;
   YSFrameController* frame = frameOf(controller);
+  if (YSContentViewController* content = contentViewControllerOf(controller))
+    if (YSPageView* view = content->pageView())
+      DVPageViewClearFocusAnnot(DVPageViewFromImpl(view));
   controller->onClose();
   removeTabOf(controller);
   docViewControllers_.erase(
@@ -373,10 +380,34 @@ void YSDocPresenter::invalidatePageViews()
   }
 }
 
+void YSDocPresenter::clearPageImages()
+{
+  if (DDDoc pdDoc = doc_->getPDDoc())
+    YSPageCacheMgr::shared().clear(pdDoc);
+}
+
+void YSDocPresenter::closeDocViewControllers()
+{
+  for (DocViewControllerProtocol* controller : docViewControllers_)
+    controller->onClose();
+}
+
 void YSDocPresenter::focusPageView()
 {
   if (YSPageView* view = getPageView())
     view->setFocus(Qt::OtherFocusReason);
+}
+
+void YSDocPresenter::initPageNumber()
+{
+  if (YSPageView* view = getPageView())
+    view->initPageNumber();
+}
+
+void YSDocPresenter::uninitPageNumber()
+{
+  if (YSPageView* view = getPageView())
+    view->uninitPageNumber();
 }
 
 void YSDocPresenter::removeTabOf(DocViewControllerProtocol* controller)
@@ -441,6 +472,7 @@ void YSDocPresenter::newWindow()
       added->contentViewController()->setRulersVisible(rulers);
     DVPageViewUseDestInfo(view, &dest);
     DVPageViewEndOperation(view);
+    added->initPageNumber();
     added->setFocus(Qt::OtherFocusReason);
     doc_->lockViewHistory(wasLocked);
   }
@@ -516,6 +548,7 @@ void YSDocPresenter::hide()
 void YSDocPresenter::activate()
 {
   Notify_DVDocDidActivate(doc_->dvDoc());
+  reactivatePanelOrProperties();
   // The keys of the tab just shown (Home, End, Page Down) go to its pages.
   focusPageView();
   if (doc_->isFullScreenLocked())
@@ -525,11 +558,27 @@ void YSDocPresenter::activate()
     YSDocPresenterHooks::fullScreen(doc_, active);
 }
 
+void YSDocPresenter::reactivatePanelOrProperties()
+{
+  const DVDoc doc = doc_->dvDoc();
+  const DUAtom focused = doc_->getFocusedPanel();
+  if (focused != DU_ATOM_NULL) {
+    const _t_DVNavigationPanelRec* panel = DVFindNavigationPanelByName(focused);
+    if (panel && panel->procs.Activate) {
+      panel->procs.Activate(DVDocGetPanel(doc, focused), 1);
+      return;
+    }
+  }
+  if (DVDocIsPropertyShown(doc))
+    DVDocDoSelectionProperties(doc);
+}
+
 void YSDocPresenter::deactivate()
 {
-  DVDocCloseLoupeWindow(doc_->dvDoc());
   DVDocClearSelection(doc_->dvDoc(), 1);
   Notify_DVDocDidDeactivate(doc_->dvDoc());
+  DVDocDisableProperty(doc_->dvDoc());
+  DVDocCloseLoupeWindow(doc_->dvDoc());
 }
 
 bool YSDocPresenter::replaceIn(YSDoc* replacement)

@@ -70,7 +70,11 @@ public:
   YSPageView* activeView() const;
   void onActivateView(YSPageView* view) override;
   void invalidatePageViews() override;
+  void clearPageImages() override;
+  void closeDocViewControllers() override;
   void focusPageView() override;
+  void initPageNumber() override;
+  void uninitPageNumber() override;
 
   // Format panels.
   YSDocFormatPanels& formatPanels() { return formatPanels_; }
@@ -103,6 +107,9 @@ public:
   void hide() override;
   void activate() override;
   void deactivate() override;
+  // On activation: the navigation panel that had the focus is activated
+  // again, else a shown property inspector shows the selection again.
+  void reactivatePanelOrProperties();
   bool replaceIn(YSDoc* replacement) override;
   void updateTabTitles(const QString& base, bool mark) override;
 

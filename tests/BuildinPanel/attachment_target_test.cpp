@@ -14,14 +14,18 @@
 #include "DVAPI/DVEmbedFileDoc.h"
 #include "DVAPI/DVEmbedFilePath.h"
 #include "DestFixtures.h"
+#include "Dialog/YSPasswordPrompt.h"
+#include "DialogTestSupport.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
+#include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
 #include "attachment_fixture.h"
 
 #include <folvane/folvane.h>
 
 #include <QDir>
+#include <QDialog>
 #include <QFile>
 #include <atomic>
 #include <cstring>
@@ -200,6 +204,11 @@ TEST_F(AttachTarget, AnEditTwoLevelsDownReachesTheContainerFile)
   DDDocClose(level2);
   EXPECT_NE(readFileBytes(nested.container), before);
   EXPECT_EQ(markerAt(nested.target), "edited");
+  // Rewritten whole, laid out for fast web view.
+  DDDoc container = openDoc(nested.container);
+  ASSERT_NE(container, nullptr);
+  EXPECT_TRUE(DDDocIsOptimizedDoc(container));
+  DDDocClose(container);
   // The level in between still carries its own content.
   const YSAttachTarget first = cut(nested.target, 1);
   DDDoc level1 = PDDocOpenFromAttachTarget(&first, 0);
@@ -220,6 +229,58 @@ TEST_F(AttachTarget, ASignedContainerKeepsItsBytesAsAPrefix)
   ASSERT_GT(after.size(), before.size());
   EXPECT_EQ(after.substr(0, before.size()), before);
   EXPECT_EQ(markerAt(nested.target), "signed");
+}
+
+TEST_F(AttachTarget, WritingBackIntoAContainerWithAPasswordAsksForItAndRewritesTheFile)
+{
+  const Nested nested = makeNested(folder());
+  DDDoc level2 = PDDocOpenFromAttachTarget(&nested.target, 0);
+  ASSERT_NE(level2, nullptr);
+  mark(level2, "behind a password");
+  // The container gets a password after the attachment was opened.
+  const std::string locked = folder() + "/locked.pdf";
+  ASSERT_TRUE(
+      tessarin::test::encryptWithQpdf(nested.container, locked, "user-pw", "owner-pw", 256, true));
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(nested.container)));
+  ASSERT_TRUE(
+      QFile::rename(QString::fromStdString(locked), QString::fromStdString(nested.container)));
+  HFTInit();
+  YSServePasswordPrompt();
+  {
+    dialog_test::DialogRunner runner;
+    runner.steps.push_back({"YSPasswordDlg", [](QDialog& d) {
+                              auto* field = d.findChild<KeyboardNavigationSecureTextField*>(
+                                  QStringLiteral("pwField"));
+                              dialog_test::typeText(field, QStringLiteral("user-pw"));
+                              dialog_test::pressKey(&d, Qt::Key_Return);
+                            }});
+    EXPECT_TRUE(PDDocSaveWithAttachTarget(level2, &nested.target));
+  }
+  DDDocClose(level2);
+  HFTUnInit();
+
+  // Read back level by level with the password.
+  std::string marker;
+  DDDoc container =
+      openDoc(nested.container, false, &YSDoc::DefaultPDAuthProcEx, const_cast<char*>("user-pw"));
+  ASSERT_NE(container, nullptr);
+  const QString level1Path = ExportAttachTargetToTempFile(container, &nested.target, 0);
+  DDDocClose(container);
+  ASSERT_FALSE(level1Path.isEmpty());
+  DDDoc level1 = openDoc(level1Path.toStdString());
+  ASSERT_NE(level1, nullptr);
+  const QString level2Path = ExportAttachTargetToTempFile(level1, &nested.target, 1);
+  DDDocClose(level1);
+  DDDoc written = openDoc(level2Path.toStdString());
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(markerOf(written), "behind a password");
+  DDDocClose(written);
+  // A full save: the file starts over with one revision.
+  const std::string bytes = readFileBytes(nested.container);
+  size_t revisions = 0;
+  for (size_t at = bytes.find("%%EOF"); at != std::string::npos; at = bytes.find("%%EOF", at + 1))
+    ++revisions;
+  EXPECT_EQ(revisions, 1u);
 }
 
 TEST_F(AttachTarget, ALevelThatFailsAnswersFailureAndTheContainerKeepsItsBytes)

@@ -7,6 +7,7 @@
 #include "DVAPI/DVAnnotHandler.h"
 #include "DVAPI/DVOutsideTables.h"
 #include "Document/YSPageViewDoc.h"
+#include "PageView/YSContentViewController.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 #include "common/TestEnv.h"
@@ -15,6 +16,7 @@
 #include <folvane/folvane.h>
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 #include <filesystem>
 #include <string>
@@ -229,4 +231,32 @@ TEST_F(PageActions, PagesEnteringAndLeavingTheVisibleRangeAreAnnounced)
   gLog.clear();
   view_->checkVisiblePage();
   EXPECT_TRUE(gLog.empty());
+}
+
+TEST_F(PageActions, ANewPaneRunsOnlyTheOpenActionOfThePageItShows)
+{
+  open({{"open 0", "close 0"}, {"", ""}, {"open 2", "close 2"}});
+  QWidget host;
+  auto* box = new QVBoxLayout(&host);
+  box->setContentsMargins(0, 0, 0, 0);
+  YSContentViewController controller(doc_.get(), &prefs_);
+  box->addWidget(controller.view());
+  host.resize(400, 600);
+  host.show();
+  QApplication::processEvents();
+  YSPageLayout& first = *controller.pageView()->getPageLayout();
+  first.goTo(2);
+  ASSERT_EQ(first.currentPage, 2);
+  gLog.clear();
+
+  controller.setSplit(YSContentViewController::kSplitHorizontal);
+  YSPageView* second = controller.getNthPageView(1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->getPageLayout()->currentPage, 2);
+  std::vector<std::string> actions;
+  for (const std::string& s : gLog)
+    if (s.rfind("action ", 0) == 0)
+      actions.push_back(s);
+  EXPECT_EQ(actions, std::vector<std::string>{"action open 2"}) << "page 1 ran its actions";
+  controller.onClose();
 }

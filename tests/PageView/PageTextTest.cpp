@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <filesystem>
@@ -350,6 +351,30 @@ TEST_F(PageText, BackwardDragAcrossPagesSelectsFromTheHitToTheAnchor)
   DDTextSelect sel = text().endTrack(viewPoint);
   EXPECT_EQ(rangesOf(sel), (std::vector<Range>{{0, 1, 2, 0, 0}, {1, 0, 0, 0, 4}}));
   EXPECT_EQ(text().trackingPageQuads(), nullptr);
+  destroyChain(sel);
+}
+
+TEST_F(PageText, ADragBelowTheViewScrollsItAndSelectsIntoTheNextPage)
+{
+  open({"", "", ""});
+  const _t_DVPoint anchor = charCentre(0, 0, 1);
+  layout().setLogicalPageNum(0);
+  QWidget* viewport = view_->viewport();
+  const double top = view_->clientRect().top();
+  // Dragged far below the view's bottom edge, then released there.
+  const QPointF below(viewport->width() / 2.0, viewport->height() + 400.0);
+  const QPointF global = viewport->mapToGlobal(below);
+  QCoreApplication::postEvent(viewport,
+                              new QMouseEvent(QEvent::MouseMove, below, global, Qt::NoButton,
+                                              Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(viewport,
+                              new QMouseEvent(QEvent::MouseButtonRelease, below, global,
+                                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  DDTextSelect sel = text().trackTextAcross(anchor.h, anchor.v);
+  EXPECT_GT(view_->clientRect().top(), top) << "the view did not scroll";
+  ASSERT_NE(sel, nullptr);
+  EXPECT_EQ(DDTextSelectGetPage(sel), 0);
+  EXPECT_NE(DDTextSelectGetNext(sel), nullptr) << "the selection stayed on the first page";
   destroyChain(sel);
 }
 

@@ -7,6 +7,7 @@
 #include "PageView/YSFeedbackGeometry.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSSelectionView.h"
+#include "UIUtil/YSColor.h"
 #include "common/TestEnv.h"
 
 #include <QApplication>
@@ -135,10 +136,29 @@ TEST(Invalidation, DeviceInvalidationWaitsOutTheDrawTimer)
   view.willClose();
 }
 
-void fillRed(void*, const _t_DVViewRectD* rect, void*)
+// What the last assistant drawing was handed.
+struct AssistantCall {
+  DVPageView pageView = nullptr;
+  void* assistantView = nullptr;
+  QRectF rect;
+  void* data = nullptr;
+};
+AssistantCall gAssistantCall;
+
+void fillRed(DVPageView pageView, void* assistantView, const _t_DVViewRectD* rect, void* data)
 {
-  YSCurrentPainter()->fillRect(QRectF(rect->x, rect->y, rect->width, rect->height), Qt::red);
+  gAssistantCall = {pageView, assistantView, QRectF(rect->x, rect->y, rect->width, rect->height),
+                    data};
+  YSCurrentPainter()->fillRect(gAssistantCall.rect, Qt::red);
 }
+
+// Stands for a note pop-up on the page view: found by its class name.
+class YPopupAnnotView : public QWidget {
+  Q_OBJECT
+
+public:
+  using QWidget::QWidget;
+};
 
 TEST(Overlays, AssistantViewsSitBelowTheSelectionAndStayOutOfExports)
 {
@@ -147,19 +167,49 @@ TEST(Overlays, AssistantViewsSitBelowTheSelectionAndStayOutOfExports)
   EXPECT_EQ(h.view->addAssistantView(nullptr, nullptr), nullptr);
 
   h.view->setSelectionView(new YSSelectionView(h.view));
-  auto* assistant = static_cast<YSAssistantView*>(h.view->addAssistantView(fillRed, nullptr));
+  int data = 0;
+  auto* assistant = static_cast<YSAssistantView*>(h.view->addAssistantView(fillRed, &data));
   ASSERT_NE(assistant, nullptr);
   const QObjectList& order = h.view->viewport()->children();
   EXPECT_LT(order.indexOf(assistant), order.indexOf(h.view->selectionView()));
   EXPECT_EQ(h.view->assistantViews().size(), 1);
 
+  gAssistantCall = {};
   QApplication::processEvents();
   EXPECT_EQ(h.view->grab().toImage().pixelColor(200, 150), QColor(Qt::red));
   EXPECT_NE(h.view->renderToImage().pixelColor(200, 150), QColor(Qt::red));
+  // The page view, the assistant view, the part to draw inside its bounds
+  // (in the page view's points), the data.
+  EXPECT_EQ(gAssistantCall.pageView, h.view->handle());
+  EXPECT_EQ(gAssistantCall.assistantView, assistant);
+  EXPECT_EQ(gAssistantCall.data, &data);
+  const QRectF bounds(h.view->clientRect().topLeft(), QSizeF(assistant->size()));
+  EXPECT_FALSE(gAssistantCall.rect.isEmpty());
+  EXPECT_TRUE(bounds.contains(gAssistantCall.rect)) << "not clipped to the view";
 
   h.view->removeAssistantView(assistant);
   EXPECT_TRUE(h.view->assistantViews().isEmpty());
   h.view->removeAssistantView(nullptr);
+}
+
+TEST(Overlays, WithoutASelectionOverlayAnAssistantViewSitsBelowTheNotes)
+{
+  ViewHarness h(uniformPages(2), 400, 300);
+  h.layOut(2, 0, 0.3);
+  auto* note = new YPopupAnnotView(h.view->viewport());
+  note->setGeometry(150, 100, 100, 100);
+  note->setAutoFillBackground(true);
+  note->show();
+  auto* assistant = static_cast<YSAssistantView*>(h.view->addAssistantView(fillRed, nullptr));
+  ASSERT_NE(assistant, nullptr);
+  const QObjectList& order = h.view->viewport()->children();
+  EXPECT_LT(order.indexOf(assistant), order.indexOf(note));
+  QApplication::processEvents();
+  const QImage shot = h.view->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(20, 20), QColor(Qt::red));
+  EXPECT_NE(shot.pixelColor(200, 150), QColor(Qt::red)) << "the drawing covers the note";
+  h.view->removeAssistantView(assistant);
+  delete note;
 }
 
 TEST(Overlays, PageRangeOfARectangle)
@@ -183,10 +233,11 @@ TEST(Screenshots, EveryLayoutModeShowsWhitePagesOnGrey)
 {
   const QString dir = QString::fromStdString(processTempRoot()) + "/shots";
   QDir().mkpath(dir);
-  const QColor grey = QColor::fromRgbF(0.5, 0.5, 0.5);
   for (int16_t mode = 1; mode <= 7; ++mode) {
     SCOPED_TRACE(mode);
     ViewHarness h({{612, 792}, {612, 792}, {792, 612}, {612, 792}, {400, 500}}, 800, 600);
+    // The theme's page-view background.
+    const QColor grey = YSColor::pageViewBackgroundColor().resolve(h.view);
     h.layOut(mode, 0, 0.3);
     QApplication::processEvents();
     const QImage shot = h.view->grab().toImage();
@@ -215,3 +266,5 @@ TEST(Screenshots, EveryLayoutModeShowsWhitePagesOnGrey)
 }
 
 } // namespace
+
+#include "PageViewDrawTest.moc"

@@ -4,6 +4,7 @@
 #include "PageViewFakes.h"
 
 #include "DVAPI/DVPageViewDraw.h"
+#include "DVAPI/YSCommentTooltip.h"
 #include "DVAPI/YSDVPrefs.h"
 #include "PageView/YSClickCounter.h"
 #include "PageView/YSPageLayout.h"
@@ -245,7 +246,26 @@ TEST_F(Hub, HandDoubleClickStartsAutoScrollOnlyAfterTheViewSettled)
   h.doubleClick(p, Qt::LeftButton, 60100);
   EXPECT_TRUE(h.view->bHandScrolling);
   EXPECT_FALSE(h.view->bHandScrollDown);
+  // Stopping leaves the smooth operation: what was drawn fast is redrawn.
+  h.view->addBlurryRect(QRectF(0, 0, 40, 40));
   h.view->killScrollTimer();
+  EXPECT_TRUE(h.view->blurryRects().empty());
+}
+
+// Counts what the comment tooltip is told.
+struct CountingTooltip final : YSCommentTooltip {
+  void show(const QString&, const QString&, const QString&, int32_t, QPoint) override {}
+  void hide() override { ++hides; }
+  int hides = 0;
+};
+
+TEST_F(Hub, ClosingTheViewHidesTheCommentTooltip)
+{
+  CountingTooltip tooltip;
+  YSCommentTooltip* previous = YSInstallCommentTooltip(&tooltip);
+  h.view->willClose();
+  YSInstallCommentTooltip(previous);
+  EXPECT_EQ(tooltip.hides, 1);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "DVAPI/DVPageViewImpl.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/DVPropertyRegistry.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
@@ -37,7 +38,10 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace document_test;
 using tessarin::test::makePdf;
@@ -319,6 +323,58 @@ TEST_F(SavingInWindows, ShowingOrHidingALayerDropsTheDocumentsCachedImages)
   DUfree(groups);
   YSPageCacheMgr::setDropWatcher({});
   EXPECT_EQ(dropped, std::vector<DDDoc>{doc->getPDDoc()});
+}
+
+// An inspector on the screen that records what it is told.
+class ShownInspector final : public DVPropertyInspector {
+public:
+  static inline std::vector<std::string> calls;
+  void* getState(DUAtom) override { return nullptr; }
+  void setDoc(DVDoc) override {}
+  void updateAppearance() override {}
+  void showProperty(DUAtom, bool) override {}
+  void disable() override { calls.push_back("disable"); }
+  bool isLocked() const override { return false; }
+  void setIsLocked(bool) override {}
+  void disableLock() override {}
+  void setPropertyCurPage(DUAtom, int32_t) override {}
+  bool isShown() const override { return true; }
+};
+
+TEST_F(SavingInWindows, ClosingADocumentDisablesThePropertySheet)
+{
+  const DVPropertyInspectorFactory previous = DVInstallPropertyInspectorFactory(
+      []() -> DVPropertyInspector* { return new ShownInspector; });
+  YSDoc* doc = openPath(makePdf(folder() + "/inspected.pdf", 1));
+  ASSERT_NE(doc, nullptr);
+  // Made by the first request to show a sheet.
+  DVDocShowProperty(doc->dvDoc(), "Page", 1);
+  ASSERT_TRUE(DVDocIsPropertyShown(doc->dvDoc()));
+  ShownInspector::calls.clear();
+  ASSERT_TRUE(doc->close(true));
+  EXPECT_NE(std::find(ShownInspector::calls.begin(), ShownInspector::calls.end(), "disable"),
+            ShownInspector::calls.end());
+  DVInstallPropertyInspectorFactory(previous);
+}
+
+TEST_F(SavingInWindows, TurningAPageDropsOnlyThatPagesCachedImages)
+{
+  YSDoc* doc = openPath(makePdf(folder() + "/turned.pdf", 3));
+  ASSERT_NE(doc, nullptr);
+  const DDDoc pd = doc->getPDDoc();
+  YSPageCacheMgr& cache = YSPageCacheMgr::shared();
+  QImage image(40, 50, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int64_t page = 0; page < 3; ++page)
+    cache.addCache(image, pd, page, 0);
+
+  DDPage page = DDDocAcquirePage(pd, 1);
+  DDPageSetRotate(page, 90);
+  DDPageRelease(page);
+  EXPECT_FALSE(cache.findCache(pd, 0, 40, 50, 0).isNull()) << "another page's image went";
+  EXPECT_TRUE(cache.findCache(pd, 1, 40, 50, 0).isNull()) << "the turned page's image stayed";
+  EXPECT_FALSE(cache.findCache(pd, 2, 40, 50, 0).isNull()) << "another page's image went";
+  cache.clear(pd);
 }
 
 TEST_F(SavingInWindows, PageChangesRelayOutThePageViewsAndDropCachedImages)

@@ -13,6 +13,7 @@
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVEmbedFilePath.h"
 #include "DVAPI/YuUserContext.h"
+#include "DocInfo/YuDocInfo.h"
 #include "Document/YSDoc.h"
 #include "PDF/DUOwned.h"
 
@@ -376,10 +377,16 @@ bool PDDocSaveWithAttachTargetFrom(DDDoc doc, const YSAttachTarget* target, bool
   QString current = open ? open->getFilePath() : target->strPathContainerDoc;
   bool opened = CallInEngineFrame([&] {
     for (size_t step = size_t(openLevel + 1); step < n; ++step) {
-      DDDoc level = openFile(current, 0);
+      // A container with a password asks for it here.
+      DDDoc level = openFile(current, 0, &YSDoc::DefaultPDAuthProcEx);
+      if (!level)
+        DURaise(DU_ERR_BAD_PARAMETER);
       nodes.push_back({level, &target->posAry[step]});
       if (!YuIsSamePath(current, target->strPathContainerDoc))
         DDDocSetFlags(level, DD_DOC_DELETE_ON_CLOSE);
+      // A rights-protected container is never written into.
+      else if (YuIsDRPEncrypted(level))
+        DURaise(DU_ERR_BAD_PARAMETER);
       if (step + 1 == n)
         break;
       current = ExportAttachTargetToTempFile(level, target, int32_t(step));
