@@ -1,6 +1,8 @@
 #include "Common/TimeConv.h"
 
 #include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QString>
 #include <QTimeZone>
 
@@ -251,4 +253,27 @@ QDateTime PDFDateTimeFromString(const QString& text)
 {
   Fields f;
   return pdfFields(text, f) ? instant(f, Qt::UTC) : QDateTime();
+}
+
+QString MediumDateFormat(const QLocale& locale)
+{
+  QString format = locale.dateFormat(QLocale::LongFormat);
+  // The weekday and what separates it from the rest go.
+  format.remove(QRegularExpression(QStringLiteral("d{3,4}[,.\\s]*")));
+  format.replace(QRegularExpression(QStringLiteral("^[,.\\s]+|[,.\\s]+$")), QString());
+  format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+  return format;
+}
+
+QString MediumTimeFormat(const QLocale& locale)
+{
+  QString format = locale.timeFormat(QLocale::LongFormat);
+  format.remove(QRegularExpression(QStringLiteral("\\s*\\(?t+\\)?")));
+  return format.trimmed();
+}
+
+QString MediumDateTimeString(const QDateTime& when, const QLocale& locale)
+{
+  return locale.toString(when,
+                         MediumDateFormat(locale) + QLatin1Char(' ') + MediumTimeFormat(locale));
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QDateTime;
+class QLocale;
 class QString;
 
 // "YYYY-MM-DD?hh:mm:ss", then optional fractions of a second and a zone
@@ -41,3 +42,11 @@ bool IsTimeStringLater(const QString& a, const QString& b);
 QDateTime XmpDateTimeFromString(const QString& text);
 // A "D:" date; one without a zone part stands for UTC.
 QDateTime PDFDateTimeFromString(const QString& text);
+
+// The medium styles of date and time in the locale (Qt has only short and
+// long ones): the long date without its weekday and with the month's short
+// name ("Dec 19, 2026"), the long time without its zone ("3:30:32 PM").
+QString MediumDateFormat(const QLocale& locale);
+QString MediumTimeFormat(const QLocale& locale);
+// The medium date, a space and the medium time.
+QString MediumDateTimeString(const QDateTime& when, const QLocale& locale);

@@ -118,6 +118,9 @@ int32_t CYPreviewWnd::pageInCell(int32_t sheet, int32_t cell) const
 
 void CYPreviewWnd::SetStartPage()
 {
+  // The dialog may lay out its ranges before the preview has its record.
+  if (!m_pPrintData)
+    return;
   SetPageNo(m_pPrintData->curPage);
   startPage = pageNo;
   startSheet = sheetIndex;

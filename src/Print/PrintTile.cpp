@@ -2,6 +2,7 @@
 // optional cut marks and a label on every sheet.
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
+#include "Common/TimeConv.h"
 #include "Print/CYPDFPrint.h"
 #include "Print/PrintContext.h"
 #include "Print/TileLayout.h"
@@ -152,7 +153,7 @@ void CYPDFPrint::DrawCutMark(const tagRECT& outer, const tagRECT& inner, int32_t
     title.replace(at, 2, QString::number(n));
   }
   const QString text = QFileInfo(filePath_).fileName() + QLatin1Char(' ') +
-                       QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
+                       MediumDateTimeString(QDateTime::currentDateTime(), QLocale()) +
                        QLatin1Char(' ') + title;
   QFont font = QApplication::font();
   font.setPointSizeF(font.pointSizeF() * resolution / 72.0);

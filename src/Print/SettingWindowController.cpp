@@ -372,11 +372,16 @@ void SettingWindowController::InitPrintHandling()
   buildKeyViewLoop();
 }
 
-void SettingWindowController::recomputeLayout()
+void SettingWindowController::layoutSheets()
 {
   if (printContext)
     m_PrintData->orientation = printContext->PageFormatGetOrientation();
   PrintDataUtil::UpdatePaperLayout(*m_PrintData);
+}
+
+void SettingWindowController::recomputeLayout()
+{
+  layoutSheets();
   // The preview stays on its page when the sheets change around it.
   if (previewView)
     previewView->SetPageNo(previewView->GetPageNo());
@@ -474,7 +479,8 @@ bool SettingWindowController::verifyImageDpi()
       return false;
     }
   const std::optional<int32_t> value = NumberText::ReadInteger(text);
-  // A document without high-resolution permission prints at most 150.
+  // A document whose rights allow only low-quality printing prints images at
+  // 150 at most: a higher typed value would get round that access right.
   const int32_t highest = allowHighResolution_ ? kMaxImageDpi : kMaxLowImageDpi;
   if (!value || *value < kMinImageDpi || *value > highest) {
     noteAndFocus("IDS_PRINT_DPI_ERROR", field);

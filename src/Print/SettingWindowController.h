@@ -207,6 +207,10 @@ private:
   bool UpdateRanges();
   void UpdateCustomPageRange();
   bool CheckSubsetFromRange(bool movePreview);
+  // The paper layout for the record, in the printer's orientation.
+  void layoutSheets();
+  // Shows the sheet that holds the page (0-based) in the preview.
+  void movePreviewTo(int32_t page);
   void SetPrintSubSetState(bool enabled);
   bool parseCustom(const QString& text, std::vector<_t_PageRange>& ranges) const;
 

@@ -1,6 +1,7 @@
 // The page-range section of the print settings dialog: the range kinds,
 // the custom ranges, the odd or even subset, reversing, and the thumbnail
 // selection as ranges.
+#include "Print/PreviewView.h"
 #include "Print/SettingWindowController.h"
 
 #include "Common/LocalizedString.h"
@@ -133,6 +134,8 @@ void SettingWindowController::OnPageRangeTypeChanged()
   PrintDataUtil::UpdatePaperLayout(info);
   if (info.rangeType == PrintInfo::kCustomRanges)
     OnPagesSubsetChange();
+  else
+    movePreviewTo(info.rangeType == PrintInfo::kAllPages ? 0 : info.curPage);
   const bool onePage =
       info.rangeType == PrintInfo::kCurrentPage || info.rangeType == PrintInfo::kCurrentView;
   btnBookletMode->setEnabled(!onePage);
@@ -167,7 +170,9 @@ void SettingWindowController::rangeTextDidEndEditing()
   if (!parseCustom(editRangeCustom->text(), parsed))
     return;
   m_PrintData->ranges = parsed;
-  recomputeLayout();
+  layoutSheets();
+  movePreviewTo(parsed.empty() ? 0 : parsed.front().first);
+  UpdatePreview();
 }
 
 bool SettingWindowController::UpdateRanges()
@@ -190,15 +195,26 @@ void SettingWindowController::OnPagesSubsetChange()
   info.subset = std::max(0, listSubset->currentIndex());
   if (!UpdateRanges())
     return;
+  if (info.subset == 0)
+    movePreviewTo(info.ranges.empty() ? 0 : info.ranges.front().first);
   if (!CheckSubsetFromRange(true)) {
     info.subset = 0;
     listSubset->setCurrentIndex(0);
     return;
   }
-  recomputeLayout();
+  layoutSheets();
+  if (previewView)
+    previewView->SetStartPage();
+  UpdatePreview();
 }
 
-bool SettingWindowController::CheckSubsetFromRange(bool)
+void SettingWindowController::movePreviewTo(int32_t page)
+{
+  if (previewView)
+    previewView->SetPageNo(page);
+}
+
+bool SettingWindowController::CheckSubsetFromRange(bool movePreview)
 {
   const PrintInfo& info = *m_PrintData;
   if (info.subset == 0)
@@ -210,11 +226,16 @@ bool SettingWindowController::CheckSubsetFromRange(bool)
                     .constData());
     return false;
   }
+  if (movePreview)
+    movePreviewTo(page);
   return true;
 }
 
 void SettingWindowController::OnClickReversePages()
 {
   m_PrintData->reverse = chkReversePages->isChecked();
-  recomputeLayout();
+  layoutSheets();
+  if (previewView)
+    previewView->SetStartPage();
+  UpdatePreview();
 }

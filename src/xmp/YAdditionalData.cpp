@@ -120,7 +120,8 @@ void YAdditionalData::dropPacket()
 bool YAdditionalData::appendXmpFileName(const QString& path)
 {
   auto merged = std::make_shared<YXmpDocument>();
-  // A file that does not parse changes nothing.
+  // A file that does not parse changes nothing, not even the modified mark:
+  // a failed merge must not leave the document marked changed.
   if (!merged->createFromFile(path))
     return false;
   isAppendData_ = true;
@@ -134,7 +135,7 @@ bool YAdditionalData::appendXmpFileName(const QString& path)
 bool YAdditionalData::replaceXmpFileName(const QString& path)
 {
   auto merged = std::make_shared<YXmpDocument>();
-  // A file that does not parse changes nothing.
+  // As in an append: a failed merge leaves the modified mark alone.
   if (!merged->createFromFile(path))
     return false;
   isReplaceData_ = true;

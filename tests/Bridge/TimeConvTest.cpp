@@ -3,6 +3,7 @@
 #include "Common/TimeConv.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -140,3 +141,27 @@ TEST(TimeConv, LaterCompareInstantsAcrossZones)
 }
 
 } // namespace
+
+// The medium styles: the month's short name and the year in full, no
+// weekday; the time with its seconds and without a zone.
+TEST(TimeConv, MediumStylesNameTheMonthShortlyAndKeepTheSeconds)
+{
+  const QDateTime when(QDate(2026, 3, 5), QTime(14, 7, 9));
+  const struct {
+    const char* locale;
+    const char* shown;
+  } cases[] = {
+      {"en_US", "Mar 5, 2026 2:07:09 PM"},
+      {"de_DE", "5. M\u00e4rz 2026 14:07:09"},
+      {"en_GB", "5 Mar 2026 14:07:09"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const QLocale locale{QString::fromLatin1(c.locale)};
+    const QString shown = MediumDateTimeString(when, locale);
+    EXPECT_FALSE(shown.contains(locale.dayName(4, QLocale::LongFormat))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("2026"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(":09"))) << shown.toStdString();
+    EXPECT_EQ(shown.toStdString(), std::string(c.shown)) << shown.toStdString();
+  }
+}

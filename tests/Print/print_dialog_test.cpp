@@ -472,3 +472,25 @@ TEST_F(PrintDialog, WithoutPrintersThePreviewShowsThePaperAndTheTilesTheJobPrint
     d.btnCancel->click();
   });
 }
+
+// The preview follows the range: to the first page of a typed range, to the
+// first page of the chosen subset within it, to the first page of all pages
+// that the subset prints.
+TEST_F(PrintDialog, ThePreviewMovesToTheFirstPageOfTheRangeAndSubset)
+{
+  DDDoc doc = open(12);
+  run(doc, [this](SettingWindowController& d) {
+    ASSERT_NE(d.preview(), nullptr);
+    d.radioRangeCustom->click();
+    retype(d.editRangeCustom, "5-8");
+    d.editRangeCustom->clearFocus();
+    emit d.editRangeCustom->editingFinished();
+    EXPECT_EQ(d.preview()->GetPageNo(), 4) << "page 5";
+    choose(d.listSubset, 2);
+    EXPECT_TRUE(alerts.messages.isEmpty());
+    EXPECT_EQ(d.preview()->GetPageNo(), 5) << "page 6, the first even one";
+    d.radioRangeAllPages->click();
+    EXPECT_EQ(d.preview()->GetPageNo(), 1) << "page 2, the first even page of all";
+    d.btnCancel->click();
+  });
+}
