@@ -24,6 +24,8 @@
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,7 +148,10 @@ void runProductUpdateCommand()
   DVMenuItemRelease(item);
 }
 
-TEST(UpdateEndToEnd, StartUpCheckFindsAnUpdateAndTheMenuAndCommandOpenTheWindow)
+// Starts the program with the bundle installed and a private data folder,
+// then runs the test's body with the bundle's hooks and the update server.
+void runWithBundle(void (*runner)(QDialog*), int slowChunkDelayMs,
+                   const std::function<void(UpdateServer&, const QString& data)>& body)
 {
   QTemporaryDir plugins;
   QTemporaryDir data;
@@ -160,34 +165,40 @@ TEST(UpdateEndToEnd, StartUpCheckFindsAnUpdateAndTheMenuAndCommandOpenTheWindow)
       },
       [&] {
         UpdateServer update(plugins.path());
-        ASSERT_TRUE(update.start(runWindow)) << "the test bundle was loaded";
-
-        viewer_test::ScriptedAlerts alerts;
-        AppDelegate delegate;
-        YSFrameController* frame = started_app::showFrame(delegate);
-        ASSERT_TRUE(waitFor([] { return gWindows == 1; })) << "a found update opens the window";
-        EXPECT_TRUE(gGrabbed);
-        EXPECT_EQ(update.checks(), 1);
-        QStringList logs;
-        for (QDirIterator it(data.path(), {QStringLiteral("Update.log")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-          logs << it.next();
-        ASSERT_EQ(logs.size(), 1);
-        QFile found(logs[0]);
-        ASSERT_TRUE(found.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(found.readAll().contains("InitialCheckUpdate EnableAutoUpdateCheck=1"));
-
-        // The named command opens the window with a check of its own.
-        runProductUpdateCommand();
-        EXPECT_TRUE(waitFor([] { return gWindows == 2; }));
-
-        EXPECT_EQ(itemsAtIndexOne(frame->window()), 1);
-        YSFrameController* later = YSFrameController::create();
-        later->showWindow();
-        started_app::settle();
-        EXPECT_EQ(itemsAtIndexOne(later->window()), 1);
+        ASSERT_TRUE(update.start(runner, slowChunkDelayMs)) << "the test bundle was loaded";
+        body(update, data.path());
       });
+}
+
+TEST(UpdateEndToEnd, StartUpCheckFindsAnUpdateAndTheMenuAndCommandOpenTheWindow)
+{
+  runWithBundle(runWindow, 0, [](UpdateServer& update, const QString& data) {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    YSFrameController* frame = started_app::showFrame(delegate);
+    ASSERT_TRUE(waitFor([] { return gWindows == 1; })) << "a found update opens the window";
+    EXPECT_TRUE(gGrabbed);
+    EXPECT_EQ(update.checks(), 1);
+    QStringList logs;
+    for (QDirIterator it(data, {QStringLiteral("Update.log")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+      logs << it.next();
+    ASSERT_EQ(logs.size(), 1);
+    QFile found(logs[0]);
+    ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(found.readAll().contains("InitialCheckUpdate EnableAutoUpdateCheck=1"));
+
+    // The named command opens the window with a check of its own.
+    runProductUpdateCommand();
+    EXPECT_TRUE(waitFor([] { return gWindows == 2; }));
+
+    EXPECT_EQ(itemsAtIndexOne(frame->window()), 1);
+    YSFrameController* later = YSFrameController::create();
+    later->showWindow();
+    started_app::settle();
+    EXPECT_EQ(itemsAtIndexOne(later->window()), 1);
+  });
 }
 
 QString gShownTitle;
@@ -209,29 +220,19 @@ void waitThenClose(QDialog* dialog)
 // opens for it.
 TEST(UpdateEndToEnd, TheCommandDuringTheStartUpCheckShowsItsAnswerInOneWindow)
 {
-  QTemporaryDir plugins;
-  QTemporaryDir data;
-  installBundle(plugins.path());
-  started_app::runWith(
-      [&] {
-        qputenv("XDG_DATA_HOME", data.path().toUtf8());
-        AppSetPluginsFolder(plugins.path());
-      },
-      [&] {
-        UpdateServer update(plugins.path());
-        ASSERT_TRUE(update.start(waitThenClose, 150)) << "the test bundle was loaded";
-        viewer_test::ScriptedAlerts alerts;
-        AppDelegate delegate;
-        started_app::showFrame(delegate);
-        ASSERT_TRUE(waitFor([&] { return update.checks() == 1; }));
-        ASSERT_EQ(gWindows, 0);
-        runProductUpdateCommand();
-        EXPECT_EQ(gWindows, 1);
-        EXPECT_EQ(gShownTitle, QStringLiteral("An update is available"));
-        waitFor([] { return false; }, 500);
-        EXPECT_EQ(gWindows, 1);
-        EXPECT_EQ(update.checks(), 1);
-      });
+  runWithBundle(waitThenClose, 150, [](UpdateServer& update, const QString&) {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    started_app::showFrame(delegate);
+    ASSERT_TRUE(waitFor([&] { return update.checks() == 1; }));
+    ASSERT_EQ(gWindows, 0);
+    runProductUpdateCommand();
+    EXPECT_EQ(gWindows, 1);
+    EXPECT_EQ(gShownTitle, QStringLiteral("An update is available"));
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(gWindows, 1);
+    EXPECT_EQ(update.checks(), 1);
+  });
 }
 
 } // namespace
