@@ -156,6 +156,7 @@ void Updater::initialize()
     host_ = std::make_unique<TableUpdateHost>();
     mUpdateManager = std::make_unique<YUpdateManager>(*host_);
   }
+  // The Linux product: its description and packages are not the Mac one's.
   mUpdateManager->Init(folder_, QStringLiteral("Vestrail Tessarin for Linux"),
                        QStringLiteral("update"), QString());
   InitialActionMenu();
