@@ -139,9 +139,8 @@ QVariant YCloudDriveBrowserController::Model::data(const QModelIndex& index, int
   case ModifiedColumn:
     if (role != Qt::DisplayRole)
       return QVariant();
-    return file
-               ? QLocale().toString(file->modifiedTime().toLocalTime().date(), QLocale::ShortFormat)
-               : QStringLiteral("-");
+    return file ? YFileListUtils::mediumDateString(file->modifiedTime().toLocalTime().date())
+                : QStringLiteral("-");
   case SizeColumn:
     if (role != Qt::DisplayRole)
       return QVariant();

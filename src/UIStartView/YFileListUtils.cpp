@@ -6,6 +6,9 @@
 
 #include <folvane/du.h>
 
+#include <QDate>
+#include <QRegularExpression>
+
 namespace {
 
 // The user's documents folder in the special-folder numbering.
@@ -34,6 +37,18 @@ QString YFileListUtils::documentsFilePath(const QString& fileName)
   const QString folder = documentsFolder();
   // The name may come from a service: keep it to one component.
   return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + YuSanitisedFileName(fileName);
+}
+
+QString YFileListUtils::mediumDateString(const QDate& date, const QLocale& locale)
+{
+  // Qt has no medium style: the weekday goes with the separators after or
+  // before it, and a full month name becomes the abbreviated one.
+  static const QRegularExpression weekday(QStringLiteral("dddd[,.]?\\s*|\\s*[,.]?\\s*dddd"));
+  static const QRegularExpression fullMonth(QStringLiteral("MMMM"));
+  QString format = locale.dateFormat(QLocale::LongFormat);
+  format.remove(weekday);
+  format.replace(fullMonth, QStringLiteral("MMM"));
+  return locale.toString(date, format.trimmed());
 }
 
 QString YFileListUtils::formatFileSize(uint64_t bytes)

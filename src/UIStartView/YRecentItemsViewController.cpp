@@ -43,7 +43,7 @@ QString openedText(const QDateTime& time)
   const QLocale locale;
   if (time.date() == QDate::currentDate())
     return locale.toString(time.time(), QLocale::ShortFormat);
-  return locale.toString(time.date(), QLocale::ShortFormat);
+  return YFileListUtils::mediumDateString(time.date(), locale);
 }
 
 // A path component after the text, without a separator after a line break.

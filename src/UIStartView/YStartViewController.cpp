@@ -286,42 +286,51 @@ void YStartViewController::reloadData()
 {
   if (!model_)
     return;
-  const CloudDriveClientPtr selected =
-      cloudDriveClientFromRow(entryTableView_->currentIndex().row());
+  // What is selected is what the pages show: the list of accounts may
+  // already be the new one, so rows no longer name the old selection.
   const int selectedType = entryTableView_->currentIndex().isValid()
-                               ? entryTypeFromRow(entryTableView_->currentIndex().row())
-                               : RecentEntry;
-  const QSignalBlocker blocker(entryTableView_->selectionModel());
+                               ? entryTabView_->currentIndex()
+                               : static_cast<int>(RecentEntry);
+  const CloudDriveClientPtr selected = cloudPageClient_;
   const int rows = numberOfRows();
-  closeButtons_.clear();
-  rowViews_.clear();
-  model_->setRowCount(0);
-  model_->setRowCount(rows);
-  for (int row = 0; row < rows; ++row) {
-    // The cell widget shows the text; the item only names the row.
-    auto* item = new QStandardItem;
-    item->setData(entryText(row), Qt::AccessibleTextRole);
-    Qt::ItemFlags flags = Qt::ItemIsEnabled;
-    if (shouldSelectRow(row))
-      flags |= Qt::ItemIsSelectable;
-    item->setFlags(flags);
-    model_->setItem(row, 0, item);
-    entryTableView_->verticalHeader()->resizeSection(row, heightOfRow(row));
-    YTableRowViewWithColor rowView;
-    rowView.setHighlightBackgroundColor(YSColors::startEntryHighlightColor());
-    rowViews_.append(rowView);
-    entryTableView_->setIndexWidget(model_->index(row, 0), makeCell(row));
+  {
+    const QSignalBlocker blocker(entryTableView_->selectionModel());
+    closeButtons_.clear();
+    rowViews_.clear();
+    model_->setRowCount(0);
+    model_->setRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+      // The cell widget shows the text; the item only names the row.
+      auto* item = new QStandardItem;
+      item->setData(entryText(row), Qt::AccessibleTextRole);
+      Qt::ItemFlags flags = Qt::ItemIsEnabled;
+      if (shouldSelectRow(row))
+        flags |= Qt::ItemIsSelectable;
+      item->setFlags(flags);
+      model_->setItem(row, 0, item);
+      entryTableView_->verticalHeader()->resizeSection(row, heightOfRow(row));
+      YTableRowViewWithColor rowView;
+      rowView.setHighlightBackgroundColor(YSColors::startEntryHighlightColor());
+      rowViews_.append(rowView);
+      entryTableView_->setIndexWidget(model_->index(row, 0), makeCell(row));
+    }
+    entryTableView_->updateTrackingAreas();
   }
-  entryTableView_->updateTrackingAreas();
-  // The selection stays on its entry when rows move under it.
+  // The selection stays on its entry when rows move under it; a signed-out
+  // account gives way to Recent.
   int keep = selectedType == CloudDriveEntry ? rowFromCloudDriveClient(selected.get()) : -1;
   if (keep < 0) {
     for (int row = 0; row < rows && keep < 0; ++row)
       if (entryTypeFromRow(row) == (selectedType == CloudDriveEntry ? RecentEntry : selectedType))
         keep = row;
   }
-  entryTableView_->selectRow(keep);
-  entryTableView_->setCurrentIndex(model_->index(keep, 0));
+  {
+    const QSignalBlocker blocker(entryTableView_->selectionModel());
+    entryTableView_->setCurrentIndex(model_->index(keep, 0));
+    entryTableView_->selectRow(keep);
+  }
+  // The pages follow the row that ends up selected, once.
+  tableViewSelectionDidChange();
 }
 
 int YStartViewController::heightOfRow(int row) const
@@ -351,8 +360,7 @@ void YStartViewController::tableViewSelectionDidChange()
   const int row = selected.first().row();
   entryTabView_->setCurrentIndex(entryTypeFromRow(row));
   cloudPageClient_ = cloudDriveClientFromRow(row);
-  if (cloudPageClient_)
-    cloudDriveController_->browserController()->setCloudDriveClient(cloudPageClient_);
+  cloudDriveController_->browserController()->setCloudDriveClient(cloudPageClient_);
   view_->buildKeyViewLoop();
 }
 

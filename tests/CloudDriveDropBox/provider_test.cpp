@@ -137,12 +137,21 @@ struct ProviderTest : testing::Test {
   std::shared_ptr<CloudDriveDropBox> provider;
   QList<QUrl> opened;
   CloudDriveDropBox::Hosts previousHosts;
+  // The window sign-ins start from.
+  QWidget owner;
 };
 
 TEST_F(ProviderTest, OnlyThisAttemptsRedirectSignsInOnce)
 {
   EXPECT_FALSE(provider->onOpenURL(redirect("code=c1&state=x")));
+  // Without a window nothing starts and nobody is told.
   provider->authorize(nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(listener->authorizing, 0);
+  EXPECT_FALSE(provider->isAuthorizing());
+  provider->authorize(&owner);
+  ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(listener->authorizing, 1);
   EXPECT_TRUE(provider->isAuthorizing());
@@ -222,7 +231,9 @@ TEST_F(ProviderTest, EveryEndOfASignInReachesTheListenersOnce)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     listener->errors.clear();
-    provider->authorize(nullptr);
+    opened.clear();
+    provider->authorize(&owner);
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     c.end(*this);
     EXPECT_TRUE(waitUntil([&] { return !listener->errors.isEmpty(); }));
     QCoreApplication::processEvents();

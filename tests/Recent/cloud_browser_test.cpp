@@ -100,6 +100,20 @@ TEST_F(CloudBrowser, ListsFoldersAToZThenFilesNewestFirstAndColumnClicksCycle)
   EXPECT_EQ(browser->numberOfRows(), 6);
   EXPECT_EQ(browser->sortType(), 3);
   EXPECT_EQ(browser->headerImage(YCloudDriveBrowserController::ModifiedColumn), "sort_descent");
+  // Dates in the medium style; folders show a dash.
+  {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    browser->tableView()->viewport()->update();
+    QAbstractItemModel* model = browser->tableView()->model();
+    const auto modified = [&](int row) {
+      return model->data(model->index(row, YCloudDriveBrowserController::ModifiedColumn))
+          .toString();
+    };
+    EXPECT_EQ(modified(1), "-");
+    EXPECT_EQ(modified(3), "Jan 4, 2026");
+    QLocale::setDefault(previous);
+  }
 
   struct Click {
     void (YCloudDriveBrowserController::*button)();

@@ -5,8 +5,10 @@
 
 #include "CloudDriveAPI/CloudDriveAPI/CloudDriveTypes.h"
 #include "UIStartView/YCloudDriveAddController.h"
+#include "UIStartView/YCloudDriveBrowserController.h"
 #include "UIStartView/YCustomButtonCell.h"
 #include "UIStartView/YStartAddLocationViewController.h"
+#include "UIStartView/YStartCloudDriveViewController.h"
 #include "UIStartView/YStartQuickLaunchProcs.h"
 #include "UIStartView/YStartRecentViewController.h"
 #include "UIStartView/YStartViewController.h"
@@ -162,6 +164,49 @@ TEST_F(StartScreen, HoverShowsTheCloseButtonAndNoKeepsTheAccount)
   close->click();
   EXPECT_TRUE(yes.asked.contains("Dropbox - Personal")) << yes.asked.toStdString();
   EXPECT_EQ(providers[QString(kCloudDriveTypeDropbox)]->unauthorized, QStringList{"bob"});
+}
+
+// After a sign-out the highlighted row, the shown page and the folder
+// browser's account agree: a signed-out selected account gives way to
+// Recent, any other selection stays on its entry as rows move under it.
+TEST_F(StartScreen, TheSelectionThePageAndTheBrowserAgreeAfterASignOut)
+{
+  setupClouds();
+  show();
+  const CloudDriveClientPtr al = signIn(kCloudDriveTypeDropbox, QStringLiteral("al"));
+  const CloudDriveClientPtr bob = signIn(kCloudDriveTypeDropbox, QStringLiteral("bob"));
+  const CloudDriveClientPtr amy = signIn(kCloudDriveTypeGoogle, QStringLiteral("amy"));
+  YCloudDriveBrowserController* browser = screen->cloudDriveController()->browserController();
+  const auto shown = [&] {
+    const int row = screen->entryTableView()->currentIndex().row();
+    const CloudDriveClientPtr highlighted = screen->cloudDriveClientFromRow(row);
+    EXPECT_EQ(screen->entryTabView()->currentIndex(), screen->entryTypeFromRow(row));
+    EXPECT_EQ(screen->cloudPageClient(), highlighted);
+    EXPECT_EQ(browser->cloudDriveClient(), highlighted);
+    return row;
+  };
+  const auto signOut = [&](const CloudDriveClientPtr& client) {
+    clouds->removeAuthorizedClientWithType(client->type(), client->accountId());
+  };
+
+  // The selected account's row moves up when one above it goes.
+  screen->selectRow(screen->rowFromCloudDriveClient(bob.get()));
+  signOut(al);
+  EXPECT_EQ(shown(), screen->rowFromCloudDriveClient(bob.get()));
+  EXPECT_EQ(browser->cloudDriveClient(), bob);
+
+  // The selected account goes while another takes its row.
+  signOut(bob);
+  EXPECT_EQ(shown(), 0);
+  EXPECT_EQ(browser->cloudDriveClient(), nullptr);
+
+  // Add location stays selected, and its page has no account.
+  screen->selectRow(screen->rowFromCloudDriveClient(amy.get()));
+  EXPECT_EQ(browser->cloudDriveClient(), amy);
+  screen->selectRow(screen->numberOfRows() - 1);
+  EXPECT_EQ(browser->cloudDriveClient(), nullptr);
+  signOut(amy);
+  EXPECT_EQ(screen->entryTypeFromRow(shown()), YStartViewController::AddLocationEntry);
 }
 
 TEST_F(StartScreen, TheRecentPageSwapsItsTableAndPromptAsTheListEmptiesAndFills)

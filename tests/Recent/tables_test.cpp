@@ -123,11 +123,16 @@ TEST_F(RecentTables, HeaderRowThenOneRowPerShownEntryWithItsCells)
   EXPECT_EQ(cell(*table, 2, 1, Qt::ToolTipRole), dir.filePath("report.final.pdf"));
   EXPECT_EQ(cell(*table, 2, 2), QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
 
-  // Another day shows the date only.
   const QDateTime lastWeek = QDateTime::currentDateTime().addDays(-7);
   manager->addRecent(YRecentItem::itemWithPathURL(fileURL("old.pdf"), -1, QString(), std::nullopt,
                                                   lastWeek, std::nullopt, clouds.get()));
-  EXPECT_EQ(cell(*table, 1, 2), QLocale().toString(lastWeek.date(), QLocale::ShortFormat));
+  // Another day shows the date only, in the medium style.
+  {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(cell(*table, 1, 2), lastWeek.date().toString(QStringLiteral("MMM d, yyyy")));
+    QLocale::setDefault(previous);
+  }
 
   // A grab kept for review.
   const QByteArray keep = qgetenv("RECENT_TEST_SHOTS");

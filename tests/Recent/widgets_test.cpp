@@ -8,8 +8,10 @@
 #include "UIStartView/YTabItemController.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QEnterEvent>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -34,6 +36,24 @@ TEST(FileSize, UnitsChangeAtHalfAUnitBelowTheNext)
                {UINT64_MAX, "17179869184.0GB"}};
   for (const auto& c : cases)
     EXPECT_EQ(YFileListUtils::formatFileSize(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
+}
+
+// The medium style: abbreviated month name, no weekday, the locale's order.
+TEST(FileListDate, MediumDatesHaveAShortMonthAndNoWeekday)
+{
+  const struct {
+    QLocale::Language language;
+    QLocale::Territory territory;
+    const char* text;
+  } cases[] = {{QLocale::English, QLocale::UnitedStates, "Jan 5, 2026"},
+               {QLocale::English, QLocale::UnitedKingdom, "5 Jan 2026"},
+               {QLocale::German, QLocale::Germany, "5. Jan. 2026"},
+               {QLocale::French, QLocale::France, "5 janv. 2026"}};
+  for (const auto& c : cases) {
+    const QLocale locale(c.language, c.territory);
+    EXPECT_EQ(YFileListUtils::mediumDateString(QDate(2026, 1, 5), locale).toStdString(), c.text)
+        << locale.name().toStdString();
+  }
 }
 
 struct MoveRecorder final : YMouseTrackingTableViewDelegate {

@@ -410,19 +410,24 @@ TEST_F(UpdateManagerTest, OneCheckOrDownloadAtATimeAndCancelsComeBackAsCancellat
   ASSERT_TRUE(init());
   auto first = std::make_shared<CheckRecorder>();
   auto second = std::make_shared<CheckRecorder>();
-  ASSERT_TRUE(manager->CheckUpdateASync(true, true, first));
-  EXPECT_FALSE(manager->CheckUpdateASync(true, true, second));
+  ASSERT_TRUE(manager->CheckUpdateASync(false, true, first));
+  // A second check joins the running one: one request, the answer goes to
+  // the newer receiver only.
+  EXPECT_TRUE(manager->CheckUpdateASync(true, true, second));
   EXPECT_FALSE(manager->Download(std::make_shared<DownloadRecorder>()));
   network.releaseHeld();
-  ASSERT_TRUE(waitFor([&] { return first->results == 1; }));
-  EXPECT_FALSE(first->failed());
-  EXPECT_EQ(second->results + second->cancels, 0);
+  ASSERT_TRUE(waitFor([&] { return second->results == 1; }));
+  EXPECT_FALSE(second->failed());
+  EXPECT_EQ(first->results + first->cancels, 0);
+  EXPECT_EQ(network.requested.count(kContextUrl), 1);
 
   // Cancelling a held request.
   auto cancelled = std::make_shared<CheckRecorder>();
   ASSERT_TRUE(manager->CheckUpdateASync(true, true, cancelled));
   manager->CancelCheckUpdate();
   manager->CancelCheckUpdate();
+  // A cancelled check takes no newer receiver: it would only answer "cancelled".
+  EXPECT_FALSE(manager->CheckUpdateASync(true, true, second));
   ASSERT_TRUE(waitFor([&] { return cancelled->cancels == 1; }));
   EXPECT_EQ(cancelled->results, 0);
   EXPECT_EQ(manager->mCheckUpdate(), nullptr);

@@ -7,8 +7,10 @@
 #include "Update/UI/UpdateWindowController.h"
 #include "Update/UpdateUtil/UpdateUtility.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -187,16 +189,98 @@ TEST_F(UpdateWindowTest, InstallOpensOnlyAVerifiedConfirmedPackage)
   }
 }
 
+// The Close button, Escape and the window's own close all cancel a running
+// check; the window closes when the cancellation comes back.
 TEST_F(UpdateWindowTest, ClosingWhileCheckingWaitsForTheCancellation)
+{
+  const struct {
+    const char* name;
+    std::function<void(UpdateWindowController&)> close;
+  } cases[] = {
+      {"button", [](UpdateWindowController& w) { w.buttonClose->click(); }},
+      {"escape",
+       [](UpdateWindowController& w) {
+         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QApplication::sendEvent(w.window(), &escape);
+       }},
+      {"window", [](UpdateWindowController& w) { w.window()->close(); }},
+  };
+  Route held;
+  held.hold = true;
+  serve(QStringLiteral("9.0.0"), held);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    closed = false;
+    network.held.clear();
+    run([&](UpdateWindowController& w) {
+      w.window()->show();
+      ASSERT_TRUE(waitFor([&] { return !network.held.isEmpty(); }));
+      c.close(w);
+      EXPECT_FALSE(closed);
+      EXPECT_EQ(w.stage(), 1);
+      ASSERT_TRUE(waitStage(w, 6));
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(manager->mCheckUpdate(), nullptr);
+  }
+}
+
+// The window opened while the automatic check runs takes that check over:
+// it shows its result, its Close cancels it, and the manager opens no
+// second window for it.
+TEST_F(UpdateWindowTest, TheWindowTakesOverARunningAutomaticCheck)
 {
   Route held;
   held.hold = true;
   serve(QStringLiteral("9.0.0"), held);
-  run([&](UpdateWindowController& w) {
+  host.prefs.insert(QStringLiteral("Update.EnableAutoUpdateCheck"), 1);
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "answered");
+    closed = false;
+    clock.now += 2 * 24 * 3600;
+    network.requested.clear();
+    manager->InitialCheckUpdate();
     ASSERT_TRUE(waitFor([&] { return !network.held.isEmpty(); }));
+    run([&](UpdateWindowController& w) {
+      EXPECT_EQ(w.stage(), 1);
+      if (cancel) {
+        w.buttonClose->click();
+        ASSERT_TRUE(waitStage(w, 6));
+        return;
+      }
+      network.releaseHeld();
+      ASSERT_TRUE(waitStage(w, 2));
+      EXPECT_EQ(w.buttonLeft->text(), QStringLiteral("Download"));
+      w.buttonClose->click();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(network.requested.count(kContextUrl), 1);
+    waitFor([] { return false; }, 200);
+    EXPECT_TRUE(host.shown.isEmpty());
+    EXPECT_EQ(manager->mCheckUpdate(), nullptr);
+  }
+}
+
+// While another check holds the manager, nothing downloads: the window
+// says so and closes on Close instead of waiting for good.
+TEST_F(UpdateWindowTest, ARefusedDownloadSaysSoAndCloses)
+{
+  run([&](UpdateWindowController& w) {
+    ASSERT_TRUE(waitStage(w, 2));
+    Route held;
+    held.hold = true;
+    serve(QStringLiteral("9.0.0"), held);
+    auto other = std::make_shared<CheckRecorder>();
+    ASSERT_TRUE(manager->CheckUpdateASync(true, true, other));
+    w.buttonLeft->click();
+    EXPECT_EQ(w.stage(), 4);
+    EXPECT_EQ(w.labelProcessing->text(),
+              QStringLiteral("An update check or download is already running."));
+    EXPECT_EQ(w.buttonLeft->text(), QStringLiteral("View Log"));
     w.buttonClose->click();
-    EXPECT_FALSE(closed);
-    ASSERT_TRUE(waitStage(w, 6));
+    EXPECT_TRUE(closed);
+    network.releaseHeld();
+    waitFor([&] { return other->results > 0; });
   });
   EXPECT_TRUE(closed);
 }

@@ -129,7 +129,8 @@ bool CloudDriveDropBox::isSchemeDeclared() const
 
 void CloudDriveDropBox::authorize(QWidget* parent)
 {
-  if (!manager_ || appKey_.isEmpty())
+  // Without a window to start from, no sign-in starts and nobody is told.
+  if (!manager_ || appKey_.isEmpty() || !parent)
     return;
   // Without a way back the page would leave the user stranded.
   if (!CloudDriveManager::isNetworkReachable()) {
@@ -157,10 +158,6 @@ void CloudDriveDropBox::authorize(QWidget* parent)
   page.setQuery(query);
   manager_->notifyAuthorizing(kCloudDriveTypeDropbox);
   closeWindow();
-  if (!parent) {
-    CloudDriveAuthViewController::openURL(page);
-    return;
-  }
   // The page opens in the browser when the window appears; closing the
   // window abandons the sign-in.
   std::weak_ptr<CloudDriveDropBox> weak = weak_from_this();

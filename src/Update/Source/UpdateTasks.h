@@ -14,7 +14,9 @@ struct CheckUpdateTask {
   bool bSyncServer = true;  // fetch the description rather than use the stored one
   bool canceled = false;
   qint32 stage = 0;
-  std::shared_ptr<CheckUpdateEvent> event;
+  // Held weakly: the window is deleted when its run ends, and a receiver
+  // that is gone gets nothing instead of a call into freed memory.
+  std::weak_ptr<CheckUpdateEvent> event;
   std::optional<UpdateError> error;
 
   bool HasError() const { return error && error->hasError(); }
@@ -22,7 +24,7 @@ struct CheckUpdateTask {
 
 struct DownloadTask {
   bool canceled = false;
-  std::shared_ptr<DownloadEvent> event;
+  std::weak_ptr<DownloadEvent> event;
   std::optional<UpdateError> error;
   // The detached signature comes first, then the package.
   bool signatureFetched = false;

@@ -41,7 +41,8 @@ YUpdateManager::YUpdateManager(UpdateHost& host, QObject* parent)
 {}
 
 YUpdateManager::YUpdateManager(UpdateHost& host, const UpdateClock& clock, QObject* parent)
-    : QObject(parent), host_(host), clock_(clock)
+    : QObject(parent), host_(host), clock_(clock),
+      selfReceiver_(static_cast<CheckUpdateEvent*>(this), [](CheckUpdateEvent*) {})
 {}
 
 YUpdateManager::~YUpdateManager() = default;
@@ -84,12 +85,12 @@ bool YUpdateManager::Init(const QString& rootDir, const QString& productId, cons
 
 void YUpdateManager::InitialCheckUpdate()
 {
+  // Off until the user turns it on: no call to the update server unasked.
   const int enabled =
       host_.GetPrefInt(QStringLiteral("Update"), QStringLiteral("EnableAutoUpdateCheck"), 0) != 0;
   updateLog().Log("YUpdateManager, InitialCheckUpdate EnableAutoUpdateCheck=%d", enabled);
   if (enabled)
-    CheckUpdateASync(false, true,
-                     std::shared_ptr<CheckUpdateEvent>(this, [](CheckUpdateEvent*) {}));
+    CheckUpdateASync(false, true, selfReceiver_);
 }
 
 bool YUpdateManager::IsBusy() const
@@ -100,6 +101,16 @@ bool YUpdateManager::IsBusy() const
 bool YUpdateManager::CheckUpdateASync(bool force, bool syncServer,
                                       std::shared_ptr<CheckUpdateEvent> event)
 {
+  // A check on its way answers the newer receiver instead of a second
+  // request taking over its end: the window opened during the automatic
+  // check shows that check's result and can cancel it.
+  if (mCheckUpdate_ && !mCheckUpdate_->canceled && !mDownload_) {
+    updateLog().LogStr("YUpdateManager, a check is already running, its result goes to the "
+                       "new receiver.");
+    mCheckUpdate_->bForceCheck = mCheckUpdate_->bForceCheck || force;
+    mCheckUpdate_->event = std::move(event);
+    return true;
+  }
   // One request at a time: a second one would take over the first one's end.
   if (IsBusy()) {
     updateLog().LogStr("YUpdateManager, a check or download is already running.");
@@ -223,8 +234,8 @@ void YUpdateManager::OnCheckUpdateFinish()
   // Released first, so that the receiver may start the next check at once.
   const std::shared_ptr<CheckUpdateTask> task = std::move(mCheckUpdate_);
   mCheckUpdate_.reset();
-  if (task && task->event)
-    task->event->onCheckResult(task->error ? &*task->error : nullptr);
+  if (const auto receiver = task ? task->event.lock() : nullptr)
+    receiver->onCheckResult(task->error ? &*task->error : nullptr);
 }
 
 void YUpdateManager::GetUpdateContextByURL()
@@ -328,8 +339,8 @@ void YUpdateManager::OnDownloadFinish()
   const UpdateError error = task->error.value_or(UpdateError());
   updateLog().Log("OnDownloadFinish, error=%s %s", utf8(error.errorMessage()).constData(),
                   utf8(error.errorDescription()).constData());
-  if (task->event)
-    task->event->onDownloadResult(task->error ? &*task->error : nullptr);
+  if (const auto receiver = task->event.lock())
+    receiver->onDownloadResult(task->error ? &*task->error : nullptr);
 }
 
 void YUpdateManager::GetFileByURLASync(const QString& url, const QString& targetPath,
@@ -394,12 +405,12 @@ void YUpdateManager::NetworkTaskCanceled(const std::shared_ptr<NetworkTask>& tas
   mNetworkTask_.reset();
   if (const std::shared_ptr<CheckUpdateTask> check = std::move(mCheckUpdate_)) {
     mCheckUpdate_.reset();
-    if (check->event)
-      check->event->onCheckCanceled();
+    if (const auto receiver = check->event.lock())
+      receiver->onCheckCanceled();
   } else if (const std::shared_ptr<DownloadTask> download = std::move(mDownload_)) {
     mDownload_.reset();
-    if (download->event)
-      download->event->onDownloadCanceled();
+    if (const auto receiver = download->event.lock())
+      receiver->onDownloadCanceled();
   }
 }
 

@@ -36,14 +36,19 @@ public:
             const QString& language);
   // The automatic check, unless the "Update" preference turns it off.
   void InitialCheckUpdate();
-  // False, with nothing started, while a check or a download is held.
+  // A check already running (and not cancelled) answers this receiver
+  // instead, its earlier one gets nothing. False, with nothing started,
+  // while a download or a cancelled check is held. Receivers are held weakly.
   bool CheckUpdateASync(bool force, bool syncServer, std::shared_ptr<CheckUpdateEvent> event);
   void CancelCheckUpdate();
-  // False, with nothing started, while a check or a download is held.
+  // False, with nothing started, while a check or a download is held or
+  // there is nothing to download.
   bool Download(std::shared_ptr<DownloadEvent> event);
   void CancelDownload();
   void GetDownloadProgress();
 
+  // A check, a download or a request is held.
+  bool IsBusy() const;
   bool IsNeedUpdate() const { return m_product.m_eUpdateState != 0; }
   bool IsAlertUpdate() const { return m_product.m_bAlertUpdate; }
   bool IsHasNewest() const { return m_product.m_bHasNewest; }
@@ -105,7 +110,6 @@ private:
   void NetworkTaskEnd(const std::shared_ptr<NetworkTask>& task);
   void NetworkTaskCanceled(const std::shared_ptr<NetworkTask>& task);
   void delayedShowUpdateWindow(const std::optional<UpdateError>& result);
-  bool IsBusy() const;
   QString RootPath(const QString& name) const;
   QByteArray PackagePublicKey() const;
 
@@ -119,6 +123,8 @@ private:
   std::shared_ptr<NetworkTask> mNetworkTask_;
   std::shared_ptr<CheckUpdateTask> mCheckUpdate_;
   std::shared_ptr<DownloadTask> mDownload_;
+  // The automatic check's receiver: the manager itself, never deleted through it.
+  const std::shared_ptr<CheckUpdateEvent> selfReceiver_;
 
   QNetworkAccessManager* network_ = nullptr;
   std::unique_ptr<QNetworkAccessManager> ownNetwork_;

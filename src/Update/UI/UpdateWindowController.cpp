@@ -54,6 +54,21 @@ UpdateWindowOutside*& installedOutside()
   return outside;
 }
 
+// Escape and the window's own close button act as the Close button: while
+// checking or downloading they cancel, and the window closes when the
+// cancellation comes back.
+class UpdateWindow final : public KeyboardNavigationWindow {
+public:
+  QPointer<UpdateWindowController> controller;
+  void reject() override
+  {
+    if (controller)
+      controller->OnClickClose();
+    else
+      KeyboardNavigationWindow::reject();
+  }
+};
+
 QLabel* makeLabel(const QString& name)
 {
   auto* label = new QLabel;
@@ -152,8 +167,9 @@ UpdateWindowController*
 UpdateWindowController::CreateWithCheckUpdateResult(YUpdateManager& manager,
                                                     const UpdateError* result)
 {
-  auto* window = new KeyboardNavigationWindow;
+  auto* window = new UpdateWindow;
   auto* controller = new UpdateWindowController(manager, window);
+  window->controller = controller;
   // The manager holds its receivers weakly through this owner.
   controller->self_ = std::shared_ptr<UpdateWindowController>(controller, [](auto*) {});
   if (result)
@@ -207,8 +223,20 @@ void UpdateWindowController::CheckUpdate(bool onlyShowState)
   buttonLeft->hide();
   mStage = 1;
   progress->setRange(0, 0);
-  if (!onlyShowState)
-    manager_.CheckUpdateASync(true, true, receiver());
+  if (!onlyShowState && !manager_.CheckUpdateASync(true, true, receiver())) {
+    // Nothing will answer: the window must not wait for it.
+    mStage = 2;
+    progress->setRange(0, 100);
+    showRefusal();
+  }
+}
+
+void UpdateWindowController::showRefusal()
+{
+  showMessage(manager_.IsBusy()
+                  ? text("IDS_ERROR_BUSY")
+                  : UpdateError::initWithUpdateError(UpdateError::kNoValidPackage).errorMessage());
+  setLeftButton("IDS_BTN_LOG", &UpdateWindowController::OnClickViewLog);
 }
 
 void UpdateWindowController::onCheckResult(const UpdateError* error)
@@ -361,7 +389,11 @@ void UpdateWindowController::Download()
   progress->setValue(0);
   mStage = 3;
   startTimer();
-  manager_.Download(receiver());
+  if (!manager_.Download(receiver())) {
+    mStage = 4;
+    killTimer();
+    showRefusal();
+  }
 }
 
 void UpdateWindowController::startTimer()

@@ -93,6 +93,8 @@ private:
   UpdateWindowController(YUpdateManager& manager, QDialog* window);
   void setLeftButton(const char* key, void (UpdateWindowController::*action)());
   void showMessage(const QString& text);
+  // The manager started nothing: say why, and let Close close.
+  void showRefusal();
   std::shared_ptr<UpdateWindowController> receiver();
 
   YUpdateManager& manager_;

@@ -156,6 +156,7 @@ void Updater::initialize()
     host_ = std::make_unique<TableUpdateHost>();
     mUpdateManager = std::make_unique<YUpdateManager>(*host_);
   }
+  // The Linux product: its description and packages are not the Mac one's.
   mUpdateManager->Init(folder_, QStringLiteral("Vestrail Tessarin for Linux"),
                        QStringLiteral("update"), QString());
   InitialActionMenu();
@@ -180,12 +181,28 @@ bool Updater::eventFilter(QObject* watched, QEvent* event)
 
 void Updater::onClickUpdate()
 {
-  UpdateWindowController::Create(*mUpdateManager)->runModal();
+  // One update window at a time: asking again brings the open one forward.
+  if (openWindow_) {
+    openWindow_->raise();
+    openWindow_->activateWindow();
+    return;
+  }
+  runWindow(UpdateWindowController::Create(*mUpdateManager));
 }
 
 void Updater::showResult(const UpdateError* result)
 {
-  UpdateWindowController::CreateWithCheckUpdateResult(*mUpdateManager, result)->runModal();
+  // The open window shows a check of its own.
+  if (openWindow_)
+    return;
+  runWindow(UpdateWindowController::CreateWithCheckUpdateResult(*mUpdateManager, result));
+}
+
+void Updater::runWindow(UpdateWindowController* controller)
+{
+  openWindow_ = controller->window();
+  controller->runModal();
+  openWindow_ = nullptr;
 }
 
 void ProductUpdateExecute(void*)
@@ -232,6 +249,7 @@ void InitUpdatePref()
 
 int32_t updatePrefInt()
 {
+  // Absent means off: the update server is not called before the user asks.
   return viewer<int32_t (*)(const char*, const char*, int32_t)>(363)(kUpdatePrefSection,
                                                                      kEnableAutoUpdateCheck, 0);
 }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <memory>
 
 class UpdateError;
+class UpdateWindowController;
 class YUpdateManager;
 class TableUpdateHost;
 
@@ -35,16 +38,18 @@ private:
   Updater();
   ~Updater() override;
   void addMenuItems();
+  void runWindow(UpdateWindowController* controller);
 
   QString folder_;
   std::unique_ptr<TableUpdateHost> host_;
   std::unique_ptr<YUpdateManager> mUpdateManager;
+  QPointer<QWidget> openWindow_;
 };
 
 void ProductUpdateExecute(void* clientData);
 void InitialActionMenu();
 void InitUpdatePref();
 
-// The automatic check switch: 1 when the preference is absent.
+// The automatic check switch: 0 (off) when the preference is absent.
 int32_t updatePrefInt();
 void setUpdatePrefInt(int32_t value);
