@@ -1,13 +1,13 @@
 #include "UIStartView/YFileListUtils.h"
 
 #include "Common/StringConv.h"
+#include "Common/TimeConv.h"
 #include "Common/YuTempPath.h"
 #include "DVAPI/DVSpecialFolder.h"
 
 #include <folvane/du.h>
 
 #include <QDate>
-#include <QRegularExpression>
 
 namespace {
 
@@ -41,14 +41,7 @@ QString YFileListUtils::documentsFilePath(const QString& fileName)
 
 QString YFileListUtils::mediumDateString(const QDate& date, const QLocale& locale)
 {
-  // Qt has no medium style: the weekday goes with the separators after or
-  // before it, and a full month name becomes the abbreviated one.
-  static const QRegularExpression weekday(QStringLiteral("dddd[,.]?\\s*|\\s*[,.]?\\s*dddd"));
-  static const QRegularExpression fullMonth(QStringLiteral("MMMM"));
-  QString format = locale.dateFormat(QLocale::LongFormat);
-  format.remove(weekday);
-  format.replace(fullMonth, QStringLiteral("MMM"));
-  return locale.toString(date, format.trimmed());
+  return locale.toString(date, MediumDateFormat(locale));
 }
 
 QString YFileListUtils::formatFileSize(uint64_t bytes)
