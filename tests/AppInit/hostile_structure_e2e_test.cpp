@@ -25,8 +25,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -67,12 +70,22 @@ void showEveryPanel(YSDoc* doc)
   }
 }
 
-// The document properties open and are closed again.
+// The document properties open, show each tab in turn and are closed again.
 void showProperties()
 {
   tessarin::test::ScriptedModalRunner runner;
-  runner.steps.push_back(
-      {QStringLiteral("YDocPropViewController"), [](QDialog& window) { window.reject(); }});
+  runner.steps.push_back({QStringLiteral("YDocPropViewController"), [](QDialog& window) {
+                            if (auto* tabs = window.findChild<QTabWidget*>()) {
+                              for (int i = 0; i < tabs->count(); ++i) {
+                                QElapsedTimer shown;
+                                shown.start();
+                                tabs->setCurrentIndex(i);
+                                started_app::settle();
+                                EXPECT_LT(shown.elapsed(), 2000) << "tab " << i;
+                              }
+                            }
+                            window.reject();
+                          }});
   YSFrameHooks::showDocumentProperties(0);
   EXPECT_EQ(runner.ran, 1);
 }
@@ -122,6 +135,74 @@ TEST(HostileStructureE2E, EachOpensShowsItsPanelsAndPropertiesAndSavesQuickly)
       YSDocumentController::shared().closeAll();
       started_app::settle();
     }
+  });
+}
+
+TEST(HostileStructureE2E, ClaimedSizesAndEndlessWorkKeepTheProgramAnswering)
+{
+  started_app::runWith(&useBuildPlugins, [] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    for (const tessarin::test::HostileFixture& f : tessarin::test::exhaustingFixtures()) {
+      SCOPED_TRACE(f.name);
+      const QString path = files.filePath(QString::fromStdString(f.name) + ".pdf");
+      tessarin::test::writeFileBytes(path.toStdString(), f.bytes);
+      const int64_t before = residentBytes();
+      QElapsedTimer timer;
+      timer.start();
+      YSDoc* doc = started_app::openDocument(path.toStdString());
+      ASSERT_NE(doc, nullptr);
+      started_app::settle();
+      EXPECT_LT(timer.elapsed(), 4000);
+      showEveryPanel(doc);
+      showProperties();
+      EXPECT_LT(residentBytes() - before, int64_t(500) << 20);
+      EXPECT_FALSE(doc->isModified()) << "reading changes nothing";
+      const QString saved = files.filePath(QString::fromStdString(f.name) + "-saved.pdf");
+      saveAs(doc, saved);
+      EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}), 0);
+      YSDocumentController::shared().closeAll();
+      started_app::settle();
+    }
+  });
+}
+
+TEST(HostileStructureE2E, ThePropertiesWindowClosesWhenItsDocumentGoes)
+{
+  started_app::runWith(&useBuildPlugins, [] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    const std::string path = files.filePath("custom.pdf").toStdString();
+    tessarin::test::makePdf(path, {tessarin::test::PageSpec{}}, "", "/Mine (value)");
+    ASSERT_NE(started_app::openDocument(path), nullptr);
+    bool closed = false;
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back(
+        {QStringLiteral("YDocPropViewController"), [&](QDialog& window) {
+           auto* tabs = window.findChild<QTabWidget*>();
+           ASSERT_NE(tabs, nullptr);
+           tabs->setCurrentIndex(3);
+           started_app::settle();
+           // The document goes while its properties show.
+           YSDocumentController::shared().closeAll();
+           started_app::settle();
+           auto* dialog = window.findChild<YDocPropViewController*>();
+           ASSERT_NE(dialog, nullptr);
+           EXPECT_EQ(dialog->avDoc(), nullptr);
+           // The Custom page asks its document nothing now.
+           if (auto* name = tabs->widget(3)->findChild<QLineEdit*>(QStringLiteral("nameField")))
+             QTest::keyClicks(name, QStringLiteral("k"));
+           closed = !window.isVisible();
+           if (!closed)
+             window.reject();
+         }});
+    YSFrameHooks::showDocumentProperties(0);
+    EXPECT_EQ(runner.ran, 1);
+    EXPECT_TRUE(closed);
   });
 }
 

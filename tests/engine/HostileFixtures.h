@@ -28,6 +28,17 @@ std::vector<HostileFixture> hostileFixtures();
 // form field whose /Parent and /Kids lead to each other.
 std::vector<HostileFixture> structureFixtures();
 
+// Documents whose optional content, functions, images, forms or metadata
+// claim sizes or work past any real page, each one page showing "Hello"
+// (the words a reader finds): optional content without a default
+// configuration, an /Order nested 100,000 deep through indirect arrays,
+// 100,000 groups, a calculator function nested 100,000 deep, sampled
+// functions of 10^9 and 10^10 samples and of 8 inputs, forms that each draw
+// the next twice 40 deep, a JPX image whose codestream claims 2^31-1 pixels
+// square (the dictionary says 10 x 10) and one of 65,535 x 65,535, and
+// 100,000 /Info keys.
+std::vector<HostileFixture> exhaustingFixtures();
+
 // Four pages as other readers count them: a 300 x 400 page, a page whose
 // object is unreadable bytes, a US Letter page, and a reference to an
 // object the file lacks. No node gives a box to inherit.
