@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -188,8 +189,11 @@ TEST(HostileStructureE2E, ThePropertiesWindowClosesWhenItsDocumentGoes)
            tabs->setCurrentIndex(3);
            started_app::settle();
            // The document goes while its properties show.
+           QPointer<YSDoc> gone = YSDocumentController::shared().documents().value(0);
            YSDocumentController::shared().closeAll();
+           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
            started_app::settle();
+           EXPECT_TRUE(gone.isNull());
            auto* dialog = window.findChild<YDocPropViewController*>();
            ASSERT_NE(dialog, nullptr);
            EXPECT_EQ(dialog->avDoc(), nullptr);

@@ -87,8 +87,9 @@ bool orderPastLimits(fz_context* ctx, pdf_obj* order)
 // MuPDF reads the default configuration's layer list (/Order) recursively
 // the first time it looks at layers, matching each entry against every
 // group; one nested or long past any real need would overflow the stack or
-// take hours. Such a list is left out of that one read (and put
-// back as it was), so the layers load without it.
+// take hours, and other readers overflow on it too. Such a list is dropped
+// from the document in memory (a save writes the configuration without it),
+// so the layers load as a plain list of groups.
 void readLayersWithinDepth(fz_context* ctx, pdf_document* pdf)
 {
   pdf_obj* config = nullptr;
@@ -100,18 +101,8 @@ void readLayersWithinDepth(fz_context* ctx, pdf_document* pdf)
   if (!order || !orderPastLimits(ctx, order))
     return;
   core::muCatch(ctx, [&](fz_context* c) {
-    pdf_keep_obj(c, order);
-    fz_try(c)
-    {
-      pdf_dict_del(c, config, PDF_NAME(Order));
-      pdf_count_layers(c, pdf);
-    }
-    fz_always(c)
-    {
-      pdf_dict_put(c, config, PDF_NAME(Order), order);
-      pdf_drop_obj(c, order);
-    }
-    fz_catch(c) fz_rethrow(c);
+    pdf_dict_del(c, config, PDF_NAME(Order));
+    pdf_count_layers(c, pdf);
   });
 }
 
