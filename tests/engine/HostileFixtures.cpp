@@ -229,6 +229,44 @@ std::string jpxPage(uint32_t claimed, int side)
       nothing);
 }
 
+// Two pages showing "Hello" under a page tree that loops or shares: the
+// root's /Kids also name the root, two nodes name each other, or the root
+// names one node twice.
+std::string loopingTree(const std::string& kind)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int root = w.reserve();
+  const int node = w.reserve();
+  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int content = w.addStream("", "BT /F1 12 Tf 20 40 Td (Hello) Tj ET");
+  const auto page = [&](int parent) {
+    return w.add("<< /Type /Page /Parent " + ref(parent) + " /MediaBox [0 0 200 100] /Contents " +
+                 ref(content) + " /Resources << /Font << /F1 " + ref(font) + " >> >> >>");
+  };
+  if (kind == "self") {
+    const int first = page(root);
+    const int second = page(root);
+    w.set(root, "<< /Type /Pages /Kids [" + ref(first) + " " + ref(second) + " " + ref(root) +
+                    "] /Count 2 >>");
+    w.set(node, "null");
+  } else if (kind == "each-other") {
+    const int first = page(root);
+    const int second = page(node);
+    w.set(root, "<< /Type /Pages /Kids [" + ref(first) + " " + ref(node) + "] /Count 2 >>");
+    w.set(node, "<< /Type /Pages /Parent " + ref(root) + " /Kids [" + ref(second) + " " +
+                    ref(root) + "] /Count 2 >>");
+  } else {
+    const int first = page(node);
+    const int second = page(node);
+    w.set(root, "<< /Type /Pages /Kids [" + ref(node) + " " + ref(node) + "] /Count 2 >>");
+    w.set(node, "<< /Type /Pages /Parent " + ref(root) + " /Kids [" + ref(first) + " " +
+                    ref(second) + "] /Count 2 >>");
+  }
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(root) + " >>");
+  return w.finish(catalog);
+}
+
 } // namespace
 
 std::vector<HostileFixture> exhaustingFixtures()
@@ -320,6 +358,9 @@ std::vector<HostileFixture> structureFixtures()
       {"page-labels-unsorted",
        helloPages([&](PdfWriter&, int) { return "/PageLabels << /Nums [" + labels + "] >>"; }), 2},
       {"field-parent-loop", fieldParentLoop(), 2},
+      {"page-tree-self", loopingTree("self"), 2},
+      {"page-tree-each-other", loopingTree("each-other"), 2},
+      {"page-tree-shared", loopingTree("shared"), 2},
   };
 }
 

@@ -24,8 +24,9 @@ std::vector<HostileFixture> hostileFixtures();
 // item leads back up, open outline items nested 20,000 deep, XMP nested
 // 200,000 deep and one element with 100,000 attributes, a user unit, a
 // media box and a zero box past the largest page, a thousand page-label
-// ranges out of order keyed 0 with a start at the largest number, and a
-// form field whose /Parent and /Kids lead to each other.
+// ranges out of order keyed 0 with a start at the largest number, a form
+// field whose /Parent and /Kids lead to each other, and page trees that
+// lead back to themselves, to each other or name one node twice.
 std::vector<HostileFixture> structureFixtures();
 
 // Documents whose optional content, functions, images, forms or metadata
