@@ -328,11 +328,13 @@ struct DroppedKids {
 // Walks the page tree once: page object numbers in order and, when asked,
 // each page's geometry. Mends what other readers read past: kids that are
 // no dictionary become blank pages, counts that lie are set to the leaves
-// found, and a node or page met again is dropped where it is met again, so
-// the tree has exactly the pages listed, each once and without loops. Plain MuPDF
+// found. A node met again is a broken tree (a cycle or a shared node),
+// unless dropRepeats is set, as for a save: then a node or page met again is
+// dropped where it is met again, so the tree written has each page once and
+// no loops. Plain MuPDF
 // allocations only; the caller frees *numsOut and *geomOut with fz_free.
-void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int** numsOut,
-              PageGeometry** geomOut, int* countOut)
+void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, bool dropRepeats,
+              int** numsOut, PageGeometry** geomOut, int* countOut)
 {
   const int xrefLen = pdf_xref_len(c, pdf);
   unsigned char* seen = nullptr;
@@ -367,7 +369,7 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
     while (stackLen > 0) {
       const WalkEntry entry = stack[--stackLen];
       pdf_obj* node = entry.node;
-      if (pdf_is_indirect(c, node)) {
+      if (dropRepeats && pdf_is_indirect(c, node)) {
         const int met = pdf_to_num(c, node);
         if (met > 0 && met <= xrefLen) {
           if (seen[met]) {
@@ -419,6 +421,11 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
         addLeaf(num, in, withGeometry ? unitOf(c, node) : 1.0f);
         continue;
       }
+      if (!dropRepeats && num > 0 && num <= xrefLen) {
+        if (seen[num])
+          fz_throw(c, FZ_ERROR_SYNTAX, "cycle in page tree");
+        seen[num] = 1;
+      }
       const int self = addNode(c, nodes, node, entry.parent);
       const int n = pdf_array_len(c, kids);
       if (stackLen + n > stackCap) {
@@ -454,7 +461,7 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
 
 // Walks the tree and installs the index; answers the geometry array when
 // asked (fz_malloc'd, the caller frees it).
-PageGeometry* buildIndex(_t_DDDocRec& doc, bool withGeometry)
+PageGeometry* buildIndex(_t_DDDocRec& doc, bool withGeometry, bool dropRepeats = false)
 {
   auto& m = modelOf(doc);
   fz_context* ctx = threadContext();
@@ -464,7 +471,10 @@ PageGeometry* buildIndex(_t_DDDocRec& doc, bool withGeometry)
   // The document's own file, which its MuPDF document reads.
   const int fd = m.fp ? ::fileno(m.fp) : -1;
   const DUErrorCode code = core::muCatch(
-      ctx, [&](fz_context* c) { walkTree(c, doc.pdf, fd, withGeometry, &nums, &geom, &count); },
+      ctx,
+      [&](fz_context* c) {
+        walkTree(c, doc.pdf, fd, withGeometry, dropRepeats, &nums, &geom, &count);
+      },
       core::MuPhase::Parsing);
   if (code != 0)
     DURaise(code == DU_ERR_FILE ? DU_ERR_DAMAGED : code);
@@ -497,7 +507,7 @@ void ensurePageIndex(_t_DDDocRec& doc)
 void mendPageTree(_t_DDDocRec& doc)
 {
   try {
-    ensurePageIndex(doc);
+    buildIndex(doc, false, true);
   } catch (const EngineError&) {
   }
 }
