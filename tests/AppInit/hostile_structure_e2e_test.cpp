@@ -6,21 +6,29 @@
 // refused.
 #include "AppDelegate.h"
 #include "CommandUI/YSAppCommands.h"
+#include "CommandUI/YSMainMenu.h"
+#include "DVAPI/DVAppDialogs.h"
+#include "Dialog/YSOpenPanel.h"
+#include "Dialog/YSSavePanel.h"
 #include "DocInfo/YDocPropViewController.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "HostileFixtures.h"
+#include "MemoryPrinters.h"
 #include "MenuCommand.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIPanel/YSPanelButton.h"
 #include "ViewerTestSupport.h"
+#include "common/ChoosingSavePanel.h"
 #include "common/ScriptedModalRunner.h"
 
 #include <folvane/dd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +36,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +100,43 @@ void showProperties()
   EXPECT_EQ(runner.ran, 1);
 }
 
+// File > Print to a PDF file at path, through the memory printers.
+void printTo(const QString& path)
+{
+  DVSetFilePanelFactories(nullptr, &test_panels::choosingPanel);
+  test_panels::gChosenPath = path;
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back({QStringLiteral("SettingWindowController"), [](QDialog& dialog) {
+                            auto* toFile =
+                                dialog.findChild<QCheckBox*>(QStringLiteral("chkPrintToFile"));
+                            if (toFile && !toFile->isChecked())
+                              toFile->click();
+                            dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                          }});
+  runner.steps.push_back({QStringLiteral("savePanel"), [](QDialog& d) { d.accept(); }});
+  started_app::runCommand("Print");
+  EXPECT_EQ(runner.ran, 2);
+  DVSetFilePanelFactories(&YSOpenPanel::create, &YSSavePanel::create);
+}
+
+// File > Export To > Plain Text at path.
+void exportTextTo(YSDoc* doc, const QString& path)
+{
+  YSMainMenu* menu = YSMainMenu::ofWindow(doc->frameWindow());
+  ASSERT_NE(menu, nullptr);
+  QAction* text = menu->actionNamed(QStringLiteral("doExportToTextSimple:"));
+  ASSERT_NE(text, nullptr);
+  DVSetFilePanelFactories(nullptr, &test_panels::choosingTypedPanel);
+  test_panels::gChosenPath = path;
+  {
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back({QStringLiteral("savePanel"), nullptr, QDialog::Accepted});
+    EXPECT_TRUE(menu->perform(text));
+  }
+  started_app::settle();
+  DVSetFilePanelFactories(&YSOpenPanel::create, &YSSavePanel::create);
+}
+
 void saveAs(YSDoc* doc, const QString& target)
 {
   tessarin::test::ScriptedModalRunner runner;
@@ -143,6 +189,7 @@ TEST(HostileStructureE2E, ClaimedSizesAndEndlessWorkKeepTheProgramAnswering)
 {
   started_app::runWith(&useBuildPlugins, [] {
     viewer_test::ScriptedAlerts alerts;
+    PrintBridgeSources* printers = started_app::useMemoryPrinters();
     AppDelegate delegate;
     QTemporaryDir files;
     started_app::showFrame(delegate);
@@ -159,6 +206,16 @@ TEST(HostileStructureE2E, ClaimedSizesAndEndlessWorkKeepTheProgramAnswering)
       EXPECT_LT(timer.elapsed(), 4000);
       showEveryPanel(doc);
       showProperties();
+      const QString printed = files.filePath(QString::fromStdString(f.name) + "-printed.pdf");
+      timer.restart();
+      printTo(printed);
+      EXPECT_LT(timer.elapsed(), 4000) << "print";
+      EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), printed}), 0);
+      const QString text = files.filePath(QString::fromStdString(f.name) + ".txt");
+      timer.restart();
+      exportTextTo(doc, text);
+      EXPECT_LT(timer.elapsed(), 4000) << "export to text";
+      EXPECT_TRUE(QFile::exists(text));
       EXPECT_LT(residentBytes() - before, int64_t(500) << 20);
       EXPECT_FALSE(doc->isModified()) << "reading changes nothing";
       const QString saved = files.filePath(QString::fromStdString(f.name) + "-saved.pdf");
@@ -167,6 +224,7 @@ TEST(HostileStructureE2E, ClaimedSizesAndEndlessWorkKeepTheProgramAnswering)
       YSDocumentController::shared().closeAll();
       started_app::settle();
     }
+    SetPrintBridgeSources(printers);
   });
 }
 

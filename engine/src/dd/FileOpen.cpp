@@ -84,28 +84,6 @@ bool orderPastLimits(fz_context* ctx, pdf_obj* order)
   return loops || deepest > kMaxOrderDepth || entries > kMaxOrderEntries;
 }
 
-// MuPDF reads the default configuration's layer list (/Order) recursively
-// the first time it looks at layers, matching each entry against every
-// group; one nested or long past any real need would overflow the stack or
-// take hours, and other readers overflow on it too. Such a list is dropped
-// from the document in memory (a save writes the configuration without it),
-// so the layers load as a plain list of groups.
-void readLayersWithinDepth(fz_context* ctx, pdf_document* pdf)
-{
-  pdf_obj* config = nullptr;
-  pdf_obj* order = nullptr;
-  core::muCatch(ctx, [&](fz_context* c) {
-    config = pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/OCProperties/D");
-    order = pdf_dict_get(c, config, PDF_NAME(Order));
-  });
-  if (!order || !orderPastLimits(ctx, order))
-    return;
-  core::muCatch(ctx, [&](fz_context* c) {
-    pdf_dict_del(c, config, PDF_NAME(Order));
-    pdf_count_layers(c, pdf);
-  });
-}
-
 // Security failures of MuPDF's open come as generic errors; their kind is
 // only in the message.
 DUErrorCode classifyOpenFailure(fz_context* ctx, DUErrorCode mapped)
@@ -156,6 +134,28 @@ int privateCopyOf(int fd, off_t size)
 }
 
 } // namespace
+
+// MuPDF reads the default configuration's layer list (/Order) recursively
+// the first time it looks at layers, matching each entry against every
+// group; one nested or long past any real need would overflow the stack or
+// take hours, and other readers overflow on it too. Such a list is dropped
+// from the document in memory (a save writes the configuration without it),
+// so the layers load as a plain list of groups.
+void readLayersWithinDepth(fz_context* ctx, pdf_document* pdf)
+{
+  pdf_obj* config = nullptr;
+  pdf_obj* order = nullptr;
+  core::muCatch(ctx, [&](fz_context* c) {
+    config = pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/OCProperties/D");
+    order = pdf_dict_get(c, config, PDF_NAME(Order));
+  });
+  if (!order || !orderPastLimits(ctx, order))
+    return;
+  core::muCatch(ctx, [&](fz_context* c) {
+    pdf_dict_del(c, config, PDF_NAME(Order));
+    pdf_count_layers(c, pdf);
+  });
+}
 
 void fileIdentity(const std::string& path, dev_t* dev, ino_t* ino)
 {
