@@ -56,17 +56,24 @@ bool EScriptRunAction(DDDoc doc, const QByteArray& script)
   EScriptRuntime& rt = EScriptRuntime::shared();
   if (!doc || script.isEmpty() || rt.scriptsDisabled())
     return false;
+  // A caller's event (a page opening) holds; otherwise the action is its
+  // own event.
+  const bool own = rt.innermostEvent(doc) == nullptr;
   ESEventRec event;
   std::memset(&event, 0, sizeof event);
-  event.size = sizeof event;
-  event.type = rt.newText(QStringLiteral("Link"));
-  event.name = rt.newText(QStringLiteral("Mouse Up"));
-  event.target = doc;
-  rt.beginEvent(doc, event);
+  if (own) {
+    event.size = sizeof event;
+    event.type = rt.newText(QStringLiteral("Link"));
+    event.name = rt.newText(QStringLiteral("Mouse Up"));
+    event.target = doc;
+    rt.beginEvent(doc, event);
+  }
   ESValue result = 0;
   const bool ran = rt.run(rt.engineFor(doc), QString::fromUtf8(script), &result);
-  rt.endEvent(doc);
-  rt.destroyText(event.type);
-  rt.destroyText(event.name);
+  if (own) {
+    rt.endEvent(doc);
+    rt.destroyText(event.type);
+    rt.destroyText(event.name);
+  }
   return ran;
 }

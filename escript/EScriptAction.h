@@ -29,6 +29,7 @@ struct EScriptActionImports {
 // document script may have; empty when it has none.
 QByteArray EScriptActionScript(const EScriptActionImports& host, DDAction action);
 
-// Runs the script in the document's engine in a "Link" "Mouse Up" event;
-// false when scripts are off or the script failed or was stopped.
+// Runs the script in the document's engine, in the document's current event
+// (a page opening) or else in a "Link" "Mouse Up" event of its own; false
+// when scripts are off or the script failed or was stopped.
 bool EScriptRunAction(DDDoc doc, const QByteArray& script);
