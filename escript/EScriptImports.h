@@ -14,6 +14,7 @@ struct EScriptImports {
   DUText (*textFromUtf8)(const char* bytes, int32_t length) = nullptr;
   // Borrowed until the text changes.
   const char* (*textGetUtf8)(DUText text) = nullptr;
+  void (*textDestroy)(DUText text) = nullptr;
   DUBool (*prefBool)(const char* section, const char* key, DUBool defaultValue) = nullptr;
   int32_t (*prefInt)(const char* section, const char* key, int32_t defaultValue) = nullptr;
 };

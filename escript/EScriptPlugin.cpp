@@ -1,6 +1,7 @@
 // The script engine plug-in: serves "ESHFT" version 1 and drops a
 // document's engine when the document closes. It reaches the engine and
 // the viewer only through the host's tables.
+#include "EScriptActionHandler.h"
 #include "EScriptRuntime.h"
 #include "EScriptTable.h"
 #include "Plugin/PIRecords.h"
@@ -18,6 +19,7 @@ using TableNew = HFT (*)(HFTServer, uint32_t);
 using TableDestroy = void (*)(HFT);
 using TextFromSizedEncoded = DUText (*)(const char*, int32_t, int32_t);
 using TextGetEncoded = const char* (*)(DUText, int32_t);
+using TextDestroy = void (*)(DUText);
 using PrefBool = DUBool (*)(const char*, const char*, DUBool);
 using PrefInt = int32_t (*)(const char*, const char*, int32_t);
 using Notification = void (*)(int32_t, DUExtension, void*, void*);
@@ -26,6 +28,7 @@ constexpr int32_t kUTF8 = 2;
 
 struct Host {
   AtomFromString atom = nullptr;
+  HFT (*getHFT)(DUAtom, uint32_t) = nullptr;
   HFT support = nullptr;
   HFT texts = nullptr;
   HFT viewer = nullptr;
@@ -74,6 +77,7 @@ DUBool exportHFTs()
 
 DUBool importReplaceAndRegister()
 {
+  EScriptRegisterActionHandler(gHost.getHFT, gHost.atom);
   entry<Notification>(gHost.viewer, 41)(NTF_DDDocWillClose, gHost.extension,
                                         reinterpret_cast<void*>(&documentWillClose), nullptr);
   return 1;
@@ -112,6 +116,7 @@ DUBool setup(uint32_t, _t_PISetupData* data)
   HFT core = data->coreHFT;
   gHost.atom = entry<AtomFromString>(core, 5);
   const GetHFT getHFT = entry<GetHFT>(core, 10);
+  gHost.getHFT = getHFT;
   gHost.extension = data->extensionID;
   gHost.support = getHFT(gHost.atom("AcroSupport"), 0x90000);
   gHost.texts = getHFT(gHost.atom("ASExtra"), 0x90000);
@@ -123,6 +128,7 @@ DUBool setup(uint32_t, _t_PISetupData* data)
   imports.atomGetString = entry<AtomGetString>(core, 7);
   imports.textFromUtf8 = textFromUtf8;
   imports.textGetUtf8 = textGetUtf8;
+  imports.textDestroy = entry<TextDestroy>(gHost.texts, 12);
   imports.prefBool = entry<PrefBool>(gHost.viewer, 362);
   imports.prefInt = entry<PrefInt>(gHost.viewer, 363);
   EScriptRuntime::shared().setImports(imports);

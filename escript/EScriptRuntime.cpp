@@ -312,6 +312,12 @@ QString EScriptRuntime::textString(DUText text) const
   return utf8 ? QString::fromUtf8(utf8) : QString();
 }
 
+void EScriptRuntime::destroyText(DUText text) const
+{
+  if (text && imports_.textDestroy)
+    imports_.textDestroy(text);
+}
+
 bool EScriptRuntime::scriptsDisabled() const
 {
   return imports_.prefBool && !imports_.prefBool("JSPrefs", "EnableJS", 1);

@@ -94,6 +94,7 @@ public:
   void removeAnchor(EScriptAnchor* anchor) { anchors_.erase(anchor); }
 
   DUText newText(QString text) const;
+  void destroyText(DUText text) const;
   QString textString(DUText text) const;
   bool scriptsDisabled() const;
 

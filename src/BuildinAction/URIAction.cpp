@@ -18,6 +18,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <cctype>
+
 namespace {
 
 DUAtom atom(const char* name)
@@ -41,6 +43,22 @@ bool startsWithHostName(const QString& uri)
   if (host.isEmpty() || first <= 0)
     return false;
   return host.mid(first + 1).indexOf(QLatin1Char('.')) > 0;
+}
+
+// "scheme://" at the start (RFC 3986 scheme characters): an address of its
+// own kind, which no base or "http://" may be put in front of.
+bool hasOwnScheme(const QString& uri)
+{
+  const qsizetype colon = uri.indexOf(QLatin1String("://"));
+  if (colon <= 0 || !uri.at(0).isLetter() || uri.at(0).unicode() > 0x7F)
+    return false;
+  for (qsizetype i = 1; i < colon; ++i) {
+    const char16_t c = uri.at(i).unicode();
+    const bool ok = (c < 0x80 && std::isalnum(int(c))) || c == u'+' || c == u'-' || c == u'.';
+    if (!ok)
+      return false;
+  }
+  return true;
 }
 
 QString variesText()
@@ -71,9 +89,10 @@ QString GetBaseURLFromDoc(DVDoc doc)
 
 QString GetPerformURI(const QString& uri, const QString& base)
 {
-  for (const char* scheme : {"http://", "https://", "file://", "ftp://"})
-    if (startsWithIgnoringCase(uri, scheme))
-      return uri;
+  // Any scheme stays as it stands ("smb://host/share" is not a web page);
+  // the desktop is asked to open it after the user's yes.
+  if (hasOwnScheme(uri))
+    return uri;
   QString result;
   if (startsWithHostName(uri) || base.isNull())
     result = uri;

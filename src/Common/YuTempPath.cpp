@@ -57,7 +57,10 @@ QString YuSanitisedFileName(const QString& fileName)
   QString name = fileName;
   name.replace(QLatin1Char('\\'), QLatin1Char('/'));
   name = name.section(QLatin1Char('/'), -1);
-  name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+  // Nor may a name written to disk hide or reorder what it shows.
+  name.removeIf([](QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+  });
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
     return QStringLiteral("Untitled");
   while (name.toUtf8().size() > kMaxNameBytes) {

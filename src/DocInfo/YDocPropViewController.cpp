@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace {
 
 // Content size of each tab, in tab order.
@@ -99,12 +101,32 @@ void YDocPropViewController::buildPages()
   advancedController_->setReadOption(docInfo_->readOption());
   advancedController_->setAVDoc(avDoc_);
 
+  followDocument();
+
   tabView_->addTab(descController_, descController_->tabTitle());
   tabView_->addTab(secuController_, text("IDS_DOCUINFO_SECURITY"));
   tabView_->addTab(initialController_, text("IDS_DOCUINFO_INITIAL_VIEW"));
   tabView_->addTab(customController_, text("IDS_DOCUINFO_CUSTOM"));
   tabView_->addTab(fontsController_, text("IDS_DOCUINFO_FONTS"));
   tabView_->addTab(advancedController_, text("IDS_DOCUINFO_ADVANCED"));
+}
+
+void YDocPropViewController::followDocument()
+{
+  // The document may go while the window is open (an action of the
+  // document opened another in its place): the pages forget it and the
+  // window closes without writing.
+  auto* document = avDoc_ ? dynamic_cast<QObject*>(DVDocToImpl(avDoc_)) : nullptr;
+  if (!document)
+    return;
+  connect(document, &QObject::destroyed, this, [this] {
+    avDoc_ = nullptr;
+    descController_->setAVDoc(nullptr);
+    for (YDocPropPage* page : std::initializer_list<YDocPropPage*>{
+             secuController_, customController_, fontsController_, advancedController_})
+      page->setAVDoc(nullptr);
+    closeWindow();
+  });
 }
 
 void YDocPropViewController::setCurPage(int32_t page)

@@ -70,6 +70,7 @@ protected:
 
 private:
   void buildPages();
+  void followDocument();
   void tabDidSelect(int index);
   void closeWindow();
 

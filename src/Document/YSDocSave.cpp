@@ -284,6 +284,16 @@ bool YSDoc::save()
       noteKey("error_save_file_moved");
       return saveAs(true, nullptr, false, true) != 0;
     }
+    // A file its mode keeps from being written is not replaced without a
+    // word, though its folder would allow it: the user may save elsewhere.
+    // The owner's write bit says so, also for a user whom access checks
+    // would let write anyway.
+    const QFileInfo file(getFilePath());
+    if (file.exists() && !(file.permissions() & QFileDevice::WriteOwner)) {
+      if (!AVAlertConfirmString(YSLocalizedFormat("error_save_file_read_only", {file.fileName()})))
+        return false;
+      return saveAs(true, nullptr, false, true) != 0;
+    }
   }
   bool wrote = false;
   if (!CallInEngineFrame([&] { wrote = writeForSave(); })) {

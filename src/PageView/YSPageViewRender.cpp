@@ -23,6 +23,7 @@
 #include "PageView/YSRipDevice.h"
 
 #include <folvane/dd.h>
+#include <folvane/drawerrors.h>
 #include <folvane/errors.h>
 
 #include <QPainter>
@@ -724,11 +725,13 @@ void YSPageView::delayReportDrawError(void* data)
   auto* report = static_cast<DrawErrorReport*>(data);
   YSPageViewDoc* doc = report->view ? report->doc : nullptr;
   for (const _t_DDDrawError* e = report->errors; e && e->code != 0; ++e) {
-    if (e->code == uint32_t(DU_ERR_FONT_SUBSTITUTED)) {
+    if (e->code == uint32_t(DU_ERR_FONT_SUBSTITUTED) || e->code == uint32_t(DU_ERR_PAGE_CUT)) {
       // Once per document.
       if (doc && !doc->isInErrorList(e->code)) {
         doc->addToErrorList(e->code);
-        AVAlertNoteString(LocalizedString::Lookup("error_unable_to_find_font"));
+        AVAlertNoteString(LocalizedString::Lookup(e->code == uint32_t(DU_ERR_PAGE_CUT)
+                                                      ? "error_page_drawing_cut"
+                                                      : "error_unable_to_find_font"));
       }
       continue;
     }

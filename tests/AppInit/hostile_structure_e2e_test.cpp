@@ -6,27 +6,40 @@
 // refused.
 #include "AppDelegate.h"
 #include "CommandUI/YSAppCommands.h"
+#include "CommandUI/YSMainMenu.h"
+#include "DVAPI/DVAppDialogs.h"
+#include "Dialog/YSOpenPanel.h"
+#include "Dialog/YSSavePanel.h"
 #include "DocInfo/YDocPropViewController.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "HostileFixtures.h"
+#include "MemoryPrinters.h"
 #include "MenuCommand.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIPanel/YSPanelButton.h"
 #include "ViewerTestSupport.h"
+#include "common/ChoosingSavePanel.h"
 #include "common/ScriptedModalRunner.h"
 
 #include <folvane/dd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -67,14 +80,61 @@ void showEveryPanel(YSDoc* doc)
   }
 }
 
-// The document properties open and are closed again.
+// The document properties open, show each tab in turn and are closed again.
 void showProperties()
 {
   tessarin::test::ScriptedModalRunner runner;
-  runner.steps.push_back(
-      {QStringLiteral("YDocPropViewController"), [](QDialog& window) { window.reject(); }});
+  runner.steps.push_back({QStringLiteral("YDocPropViewController"), [](QDialog& window) {
+                            if (auto* tabs = window.findChild<QTabWidget*>()) {
+                              for (int i = 0; i < tabs->count(); ++i) {
+                                QElapsedTimer shown;
+                                shown.start();
+                                tabs->setCurrentIndex(i);
+                                started_app::settle();
+                                EXPECT_LT(shown.elapsed(), 2000) << "tab " << i;
+                              }
+                            }
+                            window.reject();
+                          }});
   YSFrameHooks::showDocumentProperties(0);
   EXPECT_EQ(runner.ran, 1);
+}
+
+// File > Print to a PDF file at path, through the memory printers.
+void printTo(const QString& path)
+{
+  DVSetFilePanelFactories(nullptr, &test_panels::choosingPanel);
+  test_panels::gChosenPath = path;
+  tessarin::test::ScriptedModalRunner runner;
+  runner.steps.push_back({QStringLiteral("SettingWindowController"), [](QDialog& dialog) {
+                            auto* toFile =
+                                dialog.findChild<QCheckBox*>(QStringLiteral("chkPrintToFile"));
+                            if (toFile && !toFile->isChecked())
+                              toFile->click();
+                            dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+                          }});
+  runner.steps.push_back({QStringLiteral("savePanel"), [](QDialog& d) { d.accept(); }});
+  started_app::runCommand("Print");
+  EXPECT_EQ(runner.ran, 2);
+  DVSetFilePanelFactories(&YSOpenPanel::create, &YSSavePanel::create);
+}
+
+// File > Export To > Plain Text at path.
+void exportTextTo(YSDoc* doc, const QString& path)
+{
+  YSMainMenu* menu = YSMainMenu::ofWindow(doc->frameWindow());
+  ASSERT_NE(menu, nullptr);
+  QAction* text = menu->actionNamed(QStringLiteral("doExportToTextSimple:"));
+  ASSERT_NE(text, nullptr);
+  DVSetFilePanelFactories(nullptr, &test_panels::choosingTypedPanel);
+  test_panels::gChosenPath = path;
+  {
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back({QStringLiteral("savePanel"), nullptr, QDialog::Accepted});
+    EXPECT_TRUE(menu->perform(text));
+  }
+  started_app::settle();
+  DVSetFilePanelFactories(&YSOpenPanel::create, &YSSavePanel::create);
 }
 
 void saveAs(YSDoc* doc, const QString& target)
@@ -122,6 +182,89 @@ TEST(HostileStructureE2E, EachOpensShowsItsPanelsAndPropertiesAndSavesQuickly)
       YSDocumentController::shared().closeAll();
       started_app::settle();
     }
+  });
+}
+
+TEST(HostileStructureE2E, ClaimedSizesAndEndlessWorkKeepTheProgramAnswering)
+{
+  started_app::runWith(&useBuildPlugins, [] {
+    viewer_test::ScriptedAlerts alerts;
+    PrintBridgeSources* printers = started_app::useMemoryPrinters();
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    for (const tessarin::test::HostileFixture& f : tessarin::test::exhaustingFixtures()) {
+      SCOPED_TRACE(f.name);
+      const QString path = files.filePath(QString::fromStdString(f.name) + ".pdf");
+      tessarin::test::writeFileBytes(path.toStdString(), f.bytes);
+      const int64_t before = residentBytes();
+      QElapsedTimer timer;
+      timer.start();
+      YSDoc* doc = started_app::openDocument(path.toStdString());
+      ASSERT_NE(doc, nullptr);
+      started_app::settle();
+      EXPECT_LT(timer.elapsed(), 4000);
+      showEveryPanel(doc);
+      showProperties();
+      const QString printed = files.filePath(QString::fromStdString(f.name) + "-printed.pdf");
+      timer.restart();
+      printTo(printed);
+      EXPECT_LT(timer.elapsed(), 4000) << "print";
+      EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), printed}), 0);
+      const QString text = files.filePath(QString::fromStdString(f.name) + ".txt");
+      timer.restart();
+      exportTextTo(doc, text);
+      EXPECT_LT(timer.elapsed(), 4000) << "export to text";
+      EXPECT_TRUE(QFile::exists(text));
+      EXPECT_LT(residentBytes() - before, int64_t(500) << 20);
+      EXPECT_FALSE(doc->isModified()) << "reading changes nothing";
+      const QString saved = files.filePath(QString::fromStdString(f.name) + "-saved.pdf");
+      saveAs(doc, saved);
+      EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}), 0);
+      YSDocumentController::shared().closeAll();
+      started_app::settle();
+    }
+    SetPrintBridgeSources(printers);
+  });
+}
+
+TEST(HostileStructureE2E, ThePropertiesWindowClosesWhenItsDocumentGoes)
+{
+  started_app::runWith(&useBuildPlugins, [] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    const std::string path = files.filePath("custom.pdf").toStdString();
+    tessarin::test::makePdf(path, {tessarin::test::PageSpec{}}, "", "/Mine (value)");
+    ASSERT_NE(started_app::openDocument(path), nullptr);
+    bool closed = false;
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back(
+        {QStringLiteral("YDocPropViewController"), [&](QDialog& window) {
+           auto* tabs = window.findChild<QTabWidget*>();
+           ASSERT_NE(tabs, nullptr);
+           tabs->setCurrentIndex(3);
+           started_app::settle();
+           // The document goes while its properties show.
+           QPointer<YSDoc> gone = YSDocumentController::shared().documents().value(0);
+           YSDocumentController::shared().closeAll();
+           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+           started_app::settle();
+           EXPECT_TRUE(gone.isNull());
+           auto* dialog = window.findChild<YDocPropViewController*>();
+           ASSERT_NE(dialog, nullptr);
+           EXPECT_EQ(dialog->avDoc(), nullptr);
+           // The Custom page asks its document nothing now.
+           if (auto* name = tabs->widget(3)->findChild<QLineEdit*>(QStringLiteral("nameField")))
+             QTest::keyClicks(name, QStringLiteral("k"));
+           closed = !window.isVisible();
+           if (!closed)
+             window.reject();
+         }});
+    YSFrameHooks::showDocumentProperties(0);
+    EXPECT_EQ(runner.ran, 1);
+    EXPECT_TRUE(closed);
   });
 }
 

@@ -1,6 +1,7 @@
 // Saving in the started program when the file was changed by another
 // program after it was opened, Save As over a file for a document whose
-// page tree loops, and Save As into a folder that is not there.
+// page tree loops, Save As into a folder that is not there, and Save of a
+// file whose mode keeps it from being written.
 #include "AppDelegate.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,47 @@ TEST(SaveBehind, SaveAsOverAFileOfADocumentWithALoopingPageTreeSaysWhatHappened)
     EXPECT_EQ(doc->getTitle(), QStringLiteral("existing.pdf"));
     EXPECT_EQ(tessarin::test::infoTitleOf(existing), "Kept");
     EXPECT_FALSE(!tessarin::test::tempFilesIn(files.path().toStdString()).empty());
+  });
+}
+
+TEST(SaveBehind, AReadOnlyFileIsNotReplacedWithoutAskingAndMaySaveElsewhere)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    StartedProgram program;
+    QTemporaryDir files;
+    const std::string path = tessarin::test::makePdf(files.filePath("kept.pdf").toStdString(), 2);
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(path), QFileDevice::ReadOwner |
+                                                                        QFileDevice::ReadGroup |
+                                                                        QFileDevice::ReadOther));
+    const std::string before = readFileBytes(path);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    turnCurrentPage();
+    alerts.shown.clear();
+
+    // No: nothing is written and the document keeps its changes.
+    alerts.answers = {2};
+    EXPECT_FALSE(doc->save());
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_TRUE(alerts.shown[0].message.contains(QStringLiteral("“kept.pdf” is read-only")))
+        << alerts.shown[0].message.toStdString();
+    EXPECT_EQ(readFileBytes(path), before);
+    EXPECT_TRUE(doc->isModified());
+
+    // Yes: Save As writes a copy elsewhere; the read-only file stays.
+    const std::string copy = files.filePath("copy.pdf").toStdString();
+    gChosenPath = QString::fromStdString(copy);
+    tessarin::test::ScriptedModalRunner runner;
+    runner.steps.push_back(acceptSavePanel());
+    alerts.answers = {1};
+    EXPECT_TRUE(doc->save());
+    EXPECT_EQ(readFileBytes(path), before);
+    EXPECT_EQ(doc->getFilePath(), QString::fromStdString(copy));
+    EXPECT_EQ(firstPageRotation(copy), 90);
+    EXPECT_EQ(runProgram({"qpdf", "--check", copy}), 0);
+    doc->close(true);
+    settle();
   });
 }
 

@@ -86,6 +86,11 @@ TEST(GetPerformURI, ResolvesAgainstTheBaseAddress)
       {"page.html", QStringLiteral("http://base.org/dir/"), "http://base.org/dir/page.html"},
       {"page.html", QStringLiteral(""), "http://page.html"},
       {"page.html", QStringLiteral("https://base.org"), "https://base.org/page.html"},
+      // Another scheme is an address of its own, never made a web page.
+      {"smb://127.0.0.1/share/x", none, "smb://127.0.0.1/share/x"},
+      {"sftp://h.example.org/a", QStringLiteral("http://base.org/"), "sftp://h.example.org/a"},
+      {"svn+ssh://h/r", none, "svn+ssh://h/r"},
+      {"www.a.b.c:8080/x", none, "http://www.a.b.c:8080/x"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(GetPerformURI(QString::fromLatin1(c.uri), c.base), QString::fromLatin1(c.expected))
@@ -109,6 +114,7 @@ TEST_F(URIActionTest, AddressesAreAskedAboutAndOpenedExactlyAsTheDesktopGetsThem
       {"a.org", nullptr, "http://a.org"},
       {"a.org", "http://base.org/dir", "http://base.org/dir/a.org"},
       {"page.html", "http://base.org/dir/", "http://base.org/dir/page.html"},
+      {"smb://127.0.0.1/share/x", nullptr, "smb://127.0.0.1/share/x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

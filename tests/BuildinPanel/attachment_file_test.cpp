@@ -2,6 +2,7 @@
 // file names, lookups and exporting the stream back out.
 #include "BuildinPanel/Attachment/AttachFile.h"
 #include "BuildinPanel/Attachment/YSAttachItem.h"
+#include "Common/YuTempPath.h"
 #include "DVAPI/YSPrefStore.h"
 #include "DocumentTestSupport.h"
 #include "attachment_fixture.h"
@@ -105,6 +106,49 @@ TEST_F(AttachFile, FileNamesFromUFOrFInEveryEncoding)
                  DabNewString(dab, 0, c.f.data(), int32_t(c.f.size())));
     EXPECT_EQ(GetFileNameFromFSObj(spec), QString::fromUtf8(c.name)) << c.f;
   }
+  DDDocClose(doc);
+}
+
+TEST_F(AttachFile, NamesThatHideOrReorderTextShowEscapedAndInOrderAndTellTheirRealExtension)
+{
+  const QString rlo = QString(QChar(0x202E));
+  const QString longStem(4000, QLatin1Char('a'));
+  const struct {
+    QString name;
+    QString shown;
+    QString extension;
+    QString onDisk;
+  } cases[] = {
+      {"invoice" + rlo + "txt.exe", "invoice\\u202Etxt.exe", "exe", "invoicetxt.exe"},
+      {"a" + QString(QChar(0x2067)) + "b" + QString(QChar(0x2069)) + ".pdf", "a\\u2067b\\u2069.pdf",
+       "pdf", "ab.pdf"},
+      {"evil.exe" + QString(QChar(0x200E)), "evil.exe\\u200E", "exe", "evil.exe"},
+      {QString(QChar(0xFEFF)) + "bom.pdf", "\\uFEFFbom.pdf", "pdf", "bom.pdf"},
+      {QStringLiteral("doc.pdf") + QChar(0) + ".exe", "doc.pdf\\u0000.exe", "exe", "doc.pdf.exe"},
+      {"dir/x.pdf", "dir/x.pdf", "pdf", "x.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    EXPECT_EQ(AttachDisplayName(c.name), c.shown);
+    EXPECT_EQ(AttachExtension(c.name), c.extension);
+    EXPECT_EQ(YuSanitisedFileName(c.name), c.onDisk);
+  }
+  // A name past any file name's length keeps its start and its extension.
+  const QString shown = AttachDisplayName(longStem + ".exe");
+  EXPECT_EQ(shown.size(), 255);
+  EXPECT_TRUE(shown.startsWith("aaaa"));
+  EXPECT_TRUE(shown.endsWith("a.exe"));
+  EXPECT_TRUE(shown.contains(QChar(0x2026)));
+
+  // A NUL in the stored name is part of it, not its end.
+  const std::string pdf = tessarin::test::makePdf(folder() + "/nul.pdf", 1);
+  DDDoc doc = openDoc(pdf);
+  ASSERT_NE(doc, nullptr);
+  DabObj spec = DabNewDict(DDDocGetDabDoc(doc), 0, 1);
+  const char stored[] = "doc.pdf\0.exe";
+  DabDictPut(spec, DUAtomFromString("F"),
+             DabNewString(DDDocGetDabDoc(doc), 0, stored, int32_t(sizeof stored - 1)));
+  EXPECT_EQ(AttachExtension(GetFileNameFromFSObj(spec)), QStringLiteral("exe"));
   DDDocClose(doc);
 }
 

@@ -2,6 +2,9 @@
 
 #include "Fixtures.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace tessarin::test {
 namespace {
 
@@ -120,7 +123,214 @@ std::string fieldParentLoop()
   return w.finish(catalog);
 }
 
+std::string ocg(PdfWriter& w, int i)
+{
+  return ref(w.add("<< /Type /OCG /Name (Layer " + std::to_string(i) + ") >>"));
+}
+
+// One page showing "Hello" after `content`; resources(writer) adds to the
+// page's resource dictionary, catalog(writer) to the catalog, in that order.
+std::string helloAfter(const std::string& content,
+                       const std::function<std::string(PdfWriter&)>& resources,
+                       const std::function<std::string(PdfWriter&)>& catalog,
+                       const std::string& info = "")
+{
+  PdfWriter w;
+  const int root = w.reserve();
+  const int pages = w.reserve();
+  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int stream = w.addStream("", content + " BT /F1 12 Tf 20 40 Td (Hello) Tj ET");
+  const std::string res = resources(w);
+  const std::string extra = catalog(w);
+  const int page =
+      w.add("<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 200 100] /Contents " +
+            ref(stream) + " /Resources << /Font << /F1 " + ref(font) + " >> " + res + " >> >>");
+  w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+  w.set(root, "<< /Type /Catalog /Pages " + ref(pages) + " " + extra + " >>");
+  return w.finish(root, info.empty() ? "" : "/Info " + ref(w.add(info)));
+}
+
+std::string nothing(PdfWriter&)
+{
+  return {};
+}
+
+// A square in the first group of the catalog's /OCProperties, which
+// properties(writer, first group) writes.
+std::string layered(const std::function<std::string(PdfWriter&, const std::string&)>& properties)
+{
+  std::string first;
+  return helloAfter(
+      "/OC /L0 BDC 0 0 10 10 re f EMC",
+      [&](PdfWriter& w) {
+        first = ocg(w, 0);
+        return "/Properties << /L0 " + first + " >>";
+      },
+      [&](PdfWriter& w) { return "/OCProperties " + properties(w, first); });
+}
+
+// The square shaded through each function in turn (two inputs: a
+// function-based shading, else an axial one).
+std::string shaded(const std::vector<std::string>& functions)
+{
+  std::string content;
+  for (size_t i = 0; i < functions.size(); ++i)
+    content += "q 0 0 10 10 re W n /Sh" + std::to_string(i) + " sh Q ";
+  return helloAfter(
+      content,
+      [&](PdfWriter& w) {
+        std::string shadings = "/Shading <<";
+        for (size_t i = 0; i < functions.size(); ++i) {
+          const int f = w.addStream(functions[i], std::string(64, '\x80'));
+          const bool two = functions[i].find("/Domain [0 1 0 1") != std::string::npos;
+          shadings += " /Sh" + std::to_string(i) + " << /ShadingType " + (two ? "1" : "2") +
+                      " /ColorSpace /DeviceGray " +
+                      (two ? "/Domain [0 1 0 1]" : "/Coords [0 0 10 0]") + " /Function " + ref(f) +
+                      " >>";
+        }
+        return shadings + " >>";
+      },
+      nothing);
+}
+
+std::string be32(uint32_t v)
+{
+  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A one-component JPEG 2000 codestream whose SIZ claims side x side pixels
+// in one tile, with one tile of noise.
+std::string jpxCodestream(uint32_t side)
+{
+  std::string siz = std::string("\xFF\x51\x00\x29\x00\x00", 6); // Lsiz 41, Rsiz 0
+  siz += be32(side) + be32(side) + be32(0) + be32(0) + be32(side) + be32(side) + be32(0) + be32(0);
+  siz += std::string("\x00\x01\x07\x01\x01", 5); // one 8-bit component
+  const std::string cod("\xFF\x52\x00\x0C\x00\x00\x00\x01\x00\x05\x04\x04\x00\x00", 14);
+  const std::string qcd("\xFF\x5C\x00\x04\x40\x48", 6);
+  const std::string sot =
+      std::string("\xFF\x90\x00\x0A\x00\x00", 6) + be32(0) + std::string("\x00\x01", 2);
+  return std::string("\xFF\x4F", 2) + siz + cod + qcd + sot + std::string("\xFF\x93", 2) +
+         std::string(64, '\x80') + std::string("\xFF\xD9", 2);
+}
+
+std::string jpxPage(uint32_t claimed, int side)
+{
+  return helloAfter(
+      "q 100 0 0 50 0 50 cm /Im0 Do Q",
+      [&](PdfWriter& w) {
+        const std::string n = std::to_string(side);
+        return "/XObject << /Im0 " +
+               ref(w.addStream("/Type /XObject /Subtype /Image /Width " + n + " /Height " + n +
+                                   " /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                                   "/Filter /JPXDecode",
+                               jpxCodestream(claimed))) +
+               " >>";
+      },
+      nothing);
+}
+
+// Two pages showing "Hello" under a page tree that loops or shares: the
+// root's /Kids also name the root, two nodes name each other, or the root
+// names one node twice.
+std::string loopingTree(const std::string& kind)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int root = w.reserve();
+  const int node = w.reserve();
+  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int content = w.addStream("", "BT /F1 12 Tf 20 40 Td (Hello) Tj ET");
+  const auto page = [&](int parent) {
+    return w.add("<< /Type /Page /Parent " + ref(parent) + " /MediaBox [0 0 200 100] /Contents " +
+                 ref(content) + " /Resources << /Font << /F1 " + ref(font) + " >> >> >>");
+  };
+  if (kind == "self") {
+    const int first = page(root);
+    const int second = page(root);
+    w.set(root, "<< /Type /Pages /Kids [" + ref(first) + " " + ref(second) + " " + ref(root) +
+                    "] /Count 2 >>");
+    w.set(node, "null");
+  } else if (kind == "each-other") {
+    const int first = page(root);
+    const int second = page(node);
+    w.set(root, "<< /Type /Pages /Kids [" + ref(first) + " " + ref(node) + "] /Count 2 >>");
+    w.set(node, "<< /Type /Pages /Parent " + ref(root) + " /Kids [" + ref(second) + " " +
+                    ref(root) + "] /Count 2 >>");
+  } else {
+    const int first = page(node);
+    const int second = page(node);
+    w.set(root, "<< /Type /Pages /Kids [" + ref(node) + " " + ref(node) + "] /Count 2 >>");
+    w.set(node, "<< /Type /Pages /Parent " + ref(root) + " /Kids [" + ref(first) + " " +
+                    ref(second) + "] /Count 2 >>");
+  }
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(root) + " >>");
+  return w.finish(catalog);
+}
+
 } // namespace
+
+std::vector<HostileFixture> exhaustingFixtures()
+{
+  constexpr int kWide = 100000;
+  const std::string deepOrder = layered([&](PdfWriter& w, const std::string& g) {
+    std::vector<int> arrays;
+    for (int i = 0; i < kWide; ++i)
+      arrays.push_back(w.reserve());
+    for (int i = 0; i < kWide; ++i)
+      w.set(arrays[size_t(i)], "[" + (i + 1 < kWide ? ref(arrays[size_t(i) + 1]) : g) + "]");
+    return "<< /OCGs [" + g + "] /D << /Order " + ref(arrays[0]) + " >> >>";
+  });
+  const std::string manyGroups = layered([&](PdfWriter& w, const std::string& g) {
+    std::string all = g;
+    for (int i = 1; i < kWide; ++i)
+      all += " " + ocg(w, i);
+    return "<< /OCGs [" + all + "] /D << /Order [" + all + "] >> >>";
+  });
+  const std::string calculator = helloAfter(
+      "q 0 0 10 10 re W n /Sh0 sh Q",
+      [&](PdfWriter& w) {
+        const int f = w.addStream("/FunctionType 4 /Domain [0 1] /Range [0 1]",
+                                  "{ " + std::string(kWide, '{') + std::string(kWide, '}') + " }");
+        return "/Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceGray /Coords "
+               "[0 0 10 0] /Function " +
+               ref(f) + " >> >>";
+      },
+      nothing);
+  const std::string sampled = "/FunctionType 0 /BitsPerSample 8 /Range [0 1] ";
+  const std::string fanOut = helloAfter(
+      "q /X Do Q",
+      [](PdfWriter& w) {
+        const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 200 100]";
+        int next = w.addStream(form, "0 0 10 10 re f");
+        for (int i = 0; i < 40; ++i)
+          next = w.addStream(form + " /Resources << /XObject << /X " + ref(next) + " >> >>",
+                             "q /X Do Q q /X Do Q");
+        return "/XObject << /X " + ref(next) + " >>";
+      },
+      nothing);
+  std::string info = "<<";
+  for (int i = 0; i < kWide; ++i)
+    info += " /Key" + std::to_string(i) + " (Value " + std::to_string(i) + ")";
+  info += " >>";
+  return {
+      {"oc-without-default",
+       layered([](PdfWriter&, const std::string& g) { return "<< /OCGs [" + g + "] >>"; }), 1},
+      {"oc-order-deep", deepOrder, 1},
+      {"oc-groups-many", manyGroups, 1},
+      {"calculator-deep", calculator, 1},
+      {"sampled-sizes",
+       shaded(
+           {sampled + "/Domain [0 1 0 1] /Size [100000 10000]",
+            sampled + "/Domain [0 1 0 1] /Size [100000 100000]",
+            sampled + "/Domain [0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1] /Size [64 64 64 64 64 64 64 64]",
+            sampled + "/Domain [0 1] /Size [2147483647]"}),
+       1},
+      {"forms-fan-out", fanOut, 1},
+      {"jpx-claims-more", jpxPage(0x7FFFFFFF, 10), 1},
+      {"jpx-huge", jpxPage(65535, 65535), 1},
+      {"info-keys-many", helloAfter("", nothing, nothing, info), 1},
+  };
+}
 
 std::vector<HostileFixture> structureFixtures()
 {
@@ -148,6 +358,9 @@ std::vector<HostileFixture> structureFixtures()
       {"page-labels-unsorted",
        helloPages([&](PdfWriter&, int) { return "/PageLabels << /Nums [" + labels + "] >>"; }), 2},
       {"field-parent-loop", fieldParentLoop(), 2},
+      {"page-tree-self", loopingTree("self"), 2},
+      {"page-tree-each-other", loopingTree("each-other"), 2},
+      {"page-tree-shared", loopingTree("shared"), 2},
   };
 }
 

@@ -24,9 +24,21 @@ std::vector<HostileFixture> hostileFixtures();
 // item leads back up, open outline items nested 20,000 deep, XMP nested
 // 200,000 deep and one element with 100,000 attributes, a user unit, a
 // media box and a zero box past the largest page, a thousand page-label
-// ranges out of order keyed 0 with a start at the largest number, and a
-// form field whose /Parent and /Kids lead to each other.
+// ranges out of order keyed 0 with a start at the largest number, a form
+// field whose /Parent and /Kids lead to each other, and page trees that
+// lead back to themselves, to each other or name one node twice.
 std::vector<HostileFixture> structureFixtures();
+
+// Documents whose optional content, functions, images, forms or metadata
+// claim sizes or work past any real page, each one page showing "Hello"
+// (the words a reader finds): optional content without a default
+// configuration, an /Order nested 100,000 deep through indirect arrays,
+// 100,000 groups, a calculator function nested 100,000 deep, sampled
+// functions of 10^9 and 10^10 samples and of 8 inputs, forms that each draw
+// the next twice 40 deep, a JPX image whose codestream claims 2^31-1 pixels
+// square (the dictionary says 10 x 10) and one of 65,535 x 65,535, and
+// 100,000 /Info keys.
+std::vector<HostileFixture> exhaustingFixtures();
 
 // Four pages as other readers count them: a 300 x 400 page, a page whose
 // object is unreadable bytes, a US Letter page, and a reference to an

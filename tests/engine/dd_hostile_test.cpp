@@ -136,6 +136,44 @@ TEST(DdHostile, LoopingDeepAndOversizedStructureOpensDrawsReadsAndSaves)
   }
 }
 
+// The view states of every group of the document.
+void readLayers(DDDoc doc)
+{
+  DabObj* groups = DDDocGetOCGs(doc);
+  if (!groups)
+    return;
+  size_t n = 0;
+  while (!DabObjEqual(groups[n], DabNewNull()))
+    ++n;
+  std::vector<DUBool> states(n, 0);
+  DDOCContextGetOCGStates(DDDocGetOCContext(doc), groups, states.data());
+  EXPECT_EQ(states[0], 1) << "a group no configuration turns off shows";
+  DUfree(groups);
+}
+
+TEST(DdHostile, ClaimedSizesAndEndlessWorkAreBoundedOnEveryPath)
+{
+  const std::string dir = makeScratchFolder("dd-exhausting");
+  for (const HostileFixture& f : exhaustingFixtures()) {
+    SCOPED_TRACE(f.name);
+    const auto start = std::chrono::steady_clock::now();
+    DDDoc doc = openFixture(dir, f);
+    ASSERT_EQ(DDDocGetNumPages(doc), f.pages);
+    readLayers(doc);
+    drawAll(doc);
+    // Contents that would overflow, or whose drawing is cut before the
+    // text, give no words; the rest read as other pages do.
+    const bool cut = f.name == "calculator-deep" || f.name == "sampled-sizes" ||
+                     f.name == "forms-fan-out" || f.name.rfind("jpx-", 0) == 0;
+    EXPECT_EQ(wordsOn(doc, 0), cut ? 0 : 1);
+    const std::string saved = dir + "/" + f.name + "-saved.pdf";
+    saveAs(doc, saved);
+    DDDocClose(doc);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
+  }
+}
+
 TEST(DdHostile, UnreadablePagesStayAsBlankPagesThroughDeleteAndSave)
 {
   const std::string dir = makeScratchFolder("dd-damaged");

@@ -2,6 +2,7 @@
 #include <folvane/errors.h>
 
 #include <folvane/ddsave.h>
+#include <folvane/drawerrors.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,8 @@ constexpr ErrorText kErrorTexts[] = {
     {DU_ERR_NO_SECURITY_HANDLER, "No security handler is available for this document."},
     {DU_ERR_FONT_SUBSTITUTED, "The font %s could not be found; a substitute was used."},
     {DU_ERR_IMAGE_UNREADABLE, "The image %s could not be read."},
+    {DU_ERR_PAGE_CUT, "This page holds more to draw than any page needs; it is shown as far as "
+                      "it was drawn.%s"},
     {DU_ERR_SECURITY_UNSUPPORTED, "This security method is not supported."},
     {DU_ERR_SAVE_CANCELLED, "The save was cancelled."},
     {DU_ERR_PAGE_GONE, "The page is no longer part of the document."},

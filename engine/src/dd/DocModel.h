@@ -128,9 +128,11 @@ inline _t_DDDocRec::Model& modelOf(_t_DDDocRec& doc)
 // page tree (a cycle). Kids that are no dictionary become blank pages and
 // node counts are set to the leaves found (see walkTree).
 void ensurePageIndex(_t_DDDocRec& doc);
-// Before a save: pages that cannot be read become blank pages and the tree's
-// counts its leaves (the walk of ensurePageIndex), so the file written has
-// the pages listed. A tree that cannot be walked is saved as it is.
+// Before a save: pages that cannot be read become blank pages, the tree's
+// counts its leaves (the walk of ensurePageIndex), and a node or page met a
+// second time (a loop, a shared node) is dropped where it is met again, so
+// the file written has the pages listed, each once. A tree that cannot be
+// walked is saved as it is.
 void mendPageTree(_t_DDDocRec& doc);
 // Marks the page index stale and drops every loaded page (before and after
 // page-tree edits: MuPDF caches loaded pages by number).

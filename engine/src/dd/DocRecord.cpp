@@ -294,13 +294,47 @@ int blankPage(fz_context* c, pdf_document* pdf, const WalkEntry& entry, pdf_obj*
   return num;
 }
 
+// Kids met a second time (a node under itself, under two parents, a page
+// listed twice), dropped from their /Kids once the walk is done, last
+// first so that the places still hold.
+struct DroppedKids {
+  struct Kid {
+    pdf_obj* kids;
+    int index;
+  };
+  Kid* kid = nullptr;
+  int len = 0;
+  int cap = 0;
+  void add(fz_context* c, pdf_obj* kids, int index)
+  {
+    if (!kids)
+      return;
+    if (len == cap) {
+      cap = cap ? cap * 2 : 16;
+      kid = static_cast<Kid*>(fz_realloc(c, kid, cap * sizeof(Kid)));
+    }
+    kid[len++] = {kids, index};
+  }
+  void apply(fz_context* c)
+  {
+    std::sort(kid, kid + len, [](const Kid& a, const Kid& b) {
+      return a.kids != b.kids ? a.kids < b.kids : a.index > b.index;
+    });
+    for (int i = 0; i < len; ++i)
+      pdf_array_delete(c, kid[i].kids, kid[i].index);
+  }
+};
+
 // Walks the page tree once: page object numbers in order and, when asked,
 // each page's geometry. Mends what other readers read past: kids that are
-// no dictionary become blank pages, and counts that lie are set to the
-// leaves found, so the tree has exactly the pages listed. Plain MuPDF
+// no dictionary become blank pages, counts that lie are set to the leaves
+// found. A node met again is a broken tree (a cycle or a shared node),
+// unless dropRepeats is set, as for a save: then a node or page met again is
+// dropped where it is met again, so the tree written has each page once and
+// no loops. Plain MuPDF
 // allocations only; the caller frees *numsOut and *geomOut with fz_free.
-void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int** numsOut,
-              PageGeometry** geomOut, int* countOut)
+void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, bool dropRepeats,
+              int** numsOut, PageGeometry** geomOut, int* countOut)
 {
   const int xrefLen = pdf_xref_len(c, pdf);
   unsigned char* seen = nullptr;
@@ -320,6 +354,8 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
   fz_var(nodes.obj);
   fz_var(nodes.parent);
   fz_var(nodes.leaves);
+  DroppedKids dropped;
+  fz_var(dropped.kid);
   fz_try(c)
   {
     window.bytes = static_cast<char*>(fz_malloc(c, FileWindow::kSize));
@@ -333,6 +369,16 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
     while (stackLen > 0) {
       const WalkEntry entry = stack[--stackLen];
       pdf_obj* node = entry.node;
+      if (dropRepeats && pdf_is_indirect(c, node)) {
+        const int met = pdf_to_num(c, node);
+        if (met > 0 && met <= xrefLen) {
+          if (seen[met]) {
+            dropped.add(c, entry.kids, entry.kidIndex);
+            continue;
+          }
+          seen[met] = 1;
+        }
+      }
       auto addLeaf = [&](int num, const Inherited& in, float unit) {
         if (count == numsCap) {
           numsCap = numsCap ? numsCap * 2 : 64;
@@ -375,7 +421,7 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
         addLeaf(num, in, withGeometry ? unitOf(c, node) : 1.0f);
         continue;
       }
-      if (num > 0 && num <= xrefLen) {
+      if (!dropRepeats && num > 0 && num <= xrefLen) {
         if (seen[num])
           fz_throw(c, FZ_ERROR_SYNTAX, "cycle in page tree");
         seen[num] = 1;
@@ -389,10 +435,12 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
       for (int i = n - 1; i >= 0; --i)
         stack[stackLen++] = {pdf_array_get(c, kids, i), in, self, kids, i};
     }
+    dropped.apply(c);
     settleCounts(c, nodes);
   }
   fz_always(c)
   {
+    fz_free(c, dropped.kid);
     fz_free(c, seen);
     fz_free(c, stack);
     fz_free(c, window.bytes);
@@ -413,7 +461,7 @@ void walkTree(fz_context* c, pdf_document* pdf, int fd, bool withGeometry, int**
 
 // Walks the tree and installs the index; answers the geometry array when
 // asked (fz_malloc'd, the caller frees it).
-PageGeometry* buildIndex(_t_DDDocRec& doc, bool withGeometry)
+PageGeometry* buildIndex(_t_DDDocRec& doc, bool withGeometry, bool dropRepeats = false)
 {
   auto& m = modelOf(doc);
   fz_context* ctx = threadContext();
@@ -423,7 +471,10 @@ PageGeometry* buildIndex(_t_DDDocRec& doc, bool withGeometry)
   // The document's own file, which its MuPDF document reads.
   const int fd = m.fp ? ::fileno(m.fp) : -1;
   const DUErrorCode code = core::muCatch(
-      ctx, [&](fz_context* c) { walkTree(c, doc.pdf, fd, withGeometry, &nums, &geom, &count); },
+      ctx,
+      [&](fz_context* c) {
+        walkTree(c, doc.pdf, fd, withGeometry, dropRepeats, &nums, &geom, &count);
+      },
       core::MuPhase::Parsing);
   if (code != 0)
     DURaise(code == DU_ERR_FILE ? DU_ERR_DAMAGED : code);
@@ -456,7 +507,7 @@ void ensurePageIndex(_t_DDDocRec& doc)
 void mendPageTree(_t_DDDocRec& doc)
 {
   try {
-    ensurePageIndex(doc);
+    buildIndex(doc, false, true);
   } catch (const EngineError&) {
   }
 }

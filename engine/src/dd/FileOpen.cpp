@@ -2,6 +2,7 @@
 
 #include "core/Context.h"
 #include "core/ErrorMap.h"
+#include "core/MuTry.h"
 
 #include <folvane/errors.h>
 #include <mupdf/pdf.h>
@@ -33,6 +34,54 @@ bool hasPdfHeader(int fd)
     got += n;
   }
   return std::string_view(head, got).find("%PDF-") != std::string_view::npos;
+}
+
+// Deeper than any real layer list nests, and more entries than any holds:
+// MuPDF matches each entry against every group.
+constexpr int kMaxOrderDepth = 64;
+constexpr int kMaxOrderEntries = 4096;
+
+// Whether a layer list nests deeper or holds more entries than the limits;
+// an array met again on its own path counts as past them.
+bool orderPastLimits(fz_context* ctx, pdf_obj* order)
+{
+  struct Level {
+    pdf_obj* array;
+    int next;
+  };
+  Level path[kMaxOrderDepth + 1];
+  int depth = 0;
+  int deepest = 0;
+  int entries = 0;
+  bool loops = false;
+  core::muCatch(ctx, [&](fz_context* c) {
+    if (!pdf_is_array(c, order))
+      return;
+    path[0] = {order, 0};
+    depth = 1;
+    deepest = 1;
+    while (depth > 0 && deepest <= kMaxOrderDepth && !loops && entries <= kMaxOrderEntries) {
+      Level& top = path[depth - 1];
+      if (top.next >= pdf_array_len(c, top.array)) {
+        --depth;
+        continue;
+      }
+      pdf_obj* item = pdf_array_get(c, top.array, top.next++);
+      ++entries;
+      if (!pdf_is_array(c, item))
+        continue;
+      for (int i = 0; i < depth && !loops; ++i)
+        loops = pdf_resolve_indirect(c, path[i].array) == pdf_resolve_indirect(c, item);
+      if (depth == kMaxOrderDepth) {
+        deepest = kMaxOrderDepth + 1;
+        break;
+      }
+      path[depth++] = {item, 0};
+      if (depth > deepest)
+        deepest = depth;
+    }
+  });
+  return loops || deepest > kMaxOrderDepth || entries > kMaxOrderEntries;
 }
 
 // Security failures of MuPDF's open come as generic errors; their kind is
@@ -85,6 +134,28 @@ int privateCopyOf(int fd, off_t size)
 }
 
 } // namespace
+
+// MuPDF reads the default configuration's layer list (/Order) recursively
+// the first time it looks at layers, matching each entry against every
+// group; one nested or long past any real need would overflow the stack or
+// take hours, and other readers overflow on it too. Such a list is dropped
+// from the document in memory (a save writes the configuration without it),
+// so the layers load as a plain list of groups.
+void readLayersWithinDepth(fz_context* ctx, pdf_document* pdf)
+{
+  pdf_obj* config = nullptr;
+  pdf_obj* order = nullptr;
+  core::muCatch(ctx, [&](fz_context* c) {
+    config = pdf_dict_getp(c, pdf_trailer(c, pdf), "Root/OCProperties/D");
+    order = pdf_dict_get(c, config, PDF_NAME(Order));
+  });
+  if (!order || !orderPastLimits(ctx, order))
+    return;
+  core::muCatch(ctx, [&](fz_context* c) {
+    pdf_dict_del(c, config, PDF_NAME(Order));
+    pdf_count_layers(c, pdf);
+  });
+}
 
 void fileIdentity(const std::string& path, dev_t* dev, ino_t* ino)
 {
@@ -156,6 +227,8 @@ OpenedFile openPdfFile(const std::string& path)
     std::fclose(fp);
     DURaise(code);
   }
+  if (!pdf_needs_password(ctx, pdf))
+    readLayersWithinDepth(ctx, pdf);
   out.fp = fp;
   out.pdf = pdf;
   out.dev = st.st_dev;

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/types.h>
 
+struct fz_context;
 struct pdf_document;
 
 namespace folvane::dd {
@@ -28,5 +29,10 @@ void fileIdentity(const std::string& path, dev_t* dev, ino_t* ino);
 OpenedFile openPdfFile(const std::string& path);
 // Drops what openPdfFile answered (null fields are fine).
 void closeOpenedFile(OpenedFile& file);
+
+// Before MuPDF first looks at the layers of a document just opened: a
+// layer list nested or long past any real need is dropped from it in
+// memory. Never throws.
+void readLayersWithinDepth(fz_context* ctx, pdf_document* pdf);
 
 } // namespace folvane::dd

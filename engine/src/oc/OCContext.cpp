@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -82,15 +83,28 @@ std::vector<int> groupNumbers(_t_DDDocRec& doc)
   return nums;
 }
 
+// Layer index by object number, so that a call over many groups stays
+// linear.
+using LayerIndex = std::unordered_map<int, int>;
+
+LayerIndex indexOfLayers(const std::vector<int>& nums)
+{
+  LayerIndex index;
+  index.reserve(nums.size());
+  for (size_t i = 0; i < nums.size(); ++i)
+    index.emplace(nums[i], static_cast<int>(i)); // the first of repeated entries
+  return index;
+}
+
 // The layer index of a group handle; raises 0x40000002 when it is not in /OCGs.
-int layerIndex(_t_DDDocRec& doc, const std::vector<int>& nums, DabObj group)
+int layerIndex(_t_DDDocRec& doc, const LayerIndex& index, DabObj group)
 {
   if (dab::kindOf(group) != dab::kIndirect || dab::docOfHandle(group) != &doc)
     DURaise(DU_ERR_BAD_PARAMETER);
-  for (size_t i = 0; i < nums.size(); ++i)
-    if (nums[i] == static_cast<int>(group.a))
-      return static_cast<int>(i);
-  DURaise(DU_ERR_BAD_PARAMETER);
+  const auto it = index.find(static_cast<int>(group.a));
+  if (it == index.end() || it->first == 0)
+    DURaise(DU_ERR_BAD_PARAMETER);
+  return it->second;
 }
 
 // A null-object-ended list as a new DUmalloc array, or null when empty.
@@ -246,13 +260,18 @@ void DDOCContextGetOCGStates(DDOCContext ctx, const DabObj* groups, DUBool* stat
     DURaise(DU_ERR_BAD_PARAMETER);
   _t_DDDocRec& rec = *oc.doc;
   dd::DocLock lock = dd::lockDoc(rec);
-  const std::vector<int> nums = groupNumbers(rec);
+  const LayerIndex index = indexOfLayers(groupNumbers(rec));
   fz_context* c0 = core::threadContext();
   pdf_document* pdf = rec.pdf;
+  int count = 0;
+  muTry(c0, [&](fz_context* c) { count = pdf_count_layers(c, pdf); });
   for (size_t i = 0; !dab::isNullHandle(groups[i]); ++i) {
-    const int layer = layerIndex(rec, nums, groups[i]);
-    int on = 0;
-    muTry(c0, [&](fz_context* c) { on = pdf_layer_is_enabled(c, pdf, layer); });
+    const int layer = layerIndex(rec, index, groups[i]);
+    // A file without a usable default configuration has no layer list:
+    // every group shows.
+    int on = 1;
+    if (layer < count)
+      muTry(c0, [&](fz_context* c) { on = pdf_layer_is_enabled(c, pdf, layer); });
     statesOut[i] = on ? 1 : 0;
   }
 }
@@ -266,19 +285,19 @@ void DDOCContextSetOCGStates(DDOCContext ctx, const DabObj* groups, const DUBool
     DURaise(DU_ERR_BAD_PARAMETER);
   _t_DDDocRec& rec = *oc.doc;
   dd::DocLock lock = dd::lockDoc(rec);
-  const std::vector<int> nums = groupNumbers(rec);
+  const LayerIndex index = indexOfLayers(groupNumbers(rec));
   std::vector<int> layers;
   for (size_t i = 0; !dab::isNullHandle(groups[i]); ++i)
-    layers.push_back(layerIndex(rec, nums, groups[i])); // check all before changing any
+    layers.push_back(layerIndex(rec, index, groups[i])); // check all before changing any
   fz_context* c0 = core::threadContext();
   pdf_document* pdf = rec.pdf;
+  int count = 0;
+  muTry(c0, [&](fz_context* c) { count = pdf_count_layers(c, pdf); });
   for (size_t i = 0; i < layers.size(); ++i) {
     const int layer = layers[i];
     const int on = states[i] ? 1 : 0;
-    muTry(c0, [&](fz_context* c) {
-      if (layer < pdf_count_layers(c, pdf))
-        pdf_enable_layer(c, pdf, layer, on);
-    });
+    if (layer < count)
+      muTry(c0, [&](fz_context* c) { pdf_enable_layer(c, pdf, layer, on); });
   }
   dd::documentChanged(rec);
   notify::post<NTF_DDOCContextDidChangeProc>(NTF_DDOCContextDidChange, ctx);

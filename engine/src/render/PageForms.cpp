@@ -158,12 +158,19 @@ const char* noteGroups(fz_context* ctx, fz_document_writer* wri, pdf_page* page,
   pdf_obj* groups = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/OCProperties/OCGs");
   const char* usage = !kind.layerUsage ? "None" : kind.print ? "Print" : "View";
   const int n = pdf_array_len(ctx, groups);
+  const int layers = pdf_count_layers(ctx, doc);
   bool anyHidden = false;
   for (int i = 0; i < n; ++i) {
     pdf_obj* group = pdf_array_get(ctx, groups, i);
     if (!pdf_is_indirect(ctx, group))
       continue;
-    const int hidden = pdf_is_ocg_hidden(ctx, doc, nullptr, usage, group);
+    // MuPDF looks a group up among all of them; a group whose usage and
+    // intent leave its state alone is its layer's state, by position, so
+    // that many groups cost no more than their number.
+    const bool plain = i < layers && !pdf_dict_get(ctx, group, PDF_NAME(Usage)) &&
+                       !pdf_dict_get(ctx, group, PDF_NAME(Intent));
+    const int hidden = plain ? !pdf_layer_is_enabled(ctx, doc, i)
+                             : pdf_is_ocg_hidden(ctx, doc, nullptr, usage, group);
     anyHidden = anyHidden || hidden;
     pdf_obj* copy = graftIntoPage(ctx, wri, group);
     fz_try(ctx)

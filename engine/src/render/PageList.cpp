@@ -5,8 +5,10 @@
 #include "render/DrawErrorSink.h"
 #include "render/ForwardDevice.h"
 #include "render/ResourceScan.h"
+#include "render/WorkBound.h"
 
 #include <folvane/dd.h>
+#include <folvane/drawerrors.h>
 #include <folvane/du.h>
 #include <folvane/errors.h>
 #include <folvane/prefs.h>
@@ -236,6 +238,8 @@ void PageList::noteFailedImages(const DrawErrorSink& sink)
 std::vector<_t_DDDrawError> PageList::knownErrors() const
 {
   std::vector<_t_DDDrawError> out;
+  if (cut_)
+    out.push_back({static_cast<uint32_t>(DU_ERR_PAGE_CUT), DU_ATOM_NULL});
   for (DUAtom f : fonts_)
     out.push_back({static_cast<uint32_t>(DU_ERR_FONT_SUBSTITUTED), f});
   std::lock_guard lock(mutex_);
@@ -250,11 +254,22 @@ std::shared_ptr<PageList> recordPage(fz_context* ctx, pdf_page* page, const List
   const char* contentUsage = kind.layerUsage ? usage : kNoUsageEvent;
   fz_display_list* list = nullptr;
   fz_device* listDev = nullptr;
+  fz_device* boundDev = nullptr;
   fz_device* counter = nullptr;
   fz_matrix pageCtm = fz_identity;
   size_t bytes = sizeof(PageList);
   auto used = std::make_unique<UsedFonts>();
   UsedFonts* usedFonts = used.get();
+  // The resources are looked at first: one MuPDF would overflow on keeps
+  // the page's contents from running at all.
+  auto scan = std::make_unique<ResourceScan>();
+  const bool scanned = core::muCatch(ctx, [&](fz_context* c) {
+                         scanPageResources(c, page, kind.annots || kind.widgets, *scan);
+                       }) == 0;
+  auto boundHolder = std::make_unique<WorkBound>();
+  boundHolder->cut = scan->pastLimits;
+  boundHolder->open.reserve(64);
+  WorkBound* bound = boundHolder.get();
   core::muTry(
       ctx,
       [&](fz_context* c) {
@@ -264,24 +279,46 @@ std::shared_ptr<PageList> recordPage(fz_context* ctx, pdf_page* page, const List
           pdf_page_transform(c, page, &mediabox, &pageCtm);
           list = fz_new_display_list(c, fz_transform_rect(mediabox, pageCtm));
           listDev = fz_new_list_device(c, list);
-          counter = newSizeCounter(c, listDev, &bytes, usedFonts);
+          boundDev = newWorkBoundDevice(c, listDev, bound);
+          counter = newSizeCounter(c, boundDev, &bytes, usedFonts);
           // Display lists are recorded in page space (page_ctm applied).
           if (kind.annotNum > 0) {
-            runOneAnnot(c, page, counter, kind.annotNum);
+            if (!bound->cut)
+              runOneAnnot(c, page, counter, kind.annotNum);
           } else {
-            if (kind.content)
+            if (kind.content && !bound->cut)
               pdf_run_page_contents_with_usage(c, page, counter, fz_identity, contentUsage,
                                                nullptr);
-            if (kind.annots)
+            if (kind.annots && !bound->cut)
               pdf_run_page_annots_with_usage(c, page, counter, fz_identity, usage, nullptr);
-            if (kind.widgets)
+            if (kind.widgets && !bound->cut)
               pdf_run_page_widgets_with_usage(c, page, counter, fz_identity, usage, nullptr);
           }
-          fz_close_device(c, counter);
+          if (!bound->cut)
+            fz_close_device(c, counter);
+        }
+        fz_catch(c)
+        {
+          // A cut keeps what was recorded before it.
+          if (!bound->cut) {
+            fz_drop_device(c, counter);
+            fz_drop_device(c, boundDev);
+            fz_drop_device(c, listDev);
+            fz_drop_display_list(c, list);
+            fz_rethrow(c);
+          }
+        }
+        fz_try(c)
+        {
+          if (bound->cut) {
+            closeCut(c, listDev, *bound);
+            fz_close_device(c, listDev);
+          }
         }
         fz_always(c)
         {
           fz_drop_device(c, counter);
+          fz_drop_device(c, boundDev);
           fz_drop_device(c, listDev);
         }
         fz_catch(c)
@@ -292,15 +329,13 @@ std::shared_ptr<PageList> recordPage(fz_context* ctx, pdf_page* page, const List
       },
       core::MuPhase::Parsing);
   auto result = std::make_shared<PageList>(list, pageCtm, bytes);
+  result->setCut(bound->cut);
   // One annotation's errors are the page's, found when the page is drawn.
   if (kind.annotNum > 0)
     return result;
 
   // Drawing errors are an extra: a damaged resource does not fail the render.
-  auto scan = std::make_unique<ResourceScan>();
-  if (core::muCatch(ctx, [&](fz_context* c) {
-        scanPageResources(c, page, kind.annots || kind.widgets, *scan);
-      }) != 0)
+  if (!scanned)
     return result;
   // Only fonts that text on the page used are reported; their loaded form
   // is in MuPDF's store after recording.

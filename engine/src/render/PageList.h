@@ -48,12 +48,17 @@ public:
   void setSubstitutedFonts(std::vector<DUAtom> fonts);
   void setImageNames(std::unordered_map<const fz_image*, DUAtom> names);
   void noteFailedImages(const DrawErrorSink& sink);
+  // The recording was cut at its bound of work: the list holds what was
+  // drawn before.
+  void setCut(bool cut) { cut_ = cut; }
+  bool cut() const { return cut_; }
   std::vector<_t_DDDrawError> knownErrors() const;
 
 private:
   fz_display_list* list_;
   fz_matrix pageCtm_;
   size_t bytes_;
+  bool cut_ = false;
   std::vector<DUAtom> fonts_;
   std::unordered_map<const fz_image*, DUAtom> imageNames_;
   mutable std::mutex mutex_; // guards failedImages_ (renders run on several threads)

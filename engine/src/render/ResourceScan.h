@@ -25,10 +25,15 @@ struct ResourceScan {
   };
   Image images[kMaxImages] = {};
   int imageCount = 0;
+  // A resource MuPDF would overflow on or trust past any real size is used
+  // somewhere: a sampled table past any real size, calculator code nested
+  // past any real depth, a JPX image whose codestream claims more pixels
+  // than its dictionary or than any real image.
+  bool pastLimits = false;
 };
 
-// Walks the page's resources and, with `annotations`, the normal
-// appearances of its annotations and widgets. Throws MuPDF errors.
+// Walks the page's resources (forms and tiling patterns included) and, with `annotations`, the
+// normal appearances of its annotations and widgets. Throws MuPDF errors.
 void scanPageResources(fz_context* ctx, pdf_page* page, bool annotations, ResourceScan& out);
 
 } // namespace folvane::render

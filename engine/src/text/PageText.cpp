@@ -1,11 +1,14 @@
 #include "text/PageText.h"
 
 #include "core/MuTry.h"
+#include "render/ResourceScan.h"
+#include "render/WorkBound.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace folvane::text {
@@ -30,10 +33,19 @@ fz_stext_page* runPage(fz_context* ctx, pdf_page* page, bool visibleOnly, unsign
                        int layerCount, fz_matrix* pageCtm)
 {
   fz_stext_page* stext = nullptr;
+  render::WorkBound bound;
+  render::WorkBound* b = &bound;
+  // A resource MuPDF would overflow on keeps the contents from running.
+  auto scan = std::make_unique<render::ResourceScan>();
+  render::ResourceScan* found = scan.get();
+  core::muCatch(ctx, [&](fz_context* c) { render::scanPageResources(c, page, true, *found); });
+  bound.cut = found->pastLimits;
   core::muTry(ctx, [&](fz_context* c) {
     fz_device* dev = nullptr;
+    fz_device* bounded = nullptr;
     int changed = 0;
     fz_var(dev);
+    fz_var(bounded);
     fz_var(changed);
     fz_var(stext);
     fz_try(c)
@@ -44,17 +56,29 @@ fz_stext_page* runPage(fz_context* ctx, pdf_page* page, bool visibleOnly, unsign
         opts.flags |= FZ_STEXT_MEDIABOX_CLIP;
       stext = fz_new_stext_page(c, fz_bound_page(c, &page->super));
       dev = fz_new_stext_device(c, stext, &opts);
+      bounded = render::newWorkBoundDevice(c, dev, b);
       for (; changed < layerCount; ++changed) {
         saved[changed] = static_cast<unsigned char>(pdf_layer_is_enabled(c, page->doc, changed));
         pdf_enable_layer(c, page->doc, changed, 1);
       }
-      pdf_run_page_with_usage(c, page, dev, fz_identity, "View", nullptr);
+      fz_try(c)
+      {
+        if (!b->cut)
+          pdf_run_page_with_usage(c, page, bounded, fz_identity, "View", nullptr);
+      }
+      fz_catch(c)
+      {
+        // A page cut at its bound keeps the text read before the cut.
+        if (!b->cut)
+          fz_rethrow(c);
+      }
       fz_close_device(c, dev);
     }
     fz_always(c)
     {
       for (int i = 0; i < changed; ++i)
         pdf_enable_layer(c, page->doc, i, saved[i]);
+      fz_drop_device(c, bounded);
       fz_drop_device(c, dev);
     }
     fz_catch(c)

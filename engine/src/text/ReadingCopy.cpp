@@ -3,6 +3,7 @@
 #include "core/MuTry.h"
 #include "dd/DocModel.h"
 #include "dd/FieldParents.h"
+#include "dd/FileOpen.h"
 #include "text/PageText.h"
 #include "text/WordBuilder.h"
 
@@ -97,6 +98,7 @@ std::unique_ptr<ReadingCopy> ReadingCopy::open(std::unique_ptr<Pending> pending)
   copy->pdf_ = pdf;
   if (code || !granted)
     return nullptr;
+  dd::readLayersWithinDepth(copy->ctx_, pdf);
   return copy;
 }
 

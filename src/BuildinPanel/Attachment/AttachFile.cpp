@@ -106,9 +106,46 @@ private:
 
 } // namespace
 
+namespace {
+
+// Characters that change how the text around them shows or show as nothing:
+// controls (a NUL among them), bidirectional overrides, isolates and marks,
+// zero-width characters and the byte-order mark.
+bool hidesOrReorders(QChar c)
+{
+  const QChar::Category category = c.category();
+  return category == QChar::Other_Control || category == QChar::Other_Format ||
+         category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+}
+
+constexpr qsizetype kShownNameLength = 255;
+
+} // namespace
+
+QString AttachDisplayName(const QString& name)
+{
+  QString shown;
+  shown.reserve(name.size());
+  for (QChar c : name) {
+    if (hidesOrReorders(c))
+      shown += QStringLiteral("\\u") +
+               QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    else
+      shown += c;
+  }
+  // A name longer than any file name keeps its start and its end.
+  if (shown.size() > kShownNameLength) {
+    const qsizetype keep = kShownNameLength / 2;
+    shown = shown.left(keep) + QChar(0x2026) + shown.right(keep);
+  }
+  return shown;
+}
+
 QString AttachExtension(const QString& path)
 {
-  const QString name = QFileInfo(path).fileName();
+  QString name = QFileInfo(path).fileName();
+  // What the file system keeps of the name decides, not what shows.
+  name.removeIf(hidesOrReorders);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? QString() : name.mid(dot + 1);
 }
@@ -274,7 +311,9 @@ QString GetFileNameFromFSObj(DabObj fileSpec)
       name = pdfText(f);
       return;
     }
-    const QByteArray raw(bytes, qstrnlen(bytes, uint(length)));
+    // A NUL is part of the name: cut there, the name would lie about its
+    // extension.
+    const QByteArray raw(bytes, length);
     auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(raw);
     if (!decoder.hasError())

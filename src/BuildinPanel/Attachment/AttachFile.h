@@ -38,5 +38,11 @@ int32_t SaveStreamObjToFile(DabObj stream, DUPathName path);
 // case.
 enum { kAttachPolicyAsk = 0, kAttachPolicyOpen = 1, kAttachPolicyNever = 2 };
 int32_t AttachOpenPolicy(const QString& extension);
-// The extension as written at the end of the path's last component.
+// The name as shown in the panel, dialogs and messages: controls,
+// bidirectional and other invisible characters written as \uXXXX so that
+// they neither hide nor reorder the text around them, and a name past any
+// file name's length cut in its middle.
+QString AttachDisplayName(const QString& name);
+// The extension at the end of the path's last component, of the name
+// without the characters that show as nothing.
 QString AttachExtension(const QString& path);

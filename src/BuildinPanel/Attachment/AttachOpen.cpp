@@ -105,7 +105,8 @@ void OpenAttachFile(DVDoc doc, const YSAttachItem* item)
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const int32_t policy = YuIsRunnableFile(path) ? kAttachPolicyNever : AttachOpenPolicy(extension);
   if (policy == kAttachPolicyNever) {
-    AVAlertNoteString(YSLocalizedFormat("attachment_error_openfile_forbidden", {fileName}));
+    AVAlertNoteString(
+        YSLocalizedFormat("attachment_error_openfile_forbidden", {AttachDisplayName(fileName)}));
     QFile::remove(path);
     return;
   }
@@ -138,7 +139,8 @@ void SaveAttachFile(DDDoc doc, const YSAttachItem* item)
     return;
   const QString name = item->name();
   if (AttachOpenPolicy(AttachExtension(name)) == kAttachPolicyNever) {
-    AVAlertNoteString(YSLocalizedFormat("attachment_error_savefile_forbidden", {name}));
+    AVAlertNoteString(
+        YSLocalizedFormat("attachment_error_savefile_forbidden", {AttachDisplayName(name)}));
     return;
   }
   DUPathName chosen = nullptr;
@@ -182,7 +184,8 @@ YSAttachLaunchWindowController::YSAttachLaunchWindowController()
 int YSAttachLaunchWindowController::runModal(const QString& fileName)
 {
   retModal_ = 0;
-  labelWarning_->setText(YSLocalizedFormat("attachment_warning_launch", {fileName}));
+  labelWarning_->setText(
+      YSLocalizedFormat("attachment_warning_launch", {AttachDisplayName(fileName)}));
   radioOpen_->setChecked(true);
   if (DVRunModalDialog(*this) == 1)
     retModal_ = 1;

@@ -197,7 +197,7 @@ QVariant YSAttachmentModel::data(const QModelIndex& index, int role) const
     return {};
   switch (index.column()) {
   case kName:
-    return entry->name();
+    return AttachDisplayName(entry->name());
   case kDescription:
     return entry->description();
   case kModified:
