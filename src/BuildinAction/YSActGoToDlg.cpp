@@ -265,8 +265,8 @@ DDAction YSActGoToDlg::createAction()
                            : nullptr);
       return DDFileSpecNewFromDUPath(pdDoc, DUGetDefaultFileSys(), path.get(), base.get());
     };
-    // Two spellings of one file name the same container; a case difference
-    // names another file.
+    // File names here are case-sensitive: ignoring case would take another
+    // file for the container and link into the wrong document.
     const bool sameFile = YuIsSamePath(target.strPathContainerDoc, there.strPathContainerDoc);
     DabObj last{};
     if (!sameFile && there.isAttached()) {

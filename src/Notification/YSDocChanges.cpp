@@ -162,14 +162,27 @@ void pageContentsDidChange(DDPage page, void*)
   postPage(page, kYSDocPageContents);
 }
 
-void pageDidAddAnnot(DDPage page, DDAnnot, DUErrorCode, void*)
+void postAnnot(DDPage page, DDAnnot annot, int32_t event, DUErrorCode error)
 {
-  postPage(page, kYSDocAnnots);
+  DDDoc doc = nullptr;
+  int32_t number = -1;
+  if (!pageOf(page, &doc, &number) || !doc)
+    return;
+  YSDocChange change = pageChange(doc, kYSDocAnnots, number, number, error);
+  change.annot = annot;
+  change.annotEvent = event;
+  deliver(change);
 }
 
-void pageDidRemoveAnnot(DDPage page, int32_t, DUErrorCode, void*)
+void pageDidAddAnnot(DDPage page, DDAnnot annot, DUErrorCode error, void*)
 {
-  postPage(page, kYSDocAnnots);
+  postAnnot(page, annot, kYSAnnotAdded, error);
+}
+
+// The form of the removal notification that names the annotation gone.
+void pageDidRemoveAnnot(DDPage page, DDAnnot annot, DUErrorCode error, void*)
+{
+  postAnnot(page, annot, kYSAnnotRemoved, error);
 }
 
 void annotDidChange(DDAnnot annot, DUAtom key, DUErrorCode error, void*)
@@ -414,7 +427,7 @@ void YSDocChanges::install()
   registerProc(NTF_DDDocDidMovePages, &didMovePages);
   registerProc(NTF_DDPageContentsDidChange, &pageContentsDidChange);
   registerProc(NTF_DDPageDidAddAnnot, &pageDidAddAnnot);
-  registerProc(NTF_DDPageDidRemoveAnnot, &pageDidRemoveAnnot);
+  registerProc(NTF_DDPageDidRemoveAnnotEx, &pageDidRemoveAnnot);
   registerProc(NTF_DDAnnotDidChange, &annotDidChange);
   registerProc(NTF_DDOCContextDidChange, &ocContextDidChange);
   registerProc(NTF_DDDocWillSaveEx, &willSave);

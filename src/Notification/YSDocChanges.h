@@ -127,6 +127,13 @@ enum YSDestChangeKind : int32_t {
   kYSDestReleased = 6,
 };
 
+// What happened to the annotation of a kYSDocAnnots change.
+enum YSAnnotEvent : int32_t {
+  kYSAnnotChanged = 0,
+  kYSAnnotAdded = 1,
+  kYSAnnotRemoved = 2,
+};
+
 // One move of the engine: the pages first..last (numbered before it) now
 // follow the page that was at after (-1: the front).
 struct YSDocPageMove {
@@ -152,9 +159,10 @@ struct YSDocChange {
   // annotation's page in firstPage/lastPage (-1 when it has none); 0 for an
   // added or removed annotation.
   DUAtom annotKey = 0;
-  // kYSDocAnnots: the annotation that changed or was added; the zero
-  // handle for a removed one.
+  // kYSDocAnnots: the annotation that came, went or changed, and which of
+  // the three happened.
   DDAnnot annot{};
+  int32_t annotEvent = kYSAnnotChanged;
   // kYSDocPagesMoved: the engine's moves in the order made; empty when the
   // engine did not say.
   std::vector<YSDocPageMove> moves;

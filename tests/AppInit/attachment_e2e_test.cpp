@@ -15,7 +15,9 @@
 #include "History/YSDocUndoList.h"
 #include "PDF/DUOwned.h"
 #include "StartedApp.h"
+#include "ToolBar/YSToolButton.h"
 #include "UIFrame/YSFrameController.h"
+#include "UIToolbar/YSToolButtonView.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
 
@@ -23,8 +25,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -45,6 +50,29 @@ YSAttachmentPanel* showPanel(YSDoc* doc)
   DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Attachment"), 1);
   settle();
   return GetAttachmentPanel();
+}
+
+// Whether the panel's tool buttons of those names show enabled.
+QList<bool> buttonsEnabled(QWidget* window, const QStringList& names)
+{
+  QList<bool> enabled;
+  for (const QString& name : names) {
+    bool on = false;
+    for (YSToolButtonView* view : window->findChildren<YSToolButtonView*>())
+      if (view->isVisible() && view->button() && view->button()->getName() == name)
+        on = view->isEnabled();
+    enabled.append(on);
+  }
+  return enabled;
+}
+
+// Lets the tool bar's state be checked again a few times.
+void runFor(int ms)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 } // namespace
@@ -139,5 +167,51 @@ TEST(AttachmentPanel, AddWithoutAPanelEmbedsTheChosenFileAndThePanelListsIt)
     EXPECT_EQ(panel->model()->attachments()[0].name(), QStringLiteral("notes.xyz"));
     doc->undoList()->undo();
     EXPECT_EQ(panel->model()->rowCount(), 0);
+  });
+}
+
+// A comment added on another page while an attachment is selected leaves
+// the row selected and Open, Save and Delete on.
+TEST(AttachmentPanel, ACommentAddedElsewhereKeepsTheSelectedAttachment)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string pdf = tessarin::test::makePdf(files.filePath("doc.pdf").toStdString(), 2);
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(pdf);
+    ASSERT_NE(doc, nullptr);
+    YSAttachmentPanel* panel = showPanel(doc);
+    ASSERT_NE(panel, nullptr);
+    std::vector<DUOwnedPath> owned;
+    std::vector<DUPathName> paths;
+    for (const char* name : {"a.xyz", "b.xyz", "c.xyz"}) {
+      const std::string file = files.filePath(QString::fromLatin1(name)).toStdString();
+      tessarin::test::writeFileBytes(file, name);
+      owned.emplace_back(ASPathNameFromString(QString::fromStdString(file)));
+      paths.push_back(owned.back().get());
+    }
+    ASSERT_EQ(panel->addAttachment(paths.data(), uint16_t(paths.size())), 3);
+
+    YSAttachmentTableView* table = panel->tableView();
+    const QRect second = table->visualRect(panel->model()->index(1, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_EQ(panel->selectedRows(), QList<int>{1});
+    const QStringList names{"AttachmentOpen", "AttachmentSave", "AttachmentDelete"};
+    ASSERT_TRUE(started_app::waitFor([&] {
+      return buttonsEnabled(panel->window(), names) == QList<bool>{true, true, true};
+    })) << "a selected row turns the buttons on";
+
+    const _t_DUFixedRect rect{FloatToDUFixed(10), FloatToDUFixed(60), FloatToDUFixed(60),
+                              FloatToDUFixed(10)};
+    DDPage page = DDDocAcquirePage(doc->getPDDoc(), 1);
+    DDPageCreateAnnot(page, DUAtomFromString("Square"), &rect);
+    DDPageRelease(page);
+    runFor(700);
+
+    EXPECT_EQ(panel->selectedRows(), QList<int>{1});
+    EXPECT_EQ(buttonsEnabled(panel->window(), names), (QList<bool>{true, true, true}));
+    started_app::keepGrab(panel->window(), "attachment_selection_kept.png");
   });
 }

@@ -29,8 +29,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace attach_test;
 using tessarin::test::readFileBytes;
@@ -261,7 +264,7 @@ TEST_F(AttachPanel, ALockedAnnotationAnywhereInTheSelectionDisablesRemove)
   EXPECT_FALSE(panel.canEditDesc());
 }
 
-TEST_F(AttachPanel, OpenPolicyIsAskedStoredAndIgnoresLetterCase)
+TEST_F(AttachPanel, OpenPolicyIsAskedAndStoredUnderTheExtensionAsWritten)
 {
   YSDoc* doc = openShown(fixture("", "data.xyz"));
   ASSERT_NE(doc, nullptr);
@@ -296,14 +299,20 @@ TEST_F(AttachPanel, OpenPolicyIsAskedStoredAndIgnoresLetterCase)
                         QFileDevice::WriteOther;
     EXPECT_FALSE(QFile::permissions(gOpened[0].toLocalFile()) & others);
   }
-  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("XYZ")), kAttachPolicyOpen);
+  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("xyz")), kAttachPolicyOpen);
   panel.open(item); // no dialog scripted: it must not ask
   EXPECT_EQ(gOpened.size(), 2);
 
-  SetAttachOpenPolicy(QStringLiteral("exe"), kAttachPolicyNever);
-  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("EXE")), kAttachPolicyNever);
+  // Capitals and small letters are separate entries.
+  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("XYZ")), kAttachPolicyAsk);
+  SetAttachOpenPolicy(QStringLiteral("XYZ"), kAttachPolicyNever);
+  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("XYZ")), kAttachPolicyNever);
+  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("xyz")), kAttachPolicyOpen);
+  EXPECT_EQ(YSPrefStore::application().getInt(QStringLiteral("OpenAttachment.XYZ")),
+            kAttachPolicyNever);
   ResetAttachOpenPolicies();
   EXPECT_EQ(AttachOpenPolicy(QStringLiteral("xyz")), kAttachPolicyAsk);
+  EXPECT_EQ(AttachOpenPolicy(QStringLiteral("XYZ")), kAttachPolicyAsk);
 }
 
 TEST_F(AttachPanel, APdfAttachmentOpensHereWhateverTheCaseOfItsName)
@@ -350,10 +359,17 @@ TEST_F(AttachPanel, SavingSeveralAsksOnceAndStaysInsideTheFolder)
                             dialog.selectFile(target);
                           },
                           QDialog::Accepted});
+  QStringList proposed;
+  runner.steps.push_back(
+      {"QFileDialog", [&](QDialog& d) { proposed = static_cast<QFileDialog&>(d).selectedFiles(); },
+       QDialog::Rejected});
   CountingAlerts asked;
   panel.selectRows({0, 1, 2});
   panel.save();
-  EXPECT_EQ(asked.shown, 1) << "only the existing name asks";
+  EXPECT_EQ(runner.ran, 2) << "only the existing name asks for another place";
+  ASSERT_EQ(proposed.size(), 1);
+  EXPECT_EQ(QFileInfo(proposed.front()).fileName(), QStringLiteral("b.txt"));
+  EXPECT_EQ(asked.shown, 0);
   EXPECT_TRUE(QFile::exists(target + QStringLiteral("/a.txt")));
   EXPECT_EQ(readFileBytes((target + QStringLiteral("/b.txt")).toStdString()), "old");
   EXPECT_TRUE(QFile::exists(target + QStringLiteral("/x")));
@@ -553,4 +569,152 @@ TEST_F(AttachPanel, EditingADescriptionStoresItAndClosingTheDialogKeepsIt)
   EXPECT_EQ(panel.model()->attachments()[0].description(), QStringLiteral("Yearly"));
   EXPECT_EQ(panel.model()->index(0, YSAttachmentModel::kDescription).data().toString(),
             QStringLiteral("Yearly"));
+}
+
+namespace {
+
+QStringList rowNames(const YSAttachmentPanel& panel)
+{
+  QStringList names;
+  for (const YSAttachItem& item : panel.model()->attachments())
+    names << item.name();
+  return names;
+}
+
+QStringList selectedNames(const YSAttachmentPanel& panel)
+{
+  QStringList names;
+  for (int row : panel.selectedRows())
+    names << panel.model()->item(row)->name();
+  return names;
+}
+
+void changeKey(DDAnnot annot, const char* key, const char* text)
+{
+  const DUAtom atom = DUAtomFromString(key);
+  DabObj dict = DDAnnotGetDabObj(annot);
+  DDAnnotNotifyWillChange(annot, atom);
+  DabDictPut(dict, atom, DabNewString(DabObjGetDoc(dict), 0, text, int32_t(std::strlen(text))));
+  DDAnnotNotifyDidChange(annot, atom, 0);
+}
+
+} // namespace
+
+// Each change of an annotation touches at most the row of its own file
+// attachment: the table is never reloaded, so the selection stays, and a
+// returning attachment is appended even while the rows are sorted.
+TEST_F(AttachPanel, AnnotationChangesTouchOnlyTheRowOfTheirAttachment)
+{
+  YSDoc* doc = openShown(fixture(fileAnnot("b.dat") + "|" + plainAnnot()));
+  ASSERT_NE(doc, nullptr);
+  DDDoc pd = doc->getPDDoc();
+  DDPage page = DDDocAcquirePage(pd, 0);
+  const DDAnnot attachment = DDPageGetAnnot(page, 0);
+  const DDAnnot square = DDPageGetAnnot(page, 1);
+  YSAttachmentPanel panel(doc->dvDoc());
+  panel.model()->clickColumn(YSAttachmentModel::kName);
+  ASSERT_EQ(rowNames(panel), QStringList({"b.dat", "notes.txt"}));
+  panel.selectRows({1});
+  QSignalSpy resets(panel.model(), &QAbstractItemModel::modelReset);
+  QSignalSpy redrawn(panel.model(), &QAbstractItemModel::dataChanged);
+  const _t_DUFixedRect rect{0, FloatToDUFixed(20), FloatToDUFixed(20), 0};
+
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    QStringList rows;
+    QList<int> redrawnRows;
+  } steps[] = {
+      {"a square is added",
+       [&] { DDPageCreateAnnot(page, DUAtomFromString("Square"), &rect); },
+       {"b.dat", "notes.txt"},
+       {}},
+      {"the square's contents change",
+       [&] { changeKey(square, "Contents", "a square"); },
+       {"b.dat", "notes.txt"},
+       {}},
+      {"the attachment's contents change",
+       [&] { changeKey(attachment, "Contents", "Quarterly"); },
+       {"b.dat", "notes.txt"},
+       {0}},
+      {"another key of the attachment changes",
+       [&] { changeKey(attachment, "T", "Someone"); },
+       {"b.dat", "notes.txt"},
+       {}},
+      {"the square is removed",
+       [&] { DDPageRemoveAnnot(page, DDPageGetAnnotIndex(page, square)); },
+       {"b.dat", "notes.txt"},
+       {}},
+      {"the attachment is removed",
+       [&] { DDPageRemoveAnnot(page, DDPageGetAnnotIndex(page, attachment)); },
+       {"notes.txt"},
+       {}},
+      {"the attachment comes back",
+       [&] { DDPageAddAnnot(page, DD_ANNOT_INDEX_END, attachment); },
+       {"notes.txt", "b.dat"},
+       {}},
+  };
+  for (const auto& step : steps) {
+    redrawn.clear();
+    step.act();
+    settle();
+    EXPECT_EQ(rowNames(panel), step.rows) << step.what;
+    EXPECT_EQ(resets.count(), 0) << step.what;
+    QList<int> rows;
+    for (const QList<QVariant>& args : redrawn) {
+      const auto from = args[0].toModelIndex(), to = args[1].toModelIndex();
+      EXPECT_EQ(from.row(), to.row()) << step.what;
+      EXPECT_EQ(to.column() - from.column() + 1, YSAttachmentModel::kColumnCount) << step.what;
+      rows << from.row();
+    }
+    EXPECT_EQ(rows, step.redrawnRows) << step.what;
+    EXPECT_EQ(selectedNames(panel), QStringList{"notes.txt"}) << step.what;
+  }
+  EXPECT_EQ(panel.model()->index(1, YSAttachmentModel::kDescription).data().toString(),
+            QStringLiteral("Quarterly"));
+  EXPECT_EQ(panel.findAnnotAttachment(DDAnnotGetDabObj(attachment)), 1);
+  EXPECT_EQ(panel.model()->attachments()[1].indexOfAnnot(), 1);
+  EXPECT_EQ(panel.findAnnotAttachment(DDAnnotGetDabObj(square)), -1);
+  DDPageRelease(page);
+}
+
+// An attachment step whose entries are gone or cannot be handled stays in
+// the undo list, and so do the steps before it; only a record of no known
+// operation answers failure, which drops the list.
+TEST_F(AttachPanel, UndoKeepsAStepWhoseEntriesCannotBeHandled)
+{
+  static int token = 0;
+  const struct {
+    const char* what;
+    int32_t oper;
+    QList<YSAttachItem> entries;
+    bool kept;
+  } cases[] = {
+      {"an add of nothing", YSAttachHistory::kAdd, {}, true},
+      {"a delete of nothing", YSAttachHistory::kDelete, {}, true},
+      {"an annotation without the services",
+       YSAttachHistory::kDelete,
+       {YSAttachItem(static_cast<void*>(&token))},
+       true},
+      {"no operation", YSAttachHistory::kNone, {}, false},
+  };
+  ASSERT_EQ(GetAnnotServices(), nullptr);
+  int n = 0;
+  for (const auto& c : cases) {
+    YSDoc* doc = openShown(writeAnnotPdf(folder() + "/undo" + std::to_string(n++) + ".pdf", ""));
+    ASSERT_NE(doc, nullptr) << c.what;
+    YSAttachmentPanel panel(doc->dvDoc());
+    DUOwnedPath file = enginePath(textFile("one.txt"));
+    const DUPathName paths[] = {file.get()};
+    ASSERT_EQ(panel.addAttachment(paths, 1), 1) << c.what;
+    ASSERT_NE(DVUndoNew(doc->dvDoc(), GetAttachmentUndoHandler(),
+                        new YSAttachHistory(c.oper, doc->getPDDoc(), c.entries)),
+              nullptr)
+        << c.what;
+    ASSERT_EQ(doc->undoList()->count(), 2) << c.what;
+    EXPECT_EQ(doc->undoList()->undo(1), c.kept ? 1 : 0) << c.what;
+    EXPECT_EQ(doc->undoList()->count(), c.kept ? 2 : 0) << c.what;
+    EXPECT_EQ(doc->undoList()->canUndo(), c.kept) << c.what;
+    EXPECT_EQ(doc->undoList()->canRedo(), c.kept) << c.what;
+  }
 }

@@ -26,10 +26,12 @@
 
 #include <folvane/folvane.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyleHints>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -245,6 +247,41 @@ TEST_F(BookmarkPanel, MetaAndRightClicksSelectAndAskForTheMenu)
   EXPECT_EQ(DVPageViewGetPageNum(view), 0);
   EXPECT_EQ(gMenuRequests, 2);
   hooks = saved;
+}
+
+// The pointer turns into a pointing hand over what a click performs: a
+// row's icon and title, not the space beside the title or below the rows.
+TEST_F(BookmarkPanel, ThePointerIsAHandOverARowsIconAndTitle)
+{
+  YSDoc* doc = openOutline();
+  ASSERT_NE(doc, nullptr);
+  auto panel = shownPanel(doc);
+  YSBookmarkTree* tree = panel->outline();
+  const QModelIndex row = rowOf(*panel, "Chapter 2");
+  ASSERT_TRUE(row.isValid());
+  const QRect rect = tree->visualRect(row);
+  const QRect icon = YSBmItemDelegate::iconRect(rect);
+  const QRect title = YSBmItemDelegate::titleRect(rect, tree->font(), row.data().toString());
+  const QRect last = tree->visualRect(tree->shownRows().last());
+  const struct {
+    const char* where;
+    QPoint at;
+    Qt::CursorShape cursor;
+  } cases[] = {
+      {"icon", icon.center(), Qt::PointingHandCursor},
+      {"title", title.center(), Qt::PointingHandCursor},
+      {"beside the title", QPoint(title.right() + 20, rect.center().y()), Qt::ArrowCursor},
+      {"below the rows", QPoint(title.center().x(), last.bottom() + 10), Qt::ArrowCursor},
+      {"title again", title.center(), Qt::PointingHandCursor},
+  };
+  ASSERT_LT(title.right() + 20, tree->viewport()->width());
+  ASSERT_LT(last.bottom() + 10, tree->viewport()->height());
+  for (const auto& c : cases) {
+    QMouseEvent move(QEvent::MouseMove, c.at, tree->viewport()->mapToGlobal(c.at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    EXPECT_EQ(tree->viewport()->cursor().shape(), c.cursor) << c.where;
+  }
 }
 
 TEST_F(BookmarkPanel, SelectionNeverHoldsABookmarkWithItsDescendant)

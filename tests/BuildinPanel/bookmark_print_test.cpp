@@ -2,7 +2,9 @@
 // request that reach the print bridge, over a twelve-page document.
 #include "bookmark_ops_fixture.h"
 
+#include "BuildinPanel/Bookmark/BookmarkOperations.h"
 #include "BuildinPanel/Bookmark/YSPageRange.h"
+#include "Common/EngineFrame.h"
 #include "DVAPI/DVDocParams.h"
 #include "DVAPI/DVDocPrint.h"
 
@@ -183,4 +185,29 @@ TEST_F(BookmarkPrint, ALoopingOutlineEndsThePageWalk)
   select(*panel, {"A"});
   EXPECT_TRUE(panel->canPrint());
   EXPECT_EQ(printed(*panel, {"A"}, false), (Ranges{{3, 5}, {9, 9}}));
+}
+
+// A bookmark the engine cannot read stops the collection: the ranges found
+// before it are not printed either.
+TEST_F(BookmarkPrint, AnEngineErrorWhileCollectingPrintsNothing)
+{
+  YSDoc* doc = openPrintOutline();
+  ASSERT_NE(doc, nullptr);
+  const DDDoc pd = doc->pdDoc();
+  const DDBookmark a = at(pd, {0});
+  // A direct dictionary passes for a bookmark, but reading it raises.
+  const DabObj direct = DabNewDict(DDDocGetDabDoc(pd), 0, 1);
+  DDBookmark unreadable{};
+  static_assert(sizeof unreadable == sizeof direct);
+  std::memcpy(&unreadable, &direct, sizeof unreadable);
+  ASSERT_TRUE(DDBookmarkIsValid(unreadable));
+  ASSERT_FALSE(CallInEngineFrame([&] { DDBookmarkGetAction(unreadable); }));
+
+  EXPECT_EQ(BookmarkPageRanges(pd, {a}).size(), 2);
+  EXPECT_TRUE(BookmarkPageRanges(pd, {a, unreadable}).isEmpty());
+  EXPECT_EQ(BookmarkSectionRanges(pd, {a}).size(), 1);
+  EXPECT_TRUE(BookmarkSectionRanges(pd, {a, unreadable}).isEmpty());
+  RecordingPrintBridge bridge;
+  PrintBookmarkRanges(doc->dvDoc(), BookmarkPageRanges(pd, {a, unreadable}));
+  EXPECT_EQ(bridge.jobs, 0);
 }

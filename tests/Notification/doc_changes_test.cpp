@@ -159,6 +159,44 @@ TEST_F(DocChanges, EachEngineOperationIsReportedOnceWithItsFlags)
   }
 }
 
+// An annotation that comes, changes and goes is named each time, with what
+// happened to it, so an observer can tell one annotation from another.
+TEST_F(DocChanges, AnnotationChangesNameTheAnnotationAndWhatHappened)
+{
+  DDDoc doc = openDoc(layeredPdf());
+  ASSERT_NE(doc, nullptr);
+  const _t_DUFixedRect box{0, 100 << 16, 100 << 16, 0};
+  DDPage page = DDDocAcquirePage(doc, 0);
+  struct Event {
+    int32_t event;
+    DUAtom key;
+    uint64_t annot;
+    int32_t page;
+    bool operator==(const Event&) const = default;
+  };
+  const auto idOf = [](DDAnnot a) {
+    const DabObj obj = DDAnnotGetDabObj(a);
+    return (uint64_t(obj.a) << 32) | obj.b;
+  };
+  std::vector<Event> heard;
+  DDAnnot annot{};
+  {
+    YSDocChangeSubscription subscription = YSDocChanges::observe(doc, [&](const YSDocChange& c) {
+      if (c.flags & kYSDocAnnots)
+        heard.push_back({c.annotEvent, c.annotKey, idOf(c.annot), c.firstPage});
+    });
+    annot = DDPageCreateAnnot(page, DUAtomFromString("Square"), &box);
+    DDAnnotSetTitle(annot, "me", 2);
+    DDPageRemoveAnnot(page, DDPageGetAnnotIndex(page, annot));
+  }
+  DDPageRelease(page);
+  const uint64_t id = idOf(annot);
+  EXPECT_EQ(heard, (std::vector<Event>{{kYSAnnotAdded, 0, id, 0},
+                                       {kYSAnnotChanged, DUAtomFromString("T"), id, 0},
+                                       {kYSAnnotRemoved, 0, id, 0}}));
+  DDDocClose(doc);
+}
+
 TEST_F(DocChanges, EachOutlineEditIsReportedOnceWithItsFlagAndBookmark)
 {
   struct Case {

@@ -25,7 +25,8 @@ namespace {
 constexpr int32_t kOpenRead = 1;
 constexpr int32_t kOpenWriteCreate = 6;
 constexpr int32_t kBlock = 4096;
-// Size and DL are 32-bit signed integers in the file.
+// Size and DL are 32-bit signed integers in the file: a larger file would
+// be stored with a wrong size, so it is refused.
 constexpr qint64 kLargestEmbeddable = INT32_MAX;
 
 DUAtom atom(const char* name)
@@ -154,18 +155,9 @@ int32_t AttachOpenPolicy(const QString& extension)
 {
   if (extension.isEmpty())
     return kAttachPolicyAsk;
-  // Extensions match whatever their letter case; policies are stored in
-  // small letters, older ones as they were written.
-  const QString section = QStringLiteral("OpenAttachment.");
-  YSPrefStore& prefs = YSPrefStore::application();
-  if (const auto policy = prefs.getInt(section + extension.toLower()))
-    return *policy;
-  for (const QString& key : prefs.keys()) {
-    if (key.startsWith(section) &&
-        key.mid(section.size()).compare(extension, Qt::CaseInsensitive) == 0)
-      return prefs.getInt(key).value_or(kAttachPolicyAsk);
-  }
-  return kAttachPolicyAsk;
+  return YSPrefStore::application()
+      .getInt(QStringLiteral("OpenAttachment.") + extension)
+      .value_or(kAttachPolicyAsk);
 }
 
 DDNameTree GetEFNameTree(DDDoc doc, DUBool create)

@@ -34,8 +34,8 @@ DUBool ExportAttachToFile(DabObj fileSpec, DUPathName path);
 int32_t SaveStreamObjToFile(DabObj stream, DUPathName path);
 
 // The per-extension open policy of attachments (section "OpenAttachment"):
-// 0 ask, 1 open without asking, 2 never. Extensions match ignoring letter
-// case.
+// 0 ask, 1 open without asking, 2 never, keyed by the extension as written
+// (letter case kept).
 enum { kAttachPolicyAsk = 0, kAttachPolicyOpen = 1, kAttachPolicyNever = 2 };
 int32_t AttachOpenPolicy(const QString& extension);
 // The name as shown in the panel, dialogs and messages: controls,

@@ -72,7 +72,7 @@ void openOrReport(const QString& path)
 void SetAttachOpenPolicy(const QString& extension, int32_t policy)
 {
   if (!extension.isEmpty())
-    YSPrefStore::application().setInt(kSection + extension.toLower(), policy);
+    YSPrefStore::application().setInt(kSection + extension, policy);
 }
 
 void ResetAttachOpenPolicies()

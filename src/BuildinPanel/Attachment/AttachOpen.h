@@ -18,7 +18,7 @@ void OpenAttachFile(DVDoc doc, const YSAttachItem* item);
 // doc's folder.
 void SaveAttachFile(DDDoc doc, const YSAttachItem* item);
 
-// Stores the policy of the extension, whatever its letter case.
+// Stores the policy of the extension as written.
 void SetAttachOpenPolicy(const QString& extension, int32_t policy);
 // Clears every stored policy.
 void ResetAttachOpenPolicies();

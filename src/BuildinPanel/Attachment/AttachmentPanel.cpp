@@ -162,6 +162,7 @@ void InitAttachmentPanel()
   procs.Create = &AttachmentPanelCreate;
   procs.GetIcon = &AttachmentPanelGetIcon;
   procs.GetHelpText = &AttachmentPanelGetHelpText;
+  procs.GetOrder = &AttachmentPanelGetOrder;
   DUText title = ASTextFromString(localized("attachment_panel_title"));
   DVAppRegisterNavigationPanel(kPanelName, DUTextGetEncoded(title, DVAppGetLanguageEncoding()), 0,
                                &procs, makeToolBar());
@@ -196,6 +197,11 @@ void* AttachmentPanelGetIcon()
 void AttachmentPanelGetHelpText(DUText text)
 {
   ASTextSetString(text, localized("attachment_panel_help"));
+}
+
+int32_t AttachmentPanelGetOrder()
+{
+  return 0;
 }
 
 void* GetAttachmentOptionsMenu()

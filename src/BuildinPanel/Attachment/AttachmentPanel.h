@@ -19,6 +19,7 @@ void ReloadAttachmentPanels(DDDoc doc, void* skip);
 void* AttachmentPanelCreate(DVDoc doc, void* reserved1, void* reserved2);
 void* AttachmentPanelGetIcon();
 void AttachmentPanelGetHelpText(DUText text);
+int32_t AttachmentPanelGetOrder();
 
 // Built on first use and kept.
 void* GetAttachmentOptionsMenu();

@@ -81,9 +81,13 @@ int16_t step(DVUndo undo, bool isUndo)
   if (oper != YSAttachHistory::kAdd && oper != YSAttachHistory::kDelete)
     return 0;
   const bool takeOut = (oper == YSAttachHistory::kAdd) == isUndo;
-  const bool done = takeOut ? RemoveAttachEntries(history->pdDoc(), history->attachments())
-                            : RestoreAttachEntries(history->pdDoc(), history->attachments());
-  return done ? 1 : 0;
+  if (takeOut)
+    RemoveAttachEntries(history->pdDoc(), history->attachments());
+  else
+    RestoreAttachEntries(history->pdDoc(), history->attachments());
+  // An entry that could not be handled leaves the step in place: a false
+  // answer would drop it and every step before it.
+  return 1;
 }
 
 int16_t undoProc(DVUndo undo)

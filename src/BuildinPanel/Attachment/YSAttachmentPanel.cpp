@@ -12,7 +12,6 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "Common/YuTempPath.h"
-#include "DVAPI/ConfirmFileExist.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVAuthSelect.h"
@@ -148,11 +147,38 @@ void YSAttachmentPanel::documentChanged(const YSDocChange& change)
 {
   constexpr uint32_t kReload =
       kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved | kYSDocDidSave;
-  const bool annotChange =
-      (change.flags & kYSDocAnnots) &&
-      (change.annotKey == 0 || change.annotKey == DUAtomFromString("Contents"));
-  if ((change.flags & kReload) || annotChange)
+  if (change.flags & kReload)
     reloadAttachments();
+  else if (change.flags & kYSDocAnnots)
+    annotChanged(change);
+}
+
+// Only file attachments concern the rows; any other annotation leaves the
+// rows, their selection and the scroll as they are.
+void YSAttachmentPanel::annotChanged(const YSDocChange& change)
+{
+  CallInEngineFrame([&] {
+    if (DDAnnotGetSubtype(change.annot) != DUAtomFromString("FileAttachment"))
+      return;
+    const DabObj annot = DDAnnotGetDabObj(change.annot);
+    switch (change.annotEvent) {
+    case kYSAnnotAdded: {
+      DDPage page = DDDocAcquirePage(pdDoc_, change.firstPage);
+      int32_t index = -1;
+      CallInEngineFrame([&] { index = DDPageGetAnnotIndex(page, change.annot); });
+      DDPageRelease(page);
+      addAnnotAttachment(annot, change.firstPage, index);
+      break;
+    }
+    case kYSAnnotRemoved:
+      removeAnnotAttachment(annot);
+      break;
+    default:
+      if (change.annotKey == DUAtomFromString("Contents"))
+        updateAnnotAttachment(annot);
+      break;
+    }
+  });
 }
 
 void YSAttachmentPanel::reloadAttachments()
@@ -217,7 +243,8 @@ bool YSAttachmentPanel::canRemove() const
   const QList<int> rows = selectedRows();
   if (rows.isEmpty())
     return false;
-  // Every selected entry: a locked annotation anywhere keeps them all.
+  // Every selected entry, not the first of each kind: remove takes them
+  // all, and would delete a locked annotation selected after another.
   for (int row : rows) {
     if (!entryEditable(*model_->item(row)))
       return false;
@@ -279,15 +306,18 @@ void YSAttachmentPanel::saveMany(const QList<int>& rows)
   QList<YSAttachItem> items;
   for (int row : rows)
     items.append(*model_->item(row));
-  DUBool yesToAll = 0;
   for (const YSAttachItem& item : items) {
     // One plain component, and it must land inside the folder.
     const QString target = QDir(folder).filePath(YuSanitisedFileName(item.name()));
     if (QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath() != canonicalFolder)
       continue;
-    if (entryExists(target) && !AVAlertConfirmFileExist(target, &yesToAll))
+    DUPathName place = nullptr;
+    // A name already taken asks for another place; Cancel skips this one.
+    if (!entryExists(target))
+      place = ASPathNameFromString(target);
+    else if (!YuSaveFileDialog(QString(), QString(), target, &place, 1) || !place)
       continue;
-    DUOwnedPath path(ASPathNameFromString(target));
+    DUOwnedPath path(place);
     if (!ExportAttachToFile(item.fileSpec(), path.get()))
       AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("attachment_error_savefile_read")));
   }
@@ -309,7 +339,7 @@ int YSAttachmentPanel::addAttachment(const DUPathName* paths, uint16_t count)
   }
   if (added.isEmpty())
     return 0;
-  model_->append(added);
+  addAttachments(added);
   ReloadAllAttachPanels(pdDoc_, this);
   return int(added.size());
 }
@@ -324,7 +354,7 @@ void YSAttachmentPanel::remove()
       services ? reinterpret_cast<DeleteWithUndoProc>(services[kAnnotDeleteWithUndo]) : nullptr;
   QList<YSAttachItem> removed;
   std::sort(rows.begin(), rows.end(), std::greater<>());
-  // Copies first: deleting an annotation reloads the rows.
+  // Copies first: deleting an annotation takes its row away.
   QList<YSAttachItem> items;
   for (int row : rows)
     items.append(*model_->item(row));
@@ -382,4 +412,53 @@ void YSAttachmentPanel::updateAttachItemByFSObj(DabObj fileSpec)
     if (same)
       model_->refreshRow(row);
   }
+}
+
+void YSAttachmentPanel::addAttachments(const QList<YSAttachItem>& items)
+{
+  model_->append(items);
+}
+
+void YSAttachmentPanel::addAttachment(const YSAttachItem& item)
+{
+  model_->append({item});
+}
+
+void YSAttachmentPanel::removeAttachment(qsizetype row)
+{
+  if (row < model_->rowCount())
+    model_->removeRowAt(int(row));
+}
+
+void YSAttachmentPanel::addAnnotAttachment(DabObj annot, int32_t pageNum, int32_t index)
+{
+  addAttachment(YSAttachItem(annot, pageNum, index));
+}
+
+int YSAttachmentPanel::findAnnotAttachment(DabObj annot) const
+{
+  int found = -1;
+  CallInEngineFrame([&] {
+    for (int row = 0; row < model_->rowCount(); ++row) {
+      if (DabObjEqual(model_->item(row)->annot(), annot)) {
+        found = row;
+        return;
+      }
+    }
+  });
+  return found;
+}
+
+void YSAttachmentPanel::removeAnnotAttachment(DabObj annot)
+{
+  const int row = findAnnotAttachment(annot);
+  if (row >= 0)
+    model_->removeRowAt(row);
+}
+
+void YSAttachmentPanel::updateAnnotAttachment(DabObj annot)
+{
+  const int row = findAnnotAttachment(annot);
+  if (row >= 0)
+    model_->refreshRow(row);
 }

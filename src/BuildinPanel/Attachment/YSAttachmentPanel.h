@@ -67,9 +67,20 @@ public:
   void doubleClicked(int row);
   void updateAttachItemByFSObj(DabObj fileSpec);
 
+  // Row updates for one change: appended rows are not sorted into place.
+  void addAttachments(const QList<YSAttachItem>& items);
+  void addAttachment(const YSAttachItem& item);
+  void removeAttachment(qsizetype row);
+  void addAnnotAttachment(DabObj annot, int32_t pageNum, int32_t index);
+  // The row of the first entry of that annotation, or -1.
+  int findAnnotAttachment(DabObj annot) const;
+  void removeAnnotAttachment(DabObj annot);
+  void updateAnnotAttachment(DabObj annot);
+
 private:
   bool entryEditable(const YSAttachItem& item) const;
   void documentChanged(const YSDocChange& change);
+  void annotChanged(const YSDocChange& change);
   void saveMany(const QList<int>& rows);
 
   DVDoc dvDoc_;

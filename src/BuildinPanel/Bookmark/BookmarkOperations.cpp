@@ -46,18 +46,19 @@ bool BookmarksHavePages(DDDoc doc, const QList<DDBookmark>& bookmarks)
 QList<YSPageRange> BookmarkPageRanges(DDDoc doc, const QList<DDBookmark>& bookmarks)
 {
   QList<YSPageRange> ranges;
-  CallInEngineFrame([&] {
+  const bool collected = CallInEngineFrame([&] {
     for (const DDBookmark& b : bookmarks)
       if (DDBookmarkIsValid(b))
         getBookmarksRanges(doc, b, ranges);
   });
-  return ranges;
+  // An engine error ends the command: nothing is printed.
+  return collected ? ranges : QList<YSPageRange>();
 }
 
 QList<YSPageRange> BookmarkSectionRanges(DDDoc doc, const QList<DDBookmark>& bookmarks)
 {
   QList<YSPageRange> ranges;
-  CallInEngineFrame([&] {
+  const bool collected = CallInEngineFrame([&] {
     const int32_t lastPage = DDDocGetNumPages(doc) - 1;
     for (const DDBookmark& b : bookmarks) {
       if (!DDBookmarkIsValid(b))
@@ -77,7 +78,7 @@ QList<YSPageRange> BookmarkSectionRanges(DDDoc doc, const QList<DDBookmark>& boo
       ranges.append({start, end});
     }
   });
-  return ranges;
+  return collected ? ranges : QList<YSPageRange>();
 }
 
 void PrintBookmarkRanges(DVDoc doc, const QList<YSPageRange>& ranges)

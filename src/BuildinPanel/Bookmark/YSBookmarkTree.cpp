@@ -1,5 +1,6 @@
 #include "BuildinPanel/Bookmark/YSBookmarkTree.h"
 
+#include "BuildinPanel/Bookmark/YSBmItemDelegate.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
 #include "DVAPI/DVImageResources.h"
 
@@ -22,6 +23,7 @@ const QImage& disclosureImage(bool open)
 
 YSBookmarkTree::YSBookmarkTree(YSBookmarkPanel* panel) : QTreeView(panel), panel_(panel)
 {
+  viewport()->setMouseTracking(true);
   setupDragAndDrop();
 }
 
@@ -64,6 +66,38 @@ void YSBookmarkTree::mouseReleaseEvent(QMouseEvent* event)
   if (event->button() == Qt::RightButton)
     panel_->popUpMenu(event->globalPosition().toPoint());
   suppressAction_ = false;
+}
+
+void YSBookmarkTree::mouseMoveEvent(QMouseEvent* event)
+{
+  QTreeView::mouseMoveEvent(event);
+  updateCursor(event->position().toPoint());
+}
+
+void YSBookmarkTree::leaveEvent(QEvent* event)
+{
+  viewport()->unsetCursor();
+  QTreeView::leaveEvent(event);
+}
+
+void YSBookmarkTree::updateCursor(const QPoint& at)
+{
+  const QModelIndex index = indexAt(at);
+  if (index.isValid() && isEditing() && currentIndex() == index)
+    return;
+  const auto* delegate = qobject_cast<const YSBmItemDelegate*>(itemDelegate());
+  bool overTarget = false;
+  if (index.isValid() && delegate) {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    overTarget = YSBmItemDelegate::iconRect(option.rect).contains(at) ||
+                 delegate->titleRect(option, index).contains(at);
+  }
+  if (overTarget)
+    viewport()->setCursor(Qt::PointingHandCursor);
+  else
+    viewport()->unsetCursor();
 }
 
 void YSBookmarkTree::keyPressEvent(QKeyEvent* event)

@@ -26,6 +26,8 @@ public:
 protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
@@ -39,6 +41,10 @@ protected:
   void dropEvent(QDropEvent* event) override;
 
 private:
+  // The pointing hand over a row's icon or title, which a click performs;
+  // a title being edited keeps the editor's cursor.
+  void updateCursor(const QPoint& at);
+
   // Rows are dragged to move; the engine moves them and its notifications
   // change the rows, so the view never removes rows itself.
   void setupDragAndDrop();

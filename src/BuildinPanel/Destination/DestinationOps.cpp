@@ -39,6 +39,8 @@ QString NextFreeDestinationName(DDDoc doc, const QString& untitled, int64_t& ind
                                 const QStringList& taken)
 {
   QString name;
+  // A stored name is skipped as well as a listed one: putting the new
+  // destination under it would replace that destination.
   do {
     ++index;
     name = QStringLiteral("%1(%2)").arg(untitled).arg(index);

@@ -288,6 +288,8 @@ bool YSDestinationPanel::renameDest(const QString& oldName, const QString& newNa
 {
   if (oldName.isEmpty() || newName.isEmpty())
     return false;
+  // A stored name the rows do not show yet is taken too: the rename would
+  // overwrite that destination.
   if (findDestByName(newName) || YSDestStore::contains(pdDoc_, newName)) {
     AVAlertNoteString(localized("destination_alert_name_exist"));
     return false;
