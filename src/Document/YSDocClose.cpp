@@ -102,6 +102,7 @@ bool YSDoc::close(bool noSave)
   Notify_DVDocWillClose(dvDoc());
   if (!inPackage)
     windows_->saveLastView();
+  windows_->closeDocViewControllers();
   hide();
   YSDocumentController::shared().removeWithDoc(this);
   Notify_DVDocDidClose(dvDoc());

@@ -177,6 +177,14 @@ void YSDocPresenter::removeDocViewController(DocViewControllerProtocol* controll
   controller->deleteLater();
 }
 
+void YSDocPresenter::closeDocViewControllers()
+{
+  // A closing controller may reach back into the document's views.
+  const std::vector<DocViewControllerProtocol*> controllers = docViewControllers_;
+  for (DocViewControllerProtocol* controller : controllers)
+    controller->onClose();
+}
+
 // ---- format panels ----
 
 YSViewController* YSDocPresenter::activeViewController() const

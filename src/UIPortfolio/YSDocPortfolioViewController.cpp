@@ -173,16 +173,13 @@ YSDocPortfolioViewController::YSDocPortfolioViewController(YSDoc* doc) : mDoc_(d
 
 YSDocPortfolioViewController::~YSDocPortfolioViewController()
 {
+  // A tab deleted without being closed (its document never closed in a
+  // frame) still lets go in the closing order.
+  if (!closed_)
+    onClose();
   PortfolioTabs::shared().remove(this);
-  registerNotifications(false);
-  clearMenus();
-  if (mData_) {
-    mData_->DeleteTempFile();
-    mData_->CancelAllThumbnailTask();
-  }
-  // The portfolio's close prompt has answered for a shown member already.
-  PreRemoveActiveView();
-  RemoveActiveView();
+  if (mAttachDoc_)
+    YSDocumentController::shared().removeWithDoc(mAttachDoc_);
 }
 
 YSFrameDocument* YSDocPortfolioViewController::getDoc() const
@@ -428,6 +425,7 @@ void YSDocPortfolioViewController::ReloadPackageItem()
 
 void YSDocPortfolioViewController::onClose()
 {
+  closed_ = true;
   registerNotifications(false);
   // The close prompt answered for a modified member already (saved it, or
   // the user chose not to); only a member it never asked about is saved.

@@ -325,6 +325,7 @@ private:
   int32_t m_splitDirectionType_ = 0;
   bool m_setInitialView_ = false;
   bool mHasShown_ = false;
+  bool closed_ = false;
   bool m_bAttachmentLock_ = false;
   DDDoc m_docMakingThumbnail_ = nullptr;
   bool disableInitialOpenDoc_ = false;
