@@ -285,6 +285,9 @@ private:
   explicit YSDocPortfolioViewController(YSDoc* doc);
 
   void registerNotifications(bool on);
+  // The closing steps; writeBack saves a modified shown member first when
+  // no close prompt asked about it.
+  void closeTab(bool writeBack);
   // Items of menus still open then act on nothing.
   void clearMenus();
   void enumerateInto(PackageData& data);
