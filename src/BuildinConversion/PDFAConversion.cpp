@@ -129,7 +129,6 @@ uint16_t PDFAConvertFromPDF(DUCab, uint32_t, DDDoc doc, DUPathName path, DUFileS
     return 0;
   CloneNecessaryData(destination, doc);
   setOpenOtherWithoutSave(1);
-  DVAlertNote(withPath(QStringLiteral("IDS_SAVE_PDFA_DONE"), destination).toUtf8().constData());
   return 1;
 }
 

@@ -35,7 +35,8 @@ public:
   virtual int indexOfDocViewController(DocViewControllerProtocol*) const { return -1; }
   // Takes that controller out of its tab and deletes it.
   virtual void removeDocViewController(DocViewControllerProtocol*) {}
-  // Every controller hears that the document closes, before its tabs go.
+  // The document closes: every view controller lets go of what it
+  // registered, while its tab is still shown.
   virtual void closeDocViewControllers() {}
   virtual bool hasFrameWindow() const { return false; }
   // The document the active controller shows (a portfolio tab's member),

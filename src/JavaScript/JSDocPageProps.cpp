@@ -372,10 +372,17 @@ JS_DOC_METHOD(SetPageTabOrderExecute)
   const Page page(doc, *index);
   if (!page.get())
     return 0;
-  // The order belongs to the page, widgets or not.
   return CallInEngineFrame([&] {
-    DabDictPut(DDPageGetDabObj(page.get()), atom("Tabs"),
-               DabNewName(DDDocGetDabDoc(doc), 0, atom(tabs)));
+    const DUAtom widget = atom("Widget");
+    const int32_t count = DDPageGetNumAnnots(page.get());
+    for (int32_t i = 0; i < count; ++i) {
+      const DDAnnot annot = DDPageGetAnnot(page.get(), i);
+      if (DDAnnotGetSubtype(annot) != widget)
+        continue;
+      const DabObj owner = DabDictGet(DDAnnotGetDabObj(annot), atom("P"));
+      if (DabObjGetType(owner) == DAB_T_DICT)
+        DabDictPut(owner, atom("Tabs"), DabNewName(DDDocGetDabDoc(doc), 0, atom(tabs)));
+    }
   })
              ? 1
              : 0;

@@ -35,7 +35,7 @@ bool readFields(const std::string& text, int maxYear, SPackageTimeFields& f)
     return false;
   f = {fieldAt(text, 2, 4),  fieldAt(text, 6, 2),  fieldAt(text, 8, 2),
        fieldAt(text, 10, 2), fieldAt(text, 12, 2), fieldAt(text, 14, 2)};
-  return f.year >= 1900 && f.year <= maxYear && f.month >= 1 && f.month <= 12 && f.day >= 1 &&
+  return f.year >= 1971 && f.year <= maxYear && f.month >= 1 && f.month <= 12 && f.day >= 1 &&
          f.day <= 31 && f.hour <= 24 && f.minute <= 60 && f.second <= 60;
 }
 
@@ -103,7 +103,10 @@ std::string YuGetLocalFormatTime(DabObj string)
     return format(package::kDisplayFormat, f);
   if (readFields(text, 999999, f))
     return format(package::kLooseDisplayFormat, f);
-  return {};
+  const QDateTime now = QDateTime::currentDateTime();
+  return format(package::kDisplayFormat,
+                {now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+                 now.time().minute(), now.time().second()});
 }
 
 bool YuGetTime(DabObj string, double* seconds)

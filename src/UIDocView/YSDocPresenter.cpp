@@ -184,6 +184,14 @@ void YSDocPresenter::removeDocViewController(DocViewControllerProtocol* controll
   controller->deleteLater();
 }
 
+void YSDocPresenter::closeDocViewControllers()
+{
+  // A closing controller may reach back into the document's views.
+  const std::vector<DocViewControllerProtocol*> controllers = docViewControllers_;
+  for (DocViewControllerProtocol* controller : controllers)
+    controller->onClose();
+}
+
 // ---- format panels ----
 
 YSViewController* YSDocPresenter::activeViewController() const
@@ -384,12 +392,6 @@ void YSDocPresenter::clearPageImages()
 {
   if (DDDoc pdDoc = doc_->getPDDoc())
     YSPageCacheMgr::shared().clear(pdDoc);
-}
-
-void YSDocPresenter::closeDocViewControllers()
-{
-  for (DocViewControllerProtocol* controller : docViewControllers_)
-    controller->onClose();
 }
 
 void YSDocPresenter::focusPageView()

@@ -49,6 +49,7 @@ public:
   std::size_t numDocViewControllers() const override { return docViewControllers_.size(); }
   int indexOfDocViewController(DocViewControllerProtocol* controller) const override;
   void removeDocViewController(DocViewControllerProtocol* controller) override;
+  void closeDocViewControllers() override;
   // The controller of the front-most visible window, else the first.
   DocViewControllerProtocol* activeDocViewController() const;
   // Null window: the active controller.
@@ -71,7 +72,6 @@ public:
   void onActivateView(YSPageView* view) override;
   void invalidatePageViews() override;
   void clearPageImages() override;
-  void closeDocViewControllers() override;
   void focusPageView() override;
   void initPageNumber() override;
   void uninitPageNumber() override;

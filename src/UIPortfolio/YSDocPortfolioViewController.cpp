@@ -173,16 +173,14 @@ YSDocPortfolioViewController::YSDocPortfolioViewController(YSDoc* doc) : mDoc_(d
 
 YSDocPortfolioViewController::~YSDocPortfolioViewController()
 {
+  // A tab deleted without being closed (its document going without a
+  // close) still lets go in the closing order, writing nothing back into a
+  // portfolio that may be half gone.
+  if (!closed_)
+    closeTab(false);
   PortfolioTabs::shared().remove(this);
-  registerNotifications(false);
-  clearMenus();
-  if (mData_) {
-    mData_->DeleteTempFile();
-    mData_->CancelAllThumbnailTask();
-  }
-  // The portfolio's close prompt has answered for a shown member already.
-  PreRemoveActiveView();
-  RemoveActiveView();
+  if (mAttachDoc_)
+    YSDocumentController::shared().removeWithDoc(mAttachDoc_);
 }
 
 YSFrameDocument* YSDocPortfolioViewController::getDoc() const
@@ -428,10 +426,16 @@ void YSDocPortfolioViewController::ReloadPackageItem()
 
 void YSDocPortfolioViewController::onClose()
 {
+  closeTab(true);
+}
+
+void YSDocPortfolioViewController::closeTab(bool writeBack)
+{
+  closed_ = true;
   registerNotifications(false);
   // The close prompt answered for a modified member already (saved it, or
   // the user chose not to); only a member it never asked about is saved.
-  if (mAttachDoc_ && mAttachDoc_->isModified() && !(mDoc_ && mDoc_->isClosed()))
+  if (writeBack && mAttachDoc_ && mAttachDoc_->isModified() && !(mDoc_ && mDoc_->isClosed()))
     EnsureOpenedFileSaved();
   ShowNothing(false);
   if (nav_)

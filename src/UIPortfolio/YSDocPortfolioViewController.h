@@ -285,6 +285,9 @@ private:
   explicit YSDocPortfolioViewController(YSDoc* doc);
 
   void registerNotifications(bool on);
+  // The closing steps; writeBack saves a modified shown member first when
+  // no close prompt asked about it.
+  void closeTab(bool writeBack);
   // Items of menus still open then act on nothing.
   void clearMenus();
   void enumerateInto(PackageData& data);
@@ -325,6 +328,7 @@ private:
   int32_t m_splitDirectionType_ = 0;
   bool m_setInitialView_ = false;
   bool mHasShown_ = false;
+  bool closed_ = false;
   bool m_bAttachmentLock_ = false;
   DDDoc m_docMakingThumbnail_ = nullptr;
   bool disableInitialOpenDoc_ = false;

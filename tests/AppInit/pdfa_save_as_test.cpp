@@ -221,9 +221,9 @@ TEST(PDFASaveAsStarted, AManualKeepsLinksOutlineAndOrientationAndInfoAgreesWithX
     DVSetProgressWindowFactory(nullptr);
     EXPECT_TRUE(gProgress.started && gProgress.cancelShown && gProgress.stopped);
     EXPECT_EQ(gProgress.last, 100);
-    EXPECT_TRUE(std::any_of(alerts.shown.begin(), alerts.shown.end(), [](const auto& alert) {
-      return alert.message.contains(QStringLiteral("manual-a.pdf"));
-    })) << "the end is reported";
+    // The result in the document's place is the answer; no note on top.
+    for (const auto& alert : alerts.shown)
+      ADD_FAILURE() << "alert shown: " << alert.message.toStdString();
 
     const QString written = files.filePath("manual-a.pdf");
     ASSERT_TRUE(QFileInfo::exists(written));

@@ -1,13 +1,19 @@
 // The portfolio tab's life around its tree in the started program: a closing
 // tab stops listening to the engine before it writes back and closes the
 // shown member, the navigator follows a tree loaded again, and a dedicated
-// navigation leaves the tab without an active document.
+// navigation leaves the tab without an active document; closing the tab
+// closes the shown member before the navigator and the temporary files go.
 #include "DVAPI/DVDocState.h"
+#include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
+#include "KeyboardNavigation/KeyboardNavigationRootView.h"
+#include "Notification/YSDocChanges.h"
 #include "Package/PackageDataNotify.h"
 #include "PortfolioTabFixture.h"
 #include "UIPortfolio/PortfolioAttachEntry.h"
 #include "UIPortfolio/PortfolioViews.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QListView>
 #include <QTest>
 
@@ -24,17 +30,23 @@ struct RebuildCounter : PackageDataNotify {
   void OnFolderItemsChanged(PackageNode*) override { ++heard; }
 };
 
+// A tiled portfolio whose one member, a.pdf, has that many pages.
+Opened openWithPdfMember(const QTemporaryDir& files, int pages)
+{
+  const std::string bytes = pdfBytes(files, "member.pdf", pages);
+  return openPortfolio(files, [&](PortfolioFixture& fx) {
+    setName(fx, "View", "T");
+    fx.addMemberContent(0, "a.pdf", bytes);
+  });
+}
+
 } // namespace
 
 TEST(PortfolioTabLifecycle, ClosingStopsListeningBeforeTheEditedMemberIsWrittenBack)
 {
   runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
                   [[maybe_unused]] YSFrameController* frame) {
-    const std::string three = pdfBytes(files, "three.pdf", 3);
-    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
-      setName(fx, "View", "T");
-      fx.addMemberContent(0, "a.pdf", three);
-    });
+    const Opened opened = openWithPdfMember(files, 3);
     YSDocPortfolioViewController* tab = opened.tab;
     ASSERT_NE(tab, nullptr);
     PackageData* data = tab->getPackageData();
@@ -133,11 +145,7 @@ TEST(PortfolioTabLifecycle, DedicatedNavigationHasNoActiveDocumentWithAMemberBeh
 {
   runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
                   [[maybe_unused]] YSFrameController* frame) {
-    const std::string one = pdfBytes(files, "one.pdf", 1);
-    const Opened opened = openPortfolio(files, [&](PortfolioFixture& fx) {
-      setName(fx, "View", "T");
-      fx.addMemberContent(0, "a.pdf", one);
-    });
+    const Opened opened = openWithPdfMember(files, 1);
     YSDocPortfolioViewController* tab = opened.tab;
     ASSERT_NE(tab, nullptr);
     const PackageNode::Ptr a = member(tab, QStringLiteral("a.pdf"));
@@ -163,5 +171,66 @@ TEST(PortfolioTabLifecycle, DedicatedNavigationHasNoActiveDocumentWithAMemberBeh
     tab->SetSplitDirectionType(6);
     EXPECT_EQ(tab->getActiveDoc(), shown);
     EXPECT_TRUE(DVDocClose(opened.doc->dvDoc(), 1));
+  });
+}
+
+TEST(PortfolioTabLifecycle, ClosingTheTabClosesTheShownMemberWhileTheTabStillStands)
+{
+  runWithFrame([]([[maybe_unused]] viewer_test::ScriptedAlerts& alerts, QTemporaryDir& files,
+                  YSFrameController* frame) {
+    const Opened opened = openWithPdfMember(files, 1);
+    YSDocPortfolioViewController* tab = opened.tab;
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->OpenAttachment(member(tab, QStringLiteral("a.pdf")), false));
+    started_app::settle();
+    YSDoc* shown = tab->attachDoc();
+    ASSERT_NE(shown, nullptr);
+    const QString memberFile = shown->getFilePath();
+    ASSERT_TRUE(QFile::exists(memberFile));
+    auto* window = qobject_cast<KeyboardNavigationMainWindow*>(frame->window());
+    ASSERT_NE(window, nullptr);
+    auto* navigator =
+        window->findChild<KeyboardNavigationRootView*>(QStringLiteral("PortfolioView"));
+    ASSERT_NE(navigator, nullptr);
+    ASSERT_TRUE(window->childItems().contains(navigator));
+
+    // What stands when the member closes: the tab, its navigator's place
+    // in the window's keys and the member's file.
+    struct Seen {
+      bool closed = false;
+      bool tabListed = false;
+      bool navigatorListed = false;
+      bool fileThere = false;
+    } seen;
+    const DVDoc memberView = shown->dvDoc();
+    YSDocChangeSubscription watch = YSDocChanges::observe(
+        nullptr,
+        [&](const YSDocChange& change) {
+          if (change.view != memberView || seen.closed)
+            return;
+          seen = {true, tabOf(opened.doc) != nullptr, window->childItems().contains(navigator),
+                  QFile::exists(memberFile)};
+        },
+        kYSDocViewerWillClose);
+
+    QApplication::setActiveWindow(window);
+    navigator->setFocus();
+    started_app::settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_W, QStringLiteral("\x17"),
+                        Qt::ControlModifier);
+    if (QWidget* now = QApplication::focusWidget())
+      QTest::sendKeyEvent(QTest::Release, now, Qt::Key_W, QStringLiteral("\x17"),
+                          Qt::ControlModifier);
+    started_app::settle();
+    watch.reset();
+
+    EXPECT_EQ(tabOf(opened.doc), nullptr) << "the key did not close the portfolio's tab";
+    ASSERT_TRUE(seen.closed) << "the shown member was never closed";
+    EXPECT_TRUE(seen.tabListed) << "the member closed only as the tab was deleted";
+    EXPECT_TRUE(seen.navigatorListed) << "the navigator went before the member";
+    EXPECT_TRUE(seen.fileThere) << "the member's file was deleted while it was open";
+    EXPECT_FALSE(QFile::exists(memberFile)) << "the member's temporary file was left behind";
   });
 }

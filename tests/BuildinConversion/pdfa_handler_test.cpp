@@ -303,10 +303,13 @@ TEST_F(PDFAHandler, HandlerIsRegisteredOnceAndItsConversionReplacesTheDocument)
   DDDoc pd = tessarin::test::openDoc(source.toStdString());
   ASSERT_NE(pd, nullptr);
   setOpenOtherWithoutSave(0);
+  alerts.messages.clear();
   DUPathName target = ASPathNameFromString(destination);
   EXPECT_EQ(DVConversionConvertFromPDFWithHandler(handler, nullptr, 0, pd, target,
                                                   DUGetDefaultFileSys(), nullptr),
             1);
+  // The result replacing the document is the answer; no note on top.
+  EXPECT_TRUE(alerts.messages.isEmpty()) << alerts.messages.join(QLatin1Char('\n')).toStdString();
   DUFileSysReleasePath(nullptr, target);
   // As the application's did-close handler does: a later document may get
   // the same handle.

@@ -288,10 +288,27 @@ TEST_F(DocMethods, PagePropertiesReadAndWriteThePages)
   };
   for (const Case& c : cases)
     EXPECT_EQ(run(pd, c.script), c.expected) << c.script;
+  // The order goes where each widget of the page says it lies: page 3's
+  // widget names page 2, page 1 has none.
+  const _t_DUFixedRect rect{10 << 16, 50 << 16, 60 << 16, 10 << 16};
+  for (int32_t index : {3, 4}) {
+    DDPage page = DDDocAcquirePage(pd, index);
+    const DDAnnot widget = DDPageCreateAnnot(page, DUAtomFromString("Widget"), &rect);
+    if (index == 3)
+      DabDictPut(DDAnnotGetDabObj(widget), DUAtomFromString("P"), pageDict(pd, 2));
+    DDPageRelease(page);
+  }
+  const auto tabsOf = [&](int32_t index) -> std::string {
+    const DabObj tabs = DabDictGet(pageDict(pd, index), DUAtomFromString("Tabs"));
+    return DabObjGetType(tabs) == DAB_T_NAME ? DUAtomGetString(DabNameValue(tabs)) : "";
+  };
   run(pd, "this.setPageTabOrder(4, 'rows')");
-  const DabObj tabs = DabDictGet(pageDict(pd, 4), DUAtomFromString("Tabs"));
-  ASSERT_EQ(DabObjGetType(tabs), DAB_T_NAME);
-  EXPECT_STREQ(DUAtomGetString(DabNameValue(tabs)), "R");
+  run(pd, "this.setPageTabOrder(3, 'columns')");
+  run(pd, "this.setPageTabOrder(1, 'structure')");
+  EXPECT_EQ(tabsOf(4), "R");
+  EXPECT_EQ(tabsOf(2), "C");
+  EXPECT_EQ(tabsOf(3), "");
+  EXPECT_EQ(tabsOf(1), "");
   run(pd, "this.setPageAction(0, 'Close', 'app.first()')");
   run(pd, "this.setPageAction(0, 'Close', 'app.second()')");
   const DabObj aa = DabDictGet(pageDict(pd, 0), DUAtomFromString("AA"));

@@ -3,6 +3,8 @@
 #include "Package/PackageTime.h"
 #include "PackageTestEnv.h"
 
+#include <QDateTime>
+
 using namespace tessarin::test;
 
 namespace {
@@ -19,7 +21,7 @@ TEST_F(Dates, ParseAndDisplay)
     const char* text;
     bool parses;
     double seconds;
-    const char* display;
+    const char* display; // null: the current local time
   };
   const Case cases[] = {
       {"D:20220131090507", true, kJan31, "2022/01/31 09:05:07"},
@@ -27,14 +29,19 @@ TEST_F(Dates, ParseAndDisplay)
       {"D:20220131090507+05", true, kJan31, "2022/01/31 09:05:07"},
       {"D:20220131090507+05'30'", true, kJan31 - 5.5 * 3600, "2022/01/31 03:35:07"},
       {"D:20220131090507-05'00'", true, kJan31 + 5 * 3600, "2022/01/31 14:05:07"},
-      {"D:19700101000000", true, 0, "1970/01/01 00:00:00"},
-      {"D:19000101000000", true, -2208988800.0, "1900/01/01 00:00:00"},
-      {"D:18991231000000", false, 0, ""},
+      {"D:19710101000000", true, 31536000, "1971/01/01 00:00:00"},
+      {"D:19700101000000", false, 0, nullptr},
+      {"D:19000101000000", false, 0, nullptr},
       {"D:30000101000000", false, 0, "3000/1/1 0:0:0"},
-      {"D:20221301000000", false, 0, ""},
-      {"D:2022", false, 0, ""},
+      {"D:20221301000000", false, 0, nullptr},
+      {"D:2022", false, 0, nullptr},
       {"", false, 0, ""},
       {"yesterday", false, 0, "yesterday"},
+  };
+  const auto nowText = [] {
+    return QDateTime::currentDateTime()
+        .toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
+        .toStdString();
   };
   for (const Case& c : cases) {
     double seconds = -1;
@@ -44,7 +51,13 @@ TEST_F(Dates, ParseAndDisplay)
       EXPECT_EQ(seconds, c.seconds) << c.text;
     else
       EXPECT_EQ(seconds, -1) << c.text;
-    EXPECT_EQ(YuGetLocalFormatTime(fx().string(c.text)), c.display) << c.text;
+    const std::string before = nowText();
+    const std::string shown = YuGetLocalFormatTime(fx().string(c.text));
+    const std::string after = nowText();
+    if (c.display)
+      EXPECT_EQ(shown, c.display) << c.text;
+    else
+      EXPECT_TRUE(shown == before || shown == after) << c.text << " shows " << shown;
   }
 }
 
