@@ -139,6 +139,8 @@ bool FlashTimeToPDFTime(const std::string& text, std::string& pdfTime)
   const bool digits = time.size() == 6 && year.size() == 4 &&
                       time.find_first_not_of("0123456789") == std::string::npos &&
                       year.find_first_not_of("0123456789") == std::string::npos;
+  // Only a real date is written: 30 February or month 13 would store a date
+  // that no reader of the file can take.
   if (!digits || !QDate::isValid(std::atoi(year.c_str()), month, day) ||
       !QTime::isValid(fieldAt(time, 0, 2), fieldAt(time, 2, 2), fieldAt(time, 4, 2)))
     return false;
