@@ -817,7 +817,7 @@ TEST_F(PrintRequest, PostScriptSheetsInkWhereThePdfSheetsDo)
     ASSERT_EQ(printed.size(), c.sheets);
     for (size_t i = 0; i < c.sheets; ++i) {
       SCOPED_TRACE(i);
-      EXPECT_LT(inkDifference(shown[i], turnedAsShown(printed[i], turns[i])), 0.05);
+      EXPECT_LT(inkDifference(shown[i], turnedAsShown(printed[i], turns[i])), 0.03);
     }
   }
   EXPECT_TRUE(printer.jobs.empty());
@@ -1086,7 +1086,8 @@ TEST_F(PrintRequest, PrintedFontsDrawAndReadTheSameInOtherReaders)
         SCOPED_TRACE(i);
         EXPECT_LT(inkDifference(placed[i], ours[i]), 0.03);
         EXPECT_LT(inkDifference(placed[i], poppler[i]), 0.03);
-        // On its own paper size, although Ghostscript's default is A4.
+        // On its own paper size, although Ghostscript's default is A4; a
+        // poster tile's cut glyphs differ a little more between the readers.
         const QImage shown = turnedAsShown(gs[i], turns[i]);
         EXPECT_LT(inkDifference(placed[i], shown), 0.05);
         // Actual size on paper of the page's size: the sheet is the page.
