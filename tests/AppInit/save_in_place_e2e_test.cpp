@@ -48,6 +48,8 @@ TEST(SaveInPlace, CtrlSInAFolderThatRefusesNewFilesWritesTheFileItself)
     } else {
       ::chmod(folder.c_str(), 0555);
     }
+    // The started program is a child of its own: the suite's environment
+    // and user stay as they were.
     ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
