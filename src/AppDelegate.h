@@ -76,7 +76,8 @@ public:
   void doActivateDocument(QAction* sender);
   void preferences();
   // Commands backed by an outside table are enabled only while it is
-  // served; everything else is enabled.
+  // served, so that an enabled item always does something; everything
+  // else is enabled.
   bool validateMenuItem(const QString& action) const;
 
   // Rebuilds "recent_menu" or "window_menu"; other menus are left alone.

@@ -12,6 +12,7 @@
 #include "AppInit/YSDocCommands.h"
 #include "AppInit/YSRecentFilesController.h"
 #include "BuildinAction/BuildinAction.h"
+#include "BuildinAction/YuActionTargets.h"
 #include "BuildinAnnot/BuildinAnnot.h"
 #include "BuildinAnnot/YTooltipView.h"
 #include "BuildinConversion/PDFAConversion.h"
@@ -83,6 +84,7 @@
 #include "PageView/YSOrganiserDrag.h"
 #include "PageView/YSPageBitmapPool.h"
 #include "PageView/YSPageRenderer.h"
+#include "PageView/YSPageViewHooks.h"
 #include "PageView/YSPageViewMenus.h"
 #include "PageView/YSPageViewNotify.h"
 #include "Plugin/PluginHost.h"
@@ -263,10 +265,11 @@ void setupCloudDrive()
   AppSetupCloudDrive();
 }
 
-// Steps whose owners have not landed yet: each keeps its place in the order.
+// Links in the page view read their URI as the URI action does.
 void initBuildinAction()
 {
   InitBuildinAction();
+  YSPageViewHooks::uriOfAction.install(&YuGetURIInfoFromAction);
 }
 void initBuildinAnnot()
 {

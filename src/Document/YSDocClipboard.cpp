@@ -60,7 +60,8 @@ bool prepareClipboard(const YSDoc& doc)
 }
 
 // The server's Cut or Copy with the marker pending; the pasteboard changes
-// only when the server succeeded.
+// only when the server succeeded, so a refused cut keeps what the user had
+// copied before.
 bool transfer(YSDoc& doc, bool cut)
 {
   _t_DVDocSelectionServer* server = serverOf(doc.selType());

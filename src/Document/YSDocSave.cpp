@@ -306,7 +306,8 @@ bool YSDoc::save()
       return saveAs(true, nullptr, false, true) != 0;
     return false;
   }
-  // A declined revision writes nothing: nothing to write back or upload.
+  // A declined revision writes nothing: nothing to write back or upload,
+  // and a close that asked for this save must keep the unsaved changes.
   if (!wrote)
     return false;
   return afterSave(this);

@@ -32,6 +32,18 @@ void addRecent(const QString& path, bool addFolder)
   YSDocHooks::addRecentFile(path, addFolder);
 }
 
+// A found document is shown; asked to, its file (with its folder) goes to
+// the recent lists when it has one.
+YSDoc* showFound(YSDoc* doc, bool addRecentFile)
+{
+  if (!doc)
+    return nullptr;
+  if (addRecentFile && !doc->getFilePath().isEmpty())
+    addRecent(doc->getFilePath(), true);
+  doc->show();
+  return doc;
+}
+
 } // namespace
 
 void YSDocumentController::observeDocuments()
@@ -112,6 +124,8 @@ YSDoc* YSDocumentController::document(int64_t index) const
 
 YSDoc* YSDocumentController::documentBy(const QString& path) const
 {
+  // Compared canonically: a file opened again through a link or another
+  // Unicode form must not become a second document saving over the first.
   const QString wanted = YuCanonicalPath(path);
   if (wanted.isEmpty())
     return nullptr;
@@ -237,13 +251,13 @@ DVDoc YSDocumentController::activateDocumentWithPath(const QString& path, bool a
 
 DVDoc YSDocumentController::activateDocumentWithPdDoc(DDDoc pdDoc, bool addRecentFile)
 {
-  YSDoc* doc = documentFor(pdDoc);
-  if (!doc)
-    return nullptr;
-  if (addRecentFile && !doc->getFilePath().isEmpty())
-    addRecent(doc->getFilePath(), true);
-  doc->show();
-  return doc->dvDoc();
+  YSDoc* doc = showFound(documentFor(pdDoc), addRecentFile);
+  return doc ? doc->dvDoc() : nullptr;
+}
+
+YSDoc* YSDocumentController::activateCloudDocumentWith(const CloudItemURL& url, bool addRecentFile)
+{
+  return showFound(cloudDocumentWith(url), addRecentFile);
 }
 
 DVDoc YSDocumentController::openFromFile(DUPathName path, DUFileSys fileSys, DUText tempTitle,

@@ -54,6 +54,9 @@ public:
   // Shows the open document of the file (recording it in the recent
   // lists) or opens it.
   YSDoc* openDocumentWithContentsOf(const QUrl& url) override;
+  // Shows the open document of that cloud item, recording its local copy
+  // (with its folder) when asked; null when the item is not open.
+  YSDoc* activateCloudDocumentWith(const CloudItemURL& url, bool addRecentFile);
   // The one open route of a file, whatever asked: the open document of
   // that file is shown and recorded in the recent files; otherwise the
   // limit is checked and the new document registered once.

@@ -475,13 +475,17 @@ bool YSPageView::guideAdjustCursor(int32_t x, int32_t y)
   bool horz = false;
   if (!bShowGuides || activeToolIs("SelectTool") || !guideHitTest(x, y, &index, &horz))
     return false;
+  // The page's own rotation turns its guides on screen as well as the view's.
   const YSPageLayout* layout = pageLayout_.get();
-  if (layout && (layout->rotate == 90 || layout->rotate == 270))
+  const int16_t turn = layout ? layout->getPageRotate(layout->getLogicalPageNum()) : 0;
+  if (turn == 90 || turn == 270)
     horz = !horz;
   setStandardCursor(horz ? kCursorResizeUpDown : kCursorResizeLeftRight);
   return true;
 }
 
+// Note windows are children of the viewport: the mouse moving onto an open
+// note never leaves the view, so the annotation under it stays.
 void YSPageView::mouseExited()
 {
   bMouseEntered = false;

@@ -354,6 +354,8 @@ void YSPageView::endRender(int16_t status, bool report)
 
 void YSPageView::drawDirtyPages()
 {
+  // A print job sends its pages from nested event loops on this thread:
+  // steps wait so that the job neither slows down nor renders beside them.
   if ((doc_ && doc_->isSaving()) || DVPrintJobRunning())
     return;
   if (dirtyPages_.empty()) {

@@ -11,9 +11,9 @@
 #include "DVAPI/YSDVPrefs.h"
 #include "Document/YSPageViewDoc.h"
 #include "PageView/YSPageLayout.h"
+#include "PageView/YSPageViewHooks.h"
 #include "PageView/YSWebLinks.h"
 
-#include <folvane/dab.h>
 #include <folvane/dd.h>
 #include <folvane/du.h>
 
@@ -25,17 +25,6 @@ constexpr int16_t kLayoutOrganiser = 7;
 bool linksFromText()
 {
   return YSDVPrefs::shared().bCreateLinkFromURL != 0;
-}
-
-// The "URI" of a URI action; URIs are 7-bit text.
-QString uriOf(DDAction action)
-{
-  const DabObj uri = DabDictGet(DDActionGetDabObj(action), DUAtomFromString("URI"));
-  if (DabObjGetType(uri) != DAB_T_STRING)
-    return {};
-  int32_t length = 0;
-  const char* bytes = DabStringValue(uri, &length);
-  return bytes ? QString::fromLatin1(bytes, length) : QString();
 }
 
 } // namespace
@@ -117,7 +106,7 @@ std::shared_ptr<YSWebLinkItem> YSPageView::annotWebLinkAtPoint(QPointF point)
     const DDAction action = DDLinkAnnotGetAction(link);
     if (!DDActionIsValid(action) || DDActionGetSubtype(action) != DUAtomFromString("URI"))
       return;
-    const QString uri = uriOf(action);
+    const QString uri = YSPageViewHooks::uriOfAction(action);
     if (uri.isEmpty())
       return;
     item = std::make_shared<YSWebLinkItem>();

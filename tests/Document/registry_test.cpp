@@ -126,6 +126,21 @@ TEST_F(Registry, ACloudDocumentKeepsItsUrlAndFolderPathAsGiven)
       nullptr);
   EXPECT_EQ(recentUrl, url.toString());
   EXPECT_EQ(recentParents, parents);
+
+  // Activating the open item records its local copy with the folder;
+  // an item that is not open is neither shown nor recorded.
+  std::vector<std::pair<QString, bool>> recorded;
+  YSDocHooks::addRecentFile.install(
+      [&](const QString& file, bool addFolder) { recorded.emplace_back(file, addFolder); });
+  YSDocumentController& registry = YSDocumentController::shared();
+  EXPECT_EQ(registry.activateCloudDocumentWith(url, false), doc);
+  EXPECT_TRUE(recorded.empty());
+  EXPECT_EQ(registry.activateCloudDocumentWith(url, true), doc);
+  EXPECT_EQ(recorded, (std::vector<std::pair<QString, bool>>{{doc->getFilePath(), true}}));
+  EXPECT_EQ(registry.activateCloudDocumentWith(
+                CloudItemURL(QStringLiteral("clouddrive-dropbox://x/y")), true),
+            nullptr);
+  EXPECT_EQ(recorded.size(), 1u);
 }
 
 TEST_F(Registry, BothOpenRoutesRegisterOnceAndRecordTheFileAlike)

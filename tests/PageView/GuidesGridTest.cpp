@@ -3,6 +3,7 @@
 // page deletions, insertions and moves, and moving a guide off the page.
 #include "PageViewFakes.h"
 
+#include "DVAPI/DVSysCursor.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "PageView/YSGrid.h"
 #include "PageView/YSGuides.h"
@@ -237,3 +238,32 @@ TEST_F(ViewGuides, MovingAGuideOffThePageRemovesIt)
 }
 
 } // namespace
+
+namespace {
+Qt::CursorShape gGuideCursor = Qt::ArrowCursor;
+void recordGuideCursor(const QCursor& cursor)
+{
+  gGuideCursor = cursor.shape();
+}
+} // namespace
+
+TEST(TurnedPageGuides, TheResizeCursorFollowsTheGuideAsItRunsOnScreen)
+{
+  std::vector<FakePage> pages = uniformPages(1);
+  pages[0].rotate = 90;
+  ViewHarness h(pages);
+  h.layOut(2, 0, 0.5);
+  h.layout().setLogicalPageNum(0);
+  ASSERT_TRUE(h.view->addGuideToPage(0, true, 40, 100, false));
+  h.view->showGuides(true);
+  bool horz = true;
+  const int32_t pos = h.view->getGuidePos(h.view->guides().find(0)->horzGuides.at(0), &horz);
+  ASSERT_FALSE(horz) << "the page's horizontal guide runs up and down on screen";
+
+  DVSysSetCursorApplyProc(&recordGuideCursor);
+  gGuideCursor = Qt::ArrowCursor;
+  const bool set = h.view->guideAdjustCursor(pos, 10);
+  DVSysSetCursorApplyProc(nullptr);
+  EXPECT_TRUE(set);
+  EXPECT_EQ(gGuideCursor, Qt::SizeHorCursor);
+}

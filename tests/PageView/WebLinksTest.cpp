@@ -4,6 +4,7 @@
 #include "EngineViewHarness.h"
 #include "PageViewFakes.h"
 
+#include "BuildinAction/YuActionTargets.h"
 #include "Common/AlertSink.h"
 #include "DVAPI/DVAlertShortcutSink.h"
 #include "DVAPI/DVAlertSink.h"
@@ -14,6 +15,7 @@
 #include "Dialog/YSAlertSink.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
+#include "PageView/YSPageViewHooks.h"
 #include "PageView/YSWebLinks.h"
 #include "common/ScriptedModalRunner.h"
 #include "common/TestEnv.h"
@@ -209,11 +211,13 @@ protected:
     previousDVSink_ = DVInstallAlertSink(&YSAlertSink::shared());
     DVSysSetCursorApplyProc(&recordCursor);
     gCursors.clear();
+    YSPageViewHooks::uriOfAction.install(&YuGetURIInfoFromAction);
   }
 
   void TearDown() override
   {
     CloseEngineView(view_, std::move(doc_), pdDoc_);
+    YSPageViewHooks::uriOfAction.take();
     DVSysSetCursorApplyProc(nullptr);
     DVInstallAlertSink(previousDVSink_);
     InstallAlertSink(previousSink_);
@@ -311,7 +315,7 @@ TEST_F(WebLinks, WithTextLinksOffOnlyLinkAnnotationsCount)
 {
   PageSpec page{612, 792, 0, "", kLinkText};
   page.extra = "/Annots [<< /Type /Annot /Subtype /Link /Rect [300 300 400 320] /Border [0 0 0] "
-               "/A << /S /URI /URI (http://annot.example/) >> >>]";
+               "/A << /S /URI /URI (http://annot.example/a%20b) >> >>]";
   open({page});
   const QPointF text = linkPoint("http://www.example.org");
   YSDVPrefs::shared().bCreateLinkFromURL = 0;
@@ -322,13 +326,15 @@ TEST_F(WebLinks, WithTextLinksOffOnlyLinkAnnotationsCount)
   _t_DUFixedRect annotRect{fx(300), fx(320), fx(400), fx(300)};
   const QPointF annot = view_->getPageLayout()->rectToView(annotRect, 0).center();
   view_->adjustCursor(annot);
+  // The link reads its URI as the URI action does: decoded.
   ASSERT_NE(view_->wlinkItem, nullptr);
-  EXPECT_EQ(view_->wlinkItem->strWebLink, "http://annot.example/");
+  EXPECT_EQ(view_->wlinkItem->strWebLink, "http://annot.example/a b");
+  EXPECT_EQ(view_->viewport()->toolTip(), "http://annot.example/a b");
   EXPECT_EQ(gCursors.back(), Qt::PointingHandCursor);
   addLinkAnswer(true);
   EXPECT_TRUE(view_->webLinkDoClick(annot, 0));
   ASSERT_EQ(urls_.opened.size(), 1);
-  EXPECT_EQ(urls_.opened[0], QUrl("http://annot.example/"));
+  EXPECT_EQ(urls_.opened[0], QUrl("http://annot.example/a%20b"));
 }
 
 TEST(WebLinkGuard, ContentsOverTheLimitStopAFreshScan)
