@@ -1,6 +1,5 @@
 // The one-time start-up and shut-down of the whole application. The order
-// of both sequences is the step lists in AppInit.cpp; a step whose owner
-// has not landed yet is listed by name and does nothing.
+// of both sequences is the step lists in AppInit.cpp, each step by name.
 #pragma once
 
 #include <cstdint>
