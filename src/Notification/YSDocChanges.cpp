@@ -18,7 +18,7 @@ namespace {
 
 struct Observation {
   DDDoc doc;
-  uint32_t wanted;
+  uint64_t wanted;
   YSDocChangeObserver observer;
 };
 
@@ -51,7 +51,7 @@ void deliver(const YSDocChange& change)
 
 // Whether an observer asks for any of flags: the viewer posts some of its
 // events on every scroll step, so nothing is looked up for them unheard.
-bool anyoneWants(uint32_t flags)
+bool anyoneWants(uint64_t flags)
 {
   for (const auto& [id, observation] : observations())
     if (observation.wanted & flags)
@@ -59,7 +59,7 @@ bool anyoneWants(uint32_t flags)
   return false;
 }
 
-YSDocChange pageChange(DDDoc doc, uint32_t flags, int32_t first, int32_t last, DUErrorCode error)
+YSDocChange pageChange(DDDoc doc, uint64_t flags, int32_t first, int32_t last, DUErrorCode error)
 {
   YSDocChange change;
   change.doc = doc;
@@ -70,12 +70,12 @@ YSDocChange pageChange(DDDoc doc, uint32_t flags, int32_t first, int32_t last, D
   return change;
 }
 
-void postPages(DDDoc doc, uint32_t flags, int32_t first, int32_t last, DUErrorCode error = 0)
+void postPages(DDDoc doc, uint64_t flags, int32_t first, int32_t last, DUErrorCode error = 0)
 {
   deliver(pageChange(doc, flags, first, last, error));
 }
 
-void postDoc(DDDoc doc, uint32_t flags, DUErrorCode error = 0)
+void postDoc(DDDoc doc, uint64_t flags, DUErrorCode error = 0)
 {
   postPages(doc, flags, -1, -1, error);
 }
@@ -89,7 +89,7 @@ bool pageOf(DDPage page, DDDoc* doc, int32_t* number)
   });
 }
 
-void postPage(DDPage page, uint32_t flags)
+void postPage(DDPage page, uint64_t flags)
 {
   DDDoc doc = nullptr;
   int32_t number = -1;
@@ -97,7 +97,7 @@ void postPage(DDPage page, uint32_t flags)
     postPages(doc, flags, number, number);
 }
 
-uint32_t flagOfPageOp(uint16_t op)
+uint64_t flagOfPageOp(uint16_t op)
 {
   switch (op) {
   case DD_PAGE_OP_INSERTED:
@@ -112,8 +112,10 @@ uint32_t flagOfPageOp(uint16_t op)
   case DD_PAGE_OP_CROP_BOX:
   case DD_PAGE_OP_OTHER_BOXES:
     return kYSDocPageBoxes;
+  case DD_PAGE_OP_PRESENTATION:
+    return kYSDocPagePresentation;
   default:
-    // Thumbnails and presentation settings change nothing shown.
+    // Thumbnails come as one change from the operation that makes them.
     return 0;
   }
 }
@@ -142,7 +144,7 @@ void didMovePages(DDDoc doc, int32_t after, int32_t first, int32_t last, DUError
 
 void didChangePages(DDDoc doc, uint16_t op, int32_t first, int32_t last, DUErrorCode error, void*)
 {
-  const uint32_t flags = flagOfPageOp(op);
+  const uint64_t flags = flagOfPageOp(op);
   if (!flags)
     return;
   YSDocChange change = pageChange(doc, flags, first, last, error);
@@ -248,7 +250,7 @@ DDDoc bookmarkDoc(DDBookmark bookmark)
   return doc;
 }
 
-void postOutline(DDBookmark bookmark, uint32_t flags, DUAtom key = 0)
+void postOutline(DDBookmark bookmark, uint64_t flags, DUAtom key = 0)
 {
   YSDocChange change;
   change.doc = bookmarkDoc(bookmark);
@@ -280,7 +282,7 @@ void bookmarkDidChangeOpenState(DDBookmark bookmark, void*)
   postOutline(bookmark, kYSDocOutlineOpenState);
 }
 
-YSDocChange viewerChange(DVDoc view, uint32_t flags)
+YSDocChange viewerChange(DVDoc view, uint64_t flags)
 {
   YSDocChange change;
   change.view = view;
@@ -289,7 +291,7 @@ YSDocChange viewerChange(DVDoc view, uint32_t flags)
   return change;
 }
 
-void postSelection(DVDoc view, uint32_t flags, DUAtom type, void* data)
+void postSelection(DVDoc view, uint64_t flags, DUAtom type, void* data)
 {
   YSDocChange change = viewerChange(view, flags);
   // A change without a document would reach every observer.
@@ -412,7 +414,7 @@ void YSDocChangeSubscription::reset()
 }
 
 YSDocChangeSubscription YSDocChanges::observe(DDDoc doc, YSDocChangeObserver observer,
-                                              uint32_t wanted)
+                                              uint64_t wanted)
 {
   install();
   const uint64_t id = nextId++;

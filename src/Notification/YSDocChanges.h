@@ -21,57 +21,57 @@
 // a change is delivered as soon as it is posted, on the thread that posted,
 // so an observer of an event that comes before something goes runs while
 // it is still there.
-enum YSDocChangeFlag : uint32_t {
+enum YSDocChangeFlag : uint64_t {
   // Pages came (first..last are the new pages), are about to go
   // (first..last, sent before the engine deletes them), went, moved
   // (first..last span the pages whose place changed) or were replaced.
-  kYSDocPagesInserted = 1u << 0,
-  kYSDocPagesWillDelete = 1u << 1,
-  kYSDocPagesDeleted = 1u << 2,
-  kYSDocPagesMoved = 1u << 3,
-  kYSDocPagesReplaced = 1u << 4,
+  kYSDocPagesInserted = 1ull << 0,
+  kYSDocPagesWillDelete = 1ull << 1,
+  kYSDocPagesDeleted = 1ull << 2,
+  kYSDocPagesMoved = 1ull << 3,
+  kYSDocPagesReplaced = 1ull << 4,
   // A page's contents changed (first = last = the page); its cached images
   // are stale.
-  kYSDocPageContents = 1u << 5,
+  kYSDocPageContents = 1ull << 5,
   // Rotation, crop box or another page box of first..last changed.
-  kYSDocPageBoxes = 1u << 6,
+  kYSDocPageBoxes = 1ull << 6,
   // An annotation was added, removed or changed on page first.
-  kYSDocAnnots = 1u << 7,
+  kYSDocAnnots = 1ull << 7,
   // The document's own optional-content state changed (layers shown or
   // hidden).
-  kYSDocLayers = 1u << 8,
+  kYSDocLayers = 1ull << 8,
   // Before and after each engine save of the document; error is the save's
   // result.
-  kYSDocWillSave = 1u << 9,
-  kYSDocDidSave = 1u << 10,
+  kYSDocWillSave = 1ull << 9,
+  kYSDocDidSave = 1ull << 10,
   // The engine is about to close the document, and it is closed (doc is an
   // identity only from then on).
-  kYSDocWillClose = 1u << 11,
-  kYSDocDidClose = 1u << 12,
+  kYSDocWillClose = 1ull << 11,
+  kYSDocDidClose = 1ull << 12,
   // The XMP packet was replaced.
-  kYSDocMetadata = 1u << 13,
+  kYSDocMetadata = 1ull << 13,
   // An application preference changed (preference names it). Sent with a
   // null document to every observer.
-  kYSDocPreferences = 1u << 14,
+  kYSDocPreferences = 1ull << 14,
   // A bookmark came or moved (bookmark is where it is now), was unlinked
   // from the outline, was opened or closed, or one of its entries changed
   // (bookmarkKey names it).
-  kYSDocOutlinePlaced = 1u << 15,
-  kYSDocOutlineUnlinked = 1u << 16,
-  kYSDocOutlineOpenState = 1u << 17,
-  kYSDocOutlineItem = 1u << 18,
+  kYSDocOutlinePlaced = 1ull << 15,
+  kYSDocOutlineUnlinked = 1ull << 16,
+  kYSDocOutlineOpenState = 1ull << 17,
+  kYSDocOutlineItem = 1ull << 18,
   // Named destinations were added, removed, pointed elsewhere or renamed
   // (destKind, destNames).
-  kYSDocDestinations = 1u << 19,
+  kYSDocDestinations = 1ull << 19,
   // The viewer's selection of the document was set (view, selectionType,
   // selectionData).
-  kYSDocSelection = 1u << 20,
+  kYSDocSelection = 1ull << 20,
   // The embedded thumbnails of first..last were made or removed; posted
   // once by the operation that does it for many pages.
-  kYSDocPageThumbs = 1u << 21,
+  kYSDocPageThumbs = 1ull << 21,
   // The document's view moved (a link, Go To, Previous or Next View) or
   // its view history changed; firstPage is the page shown now.
-  kYSDocView = 1u << 22,
+  kYSDocView = 1ull << 22,
 
   // The viewer's events, heard only by observers that ask for them (see
   // kYSDocViewerEvents). Each carries the viewer document in view and its
@@ -79,39 +79,43 @@ enum YSDocChangeFlag : uint32_t {
   //
   // A viewer document was opened; error is the open's result, and view is
   // null (and doc too) when it failed.
-  kYSDocViewerOpened = 1u << 23,
+  kYSDocViewerOpened = 1ull << 23,
   // view became the active document, or stopped being it.
-  kYSDocViewerActivated = 1u << 24,
-  kYSDocViewerDeactivated = 1u << 25,
+  kYSDocViewerActivated = 1ull << 24,
+  kYSDocViewerDeactivated = 1ull << 25,
   // view is about to close: sent before its windows go and before the
   // engine document is closed.
-  kYSDocViewerWillClose = 1u << 26,
+  kYSDocViewerWillClose = 1ull << 26,
   // view's windows are gone; its engine document is still open during the
   // call.
-  kYSDocViewerClosed = 1u << 27,
+  kYSDocViewerClosed = 1ull << 27,
   // The selection of view is about to be cleared; selectionType and
   // selectionData say what is still selected.
-  kYSDocSelectionWillClear = 1u << 28,
+  kYSDocSelectionWillClear = 1ull << 28,
   // pageView is about to be destroyed. It may be part-destroyed already:
   // the route asks it nothing, and the change carries only pageView (no
   // document, so it reaches every observer that asks for it).
-  kYSDocPageViewWillGo = 1u << 29,
+  kYSDocPageViewWillGo = 1ull << 29,
   // The application is about to quit. Sent once, with no document, to every
   // observer that asks for it.
-  kYSAppWillQuit = 1u << 30,
+  kYSAppWillQuit = 1ull << 30,
   // pageView scrolled, changed page or zoom, or was resized
   // (pageViewChange holds the page view's own flags); view is its document.
-  kYSDocPageViewChanged = 1u << 31,
+  kYSDocPageViewChanged = 1ull << 31,
+
+  // The presentation settings (transition, display duration) of
+  // first..last changed.
+  kYSDocPagePresentation = 1ull << 32,
 };
 
 // The viewer's events. An observer hears them only when it names them, so
 // that observers of a document's contents are not called on every
 // activation; it hears the other changes unless it names only some.
-constexpr uint32_t kYSDocViewerEvents =
+constexpr uint64_t kYSDocViewerEvents =
     kYSDocViewerOpened | kYSDocViewerActivated | kYSDocViewerDeactivated | kYSDocViewerWillClose |
     kYSDocViewerClosed | kYSDocSelectionWillClear | kYSDocPageViewWillGo | kYSAppWillQuit |
     kYSDocPageViewChanged;
-constexpr uint32_t kYSDocContentChanges = ~kYSDocViewerEvents;
+constexpr uint64_t kYSDocContentChanges = ~kYSDocViewerEvents;
 
 // What happened to the named destinations of a kYSDocDestinations change:
 // some were added, removed, pointed elsewhere or renamed; or they are to be
@@ -145,7 +149,7 @@ struct YSDocPageMove {
 
 struct YSDocChange {
   DDDoc doc = nullptr;
-  uint32_t flags = 0;
+  uint64_t flags = 0;
   // Zero-based page range, -1 when the change concerns no page.
   int32_t firstPage = -1;
   int32_t lastPage = -1;
@@ -216,7 +220,7 @@ public:
   // or another's subscription while called. Each subscription makes sure
   // the notifications are registered, once.
   [[nodiscard]] static YSDocChangeSubscription observe(DDDoc doc, YSDocChangeObserver observer,
-                                                       uint32_t wanted = kYSDocContentChanges);
+                                                       uint64_t wanted = kYSDocContentChanges);
 
   // Registers the engine's and the viewer's notifications, each exactly
   // once, also after the engine was finished and started again; observe

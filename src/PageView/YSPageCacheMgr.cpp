@@ -76,9 +76,9 @@ void YSPageCacheMgr::drop(DDDoc doc)
 
 void YSPageCacheMgr::observeChanges(const YSDocChange& change)
 {
-  constexpr uint32_t kWholeDocument = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
-                                      kYSDocPagesReplaced | kYSDocPageThumbs | kYSDocLayers |
-                                      kYSDocDidClose;
+  constexpr uint64_t kWholeDocument = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
+                                      kYSDocPagesReplaced | kYSDocPageThumbs |
+                                      kYSDocPagePresentation | kYSDocLayers | kYSDocDidClose;
   if (change.flags & kWholeDocument) {
     // Images of pages that moved, went or changed, and of every page when
     // layers were shown or hidden, show the old state.

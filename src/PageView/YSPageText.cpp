@@ -64,7 +64,7 @@ DDDoc YSPageText::pdDoc() const
 
 void YSPageText::observeChanges(const YSDocChange& change)
 {
-  constexpr uint32_t kPages = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
+  constexpr uint64_t kPages = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
                               kYSDocPagesReplaced | kYSDocPageBoxes | kYSDocPageContents;
   if (change.flags & kYSDocSelection)
     selectionSet(*this, change);

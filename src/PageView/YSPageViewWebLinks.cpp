@@ -74,7 +74,7 @@ void YSPageView::webLinkParse(DDWordFinder finder, int32_t pageNum)
 
 void YSPageView::webLinkObserve(const YSDocChange& change)
 {
-  constexpr uint32_t kPageSet = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
+  constexpr uint64_t kPageSet = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
                                 kYSDocPagesReplaced | kYSDocDidClose;
   if (change.flags & kYSDocPageContents)
     webLinkUpdate(change.doc, change.firstPage);

@@ -407,7 +407,7 @@ void CReadOutLoud::documentWillClose(DVDoc doc)
 
 void CReadOutLoud::documentChanged(const YSDocChange& change)
 {
-  constexpr uint32_t kDrops = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
+  constexpr uint64_t kDrops = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
                               kYSDocPagesReplaced | kYSDocPageContents | kYSDocLayers |
                               kYSDocWillClose;
   // A changed annotation carries its key; added or removed ones carry none.

@@ -50,7 +50,7 @@ void withPage(DDDoc doc, int32_t number, const std::function<void(DDPage)>& body
 }
 
 struct Seen {
-  uint32_t flags;
+  uint64_t flags;
   int32_t first;
   int32_t last;
   bool operator==(const Seen&) const = default;
@@ -126,6 +126,9 @@ TEST_F(DocChanges, EachEngineOperationIsReportedOnceWithItsFlags)
       {"crop",
        [&](DDDoc d) { withPage(d, 2, [&](DDPage p) { DDPageSetCropBox(p, &box); }); },
        {{kYSDocPageBoxes, 2, 2}}},
+      {"presentation",
+       [](DDDoc d) { withPage(d, 1, [](DDPage p) { DDPageSetDuration(p, 3 << 16); }); },
+       {{kYSDocPagePresentation, 1, 1}}},
       {"annotation add",
        [&](DDDoc d) {
          withPage(d, 0, [&](DDPage p) { DDPageCreateAnnot(p, DUAtomFromString("Square"), &box); });

@@ -377,6 +377,22 @@ TEST_F(SavingInWindows, TurningAPageDropsOnlyThatPagesCachedImages)
   cache.clear(pd);
 }
 
+// Kinds of page change the cache has no narrower rule for (here a page's
+// display duration) drop every image of the document.
+TEST_F(SavingInWindows, ChangingAPagesPresentationDropsTheDocumentsCachedImages)
+{
+  YSDoc* doc = openPath(makePdf(folder() + "/presented.pdf", 2));
+  ASSERT_NE(doc, nullptr);
+  const DDDoc pd = doc->getPDDoc();
+  std::vector<DDDoc> dropped;
+  YSPageCacheMgr::setDropWatcher([&](DDDoc d) { dropped.push_back(d); });
+  DDPage page = DDDocAcquirePage(pd, 1);
+  DDPageSetDuration(page, 4 << 16);
+  DDPageRelease(page);
+  YSPageCacheMgr::setDropWatcher({});
+  EXPECT_EQ(dropped, std::vector<DDDoc>{pd});
+}
+
 TEST_F(SavingInWindows, PageChangesRelayOutThePageViewsAndDropCachedImages)
 {
   YSDoc* doc = openPath(makePdf(folder() + "/pages.pdf", 3));

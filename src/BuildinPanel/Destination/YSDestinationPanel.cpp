@@ -35,7 +35,7 @@ QString localized(const char* key)
   return LocalizedString::Lookup(QString::fromLatin1(key));
 }
 
-constexpr uint32_t kPageSetChanges = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved;
+constexpr uint64_t kPageSetChanges = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved;
 
 } // namespace
 

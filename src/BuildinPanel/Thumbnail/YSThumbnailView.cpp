@@ -495,7 +495,7 @@ void YSThumbnailView::observeChanges(const YSDocChange& change)
       willClose();
     return;
   }
-  constexpr uint32_t kPageCount = kYSDocPagesInserted | kYSDocPagesDeleted;
+  constexpr uint64_t kPageCount = kYSDocPagesInserted | kYSDocPagesDeleted;
   constexpr uint32_t kPagesShown =
       kYSDocPagesMoved | kYSDocPagesReplaced | kYSDocPageBoxes | kYSDocPageThumbs;
   if (change.flags & kPageCount) {
