@@ -214,11 +214,6 @@ void installDocumentModel()
       });
   PortfolioTabs::install();
   InstallPortfolioMemberView();
-  YSDocCommands::setPasswordRefusedProc([] {
-    const bool refused = YSDoc::openErrorPassword();
-    YSDoc::clearOpenErrorPassword();
-    return refused;
-  });
   YSFrameHooks::showDocumentProperties.install([](int page) { ShowDocumentProperties(page); });
   YSFrameHooks::performDocumentKey.install(&YSFramePerformDocumentKey);
   installPrinting();

@@ -97,6 +97,8 @@ void AppInstallRecentDocuments(YRecentMgr* manager)
       gManager->addRecentFileWithURL(url, localPath, parentPath);
   });
 
+  YSDocHooks::removeRecent.install(
+      [](const YSRecentDocItem& item) { source().removeRecent(item); });
   AppInstallRecentSource(&source());
 
   YRecentOpenHooks::openFolder.install([](const QString& folder) { YSDocCommands::open(folder); });
@@ -117,6 +119,7 @@ void AppUninstallRecentDocuments()
     AppInstallRecentSource(nullptr);
   YSDocHooks::addRecentFile.take();
   YSDocHooks::addRecentCloudFile.take();
+  YSDocHooks::removeRecent.take();
   YSHookRegistry::withdrawAll("RecentOpen.");
   gManager = nullptr;
 }

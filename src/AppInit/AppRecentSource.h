@@ -3,24 +3,13 @@
 // at start-up; until then the list is empty.
 #pragma once
 
-#include "CloudDriveAPI/CloudDriveAPI/CloudDrivePathItem.h"
-#include "CloudDriveAPI/CloudDriveAPI/CloudItemURL.h"
+#include "Document/YSRecentDocItem.h"
 
 #include <QList>
 #include <QString>
 #include <QUrl>
 
-struct AppRecentItem {
-  QString name;
-  // Local files only.
-  QUrl url;
-  // Cloud items only.
-  CloudItemURL cloudURL;
-  QList<CloudDrivePathItem> cloudParentPath;
-  qint64 size = 0;
-
-  bool operator==(const AppRecentItem&) const = default;
-};
+using AppRecentItem = YSRecentDocItem;
 
 class AppRecentSource {
 public:

@@ -35,7 +35,6 @@ int64_t nPortfolioCounter = 1;
 HFT gScanToPDFHFT = nullptr;
 HFT gConvertFileHFT = nullptr;
 YSDocCommands::PortfolioMaker gPortfolioMaker = nullptr;
-YSDocCommands::PasswordRefusedProc gPasswordRefused = nullptr;
 
 // A4 portrait in points.
 constexpr double kA4Width = 595.2756;
@@ -249,22 +248,7 @@ void YSDocCommands::newDocumentFromFile(const QString& initialPath)
 
 bool YSDocCommands::openRecentDocument(const AppRecentItem& item)
 {
-  AppRecentSource* recents = AppCurrentRecentSource();
-  bool opened = false;
-  if (recents && !item.cloudURL.isEmpty() && recents->isCloud(item.cloudURL)) {
-    opened = YSDocumentController::shared().openDocumentWithCloudURL(
-        item.cloudURL, item.cloudParentPath, item.size);
-  } else if (item.url.isLocalFile()) {
-    DUPathName path = ASPathNameFromString(item.url.toLocalFile());
-    opened = DVDocOpenFromFile(path, nullptr, nullptr) != nullptr;
-    DUFileSysReleasePath(nullptr, path);
-  }
-  if (opened)
-    return true;
-  const bool passwordRefused = gPasswordRefused && gPasswordRefused();
-  if (!passwordRefused && recents)
-    recents->removeRecent(item);
-  return false;
+  return YSDocumentController::shared().openDocumentWithRecentItem(item);
 }
 
 void YSDocCommands::newDocumentFromScanner()
@@ -325,9 +309,4 @@ bool YSDocCommands::hasPortfolioMaker()
 void YSDocCommands::setPortfolioMaker(PortfolioMaker maker)
 {
   gPortfolioMaker = maker;
-}
-
-void YSDocCommands::setPasswordRefusedProc(PasswordRefusedProc proc)
-{
-  gPasswordRefused = proc;
 }

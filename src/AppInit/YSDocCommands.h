@@ -8,7 +8,8 @@
 #include <folvane/types.h>
 
 class QString;
-struct AppRecentItem;
+struct YSRecentDocItem;
+using AppRecentItem = YSRecentDocItem;
 
 class YSDocCommands {
 public:
@@ -23,8 +24,9 @@ public:
   static void open(const QString& initialPath);
   // Create PDF from file: one file, converted on the way when not PDF.
   static void newDocumentFromFile(const QString& initialPath);
-  // True when the item opened; an item that cannot be opened leaves the
-  // recent lists unless only its password was refused.
+  // True when the item opened; the registry opens it (an item that cannot
+  // be opened leaves the recent lists unless only its password was
+  // refused).
   static bool openRecentDocument(const AppRecentItem& item);
   static void newDocumentFromScanner();
   static void scanSetting();
@@ -44,8 +46,4 @@ public:
   // document, or null.
   using PortfolioMaker = DDDoc (*)(int32_t kind);
   static void setPortfolioMaker(PortfolioMaker maker);
-  // Installed by the document model: true when the last open failed only
-  // because the password was not accepted; the flag is cleared.
-  using PasswordRefusedProc = bool (*)();
-  static void setPasswordRefusedProc(PasswordRefusedProc proc);
 };

@@ -38,6 +38,7 @@ class YSPageLabels;
 class YSPageView;
 class YSTimer;
 class YSViewHistoryView;
+struct YSRecentDocItem;
 struct _t_DVDocSelectionServer;
 struct _t_DVDocSaveParams;
 struct _t_DVTool;
@@ -348,6 +349,10 @@ public:
   // The last open of a path failed only because no password was accepted.
   static bool openErrorPassword();
   static void clearOpenErrorPassword();
+  // Opens a recent entry through the registry, or shows it when open; an
+  // entry that failed for another reason than a refused password leaves
+  // the recent lists.
+  static bool openRecentDocument(const YSRecentDocItem& item);
   // False at the limit of open documents; alert shows why.
   static bool CheckDocCount(bool alert);
   // The engine's authorisation procedure for an open: clientData is a

@@ -20,6 +20,7 @@
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocWindows.h"
 #include "Document/YSDocumentController.h"
+#include "Document/YSRecentDocItem.h"
 #include "PDF/NoThrow.h"
 
 #include <folvane/dd.h>
@@ -88,6 +89,19 @@ bool YSDoc::openErrorPassword()
 void YSDoc::clearOpenErrorPassword()
 {
   s_OpenErrorPassword = false;
+}
+
+bool YSDoc::openRecentDocument(const YSRecentDocItem& item)
+{
+  YSDocumentController& registry = YSDocumentController::shared();
+  const bool opened =
+      item.cloudURL.isCloud()
+          ? registry.openDocumentWithCloudURL(item.cloudURL, item.cloudParentPath, item.size)
+          : registry.openDocumentWithContentsOf(item.url) != nullptr;
+  if (!opened && !s_OpenErrorPassword)
+    YSDocHooks::removeRecent(item);
+  s_OpenErrorPassword = false;
+  return opened;
 }
 
 void YSDoc::ExamineDocClose(YSDoc* doc)

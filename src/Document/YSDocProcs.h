@@ -19,6 +19,7 @@
 class CloudItemURL;
 class CloudDrivePathItem;
 class YSDoc;
+struct YSRecentDocItem;
 struct _t_StatusMonitorProcs;
 
 namespace YSDocHooks {
@@ -41,6 +42,8 @@ inline YSHook<void(const QString& path, bool addFolder)> addRecentFile{"Doc.addR
 inline YSHook<void(const CloudItemURL& url, const QString& localPath,
                    const QList<CloudDrivePathItem>& parentPath)>
     addRecentCloudFile{"Doc.addRecentCloudFile"};
+// Removes an entry from the recent lists (it could not be opened).
+inline YSHook<void(const YSRecentDocItem&)> removeRecent{"Doc.removeRecent"};
 // Writes a document opened from an attachment back into its container
 // after a save; true when the container file got it or, open here, was
 // left changed for its own save. Missing: nothing is written back.

@@ -280,6 +280,11 @@ void YSDocumentController::addWithDoc(DVDoc doc)
   addWithDoc(YSDoc::fromDVDoc(doc));
 }
 
+bool YSDocumentController::openDocumentWithRecentItem(const YSRecentDocItem& item)
+{
+  return YSDoc::openRecentDocument(item);
+}
+
 // ---- close ----
 
 bool YSDocumentController::closeWithDocument(YSDoc* doc, bool noSave)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QString;
+struct YSRecentDocItem;
 class QUrl;
 
 class YSDocumentController final : public DVDocumentRegistry,
@@ -66,6 +67,9 @@ public:
   // files) or downloads and opens it; false only when that failed.
   bool openDocumentWithCloudURL(const CloudItemURL& url,
                                 const QList<CloudDrivePathItem>& parentPath, qint64 fileSize);
+
+  // Opens or shows the recent entry (YSDoc::openRecentDocument).
+  bool openDocumentWithRecentItem(const YSRecentDocItem& item);
 
   // False when the document refused to close; the list is then unchanged.
   bool closeWithDocument(YSDoc* doc, bool noSave = false);

@@ -3,13 +3,22 @@
 #pragma once
 
 #include "AppInit/AppRecentSource.h"
+#include "Document/YSDocProcs.h"
 
 namespace app_test {
 
 class FakeRecents final : public AppRecentSource {
 public:
-  FakeRecents() : previous_(AppInstallRecentSource(this)) {}
-  ~FakeRecents() override { AppInstallRecentSource(previous_); }
+  // Also heard by the document model, as the real list is.
+  FakeRecents() : previous_(AppInstallRecentSource(this))
+  {
+    YSDocHooks::removeRecent.install([this](const AppRecentItem& item) { removeRecent(item); });
+  }
+  ~FakeRecents() override
+  {
+    YSDocHooks::removeRecent.take();
+    AppInstallRecentSource(previous_);
+  }
   QList<AppRecentItem> recentFiles() const override { return items; }
   bool checkRecentItemExists(const AppRecentItem& item) override
   {

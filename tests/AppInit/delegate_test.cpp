@@ -7,6 +7,7 @@
 #include "AppInit/YSApp.h"
 #include "AppTestFakes.h"
 #include "DocApiFakes.h"
+#include "Document/YSDocumentController.h"
 #include "Fixtures.h"
 #include "FrameFakes.h"
 #include "UIFrame/YSClientViewController.h"
@@ -202,8 +203,10 @@ TEST_F(DelegateTest, OpenRecentOpensTheItemOfTheRowNotOfItsIndex)
   // The list changes after the menu was built; row 0 still means a.pdf.
   recents.items.prepend({"c.pdf", QUrl::fromLocalFile(dir.filePath("c.pdf")), {}, {}, 0});
   menu.actions().first()->trigger();
-  ASSERT_EQ(model.numDocs(), 1);
-  EXPECT_EQ(model.filePath(model.documentAt(0)), a);
+  // The document registry opens it.
+  YSDocumentController& registry = YSDocumentController::shared();
+  ASSERT_EQ(registry.documents().size(), 1);
+  EXPECT_EQ(registry.documentBy(a), registry.document(0));
   ASSERT_EQ(recents.checked.size(), 1);
   EXPECT_EQ(recents.checked.first().url, QUrl::fromLocalFile(a));
 
@@ -216,6 +219,7 @@ TEST_F(DelegateTest, OpenRecentOpensTheItemOfTheRowNotOfItsIndex)
   menu.actions().first()->trigger();
   EXPECT_EQ(recents.removed.size(), 1);
   EXPECT_EQ(recents.removed.first().name, QStringLiteral("c.pdf"));
+  registry.closeAll();
 }
 
 TEST_F(DelegateTest, OpenRecentCarriesACloudItemUnchangedThroughItsRow)
@@ -239,7 +243,10 @@ TEST_F(DelegateTest, OpenRecentCarriesACloudItemUnchangedThroughItsRow)
   ASSERT_EQ(recents.checked.size(), 1);
   EXPECT_EQ(recents.checked.first(), cloud);
   EXPECT_EQ(model.numDocs(), 0) << "cloud items open through the cloud library";
-  EXPECT_TRUE(recents.removed.isEmpty());
+  // No drive of its kind is set up here, so the entry cannot be opened: it
+  // reaches the list's removal as the row gave it.
+  ASSERT_EQ(recents.removed.size(), 1);
+  EXPECT_EQ(recents.removed.first(), cloud);
 }
 
 TEST_F(DelegateTest, WindowMenuListsTabsAndActivatesTheChosenOne)

@@ -7,12 +7,14 @@
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "Document/YSDocumentController.h"
+#include "Document/YSRecentDocItem.h"
 #include "Fixtures.h"
 
 #include <folvane/folvane.h>
 
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace document_test;
 using tessarin::test::makePdf;
@@ -70,6 +72,25 @@ TEST_F(Registry, OpeningAnOpenFileShowsItAndRecordsItAgain)
   EXPECT_EQ(registry.activateDocumentWithPdDoc(doc->getPDDoc(), true), doc->dvDoc());
   EXPECT_EQ(recents.size(), 2);
   EXPECT_EQ(registry.activateDocumentWithPath(QStringLiteral("/no/such.pdf"), true), nullptr);
+}
+
+TEST_F(Registry, ARecentEntryIsShownWhenOpenAndLeavesTheListWhenItCannotBeOpened)
+{
+  YSDocumentController& registry = YSDocumentController::shared();
+  std::vector<QUrl> removed;
+  YSDocHooks::removeRecent.install(
+      [&](const YSRecentDocItem& item) { removed.push_back(item.url); });
+  YSRecentDocItem item;
+  item.url = QUrl::fromLocalFile(QString::fromStdString(makePdf(folder() + "/a.pdf", 1)));
+  EXPECT_TRUE(registry.openDocumentWithRecentItem(item));
+  EXPECT_TRUE(registry.openDocumentWithRecentItem(item));
+  EXPECT_EQ(registry.numDocs(), 1) << "an open entry was opened again";
+
+  YSRecentDocItem missing;
+  missing.url = QUrl::fromLocalFile(QString::fromStdString(folder() + "/missing.pdf"));
+  EXPECT_FALSE(registry.openDocumentWithRecentItem(missing));
+  YSDocHooks::removeRecent.take();
+  EXPECT_EQ(removed, std::vector<QUrl>{missing.url});
 }
 
 TEST_F(Registry, CloseAllStopsAtTheFirstRefusal)
