@@ -22,6 +22,7 @@
 #include "DVAPI/IdleProc.h"
 #include "DVAPI/YuUserContext.h"
 #include "DocCore/YSDocViewState.h"
+#include "DocCore/YSViewHistorySteps.h"
 #include "Document/YSDoc.h"
 #include "Document/YSViewHistory.h"
 #include "PDF/DUOwned.h"
@@ -215,8 +216,7 @@ void GoToRDelayExecute(void* data)
     DVPageViewCancelUseDestInfo(view);
     applyDest(opened, view, dest, zoom);
   } else if (view && openIn == kYSOpenInSameWindow) {
-    if (YSDocViewState* state = YSDocViewState::of(YSDoc::fromDVDoc(opened)))
-      state->record(view);
+    PushViewHistory(view);
   }
   HANDLER
   END_HANDLER

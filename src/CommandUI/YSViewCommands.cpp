@@ -11,7 +11,7 @@
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVTool.h"
 #include "DVAPI/YSDVPrefs.h"
-#include "DocCore/YSDocViewState.h"
+#include "DocCore/YSViewHistorySteps.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocProcs.h"
 #include "PageView/YSContentViewController.h"
@@ -244,20 +244,18 @@ void RotateViewExecute(void* clockwise)
 
 DUBool ViewHistoryEnabled(void* previous)
 {
-  const YSDocViewState* state = YSDocViewState::of(activeYSDoc());
-  return truth(state && (dataOf(previous) ? state->canGoBack() : state->canGoForward()));
+  YSDoc* doc = activeYSDoc();
+  const DVDoc handle = doc ? doc->dvDoc() : nullptr;
+  return truth(dataOf(previous) ? CanDoPreviousView(handle) : CanDoNextView(handle));
 }
 
 void ViewHistoryExecute(void* previous)
 {
   DVPageView view = activeView();
-  YSDocViewState* state = YSDocViewState::of(activeYSDoc());
-  if (!view || !state)
-    return;
   if (dataOf(previous))
-    state->goBack(view);
+    GoToPreviousView(view);
   else
-    state->goForward(view);
+    GoToNextView(view);
 }
 
 DUBool PreviousViewEnable(void*)

@@ -17,7 +17,7 @@
 #include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/YSCommentTooltip.h"
-#include "DocCore/YSDocViewState.h"
+#include "DocCore/YSViewHistorySteps.h"
 #include "Document/YSDoc.h"
 #include "Document/YSPageSource.h"
 #include "Document/YSPageViewDoc.h"
@@ -423,15 +423,9 @@ DVWindow YSPageView::window() const
   return DVWindowFromQWidget(QWidget::window());
 }
 
-YSDocViewState* YSPageView::viewState() const
-{
-  return doc_ ? YSDocViewState::of(YSDoc::fromDVDoc(doc_->dvDoc())) : nullptr;
-}
-
 void YSPageView::pushViewHistory()
 {
-  if (YSDocViewState* state = viewState())
-    state->record(handle());
+  PushViewHistory(handle());
 }
 
 bool YSPageView::isLayoutValid() const
@@ -454,14 +448,12 @@ void YSPageView::setViewHistoryFlag()
 // layout; the view draws what the layout then shows.
 void YSPageView::goToPreviousView()
 {
-  if (YSDocViewState* state = viewState())
-    state->goBack(handle());
+  GoToPreviousView(handle());
 }
 
 void YSPageView::goToNextView()
 {
-  if (YSDocViewState* state = viewState())
-    state->goForward(handle());
+  GoToNextView(handle());
 }
 
 void YSPageView::getMousePosition(int32_t* x, int32_t* y) const

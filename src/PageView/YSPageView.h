@@ -43,7 +43,6 @@ class QTimer;
 class YSTimer;
 class YSAssistantView;
 class YSCaretView;
-class YSDocViewState;
 class YSPageText;
 class YSContentViewController;
 class YSGuideView;
@@ -358,9 +357,6 @@ public:
   void pushViewHistory() override;
   void goToPreviousView() override;
   void goToNextView() override;
-  // The document core's view state of the document shown; null without a
-  // document model.
-  YSDocViewState* viewState() const;
   int32_t getSelectedPages(int32_t* pages, int32_t capacity) override;
   bool isRulerShown() const override { return rulersVisible_; }
   void showRuler(bool show) override { setRulersVisible(show); }

@@ -13,6 +13,7 @@
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/YSAVPrefs.h"
 #include "DVAPI/YSDVPrefs.h"
+#include "DocCore/YSViewHistorySteps.h"
 #include "Document/YSPageViewDoc.h"
 #include "KeyboardNavigation/NSViewClassCheckExt.h"
 #include "PageView/YSMarkedTextView.h"
@@ -337,10 +338,10 @@ bool YSPageView::performKeyEquivalent(QKeyEvent* event)
     return false;
   switch (keyCode) {
   case kKeyLeft:
-    goToPreviousView();
+    GoToPreviousView(handle());
     return true;
   case kKeyRight:
-    goToNextView();
+    GoToNextView(handle());
     return true;
   case kKeyUp:
   case kKeyDown:

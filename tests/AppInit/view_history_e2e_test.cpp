@@ -11,6 +11,7 @@
 #include "CommandUI/YSMainMenu.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DocCore/YSDocViewState.h"
+#include "DocCore/YSViewHistorySteps.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
 #include "Fixtures.h"
@@ -208,6 +209,15 @@ TEST_F(ViewHistoryEndToEnd, CtrlLeftAltLeftAndThePlugInCallsWalkOneHistoryPostin
            DVPageViewGoForward(s.view);
            settle();
          }},
+        {"the plain functions",
+         [&] {
+           GoToPreviousView(s.view);
+           settle();
+         },
+         [&] {
+           GoToNextView(s.view);
+           settle();
+         }},
     };
     for (const auto& way : ways) {
       SCOPED_TRACE(way.name);
@@ -223,6 +233,16 @@ TEST_F(ViewHistoryEndToEnd, CtrlLeftAltLeftAndThePlugInCallsWalkOneHistoryPostin
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(state->canGoBack());
     EXPECT_FALSE(state->canGoForward()) << "every way walked the one history";
+    EXPECT_TRUE(CanDoPreviousView(s.doc->dvDoc()));
+    EXPECT_FALSE(CanDoNextView(s.doc->dvDoc()));
+    // Null arguments do nothing.
+    EXPECT_FALSE(CanDoPreviousView(nullptr));
+    GoToPreviousView(nullptr);
+    PushViewHistory(nullptr);
+    GoToDestView(s.view, nullptr);
+    expectAt(s, link.after, "a null call moved the view");
+    ClearViewHistory(s.view);
+    EXPECT_FALSE(CanDoPreviousView(s.doc->dvDoc())) << "the history was not cleared";
     YSDocumentController::shared().closeAll();
   });
 }
