@@ -41,6 +41,12 @@ DUAtom DVDocGetSelectionType(DVDoc doc)
   return stored;
 }
 
+DUAtom DVDocGetSelectionOwnerType(DVDoc doc)
+{
+  DVSelectionDocHost* host = hostFor(doc);
+  return host ? host->selectionType(doc) : DU_ATOM_NULL;
+}
+
 void* DVDocGetSelection(DVDoc doc)
 {
   DVSelectionDocHost* host = hostFor(doc);

@@ -8,6 +8,9 @@
 // The effective type: what the current server reports through
 // GetSelectionType, else the stored type; -1 for no selection.
 DUAtom DVDocGetSelectionType(DVDoc doc);
+// The type of the server that owns the selection, as stored ("General" for
+// a wrapped one); -1 for no selection.
+DUAtom DVDocGetSelectionOwnerType(DVDoc doc);
 // For a "General" selection, the wrapped server's data.
 void* DVDocGetSelection(DVDoc doc);
 // False, with nothing changed, for null data; type -1 clears and answers

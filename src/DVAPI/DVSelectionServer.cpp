@@ -135,12 +135,12 @@ std::vector<DUAtom> DVSelectionPasteCandidates(DVDoc doc, const DVPasteboardStat
     toolServer = tool->GetSelectionServer(tool, doc);
   if (toolServer) {
     std::vector<DUAtom> candidates{toolServer->GetType ? toolServer->GetType() : DU_ATOM_NULL,
-                                   DVDocGetSelectionType(doc), pasteboard.serverType};
+                                   DVDocGetSelectionOwnerType(doc), pasteboard.serverType};
     if (toolType == DUAtomFromString("SelectTool") && pasteboard.hasImage)
       candidates.push_back(DVFindPasteSelServer(doc));
     return candidates;
   }
-  return {DVDocGetSelectionType(doc), pasteboard.serverType, DVFindPasteSelServer(doc)};
+  return {DVDocGetSelectionOwnerType(doc), pasteboard.serverType, DVFindPasteSelServer(doc)};
 }
 
 bool DVSelectionCanPasteType(DVDoc doc, DUAtom type)

@@ -213,6 +213,26 @@ TEST_F(Selection, GeneralSelectionReportsWhatItWraps)
   EXPECT_EQ(DVDocGetSelection(doc), words);
 }
 
+// Paste asks the server that owns the selection: for a wrapped one that is
+// the General server, not the server of what it wraps.
+TEST_F(Selection, AGeneralSelectionPastesThroughTheGeneralServer)
+{
+  for (ServerName name : {kGeneral, kText}) {
+    _t_DVDocSelectionServer server = makeServer(name);
+    server.Paste = kPaste[name];
+    if (name == kGeneral)
+      server.GetSelectionType = wrappedType;
+    DVDocRegisterSelectionServer(&server);
+  }
+  char words[] = "words";
+  GeneralData wrapped{1, words};
+  DVDocSetSelection(doc, atom("General"), &wrapped, 1);
+  EXPECT_EQ(DVDocGetSelectionOwnerType(doc), atom("General"));
+  EXPECT_EQ(DVDocGetSelectionOwnerType(nullptr), DU_ATOM_NULL);
+  EXPECT_TRUE(DVSelectionPaste(doc, DVPasteboardState{}));
+  EXPECT_EQ(gCalls, std::vector<std::string>{"Paste General"});
+}
+
 TEST_F(Selection, FindPasteServerNeedsAPasteProcedure)
 {
   _t_DVDocSelectionServer text = makeServer(kText);
