@@ -73,7 +73,8 @@ void YSPageView::noteFirstPaint(const QRectF& dirty) const
 
 void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
 {
-  // Printing contexts get nothing here.
+  // Printing contexts get nothing here; a grab of the window paints into a
+  // pixmap and gets what the screen shows.
   if (painter.device() && painter.device()->devType() == QInternal::Printer)
     return;
   const double start = clock_->now();

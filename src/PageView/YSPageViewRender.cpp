@@ -367,6 +367,14 @@ void YSPageView::drawDirtyPages()
   const double start = clock_->now();
   applyQueueOrder();
   auto timeLeft = [&] { return clock_->now() - start < budget; };
+  // A finished page ends the step so that it is painted before the next
+  // page is drawn; the next step follows at once instead of a whole timer
+  // period later.
+  auto finishHead = [&] {
+    dirtyPages_.erase(dirtyPages_.begin());
+    if (drawTimer_ && !dirtyPages_.empty())
+      drawTimer_->start(0);
+  };
   while (!dirtyPages_.empty()) {
     std::shared_ptr<YSPageDrawData> entry = dirtyPages_.front();
     if (drawingHandle_) {
@@ -404,12 +412,7 @@ void YSPageView::drawDirtyPages()
             addDrawCache(entry->pageNum, entry->pageImage, entry->isBlurry);
             redisplay(entry->dirtyRect & pageLayout_->getPageGrayRect(entry->pageNum));
           }
-          // A finished page ends the step so that it is painted before the
-          // next page is drawn; the next step follows at once instead of a
-          // whole timer period later.
-          dirtyPages_.erase(dirtyPages_.begin());
-          if (drawTimer_ && !dirtyPages_.empty())
-            drawTimer_->start(0);
+          finishHead();
           break;
         }
         indexCacheAnnot = static_cast<int64_t>(arrayCacheAnnot_.size());
@@ -436,9 +439,7 @@ void YSPageView::drawDirtyPages()
       entry->tileRect = QRectF();
       entry->tileContext.reset();
       if (!entry->pageImage.isNull()) {
-        dirtyPages_.erase(dirtyPages_.begin());
-        if (timeLeft())
-          continue;
+        finishHead();
         break;
       }
       // The next tile of the page follows while the budget lasts.
