@@ -668,6 +668,46 @@ TEST(Renderer, PageModesDropHiddenPagesAndAnnotatedReducedImagesStayLocal)
   view.willClose();
 }
 
+// Every page carries one annotation, drawn by counting.
+class OneAnnotView : public ScaledView {
+public:
+  using ScaledView::ScaledView;
+  std::vector<DDAnnot> getSortAnnots(int64_t) override { return {DDAnnot{}}; }
+  void drawAnnot(YSPageDrawData& entry, DDAnnot) override { drawn.push_back(entry.pageNum); }
+  std::vector<int64_t> drawn;
+};
+
+// A page whose content came from the shared cache ends the step once its
+// annotations are drawn over it, as a page just rendered does.
+TEST(Renderer, APageFinishedAfterItsAnnotationsEndsTheStep)
+{
+  Rig rig(uniformPages(1));
+  FakeDoc doc(uniformPages(2));
+  OneAnnotView view(&rig.prefs);
+  view.setRenderClock(&rig.clock);
+  view.setRenderEngine(&rig.engine);
+  view.resize(800, 3000);
+  view.viewDidLoad(&doc, nullptr);
+  YSPageLayout& layout = *view.getPageLayout();
+  layout.layoutMode = 2;
+  layout.zoomType = 0;
+  layout.zoom = 0.5;
+  layout.calcLayout();
+  layout.recalcVisiblePage();
+  QImage content(40, 50, QImage::Format_RGBA8888_Premultiplied);
+  content.fill(Qt::white);
+  for (int64_t page = 0; page < 2; ++page)
+    view.addDirtyRect(page, layout.getPageRect(page), content, true);
+  view.drawTimerMethod();
+  EXPECT_EQ(view.drawn, std::vector<int64_t>{0});
+  EXPECT_EQ(view.dirtyPages().size(), 1u) << "the next page was worked in the same step";
+  view.drawTimerMethod();
+  EXPECT_EQ(view.drawn, (std::vector<int64_t>{0, 1}));
+  EXPECT_TRUE(view.dirtyPages().empty());
+  EXPECT_TRUE(rig.engine.begins.empty()) << "cached content was rendered again";
+  view.willClose();
+}
+
 // An engine that draws the whole page gray, as a page full of text shows.
 class GrayEngine : public FakeEngine {
 public:
