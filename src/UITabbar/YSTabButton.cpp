@@ -273,7 +273,8 @@ void YSTabButton::leaveEvent(QEvent* event)
 
 void YSTabButton::keyPressEvent(QKeyEvent* event)
 {
-  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+  // Space selects whatever modifiers are held.
+  if (event->key() == Qt::Key_Space) {
     select();
     return;
   }

@@ -40,7 +40,7 @@ void YSTabGlyphButton::leaveEvent(QEvent* event)
 
 void YSTabGlyphButton::keyPressEvent(QKeyEvent* event)
 {
-  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+  if (event->key() == Qt::Key_Space) {
     click();
     return;
   }
