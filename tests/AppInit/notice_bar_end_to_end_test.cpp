@@ -186,4 +186,46 @@ TEST(NoticeBarEndToEnd, EnablingEditingTakesTheRightsNoticeAndItsButtonsAway)
   });
 }
 
+TEST(NoticeBarEndToEnd, TheNoticeButtonBringsTheNoticeBackInEveryWindowOfTheDocument)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir dir;
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(writeRightsPdf(dir));
+    ASSERT_NE(doc, nullptr);
+    YSDocPresenter* presenter = YSDocPresenter::of(doc);
+    ASSERT_NE(presenter, nullptr);
+    presenter->newWindow();
+    started_app::settle();
+    QList<YSDocViewController*> views;
+    for (YSViewController* each : presenter->docViewControllers())
+      if (auto* view = qobject_cast<YSDocViewController*>(each))
+        views << view;
+    ASSERT_EQ(views.size(), 2);
+    presenter->showNoticeBar(false);
+    started_app::settle();
+    for (YSDocViewController* view : views) {
+      auto* panels = dynamic_cast<YSPanelViewController*>(view->getPanelViewController());
+      ASSERT_TRUE(panels && panels->btnNotice());
+      EXPECT_TRUE(view->noitceview()->isHidden());
+      EXPECT_FALSE(panels->btnNotice()->isHidden()) << "the hidden notice still has its button";
+    }
+
+    auto* first = dynamic_cast<YSPanelViewController*>(views.front()->getPanelViewController());
+    QTest::mouseClick(first->btnNotice(), Qt::LeftButton, Qt::NoModifier,
+                      first->btnNotice()->rect().center());
+    started_app::settle();
+    for (YSDocViewController* view : views) {
+      EXPECT_FALSE(view->noitceview()->isHidden());
+      EXPECT_TRUE(dynamic_cast<YSPanelViewController*>(view->getPanelViewController())
+                      ->btnNotice()
+                      ->isHidden());
+    }
+    started_app::keepGrab(views.back()->view()->window(), "notice-back-in-second-window.png");
+    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
+  });
+}
+
 } // namespace
