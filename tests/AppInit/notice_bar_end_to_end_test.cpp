@@ -60,6 +60,20 @@ std::string writeRightsPdf(const QTemporaryDir& dir)
   return path;
 }
 
+// A shown frame, alerts answered by script, and a document with reader
+// rights opened in it.
+struct RightsDocument {
+  RightsDocument()
+  {
+    started_app::showFrame(delegate);
+    doc = started_app::openDocument(writeRightsPdf(dir));
+  }
+  viewer_test::ScriptedAlerts alerts;
+  AppDelegate delegate;
+  QTemporaryDir dir;
+  YSDoc* doc = nullptr;
+};
+
 YSDocViewController* openShown(const std::string& file)
 {
   DUFileSys fileSys = DUGetDefaultFileSys();
@@ -142,12 +156,9 @@ TEST(NoticeBarEndToEnd, PdfaAndReaderRightsDocumentsShowTheirStrips)
 TEST(NoticeBarEndToEnd, EnablingEditingTakesTheRightsNoticeAndItsButtonsAway)
 {
   started_app::run([] {
-    viewer_test::ScriptedAlerts alerts;
-    AppDelegate delegate;
-    QTemporaryDir dir;
-    started_app::showFrame(delegate);
-    const std::string rights = writeRightsPdf(dir);
-    YSDoc* doc = started_app::openDocument(rights);
+    RightsDocument opened;
+    YSDoc* doc = opened.doc;
+    viewer_test::ScriptedAlerts& alerts = opened.alerts;
     ASSERT_NE(doc, nullptr);
     YSDocPresenter* presenter = YSDocPresenter::of(doc);
     ASSERT_TRUE(presenter && !presenter->docViewControllers().isEmpty());
@@ -189,11 +200,8 @@ TEST(NoticeBarEndToEnd, EnablingEditingTakesTheRightsNoticeAndItsButtonsAway)
 TEST(NoticeBarEndToEnd, TheNoticeButtonBringsTheNoticeBackInEveryWindowOfTheDocument)
 {
   started_app::run([] {
-    viewer_test::ScriptedAlerts alerts;
-    AppDelegate delegate;
-    QTemporaryDir dir;
-    started_app::showFrame(delegate);
-    YSDoc* doc = started_app::openDocument(writeRightsPdf(dir));
+    RightsDocument opened;
+    YSDoc* doc = opened.doc;
     ASSERT_NE(doc, nullptr);
     YSDocPresenter* presenter = YSDocPresenter::of(doc);
     ASSERT_NE(presenter, nullptr);
