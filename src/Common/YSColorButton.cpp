@@ -186,6 +186,11 @@ bool YSColorButton::executeAction()
   return true;
 }
 
+QRectF YSColorButton::focusRingMaskBounds() const
+{
+  return QRectF(rect()).adjusted(2, 2, -2, -2);
+}
+
 void YSColorButton::preparePopover()
 {
   if (!popover_)

@@ -52,6 +52,8 @@ public:
   bool executeAction();
   // The pop-up placed under the button, made when missing.
   void preparePopover();
+  // The ring follows the bounds 2 points inside.
+  QRectF focusRingMaskBounds() const override;
 
 signals:
   void colorAction();

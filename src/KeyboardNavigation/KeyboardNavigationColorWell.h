@@ -15,7 +15,7 @@ public:
   void setColor(const QColor& color);
 
   QSize sizeHint() const override { return QSize(44, 24); }
-  QRectF focusRingMaskBounds() const;
+  virtual QRectF focusRingMaskBounds() const;
   void drawFocusRingMask();
 
 protected:

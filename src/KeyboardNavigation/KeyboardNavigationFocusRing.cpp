@@ -32,4 +32,10 @@ void paint(QWidget* view, const QRectF& shape, qreal radius)
   painter.drawRoundedRect(shape.adjusted(-out, -out, out, out), radius + out, radius + out);
 }
 
+void paintInsideButton(QWidget* button)
+{
+  if (button->hasFocus() && NSViewClassCheckExt::isNavigationEnabled(button))
+    paint(button, QRectF(button->rect()).adjusted(2, 2, -2, -2), 0);
+}
+
 } // namespace KeyboardNavigationFocusRing

@@ -12,5 +12,8 @@ namespace KeyboardNavigationFocusRing {
 bool isShown(const QWidget* view);
 // Draws the ring around `shape` on the view, after the view's own painting.
 void paint(QWidget* view, const QRectF& shape, qreal radius);
+// The ring of a small button, 2 points inside its bounds, drawn only while
+// it has the focus and keyboard navigation is on.
+void paintInsideButton(QWidget* button);
 
 } // namespace KeyboardNavigationFocusRing

@@ -14,6 +14,13 @@ YSCustomToolbarView* YSCustomToolbarController::toolbarview() const
   return toolbarview_;
 }
 
+void YSCustomToolbarController::viewWillAppear()
+{
+  view();
+  if (toolbarview_)
+    toolbarview_->validate();
+}
+
 QWidget* YSCustomToolbarController::loadView()
 {
   auto* root = new KeyboardNavigationRootView;

@@ -20,6 +20,8 @@ public:
   // Set before the view loads; the strip is built once from it.
   void setLayout(const QStringList& layout) { layout_ = layout; }
   YSCustomToolbarView* toolbarview() const;
+  // The strip's buttons are brought up to date before it is put on screen.
+  void viewWillAppear() override;
 
 protected:
   QWidget* loadView() override;

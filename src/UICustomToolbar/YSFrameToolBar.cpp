@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 QString text(const char* key)
@@ -536,8 +538,13 @@ void YSFrameToolBar::showCustomToolbarForSegment(int position)
   frame_->selectedMainSegment = position;
   if (DocViewControllerProtocol* controller = frame_->getCurrentDocViewController())
     controller->setSelectedMainSegment(position);
-  if (YSFrameViewController* content = frame_->frameViewController())
+  if (YSFrameViewController* content = frame_->frameViewController()) {
+    // The strip validates as it shows: for this window's document.
+    std::optional<TempActiveFrame> mark;
+    if (!YuUseTempActiveDoc())
+      mark.emplace(frame_);
     content->showCustomToolbar(frame_->customToolbars.at(position));
+  }
   validateCustomToolbarForSegment(position);
 }
 

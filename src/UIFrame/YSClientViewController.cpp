@@ -163,6 +163,8 @@ YSFrameDocument* YSClientViewController::documentAt(int index) const
 
 YSFrameDocument* YSClientViewController::documentBy(const QString& path) const
 {
+  // Names that differ only in case are different files here; the same file
+  // under another spelling of its path is found through its canonical path.
   const QString wanted = YuCanonicalPath(path);
   if (wanted.isEmpty())
     return nullptr;
@@ -558,9 +560,12 @@ bool YSClientViewController::performKeyEquivalent(QKeyEvent* event)
       tabClose(button);
     return true;
   }
-  // A document tab's keys are the frame's command map's.
-  if (!getCurrentDocViewController())
-    return false;
+  // A document tab's keys are the frame's command map's; any other tab's
+  // are its own view controller's.
+  if (!getCurrentDocViewController()) {
+    YSTabViewItem* item = tabView_->selectedTabViewItem();
+    return item && item->viewController() && item->viewController()->performKeyEquivalent(event);
+  }
   return YSFrameHooks::performDocumentKey(YSFrameController::controllerOfWindow(frameWindow()),
                                           *event);
 }

@@ -1,6 +1,7 @@
 #include "UIPanel/YSPanelButton.h"
 
 #include "Common/LifetimeLog.h"
+#include "KeyboardNavigation/KeyboardNavigationFocusRing.h"
 #include "UIUtil/YSColor.h"
 #include "UIUtil/YSLayout.h"
 
@@ -33,10 +34,12 @@ void YSPanelButton::paintEvent(QPaintEvent*)
                              : bMouseIn  ? YSColor::panelBtnHighlightColor()
                                          : YSColor::panelBtnColor();
   painter.fillRect(rect(), fill.resolve(this));
-  if (image_.isNull())
-    return;
-  const QMarginsF& insets = YSLayout::panelBtnEdgeInsets();
-  painter.drawImage(QRectF(rect()).marginsRemoved(insets), image_);
+  if (!image_.isNull()) {
+    const QMarginsF& insets = YSLayout::panelBtnEdgeInsets();
+    painter.drawImage(QRectF(rect()).marginsRemoved(insets), image_);
+  }
+  painter.end();
+  KeyboardNavigationFocusRing::paintInsideButton(this);
 }
 
 void YSPanelButton::enterEvent(QEnterEvent* event)

@@ -9,6 +9,7 @@
 #include "UITabbar/YSCloseButton.h"
 #include "UIToolbar/YSToolButtonView.h"
 #include "UIUtil/YSColor.h"
+#include "UIUtil/YSElidedLabel.h"
 #include "UIUtil/YSLayout.h"
 
 #include <folvane/du.h>
@@ -90,8 +91,7 @@ QWidget* YSPanelItemController::loadView()
   title->setSpacing(0);
   title->setEdgeInsets(QMargins(7, 0, 7, 0));
   title->setFixedHeight(qRound(YSLayout::panelTitleHeight()));
-  auto* label = new QLabel(getPanelTitle());
-  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* label = new YSElidedLabel(getPanelTitle(), Qt::ElideRight);
   title->addView(label, YSStackView::Leading);
   auto* close = new YSCloseButton(QSizeF(16, 16));
   close->setToolTip(LocalizedString::Lookup(QStringLiteral("generic_close")));

@@ -11,6 +11,7 @@
 #include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/DVImageResources.h"
 #include "DVAPI/FrameBridge.h"
+#include "Document/YSDoc.h"
 #include "Document/YSFrameDocument.h"
 #include "KeyboardNavigation/KeyboardNavigationHandle.h"
 #include "KeyboardNavigation/KeyboardNavigationMainWindow.h"
@@ -19,6 +20,7 @@
 #include "Panel/YSPanelRegistry.h"
 #include "ToolBar/YSToolBar.h"
 #include "UIDocView/YSDocBodyController.h"
+#include "UIDocView/YSDocPresenter.h"
 #include "UIDocView/YSSplitView.h"
 #include "UIFrame/DocViewControllerProtocol.h"
 #include "UIFrame/YSFrameController.h"
@@ -141,12 +143,8 @@ void YSPanelViewController::loadPanels()
   btnNotice_->setCheckable(false);
   btnNotice_->setImage(namedImage(QStringLiteral("info_16.png")));
   btnNotice_->setToolTip(LocalizedString::Lookup(QStringLiteral("IDS_HELP_NOTIFICATION_BAR_TOOL")));
-  connect(btnNotice_, &QAbstractButton::clicked, this, [this] {
-    if (YSFrameController* frame = YSFrameController::controllerOfWindow(root_->window()))
-      if (DocViewControllerProtocol* docView = frame->getCurrentDocViewController())
-        docView->showNoticeBar(true);
-    btnNotice_->setChecked(false);
-  });
+  connect(btnNotice_, &QAbstractButton::clicked, this,
+          &YSPanelViewController::panelButtonNoticeAction);
   tabTop_->addView(btnNotice_, YSStackView::Top);
   btnNotice_->hide();
 
@@ -183,6 +181,17 @@ void YSPanelViewController::loadPanels()
     if (self)
       self->updateAttachmentPanelIconWithHint(false);
   });
+}
+
+void YSPanelViewController::panelButtonNoticeAction()
+{
+  // The document brings its notice back in every window that shows it.
+  if (YSDocPresenter* presenter = YSDocPresenter::of(YSDoc::fromFrameDocument(doc())))
+    presenter->showNoticeBar(true);
+  else if (YSFrameController* frame = YSFrameController::controllerOfWindow(root_->window()))
+    if (DocViewControllerProtocol* docView = frame->getCurrentDocViewController())
+      docView->showNoticeBar(true);
+  btnNotice_->setChecked(false);
 }
 
 int YSPanelViewController::indexOfPanel(const QString& name) const

@@ -49,6 +49,8 @@ public:
   void hidePanels();
   YSPanelButton* findPanelButtonWithName(const QString& name) const;
   void panelButtonAction(YSPanelButton* button);
+  // The notice button: the hidden notice bar comes back.
+  void panelButtonNoticeAction();
   void validateToolbar();
 
   YSFrameDocument* doc() const;

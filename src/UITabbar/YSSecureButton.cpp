@@ -1,12 +1,14 @@
 #include "UITabbar/YSSecureButton.h"
 
 #include "Common/LifetimeLog.h"
+#include "Common/YSImageFile.h"
 
+#include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 constexpr int kSide = 24;
+constexpr char kImageName[] = "secureddocument_lock_16";
 } // namespace
 
 YSSecureButton::YSSecureButton(QWidget* parent) : QAbstractButton(parent)
@@ -14,7 +16,7 @@ YSSecureButton::YSSecureButton(QWidget* parent) : QAbstractButton(parent)
   setFixedSize(kSide, kSide);
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
-  setObjectName(QStringLiteral("secureddocument_lock_16"));
+  setObjectName(QString::fromLatin1(kImageName));
   connect(this, &QAbstractButton::clicked, this, &YSSecureButton::buttonClicked);
   applyHidden();
 }
@@ -64,20 +66,13 @@ void YSSecureButton::paintEvent(QPaintEvent*)
     fill.setAlphaF(0.1);
     painter.fillRect(rect(), fill);
   }
-  // A 16-point padlock in the middle.
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor ink = palette().color(QPalette::WindowText);
-  const QRectF body(7, 11, 10, 8);
-  QPainterPath shackle;
-  shackle.moveTo(9, 11);
-  shackle.lineTo(9, 8.5);
-  shackle.arcTo(QRectF(9, 5, 6, 7), 180, -180);
-  shackle.lineTo(15, 11);
-  painter.setPen(QPen(ink, 1.5));
-  painter.drawPath(shackle);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(ink);
-  painter.drawRoundedRect(body, 1.5, 1.5);
+  // The named lock image, unscaled, in the middle.
+  const QImage lock = YSLoadImage(QString::fromLatin1(kImageName));
+  if (lock.isNull())
+    return;
+  const QSizeF side = lock.deviceIndependentSize();
+  painter.drawImage(
+      QRectF(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), side), lock);
 }
 
 void YSSecureButton::enterEvent(QEnterEvent* event)

@@ -7,6 +7,7 @@
 #include "UITabbar/YSSecureButton.h"
 #include "UITabbar/YSTabBar.h"
 #include "UIUtil/YSColor.h"
+#include "UIUtil/YSElidedLabel.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -26,21 +27,6 @@ constexpr int kLeading = 10;
 constexpr int kTrailing = 6;
 constexpr int kGap = 5;
 constexpr int kCloseSide = 16;
-
-// A label that shortens its text in the middle when it does not fit.
-class MiddleElidedLabel final : public QLabel {
-public:
-  using QLabel::QLabel;
-
-protected:
-  void paintEvent(QPaintEvent*) override
-  {
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, width());
-    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
-  }
-};
 
 // Fills each "%@" of format in turn with the next argument.
 QString fillFormat(QString format, const QStringList& args)
@@ -71,9 +57,7 @@ YSTabButton::YSTabButton(const QSizeF& size, QWidget* parent)
   auto* layout = new QHBoxLayout(stack);
   layout->setContentsMargins(kLeading, 0, kTrailing, 0);
   layout->setSpacing(kGap);
-  label_ = new MiddleElidedLabel(QStringLiteral(" "));
-  label_->setTextFormat(Qt::PlainText);
-  label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  label_ = new YSElidedLabel(QStringLiteral(" "), Qt::ElideMiddle);
   close_ = new YSCloseButton(QSizeF(kCloseSide, kCloseSide));
   connect(close_, &QAbstractButton::clicked, this, [this] { close(); });
   layout->addWidget(label_, 1);
@@ -289,7 +273,8 @@ void YSTabButton::leaveEvent(QEvent* event)
 
 void YSTabButton::keyPressEvent(QKeyEvent* event)
 {
-  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+  // Space selects whatever modifiers are held.
+  if (event->key() == Qt::Key_Space) {
     select();
     return;
   }

@@ -2,7 +2,6 @@
 
 #include "Common/LocalizedString.h"
 #include "KeyboardNavigation/KeyboardNavigationFocusRing.h"
-#include "KeyboardNavigation/NSViewClassCheckExt.h"
 
 #include <QKeyEvent>
 
@@ -20,15 +19,9 @@ QSize YSTabGlyphButton::sizeHint() const
   return size();
 }
 
-QRectF YSTabGlyphButton::focusRingMaskBounds() const
-{
-  return QRectF(rect()).adjusted(2, 2, -2, -2);
-}
-
 void YSTabGlyphButton::paintFocusRing()
 {
-  if (hasFocus() && NSViewClassCheckExt::isNavigationEnabled(this))
-    KeyboardNavigationFocusRing::paint(this, focusRingMaskBounds(), 0);
+  KeyboardNavigationFocusRing::paintInsideButton(this);
 }
 
 void YSTabGlyphButton::enterEvent(QEnterEvent* event)
@@ -47,7 +40,7 @@ void YSTabGlyphButton::leaveEvent(QEvent* event)
 
 void YSTabGlyphButton::keyPressEvent(QKeyEvent* event)
 {
-  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+  if (event->key() == Qt::Key_Space) {
     click();
     return;
   }

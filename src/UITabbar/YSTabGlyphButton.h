@@ -14,7 +14,6 @@ public:
 
   bool isMouseIn() const { return _bMouseIn; }
   QSize sizeHint() const override;
-  QRectF focusRingMaskBounds() const;
 
 protected:
   void enterEvent(QEnterEvent* event) override;

@@ -41,6 +41,7 @@ long leadingInteger(QStringView text)
 
 QString FloatingBarFileName(const QString& barName)
 {
+  // A plug-in names the bar: the name must not lead out of the folder.
   QString name = barName;
   name.replace(QLatin1String(".."), QLatin1String("__"));
   name.replace(QLatin1Char('/'), QLatin1Char('_'));

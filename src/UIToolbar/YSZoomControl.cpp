@@ -139,15 +139,23 @@ void YSZoomControl::setEnabled(bool enabled)
   validate();
 }
 
-void YSZoomControl::validate()
+QString YSZoomControl::zoomText() const
 {
-  if (!enabled_) {
-    combo_->setEditText(QString());
-    return;
-  }
-  const QString text = NSStringFormatFloat(zoomValue) + QLatin1Char('%');
+  return enabled_ ? NSStringFormatFloat(zoomValue) + QLatin1Char('%') : QString();
+}
+
+void YSZoomControl::writeZoomText()
+{
+  const QString text = zoomText();
   if (combo_->currentText() != text)
     combo_->setEditText(text);
+}
+
+void YSZoomControl::validate()
+{
+  writeZoomText();
+  if (!enabled_)
+    return;
   zoomIn_->setEnabled(kZoomRatio.front() > zoomValue);
   zoomOut_->setEnabled(zoomValue > kZoomRatio.back());
 }
@@ -208,6 +216,9 @@ void YSZoomControl::comboBoxSelectionDidChange(int index)
 
 void YSZoomControl::step(bool in)
 {
+  // A step first drops whatever was typed and not confirmed.
+  combo_->lineEdit()->clearFocus();
+  writeZoomText();
   // Steps within 0.001 of the value are the value itself.
   std::optional<double> next;
   for (const double ratio : kZoomRatio) {

@@ -70,6 +70,9 @@ private:
   void send();
   void step(bool in);
   QString entryText(int entry) const;
+  // The current zoom as shown: "150%", or empty while disabled.
+  QString zoomText() const;
+  void writeZoomText();
 
   YSZoomComboBox* combo_ = nullptr;
   QToolButton* zoomOut_ = nullptr;

@@ -60,6 +60,20 @@ std::string writeRightsPdf(const QTemporaryDir& dir)
   return path;
 }
 
+// A shown frame, alerts answered by script, and a document with reader
+// rights opened in it.
+struct RightsDocument {
+  RightsDocument()
+  {
+    started_app::showFrame(delegate);
+    doc = started_app::openDocument(writeRightsPdf(dir));
+  }
+  viewer_test::ScriptedAlerts alerts;
+  AppDelegate delegate;
+  QTemporaryDir dir;
+  YSDoc* doc = nullptr;
+};
+
 YSDocViewController* openShown(const std::string& file)
 {
   DUFileSys fileSys = DUGetDefaultFileSys();
@@ -142,12 +156,9 @@ TEST(NoticeBarEndToEnd, PdfaAndReaderRightsDocumentsShowTheirStrips)
 TEST(NoticeBarEndToEnd, EnablingEditingTakesTheRightsNoticeAndItsButtonsAway)
 {
   started_app::run([] {
-    viewer_test::ScriptedAlerts alerts;
-    AppDelegate delegate;
-    QTemporaryDir dir;
-    started_app::showFrame(delegate);
-    const std::string rights = writeRightsPdf(dir);
-    YSDoc* doc = started_app::openDocument(rights);
+    RightsDocument opened;
+    YSDoc* doc = opened.doc;
+    viewer_test::ScriptedAlerts& alerts = opened.alerts;
     ASSERT_NE(doc, nullptr);
     YSDocPresenter* presenter = YSDocPresenter::of(doc);
     ASSERT_TRUE(presenter && !presenter->docViewControllers().isEmpty());
@@ -182,6 +193,45 @@ TEST(NoticeBarEndToEnd, EnablingEditingTakesTheRightsNoticeAndItsButtonsAway)
     EXPECT_TRUE(view->noitce_btns()->views().isEmpty());
     EXPECT_TRUE(panels->btnNotice()->isHidden());
     started_app::keepGrab(view->view()->window(), "rights-notice-gone.png");
+    EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
+  });
+}
+
+TEST(NoticeBarEndToEnd, TheNoticeButtonBringsTheNoticeBackInEveryWindowOfTheDocument)
+{
+  started_app::run([] {
+    RightsDocument opened;
+    YSDoc* doc = opened.doc;
+    ASSERT_NE(doc, nullptr);
+    YSDocPresenter* presenter = YSDocPresenter::of(doc);
+    ASSERT_NE(presenter, nullptr);
+    presenter->newWindow();
+    started_app::settle();
+    QList<YSDocViewController*> views;
+    for (YSViewController* each : presenter->docViewControllers())
+      if (auto* view = qobject_cast<YSDocViewController*>(each))
+        views << view;
+    ASSERT_EQ(views.size(), 2);
+    presenter->showNoticeBar(false);
+    started_app::settle();
+    for (YSDocViewController* view : views) {
+      auto* panels = dynamic_cast<YSPanelViewController*>(view->getPanelViewController());
+      ASSERT_TRUE(panels && panels->btnNotice());
+      EXPECT_TRUE(view->noitceview()->isHidden());
+      EXPECT_FALSE(panels->btnNotice()->isHidden()) << "the hidden notice still has its button";
+    }
+
+    auto* first = dynamic_cast<YSPanelViewController*>(views.front()->getPanelViewController());
+    QTest::mouseClick(first->btnNotice(), Qt::LeftButton, Qt::NoModifier,
+                      first->btnNotice()->rect().center());
+    started_app::settle();
+    for (YSDocViewController* view : views) {
+      EXPECT_FALSE(view->noitceview()->isHidden());
+      EXPECT_TRUE(dynamic_cast<YSPanelViewController*>(view->getPanelViewController())
+                      ->btnNotice()
+                      ->isHidden());
+    }
+    started_app::keepGrab(views.back()->view()->window(), "notice-back-in-second-window.png");
     EXPECT_TRUE(DVDocClose(doc->dvDoc(), 1));
   });
 }

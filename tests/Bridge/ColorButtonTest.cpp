@@ -6,6 +6,7 @@
 #include "Common/YSColorPaletteView.h"
 #include "Common/YSColorPopover.h"
 #include "Common/YSColorPopoverViewController.h"
+#include "KeyboardNavigation/KeyboardNavigationWindow.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -13,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +139,30 @@ TEST(ColorButton, DisabledIconButtonDrawsItsIconAtHalfOpacityWithTheColourBar)
   EXPECT_GT(drawn.pixelColor(2, 2).lightness(), 60) << "the icon at half opacity";
   // The bar: 15 x 4 at (5, 24 - 3 - 4).
   EXPECT_EQ(drawn.pixelColor(10, 19), QColor(Qt::red));
+}
+
+TEST(ColorButton, TheFocusRingFollowsTheBoundsTwoPointsInside)
+{
+  KeyboardNavigationWindow window;
+  auto* box = new QVBoxLayout(&window);
+  auto* button = new YSColorButton;
+  button->setFixedSize(44, 24);
+  box->addWidget(button);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  button->setFocus();
+  window.setNavigationEnabled(true);
+  const QImage drawn = button->grab().toImage();
+  const QColor ring = button->palette().color(QPalette::Highlight);
+  const auto isRing = [&](int x) {
+    const QColor at = drawn.pixelColor(int(x * drawn.devicePixelRatio()), drawn.height() / 2);
+    return qAbs(at.red() - ring.red()) + qAbs(at.green() - ring.green()) +
+               qAbs(at.blue() - ring.blue()) <
+           60;
+  };
+  EXPECT_TRUE(isRing(0));
+  EXPECT_FALSE(isRing(3));
 }
 
 TEST(ColorButton, MoreColoursOpensOneSharedPanelThatReportsToItsLastButton)

@@ -121,7 +121,13 @@ TEST_F(RecentTables, HeaderRowThenOneRowPerShownEntryWithItsCells)
   EXPECT_EQ(cell(*table, 2, 1, YRecentItemsViewController::BadgeImageRole), "");
   EXPECT_EQ(cell(*table, 2, 3), "9B");
   EXPECT_EQ(cell(*table, 2, 1, Qt::ToolTipRole), dir.filePath("report.final.pdf"));
-  EXPECT_EQ(cell(*table, 2, 2), QLocale().toString(QTime::currentTime(), QLocale::ShortFormat));
+  // Today shows the time only; the clock may have ticked since the entry.
+  const QTime now = QTime::currentTime();
+  const QString shownTime = cell(*table, 2, 2);
+  EXPECT_TRUE(shownTime == QLocale().toString(now, QLocale::ShortFormat) ||
+              shownTime == QLocale().toString(now.addSecs(-1), QLocale::ShortFormat) ||
+              shownTime == QLocale().toString(now.addSecs(-2), QLocale::ShortFormat))
+      << shownTime.toStdString();
 
   const QDateTime lastWeek = QDateTime::currentDateTime().addDays(-7);
   manager->addRecent(YRecentItem::itemWithPathURL(fileURL("old.pdf"), -1, QString(), std::nullopt,

@@ -1,6 +1,7 @@
 #include "FrameTestSupport.h"
 
 #include "UIFrame/YSFrameView.h"
+#include "UIFrame/YSTabContentFactory.h"
 #include "UIFrame/YSTabView.h"
 
 #include <QApplication>
@@ -164,6 +165,40 @@ TEST_F(FrameTest, CommandF4ClosesADocumentTabButNotTheStartTab)
   EXPECT_EQ(client->selectedTabIndex(), 0);
   EXPECT_FALSE(sendKey(frame, Qt::Key_F4, Qt::ControlModifier));
   EXPECT_EQ(frame->numTabs(), 1);
+}
+
+namespace {
+
+// A start screen that takes Ctrl+F4 and counts the keys it is offered.
+class KeyedStart final : public YSViewController {
+public:
+  bool performKeyEquivalent(QKeyEvent* event) override
+  {
+    ++offered;
+    return event->key() == Qt::Key_F4;
+  }
+  int offered = 0;
+
+protected:
+  QWidget* loadView() override { return new QWidget; }
+};
+
+} // namespace
+
+TEST(ClientViewKeys, KeysOnTheStartTabGoToTheStartView)
+{
+  KeyedStart* start = nullptr;
+  auto putBack = YSTabContentHooks::startViewFactory.withdraw();
+  YSTabContentHooks::startViewFactory.install([&start] { return start = new KeyedStart; });
+  YSFrameController* frame = YSFrameController::create();
+  putBack();
+  ASSERT_NE(start, nullptr);
+  frame->frameViewController()->view();
+  EXPECT_TRUE(sendKey(frame, Qt::Key_F4, Qt::ControlModifier));
+  EXPECT_FALSE(sendKey(frame, Qt::Key_Q, Qt::ControlModifier));
+  EXPECT_EQ(start->offered, 2);
+  EXPECT_EQ(frame->numTabs(), 1) << "the start tab stays";
+  delete frame->window();
 }
 
 TEST_F(FrameTest, CloseDocsStopsAtTheFirstRefusal)

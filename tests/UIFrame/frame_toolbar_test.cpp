@@ -207,6 +207,31 @@ TEST_F(FrameToolBarTest, SegmentsShowAndHideStripsAndFollowEachTabsRecordedSegme
             frame->customToolbars.at(0)->view());
 }
 
+TEST_F(FrameToolBarTest, AStripIsValidatedBeforeItShowsAndOnlyOnceWhenShownTwice)
+{
+  registerButtons({"Off"});
+  int asked = 0;
+  YSToolBar::shared()
+      .getButtonByName(QStringLiteral("Off"))
+      ->setComputeEnabledProc(
+          [](void* data) -> DUBool {
+            ++*static_cast<int*>(data);
+            return false;
+          },
+          &asked);
+  YSFrameController* frame = makeFrame();
+  YSCustomToolbarController strip;
+  strip.setLayout({QStringLiteral("Off")});
+  frame->frameViewController()->showCustomToolbar(&strip);
+  ASSERT_EQ(strip.toolbarview()->buttons().size(), 1);
+  EXPECT_FALSE(strip.toolbarview()->buttons().first()->isEnabled());
+  const int once = asked;
+  EXPECT_GT(once, 0);
+  frame->frameViewController()->showCustomToolbar(&strip);
+  EXPECT_EQ(asked, once) << "showing the shown strip again does not validate it";
+  frame->frameViewController()->hideCustomToolbar();
+}
+
 TEST_F(FrameToolBarTest, ValidationKeepsTypedPageTextUntilThePageMoves)
 {
   YSFrameController* frame = makeFrame();

@@ -3,6 +3,7 @@
 #include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/YSPrefStore.h"
+#include "KeyboardNavigation/KeyboardNavigationWindow.h"
 #include "Panel/YSPanelRegistry.h"
 #include "UIDocView/YSDocBodyController.h"
 #include "UIDocView/YSSplitView.h"
@@ -11,10 +12,13 @@
 #include "UIPanel/YSPanelButton.h"
 #include "UIPanel/YSPanelViewController.h"
 #include "UITabbar/YSNavigateButton.h"
+#include "UIUtil/YSElidedLabel.h"
 
 #include "Menu/DVMenu.h"
 
 #include <QJsonArray>
+#include <QTest>
+#include <QVBoxLayout>
 
 using namespace frame_test;
 
@@ -199,6 +203,21 @@ TEST_F(PanelHostTest, ShowingAPanelByNameShowsItsHiddenButtonAndMakesThePanelOnc
   EXPECT_EQ(host->getPanelViewWithName(QStringLiteral("Comments")), nullptr);
 }
 
+TEST_F(PanelHostTest, ANarrowPanelShortensItsTitleAtTheEnd)
+{
+  host->showPanelWithName(QStringLiteral("Destinations"));
+  settle();
+  drag(120);
+  YSElidedLabel* title = nullptr;
+  for (YSElidedLabel* label : host->view()->findChildren<YSElidedLabel*>())
+    if (label->text() == QStringLiteral("Destinations") && label->isVisible())
+      title = label;
+  ASSERT_NE(title, nullptr);
+  const QString shown = title->shownText();
+  EXPECT_TRUE(shown.startsWith(u'D')) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+}
+
 TEST_F(PanelHostTest, OnlyTheLastCloseSavesTheVisibleButtons)
 {
   host->showPanelWithName(QStringLiteral("Destinations"));
@@ -305,4 +324,30 @@ TEST(PanelBar, ArrowsScrollTwelveButtonsByStepsAndGoWhenAllFit)
   QApplication::processEvents();
   bar.layoutPass();
   EXPECT_FALSE(bar.arrowsShown());
+}
+
+TEST(PanelBar, AFocusedButtonShowsItsRingTwoPointsInsideOnlyWhileNavigating)
+{
+  KeyboardNavigationWindow window;
+  auto* box = new QVBoxLayout(&window);
+  auto* button = new YSPanelButton(QSizeF(44, 48));
+  box->addWidget(button);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  button->setFocus();
+  // The ring's colour just inside the left edge, half way down.
+  const auto ringShown = [button] {
+    const QImage image = button->grab().toImage();
+    const QColor ring = button->palette().color(QPalette::Highlight);
+    const QColor pixel = image.pixelColor(int(image.devicePixelRatio()), image.height() / 2);
+    return qAbs(pixel.red() - ring.red()) + qAbs(pixel.green() - ring.green()) +
+               qAbs(pixel.blue() - ring.blue()) <
+           60;
+  };
+  EXPECT_FALSE(ringShown());
+  window.setNavigationEnabled(true);
+  EXPECT_TRUE(ringShown());
+  button->clearFocus();
+  EXPECT_FALSE(ringShown());
 }

@@ -7,6 +7,7 @@
 #include <folvane/folvane.h>
 
 #include <QEnterEvent>
+#include <QImage>
 
 using namespace frame_test;
 
@@ -78,6 +79,16 @@ TEST_F(DocTabTest, EncryptedDocumentShowsTheLockWhileItsTabIsSelected)
   EXPECT_EQ(lock->x(), 0);
   EXPECT_GE(client->tabBar()->scrollStrip()->x(), lock->width());
   saveShot(window->grab(), QStringLiteral("encrypted_tab.png"));
+  // The lock is the named image, drawn in its own blue.
+  const QImage drawn = lock->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  int blue = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QColor pixel = drawn.pixelColor(x, y);
+      if (pixel.blue() > pixel.red() + 80 && pixel.blue() > 150)
+        ++blue;
+    }
+  EXPECT_GT(blue, 10);
 
   // Asking to show it does not show it for an unsecured document.
   client->tabSelectAt(1);

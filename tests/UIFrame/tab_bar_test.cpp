@@ -10,6 +10,7 @@
 
 #include <QDragMoveEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -318,6 +319,25 @@ TEST_F(DocTabTest, CloseButtonShowsOnTheSelectedOrHoveredTabOnly)
   log.clear();
   QApplication::sendEvent(a, &middle);
   EXPECT_EQ(log, QStringList{QStringLiteral("close A")});
+  EXPECT_EQ(titles(), (QStringList{"Start", "B"}));
+}
+
+TEST_F(DocTabTest, SpaceSelectsAFocusedTabAndClosesItThroughItsCloseButtonWithAnyModifier)
+{
+  openDoc(QStringLiteral("A"));
+  openDoc(QStringLiteral("B"));
+  showWindow(900, 600);
+  for (const Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    client->tabSelectAt(2);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, modifiers, QStringLiteral(" "));
+    QApplication::sendEvent(client->tabButtonAt(1), &space);
+    EXPECT_EQ(client->selectedTabIndex(), 1) << modifiers;
+  }
+  log.clear();
+  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::ShiftModifier, QStringLiteral(" "));
+  QApplication::sendEvent(client->tabButtonAt(1)->closeButton(), &space);
+  EXPECT_EQ(log.value(0), QStringLiteral("close A"));
   EXPECT_EQ(titles(), (QStringList{"Start", "B"}));
 }
 

@@ -62,8 +62,11 @@ TEST(ZoomControl, StepsSkipValuesWithinAThousandthAndStopAtBothEnds)
       const std::optional<double> expected = in ? c.in : c.out;
       QToolButton* button = in ? zoom.control.zoomInButton() : zoom.control.zoomOutButton();
       EXPECT_EQ(button->isEnabled(), expected.has_value()) << c.value << (in ? " in" : " out");
+      // Text typed but not confirmed is dropped, also when no step is taken.
+      zoom.control.comboZoom()->lineEdit()->setText(QStringLiteral("37"));
       in ? zoom.control.zoomin() : zoom.control.zoomout();
       EXPECT_EQ(zoom.control.zoomValue, expected.value_or(c.value)) << c.value;
+      EXPECT_TRUE(zoom.control.comboZoom()->currentText().endsWith(u'%')) << c.value;
       EXPECT_EQ(zoom.control.zoomType, expected ? 0 : 2);
       EXPECT_EQ(zoom.sent, expected ? 1 : 0);
     }
