@@ -469,6 +469,9 @@ void YAdditionalData::createXmlNodeByData(const YXmpNoteDataPtr& note, const YXm
   }
 }
 
+// A deletion marks the model modified like any other edit: otherwise the
+// dialog's OK would store nothing and the deletion would be lost with the
+// cache while the user was told it was done.
 bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteDataPtr& data)
 {
   if (!data)
@@ -499,7 +502,8 @@ bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteData
       return true;
     }
     // Every line of an Alt carries the container: the line's place among
-    // them names the one alternative to delete.
+    // them names the one alternative to delete, so deleting one language
+    // does not wipe the others the user did not select.
     if (property->arrayType() == 0 && property->subItems().front() == data) {
       size_t position = 0;
       bool seen = false;
