@@ -1337,6 +1337,27 @@ TEST_F(MetadataDialog, RememberedAuthorIsAppendedAndTheFileIsWrittenOnOk)
   EXPECT_EQ(prefs.keywordsItems(), QStringList{QStringLiteral("k1")});
 }
 
+TEST_F(MetadataDialog, ItsWindowIsTitledAndCanNeitherMinimiseNorResize)
+{
+  YSDoc* doc = openFile(pdfWithPacket("titled.pdf", "/Title (T)"));
+  ASSERT_TRUE(doc);
+  bool ran = false;
+  runMetadata([&ran](YDocAdditionalDataViewController& dialog) {
+    ran = true;
+    QWidget* window = dialog.window();
+    EXPECT_NE(window, &dialog);
+    EXPECT_EQ(window->windowTitle().toStdString(),
+              LocalizedString::Lookup("IDS_ADDITIONAL_XMP_TITLE").toStdString());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    dialog.cancelButton()->click();
+  });
+  EXPECT_TRUE(ran);
+  closeDoc(doc);
+}
+
 TEST_F(MetadataDialog, OkWritesThePacketOnlyWhenSomethingChanged)
 {
   const struct {
