@@ -68,6 +68,9 @@ struct RemovableKeys {
   std::vector<DUAtom> atoms;
 };
 
+// Only the custom strings the page listed are removed before the list is
+// written back: entries the user never saw (other value types, keys read
+// while the packet's list was shown) would otherwise be lost unasked.
 DUBool collectRemovable(DabObj key, DabObj value, void* clientData)
 {
   auto* keys = static_cast<RemovableKeys*>(clientData);
