@@ -311,7 +311,7 @@ TEST_F(DocProperties, AFrameWithoutADocumentShowsTheCurrentDocumentsProperties)
   // command of an empty frame runs: the menu item stays enabled.
   YSFrameController* empty = YSFrameController::create();
   SetTempActiveDoc(DVFrameForWindow(empty->window()));
-  ASSERT_TRUE(YuUseTempActiveDoc());
+  EXPECT_TRUE(YuUseTempActiveDoc());
   EXPECT_FALSE(DVAppGetActiveDoc());
   EXPECT_EQ(DVCurrentDocumentRegistry()->currentDocument(), doc->dvDoc());
   runDialog(0, [doc](QDialog&, YDocPropViewController& dialog) {
