@@ -417,8 +417,14 @@ void YDocDescViewController::addtionalBtnAction()
 
   DVAppBeginModal(nullptr);
   QDialog window(this->window());
+  // The window takes the dialog's title; a title bar and a close button, no
+  // minimising and no resizing by hand.
+  window.setWindowTitle(metadata->view()->windowTitle());
+  window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
   auto* box = new QVBoxLayout(&window);
   box->setContentsMargins(0, 0, 0, 0);
+  box->setSizeConstraint(QLayout::SetFixedSize);
   box->addWidget(metadata->view());
   DVWindowUpdateAppearance(DVWindowFromQWidget(&window));
   const int answer = ModalRunner::current().run(window);

@@ -14,8 +14,10 @@
 #include <folvane/hft.h>
 
 #include <QDateTime>
+#include <QSet>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -68,6 +70,9 @@ struct RemovableKeys {
   std::vector<DUAtom> atoms;
 };
 
+// Only the custom strings the page listed are removed before the list is
+// written back: entries the user never saw (other value types, keys read
+// while the packet's list was shown) would otherwise be lost unasked.
 DUBool collectRemovable(DabObj key, DabObj value, void* clientData)
 {
   auto* keys = static_cast<RemovableKeys*>(clientData);
@@ -108,9 +113,15 @@ int32_t YDocInfo::setDescription_(const std::shared_ptr<YDocInfoDesc>& desc)
 int32_t YDocInfo::setCustom_(const std::vector<YDocInfoCustomKeyPtr>& custom)
 {
   if (custom.size() == custom_.size()) {
+    // The same test as findCustomFromArray for each entry, through a set:
+    // a scan of the list for each entry made many keys quadratic.
+    QSet<std::pair<QString, QString>> current;
+    current.reserve(static_cast<qsizetype>(custom_.size()));
+    for (const YDocInfoCustomKeyPtr& entry : custom_)
+      current.insert({entry->key, entry->value});
     bool same = true;
     for (const YDocInfoCustomKeyPtr& entry : custom)
-      if (!entry || !findCustomFromArray(*entry)) {
+      if (!entry || !current.contains({entry->key, entry->value})) {
         same = false;
         break;
       }

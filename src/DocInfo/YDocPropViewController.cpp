@@ -4,6 +4,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVWindow.h"
 #include "DVAPI/DVWindowHandle.h"
@@ -78,6 +79,9 @@ QString YDocPropViewController::title() const
 void YDocPropViewController::buildPages()
 {
   avDoc_ = DVAppGetActiveDoc();
+  if (!avDoc_)
+    if (DVDocumentRegistry* registry = DVCurrentDocumentRegistry())
+      avDoc_ = registry->currentDocument();
   const bool inPackage = YDocPropInPackage(avDoc_);
   if (avDoc_)
     docInfo_->initDocInfo(DVDocToImpl(avDoc_)->pdDoc());

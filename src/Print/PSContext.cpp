@@ -30,6 +30,7 @@ std::string num(int64_t v)
 
 } // namespace
 
+// A paper name with a line break would start comments of its own in the file.
 std::string PSContext::DscValue(const std::string& text)
 {
   std::string out;
@@ -42,6 +43,7 @@ std::string PSContext::DscValue(const std::string& text)
   return out.substr(0, 200);
 }
 
+// Write errors are kept so that a full disk is not reported as a printed file.
 void PSContext::writeRaw(const char* data, size_t n)
 {
   if (!file_ || !ok_)
@@ -260,6 +262,8 @@ void PSContext::CGContextDrawImageInRect(const QRectF& r, const QImage& image)
 
   line("gsave");
   point("translate", r.x(), r.y());
+  // A band rendered below the device resolution is drawn larger: its
+  // rectangle, not its pixel count, gives the size on the sheet.
   if (r.width() == w && r.height() == h)
     line(num(int64_t{w}) + ' ' + num(int64_t{h}) + " scale");
   else
@@ -298,6 +302,7 @@ void PSContext::CGContextDrawText(const QRectF& r, const QString& text, const QF
 
 size_t PSContext::RunLengthEncode(const uint8_t* src, size_t count, uint8_t* dst, size_t* outLen)
 {
+  // One more than twice the count: a single byte takes three (0, byte, end).
   if (!dst)
     return 2 * count + 1;
   size_t o = 0;

@@ -172,11 +172,9 @@ bool IsPrintListEmpty()
   return device.NumPrinters() == 0;
 }
 
-namespace {
-
 // Without a printer only a dialog that offers files may go on; everything
 // else says why nothing prints.
-bool refusedForNoPrinter(bool interactive)
+bool PrintRefusedForNoPrinter(bool interactive)
 {
   if ((interactive && gSettingWindows && gSettingWindows->OpensWithoutPrinters()) ||
       !IsPrintListEmpty())
@@ -184,8 +182,6 @@ bool refusedForNoPrinter(bool interactive)
   noteKey("IDS_PRINTER_LIST_EMPTY");
   return true;
 }
-
-} // namespace
 
 bool CheckPrint()
 {
@@ -235,7 +231,7 @@ void Print(DDDoc doc, const PrintInfo* settings)
   if (s_bPrintLock || !doc)
     return;
   s_bPrintLock = true;
-  if (refusedForNoPrinter(true)) {
+  if (PrintRefusedForNoPrinter(true)) {
     s_bPrintLock = false;
     return;
   }
@@ -281,7 +277,7 @@ void PrintPagesWithParams(DVDoc doc, _t_DVDocPrintParams* params)
 {
   if (!doc || !params)
     return;
-  if (refusedForNoPrinter(params->interactive != 0))
+  if (PrintRefusedForNoPrinter(params->interactive != 0))
     return;
   if (params->firstPage < -1 || params->lastPage < -1)
     DURaise(3);

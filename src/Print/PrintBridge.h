@@ -28,6 +28,9 @@ void PrintPagesWithParams(DVDoc doc, _t_DVDocPrintParams* params);
 void PrintWithHandle(DDDoc doc, long handle, const PrintInfo& settings);
 bool CheckPrint();
 bool IsPrintListEmpty();
+// True, after saying so, when no printer is installed and the request cannot
+// go to a file instead (only a dialog can).
+bool PrintRefusedForNoPrinter(bool interactive);
 void ModfiyPrintData(DDDoc doc, PrintInfo* settings);
 
 // Sends will-print, during which a listener may post "cancelAction" for

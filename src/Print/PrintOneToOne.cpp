@@ -146,6 +146,7 @@ bool CYPDFPrint::GetPageInfo(DDPage page, float* w, float* h, _t_DURealMatrix* m
     *w = std::fabs(fixedToFloat(crop.right) - fixedToFloat(crop.left));
     *h = std::fabs(fixedToFloat(crop.bottom) - fixedToFloat(crop.top));
     *rotation = (DDPageGetRotate(page) + viewRotation_) % 360;
+    // A negative turn (a view turned back) is as sideways as its positive one.
     if (*rotation == 90 || *rotation == 270 || *rotation == -90 || *rotation == -270)
       std::swap(*w, *h);
   });

@@ -20,11 +20,6 @@ namespace {
 
 std::shared_ptr<PortfolioPrintSource> gSource;
 
-void noteKey(const char* key)
-{
-  DVAlertNote(LocalizedString::Lookup(QString::fromLatin1(key)).toUtf8().constData());
-}
-
 // The text from the last full stop of the name; a name without one passes.
 bool isPdfPath(const QString& path)
 {
@@ -33,6 +28,7 @@ bool isPdfPath(const QString& path)
   return dot < 0 || name.mid(dot).compare(QLatin1String(".pdf"), Qt::CaseInsensitive) == 0;
 }
 
+// The exported copies hold the members' contents: none is left behind.
 void removeAll(std::vector<QString>& paths)
 {
   for (QString& path : paths)
@@ -112,8 +108,8 @@ void PrintPackageDocuments(int printType, DVDoc doc)
     removeAll(paths);
     return;
   }
-  if (IsPrintListEmpty()) {
-    noteKey("IDS_PRINTER_LIST_EMPTY");
+  // The dialog offers files, so a desktop without printers prints them there.
+  if (PrintRefusedForNoPrinter(true)) {
     removeAll(paths);
     return;
   }

@@ -10,6 +10,8 @@ void PathRenameExtension(std::string& path, const char* extension)
   const size_t slash = path.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = path.rfind('.');
+  // A full stop in a folder name is not an extension: cutting there would
+  // name a file somewhere else.
   if (dot != std::string::npos && dot >= nameStart)
     path.erase(dot);
   if (extension)

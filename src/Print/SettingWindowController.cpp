@@ -191,7 +191,8 @@ void SettingWindowController::windowDidLoad()
 void SettingWindowController::InitPrintData()
 {
   // The thumbnail selection seeds the ranges only when the dialog starts
-  // from the saved settings, not over a caller's record.
+  // from the saved settings: a caller's pages (a bookmark's, a plug-in's)
+  // are what the user asked to print, and replacing them prints others.
   const bool fromSavedSettings = !m_PrintData;
   if (!m_PrintData) {
     m_PrintData = std::make_unique<PrintInfo>();

@@ -21,6 +21,8 @@ void padTo(std::vector<int64_t>& list, size_t multiple)
 Grid SheetGrid(const PrintInfo& info, int32_t orientation)
 {
   static constexpr Grid kStyles[] = {{2, 1, true}, {2, 2}, {3, 2}, {4, 2}, {4, 4}};
+  // A stored custom grid of no rows or columns would divide by zero; it
+  // falls back to the two-page grid.
   const auto valid = [](int32_t n) { return n >= 1 && n <= PrintInfo::kMaxSheetGridSide; };
   Grid grid;
   if (info.sheetStyle >= 0 && info.sheetStyle < 5)

@@ -155,6 +155,7 @@ bool YAdditionalData::generateData(const std::shared_ptr<YXmpDocument>& document
   if (!rdf)
     return false;
   buildRoot_ = &rootDatas;
+  childIndex_.clear();
   generateDataByAttribute(rdf, rootDatas, true);
   // Over a copy: the build never edits the parsed tree, but stay safe.
   const std::vector<YXmpNodePtr> descriptions = rdf->children();
@@ -166,6 +167,7 @@ bool YAdditionalData::generateData(const std::shared_ptr<YXmpDocument>& document
       generateDataByNode(property, rootDatas, true);
   }
   buildRoot_ = nullptr;
+  childIndex_.clear();
   addNecessaryItems();
   return true;
 }
@@ -265,12 +267,21 @@ bool YAdditionalData::addDataItem(std::vector<YXmpNoteDataPtr>& list, const YXmp
   for (const YXmpNoteDataPtr& holder : list) {
     if (holder->kind() == note->kind() && holder->key() != note->key()) {
       std::vector<YXmpNoteDataPtr>& children = holder->subItems();
-      const auto found = std::find_if(children.begin(), children.end(),
-                                      [&](const auto& c) { return c->key() == note->key(); });
-      if (found == children.end()) {
+      // A namespace may hold tens of thousands of properties: the first
+      // child of each key comes from an index kept for the build, not a
+      // scan of the children for every property read.
+      ChildIndex& index = childIndex_[holder.get()];
+      if (index.seen > children.size())
+        index = {};
+      for (; index.seen < children.size(); ++index.seen)
+        if (!index.first.contains(children[index.seen]->key()))
+          index.first.insert(children[index.seen]->key(), index.seen);
+      const auto at = index.first.constFind(note->key());
+      if (at == index.first.cend()) {
         children.push_back(note);
         return true;
       }
+      const auto found = children.begin() + static_cast<std::ptrdiff_t>(*at);
       if (isReplaceData_) {
         *found = note;
         return true;
@@ -469,6 +480,9 @@ void YAdditionalData::createXmlNodeByData(const YXmpNoteDataPtr& note, const YXm
   }
 }
 
+// A deletion marks the model modified like any other edit: otherwise the
+// dialog's OK would store nothing and the deletion would be lost with the
+// cache while the user was told it was done.
 bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteDataPtr& data)
 {
   if (!data)
@@ -499,7 +513,8 @@ bool YAdditionalData::deleteItem(const YXmpTreeItemPtr& item, const YXmpNoteData
       return true;
     }
     // Every line of an Alt carries the container: the line's place among
-    // them names the one alternative to delete.
+    // them names the one alternative to delete, so deleting one language
+    // does not wipe the others the user did not select.
     if (property->arrayType() == 0 && property->subItems().front() == data) {
       size_t position = 0;
       bool seen = false;

@@ -8,10 +8,12 @@
 #include "xmp/YXmpNoteData.h"
 #include "xmp/YXmpTreeItem.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class YDocInfoXMP;
@@ -102,4 +104,11 @@ private:
   QString packetTail_;
   // The root list of the build in progress.
   std::vector<YXmpNoteDataPtr>* buildRoot_ = nullptr;
+  // During a build: the first child of each key of the lists that take
+  // properties, and how many of a list's children are indexed so far.
+  struct ChildIndex {
+    QHash<QString, size_t> first;
+    size_t seen = 0;
+  };
+  std::unordered_map<const YXmpNoteData*, ChildIndex> childIndex_;
 };

@@ -6,6 +6,8 @@
 #include "xmp/YDocInfoMapping.h"
 #include "xmp/YXmpSchemas.h"
 
+#include <QHash>
+
 #include <functional>
 
 namespace {
@@ -226,20 +228,22 @@ void YAdditionalData::setCustomArray(const std::vector<YDocInfoCustomKeyPtr>& cu
                                QString());
     datas_.push_back(group);
   }
+  // The group starts empty, so every child is one made here: an index of
+  // the first child of each name finds a repeated key without a scan of
+  // the children, which made many keys quadratic.
+  QHash<QString, YXmpNoteData*> byName;
+  byName.reserve(static_cast<qsizetype>(custom.size()));
   for (const YDocInfoCustomKeyPtr& entry : custom) {
     if (!entry)
       continue;
     const QString name = QStringLiteral("pdfx:") + entry->key;
-    YXmpNoteDataPtr property;
-    for (const YXmpNoteDataPtr& child : group->subItems())
-      if (child->key() == name) {
-        property = child;
-        property->subItems().clear();
-        break;
-      }
-    if (!property) {
-      property = YXmpNoteData::make(1, name, QString(), QStringLiteral("pdfx"));
-      group->subItems().push_back(property);
+    YXmpNoteData*& property = byName[name];
+    if (property) {
+      property->subItems().clear();
+    } else {
+      YXmpNoteDataPtr made = YXmpNoteData::make(1, name, QString(), QStringLiteral("pdfx"));
+      property = made.get();
+      group->subItems().push_back(std::move(made));
     }
     property->subItems().push_back(YXmpNoteData::makeTextNode(entry->value));
   }

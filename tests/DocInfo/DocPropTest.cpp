@@ -10,8 +10,11 @@
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocViewHost.h"
+#include "DVAPI/DVDocumentRegistry.h"
+#include "DVAPI/DVFrame.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/FrameBridge.h"
 #include "DVAPI/YSAppNotificationEx.h"
 #include "Dialog/YSPasswordPrompt.h"
 #include "DocInfo/DocInfoServed.h"
@@ -298,6 +301,26 @@ TEST_F(DocProperties, OkWithNothingChangedLeavesTheDocumentUnmodified)
   });
   EXPECT_EQ(runner.ran, 1);
   EXPECT_FALSE(doc->isModified());
+}
+
+TEST_F(DocProperties, AFrameWithoutADocumentShowsTheCurrentDocumentsProperties)
+{
+  YSDoc* doc = openFile(writePdf(scratchFile("current.pdf"), "/Title (Current)"));
+  ASSERT_TRUE(doc);
+  // A frame without a document stands in for the active one, as while a
+  // command of an empty frame runs: the menu item stays enabled.
+  YSFrameController* empty = YSFrameController::create();
+  SetTempActiveDoc(DVFrameForWindow(empty->window()));
+  EXPECT_TRUE(YuUseTempActiveDoc());
+  EXPECT_FALSE(DVAppGetActiveDoc());
+  EXPECT_EQ(DVCurrentDocumentRegistry()->currentDocument(), doc->dvDoc());
+  runDialog(0, [doc](QDialog&, YDocPropViewController& dialog) {
+    EXPECT_EQ(dialog.avDoc(), doc->dvDoc());
+    EXPECT_EQ(dialog.descController()->titleField()->text().toStdString(), "Current");
+    dialog.cancelBtn()->click();
+  });
+  ClearTempActiveDoc();
+  EXPECT_EQ(runner.ran, 1);
 }
 
 TEST_F(DocProperties, TitleEditedInTheDialogReachesInfoAndXmpAfterSave)
@@ -1312,6 +1335,27 @@ TEST_F(MetadataDialog, RememberedAuthorIsAppendedAndTheFileIsWrittenOnOk)
   prefs.createXmlDoc();
   EXPECT_EQ(prefs.authorItems(), (QStringList{QStringLiteral("A"), QStringLiteral("Rem")}));
   EXPECT_EQ(prefs.keywordsItems(), QStringList{QStringLiteral("k1")});
+}
+
+TEST_F(MetadataDialog, ItsWindowIsTitledAndCanNeitherMinimiseNorResize)
+{
+  YSDoc* doc = openFile(pdfWithPacket("titled.pdf", "/Title (T)"));
+  ASSERT_TRUE(doc);
+  bool ran = false;
+  runMetadata([&ran](YDocAdditionalDataViewController& dialog) {
+    ran = true;
+    QWidget* window = dialog.window();
+    EXPECT_NE(window, &dialog);
+    EXPECT_EQ(window->windowTitle().toStdString(),
+              LocalizedString::Lookup("IDS_ADDITIONAL_XMP_TITLE").toStdString());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    dialog.cancelButton()->click();
+  });
+  EXPECT_TRUE(ran);
+  closeDoc(doc);
 }
 
 TEST_F(MetadataDialog, OkWritesThePacketOnlyWhenSomethingChanged)

@@ -1,12 +1,14 @@
 // The description record read from and written into the XMP tree, the
 // reconciliation with the Info side, custom properties, PDF/A and dates.
 #include "Common/TimeConv.h"
+#include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoXMP.h"
 #include "DocInfoTestEnv.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YDocInfoMapping.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,39 @@ TEST(XmpMapping, CustomPropertiesSurviveSaveAndReread)
 
   again.setCustomArray({});
   EXPECT_TRUE(again.getCustomArray().empty());
+}
+
+// A document may carry a hundred thousand Info keys; the dialogs hand them
+// all to the model and must stay responsive (this took over a minute).
+TEST(XmpMapping, ManyCustomKeysTakeLinearWorkAndARepeatReusesItsProperty)
+{
+  constexpr int kKeys = 100000;
+  std::vector<YDocInfoCustomKeyPtr> custom;
+  for (int i = 0; i < kKeys; ++i)
+    custom.push_back(std::make_shared<YDocInfoCustomKey>(QStringLiteral("Key%1").arg(i),
+                                                         QStringLiteral("Value %1").arg(i)));
+  custom.push_back(
+      std::make_shared<YDocInfoCustomKey>(QStringLiteral("Key7"), QStringLiteral("again")));
+  auto m = model(QStringLiteral("<pdfx:Old>gone</pdfx:Old>"));
+  QElapsedTimer timer;
+  timer.start();
+  m->setCustomArray(custom);
+  const auto back = m->getCustomArray();
+  EXPECT_LT(timer.elapsed(), 5000);
+  ASSERT_EQ(back.size(), static_cast<size_t>(kKeys));
+  EXPECT_EQ(back[0]->key, QStringLiteral("Key0"));
+  EXPECT_EQ(back[7]->value, QStringLiteral("again"));
+  EXPECT_EQ(back[kKeys - 1]->key, QStringLiteral("Key%1").arg(kKeys - 1));
+
+  YDocInfo info;
+  timer.restart();
+  EXPECT_EQ(info.setCustom_(back), 1);
+  std::vector<YDocInfoCustomKeyPtr> reversed(back.rbegin(), back.rend());
+  EXPECT_EQ(info.setCustom_(reversed), 0);
+  reversed.back() =
+      std::make_shared<YDocInfoCustomKey>(QStringLiteral("Key0"), QStringLiteral("x"));
+  EXPECT_EQ(info.setCustom_(reversed), 1);
+  EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST(XmpMapping, PdfaIdentificationAndCreatorTool)

@@ -16,6 +16,7 @@
 #include "Print/PrintBridge.h"
 #include "Print/PrintContext.h"
 #include "Print/PrintInfo.h"
+#include "Print/PrintPackage.h"
 #include "Print/PrintSettingKeys.h"
 #include "Print/SettingWindowController.h"
 #include "Print/Utility/CStepper.h"
@@ -31,6 +32,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -381,6 +383,47 @@ TEST_F(PrintDialog, WithoutPrintersARequestOpensOnPrintingToAFile)
   DVDocDoPrint(docs[doc]);
   EXPECT_TRUE(alerts.messages.isEmpty()) << alerts.messages.join('\n').toStdString();
   EXPECT_EQ(runner.ran, 1);
+
+  // The members of a portfolio go to a file the same way.
+  class Member final : public PortfolioMember {
+  public:
+    explicit Member(std::string bytes) : bytes_(std::move(bytes)) {}
+    QString Name() const override { return QStringLiteral("member.pdf"); }
+    bool ExportTo(const QString& path) override
+    {
+      QFile file(path);
+      return file.open(QIODevice::WriteOnly) &&
+             file.write(bytes_.data(), qint64(bytes_.size())) == qint64(bytes_.size());
+    }
+
+  private:
+    std::string bytes_;
+  };
+  class Portfolio final : public PortfolioPrintSource {
+  public:
+    explicit Portfolio(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::vector<std::unique_ptr<PortfolioMember>> Members(int, DVDoc) override
+    {
+      std::vector<std::unique_ptr<PortfolioMember>> out;
+      out.push_back(std::make_unique<Member>(bytes_));
+      return out;
+    }
+
+  private:
+    std::string bytes_;
+  };
+  auto previousPortfolio = SetPortfolioPrintSource(
+      std::make_shared<Portfolio>(readFileBytes(makePdf(folder + "/member.pdf", 1))));
+  runner.steps.push_back({"SettingWindowController", [](QDialog& dialog) {
+                            auto* toFile = dialog.findChild<QCheckBox*>("chkPrintToFile");
+                            ASSERT_NE(toFile, nullptr);
+                            EXPECT_TRUE(toFile->isChecked());
+                            dialog.findChild<QPushButton*>("btnCancel")->click();
+                          }});
+  PrintBridge_PrintPortofioSelected();
+  SetPortfolioPrintSource(previousPortfolio);
+  EXPECT_TRUE(alerts.messages.isEmpty()) << alerts.messages.join('\n').toStdString();
+  EXPECT_EQ(runner.ran, 2);
   DVInstallPrintBridge(previousBridge);
   SetPrintSettingWindowMaker(nullptr);
   FreePDFPrintInstance();
