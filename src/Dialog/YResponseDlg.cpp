@@ -1,6 +1,7 @@
 #include "Dialog/YResponseDlg.h"
 
 #include "Common/LocalizedString.h"
+#include "DVAPI/DVWindow.h"
 #include "DVAPI/ModalRunner.h"
 #include "Dialog/YSDialogKeys.h"
 #include "Dialog/YSDialogPlacement.h"
@@ -138,6 +139,8 @@ void YResponseDlg::initDialog()
 
 int YResponseDlg::runModal()
 {
+  // The appearance first: the question view takes the window's background.
+  DVWindowUpdateAppearance(DVWindowFromQWidget(mPanel.get()));
   initDialog();
   mPanel->adjustSize();
   YSCenterWindow(mPanel.get());
