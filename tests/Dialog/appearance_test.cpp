@@ -12,6 +12,7 @@
 
 #include <folvane/types.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QPalette>
 #include <QTextEdit>
@@ -61,6 +62,8 @@ TEST(DialogAppearance, EachDialogTakesTheMainWindowsAppearanceBeforeItRuns)
     QWidget mainWindow;
     mainWindow.show();
     YSSetWindowAppearance(&mainWindow, main);
+    // The main window is the active one, whatever earlier tests left open.
+    QApplication::setActiveWindow(&mainWindow);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       DialogRunner runner;
