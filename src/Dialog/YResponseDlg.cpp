@@ -24,8 +24,7 @@ QString localized(const char* key)
 
 void store(std::string& field, const char* text)
 {
-  if (text && *text)
-    field = text;
+  field = text ? text : "";
 }
 
 } // namespace
