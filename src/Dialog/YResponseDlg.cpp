@@ -1,6 +1,7 @@
 #include "Dialog/YResponseDlg.h"
 
 #include "Common/LocalizedString.h"
+#include "DVAPI/DVWindow.h"
 #include "DVAPI/ModalRunner.h"
 #include "Dialog/YSDialogKeys.h"
 #include "Dialog/YSDialogPlacement.h"
@@ -23,8 +24,7 @@ QString localized(const char* key)
 
 void store(std::string& field, const char* text)
 {
-  if (text && *text)
-    field = text;
+  field = text ? text : "";
 }
 
 } // namespace
@@ -138,6 +138,8 @@ void YResponseDlg::initDialog()
 
 int YResponseDlg::runModal()
 {
+  // The appearance first: the question view takes the window's background.
+  DVWindowUpdateAppearance(DVWindowFromQWidget(mPanel.get()));
   initDialog();
   mPanel->adjustSize();
   YSCenterWindow(mPanel.get());

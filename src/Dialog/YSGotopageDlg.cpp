@@ -2,6 +2,7 @@
 
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
+#include "Common/YSFormatter.h"
 #include "DVAPI/ModalRunner.h"
 #include "Dialog/YSDialogKeys.h"
 #include "Dialog/YSDialogPlacement.h"
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,9 +49,8 @@ void YSGotopageDlg::initialize()
   mNumField = new KeyboardNavigationTextField;
   mNumField->setObjectName(QStringLiteral("numField"));
   mNumField->setFixedWidth(120);
-  // Digits only, as an unsigned-integer formatter allows.
-  mNumField->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), mNumField));
+  // Only digits can be typed.
+  mNumField->setValidator(new YSUIntegerFormatter(mNumField));
   mNumLabel = new QLabel(QStringLiteral("/num"));
   mNumLabel->setObjectName(QStringLiteral("numLabel"));
   number->addWidget(mInfoLabel);

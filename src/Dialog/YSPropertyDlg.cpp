@@ -3,6 +3,7 @@
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
 #include "DVAPI/DVApp.h"
+#include "DVAPI/DVWindow.h"
 #include "DVAPI/WinModeless.h"
 #include "DVAPI/YuUserContext.h"
 #include "PDF/NoThrow.h"
@@ -150,8 +151,7 @@ void YSPropertyDlg::setDoc(DVDoc doc)
 
 void YSPropertyDlg::updateAppearance()
 {
-  if (QWidget* frame = YuGetCurrentFrameWnd())
-    setPalette(frame->palette());
+  DVWindowUpdateAppearance(DVWindowFromQWidget(this));
 }
 
 void YSPropertyDlg::removeTab(int index)
@@ -239,8 +239,10 @@ void YSPropertyDlg::showProperty(DUAtom type, bool bShow)
     if (QScreen* screen = QGuiApplication::primaryScreen())
       move(screen->availableGeometry().center() - rect().center());
   }
+  updateAppearance();
   show();
   raise();
+  activateWindow();
 }
 
 void YSPropertyDlg::updateFrame()

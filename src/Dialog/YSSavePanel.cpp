@@ -211,6 +211,7 @@ int16_t YSSavePanel::chosenFilterIndex() const
 {
   if (!mPanel || mAllowedTypes.isEmpty())
     return -1;
+  // The record's filter, not the pop-up row: rows skip filters without extensions.
   return static_cast<int16_t>(filterIndexs.value(mBtnFileTypes->currentIndex(), -1));
 }
 

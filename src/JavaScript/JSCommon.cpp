@@ -95,6 +95,8 @@ DUBool JSDoNothingMethod(ESContext, ESObject, int32_t, ESValue*, ESValue*)
 DUBool EventCheck(const char* const* list, int32_t count)
 {
   const ESHFTView* es = JSEngine();
+  // Privileged members run only inside an event that names them: without an
+  // active document or an event type and name there is nothing to grant.
   if (!es || !es->currentEvent || !list || !DVAppGetActiveDoc())
     return 0;
   // The event of the script that runs, whichever document is active.

@@ -648,7 +648,7 @@ const JSDocMethod kMethods[] = {
     {"getIcon", 1, &JSDocIcons::GetIconExecute},
     {"getLegalWarnings", 1, &JSDocChecks::GetLegalWarningsExecute},
     {"getLinks", 2, &JSDocLinks::GetLinksExecute},
-    {"getNthIconName", 1, &JSDocIcons::GetNthIconNameExecute},
+    {"getNthIconName", 1, &JSDocIcons::GetNthIconName},
     {"getOCGs", 1, &JSDocChecks::GetOCGsExecute},
     {"getOCGOrder", 0, &JSDocChecks::GetOCGOrderExecute},
     {"getPageBox", 2, &JSDocPageProps::GetPageBoxExecute},

@@ -237,7 +237,7 @@ JS_DOC_METHOD(RemoveIconExecute)
   return 1;
 }
 
-JS_DOC_METHOD(GetNthIconNameExecute)
+JS_DOC_METHOD(GetNthIconName)
 {
   DDDoc doc = reportedDoc(cx, object);
   if (!doc)

@@ -10,7 +10,7 @@ JS_DOC_METHOD(AddIconExecute);
 JS_DOC_METHOD(CreateIconExecute);
 JS_DOC_METHOD(GetIconExecute);
 JS_DOC_METHOD(RemoveIconExecute);
-JS_DOC_METHOD(GetNthIconNameExecute);
+JS_DOC_METHOD(GetNthIconName);
 JS_DOC_METHOD(ImportIconExecute);
 JS_DOC_METHOD(DeleteSoundExecute);
 JS_DOC_METHOD(GetSoundExecute);

@@ -78,6 +78,8 @@ void applyMembers(DDDoc doc, const std::vector<CAttachItem*>& items, bool restor
     bool treeValid = false;
     const DabDoc dab = DDDocGetDabDoc(doc);
     for (const CAttachItem* item : items) {
+      // Annotation members come back too: an undone delete that left them
+      // gone would lose them.
       if (void* data = item->GetOutsideData()) {
         const HFT table = annotServices();
         if (table && table[kAnnotRedoOrRestore])

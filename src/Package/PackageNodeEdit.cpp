@@ -150,6 +150,8 @@ bool PackageNode::SetName(const std::string& name, DDDoc doc)
   const QString newName = QString::fromStdString(name);
   if (!path.isEmpty() && isSafeFileName(newName)) {
     const QString moved = QFileInfo(path).absolutePath() + QLatin1Char('/') + newName;
+    // The pair is renamed in place: releasing it first would delete the
+    // file with its last use, and a new pair would lose the other uses.
     if (moved != path && QFile::rename(path, moved))
       YuRenameObjFilePair(spec, path, moved);
   }

@@ -3,8 +3,6 @@
 #include "UIPortfolio/YSDocPortfolioViewController.h"
 
 #include "Document/YSDoc.h"
-#include <QSplitter>
-
 #include "UIPortfolio/PortfolioViews.h"
 
 #include <QSplitter>
@@ -77,7 +75,7 @@ bool YSDocPortfolioViewController::IsNavigatorShown() const
 
 bool YSDocPortfolioViewController::IsNavigatorViewShown() const
 {
-  return IsNavigatorShown() && !nav_->IsDetailsViewShown();
+  return IsNavigatorShown() && nav_ && !nav_->IsDetailsViewShown();
 }
 
 bool YSDocPortfolioViewController::IsDetailsViewShown() const

@@ -258,7 +258,7 @@ void YSDocPortfolioViewController::LoadPackageData()
   if (!mDoc_)
     return;
   bool hasCollection = false;
-  CallInEngineFrame([&] {
+  const bool read = CallInEngineFrame([&] {
     if (mData_) {
       mData_->DeleteTempFile();
       mData_->CancelAllThumbnailTask();
@@ -297,7 +297,10 @@ void YSDocPortfolioViewController::LoadPackageData()
   });
   if (!mData_)
     return;
-  enumerateInto(*mData_);
+  // Without a collection loading ends at an empty tree; an engine error
+  // while reading it still lets the members in.
+  if (hasCollection || !read)
+    enumerateInto(*mData_);
   if (hasCollection) {
     if (!mPackageInfo_.sortInfo.empty()) {
       const SCollectionSortField& first = mPackageInfo_.sortInfo.front();

@@ -3,8 +3,10 @@
 // are freed by their handlers only, once.
 #include "Common/StringConv.h"
 #include "DVAPI/DVPropertyRegistry.h"
+#include "DVAPI/YSAppearance.h"
 #include "Dialog/YSPropertyDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QTabBar>
@@ -317,4 +319,17 @@ TEST_F(PropertyDlg, ATypeRegisteredLaterIsShownToo)
   dlg->showProperty(atom("TestSheetLate"), true);
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_EQ(dlg->tabView()->count(), 2);
+}
+
+TEST_F(PropertyDlg, AShownInspectorTakesTheMainWindowsAppearance)
+{
+  for (const YSAppearance main : {YSAppearance::Dark, YSAppearance::Light}) {
+    QWidget mainWindow;
+    mainWindow.show();
+    YSSetWindowAppearance(&mainWindow, main);
+    QApplication::setActiveWindow(&mainWindow);
+    dlg->showProperty(atom(kPlain), true);
+    EXPECT_EQ(YSGetWindowAppearance(dlg.get()), main);
+    dlg->hide();
+  }
 }
