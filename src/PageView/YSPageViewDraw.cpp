@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kDelayDrawMs = 50;
+// About two renders of a light page: longer would stall the window.
+constexpr int kPaintWaitMs = 30;
 
 double area(const QRectF& r)
 {
@@ -336,12 +338,16 @@ void YSPageView::drawRect(QPainter& painter, int64_t page, const QRectF& dirty)
     bool valid = false;
     QImage found = layout->findCache(page, &valid);
     if (!valid) {
-      if (QImage ahead = takeRenderedAhead(page); !ahead.isNull()) {
+      // The first paint waits for its page; later ones a moment for a page
+      // rendered ahead that is nearly done, rather than show it blank or
+      // stretched: at a key-repeat rate the keys then wait for the pages.
+      const int waitMs = !pagesShown_          ? YSPageRenderer::kRenderWaitMs
+                         : inSmoothOperation() ? 0
+                                               : kPaintWaitMs;
+      if (QImage ahead = takeRenderedAhead(page, waitMs); !ahead.isNull()) {
         pageLayout_->addCache(page, ahead);
         found = ahead;
         valid = true;
-      } else if (found.isNull()) {
-        found = takePreviewAhead(page);
       }
     }
     if (!found.isNull()) {
