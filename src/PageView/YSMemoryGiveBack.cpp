@@ -7,25 +7,27 @@
 
 #include <malloc.h>
 
-namespace {
-bool gPending = false;
-} // namespace
+#include <atomic>
 
-void YSGiveBackMemory()
+namespace {
+// A close may be posted on another thread; the give-back runs on the main one.
+std::atomic<bool> gPending = false;
+
+void giveBackMemory()
 {
   YSPageBitmapPool::shared().releasePooled();
   // Freed page images and engine objects sit in the heap's free lists
   // otherwise: the heap keeps them as long as anything lies above them.
   malloc_trim(0);
 }
+} // namespace
 
 void YSGiveBackMemoryAfterClose()
 {
-  if (gPending || !QCoreApplication::instance())
+  if (!QCoreApplication::instance() || gPending.exchange(true))
     return;
-  gPending = true;
   QTimer::singleShot(0, QCoreApplication::instance(), [] {
     gPending = false;
-    YSGiveBackMemory();
+    giveBackMemory();
   });
 }

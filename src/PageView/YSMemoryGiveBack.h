@@ -6,5 +6,3 @@
 // Asks for the give-back on the main thread's next turn; several closes in
 // one turn give back once.
 void YSGiveBackMemoryAfterClose();
-// The give-back itself, now.
-void YSGiveBackMemory();
