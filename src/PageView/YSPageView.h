@@ -750,6 +750,7 @@ private:
   QTimer* drawTimer_ = nullptr;
   double drawTimerFirstDelay_ = 0;
   QDeadlineTimer drawTimerDue_; // the first step's time
+  QDeadlineTimer paintWaitDue_; // the end of the paint's wait for pages ahead
   void* drawingHandle_ = nullptr;
   YSBitmap ripContext_;
   std::vector<DDAnnot> arrayCacheAnnot_;

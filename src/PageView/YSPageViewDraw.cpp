@@ -24,7 +24,8 @@
 namespace {
 
 constexpr int kDelayDrawMs = 50;
-// About two renders of a light page: longer would stall the window.
+// A paint waits for pages rendered ahead at most this long in all: about
+// two renders of a light page; longer would stall the window.
 constexpr int kPaintWaitMs = 30;
 
 double area(const QRectF& r)
@@ -79,6 +80,7 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
   if (painter.device() && painter.device()->devType() == QInternal::Printer)
     return;
   const double start = clock_->now();
+  paintWaitDue_ = QDeadlineTimer(kPaintWaitMs);
   painter.save();
   const YSPageLayout* layout = pageLayout_.get();
   int64_t first = 0, last = -1;
@@ -343,7 +345,7 @@ void YSPageView::drawRect(QPainter& painter, int64_t page, const QRectF& dirty)
       // stretched: at a key-repeat rate the keys then wait for the pages.
       const int waitMs = !pagesShown_          ? YSPageRenderer::kRenderWaitMs
                          : inSmoothOperation() ? 0
-                                               : kPaintWaitMs;
+                                               : int(paintWaitDue_.remainingTime());
       if (QImage ahead = takeRenderedAhead(page, waitMs); !ahead.isNull()) {
         pageLayout_->addCache(page, ahead);
         found = ahead;
