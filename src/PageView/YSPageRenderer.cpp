@@ -233,7 +233,9 @@ QImage YSPageRenderer::takeRendered(const void* client, int64_t page, QSize size
   if (waitMs > 0)
     changed_.wait_for(lock, std::chrono::milliseconds(waitMs),
                       [&] { return !renders(client, page, size); });
-  std::erase_if(ready_, [&](const Ready& r) { return r.client == client && r.epoch < epoch; });
+  // Blank bitmaps show no page: only renders go stale.
+  std::erase_if(
+      ready_, [&](const Ready& r) { return r.rendered && r.client == client && r.epoch < epoch; });
   for (auto it = ready_.begin(); it != ready_.end(); ++it)
     if (it->rendered && it->client == client && it->page == page && it->image.size() == size) {
       QImage image = std::move(it->image);

@@ -353,9 +353,15 @@ TEST_F(PageRendererEngine, RendersAreMadeOnceAndStaleOnesAreNotHandedOver)
   EXPECT_FALSE(renderer.rendering(&view, 0, size));
 
   renderer.submit(render(1, 1));
+  YSPageRenderer::Request blank = request(&view, 1, 1);
+  blank.doc = doc;
+  blank.bitmapSize = QSize(40, 30);
+  renderer.submit(blank);
   renderer.waitIdle();
   // The pages changed since: epoch 2.
   EXPECT_TRUE(renderer.takeRendered(&view, 1, size, 0, 2).isNull());
+  EXPECT_FALSE(renderer.takeBitmap(&view, 1, QSize(40, 30)).isNull())
+      << "a blank bitmap shows no page: kept";
   EXPECT_TRUE(renderer.takeRendered(&view, 0, size, 0, 0).isNull())
       << "dropped with the stale one, not kept for a later take";
   renderer.submit(render(1, 2));
