@@ -59,10 +59,14 @@ inline void showAtTop(YSPageView& view, BenchPageDoc& doc, int w, int h)
   view.viewport()->update();
 }
 
+// Drawn from a sharp image of the view's own or, when the view keeps none,
+// of the shared cache (a page rendered ahead is painted from there), and
+// not queued.
 inline bool pageSharp(YSPageView& view, int64_t page)
 {
   const YSPageDrawCache* cache = view.findDrawCache(page);
-  if (!cache || cache->pageImage.isNull() || cache->isBlurry)
+  if (cache ? cache->pageImage.isNull() || cache->isBlurry
+            : view.getPageLayout()->findCache(page).isNull())
     return false;
   for (const auto& entry : view.dirtyPages())
     if (entry->pageNum == page)

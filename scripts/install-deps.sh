@@ -38,6 +38,8 @@ PACKAGES=(
   # window placement checked under a window manager: openbox, and the X
   # tools that read a window's frame and send it input
   openbox x11-utils xdotool
+  # the start-up benchmark against the MuPDF viewer, looked at through Xlib
+  mupdf libx11-dev
   # exported text and images checked against a reader other than the engine;
   # its pdftops writes the PostScript files a print job makes
   poppler-utils

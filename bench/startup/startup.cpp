@@ -3,15 +3,21 @@
 // line its own start-up trace prints when page 1 is shown sharp, against a
 // bare Qt program (main window, menu bar, an image of page 1's size) and
 // raw MuPDF's open and render of page 1 at that size, in the same run.
-// Under the offscreen platform, and under Xvfb when it is installed.
+// Under the offscreen platform, and under Xvfb when it is installed; there
+// also against the MuPDF viewer (Debian's mupdf-gl), timed from its launch
+// to the first look at its window that shows the page's text drawn.
 //
-// Targets: 113 pages <= bare + 40 ms; 3,000 pages <= bare + raw + 40 ms,
-// where bare + raw stands for a viewer of raw MuPDF in a Qt window.
+// Targets: 113 pages <= bare + 40 ms; 3,000 pages <= the MuPDF viewer's
+// time (without it, bare + raw + 40 ms, bare + raw standing for a viewer of
+// raw MuPDF in a Qt window).
 // --program=PATH measures another build of the application.
 #include "BenchClock.h"
 #include "BenchPdf.h"
 
 #include <mupdf/fitz.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -203,6 +210,104 @@ double rawOpenRenderMs(const std::string& path, int width)
   return ms;
 }
 
+// Whether the window, or one of its children, shows dark pixels (text)
+// beside white ones (the page).
+bool showsPage(Display* x, Window w)
+{
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable || a.width < 50 || a.height < 50)
+    return false;
+  // Read from the root: a window reaching past the screen cannot be read
+  // itself (its frame starts a pixel off the screen without a window
+  // manager).
+  const Window root = DefaultRootWindow(x);
+  int left = 0, top = 0;
+  Window child = 0;
+  XTranslateCoordinates(x, w, root, 0, 0, &left, &top, &child);
+  const int right = std::min(left + a.width, DisplayWidth(x, DefaultScreen(x)));
+  const int bottom = std::min(top + a.height, DisplayHeight(x, DefaultScreen(x)));
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  if (right - left < 50 || bottom - top < 50)
+    return false;
+  XImage* image = XGetImage(x, root, left, top, unsigned(right - left), unsigned(bottom - top),
+                            AllPlanes, ZPixmap);
+  if (!image)
+    return false;
+  bool dark = false, white = false;
+  for (int y = 0; y < image->height && !(dark && white); y += 2)
+    for (int x0 = 0; x0 < image->width; ++x0) {
+      const unsigned long px = XGetPixel(image, x0, y);
+      const unsigned r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+      dark = dark || (r < 0x60 && g < 0x60 && b < 0x60);
+      white = white || (r > 0xf0 && g > 0xf0 && b > 0xf0);
+    }
+  XDestroyImage(image);
+  return dark && white;
+}
+
+bool anyShowsPage(Display* x, Window w, int depth = 0)
+{
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, w, &root, &parent, &children, &count))
+    return false;
+  bool shown = false;
+  for (unsigned i = 0; i < count && !shown; ++i)
+    shown = showsPage(x, children[i]) || (depth < 2 && anyShowsPage(x, children[i], depth + 1));
+  if (children)
+    XFree(children);
+  return shown;
+}
+
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+  return 0; // a window that went between the query and the look
+}
+
+// The MuPDF viewer started on the file under Xvfb: ms from its launch to
+// the first look at its window showing the page; < 0 when it did not start
+// or show it in time.
+double mupdfViewerMs(const std::string& path)
+{
+  Display* x = XOpenDisplay(gDisplay.c_str());
+  if (!x)
+    return -1;
+  XSetErrorHandler(ignoreXErrors);
+  std::vector<std::string> args = {"mupdf-gl", path};
+  std::vector<std::string> env = environment({{"DISPLAY", gDisplay}});
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const double spawned = monotonicMs();
+  const int spawnError = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr,
+                                      pointers(args).data(), pointers(env).data());
+  posix_spawn_file_actions_destroy(&actions);
+  double ms = -1;
+  while (spawnError == 0 && monotonicMs() - spawned < kTimeoutMs) {
+    if (anyShowsPage(x, DefaultRootWindow(x))) {
+      ms = monotonicMs() - spawned;
+      break;
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      pid = -1;
+      break;
+    }
+    usleep(1000);
+  }
+  if (spawnError == 0 && pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  // Until its window is gone, so that the next look does not see it.
+  for (int i = 0; i < 200 && anyShowsPage(x, DefaultRootWindow(x)); ++i)
+    usleep(5000);
+  XCloseDisplay(x);
+  return ms;
+}
+
 std::string writeDocument(int pages)
 {
   std::vector<std::string> contents;
@@ -246,8 +351,10 @@ void BM_Launch(benchmark::State& state, const std::string& platform, int pages)
   const std::string w = std::to_string(first.width), h = std::to_string(first.height);
   launch({BARE_QT_PROGRAM, w, h}, platform);
   rawOpenRenderMs(path, first.width);
-  std::vector<double> ours, bare, raw;
+  const bool withViewer = platform == "xcb" && mupdfViewerMs(path) >= 0;
+  std::vector<double> ours, bare, raw, viewer;
   std::vector<Trace> traces;
+  const double load = loadAverage();
   for (auto _ : state) {
     for (int i = 0; i < kLaunches; ++i) {
       traces.push_back(launch({gProgram, path}, platform));
@@ -257,19 +364,33 @@ void BM_Launch(benchmark::State& state, const std::string& platform, int pages)
       if (b.ms >= 0)
         bare.push_back(b.ms);
       raw.push_back(rawOpenRenderMs(path, first.width));
+      if (withViewer)
+        if (const double v = mupdfViewerMs(path); v >= 0)
+          viewer.push_back(v);
     }
   }
   std::remove(path.c_str());
-  const double t = median(ours), b = median(bare), r = median(raw);
+  const double t = median(ours), b = median(bare), r = median(raw), v = median(viewer);
   const bool shortDoc = pages == kShortPages;
-  const double limit = shortDoc ? b + 40 : b + r + 40;
+  const double limit = shortDoc ? b + 40 : !viewer.empty() ? v : b + r + 40;
   state.counters["tessarin_ms"] = t;
   state.counters["bare_qt_ms"] = b;
   state.counters["raw_mupdf_ms"] = r;
-  std::printf("%s, %d pages (page 1 %dx%d px, %zu/%d launches): Tessarin %.1f ms, bare Qt %.1f ms, "
-              "raw MuPDF open+render %.1f ms (target <= %s + 40 ms = %.1f ms: %s)\n",
-              platform.c_str(), pages, first.width, first.height, ours.size(), kLaunches, t, b, r,
-              shortDoc ? "bare" : "bare + raw (viewer)", limit, t <= limit ? "met" : "missed");
+  if (!viewer.empty())
+    state.counters["mupdf_viewer_ms"] = v;
+  char viewerText[96] = "MuPDF viewer not started";
+  if (!viewer.empty())
+    std::snprintf(viewerText, sizeof viewerText, "MuPDF viewer %.1f ms (%zu/%d launches)", v,
+                  viewer.size(), kLaunches);
+  std::printf("%s, %d pages (load %.2f; page 1 %dx%d px, %zu/%d launches): Tessarin %.1f ms, "
+              "bare Qt %.1f ms, raw MuPDF open+render %.1f ms, %s (target <= %s = %.1f ms: "
+              "%s)\n",
+              platform.c_str(), pages, load, first.width, first.height, ours.size(), kLaunches, t,
+              b, r, viewerText,
+              shortDoc          ? "bare + 40 ms"
+              : !viewer.empty() ? "the MuPDF viewer"
+                                : "bare + raw (viewer) + 40 ms",
+              limit, t <= limit ? "met" : "missed");
   printStages(traces);
 }
 

@@ -185,6 +185,18 @@ void YSPageBitmapPool::releaseReserved()
     munmap(b.base, b.length);
 }
 
+void YSPageBitmapPool::releasePooled()
+{
+  std::vector<Block> released;
+  {
+    std::lock_guard lock(mutex_);
+    released.swap(pooled_);
+    pooledBytes_ = 0;
+  }
+  for (const Block& b : released)
+    munmap(b.base, b.length);
+}
+
 void YSPageBitmapPool::waitReserved()
 {
   std::unique_lock lock(mutex_);

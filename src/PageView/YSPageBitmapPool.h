@@ -40,6 +40,9 @@ public:
   // is done. The pool waits for its reservations when destroyed.
   void reserve(size_t bytes);
   void releaseReserved();
+  // Gives every pooled block back to the system (a document closed: the
+  // next pages may be long in coming).
+  void releasePooled();
   // Until no reservation is mapping.
   void waitReserved();
 

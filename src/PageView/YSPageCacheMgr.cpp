@@ -6,6 +6,7 @@
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
 #include "Notification/YSDocChanges.h"
+#include "PageView/YSMemoryGiveBack.h"
 
 #include <folvane/prefs.h>
 
@@ -83,6 +84,8 @@ void YSPageCacheMgr::observeChanges(const YSDocChange& change)
     // Images of pages that moved, went or changed, and of every page when
     // layers were shown or hidden, show the old state.
     drop(change.doc);
+    if (change.flags & kYSDocDidClose)
+      YSGiveBackMemoryAfterClose();
   } else if (change.flags & kYSDocPageBoxes) {
     // A page turned or cropped: only its own images are wrong.
     clear(change.doc, change.firstPage, change.lastPage);

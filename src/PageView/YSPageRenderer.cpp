@@ -167,6 +167,14 @@ void YSPageRenderer::submit(const Request& request)
   {
     std::lock_guard lock(mutex_);
     dropOlder(request.client, request.generation);
+    if (request.render) {
+      if (running_ && sameWork(runningRequest_, request) && runningRequest_.epoch == request.epoch)
+        return;
+      for (const Ready& r : ready_)
+        if (r.rendered && r.client == request.client && r.page == request.page &&
+            r.image.size() == request.bitmapSize && r.epoch == request.epoch)
+          return;
+    }
     std::erase_if(queue_, [&](const Request& r) { return sameWork(r, request); });
     queue_.push_back(request);
     startWorker();
@@ -212,12 +220,22 @@ bool YSPageRenderer::renders(const void* client, int64_t page, QSize size) const
   return (running_ && same(runningRequest_)) || std::any_of(queue_.begin(), queue_.end(), same);
 }
 
-QImage YSPageRenderer::takeRendered(const void* client, int64_t page, QSize size, bool wait)
+bool YSPageRenderer::rendering(const void* client, int64_t page, QSize size) const
+{
+  std::lock_guard lock(mutex_);
+  return renders(client, page, size);
+}
+
+QImage YSPageRenderer::takeRendered(const void* client, int64_t page, QSize size, int waitMs,
+                                    uint64_t epoch)
 {
   std::unique_lock lock(mutex_);
-  if (wait)
-    changed_.wait_for(lock, std::chrono::milliseconds(kRenderWaitMs),
+  if (waitMs > 0)
+    changed_.wait_for(lock, std::chrono::milliseconds(waitMs),
                       [&] { return !renders(client, page, size); });
+  // Blank bitmaps show no page: only renders go stale.
+  std::erase_if(
+      ready_, [&](const Ready& r) { return r.rendered && r.client == client && r.epoch < epoch; });
   for (auto it = ready_.begin(); it != ready_.end(); ++it)
     if (it->rendered && it->client == client && it->page == page && it->image.size() == size) {
       QImage image = std::move(it->image);
@@ -261,7 +279,7 @@ void YSPageRenderer::renderPage(const Request& request)
   if (!clean)
     return;
   std::lock_guard lock(mutex_);
-  ready_.push_back(Ready{request.client, request.page, std::move(image), true});
+  ready_.push_back(Ready{request.client, request.page, std::move(image), true, request.epoch});
   size_t rendered = 0;
   for (auto it = ready_.end(); it != ready_.begin();) {
     --it;

@@ -53,6 +53,9 @@ public:
     // A stand-in image: kept even when the engine reports errors, which the
     // sharp render that follows reports.
     bool preview = false;
+    // The client's count of its pages' changes when it asked: a render
+    // handed over must be of the page as it is now.
+    uint64_t epoch = 0;
     _t_DURealMatrix matrix{};
     std::string openPath; // open this file ahead instead (openAhead)
   };
@@ -70,6 +73,7 @@ public:
 
   // Queues a request; requests of the same client with an older generation
   // are dropped first, and one that repeats a queued request replaces it.
+  // A render already running or made for the same epoch is not asked again.
   void submit(const Request& request);
   // Drops the client's queued requests older than `generation`.
   void setGeneration(const void* client, uint64_t generation);
@@ -80,10 +84,13 @@ public:
   // is making now is waited for: making a second costs more.
   QImage takeBitmap(const void* client, int64_t page, QSize size);
   // The page rendered ahead for the client at exactly this size, handed over
-  // once; null when there is none. With wait, a render of it that is queued
-  // or running is waited for, at most kRenderWaitMs.
-  QImage takeRendered(const void* client, int64_t page, QSize size, bool wait);
+  // once; null when there is none. A render of it that is queued or running
+  // is waited for, at most waitMs. Renders asked for before the client's
+  // epoch are of pages since changed: dropped.
+  QImage takeRendered(const void* client, int64_t page, QSize size, int waitMs, uint64_t epoch = 0);
   static constexpr int kRenderWaitMs = 250;
+  // Whether a render of the page at this size is queued or running.
+  bool rendering(const void* client, int64_t page, QSize size) const;
   // Pages rendered ahead and not yet taken (previews of pages a scroll
   // passed by, mostly): the oldest go beyond this many. Blank bitmaps have
   // a bound of their own.
@@ -118,6 +125,7 @@ private:
     int64_t page;
     QImage image;
     bool rendered = false; // a finished page, not a blank bitmap
+    uint64_t epoch = 0;
   };
 
   Work work_;

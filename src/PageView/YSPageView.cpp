@@ -116,6 +116,8 @@ void YSPageView::viewDidLoad(YSPageViewDoc* doc, YSContentViewController* contro
 
 void YSPageView::observeChanges(const YSDocChange& change)
 {
+  // Pages rendered ahead before the change may show it not.
+  ++contentEpoch_;
   // Annotations, layers, pages or the selection may show or hit
   // differently now; a preference alone changes neither.
   if (change.flags != kYSDocPreferences)

@@ -553,7 +553,14 @@ public:
   // first paint takes it.
   void renderFirstPageAhead();
   YSPageRenderer::Request pageRequest(int64_t page, int priority) const;
-  QImage takeRenderedAhead(int64_t page);
+  bool submitRenderAhead(int64_t page, int priority);
+  // The queued page's image from the worker, published as a finished
+  // render of the step; false when the worker has none.
+  bool takeRenderAhead(YSPageDrawData& entry, int waitMs);
+  void publishPageImage(YSPageDrawData& entry, const QImage& image, bool isDrawEnd);
+  // The worker's sharp render of the page, waiting for one under way at
+  // most waitMs; null when there is none.
+  QImage takeRenderedAhead(int64_t page, int waitMs);
   void addBlurryRect(const QRectF& rect) { blurryRects_.push_back(rect); }
   void redrawBlurryRects();
   const std::vector<QRectF>& blurryRects() const { return blurryRects_; }
@@ -705,12 +712,11 @@ private:
   YSRenderClock* clock_;
   YSPageRenderEngine* renderEngine_;
   // Once the visible pages are drawn and painted, the pages next to them
-  // have their display lists built on the renderer's worker (not before the
-  // paint: that work would slow it); the generation moves with the visible
-  // range, dropping requests for pages that left it.
-  void prepareNeighbours(bool previews = false);
-  // After that, at every scroll (a held key outruns the queue), with the
-  // previews of the pages ahead.
+  // are rendered on the renderer's worker (not before the paint: that work
+  // would slow it); the generation moves with the visible range, dropping
+  // requests for pages that left it.
+  void prepareNeighbours();
+  // After that, at every scroll (a held key outruns the queue).
   void prepareAfterScroll();
   bool neighboursAfterPaint_ = false;
   // The next queued page that is not being drawn has its list built on the
@@ -718,12 +724,10 @@ private:
   // before it is drawn.
   void prepareNextQueued();
   void submitPrepare(int64_t page, int priority);
-  // A page without any image has its preview rendered on the worker; paint
-  // takes it into the shared cache.
-  void submitPreview(int64_t page, int priority);
-  QImage takePreviewAhead(int64_t page);
   YSPageRenderer* renderer_;
   uint64_t renderGeneration_ = 0;
+  // Counts the document's changes: renders asked for before one are stale.
+  uint64_t contentEpoch_ = 0;
   bool pagesShown_ = false; // a paint has shown pages
   // The resize that runs the scroll bars' queued show or hide: the resize
   // that causes runs inside it and must not run it again.
@@ -742,6 +746,7 @@ private:
   QTimer* drawTimer_ = nullptr;
   double drawTimerFirstDelay_ = 0;
   QDeadlineTimer drawTimerDue_; // the first step's time
+  QDeadlineTimer paintWaitDue_; // the end of the paint's wait for pages ahead
   void* drawingHandle_ = nullptr;
   YSBitmap ripContext_;
   std::vector<DDAnnot> arrayCacheAnnot_;

@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int kDelayDrawMs = 50;
+// A paint waits for pages rendered ahead at most this long in all: about
+// two renders of a light page; longer would stall the window.
+constexpr int kPaintWaitMs = 30;
 
 double area(const QRectF& r)
 {
@@ -78,6 +81,7 @@ void YSPageView::drawRect(QPainter& painter, const QRectF& dirty)
   if (painter.device() && painter.device()->devType() == QInternal::Printer)
     return;
   const double start = clock_->now();
+  paintWaitDue_ = QDeadlineTimer(kPaintWaitMs);
   painter.save();
   const YSPageLayout* layout = pageLayout_.get();
   int64_t first = 0, last = -1;
@@ -337,12 +341,16 @@ void YSPageView::drawRect(QPainter& painter, int64_t page, const QRectF& dirty)
     bool valid = false;
     QImage found = layout->findCache(page, &valid);
     if (!valid) {
-      if (QImage ahead = takeRenderedAhead(page); !ahead.isNull()) {
+      // The first paint waits for its page; later ones a moment for a page
+      // rendered ahead that is nearly done, rather than show it blank or
+      // stretched: at a key-repeat rate the keys then wait for the pages.
+      const int waitMs = !pagesShown_          ? YSPageRenderer::kRenderWaitMs
+                         : inSmoothOperation() ? 0
+                                               : int(paintWaitDue_.remainingTime());
+      if (QImage ahead = takeRenderedAhead(page, waitMs); !ahead.isNull()) {
         pageLayout_->addCache(page, ahead);
         found = ahead;
         valid = true;
-      } else if (found.isNull()) {
-        found = takePreviewAhead(page);
       }
     }
     if (!found.isNull()) {

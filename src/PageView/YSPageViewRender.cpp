@@ -39,8 +39,8 @@ namespace {
 constexpr int64_t kMaxPagePixels = 8388608;
 constexpr double kBlurrySide = 2000.0;
 constexpr double kTimerInterval = 0.1;
-// Pages ahead of a scroll whose previews the worker renders.
-constexpr int64_t kPreviewsAhead = 4;
+// Pages ahead of a scroll that the worker renders sharp.
+constexpr int64_t kRendersAhead = 3;
 
 } // namespace
 
@@ -76,6 +76,7 @@ YSPageRenderer::Request YSPageView::pageRequest(int64_t page, int priority) cons
   request.rotation = layout->getPageRotate(page);
   request.priority = priority;
   request.generation = renderGeneration_;
+  request.epoch = contentEpoch_;
   request.flags = doc_->isShowLineWeights() ? 0 : DD_DRAW_HIDE_LINE_WEIGHTS;
   return request;
 }
@@ -94,71 +95,49 @@ void YSPageView::submitPrepare(int64_t page, int priority)
   renderer_->submit(request);
 }
 
-void YSPageView::renderFirstPageAhead()
+// A sharp render of the page on the worker, handed over to the paint or the
+// draw step that next needs it. Pages drawn in tiles are left to the step.
+bool YSPageView::submitRenderAhead(int64_t page, int priority)
 {
   YSPageLayout* layout = pageLayout_.get();
-  if (pagesShown_ || closed_ || !doc_ || !layout || layout->numPages() <= 0 || inSmoothOperation())
-    return;
-  const int64_t page = std::clamp<int64_t>(layout->currentPage, 0, layout->numPages() - 1);
+  if (closed_ || !doc_ || !layout || page < 0 || page >= layout->numPages() || inSmoothOperation())
+    return false;
   const QSize size = layout->pageBitmapSize(page);
   if (size.isEmpty() || int64_t(size.width()) * size.height() > kMaxPagePixels ||
       !layout->findCache(page).isNull())
+    return false;
+  if (const YSPageDrawCache* cache = findDrawCache(page);
+      cache && !cache->pageImage.isNull() && !cache->isBlurry)
+    return false;
+  YSPageRenderer::Request request = pageRequest(page, priority);
+  if (!request.doc)
+    return false;
+  request.bitmapSize = size;
+  request.render = true;
+  layout->getPageToDevRealMatrix(&request.matrix, page);
+  flipForRows(&request.matrix, size.height());
+  renderer_->submit(request);
+  return true;
+}
+
+void YSPageView::renderFirstPageAhead()
+{
+  const YSPageLayout* layout = pageLayout_.get();
+  if (pagesShown_ || !layout || layout->numPages() <= 0)
     return;
   // Before any page the view prepares.
-  YSPageRenderer::Request request = pageRequest(page, 4);
-  if (!request.doc)
-    return;
-  request.bitmapSize = size;
-  request.render = true;
-  layout->getPageToDevRealMatrix(&request.matrix, page);
-  flipForRows(&request.matrix, size.height());
-  renderer_->submit(request);
+  submitRenderAhead(std::clamp<int64_t>(layout->currentPage, 0, layout->numPages() - 1), 4);
 }
 
-void YSPageView::submitPreview(int64_t page, int priority)
-{
-  YSPageLayout* layout = pageLayout_.get();
-  bool valid = false;
-  if (!layout || page < 0 || page >= layout->numPages() || inSmoothOperation() ||
-      !layout->findCache(page, true, &valid).isNull())
-    return;
-  const QSize full = layout->pageBitmapSize(page);
-  const QSize size = YSPageCacheMgr::previewSize(full);
-  YSPageRenderer::Request request = pageRequest(page, priority);
-  if (size.isEmpty() || !request.doc)
-    return;
-  request.bitmapSize = size;
-  request.render = true;
-  request.preview = true;
-  layout->getPageToDevRealMatrix(&request.matrix, page);
-  scaleDevice(&request.matrix, float(double(size.width()) / full.width()),
-              float(double(size.height()) / full.height()));
-  flipForRows(&request.matrix, size.height());
-  renderer_->submit(request);
-}
-
-QImage YSPageView::takePreviewAhead(int64_t page)
-{
-  YSPageLayout* layout = pageLayout_.get();
-  if (!layout)
-    return QImage();
-  const QSize size = YSPageCacheMgr::previewSize(layout->pageBitmapSize(page));
-  QImage preview = size.isEmpty() ? QImage() : renderer_->takeRendered(this, page, size, false);
-  if (!preview.isNull())
-    layout->addPreview(page, preview);
-  return preview;
-}
-
-QImage YSPageView::takeRenderedAhead(int64_t page)
+QImage YSPageView::takeRenderedAhead(int64_t page, int waitMs)
 {
   const YSPageLayout* layout = pageLayout_.get();
   if (!layout)
     return QImage();
-  // Only the first paint waits: later ones show what is there.
-  return renderer_->takeRendered(this, page, layout->pageBitmapSize(page), !pagesShown_);
+  return renderer_->takeRendered(this, page, layout->pageBitmapSize(page), waitMs, contentEpoch_);
 }
 
-void YSPageView::prepareNeighbours(bool previews)
+void YSPageView::prepareNeighbours()
 {
   YSPageLayout* layout = pageLayout_.get();
   if (!layout || !doc_ || closed_)
@@ -170,16 +149,13 @@ void YSPageView::prepareNeighbours(bool previews)
   preparedFirst_ = first;
   preparedLast_ = last;
   renderer_->setGeneration(this, ++renderGeneration_);
-  // After a scroll, previews first of the pages next in its direction, the
-  // nearest first: a held key reaches them before their sharp renders. (A
-  // visible page's preview would only slow its own sharp render.)
+  // After a scroll, the pages next in its direction rendered sharp, the
+  // nearest first: a held key reaches them after their renders.
   const int64_t ahead = backward ? first - 1 : last + 1;
   const int64_t step = backward ? -1 : 1;
-  for (int64_t i = kPreviewsAhead; previews && i-- > 0;)
-    submitPreview(ahead + i * step, 3);
-  // Then the lists and bitmaps of the pages next, and of the page behind.
-  submitPrepare(ahead, 2);
-  submitPrepare(ahead + step, 1);
+  for (int64_t i = 0; i < kRendersAhead; ++i)
+    submitRenderAhead(ahead + i * step, int(kRendersAhead - i));
+  // Then the list and bitmap of the page behind.
   submitPrepare(backward ? last + 1 : first - 1, 0);
 }
 
@@ -190,7 +166,7 @@ void YSPageView::prepareAfterScroll()
   const YSPageLayout* layout = pageLayout_.get();
   if (layout && preparedFirst_ >= 0 &&
       (layout->firstVisiblePage != preparedFirst_ || layout->lastVisiblePage != preparedLast_))
-    prepareNeighbours(true);
+    prepareNeighbours();
 }
 
 void YSPageView::prepareNextQueued()
@@ -199,8 +175,11 @@ void YSPageView::prepareNextQueued()
     return;
   // The head is being drawn once it has a render or an annotation pass.
   const size_t next = drawingHandle_ || ripContext_ ? 1 : 0;
-  if (next < dirtyPages_.size() && !dirtyPages_[next]->bDrawingTile)
-    submitPrepare(dirtyPages_[next]->pageNum, 3); // before any neighbour
+  // Before any neighbour; rendered whole there when it is not drawn in
+  // tiles, beside the page drawn here.
+  if (next < dirtyPages_.size() && !dirtyPages_[next]->bDrawingTile &&
+      !submitRenderAhead(dirtyPages_[next]->pageNum, int(kRendersAhead) + 1))
+    submitPrepare(dirtyPages_[next]->pageNum, int(kRendersAhead) + 1);
 }
 
 void YSPageView::addDirtyRect(int64_t page, const QRectF& dirtyRect, const QImage& pageImage,
@@ -447,6 +426,11 @@ void YSPageView::drawDirtyPages()
         continue;
       break;
     }
+    // The worker's render of the page, when it has one or is making it,
+    // instead of a second render here.
+    if (!entry->bDrawingTile && !inSmoothOperation() &&
+        takeRenderAhead(*entry, int((budget - (clock_->now() - start)) * 1000)))
+      continue;
     YSBitmap bitmap = prepareCacheContext(*entry);
     if (!bitmap) {
       dirtyPages_.erase(dirtyPages_.begin());
@@ -670,15 +654,42 @@ void YSPageView::updatePageCache(bool isDrawEnd, bool renderEnded)
   const QImage snapshot = renderEnded ? std::move(*ripContext_) : ripContext_->copy();
   if (renderEnded)
     ripContext_.reset();
-  entry.pageImage = snapshot;
+  publishPageImage(entry, snapshot, isDrawEnd);
+}
+
+void YSPageView::publishPageImage(YSPageDrawData& entry, const QImage& image, bool isDrawEnd)
+{
+  entry.pageImage = image;
   if (isDrawEnd) {
     StartupTrace::mark("page1-render");
     entry.bDrawingTile = true;
     if (!entry.isBlurry || !hasVisibleAnnots(entry.pageNum))
-      pageLayout_->addCache(entry.pageNum, snapshot);
+      pageLayout_->addCache(entry.pageNum, image);
   }
-  addDrawCache(entry.pageNum, snapshot, entry.isBlurry);
+  addDrawCache(entry.pageNum, image, entry.isBlurry);
   redisplay(entry.dirtyRect & pageLayout_->getPageRect(entry.pageNum));
+}
+
+bool YSPageView::takeRenderAhead(YSPageDrawData& entry, int waitMs)
+{
+  const YSPageLayout* layout = pageLayout_.get();
+  if (!layout)
+    return false;
+  const QSize size = layout->pageBitmapSize(entry.pageNum);
+  if (int64_t(size.width()) * size.height() > kMaxPagePixels)
+    return false;
+  const bool underWay = renderer_->rendering(this, entry.pageNum, size);
+  QImage image = takeRenderedAhead(entry.pageNum, underWay ? std::max(waitMs, 1) : 0);
+  if (image.isNull())
+    return false;
+  // As a render of the step's own that has just ended: the annotation pass
+  // follows.
+  entry.isBlurry = false;
+  entry.tileImage = QImage();
+  entry.tileRect = QRectF();
+  entry.tileContext.reset();
+  publishPageImage(entry, image, true);
+  return true;
 }
 
 void YSPageView::updateTileCache()

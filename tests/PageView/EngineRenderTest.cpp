@@ -6,6 +6,7 @@
 #include "DVAPI/DVPrefs.h"
 #include "DVAPI/RipDeviceInfo.h"
 #include "Document/YSPageViewDoc.h"
+#include "PageView/YSPageBitmapPool.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageRenderer.h"
@@ -31,13 +32,15 @@ namespace {
 using EngineDoc = EngineViewDoc;
 
 // The engine's renderer, given all the time it wants, so that each page is
-// drawn in one call however busy the machine is.
+// drawn in one call however busy the machine is; it counts the renders.
 class UnhurriedEngine final : public YSPageRenderEngine {
 public:
+  int begins = 0;
   void* begin(DDPage page, const _t_DURealMatrix* m, int32_t flags,
               const _t_DUFixedRect* updateRect, bool hasUpdateRect, const _t_RipDeviceInfo* dev,
               void* pixels) override
   {
+    ++begins;
     return engine()->begin(page, m, flags, updateRect, hasUpdateRect, dev, pixels);
   }
   int16_t interval(void* handle, int32_t) override { return engine()->interval(handle, 100000); }
@@ -290,23 +293,26 @@ TEST_F(EngineRender, TheFirstPaintShowsThePageRenderedAheadSharp)
   DDDocClose(pdDoc);
 }
 
-// The list of the page the timer will draw first is built on the worker
-// while the timer's first delay runs, ahead of any neighbour.
-TEST_F(EngineRender, TheFirstQueuedPageIsPreparedDuringTheTimersDelay)
+// The page the timer will draw first is rendered on the worker while the
+// timer's first delay runs, ahead of any neighbour, and the step takes that
+// image instead of rendering the page again.
+TEST_F(EngineRender, TheFirstQueuedPageIsRenderedDuringTheTimersDelay)
 {
   DDDoc pdDoc = openDoc(makePdf(folder() + "/queued.pdf", 6));
   ASSERT_NE(pdDoc, nullptr);
   std::mutex mutex;
-  std::vector<std::pair<int64_t, int>> prepared; // page, priority
+  std::vector<int64_t> prepared;
   YSPageRenderer renderer([&](const YSPageRenderer::Request& r) {
     std::lock_guard lock(mutex);
-    prepared.push_back({r.page, r.priority});
+    prepared.push_back(r.page);
   });
+  UnhurriedEngine counting;
   {
     EngineDoc doc(pdDoc);
     std::unique_ptr<ScaledView> view;
     open(view, doc, 1.0);
     view->setPageRenderer(&renderer);
+    view->setRenderEngine(&counting);
     // Nothing drawn yet, nothing queued.
     view->cancelDraw();
     view->clearDrawCache();
@@ -315,11 +321,16 @@ TEST_F(EngineRender, TheFirstQueuedPageIsPreparedDuringTheTimersDelay)
     prepared.clear();
     paint(*view, view->clientRect());
     ASSERT_TRUE(view->drawTimerActive());
+    const int64_t first = view->dirtyPages().front()->pageNum;
     renderer.waitIdle();
-    ASSERT_FALSE(prepared.empty());
-    EXPECT_EQ(prepared.front(), std::make_pair(view->dirtyPages().front()->pageNum, 3));
+    EXPECT_TRUE(prepared.empty()) << "rendered whole, not only listed";
+    view->drawTimerMethod();
+    EXPECT_EQ(counting.begins, 0) << "the step took the worker's image";
+    EXPECT_EQ(view->getPageLayout()->findCache(first), reference(*view, first));
+    drain(*view);
     view->willClose();
     view->setPageRenderer(nullptr);
+    view->setRenderEngine(&engine_);
   }
   DDDocClose(pdDoc);
 }
@@ -384,16 +395,16 @@ TEST_F(EngineRender, ContentChangesMakeSharedImagesStale)
   EXPECT_TRUE(cache.caches().empty());
 }
 
-// Scrolling renders, on the worker, the previews of the pages the scroll
-// reaches next, in its direction; painting such a page shows its preview,
-// the page's own content reduced, before its sharp render.
-TEST_F(EngineRender, AScrollRendersPreviewsOfThePagesAheadInItsDirection)
+// Scrolling renders, on the worker, the pages the scroll reaches next, in
+// its direction and sharp; painting such a page shows the engine's render of
+// it at once, with no render of its own left to run.
+TEST_F(EngineRender, AScrollRendersThePagesAheadInItsDirectionSharp)
 {
   std::vector<PageSpec> pages(32);
   for (PageSpec& p : pages)
     p.content = std::string("q 2 0 0 2 0 0 cm ") + kFills + " Q";
   pages[18].rotate = 90;
-  DDDoc pdDoc = openDoc(makePdf(folder() + "/previews.pdf", pages));
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/ahead.pdf", pages));
   ASSERT_NE(pdDoc, nullptr);
   {
     EngineDoc doc(pdDoc);
@@ -405,11 +416,6 @@ TEST_F(EngineRender, AScrollRendersPreviewsOfThePagesAheadInItsDirection)
       view->setClientRect(QRectF(QPointF(0, l.getPageRect(page).top()), size));
       paint(*view, view->clientRect());
       YSPageRenderer::shared().waitIdle();
-    };
-    auto previewed = [&](int64_t page) {
-      return std::any_of(YSPageCacheMgr::shared().previews().begin(),
-                         YSPageCacheMgr::shared().previews().end(),
-                         [&](const auto& c) { return c.pageNum == page; });
     };
     paint(*view, view->clientRect());
     drain(*view);
@@ -427,36 +433,49 @@ TEST_F(EngineRender, AScrollRendersPreviewsOfThePagesAheadInItsDirection)
       SCOPED_TRACE(step.shown);
       for (int64_t page : step.path)
         scrollTo(page);
-      ASSERT_FALSE(previewed(step.shown));
+      ASSERT_TRUE(l.findCache(step.shown).isNull()) << "not drawn yet";
       view->setClientRect(QRectF(QPointF(0, l.getPageRect(step.shown).top()), size));
       const QImage shot = paint(*view, view->clientRect());
-      ASSERT_TRUE(previewed(step.shown)) << "the worker rendered its preview ahead";
-      EXPECT_TRUE(std::any_of(view->dirtyPages().begin(), view->dirtyPages().end(),
-                              [&](const auto& e) { return e->pageNum == step.shown; }))
-          << "its sharp render is queued";
-      // The preview shown against the engine's sharp render of the page,
-      // both reduced to the preview's size.
       const QImage ref = reference(*view, step.shown);
-      const QSize small = YSPageCacheMgr::previewSize(ref.size());
+      EXPECT_EQ(l.findCache(step.shown), ref) << "the worker's render, shared";
       const QPoint at =
           (l.getPageRect(step.shown).topLeft() - view->clientRect().topLeft()).toPoint();
-      const QImage shown = shot.copy(QRect(at, ref.size()))
-                               .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                               .convertToFormat(QImage::Format_RGB32);
-      const QImage expected = ref.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                  .convertToFormat(QImage::Format_RGB32);
-      double sum = 0;
-      for (int y = 0; y < small.height(); ++y)
-        for (int x = 0; x < small.width(); ++x) {
-          const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
-          sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-                 std::abs(qBlue(a) - qBlue(b));
-        }
-      EXPECT_LT(sum / (3.0 * small.width() * small.height()), 6.0);
+      // The turned page is wider than the view: its part in view.
+      const QRect seen = QRect(at, ref.size()) & shot.rect();
+      EXPECT_EQ(differingPixels(shot.copy(seen), ref.copy(seen.translated(-at)), QPoint()), 0)
+          << "shown sharp at once";
+      for (const auto& entry : view->dirtyPages())
+        if (entry->pageNum == step.shown)
+          EXPECT_FALSE(entry->pageImage.isNull()) << "no render of its own queued";
     }
     view->willClose();
   }
   DDDocClose(pdDoc);
+}
+// Closing a document gives its page memory back: no page bitmap kept in the
+// pool for a next page, no image of it in the shared cache.
+TEST_F(EngineRender, ClosingADocumentGivesBackItsPageMemory)
+{
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/close.pdf", 6));
+  ASSERT_NE(pdDoc, nullptr);
+  {
+    EngineDoc doc(pdDoc);
+    std::unique_ptr<ScaledView> view;
+    open(view, doc, 2.0); // page bitmaps big enough to be pooled
+    paint(*view, view->clientRect());
+    drain(*view);
+    view->willClose();
+  }
+  YSPageRenderer::shared().waitIdle();
+  // Images dropped while the document is open go back to the pool.
+  YSPageCacheMgr::shared().clear(pdDoc);
+  ASSERT_GT(YSPageBitmapPool::shared().pooledBytes(), 0u);
+  DDDocClose(pdDoc);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(YSPageBitmapPool::shared().pooledBytes(), 0u);
+  EXPECT_TRUE(std::none_of(YSPageCacheMgr::shared().caches().begin(),
+                           YSPageCacheMgr::shared().caches().end(),
+                           [&](const auto& c) { return c.pdDoc == pdDoc; }));
 }
 
 } // namespace

@@ -310,7 +310,7 @@ TEST_F(PageRendererEngine, PagesRenderedAheadOutlastLaterBlankBitmapsWithinTheir
     renderer.waitIdle();
   }
   for (int page = 0; page < pages; ++page) {
-    const QImage image = renderer.takeRendered(&view, page, size, false);
+    const QImage image = renderer.takeRendered(&view, page, size, 0);
     if (page < pages - int(YSPageRenderer::kMaxRendered)) {
       EXPECT_TRUE(image.isNull()) << "page " << page << " is one of the oldest";
       continue;
@@ -322,6 +322,51 @@ TEST_F(PageRendererEngine, PagesRenderedAheadOutlastLaterBlankBitmapsWithinTheir
         drawn = image.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_TRUE(drawn) << "page " << page;
   }
+  renderer.cancel(&view);
+  DDDocClose(doc);
+}
+
+// A render already made is not asked for again at the same epoch, and one
+// asked for before the page changed (an older epoch) is never handed over.
+TEST_F(PageRendererEngine, RendersAreMadeOnceAndStaleOnesAreNotHandedOver)
+{
+  const std::string path = processTempRoot() + "/rendered-epoch.pdf";
+  makePdf(path, 2);
+  DDDoc doc = openDoc(path);
+  ASSERT_NE(doc, nullptr);
+  YSPageRenderer renderer;
+  const int view = 0;
+  const QSize size(61, 79);
+  auto render = [&](int64_t page, uint64_t epoch) {
+    YSPageRenderer::Request r = request(&view, page, 1);
+    r.doc = doc;
+    r.render = true;
+    r.bitmapSize = size;
+    r.epoch = epoch;
+    r.matrix = {0.1f, 0, 0, -0.1f, 0, 79};
+    return r;
+  };
+  renderer.submit(render(0, 1));
+  renderer.waitIdle();
+  renderer.submit(render(0, 1));
+  EXPECT_EQ(renderer.queued(), 0u) << "the page is made already";
+  EXPECT_FALSE(renderer.rendering(&view, 0, size));
+
+  renderer.submit(render(1, 1));
+  YSPageRenderer::Request blank = request(&view, 1, 1);
+  blank.doc = doc;
+  blank.bitmapSize = QSize(40, 30);
+  renderer.submit(blank);
+  renderer.waitIdle();
+  // The pages changed since: epoch 2.
+  EXPECT_TRUE(renderer.takeRendered(&view, 1, size, 0, 2).isNull());
+  EXPECT_FALSE(renderer.takeBitmap(&view, 1, QSize(40, 30)).isNull())
+      << "a blank bitmap shows no page: kept";
+  EXPECT_TRUE(renderer.takeRendered(&view, 0, size, 0, 0).isNull())
+      << "dropped with the stale one, not kept for a later take";
+  renderer.submit(render(1, 2));
+  const QImage fresh = renderer.takeRendered(&view, 1, size, YSPageRenderer::kRenderWaitMs, 2);
+  EXPECT_EQ(fresh.size(), size) << "asked again at the new epoch, waited for";
   renderer.cancel(&view);
   DDDocClose(doc);
 }

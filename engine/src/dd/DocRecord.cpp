@@ -754,8 +754,25 @@ void destroyDocument(_t_DDDocRec* doc, bool postDidClose)
     doc->caches.clear();
     dab::clearHandles(*doc);
     dropCopyTables(*doc);
-    if (ctx)
+    if (ctx && doc->pdf) {
+      // The store keeps what was loaded for the document (fonts, images and
+      // their decoded pixels, colour spaces) until it fills up, and the
+      // glyph cache keeps the fonts alive: given back with the document.
+      // Decoded pixels are not keyed by the document: the last document
+      // closed empties the whole store.
+      const bool last = liveDocs().empty();
+      try {
+        core::muTry(ctx, [&](fz_context* c) {
+          pdf_empty_store(c, doc->pdf);
+          if (last) {
+            fz_empty_store(c);
+            fz_purge_glyph_cache(c);
+          }
+        });
+      } catch (const EngineError&) {
+      }
       pdf_drop_document(ctx, doc->pdf);
+    }
     doc->pdf = nullptr;
     if (m.fp)
       std::fclose(m.fp);
