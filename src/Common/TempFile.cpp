@@ -43,6 +43,8 @@ int32_t Util_GetTempFileName(const char* folder, const char* prefix, int32_t uni
     std::snprintf(buffer, kTempNameSize, "%s/%s%x.tmp", folder, stem, n);
     if (!unique)
       break;
+    // Reserved by creating it: a name only tested free could be taken before
+    // the caller writes it.
     const int fd = ::open(buffer, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);

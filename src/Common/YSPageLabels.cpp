@@ -94,6 +94,8 @@ QString DeciToRome(int32_t n)
 {
   if (n <= 0)
     return {};
+  // Standard numerals (XLIX, not IL): the labels other readers show for the
+  // same document.
   static const struct {
     int value;
     const char* text;
@@ -306,7 +308,7 @@ bool YSPageLabels::getPageNum(const QString& text, int32_t* pageNo) const
       }
     }
     // A roman numeral typed in another form (IL for XLIX) names the same
-    // page.
+    // page, so the irregular form still finds it.
     if (logicalPageNumbers()) {
       for (std::size_t page = 0; page < array_.size(); ++page) {
         const YSPageLabelInfo& range = *array_[page];

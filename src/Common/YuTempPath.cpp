@@ -104,6 +104,8 @@ QString YuGetTempDirPath()
     const QString path = root + QLatin1Char('/') + date + GenerateRandomSubPath();
     if (::mkdir(path.toUtf8().constData(), 0700) == 0)
       return path;
+    // No path for a folder not made here: a caller must not write into one
+    // it does not own.
     if (errno != EEXIST)
       return QString();
   }
@@ -116,6 +118,8 @@ QString YuGetTempFilePath(const QString& fileName)
     return QString();
   const QString name = YuSanitisedFileName(fileName);
   QString path = folder + QLatin1Char('/') + name;
+  // Created, not only tested free: a free name could be taken before the
+  // caller writes it.
   int made = createExclusive(path);
   if (made == 1)
     return path;

@@ -219,8 +219,7 @@ void oldDVPageViewDeviceRectToPage(DVPageView view, const oldDVRect* devRect, _t
 
 DVWindow oldDVWindowNewFromPlatformThing(void* thing, void* params, void*)
 {
-  // The older third argument has no counterpart.
-  return DVWindowNewFromPlatformThing(thing, params);
+  return DVWindowNewFromPlatformThing(thing, params, nullptr);
 }
 
 int32_t oldDVWindowGetTitle(DVWindow window, char* buffer, int32_t size)
@@ -350,13 +349,13 @@ void oldDVPageViewDrawRectOutlineWithHandles(DVPageView view, const oldDVRect* r
                                        dashCount);
 }
 
-void oldDVPageViewSnapRect(DVPageView view, int16_t, int16_t, int16_t, int16_t,
-                           const oldDVRect* start, oldDVRect* result, int32_t handle,
-                           uint32_t modifiers, const oldDVRect*)
+void oldDVPageViewSnapRect(DVPageView view, int16_t left, int16_t top, int16_t right,
+                           int16_t bottom, const oldDVRect* start, oldDVRect* result,
+                           int32_t handle, uint32_t modifiers, const oldDVRect* extrema)
 {
-  // The current form takes neither the four coordinates nor the extrema.
   NarrowedRect out(result);
-  DVPageViewSnapRect(view, WideRect(start).get(), out.get(), handle, modifiers);
+  DVPageViewSnapRect(view, left, top, right, bottom, WideRect(start).get(), out.get(), handle,
+                     modifiers, WideRect(extrema).get());
 }
 
 void* oldDVDocOpenFromFileWithParams()

@@ -76,6 +76,9 @@ public:
   virtual void showCaret(bool) {}
   // Kept by the document; null for documents without one.
   virtual DDWordFinder wordFinder() { return nullptr; }
+  // Whether pages are drawn with their line weights.
+  virtual bool isShowLineWeights() const { return true; }
+  virtual void setShowLineWeights(bool) {}
 };
 
 inline DVDocImpl* DVDocToImpl(DVDoc doc)

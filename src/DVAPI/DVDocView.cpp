@@ -93,6 +93,17 @@ void YuClearDocFocus(DVDoc doc)
     DVPageViewClearFocusAnnot(DVDocGetNthPageView(doc, i));
 }
 
+DUBool YuDocIsShowLineWeights(DVDoc doc)
+{
+  return doc && DVDocToImpl(doc)->isShowLineWeights() ? 1 : 0;
+}
+
+void YuDocSetShowLineWeights(DVDoc doc, DUBool show)
+{
+  if (doc)
+    DVDocToImpl(doc)->setShowLineWeights((show & 0xFF) != 0);
+}
+
 int16_t DVDocGetViewMode(DVDoc)
 {
   return 0;

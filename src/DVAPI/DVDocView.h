@@ -73,6 +73,10 @@ DDWordFinder DVDocGetWordFinder(DVDoc doc);
 void YuAVDocActivate(DVDoc doc);
 // Clears the focus annotation of each of the document's page views.
 void YuClearDocFocus(DVDoc doc);
+// The document's line-weight display flag; false for null. The setter
+// reads the flag's low byte.
+DUBool YuDocIsShowLineWeights(DVDoc doc);
+void YuDocSetShowLineWeights(DVDoc doc, DUBool show);
 
 // The view mode is always read as 0; setting 1 hides the navigation
 // panels, 2, 3 and 7 show "Thumbnail", "Bookmark" or "Attachment" alone.

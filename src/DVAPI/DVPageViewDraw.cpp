@@ -192,7 +192,9 @@ void DVPageViewSnapPointEx(DVPageView view, _t_DUFixedPoint* point, int16_t dire
     v->snapPoint(point, direction);
 }
 
-void DVPageViewSnapRect(DVPageView, const DVRect*, DVRect*, int32_t, uint32_t) {}
+void DVPageViewSnapRect(DVPageView, int32_t, int32_t, int32_t, int32_t, const DVRect*, DVRect*,
+                        int32_t, uint32_t, const DVRect*)
+{}
 
 void DVPageViewDragOutNewRect(DVPageView view, int32_t xStart, int32_t yStart, DVRect* result)
 {

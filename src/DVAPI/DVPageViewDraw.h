@@ -90,8 +90,10 @@ void DVPageViewGetMousePosition(DVPageView view, int32_t* x, int32_t* y);
 void DVPageViewGetMousePositionSnapped(DVPageView view, int32_t* x, int32_t* y, int16_t direction);
 void DVPageViewSnapPoint(DVPageView view, int32_t* x, int32_t* y, int16_t direction);
 void DVPageViewSnapPointEx(DVPageView view, _t_DUFixedPoint* point, int16_t direction);
-void DVPageViewSnapRect(DVPageView view, const DVRect* start, DVRect* result, int32_t handle,
-                        uint32_t modifiers);
+// No effect.
+void DVPageViewSnapRect(DVPageView view, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        const DVRect* start, DVRect* result, int32_t handle, uint32_t modifiers,
+                        const DVRect* extrema);
 void DVPageViewDragOutNewRect(DVPageView view, int32_t xStart, int32_t yStart, DVRect* result);
 // The drags that answer give the modifier flags at the end.
 uint32_t DVPageViewDragOutNewRectSnapped(DVPageView view, int32_t xStart, int32_t yStart,

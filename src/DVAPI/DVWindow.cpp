@@ -176,7 +176,7 @@ DVWindow DVWindowNew(void*)
   return nullptr;
 }
 
-DVWindow DVWindowNewFromPlatformThing(void*, void*)
+DVWindow DVWindowNewFromPlatformThing(void*, void*, void*)
 {
   DVNotImplemented("AVWindowNewFromPlatformThing");
   return nullptr;

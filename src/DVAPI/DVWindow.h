@@ -43,7 +43,7 @@ void DVWindowSetQuitProc(DVQuitProc proc);
 // Entries that are not implemented: each shows a note naming itself and
 // answers 0 or null.
 DVWindow DVWindowNew(void* params);
-DVWindow DVWindowNewFromPlatformThing(void* thing, void* params);
+DVWindow DVWindowNewFromPlatformThing(void* thing, void* params, void* third);
 void DVWindowDestroy(DVWindow window);
 void* DVWindowGetPlatformThing(DVWindow window);
 void* DVWindowGetOwnerData(DVWindow window);

@@ -2,8 +2,11 @@
 
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
+#include "Common/YuDocEngine.h"
 #include "DVAPI/DVAlert.h"
 #include "DVAPI/DVAlertPref.h"
+#include "DVAPI/DVDocMisc.h"
+#include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/DVFrame.h"
 
@@ -48,7 +51,9 @@ bool FrameShouldClose(DVFrame* frame)
   params.message = textOfKey("frame_close_confirm");
   params.beep = 1;
   params.buttonSet = 4;
+  params.button1Shown = 1;
   params.button1Title = textOfKey("frame_close_confirm_button1");
+  params.button2Shown = 1;
   params.button2Title = textOfKey("frame_close_confirm_button2");
   params.checkBoxShown = 1;
   const int16_t answer = DVAlertWithParams(&params);
@@ -144,10 +149,13 @@ void UpdateProxy::CheckForUpdate()
 void UpdateAttachmentPanelIcon(DVDoc doc, bool hint)
 {
   if (DVDocViewHost* host = doc ? DVCurrentDocViewHost() : nullptr)
-    host->updateAttachmentPanelIcon(doc, hint);
+    host->updateAttachmentPanelIcon(doc, hint && CheckNeedUpdateAttachmentPanelIcon(doc));
 }
 
-void CheckNeedUpdateAttachmentPanelIcon(DVDoc doc)
+bool CheckNeedUpdateAttachmentPanelIcon(DVDoc doc)
 {
-  UpdateAttachmentPanelIcon(doc, false);
+  if (!doc || DVDocIsExternal(doc))
+    return false;
+  DDDoc pdDoc = DVDocGetDDDoc(doc);
+  return pdDoc && YuHasAttachFile(pdDoc) && !YuPDDocIsPackage(pdDoc);
 }

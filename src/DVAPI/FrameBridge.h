@@ -40,10 +40,12 @@ DVDoc YuGetTempActiveDoc();
 // The window of the frame that set the temporary document, or null.
 QWidget* YuGetTempActiveFrameWnd();
 
-// The attachment panel button of the document's active view shows whether
-// the document holds attachments (marked whatever it holds with hint).
+// Refreshes the attachment panel button of the document's active view; the
+// hint reaches it only when the document needs the has-attachments mark.
 void UpdateAttachmentPanelIcon(DVDoc doc, bool hint);
-void CheckNeedUpdateAttachmentPanelIcon(DVDoc doc);
+// True for a document not shown from outside whose engine document holds
+// attached files and is no portfolio.
+bool CheckNeedUpdateAttachmentPanelIcon(DVDoc doc);
 
 // Calls entry 1 of "RARA:Update" version 1 with false; nothing when the
 // table is not served (looked up again next time).

@@ -165,8 +165,8 @@ public:
   bool isFilePathChanged() const { return bFilePathChanged_; }
   bool isShowGrid() const { return showGrid_; }
   void setShowGrid(bool show);
-  bool isShowLineWeights() const { return showLineWeights_; }
-  void setShowLineWeights(bool show);
+  bool isShowLineWeights() const override { return showLineWeights_; }
+  void setShowLineWeights(bool show) override;
   void addToErrorList(int32_t number) { errorList_.push_back(number); }
   bool isInErrorList(int32_t number) const;
   const _t_SViewerPrefs& viewerPrefs() const { return viewerPrefs_; }

@@ -2,6 +2,7 @@
 
 #include "DVAPI/DVApp.h"
 #include "PDF/NoThrow.h"
+#include "ToolBar/DVToolBarPosition.h"
 #include "ToolBar/YSObjectBuf.h"
 #include "ToolBar/YSToolBar.h"
 #include "ToolBar/YSToolButton.h"
@@ -26,9 +27,15 @@ void DVAppRegisterToolBarPosition(const char*, DUBool, void*)
   DVNotImplemented("DVAppRegisterToolBarPosition");
 }
 
-void oldDVAppRegisterToolBarPosition(const char*, DUBool, void*)
+void oldDVAppRegisterToolBarPosition(const char* toolBarName, DUBool external, void* position)
 {
-  DVNotImplemented("oldDVAppRegisterToolBarPosition");
+  if (!position) {
+    DVAppRegisterToolBarPosition(toolBarName, external, nullptr);
+    return;
+  }
+  _t_DVToolBarPosition current =
+      DVToolBarPositionFromOld(*static_cast<const _t_oldDVToolBarPosition*>(position));
+  DVAppRegisterToolBarPosition(toolBarName, external, &current);
 }
 
 _t_DVToolBar DVToolBarNew(const char*, const char*)

@@ -9,6 +9,7 @@
 _t_DVToolBar DVAppGetToolBar();
 _t_DVToolBar DVAppGetToolBarByName(const char* name);
 void DVAppRegisterToolBarPosition(const char* toolBarName, DUBool external, void* position);
+// Converts the older position record and calls the current form.
 void oldDVAppRegisterToolBarPosition(const char* toolBarName, DUBool external, void* position);
 // Kept alive for the life of the application; the caller holds nothing.
 _t_DVToolBar DVToolBarNew(const char* name, const char* title);

@@ -2,6 +2,7 @@
 // hide-floating before execute, tooltips, lookups and keep-alive lists.
 #include "MenuTestSupport.h"
 #include "ToolBar/DVToolBar.h"
+#include "ToolBar/DVToolBarPosition.h"
 #include "ToolBar/DVToolButton.h"
 #include "ToolBar/YSToolBar.h"
 #include "ToolBar/YSToolButton.h"
@@ -193,6 +194,43 @@ TEST_F(ToolButtons, MissingFunctionsNameThemselves)
   int16_t frame[4] = {1, 2, 3, 4};
   oldDVToolBarGetFrame(DVAppGetToolBar(), frame);
   EXPECT_EQ(frame[0] | frame[1] | frame[2] | frame[3], 0);
+}
+
+// The older position record is widened into the current one, which the
+// current form receives: its own alert is the one shown.
+TEST_F(ToolButtons, TheOlderPositionRecordReachesTheCurrentForm)
+{
+  _t_oldDVToolBarPosition older{};
+  older.size = 12345;
+  older.value8 = 3;
+  older.value10 = 4;
+  older.value16 = 0x1122334455667788u;
+  older.value24 = 24;
+  older.value28 = 28;
+  older.value32 = 32;
+  older.frame = {-1, 2, 300, -5};
+  older.value44 = 7;
+  older.value46 = 8;
+  older.value48 = 9;
+  const _t_DVToolBarPosition current = DVToolBarPositionFromOld(older);
+  EXPECT_EQ(current.size, 64u);
+  EXPECT_EQ(current.value8, 3);
+  EXPECT_EQ(current.value10, 4);
+  EXPECT_EQ(current.value16, 0x1122334455667788u);
+  EXPECT_EQ(current.value24 + current.value28 + current.value32, 84u);
+  EXPECT_EQ(current.frame.left, -1) << "widened with its sign";
+  EXPECT_EQ(current.frame.top, 2);
+  EXPECT_EQ(current.frame.right, 300);
+  EXPECT_EQ(current.frame.bottom, -5);
+  EXPECT_EQ(current.value52, 7);
+  EXPECT_EQ(current.value54, 8);
+  EXPECT_EQ(current.value56, 9);
+
+  viewer_test::ScriptedAlerts alerts;
+  oldDVAppRegisterToolBarPosition("Probe", 0, &older);
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].message,
+            QStringLiteral("DVAppRegisterToolBarPosition is not implemented yet!"));
 }
 
 } // namespace

@@ -56,6 +56,8 @@ public:
     return another;
   }
   YSDocUndoList* undoList() override { return undos; }
+  bool isShowLineWeights() const override { return lineWeights; }
+  void setShowLineWeights(bool show) override { lineWeights = show; }
 
   struct SaveAsCall {
     bool withFilters;
@@ -68,7 +70,7 @@ public:
   QString path, savePathText, titleText, container;
   QWidget* window = nullptr;
   bool saveable = false, modified = false, saveSucceeds = true, readOnly = false, temp = false;
-  bool cancelAnotherFile = false;
+  bool cancelAnotherFile = false, lineWeights = true;
   DVDoc another = nullptr;
   YSDocUndoList* undos = nullptr;
   int shows = 0, saves = 0, saveAsSheets = 0, cloudSaves = 0;

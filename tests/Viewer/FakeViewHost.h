@@ -53,7 +53,10 @@ public:
     }
   }
 
+  void updateAttachmentPanelIcon(DVDoc, bool hint) override { iconHints.push_back(hint); }
+
   DVPageView view = nullptr;
+  std::vector<bool> iconHints;
   // One entry per document view that has the panel.
   std::vector<Panel> panels;
   std::vector<std::string> calls;

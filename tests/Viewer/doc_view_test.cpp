@@ -108,6 +108,22 @@ TEST_F(DocViewTest, ClearingTheDocumentsFocusReachesEveryPageView)
   model.doc(doc).pd = nullptr;
 }
 
+TEST_F(DocViewTest, TheLineWeightFlagIsTheDocumentsAndItsSetterReadsTheLowByte)
+{
+  DVDoc doc = model.make(QStringLiteral("/a.pdf"));
+  struct Case {
+    DUBool set;
+    bool shown;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, true}, Case{0x100, false}, Case{0x1FF, true}}) {
+    YuDocSetShowLineWeights(doc, c.set);
+    EXPECT_EQ(model.doc(doc).lineWeights, c.shown) << c.set;
+    EXPECT_EQ(YuDocIsShowLineWeights(doc), c.shown ? 1 : 0) << c.set;
+  }
+  YuDocSetShowLineWeights(nullptr, 1);
+  EXPECT_EQ(YuDocIsShowLineWeights(nullptr), 0);
+}
+
 TEST_F(DocViewTest, ActivatingAPortfolioMemberGoesThroughItsPortfolio)
 {
   DVDoc member = model.make(QStringLiteral("/member.pdf"));

@@ -1,6 +1,9 @@
 // The frame bridge: the close question, the tab menu and key equivalents,
 // and the update check through a test plug-in's table.
 #include "AppFakes.h"
+#include "DocApiFakes.h"
+#include "FakeViewHost.h"
+#include "Fixtures.h"
 #include "ViewerTestSupport.h"
 
 #include "Common/LocalizedString.h"
@@ -10,6 +13,7 @@
 #include "UpdateProbe/UpdateProbeState.h"
 
 #include <QKeyEvent>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,6 +59,11 @@ TEST(FrameBridge, ClosingAFrameAsksOnlyWithSeveralDocuments)
   ASSERT_EQ(alerts.shown.size(), 1u);
   EXPECT_EQ(alerts.shown[0].message, LocalizedString::Lookup("frame_close_confirm"));
   EXPECT_TRUE(alerts.shown[0].checkBoxShown);
+  EXPECT_EQ(alerts.shown[0].buttons,
+            QStringList({LocalizedString::Lookup("frame_close_confirm_button1"),
+                         LocalizedString::Lookup("frame_close_confirm_button2"),
+                         LocalizedString::Lookup("generic_cancel")}))
+      << "the buttons say what they close";
 
   alerts.answers = {3};
   EXPECT_FALSE(FrameShouldClose(&frame));
@@ -68,6 +77,39 @@ TEST(FrameBridge, ClosingAFrameAsksOnlyWithSeveralDocuments)
   EXPECT_TRUE(FrameShouldClose(&frame));
   EXPECT_TRUE(alerts.shown.empty()) << "a remembered answer closes without asking";
   DVAlertResetPrefs();
+}
+
+// The mark is for a document holding attached files that is no portfolio;
+// a hint reaches the panel host only for such a document.
+TEST(FrameBridge, TheAttachmentMarkIsForDocumentsWithAttachmentsThatAreNoPortfolio)
+{
+  QTemporaryDir files;
+  viewer_test::FakeDocModel model;
+  viewer_test::FakeViewHost host;
+  const std::string annot =
+      "/Annots [<< /Type /Annot /Subtype /FileAttachment /Rect [10 10 30 30] >>]";
+  const struct {
+    const char* name;
+    std::string page, catalog;
+    bool marked;
+  } cases[] = {{"plain", "", "", false},
+               {"attached", annot, "", true},
+               {"portfolio", annot, "/Collection << /Type /Collection >>", false}};
+  for (const auto& c : cases) {
+    const std::string path = files.filePath(QLatin1String(c.name)).toStdString() + ".pdf";
+    tessarin::test::PageSpec page;
+    page.extra = c.page;
+    tessarin::test::makePdf(path, {page}, c.catalog);
+    DDDoc pd = tessarin::test::openDoc(path);
+    ASSERT_NE(pd, nullptr) << c.name;
+    DVDoc doc = model.make(QString::fromStdString(path), pd);
+    EXPECT_EQ(CheckNeedUpdateAttachmentPanelIcon(doc), c.marked) << c.name;
+    host.iconHints.clear();
+    UpdateAttachmentPanelIcon(doc, true);
+    UpdateAttachmentPanelIcon(doc, false);
+    EXPECT_EQ(host.iconHints, std::vector<bool>({c.marked, false})) << c.name;
+  }
+  EXPECT_FALSE(CheckNeedUpdateAttachmentPanelIcon(nullptr));
 }
 
 TEST(FrameBridge, TabMenuKeyEquivalentsAndPageAlertGoToTheirOwners)
