@@ -113,7 +113,8 @@ DabObj YuCreateDestination(DDDoc doc, const _t_DVDestInfo* info, int16_t remote)
     number(r.right);
     number(r.top);
   }
-  // "Fit" and "FitB" take no numbers: the array ends after the fit type.
+  // "Fit" and "FitB" take no numbers in PDF: writing three would make the
+  // destination malformed for other readers, so the array ends here.
   HANDLER
   array = nullObject();
   END_HANDLER

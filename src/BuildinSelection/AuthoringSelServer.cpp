@@ -219,8 +219,6 @@ DUBool AuthoringSelCanDelete(DVDoc doc, void* data)
   return DVDocPermRequest2(doc, kPermAnnots, kPermDelete);
 }
 
-// A handler may refuse to delete its object: the chain then keeps what
-// stays on the page and the selection holds on to it (answer false).
 DUBool AuthoringSelDelete(DVDoc doc, void* data)
 {
   YSAuthSelect* chain = chainOf(data);
@@ -232,21 +230,16 @@ DUBool AuthoringSelDelete(DVDoc doc, void* data)
     DVAuthBeginUndo(doc);
   for (YSAuthSelect* node = chain; node; node = node->getNext())
     node->deleteObjs(doc);
+  postLosingSelection(doc);
+  ShowAuthSelectArrangeToolBar(0, 0);
   YSAuthSelect* left = dropEmptyNodes(chain);
-  if (!left) {
-    postLosingSelection(doc);
-    ShowAuthSelectArrangeToolBar(0, 0);
-  }
   if (group)
     DVAuthEndUndo(doc, "title_undo_delete", "title_redo_delete");
   ShowProperty(doc, left);
-  if (!left)
-    return 1;
-  if (!DVAuthSelectGetCurObj(left))
-    DVAuthSelectSetCurObj(left, left->getNthObj(0)->annot);
-  DVDocSetAuthSelection(doc, left);
-  invalidateChain(left);
-  return 0;
+  // The document forgets its selection on this answer without losing it,
+  // so what a handler refused to delete goes with the chain here.
+  destroyChain(left);
+  return 1;
 }
 
 // Handlers without a copy check count as agreeing.

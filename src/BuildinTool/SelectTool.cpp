@@ -378,8 +378,22 @@ bool multiClick(DVDoc doc, DVPageView view, int32_t x, int32_t y, int32_t flags,
   }
   const DDAnnot popup = YuGetAnnotPopup(annot);
   if (DDAnnotIsValid(popup)) {
+    const bool open = YuIsPopupAnnotOpen(popup, view);
+    // The count after a double-click's second press leaves the note as
+    // that press left it.
+    if (clicks > 2 && !open)
+      return true;
+    // A second double-click closes an open note, as the note's own handler
+    // does under the other tools.
+    if (clicks == 2 && open) {
+      if (DVAnnotGetHandler(annot))
+        DVAnnotDoClick(view, x, y, flags, clicks);
+      else
+        YuClosePopup(popup);
+      return true;
+    }
     // A closed note opens as its own handler opens it.
-    if (!YuIsPopupAnnotOpen(popup, view) && DVAnnotGetHandler(annot))
+    if (!open && DVAnnotGetHandler(annot))
       DVAnnotDoClick(view, x, y, flags, clicks);
     if (!YuIsPopupSelected(popup)) {
       struct PopupSel {

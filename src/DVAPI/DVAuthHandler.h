@@ -40,7 +40,7 @@ struct _t_DVAuthHandler {
                      DUBool copy);
   void (*ShowProperties)(DVDoc doc, DVAuthSelect select, int32_t flag);
   DUBool (*DeleteObj)(DVDoc doc, DDAnnot annot, int32_t pageNum);
-  void* (*CopyObj)(YSAuthCopyData* buffer, DVAuthObj obj);
+  void* (*CopyObj)(DVDoc doc, DVAuthObj obj);
   void (*ReleaseCopyData)(void* data);
   // x, y: the new object's top-left on the page; what it makes goes into
   // the node.

@@ -242,7 +242,7 @@ bool YSAuthSelect::deleteObjs(DVDoc doc)
   return all;
 }
 
-bool YSAuthSelect::copy(DVDoc)
+bool YSAuthSelect::copy(DVDoc doc)
 {
   auto* buffer = new YSAuthCopyData;
   setCopyData(buffer);
@@ -251,6 +251,8 @@ bool YSAuthSelect::copy(DVDoc)
     _t_DVAuthObj* obj = objs_[i];
     _t_DUFixedRect r{};
     DDAnnotGetRect(obj->annot, &r);
+    // Put in order first, so a rectangle stored with swapped corners still
+    // gives its offset from the group's top-left corner.
     r = ordered(r);
     if (i == 0) {
       group = r;
@@ -262,7 +264,7 @@ bool YSAuthSelect::copy(DVDoc)
     }
     DVAuthHandler handler = DVAppGetAuthHandlerByType(obj->type);
     // Without a copy procedure the object cannot be copied: the copy fails.
-    void* data = handler && handler->CopyObj ? handler->CopyObj(buffer, obj) : nullptr;
+    void* data = handler && handler->CopyObj ? handler->CopyObj(doc, obj) : nullptr;
     if (!data) {
       setCopyData(nullptr);
       return false;

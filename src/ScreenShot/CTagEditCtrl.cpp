@@ -254,10 +254,7 @@ bool CTagEditCtrl::eventFilter(QObject* watched, QEvent* event)
     setZoneCursor(static_cast<int32_t>(m_dwDragType));
     return true;
   case QEvent::MouseButtonRelease:
-    if (m_bDrag) {
-      m_bDrag = false;
-      return true;
-    }
+    m_bDrag = false;
     return false;
   default:
     return false;

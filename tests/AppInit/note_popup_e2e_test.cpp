@@ -15,6 +15,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVPopupProcs.h"
 #include "DVAPI/DVSelectionDoc.h"
+#include "DVAPI/DVTool.h"
 #include "DVAPI/YuAnnotView.h"
 #include "Fixtures.h"
 #include "Menu/DVMenu.h"
@@ -417,6 +418,38 @@ TEST_F(NotePopupEndToEnd, ANoteWindowClosesByItsCloseBoxEscapeItsMenuAndASecondD
       EXPECT_FALSE(openEntry(popup)) << way.name;
       EXPECT_FALSE(YuIsPopupAnnotOpen(popup, s.view)) << way.name;
       expectUnchanged(s, std::string("closed by ") + way.name);
+      QTest::mouseMove(s.area->viewport(), onViewport(s, 0, 400, 300));
+      settle();
+    }
+    YSDocumentController::shared().closeAll();
+  });
+}
+
+TEST_F(NotePopupEndToEnd, WithTheSelectToolDoubleClicksOpenAndCloseTheNoteInTurn)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    Shown s;
+    show(s, writeNote(files.filePath("select.pdf"), false));
+    ASSERT_FALSE(HasFailure());
+    DVAppSetActiveTool(DVAppGetToolByName(DUAtomFromString("SelectTool")), 1);
+    const DDAnnot note = annotAt(s.doc->getPDDoc(), 0, 0);
+    const DDAnnot popup = annotAt(s.doc->getPDDoc(), 0, 1);
+    const QPoint noteAt = onViewport(s, 0, 110, 660);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      QTest::mouseMove(s.area->viewport(), noteAt);
+      YPopupAnnotViewController* window = doubleClickOpen(s, noteAt, note);
+      ASSERT_NE(window, nullptr) << "a double-click opens the note";
+      const QPoint title = titleOf(window);
+      QTest::mouseMove(s.area->viewport(), noteAt);
+      QTest::mouseDClick(s.area->viewport(), Qt::LeftButton, Qt::NoModifier, noteAt, kApart);
+      EXPECT_TRUE(started_app::waitFor([&] {
+        s.area->viewport()->update();
+        return !windowOf(s, popup) && isPaper(shownAt(s, title));
+      })) << "a second double-click closes it";
+      EXPECT_FALSE(YuIsPopupAnnotOpen(popup, s.view));
+      expectUnchanged(s, "opened and closed with the select tool");
       QTest::mouseMove(s.area->viewport(), onViewport(s, 0, 400, 300));
       settle();
     }

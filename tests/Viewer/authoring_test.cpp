@@ -51,6 +51,7 @@ std::vector<int> gMoved;
 std::vector<std::pair<int, _t_DUFixedRect>> gSized;
 int gReleasedData = 0;
 int gReleasedCopies = 0;
+DVDoc gCopiedFrom = nullptr;
 int gUndoBegins = 0;
 std::vector<std::string> gUndoEnds;
 DVAuthSelect gAllOnPage = nullptr;
@@ -96,7 +97,10 @@ _t_DVAuthHandler movingHandler()
   h.SetObjRect = [](DVDoc, DDAnnot annot, int32_t, const _t_DUFixedRect* r) {
     gSized.emplace_back(indexOf(annot), *r);
   };
-  h.CopyObj = [](YSAuthCopyData*, DVAuthObj) -> void* { return DUmalloc(4); };
+  h.CopyObj = [](DVDoc doc, DVAuthObj) -> void* {
+    gCopiedFrom = doc;
+    return DUmalloc(4);
+  };
   h.ReleaseCopyData = [](void* data) {
     ++gReleasedCopies;
     DUfree(data);
@@ -315,7 +319,9 @@ TEST_F(Authoring, CopyingRecordsTheGroupAndFailsWithoutACopyProcedure)
   _t_DVAuthHandler h = movingHandler();
   DVAppRegisterAuthHandler(&h);
   YSAuthSelect* node = select({0, 1});
+  gCopiedFrom = nullptr;
   ASSERT_TRUE(node->copy(doc));
+  EXPECT_EQ(gCopiedFrom, doc); // the handler is told whose object it copies
   const YSAuthCopyData* copied = YSAuthGetCopyData();
   ASSERT_NE(copied, nullptr);
   ASSERT_EQ(copied->objs.size(), 2u);
@@ -688,18 +694,17 @@ TEST_F(AuthoringServer, AddingKeepsPageOrderAndMergesIntoTheSamePage)
   EXPECT_EQ(chain, nullptr);
 }
 
-TEST_F(AuthoringServer, DeleteGroupsSeveralObjectsAndKeepsWhatAHandlerRefused)
+TEST_F(AuthoringServer, DeleteGroupsSeveralObjectsAndEndsTheSelectionEvenWhenAHandlerRefuses)
 {
   struct Row {
     std::vector<int> selected;
     std::vector<int> refused;
     int undoGroups;
-    bool dropped; // the document drops its selection
   };
   const Row rows[] = {
-      {{0}, {}, 0, true},
-      {{0, 1, 2}, {}, 1, true},
-      {{0, 1, 2}, {1}, 1, false},
+      {{0}, {}, 0},
+      {{0, 1, 2}, {}, 1},
+      {{0, 1, 2}, {1}, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.selected.size() * 10 + row.refused.size());
@@ -710,16 +715,12 @@ TEST_F(AuthoringServer, DeleteGroupsSeveralObjectsAndKeepsWhatAHandlerRefused)
     open({"0 0 10 10", "20 0 30 10", "40 0 50 10"});
     YSAuthSelect* chain = select(row.selected);
     EXPECT_TRUE(server->CanDelete(doc, chain));
-    EXPECT_EQ(server->Delete(doc, chain) != 0, row.dropped);
+    // The object a handler refused stays on the page but not selected: the
+    // document is told to drop its selection and is handed nothing to keep.
+    EXPECT_TRUE(server->Delete(doc, chain));
+    EXPECT_EQ(selection.data, chain);
     EXPECT_EQ(gUndoBegins, row.undoGroups);
-    if (row.dropped)
-      continue;
-    // What stays on the page stays selected, and current.
-    auto* left = static_cast<DVAuthSelect>(selection.data);
-    ASSERT_NE(left, nullptr);
-    ASSERT_EQ(left->getAnnotCount(), 1);
-    EXPECT_EQ(indexOf(DVAuthSelectGetCurObj(left)->annot), 1);
-    destroy(left);
+    EXPECT_EQ(gUndoEnds.size(), size_t(row.undoGroups));
   }
 }
 

@@ -107,7 +107,7 @@ struct Copied {
   DUFixed height;
 };
 
-void* copyObj(YSAuthCopyData*, DVAuthObj obj)
+void* copyObj(DVDoc, DVAuthObj obj)
 {
   _t_DUFixedRect r{};
   getRect(obj->annot, &r);
