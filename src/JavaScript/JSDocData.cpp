@@ -420,8 +420,8 @@ JS_DOC_METHOD(SetDataObjectContentsExecute)
     return 0;
   const DabObj source = *static_cast<const DabObj*>(data);
   std::optional<std::string> filter;
-  if (args.count() >= 3 && !(filter = args.toText(2)))
-    return 0;
+  if (args.count() >= 3)
+    filter = args.toText(2);
   if (!treeValid(doc))
     return 0;
   return CallInEngineFrame([&] {

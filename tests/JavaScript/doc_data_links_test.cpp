@@ -137,6 +137,10 @@ TEST_F(DocDataLinks, CreatedDataObjectsReadBackAndRewrite)
             "a longer text");
   EXPECT_EQ(run(doc, "this.getDataObject('notes').size + ' ' + this.getDataObject('long').size"),
             "13 13");
+  // A filter that gives no text leaves the entry's filter as the source's.
+  EXPECT_TRUE(callIn(doc, "Console", "Exec", &JSDocData::SetDataObjectContentsExecute,
+                     "'notes', this.getDataObjectContents('long'), undefined"));
+  EXPECT_EQ(run(doc, "this.getDataObjectContents('notes').read(100)"), "a longer text");
   // An unknown name changes nothing.
   EXPECT_TRUE(callIn(doc, "Console", "Exec", &JSDocData::SetDataObjectContentsExecute,
                      "'nobody', this.getDataObjectContents('long')"));
