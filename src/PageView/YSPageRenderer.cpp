@@ -107,10 +107,14 @@ YSPageRenderer::~YSPageRenderer()
   {
     std::lock_guard lock(mutex_);
     queue_.clear();
+    stopping_ = true;
   }
   changed_.notify_all();
+  makerWake_.notify_all();
   if (worker_.joinable())
     worker_.join();
+  if (maker_.joinable())
+    maker_.join();
 }
 
 YSPageRenderer& YSPageRenderer::shared()
@@ -347,30 +351,55 @@ size_t YSPageRenderer::queued() const
   return queue_.size();
 }
 
-// Called with the mutex held. The worker ends when the queue runs dry, so
-// no thread outlives the work (nor the engine) for long.
+// Called with the mutex held. The worker and the bitmap maker live as long
+// as the renderer: a thread made again for each document or bitmap leaves
+// the C library one more heap arena each time, which it never gives back.
 void YSPageRenderer::startWorker()
 {
   if (workerAlive_)
     return;
-  if (worker_.joinable())
-    worker_.join(); // ended already: it cleared workerAlive_ last
+  try {
+    worker_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    return; // the next request tries again
+  }
   workerAlive_ = true;
-  worker_ = std::thread([this] { run(); });
+  try {
+    maker_ = std::thread([this] { runMaker(); });
+    makerAlive_ = true;
+  } catch (const std::system_error&) {
+  }
 }
 
 void YSPageRenderer::run()
 {
-  // The thread's own engine context; without an initialised engine the
-  // work runs without one (and recordList's calls fail softly).
-  bool engineContext = false;
-  try {
-    DUExceptionMgrCreate(nullptr);
-    engineContext = true;
-  } catch (const folvane::EngineError&) {
-  }
   std::unique_lock lock(mutex_);
-  while (!queue_.empty()) {
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (stopping_)
+      return;
+    lock.unlock();
+    // An engine context for each run of work, none while idle: the engine
+    // may end and start again meanwhile. Without an initialised engine the
+    // work runs without one (and recordList's calls fail softly).
+    bool engineContext = false;
+    try {
+      DUExceptionMgrCreate(nullptr);
+      engineContext = true;
+    } catch (const folvane::EngineError&) {
+    }
+    lock.lock();
+    runQueue(lock);
+    lock.unlock();
+    if (engineContext)
+      DUExceptionMgrRelease(nullptr);
+    lock.lock();
+  }
+}
+
+void YSPageRenderer::runQueue(std::unique_lock<std::mutex>& lock)
+{
+  while (!queue_.empty() && !stopping_) {
     // Highest priority first; the newest among equals.
     auto best = queue_.end() - 1;
     for (auto it = queue_.end(); it != queue_.begin();) {
@@ -402,27 +431,39 @@ void YSPageRenderer::run()
     } else {
       // The blank bitmap is made beside the list: fresh memory takes about
       // as long to touch as a light page takes to record.
-      std::thread maker;
-      try {
-        maker = std::thread([&] { makeBitmap(request); });
-      } catch (const std::system_error&) {
+      lock.lock();
+      const bool beside = makerAlive_;
+      if (beside) {
+        makerRequest_ = request;
+        makerBusy_ = true;
+        makerWake_.notify_all();
       }
+      lock.unlock();
       work_(request);
-      if (maker.joinable())
-        maker.join();
-      else
+      if (!beside)
         makeBitmap(request);
       lock.lock();
+      makerWake_.wait(lock, [&] { return !makerBusy_; });
     }
     running_ = false;
     runningClient_ = nullptr;
     runningRequest_ = Request();
     changed_.notify_all();
   }
-  // Still under the lock that saw the queue empty: a request submitted now
-  // either finds this worker gone and starts another, or was taken above.
-  if (engineContext)
-    DUExceptionMgrRelease(nullptr);
-  workerAlive_ = false;
-  changed_.notify_all();
+}
+
+void YSPageRenderer::runMaker()
+{
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    makerWake_.wait(lock, [&] { return stopping_ || makerBusy_; });
+    if (!makerBusy_)
+      return;
+    const Request request = makerRequest_;
+    lock.unlock();
+    makeBitmap(request);
+    lock.lock();
+    makerBusy_ = false;
+    makerWake_.notify_all();
+  }
 }

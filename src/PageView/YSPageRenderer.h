@@ -68,7 +68,7 @@ public:
   YSPageRenderer(const YSPageRenderer&) = delete;
   YSPageRenderer& operator=(const YSPageRenderer&) = delete;
 
-  // The process's renderer; its worker runs only while there is work.
+  // The process's renderer; its threads last as long as the process.
   static YSPageRenderer& shared();
 
   // Queues a request; requests of the same client with an older generation
@@ -115,6 +115,8 @@ public:
 private:
   void dropOlder(const void* client, uint64_t generation);
   void run();
+  void runQueue(std::unique_lock<std::mutex>& lock);
+  void runMaker();
   void startWorker();
   void makeBitmap(const Request& request);
   void renderPage(const Request& request);
@@ -146,5 +148,12 @@ private:
   };
   AheadGeometry aheadGeometry_;
   bool workerAlive_ = false;
+  bool stopping_ = false;
   std::thread worker_;
+  // Makes a request's blank bitmap while the worker records its list.
+  std::condition_variable makerWake_;
+  Request makerRequest_;
+  bool makerBusy_ = false;
+  bool makerAlive_ = false;
+  std::thread maker_;
 };

@@ -14,7 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -141,6 +144,46 @@ TEST(PageRenderer, BlankBitmapMadeAheadIsHandedOverOnce)
   renderer.waitIdle();
   renderer.cancel(&view);
   EXPECT_TRUE(renderer.takeBitmap(&view, 3, QSize(40, 30)).isNull());
+}
+
+// Threads made again for every run of work leave the C library a heap
+// arena each: runs apart, with blank bitmaps made beside, use the same ones.
+TEST(PageRenderer, RunsOfWorkApartUseTheSameThreads)
+{
+  auto tasks = [] {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+      ids.insert(entry.path().filename().string());
+    return ids;
+  };
+  std::mutex mutex;
+  std::set<std::string> seen, firstRun;
+  YSPageRenderer renderer([&](const YSPageRenderer::Request&) {
+    const std::set<std::string> now = tasks();
+    std::lock_guard lock(mutex);
+    seen.insert(now.begin(), now.end());
+  });
+  const int view = 0;
+  for (int run = 0; run < 6; ++run) {
+    YSPageRenderer::Request r = request(&view, run, 1);
+    r.bitmapSize = QSize(40, 30);
+    renderer.submit(r);
+    renderer.waitIdle();
+    ASSERT_FALSE(renderer.takeBitmap(&view, run, QSize(40, 30)).isNull()) << "run " << run;
+    if (run == 0) {
+      std::lock_guard lock(mutex);
+      firstRun = seen;
+    }
+  }
+  std::vector<std::string> later;
+  std::set_difference(seen.begin(), seen.end(), firstRun.begin(), firstRun.end(),
+                      std::back_inserter(later));
+  EXPECT_TRUE(later.empty()) << later.size() << " threads made after the first run";
+  const std::set<std::string> after = tasks();
+  std::vector<std::string> gone;
+  std::set_difference(seen.begin(), seen.end(), after.begin(), after.end(),
+                      std::back_inserter(gone));
+  EXPECT_TRUE(gone.empty()) << gone.size() << " threads ended between runs";
 }
 
 class PageRendererEngine : public testing::Test {
