@@ -421,6 +421,13 @@ void YDocDescViewController::addtionalBtnAction()
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(metadata->view());
   DVWindowUpdateAppearance(DVWindowFromQWidget(&window));
+  // The document may go while the metadata shows (the properties window
+  // follows it): the metadata window closes unconfirmed.
+  if (auto* document = avDoc_ ? dynamic_cast<QObject*>(DVDocToImpl(avDoc_)) : nullptr)
+    connect(document, &QObject::destroyed, &window, [&metadata, &window] {
+      metadata->setAVDoc(nullptr);
+      window.reject();
+    });
   const int answer = ModalRunner::current().run(window);
   const DDDoc doc = pdDoc();
   if (answer == 1) {
