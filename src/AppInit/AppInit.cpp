@@ -38,6 +38,7 @@
 #include "Common/AlertSink.h"
 #include "Common/StartupDeferral.h"
 #include "Common/StartupTrace.h"
+#include "Common/StringConv.h"
 #include "Common/YSHookRegistry.h"
 #include "Common/YSPageLabels.h"
 #include "DVAPI/DVAlertPref.h"
@@ -49,6 +50,7 @@
 #include "DVAPI/DVDocImpl.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocViewHost.h"
+#include "DVAPI/DVOutsideTables.h"
 #include "DVAPI/DVPageViewDraw.h"
 #include "DVAPI/DVPanelRegistry.h"
 #include "DVAPI/DVPopupProcs.h"
@@ -72,6 +74,7 @@
 #include "Document/YSDocumentController.h"
 #include "HFT/HFTInit.h"
 #include "History/DVUndo.h"
+#include "JavaScript/ESHFT.h"
 #include "JavaScript/JSInit.h"
 #include "Menu/DVMenu.h"
 #include "Menu/DVMenuItem.h"
@@ -115,6 +118,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QString>
 #include <QUrl>
@@ -718,10 +722,36 @@ void AppSetPluginsFolder(const QString& folder)
   gPluginsFolder = folder;
 }
 
+namespace {
+
+// A document's open action runs in the document's opening event, as its
+// document-level scripts do.
+void performOpenAction(YSDoc* doc, DDAction action)
+{
+  const DDDoc pd = doc->pdDoc();
+  const auto begin = ESHFTEntry<ESBeginEventProc>(gESHFT, kESBeginEvent);
+  const auto end = ESHFTEntry<ESEndEventProc>(gESHFT, kESEndEvent);
+  ESEventRec event{};
+  event.size = sizeof event;
+  event.type = ASTextFromString(QStringLiteral("Doc"));
+  event.name = ASTextFromString(QStringLiteral("Open"));
+  event.target = pd;
+  if (begin && pd)
+    begin(pd, &event);
+  const QPointer<YSDoc> alive(doc);
+  DVDocPerformAction(DVDocFromImpl(doc), action);
+  // The action may have put another document in this one's place.
+  if (begin && end && pd && alive && alive->pdDoc() == pd)
+    end(pd);
+  DUTextDestroy(event.type);
+  DUTextDestroy(event.name);
+}
+
+} // namespace
+
 void AppInstallDocumentProcs()
 {
-  YSDocHooks::performAction.install(
-      [](YSDoc* doc, DDAction action) { DVDocPerformAction(DVDocFromImpl(doc), action); });
+  YSDocHooks::performAction.install(&performOpenAction);
   AppInstallDocumentHelpers();
   AppInstallViewerHandlers();
   AppInstallViewRestore();

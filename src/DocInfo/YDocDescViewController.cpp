@@ -427,6 +427,13 @@ void YDocDescViewController::addtionalBtnAction()
   box->setSizeConstraint(QLayout::SetFixedSize);
   box->addWidget(metadata->view());
   DVWindowUpdateAppearance(DVWindowFromQWidget(&window));
+  // The document may go while the metadata shows (the properties window
+  // follows it): the metadata window closes unconfirmed.
+  if (auto* document = avDoc_ ? dynamic_cast<QObject*>(DVDocToImpl(avDoc_)) : nullptr)
+    connect(document, &QObject::destroyed, &window, [&metadata, &window] {
+      metadata->setAVDoc(nullptr);
+      window.reject();
+    });
   const int answer = ModalRunner::current().run(window);
   const DDDoc doc = pdDoc();
   if (answer == 1) {

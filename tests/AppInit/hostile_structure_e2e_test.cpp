@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -137,6 +138,46 @@ void exportTextTo(YSDoc* doc, const QString& path)
   DVSetFilePanelFactories(&YSOpenPanel::create, &YSSavePanel::create);
 }
 
+// Ctrl+F and "Hello": the find bar answers (a count or no matches) within
+// 4 s, and Escape closes it.
+void findHello(YSDoc* doc)
+{
+  QWidget* window = doc->frameWindow();
+  ASSERT_NE(window, nullptr);
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus && focus->window() == window ? focus : window, Qt::Key_F,
+                  Qt::ControlModifier);
+  started_app::settle();
+  auto* field = window->findChild<QLineEdit*>(QStringLiteral("FindField"));
+  auto* count = window->findChild<QLabel*>(QStringLiteral("FindCount"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(count, nullptr);
+  QElapsedTimer timer;
+  timer.start();
+  QTest::keyClicks(field, QStringLiteral("Hello"));
+  EXPECT_TRUE(started_app::waitFor(
+      [&] { return !count->text().isEmpty() && !count->text().contains(u'%'); }, 4000))
+      << count->text().toStdString();
+  EXPECT_LT(timer.elapsed(), 4000) << "find";
+  QTest::keyClick(field, Qt::Key_Escape);
+  started_app::settle();
+}
+
+// Ctrl+Q from the focused widget reaches the quit command at once.
+void quitAnswers(YSDoc* doc)
+{
+  int quits = 0;
+  auto quit = YSAppCommandHooks::quit.take();
+  YSAppCommandHooks::quit.install([&quits] { ++quits; });
+  QElapsedTimer timer;
+  timer.start();
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : doc->frameWindow(), Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(quits, 1);
+  EXPECT_LT(timer.elapsed(), 1000) << "Ctrl+Q";
+  YSAppCommandHooks::quit.install(std::move(quit));
+}
+
 void saveAs(YSDoc* doc, const QString& target)
 {
   tessarin::test::ScriptedModalRunner runner;
@@ -171,6 +212,8 @@ TEST(HostileStructureE2E, EachOpensShowsItsPanelsAndPropertiesAndSavesQuickly)
       showEveryPanel(doc);
       showProperties();
       EXPECT_LT(timer.elapsed(), 2000);
+      findHello(doc);
+      quitAnswers(doc);
       EXPECT_LT(residentBytes() - before, int64_t(200) << 20);
       EXPECT_FALSE(doc->isModified()) << "reading changes nothing";
       // Saving a deep chain of references is the save's own concern.
@@ -206,6 +249,8 @@ TEST(HostileStructureE2E, ClaimedSizesAndEndlessWorkKeepTheProgramAnswering)
       EXPECT_LT(timer.elapsed(), 4000);
       showEveryPanel(doc);
       showProperties();
+      findHello(doc);
+      quitAnswers(doc);
       const QString printed = files.filePath(QString::fromStdString(f.name) + "-printed.pdf");
       timer.restart();
       printTo(printed);
@@ -265,6 +310,73 @@ TEST(HostileStructureE2E, ThePropertiesWindowClosesWhenItsDocumentGoes)
     YSFrameHooks::showDocumentProperties(0);
     EXPECT_EQ(runner.ran, 1);
     EXPECT_TRUE(closed);
+  });
+}
+
+// The additional metadata of a document with 100,000 /Info keys: it opens
+// from the Description tab and Escape closes it at once; and when the
+// document goes while it shows, it closes with the properties window.
+TEST(HostileStructureE2E, TheAdditionalMetadataAnswersEscapeAndFollowsItsDocument)
+{
+  started_app::runWith(&useBuildPlugins, [] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    std::string bytes;
+    for (const tessarin::test::HostileFixture& f : tessarin::test::exhaustingFixtures())
+      if (f.name == "info-keys-many")
+        bytes = f.bytes;
+    ASSERT_FALSE(bytes.empty());
+    const std::string path = files.filePath("info.pdf").toStdString();
+    tessarin::test::writeFileBytes(path, bytes);
+    for (const bool closeDocument : {false, true}) {
+      SCOPED_TRACE(closeDocument ? "the document goes" : "Escape");
+      ASSERT_NE(started_app::openDocument(path), nullptr);
+      started_app::settle();
+      bool metadataEnded = false;
+      bool propertiesEnded = false;
+      tessarin::test::ScriptedModalRunner runner;
+      runner.steps.push_back(
+          {QStringLiteral("YDocPropViewController"), [&](QDialog& window) {
+             auto* tabs = window.findChild<QTabWidget*>();
+             ASSERT_NE(tabs, nullptr);
+             tabs->setCurrentIndex(0);
+             started_app::settle();
+             QPushButton* more = nullptr;
+             for (QPushButton* button : tabs->widget(0)->findChildren<QPushButton*>())
+               if (button->text().contains(QStringLiteral("Metadata"), Qt::CaseInsensitive))
+                 more = button;
+             ASSERT_NE(more, nullptr);
+             QElapsedTimer timer;
+             timer.start();
+             more->click();
+             EXPECT_LT(timer.elapsed(), 2000) << "the metadata window opens and closes";
+             propertiesEnded = !window.isVisible();
+             if (!propertiesEnded)
+               window.reject();
+           }});
+      runner.steps.push_back({QStringLiteral("QDialog"), [&](QDialog& metadata) {
+                                started_app::settle();
+                                if (closeDocument) {
+                                  YSDocumentController::shared().closeAll();
+                                  QCoreApplication::sendPostedEvents(nullptr,
+                                                                     QEvent::DeferredDelete);
+                                  started_app::settle();
+                                } else {
+                                  QWidget* focus = QApplication::focusWidget();
+                                  QTest::keyClick(focus ? focus : &metadata, Qt::Key_Escape);
+                                }
+                                metadataEnded = !metadata.isVisible();
+                              }});
+      YSFrameHooks::showDocumentProperties(0);
+      EXPECT_EQ(runner.ran, 2);
+      EXPECT_TRUE(metadataEnded);
+      if (closeDocument)
+        EXPECT_TRUE(propertiesEnded) << "the properties window follows its document";
+      YSDocumentController::shared().closeAll();
+      started_app::settle();
+    }
   });
 }
 

@@ -78,19 +78,21 @@ TEST_F(JavaScriptActionsEndToEnd, OpenAndPageActionsRunOnceAndLinksAndOutlineIte
     Notes notes;
     QTemporaryDir files;
     Shown s;
-    show(s, writeScripted(files.filePath("scripted.pdf"), "app.alert\\('opened'\\);",
-                          {"app.alert\\('clicked'\\);"}, "app.alert\\('page'\\);",
-                          "app.alert\\('bookmark'\\);"));
+    // Each script names the event it runs in.
+    const std::string named = " + event.type + '/' + event.name\\);";
+    show(s, writeScripted(files.filePath("scripted.pdf"), "app.alert\\('opened '" + named,
+                          {"app.alert\\('clicked '" + named}, "app.alert\\('page '" + named,
+                          "app.alert\\('bookmark '" + named));
     ASSERT_FALSE(HasFailure());
     settle();
-    EXPECT_EQ(notes.messages, QStringList{QStringLiteral("opened")});
+    EXPECT_EQ(notes.messages, QStringList{QStringLiteral("opened Doc/Open")});
     notes.messages.clear();
     goTo(s, 1);
-    EXPECT_EQ(notes.messages, QStringList{QStringLiteral("page")});
+    EXPECT_EQ(notes.messages, QStringList{QStringLiteral("page Page/Open")});
     goTo(s, 0);
     notes.messages.clear();
     clickOnPage(s, 0, 100, kLinkY[0]);
-    EXPECT_EQ(notes.messages, QStringList{QStringLiteral("clicked")});
+    EXPECT_EQ(notes.messages, QStringList{QStringLiteral("clicked Link/Mouse Up")});
     notes.messages.clear();
     DVDocSelectBookmark(s.doc->dvDoc(),
                         DDBookmarkGetFirstChild(DDDocGetBookmarkRoot(s.doc->getPDDoc())));
@@ -99,7 +101,7 @@ TEST_F(JavaScriptActionsEndToEnd, OpenAndPageActionsRunOnceAndLinksAndOutlineIte
     ASSERT_NE(panel, nullptr);
     panel->gotoBookmark();
     settle();
-    EXPECT_EQ(notes.messages, QStringList{QStringLiteral("bookmark")});
+    EXPECT_EQ(notes.messages, QStringList{QStringLiteral("bookmark Bookmark/MouseUp")});
   });
 }
 

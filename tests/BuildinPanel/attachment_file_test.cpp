@@ -118,21 +118,33 @@ TEST_F(AttachFile, NamesThatHideOrReorderTextShowEscapedAndInOrderAndTellTheirRe
     QString shown;
     QString extension;
     QString onDisk;
+    QString saved;
   } cases[] = {
-      {"invoice" + rlo + "txt.exe", "invoice\\u202Etxt.exe", "exe", "invoicetxt.exe"},
+      {"invoice" + rlo + "txt.exe", "invoice\\u202Etxt.exe", "exe", "invoicetxt.exe",
+       "invoice\\u202Etxt.exe"},
       {"a" + QString(QChar(0x2067)) + "b" + QString(QChar(0x2069)) + ".pdf", "a\\u2067b\\u2069.pdf",
-       "pdf", "ab.pdf"},
-      {"evil.exe" + QString(QChar(0x200E)), "evil.exe\\u200E", "exe", "evil.exe"},
-      {QString(QChar(0xFEFF)) + "bom.pdf", "\\uFEFFbom.pdf", "pdf", "bom.pdf"},
-      {QStringLiteral("doc.pdf") + QChar(0) + ".exe", "doc.pdf\\u0000.exe", "exe", "doc.pdf.exe"},
-      {"dir/x.pdf", "dir/x.pdf", "pdf", "x.pdf"},
+       "pdf", "ab.pdf", "a\\u2067b\\u2069.pdf"},
+      {"evil.exe" + QString(QChar(0x200E)), "evil.exe\\u200E", "exe", "evil.exe",
+       "evil.exe\\u200E"},
+      {QString(QChar(0xFEFF)) + "bom.pdf", "\\uFEFFbom.pdf", "pdf", "bom.pdf", "\\uFEFFbom.pdf"},
+      {QStringLiteral("doc.pdf") + QChar(0) + ".exe", "doc.pdf\\u0000.exe", "exe", "doc.pdf.exe",
+       "doc.pdf\\u0000.exe"},
+      {"dir/x" + rlo + ".pdf", "dir/x\\u202E.pdf", "pdf", "x.pdf", "x\\u202E.pdf"},
+      {"..\\up.pdf", "..\\up.pdf", "pdf", "up.pdf", "up.pdf"},
+      {"dir/", "dir/", "", "Untitled", "Untitled"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown.toStdString());
     EXPECT_EQ(AttachDisplayName(c.name), c.shown);
     EXPECT_EQ(AttachExtension(c.name), c.extension);
     EXPECT_EQ(YuSanitisedFileName(c.name), c.onDisk);
+    EXPECT_EQ(AttachSaveName(c.name), c.saved);
   }
+  // A saved name fits a file name and keeps its extension.
+  const QString saved = AttachSaveName(rlo + longStem + rlo + ".exe");
+  EXPECT_EQ(saved.toUtf8().size(), 200);
+  EXPECT_TRUE(saved.startsWith("\\u202Eaaa"));
+  EXPECT_TRUE(saved.endsWith("aaa.exe")) << "no escape is cut in two";
   // A name past any file name's length keeps its start and its extension.
   const QString shown = AttachDisplayName(longStem + ".exe");
   EXPECT_EQ(shown.size(), 255);

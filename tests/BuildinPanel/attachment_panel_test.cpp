@@ -191,6 +191,25 @@ TEST_F(AttachPanel, RowsAreEmbeddedFilesThenAnnotationsIndexedAmongAllAnnotation
   EXPECT_TRUE(model->attachments()[1].isAnnot());
 }
 
+TEST_F(AttachPanel, NamesSortAsTheyShow)
+{
+  // "\u202Ea.txt" as the panel shows it, in UTF-16 as a document stores it.
+  const std::string reversed("\xFE\xFF\x20\x2E\x00\x61\x00\x2E\x00\x74\x00\x78\x00\x74", 14);
+  YSDoc* doc = openShown(fixture(fileAnnot("b.txt") + "|" + fileAnnot(reversed)));
+  ASSERT_NE(doc, nullptr);
+  YSAttachmentPanel panel(doc->dvDoc());
+  YSAttachmentModel* model = panel.model();
+  ASSERT_EQ(model->rowCount(), 3);
+  model->clickColumn(YSAttachmentModel::kName);
+  if (!model->sortAscending())
+    model->clickColumn(YSAttachmentModel::kName);
+  QStringList shown;
+  for (int row = 0; row < model->rowCount(); ++row)
+    shown << model->data(model->index(row, YSAttachmentModel::kName), Qt::DisplayRole).toString();
+  EXPECT_EQ(shown, QStringList({QStringLiteral("\\u202Ea.txt"), QStringLiteral("b.txt"),
+                                QStringLiteral("notes.txt")}));
+}
+
 TEST(AttachSize, ShowsKilobytes)
 {
   const struct {

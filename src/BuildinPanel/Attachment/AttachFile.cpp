@@ -120,10 +120,10 @@ bool hidesOrReorders(QChar c)
 }
 
 constexpr qsizetype kShownNameLength = 255;
+// Room for the numbers added to taken names within a file name's 255 bytes.
+constexpr qsizetype kSavedNameBytes = 200;
 
-} // namespace
-
-QString AttachDisplayName(const QString& name)
+QString escapedName(const QString& name)
 {
   QString shown;
   shown.reserve(name.size());
@@ -134,12 +134,48 @@ QString AttachDisplayName(const QString& name)
     else
       shown += c;
   }
+  return shown;
+}
+
+} // namespace
+
+QString AttachDisplayName(const QString& name)
+{
+  QString shown = escapedName(name);
   // A name longer than any file name keeps its start and its end.
   if (shown.size() > kShownNameLength) {
     const qsizetype keep = kShownNameLength / 2;
     shown = shown.left(keep) + QChar(0x2026) + shown.right(keep);
   }
   return shown;
+}
+
+QString AttachSaveName(const QString& name)
+{
+  // A file specification's folders are not part of the file's name.
+  QString file = name;
+  file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  file = file.section(QLatin1Char('/'), -1);
+  if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String(".."))
+    return QStringLiteral("Untitled");
+  // Cut in the stem, whole characters and whole escapes, keeping a short
+  // extension.
+  const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+  const qsizetype stemEnd = dot > 0 && file.size() - dot <= 16 ? dot : file.size();
+  const QString extension = escapedName(file.mid(stemEnd));
+  qsizetype room = kSavedNameBytes - extension.toUtf8().size();
+  QString stem;
+  for (qsizetype i = 0; i < stemEnd; ++i) {
+    const qsizetype length =
+        file[i].isHighSurrogate() && i + 1 < stemEnd && file[i + 1].isLowSurrogate() ? 2 : 1;
+    const QString piece = escapedName(file.mid(i, length));
+    room -= piece.toUtf8().size();
+    if (room < 0)
+      break;
+    stem += piece;
+    i += length - 1;
+  }
+  return stem + extension;
 }
 
 QString AttachExtension(const QString& path)

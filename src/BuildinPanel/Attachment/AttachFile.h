@@ -43,6 +43,10 @@ int32_t AttachOpenPolicy(const QString& extension);
 // they neither hide nor reorder the text around them, and a name past any
 // file name's length cut in its middle.
 QString AttachDisplayName(const QString& name);
+// The file name an attachment is saved under: the last component of its
+// name (after "/" or "\\"), written as it shows (hidden characters escaped,
+// in order), at most 200 UTF-8 bytes.
+QString AttachSaveName(const QString& name);
 // The extension at the end of the path's last component, of the name
 // without the characters that show as nothing.
 QString AttachExtension(const QString& path);

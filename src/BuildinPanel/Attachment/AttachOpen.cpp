@@ -9,7 +9,6 @@
 #include "Common/StringConv.h"
 #include "Common/YSLocalizedFormat.h"
 #include "Common/YuExternalOpen.h"
-#include "Common/YuTempPath.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/ModalRunner.h"
@@ -56,7 +55,7 @@ QString proposedSavePath(DDDoc doc, const QString& name)
   QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
   if (folder.isEmpty() || !QFileInfo(folder).isDir())
     folder = QDir::homePath();
-  return QDir(folder).filePath(YuSanitisedFileName(name));
+  return QDir(folder).filePath(AttachSaveName(name));
 }
 
 void openOrReport(const QString& path)

@@ -37,10 +37,12 @@ DUBool collectEmbedded(DabObj key, DabObj value, void* clientData)
   return 1;
 }
 
+// The icon of the real extension, not of what the name seems to end in.
 QIcon iconFor(const QString& name)
 {
   static const QIcon fallback(QPixmap::fromImage(YSImageNamed("panel_attachments_32")));
-  const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(
+      QStringLiteral("x.") + AttachExtension(name), QMimeDatabase::MatchExtension);
   QIcon icon = QIcon::fromTheme(type.iconName());
   if (icon.isNull())
     icon = QIcon::fromTheme(type.genericIconName());
@@ -51,7 +53,8 @@ QIcon iconFor(const QString& name)
 int compareBy(const QString& column, const YSAttachItem& a, const YSAttachItem& b)
 {
   if (column == QLatin1String("Name"))
-    return a.name().compare(b.name(), Qt::CaseInsensitive);
+    // In the order of the names as they show.
+    return AttachDisplayName(a.name()).compare(AttachDisplayName(b.name()), Qt::CaseInsensitive);
   if (column == QLatin1String("Description"))
     return a.description().compare(b.description(), Qt::CaseInsensitive);
   if (column == QLatin1String("Modified"))

@@ -11,7 +11,6 @@
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
-#include "Common/YuTempPath.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVAuthSelect.h"
@@ -308,7 +307,7 @@ void YSAttachmentPanel::saveMany(const QList<int>& rows)
     items.append(*model_->item(row));
   for (const YSAttachItem& item : items) {
     // One plain component, and it must land inside the folder.
-    const QString target = QDir(folder).filePath(YuSanitisedFileName(item.name()));
+    const QString target = QDir(folder).filePath(AttachSaveName(item.name()));
     if (QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath() != canonicalFolder)
       continue;
     DUPathName place = nullptr;
