@@ -421,7 +421,8 @@ void YSPageView::drawDirtyPages()
         finishHead();
         break;
       }
-      // The next tile of the page follows while the budget lasts.
+      // The next tile of the page follows while the budget lasts: ending the
+      // step after every quick tile would finish a large page a tile a tick.
       if (timeLeft())
         continue;
       break;

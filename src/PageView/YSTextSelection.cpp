@@ -664,6 +664,8 @@ DDTextSelect runTrackLoop(YSPageView* view, YSPageText* text)
       result = text->endTrack(viewPoint);
     else if (kind == YSTrackingLoop::kKeyDown)
       QApplication::beep();
+    // Once the button is up the drag is over: a release past the edge
+    // scrolls nothing.
     if (kind == YSTrackingLoop::kButtonUp)
       return;
     guard->autoscroll(point);
