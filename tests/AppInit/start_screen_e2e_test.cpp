@@ -95,8 +95,7 @@ TEST(StartScreenE2E, AddLocationWithoutServicesShowsItsNoteWhole)
   started_app::run([] {
     viewer_test::ScriptedAlerts alerts;
     AppDelegate delegate;
-    YSFrameController* frame = started_app::showFrame(delegate, 1100, 750);
-    YStartViewController* start = startScreenOf(frame);
+    YStartViewController* start = startScreenOf(started_app::showFrame(delegate, 1100, 750));
     ASSERT_NE(start, nullptr);
     started_app::settle();
     YMouseTrackingTableView* entries = start->entryTableView();
@@ -115,7 +114,7 @@ TEST(StartScreenE2E, AddLocationWithoutServicesShowsItsNoteWhole)
     // The note stands whole on one line: no ink on its area's first row,
     // which a line pushed up and clipped would touch, and room for the
     // whole sentence.
-    QWidget* window = frame->window();
+    QWidget* window = start->view()->window();
     const QImage shot = window->grab().toImage();
     started_app::keepGrab(window, "start_add_location.png");
     const QRect area(note->mapTo(window, QPoint(0, 0)), note->size());
