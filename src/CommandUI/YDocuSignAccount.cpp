@@ -194,7 +194,9 @@ void DocuSignLoginExecute()
     DVAlertNote(YSLocalized("IDS_DOCUSIGN_NOT_SET_UP").toUtf8().constData());
     return;
   }
-  // A fresh state and verifier for every sign-in; its redirect is taken once.
+  // A code, not a token, comes back through the scheme any program may claim;
+  // it is worth nothing without this run's verifier. A fresh state and
+  // verifier for every sign-in; its redirect is taken once.
   Session& s = session();
   s.attempt.begin();
   s.sDocuSign_State = s.attempt.state();

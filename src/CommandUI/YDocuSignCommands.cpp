@@ -69,6 +69,7 @@ bool CanDocuSignUploadExecute()
 {
   DVDoc doc = DVAppGetActiveDoc();
   DDDoc pd = doc ? DVDocGetDDDoc(doc) : nullptr;
+  // A token alone names no account to post to: the user information must be in.
   if (!pd || !YDocuSignHasUserInfo())
     return false;
   return !nPDDocIsXFA(pd) && !YuPDDocIsPackage(pd) && !isPortfolioMember(doc) &&

@@ -41,6 +41,8 @@ public:
                   std::optional<QList<CloudDrivePathItem>> cloudParentPath = std::nullopt,
                   const CloudDriveManager* clouds = nullptr);
 
+  // The stored URL as it stands: Linux has no security-scoped bookmarks to
+  // resolve, so a moved file is found by checkRecentItemExists only.
   const QString& url() const { return url_; }
   QString localPath() const { return YRecentPathFromURL(url_); }
   CloudItemURL cloudURL() const;

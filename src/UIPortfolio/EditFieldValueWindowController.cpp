@@ -25,6 +25,7 @@ EditFieldValueWindowController::EditFieldValueWindowController(const QString& na
 
 QString EditFieldValueWindowController::getValue() const
 {
+  // An untouched value keeps its line breaks: OK alone must not rewrite it.
   const QString typed = nameValue()->text();
   return typed == PortfolioOneLine(mValue) ? mValue : typed;
 }

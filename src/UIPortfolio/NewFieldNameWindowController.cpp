@@ -20,6 +20,8 @@ const char* NewFieldNameRefusal(const std::vector<SCollectionField>& fields, con
   if (name.isEmpty())
     return "portfolio_filed_name_is_empty";
   const std::string utf8 = name.toStdString();
+  // A name equal to a field's key would land under that key in the schema
+  // and overwrite the column, so keys are refused as well as titles.
   for (const SCollectionField& field : fields) {
     const char* key = field.asKey ? DUAtomGetString(field.asKey) : nullptr;
     if (field.strName == utf8 || field.strKey == utf8 || (key && utf8 == key))

@@ -11,6 +11,8 @@
 
 class CAttachItem;
 
+// The member's attachment entry is made here, not by the model's node: the
+// model knows nothing of the attachment feature.
 YSAttachItem PortfolioAttachEntry(const CAttachItem& item);
 // Empty when the specification holds no embedded file.
 QByteArray PortfolioMemberBytes(DabObj fileSpec);

@@ -441,7 +441,8 @@ void YSPortfolioDetailViewController::OnSelectedNodesChange()
   }
   isSetSelection_ = true;
   QItemSelectionModel* selection = tableView_->selectionModel();
-  // Every row only when every child is selected.
+  // Every row only when every child is selected: nodes of another folder
+  // must not show as this folder's rows selected.
   if (count > 0 && count == folder->GetNumChildren()) {
     tableView_->selectAll();
   } else {

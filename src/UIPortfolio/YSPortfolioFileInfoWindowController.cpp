@@ -126,6 +126,8 @@ int64_t YSPortfolioFileInfoWindowController::runModal()
 
 void YSPortfolioFileInfoWindowController::OnClickOK()
 {
+  // An untouched description keeps its line breaks: OK alone must not
+  // rewrite it.
   if (descValue_->text() != shownDescription_)
     mDescription = descValue_->text();
   ret = 1;

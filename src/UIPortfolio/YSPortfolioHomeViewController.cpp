@@ -232,7 +232,8 @@ void YSPortfolioHomeViewController::OnSelectedNodesChange()
   if (model)
     model->GetSelectedNodes(selected);
   IsSetSelection_ = true;
-  // Everything only when every child is selected, not merely as many nodes.
+  // Everything only when every child is selected, not merely as many nodes:
+  // nodes of another folder must not show as this folder's tiles selected.
   const bool all =
       folder && !selected.empty() && int(selected.size()) == folder->GetNumChildren() &&
       std::all_of(selected.begin(), selected.end(),

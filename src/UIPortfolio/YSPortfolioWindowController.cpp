@@ -445,14 +445,15 @@ int64_t YSPortfolioWindowController::runModal()
 
 int32_t YSPortfolioWindowController::getSortByFieldIndex() const
 {
+  // No choice, or a field deleted since, sorts by the first field.
   const int item = sortbyValue->currentIndex();
   if (item < 0)
-    return -1;
+    return 0;
   const QString key = sortbyValue->itemData(item).toString();
   for (size_t i = 0; i < m_schema.size(); ++i)
     if (keyOf(m_schema[i]) == key)
       return int32_t(i);
-  return -1;
+  return 0;
 }
 
 bool YSPortfolioWindowController::getSortAscending() const

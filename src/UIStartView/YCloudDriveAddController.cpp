@@ -99,7 +99,8 @@ YCloudDriveAddController::YCloudDriveAddController(QWidget* parent) : QWidget(pa
   // Without any provider the page would be a heading over nothing.
   notSetUpLabel_ =
       new QLabel(LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_not_set_up")), this);
-  notSetUpLabel_->setWordWrap(true);
+  // One line, not wrapped: the page places this view at its size hint, which
+  // gives a wrapped label one line's height and cuts its text.
   QPalette palette = notSetUpLabel_->palette();
   palette.setColor(QPalette::WindowText, YSColors::normalSecondFontColor().resolve(this));
   notSetUpLabel_->setPalette(palette);

@@ -11,7 +11,10 @@
 #include "ToolBar/DVToolButton.h"
 #include "UIFrame/YSClientViewController.h"
 #include "UIFrame/YSFrameViewController.h"
+#include "UIStartView/YCloudDriveAddController.h"
 #include "UIStartView/YCustomButtonCell.h"
+#include "UIStartView/YMouseTrackingTableView.h"
+#include "UIStartView/YStartAddLocationViewController.h"
 #include "UIStartView/YStartRecentViewController.h"
 #include "UIStartView/YStartViewController.h"
 #include "ViewerTestSupport.h"
@@ -19,8 +22,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -71,6 +76,55 @@ TEST(StartScreenE2E, TheFirstTabIsTheStartScreenAndCreateMakesAnUntitledDocument
     const QList<YSDoc*>& docs = YSDocumentController::shared().documents();
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(docs.first()->title(), "Untitled 1");
+  });
+}
+
+// Whether the row of the grab holds any pixel unlike the background.
+bool inkInRow(const QImage& shot, int y, int left, int right, QRgb background)
+{
+  for (int x = left; x < right; ++x) {
+    const QRgb pixel = shot.pixel(x, y);
+    if (std::abs(qGray(pixel) - qGray(background)) > 40)
+      return true;
+  }
+  return false;
+}
+
+TEST(StartScreenE2E, AddLocationWithoutServicesShowsItsNoteWhole)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    YStartViewController* start = startScreenOf(started_app::showFrame(delegate, 1100, 750));
+    ASSERT_NE(start, nullptr);
+    started_app::settle();
+    YMouseTrackingTableView* entries = start->entryTableView();
+    int addRow = -1;
+    for (int row = 0; row < entries->model()->rowCount(); ++row)
+      if (start->entryText(row) ==
+          LocalizedString::Lookup(QStringLiteral("ids_cloud_drive_add_location")))
+        addRow = row;
+    ASSERT_GE(addRow, 0);
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                      entries->visualRect(entries->model()->index(addRow, 0)).center());
+    started_app::settle();
+    QLabel* note = start->cloudDriveAddController()->cloudDriveAddController()->notSetUpLabel();
+    ASSERT_TRUE(note->isVisible()) << "the test start-up sets up no cloud service";
+
+    // The note stands whole on one line: no ink on its area's first row,
+    // which a line pushed up and clipped would touch, and room for the
+    // whole sentence.
+    QWidget* window = start->view()->window();
+    const QImage shot = window->grab().toImage();
+    started_app::keepGrab(window, "start_add_location.png");
+    const QRect area(note->mapTo(window, QPoint(0, 0)), note->size());
+    const QRgb background = shot.pixel(area.right() + 8, area.center().y());
+    int inkedRows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      inkedRows += inkInRow(shot, y, area.left(), area.right(), background) ? 1 : 0;
+    EXPECT_GE(inkedRows, note->fontMetrics().ascent() / 2) << "the note shows";
+    EXPECT_FALSE(inkInRow(shot, area.top(), area.left(), area.right(), background));
+    EXPECT_GE(area.width(), note->fontMetrics().horizontalAdvance(note->text()));
   });
 }
 

@@ -218,10 +218,10 @@ TEST(PortfolioPropertiesDialog, TheSortChoiceMapsToAFieldByKey)
   tab.info.schema = {field("FileName", "Name", true, false), field("A", "Same"),
                      field("B", "Same")};
   {
-    // No /Sort: nothing chosen answers -1, ascending.
+    // No /Sort: nothing chosen, ascending; OK then sorts by the first field.
     YSPortfolioWindowController dialog(nullptr, &tab, 0);
     EXPECT_EQ(child<QComboBox>(dialog, "sortbyValue")->currentIndex(), -1);
-    EXPECT_EQ(dialog.getSortByFieldIndex(), -1);
+    EXPECT_EQ(dialog.getSortByFieldIndex(), 0);
     EXPECT_TRUE(dialog.getSortAscending());
   }
   tab.info.sortInfo = {{DUAtomFromString("B"), 0}};
@@ -229,22 +229,21 @@ TEST(PortfolioPropertiesDialog, TheSortChoiceMapsToAFieldByKey)
   auto* sortBy = child<QComboBox>(dialog, "sortbyValue");
   EXPECT_EQ(sortBy->currentIndex(), 2) << "the second of two equal titles";
   EXPECT_FALSE(dialog.getSortAscending());
-  // Moved to the top, the choice still names B.
+  // Moved up one row, the choice still names B.
   selectRow(dialog, 2);
   dialog.OnClickUp();
-  dialog.OnClickUp();
-  EXPECT_EQ(dialog.getSortByFieldIndex(), 0);
+  EXPECT_EQ(dialog.getSortByFieldIndex(), 1);
   // Deleting A takes A's item away, not the first "Same".
   selectRow(dialog, 2);
   dialog.OnClickDelete();
   ASSERT_EQ(sortBy->count(), 2);
   EXPECT_EQ(sortBy->itemData(1).toString(), QStringLiteral("B"));
-  EXPECT_EQ(dialog.getSortByFieldIndex(), 0);
-  // Deleting the sort field itself leaves no sort chosen.
-  selectRow(dialog, 0);
+  EXPECT_EQ(dialog.getSortByFieldIndex(), 1);
+  // Deleting the sort field itself leaves no choice: the first field sorts.
+  selectRow(dialog, 1);
   dialog.OnClickDelete();
-  EXPECT_EQ(dialog.getSortByFieldIndex(), -1);
   EXPECT_EQ(sortBy->currentIndex(), -1);
+  EXPECT_EQ(dialog.getSortByFieldIndex(), 0);
 }
 
 TEST(PortfolioPropertiesDialog, AnAddedColumnIsAppendedSelectedAndSortable)

@@ -33,7 +33,7 @@ class PortfolioDialogAnswers : public PortfolioEditTest {};
 
 } // namespace
 
-TEST_F(PortfolioDialogAnswers, OKWithoutASortChoiceWritesNoSort)
+TEST_F(PortfolioDialogAnswers, OKWithoutASortChoiceSortsByTheFirstField)
 {
   open([](PortfolioFixture& fx) {
     fx.addField("Project", "S", "Project", 0);
@@ -41,13 +41,15 @@ TEST_F(PortfolioDialogAnswers, OKWithoutASortChoiceWritesNoSort)
     fx.addMember(0, "a.pdf");
   });
   ASSERT_NE(tab_, nullptr);
+  const DabObj collection = collectionOf(doc_->pdDoc());
+  ASSERT_FALSE(DabDictKnown(collection, DUAtomFromString("Sort")));
   ScriptedModalRunner runner;
   runner.steps.push_back(
       {QStringLiteral("YSPortfolioWindowController"), [](QDialog& d) { clickOK(d, "btnOK"); }});
   tab_->ShowPortfolioProperties();
-  const DabObj collection = collectionOf(doc_->pdDoc());
-  EXPECT_FALSE(DabDictKnown(collection, DUAtomFromString("Sort")));
-  EXPECT_TRUE(tab_->getPackageInfo()->sortInfo.empty());
+  ASSERT_TRUE(DabDictKnown(collection, DUAtomFromString("Sort")));
+  const DabObj first = DabDictGet(collection, DUAtomFromString("Sort"));
+  EXPECT_STREQ(DUAtomGetString(DabNameValue(DabDictGet(first, DUAtomFromString("S")))), "Project");
 
   // A chosen sort is written under the field's key.
   runner.steps.push_back({QStringLiteral("YSPortfolioWindowController"), [](QDialog& d) {

@@ -200,6 +200,8 @@ void CloudDriveGoogle::authorize(QWidget* parent)
                              std::exchange(self->authViewController_, nullptr))
                        window->dismiss();
                    });
+  // A refused exchange is told: the page has already closed as if all went
+  // well, so silence would read as a sign-in that worked.
   QObject::connect(handler, &GoogleRedirectHandler::tokenRequestFailed, flow,
                    [weak](int status, const QString& text) {
                      auto self = weak.lock();

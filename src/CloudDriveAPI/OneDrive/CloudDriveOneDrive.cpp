@@ -15,6 +15,8 @@
 
 namespace {
 
+// offline_access: without it the service gives no refresh token, and a
+// session would not outlive its first hour.
 const QString kScopes = QStringLiteral("files.readwrite user.read offline_access");
 
 QMutex gSettingsLock;
