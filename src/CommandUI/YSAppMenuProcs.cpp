@@ -164,6 +164,8 @@ void RevertToLastSave()
 {
   if (!CanRevertToLastSave())
     return;
+  // The document whose file is reopened is the one closed, so a changed
+  // portfolio never stays open beside its own reopened file.
   DVDoc doc = revertTarget();
   DVDocImpl* impl = DVDocToImpl(doc);
   const QString message = YSLocalizedFormat("confirm_revert", {impl->title()});
@@ -327,6 +329,21 @@ void navigationPanelExecute(const QString& name)
     return;
   const DUAtom atom = DUAtomFromString(name.toUtf8().constData());
   DVDocShowNavigationPanel(doc, atom, DVDocIsPanelVisible(doc, atom) ? 0 : 1);
+}
+
+bool navigationPanelVisible(const QString&)
+{
+  return true;
+}
+
+bool organizerPanelVisible()
+{
+  return true;
+}
+
+bool CanOpenRecentDocument()
+{
+  return true;
 }
 
 bool organizerPanelEnabled()

@@ -44,6 +44,10 @@ void SendToNotes();
 bool navigationPanelEnabled(const QString& name);
 bool navigationPanelMarked(const QString& name);
 void navigationPanelExecute(const QString& name);
+// Panel and recent-document items are always shown.
+bool navigationPanelVisible(const QString& name);
+bool organizerPanelVisible();
+bool CanOpenRecentDocument();
 
 bool organizerPanelEnabled();
 bool organizerPanelMarked(const QString& name);

@@ -255,6 +255,7 @@ void CombineAllToolExecuteProc(void*)
   CallInEngineFrame([&] { pages = DDDocGetNumPages(result); });
   if (pages < 1) {
     DVAlertNote(YSLocalized("IDS_FAILED_TO_COMBINE_FILE").toUtf8().constData());
+    // Nobody else holds the empty result: closing it keeps it from leaking.
     CallInEngineFrame([&] { DDDocClose(result); });
     return;
   }

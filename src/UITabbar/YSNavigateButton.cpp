@@ -7,11 +7,13 @@
 #include <QPainterPath>
 
 YSNavigateButton::YSNavigateButton(Kind kind, const QSizeF& size, QWidget* parent)
-    : QAbstractButton(parent), kind_(kind), size_(qRound(size.width()), qRound(size.height())),
-      background_(Qt::transparent), selected_(Qt::transparent), highlight_(Qt::transparent)
+    : KeyboardNavigationButton(parent), kind_(kind),
+      size_(qRound(size.width()), qRound(size.height())), background_(Qt::transparent),
+      selected_(Qt::transparent), highlight_(Qt::transparent)
 {
   setFixedSize(size_);
-  setFocusPolicy(Qt::NoFocus);
+  // Reached by Tab like the tab buttons; a click leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_Hover);
   // Arrows scroll on while held; the menu button opens once.
   setAutoRepeat(kind != Menu);
@@ -96,12 +98,12 @@ void YSNavigateButton::enterEvent(QEnterEvent* event)
 {
   mouseIn_ = true;
   update();
-  QAbstractButton::enterEvent(event);
+  KeyboardNavigationButton::enterEvent(event);
 }
 
 void YSNavigateButton::leaveEvent(QEvent* event)
 {
   mouseIn_ = false;
   update();
-  QAbstractButton::leaveEvent(event);
+  KeyboardNavigationButton::leaveEvent(event);
 }

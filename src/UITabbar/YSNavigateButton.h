@@ -3,11 +3,11 @@
 // button colours.
 #pragma once
 
-#include <QAbstractButton>
+#include "KeyboardNavigation/KeyboardNavigationButton.h"
 
 #include "Common/YSNamedColor.h"
 
-class YSNavigateButton : public QAbstractButton {
+class YSNavigateButton : public KeyboardNavigationButton {
   Q_OBJECT
 
 public:

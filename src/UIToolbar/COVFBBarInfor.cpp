@@ -159,6 +159,17 @@ DUAtom OVToolButtonGetName(COVFBButtonInfor* record)
   return record ? record->name() : DU_ATOM_NULL;
 }
 
+void OVToolButtonExecute(COVFBButtonInfor* record)
+{
+  if (record)
+    record->Execute();
+}
+
+COVFBButtonInfor* OVToolButtonClone(COVFBButtonInfor* record)
+{
+  return record ? record->Clone() : nullptr;
+}
+
 int16_t OVToolButtonGetType(COVFBButtonInfor* record)
 {
   return record ? record->type() : 0;

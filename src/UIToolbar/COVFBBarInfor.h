@@ -52,6 +52,10 @@ int16_t OVToolBarGetDockPosition(COVFBBarInfor* bar);
 COVFBButtonInfor* OVToolButtonNew(DUAtom name, int16_t type);
 void OVToolButtonDestroy(COVFBButtonInfor* record);
 DUAtom OVToolButtonGetName(COVFBButtonInfor* record);
+// The record's Execute; null does nothing.
+void OVToolButtonExecute(COVFBButtonInfor* record);
+// The record's Clone; null for null.
+COVFBButtonInfor* OVToolButtonClone(COVFBButtonInfor* record);
 int16_t OVToolButtonGetType(COVFBButtonInfor* record);
 void AddToShortKeyArray(COVFBButtonInfor* record);
 void RemoveShotKeyArray(COVFBButtonInfor* record);

@@ -2,6 +2,8 @@
 // point, hiding before a command, the suppress flag, what a destroyed bar
 // takes back, the layout file and the customisation dialog.
 #include "DocApiFakes.h"
+#include "Menu/DVMenu.h"
+#include "Menu/YSMenu.h"
 #include "PDF/NoThrow.h"
 #include "ToolBar/DVToolButton.h"
 #include "ToolBar/YSToolButton.h"
@@ -21,6 +23,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +349,78 @@ TEST(FloatingButtonRecord, IconsHoldCountAndHelpText)
   record->Release();
   EXPECT_EQ(record->refCount(), 1);
   record->Release();
+}
+
+int gRecordRuns = 0;
+int gDepthSeen = 0;
+void countRun(void* data)
+{
+  gRecordRuns += *static_cast<int*>(data);
+  gDepthSeen = g_nStatusCount;
+}
+
+TEST(FloatingButtonRecord, ShortKeysModesExecuteAndClone)
+{
+  auto* record = new COVFBButtonInfor(DUAtomFromString("Rec"), 0);
+  const auto listed = [record] {
+    const auto& list = OVShortKeyButtons();
+    return std::count(list.begin(), list.end(), record);
+  };
+  record->SetShortKey('K', 4, 0);
+  record->SetShortKey('L', 4, 0);
+  EXPECT_EQ(listed(), 1) << "a second key does not list the record twice";
+  record->SetShortKey(0, 0, 0);
+  EXPECT_EQ(listed(), 0);
+  record->SetShortKey('K', 4, 0);
+
+  struct IconCase {
+    int32_t index, type;
+  };
+  for (const IconCase& c :
+       {IconCase{0, 2}, IconCase{1, 1}, IconCase{3, 3}, IconCase{-1, 4}, IconCase{9, 4}}) {
+    record->SetIconIndex(c.index);
+    EXPECT_EQ(record->iconType(), c.type) << c.index;
+  }
+
+  record->SetCompactMode(true);
+  record->SetRightAlignMenuMode(true);
+  record->SetCompactMode(false);
+  EXPECT_FALSE(record->IsCompactMode());
+  EXPECT_TRUE(record->IsRightAlignMenu());
+
+  COVFBButtonInfor parent(DUAtomFromString("Parent"), 0);
+  parent.SetApplicationMode(0x4);
+  record->setParent(&parent);
+  EXPECT_EQ(record->GetApplicationMode(), 0x4u) << "taken from the parent";
+  parent.SetApplicationMode(0x8);
+  EXPECT_EQ(record->GetApplicationMode(), 0x4u) << "kept once read";
+
+  int step = 2;
+  EXPECT_FALSE(record->HasExecuteFunc());
+  OVToolButtonExecute(record);
+  record->SetExecuteProc(&countRun);
+  record->SetExecuteData(&step);
+  OVToolButtonExecute(record);
+  EXPECT_EQ(gRecordRuns, 2);
+  EXPECT_EQ(gDepthSeen, 1);
+  EXPECT_EQ(g_nStatusCount, 0);
+
+  _t_DVMenu menu = DVMenuNew("Drop", "Drop", nullptr);
+  record->SetMenu(menu);
+  DVMenuRelease(menu);
+  COVFBButtonInfor* copy = OVToolButtonClone(record);
+  EXPECT_EQ(copy->refCount(), 1);
+  EXPECT_EQ(copy->name(), record->name());
+  ASSERT_NE(copy->GetMenu(), nullptr);
+  EXPECT_NE(copy->GetMenu(), record->GetMenu()) << "its own clone of the menu";
+  EXPECT_EQ(copy->GetMenu()->getASName(), record->GetMenu()->getASName());
+  OVToolButtonExecute(copy);
+  EXPECT_EQ(gRecordRuns, 4) << "the same procedure and client data";
+  copy->Release();
+  record->Release();
+  EXPECT_EQ(listed(), 0) << "a freed record leaves the short-key list";
+  EXPECT_EQ(OVToolButtonClone(nullptr), nullptr);
+  gRecordRuns = 0;
 }
 
 TEST(DescribedToolBars, KeepTheirOrderOwnersAndTrivialAnswers)

@@ -4,6 +4,8 @@
 #include "Common/StartupDeferral.h"
 #include "DocViewFakes.h"
 #include "FrameFakes.h"
+#include "KeyboardNavigation/KeyboardNavigationHandle.h"
+#include "KeyboardNavigation/KeyboardNavigationWindow.h"
 #include "ToolBar/YSToolBar.h"
 #include "ToolBar/YSToolButton.h"
 #include "UICustomToolbar/YSCustomToolbarController.h"
@@ -28,7 +30,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +368,36 @@ TEST(NavigateButtons, TipsRepeatAndGlyphsFollowTheirKind)
   const QImage menuShot = menu.grab().toImage();
   EXPECT_GE(inkedRows(leftShot) * 1.0 / leftShot.devicePixelRatio(), 11.0);
   EXPECT_NE(menuShot, downShot);
+}
+
+// The arrows are stops of the keyboard loop: Tab reaches them and space
+// presses them while navigation is on, but a click takes no focus.
+TEST(NavigateButtons, TabReachesThemAndSpacePressesButAClickLeavesTheFocus)
+{
+  KeyboardNavigationWindow window;
+  auto* box = new QVBoxLayout(&window);
+  auto* other = new QPushButton(QStringLiteral("x"));
+  auto* arrow = new YSNavigateButton(YSNavigateButton::Right, QSizeF(15, 22));
+  box->addWidget(other);
+  box->addWidget(arrow);
+  int clicks = 0;
+  QObject::connect(arrow, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.buildKeyViewLoop();
+  EXPECT_TRUE(window.getHandle()->getKeyViews().contains(arrow));
+
+  other->setFocus();
+  QTest::mouseClick(arrow, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(window.focusWidget(), other) << "a click leaves the focus where it was";
+
+  arrow->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(window.focusWidget(), arrow);
+  window.setNavigationEnabled(true);
+  QTest::keyClick(arrow, Qt::Key_Space);
+  EXPECT_EQ(clicks, 2);
 }
 
 } // namespace
