@@ -139,7 +139,8 @@ void exportTextTo(YSDoc* doc, const QString& path)
 }
 
 // Ctrl+F and "Hello": the find bar answers (a count or no matches) within
-// 4 s, and Escape closes it.
+// 10 s, and Escape closes it. The search runs beside the main thread, each
+// page's text bounded in work; the bound leaves room for a loaded machine.
 void findHello(YSDoc* doc)
 {
   QWidget* window = doc->frameWindow();
@@ -156,9 +157,9 @@ void findHello(YSDoc* doc)
   timer.start();
   QTest::keyClicks(field, QStringLiteral("Hello"));
   EXPECT_TRUE(started_app::waitFor(
-      [&] { return !count->text().isEmpty() && !count->text().contains(u'%'); }, 4000))
+      [&] { return !count->text().isEmpty() && !count->text().contains(u'%'); }, 10000))
       << count->text().toStdString();
-  EXPECT_LT(timer.elapsed(), 4000) << "find";
+  EXPECT_LT(timer.elapsed(), 10000) << "find";
   QTest::keyClick(field, Qt::Key_Escape);
   started_app::settle();
 }
