@@ -871,9 +871,11 @@ bool YSMainMenu::validateMenuItem(QAction* item)
     return item->isEnabled();
   const auto& table = rules();
   const auto rule = table.find(action);
-  // An item without a rule stays disabled.
-  if (rule == table.end())
-    return false;
+  if (rule == table.end()) {
+    if (item->objectName() == QLatin1String("clear_recents"))
+      return YSAppCommandHooks::hasRecentFiles();
+    return true;
+  }
   if (!rule->second.validate)
     return true;
   SetTempActiveDoc(frame());

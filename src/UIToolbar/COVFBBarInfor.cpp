@@ -1,5 +1,6 @@
 #include "UIToolbar/COVFBBarInfor.h"
 
+#include "DVAPI/DVDocMisc.h"
 #include "UIToolbar/COVFBButtonInfor.h"
 
 #include <algorithm>
@@ -49,6 +50,12 @@ void COVFBBarInfor::AddButtonInfor(COVFBButtonInfor* record, bool before, COVFBB
 {
   insertNear(buttons, record, before, other);
   record->SetOwnBar(this);
+}
+
+void COVFBBarInfor::ShowToolBar(DVDoc doc, bool show, bool)
+{
+  if (!DVDocIsExternal(doc))
+    visible_ = show ? 1 : 0;
 }
 
 COVFBButtonInfor* COVFBBarInfor::GetToolButtonByName(DUAtom atom) const
@@ -173,6 +180,31 @@ COVFBButtonInfor* OVToolButtonClone(COVFBButtonInfor* record)
 int16_t OVToolButtonGetType(COVFBButtonInfor* record)
 {
   return record ? record->type() : 0;
+}
+
+void OVFrisbeeHideContextToolBar(DVDoc) {}
+
+void OVFrisbeeReleaseContextToolBar(DVDoc) {}
+
+void DestroyFrisbeeBars() {}
+
+void OVToolBarUpdateButtonStates(COVFBBarInfor*) {}
+
+void OVDocGetLayoutName(DVDoc, char*) {}
+
+QWidget* OVAppGetActiveFrame()
+{
+  return nullptr;
+}
+
+QWidget* OVAppGetActiveViewContainer()
+{
+  return nullptr;
+}
+
+bool OVLayoutIsEditing(const char*)
+{
+  return false;
 }
 
 void AddToShortKeyArray(COVFBButtonInfor* record)

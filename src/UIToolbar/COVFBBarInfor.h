@@ -4,6 +4,7 @@
 // keeps its data and answers trivially.
 #pragma once
 
+#include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class COVFBButtonInfor;
+class QWidget;
 
 class COVFBBarInfor {
 public:
@@ -23,7 +25,10 @@ public:
   // (before set) or last; the bar becomes the record's owner.
   void AddButtonInfor(COVFBButtonInfor* record, bool before, COVFBButtonInfor* other);
   COVFBButtonInfor* GetToolButtonByName(DUAtom name) const;
-  void ShowToolBar(bool show) { visible_ = show ? 1 : 0; }
+  // The visible flag follows show, except for an external document's bar.
+  void ShowToolBar(DVDoc doc, bool show, bool unused);
+  void ShowFrameToolBar(DVDoc, bool) {}
+  QWidget* FindRealBar() const { return nullptr; }
 
   std::vector<COVFBButtonInfor*> buttons;
   DUAtom name;
@@ -57,6 +62,16 @@ void OVToolButtonExecute(COVFBButtonInfor* record);
 // The record's Clone; null for null.
 COVFBButtonInfor* OVToolButtonClone(COVFBButtonInfor* record);
 int16_t OVToolButtonGetType(COVFBButtonInfor* record);
+// Context bars, live bar states and layouts are not kept: these do nothing
+// and answer none.
+void OVFrisbeeHideContextToolBar(DVDoc doc);
+void OVFrisbeeReleaseContextToolBar(DVDoc doc);
+void DestroyFrisbeeBars();
+void OVToolBarUpdateButtonStates(COVFBBarInfor* bar);
+void OVDocGetLayoutName(DVDoc doc, char* text);
+QWidget* OVAppGetActiveFrame();
+QWidget* OVAppGetActiveViewContainer();
+bool OVLayoutIsEditing(const char* text);
 void AddToShortKeyArray(COVFBButtonInfor* record);
 void RemoveShotKeyArray(COVFBButtonInfor* record);
 // The bars and short-key records, in order.

@@ -118,6 +118,11 @@ COVFBButtonInfor* FindButtonByName(const std::vector<COVFBButtonInfor*>& records
   return nullptr;
 }
 
+// Texts keep their "&" markers.
+void RemoveLabelPrefix(QString&) {}
+
+void RemoveToolTipPrefix(QString&) {}
+
 void OVToolButtonSetHelpText(COVFBButtonInfor* record, const char* text)
 {
   if (record && text && record->toolButton())

@@ -107,6 +107,27 @@ public:
   bool IsVisbile() const { return true; }
   bool GetHelpText(void*) const { return true; }
   bool IsMarked() const { return false; }
+  bool ExecuteEx2() const { return false; }
+  QWidget* CreatePaletteButton() const { return nullptr; }
+
+  // The class's command callbacks, each over the record it is given.
+  static void CommandExecute(COVFBButtonInfor* record) { record->Execute(); }
+  static bool CommandIsEnabled(COVFBButtonInfor*) { return true; }
+  static bool CommandIsMarked(COVFBButtonInfor*) { return false; }
+  static bool CommandIsVisible(COVFBButtonInfor*) { return true; }
+  static QByteArray CommandToolTip(COVFBButtonInfor* record) { return record->GetToolTip(); }
+
+  // Icon names, help texts, palettes, galleries, the slider and the state
+  // are not kept per record: these change nothing.
+  void SetIconName(int32_t, const QString&) {}
+  void SetHelpText(const QString&) {}
+  void SetIconToolTips(const std::vector<QString>&) {}
+  void SetPaletteIconsName(const std::vector<QString>&) {}
+  void SetPaletteIcons(const std::vector<QImage>&) {}
+  void SetGalleryInfo(uint32_t, _t_GalleryInfo*) {}
+  void SetGallerySelectIndex(int32_t) {}
+  void SetSliderPos(int32_t) {}
+  void UpdateState() {}
 
   void SetCompactMode(bool on) { setMode(kCompactMode, on); }
   bool IsCompactMode() const { return (modeBits_ & kCompactMode) != 0; }
@@ -193,6 +214,10 @@ private:
 // The first record of the list named by the atom, each record searched
 // with its sub-buttons; null when none.
 COVFBButtonInfor* FindButtonByName(const std::vector<COVFBButtonInfor*>& records, DUAtom name);
+
+// Leave the text as it is, "&" markers included.
+void RemoveLabelPrefix(QString& text);
+void RemoveToolTipPrefix(QString& text);
 
 // Entry of the table "QuorelView": the help text of the record's tool
 // button; null record or text does nothing.

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -355,6 +356,31 @@ TEST_F(MenuCommandsTest, AppearanceActionsStoreTheirPreference)
   }
   DVAppSetPrefInt(nullptr, "appdarkmode", saved);
   EXPECT_EQ(stored, (std::vector<int>{1, -1, 0}));
+}
+
+TEST_F(MenuCommandsTest, AnItemWithoutARuleIsEnabledAndTheClearItemFollowsTheRecentList)
+{
+  bool hasRecents = false;
+  struct Restore {
+    std::function<void()> back;
+    ~Restore() { back(); }
+  } restore{YSAppCommandHooks::hasRecentFiles.withdraw()};
+  YSAppCommandHooks::hasRecentFiles.install([&hasRecents] { return hasRecents; });
+  {
+    YSMainMenu bar(frontFrame());
+    QMenu* menu = bar.actions().front()->menu();
+    ASSERT_NE(menu, nullptr);
+    QAction* plain = menu->addAction(QStringLiteral("Plain"));
+    plain->setProperty(kYSActionProperty, QStringLiteral("doSomethingUnruled:"));
+    QAction* clear = menu->addAction(QStringLiteral("Clear"));
+    clear->setProperty(kYSActionProperty, QStringLiteral("doClearUnruled:"));
+    clear->setObjectName(QStringLiteral("clear_recents"));
+    for (const bool recents : {false, true}) {
+      hasRecents = recents;
+      EXPECT_TRUE(bar.validateMenuItem(plain)) << recents;
+      EXPECT_EQ(bar.validateMenuItem(clear), recents);
+    }
+  }
 }
 
 int gViewerKeyRuns = 0;

@@ -10,6 +10,7 @@
 #include "UIToolbar/COVFBBarInfor.h"
 #include "UIToolbar/COVFBButtonInfor.h"
 #include "UIToolbar/COVFloatingInfo.h"
+#include "UIToolbar/CYImageLoader.h"
 #include "UIToolbar/FloatingBarLayout.h"
 #include "UIToolbar/FloatyCustom.h"
 #include "UIToolbar/YFloatingView.h"
@@ -25,6 +26,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -470,6 +472,84 @@ TEST(DescribedToolBars, KeepTheirOrderOwnersAndTrivialAnswers)
     OVToolBarDestroy(bar);
   EXPECT_TRUE(OVFrisbeeToolBars().empty());
   second->Release();
+}
+
+TEST(DescribedToolBars, TheLayersTrivialOperationsAnswerNoneAndChangeNothing)
+{
+  COVFBBarInfor* bar = OVToolBarNew(DUAtomFromString("Trivial"), "Trivial");
+  OVFrisbeeAddToolBar(bar, 0, false, nullptr);
+  COVFBButtonInfor* record = OVToolButtonNew(DUAtomFromString("Rec"), 0);
+  OVToolBarAddButton(bar, record, false, nullptr);
+  int runs = 0;
+  record->SetExecuteProc([](void* data) { ++*static_cast<int*>(data); });
+  record->SetExecuteData(&runs);
+
+  OVFrisbeeHideContextToolBar(nullptr);
+  OVFrisbeeReleaseContextToolBar(nullptr);
+  DestroyFrisbeeBars();
+  OVToolBarUpdateButtonStates(bar);
+  OVAppLoadImage("icon", 16);
+  char layout[8] = "kept";
+  OVDocGetLayoutName(nullptr, layout);
+  bar->ShowFrameToolBar(nullptr, false);
+  record->SetIconName(0, QStringLiteral("icon"));
+  record->SetHelpText(QStringLiteral("Help"));
+  record->SetIconToolTips({QStringLiteral("tip")});
+  record->SetPaletteIconsName({QStringLiteral("palette")});
+  record->SetPaletteIcons({QImage(2, 2, QImage::Format_ARGB32)});
+  record->SetGalleryInfo(1, nullptr);
+  record->SetGallerySelectIndex(3);
+  record->SetSliderPos(5);
+  record->UpdateState();
+  QString label = QStringLiteral("&Open && Save");
+  RemoveLabelPrefix(label);
+  QString tip = QStringLiteral("Sa&ve");
+  RemoveToolTipPrefix(tip);
+  COVFBButtonInfor::CommandExecute(record);
+
+  struct Case {
+    const char* what;
+    bool answer, expected;
+  };
+  const Case cases[] = {
+      {"bars kept", OVFrisbeeToolBars() == std::vector<COVFBBarInfor*>{bar}, true},
+      {"buttons kept", bar->buttons == std::vector<COVFBButtonInfor*>{record}, true},
+      {"layout name untouched", std::strcmp(layout, "kept") == 0, true},
+      {"frame bar leaves the flag", bar->visible_ == 1, true},
+      {"real bar", bar->FindRealBar() != nullptr, false},
+      {"image parses", ParseImageResName("icon") == 1, true},
+      {"image", CYImageLoader::LoadImageFromName("icon") != nullptr, false},
+      {"image, inner", CYImageLoader::LoadImageFromName_i("icon") != nullptr, false},
+      {"cursor", CYImageLoader::LoadCursorFromName("hand") != nullptr, false},
+      {"cursor, inner", CYImageLoader::LoadCursorFromName_i("hand") != nullptr, false},
+      {"app cursor", OVAppLoadCursor("hand") != nullptr, false},
+      {"active frame", OVAppGetActiveFrame() != nullptr, false},
+      {"active view container", OVAppGetActiveViewContainer() != nullptr, false},
+      {"layout editing", OVLayoutIsEditing("layout"), false},
+      {"image scaled", IsImageScaled(), false},
+      {"label unchanged", label == QStringLiteral("&Open && Save"), true},
+      {"tooltip unchanged", tip == QStringLiteral("Sa&ve"), true},
+      {"icon name not kept", record->GetIconName(0).isEmpty(), true},
+      {"slider not moved", record->GetSliderPos() == 0, true},
+      {"execute ex2", record->ExecuteEx2(), false},
+      {"palette button", record->CreatePaletteButton() != nullptr, false},
+      {"callback executes", runs == 1, true},
+      {"callback enabled", COVFBButtonInfor::CommandIsEnabled(record), true},
+      {"callback marked", COVFBButtonInfor::CommandIsMarked(record), false},
+      {"callback visible", COVFBButtonInfor::CommandIsVisible(record), true},
+      {"callback tooltip", COVFBButtonInfor::CommandToolTip(record) == record->GetToolTip(), true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.answer, c.expected) << c.what;
+
+  FakeDocModel model;
+  DVDoc doc = model.make();
+  for (const bool show : {false, true, false}) {
+    bar->ShowToolBar(doc, show, !show);
+    EXPECT_EQ(bar->visible_, show ? 1 : 0) << "a document of this process follows the flag";
+  }
+  OVToolButtonDestroy(record);
+  OVToolBarDestroy(bar);
 }
 
 } // namespace
