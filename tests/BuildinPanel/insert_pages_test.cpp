@@ -637,9 +637,9 @@ TEST_F(InsertTest, PreviewStepsThroughThePagesRenderingEachOnce)
                              renders = preview.previewView()->renderCount();
                              typed("4");
                              EXPECT_EQ(preview.previewView()->renderCount(), renders);
-                             dialog_test::pressKey(&d, Qt::Key_Home);
+                             preview.btnFirst()->click();
                              pages.push_back(preview.pageNum());
-                             dialog_test::pressKey(&d, Qt::Key_End);
+                             preview.btnLast()->click();
                              pages.push_back(preview.pageNum());
                              d.done(1);
                            }});

@@ -13,6 +13,7 @@
 #include "BuildinPanel/Thumbnail/YSSwapPagesWindowController.h"
 #include "BuildinTool/CropTool.h"
 #include "Common/LocalizedString.h"
+#include "Common/RectHitTest.h"
 #include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVDocModel.h"
@@ -20,6 +21,7 @@
 #include "DVAPI/DVDocState.h"
 #include "DVAPI/DVPrefNumbers.h"
 #include "DVAPI/DVPrefs.h"
+#include "DVAPI/DVSysCursor.h"
 #include "History/YSDocUndoList.h"
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
@@ -29,11 +31,13 @@
 #include "Viewer/FakeSelectionHost.h"
 #include "Viewer/FakeViewHost.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -877,4 +881,50 @@ TEST_F(CropDialogTest, PreviewDragsStopAUnitShortAndFlush)
   EXPECT_NEAR(shown.left, 0, 1e-9);
   EXPECT_NEAR(shown.bottom, 0, 1e-9);
   EXPECT_GT(shown.top, 0);
+}
+
+TEST_F(CropDialogTest, PreviewShowsTheZonesStandardCursors)
+{
+  YSDoc* doc = show(1);
+  ASSERT_NE(doc, nullptr);
+  YSCropPagesWindowController dlg;
+  struct Seen {
+    Qt::CursorShape shape;
+    qint64 image;
+  };
+  const auto seen = [](const QCursor& c) {
+    return Seen{c.shape(), c.shape() == Qt::BitmapCursor ? c.pixmap().cacheKey() : 0};
+  };
+  std::vector<std::pair<int32_t, Seen>> shown;
+  bool unsetWhenDisabled = false;
+  run<YSCropPagesWindowController>(dlg, doc, [&](auto& dl, QDialog& d) {
+    YSCropPreviewView* v = dl.preview();
+    const QRectF c = v->getPageRect().adjusted(20, 20, -20, -20);
+    v->setCropRect(c);
+    const auto hover = [v](const QPointF& at) {
+      QMouseEvent move(QEvent::MouseMove, at, v->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(v, &move);
+    };
+    for (const QPointF& at :
+         {QPointF(c.left() + 1, c.center().y()), c.topLeft() + QPointF(1, 1),
+          c.topRight() + QPointF(-1, 1), c.center(), QPointF(c.left() - 5, c.center().y())}) {
+      hover(at);
+      shown.emplace_back(v->zoneAt(at), seen(v->cursor()));
+    }
+    v->enableDrag(false);
+    hover(c.center());
+    unsetWhenDisabled = !v->testAttribute(Qt::WA_SetCursor);
+    cancel(d);
+  });
+  ASSERT_EQ(shown.size(), 5u);
+  const int32_t zones[] = {0, 4, 5, 8, 9};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(zones[i]);
+    EXPECT_EQ(shown[i].first, zones[i]);
+    const Seen standard = seen(*DVCursorToQCursor(DVSysGetStandardCursor(GetCursorId(zones[i]))));
+    EXPECT_EQ(shown[i].second.shape, standard.shape);
+    EXPECT_EQ(shown[i].second.image, standard.image);
+  }
+  EXPECT_TRUE(unsetWhenDisabled);
 }

@@ -6,6 +6,7 @@
 #include "Common/FixedConv.h"
 #include "Common/RealMatrix.h"
 #include "Common/RectHitTest.h"
+#include "DVAPI/DVSysCursor.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -197,14 +198,10 @@ void YSCropPreviewView::mouseMoveEvent(QMouseEvent* event)
     return;
   }
   unsetCursor();
-  if (bDragEnabled_ && pageRect_.contains(pt)) {
-    // Edges resize across, corners diagonally, the body moves.
-    static const Qt::CursorShape shapes[] = {
-        Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,
-        Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
-        Qt::SizeAllCursor,   Qt::CrossCursor};
-    setCursor(shapes[std::clamp(zoneAt(pt), 0, 9)]);
-  }
+  // The zone's standard cursor, set on this view alone so that leaving it
+  // gives the dialog's own back.
+  if (bDragEnabled_ && pageRect_.contains(pt))
+    setCursor(*DVCursorToQCursor(DVSysGetStandardCursor(GetCursorId(zoneAt(pt)))));
 }
 
 void YSCropPreviewView::mouseReleaseEvent(QMouseEvent*)

@@ -16,7 +16,6 @@
 #include <folvane/du.h>
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -264,29 +263,4 @@ void YSPreviewWindowController::updatePreview()
   btnLast_->setEnabled(pageNum_ < numPages_ - 1);
   editPage_->setText(YSLocalizedFormat(
       "thumbnail_pageofnum", {QString::number(pageNum_ + 1), QString::number(numPages_)}));
-}
-
-bool YSPreviewWindowController::eventFilter(QObject* watched, QEvent* event)
-{
-  if (watched == panel_.get() && event->type() == QEvent::KeyPress && !editPage_->hasFocus()) {
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_PageUp:
-      prevClicked();
-      return true;
-    case Qt::Key_Right:
-    case Qt::Key_PageDown:
-      nextClicked();
-      return true;
-    case Qt::Key_Home:
-      firstClicked();
-      return true;
-    case Qt::Key_End:
-      lastClicked();
-      return true;
-    default:
-      break;
-    }
-  }
-  return KeyboardNavigationWindowController::eventFilter(watched, event);
 }

@@ -78,9 +78,6 @@ public:
   KeyboardNavigationButton* btnNext() const { return btnNext_; }
   KeyboardNavigationButton* btnLast() const { return btnLast_; }
 
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
   void showPage(int32_t page);
 
