@@ -1,6 +1,7 @@
-// The thumbnail panel in the started program: Home and End scroll the panel
-// to its ends and keep the selection, Return and Space leave the page view
-// alone, and the panel follows the page the page view shows.
+// The thumbnail panel in the started program: Home and End choose the first
+// and last page and scroll the panel to it, Return and Space show the chosen
+// page in the page view, and the panel follows the page the page view
+// shows.
 #include "AppDelegate.h"
 #include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
@@ -42,7 +43,7 @@ std::vector<int32_t> selection(YSThumbnailView* view)
 
 } // namespace
 
-TEST(ThumbnailKeys, HomeEndScrollThePanelAndItFollowsThePageView)
+TEST(ThumbnailKeys, HomeEndReturnSpaceAndFollowingThePageView)
 {
   started_app::run([] {
     viewer_test::ScriptedAlerts alerts;
@@ -64,26 +65,24 @@ TEST(ThumbnailKeys, HomeEndScrollThePanelAndItFollowsThePageView)
     ASSERT_FALSE(cellShown(thumbs, kPages - 1)) << "the panel is too short for every page";
 
     thumbs->setFocus();
-    thumbs->setThumbSelection(std::vector<int32_t>{2});
-    DVPageViewGoTo(view, 5);
-    settle();
     const struct {
       Qt::Key key;
-      int32_t shownCell; // -1: no cell to check
+      int32_t selected;
+      int32_t shownPage; // -1: the page view stays
     } steps[] = {
-        {Qt::Key_End, kPages - 1},
-        {Qt::Key_Return, -1},
-        {Qt::Key_Home, 0},
-        {Qt::Key_Space, -1},
+        {Qt::Key_End, kPages - 1, -1},
+        {Qt::Key_Return, kPages - 1, kPages - 1},
+        {Qt::Key_Home, 0, -1},
+        {Qt::Key_Space, 0, 0},
     };
     for (const auto& step : steps) {
       SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+      const int32_t before = DVPageViewGetPageNum(view);
       QTest::keyClick(QApplication::focusWidget(), step.key);
       settle();
-      EXPECT_EQ(selection(thumbs), std::vector<int32_t>{2});
-      if (step.shownCell >= 0)
-        EXPECT_TRUE(cellShown(thumbs, step.shownCell));
-      EXPECT_EQ(DVPageViewGetPageNum(view), 5);
+      EXPECT_EQ(selection(thumbs), std::vector<int32_t>{step.selected});
+      EXPECT_TRUE(cellShown(thumbs, step.selected));
+      EXPECT_EQ(DVPageViewGetPageNum(view), step.shownPage < 0 ? before : step.shownPage);
     }
 
     // The panel follows the page view.

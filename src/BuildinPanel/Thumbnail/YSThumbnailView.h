@@ -98,8 +98,12 @@ public:
   void scrollPageViewToPage(int32_t page, const QPointF& point);
   // The Delete keys; false when the key was swallowed.
   bool deleteSelectedPages();
-  // Home and End: the panel scrolls to its top or bottom.
-  void scrollToEnd(bool top);
+  // Home and End: the first or last page becomes the selection, shown in
+  // the panel. False with modifiers or without pages.
+  bool selectEndPage(bool first, Qt::KeyboardModifiers modifiers);
+  // Return and Space: the page view shows the first selected page from its
+  // top. False with modifiers or without a selection.
+  bool showSelectedPage(Qt::KeyboardModifiers modifiers);
 
   // Mouse presses and releases in view coordinates.
   void onLButtonDown(const QPointF& point, Qt::KeyboardModifiers modifiers);

@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <iterator>
@@ -373,14 +372,28 @@ void YSThumbnailView::moveSelection(int32_t step, Qt::KeyboardModifiers modifier
   setThumbSelection(std::move(selection));
 }
 
-void YSThumbnailView::scrollToEnd(bool top)
+bool YSThumbnailView::selectEndPage(bool first, Qt::KeyboardModifiers modifiers)
 {
-  QWidget* viewport = parentWidget();
-  auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
-  if (!area)
-    return;
-  QScrollBar* bar = area->verticalScrollBar();
-  bar->setValue(top ? bar->minimum() : bar->maximum());
+  const int32_t last = numPages() - 1;
+  if (last < 0 || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  const int32_t page = first ? 0 : last;
+  shiftPageNo_ = page;
+  showPage(page);
+  setThumbSelection(std::vector<int32_t>{page});
+  return true;
+}
+
+bool YSThumbnailView::showSelectedPage(Qt::KeyboardModifiers modifiers)
+{
+  const std::vector<int32_t>* selection = getThumbSelection();
+  const DVPageView view = doc_ ? DVDocGetPageView(doc_) : nullptr;
+  if (!view || !selection || selection->empty() ||
+      (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  // From the page's top, as a click on a page number would.
+  DVPageViewGoTo(view, selection->front());
+  return true;
 }
 
 bool YSThumbnailView::deleteSelectedPages()
@@ -427,9 +440,18 @@ void YSThumbnailView::keyPressEvent(QKeyEvent* event)
     break;
   case Qt::Key_Home:
   case Qt::Key_End:
-    // Qt's scroll area leaves Home and End alone; the standard handling
-    // scrolls to the ends and keeps the selection.
-    scrollToEnd(event->key() == Qt::Key_Home);
+    if (!selectEndPage(event->key() == Qt::Key_Home, event->modifiers())) {
+      QWidget::keyPressEvent(event);
+      return;
+    }
+    break;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+  case Qt::Key_Space:
+    if (!showSelectedPage(event->modifiers())) {
+      QWidget::keyPressEvent(event);
+      return;
+    }
     break;
   default:
     // Paging and the other keys scroll the panel.
