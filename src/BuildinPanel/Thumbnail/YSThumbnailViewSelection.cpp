@@ -438,6 +438,8 @@ void YSThumbnailView::keyPressEvent(QKeyEvent* event)
   case Qt::Key_Delete:
     deleteSelectedPages();
     break;
+  // Home, End, Return and Space work as in a Linux list view (decided for
+  // the keys Linux users press).
   case Qt::Key_Home:
   case Qt::Key_End:
     if (!selectEndPage(event->key() == Qt::Key_Home, event->modifiers())) {
