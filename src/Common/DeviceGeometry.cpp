@@ -17,6 +17,8 @@ int16_t NarrowDevCoord(int32_t value)
   return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
 
+// Clamped, not wrapped: a wrapped right edge of 40000 (-25536) would turn the
+// rectangle inside out and an older caller would clip or draw nothing.
 void NewDevRectToOld(const DVRect* newRect, oldDVRect* oldRect)
 {
   oldRect->left = NarrowDevCoord(newRect->left);

@@ -89,6 +89,11 @@ TEST(DeviceRects, OldAndNewForms)
   EXPECT_EQ(held.top, -32768);
   EXPECT_EQ(held.right, 32767);
   EXPECT_EQ(held.bottom, -32768);
+  // A wide rectangle keeps its orientation once narrowed.
+  const DVRect pastEdge{-100, 0, 40000, 50};
+  oldDVRect narrowed;
+  NewDevRectToOld(&pastEdge, &narrowed);
+  EXPECT_GT(narrowed.right, narrowed.left);
   DVRect widened;
   OldDevRectToNew(&old, &widened);
   EXPECT_EQ(widened.top, -5);
