@@ -267,9 +267,8 @@ std::string loopingTree(const std::string& kind)
   return w.finish(catalog);
 }
 
-// One page showing "Hello" under `count` annotations without appearances:
-// squares held directly in /Annots, or text fields each an object of its own
-// and listed by the form too.
+} // namespace
+
 std::string manyAnnots(int count, bool fields)
 {
   PdfWriter w;
@@ -300,8 +299,6 @@ std::string manyAnnots(int count, bool fields)
   w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " " + form + " >>");
   return w.finish(catalog);
 }
-
-} // namespace
 
 std::vector<HostileFixture> exhaustingFixtures()
 {
