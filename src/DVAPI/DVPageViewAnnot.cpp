@@ -84,8 +84,9 @@ bool readPage(DVPageView view, DDDoc pd, DVCachedPage* out)
   const bool ok = CallInEngineFrame([&] {
     page = DDDocAcquirePage(pd, out->page);
     DDOCContext context = DDDocGetOCContext(pd);
-    const int32_t count = DDPageGetNumAnnots(page);
-    for (int32_t i = 0; i < count; ++i) {
+    // The engine draws such a page without its annotations; so does the view.
+    const int32_t count = std::min(DDPageGetNumAnnots(page), DD_PAGE_ANNOTS_MAX + 1);
+    for (int32_t i = 0; i < count && count <= DD_PAGE_ANNOTS_MAX; ++i) {
       const DDAnnot annot = DDPageGetAnnot(page, i);
       if (!DDAnnotIsValid(annot) || YuIsReplyAnnot(annot))
         continue;

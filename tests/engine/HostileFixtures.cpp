@@ -269,6 +269,37 @@ std::string loopingTree(const std::string& kind)
 
 } // namespace
 
+std::string manyAnnots(int count, bool fields)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int pages = w.reserve();
+  const int page = w.reserve();
+  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int content = w.addStream("", "BT /F1 12 Tf 20 40 Td (Hello) Tj ET");
+  std::string annots;
+  annots.reserve(size_t(count) * 48);
+  for (int i = 0; i < count; ++i) {
+    const std::string x = std::to_string(i % 190);
+    const std::string right = std::to_string(i % 190 + 8);
+    if (fields)
+      annots += ref(w.add("<< /FT /Tx /T (f" + std::to_string(i) + ") /V (v" + std::to_string(i) +
+                          ") /Type /Annot /Subtype /Widget /Rect [" + x + " 60 " + right +
+                          " 70] /P " + ref(page) + " >>")) +
+                " ";
+    else
+      annots += "<< /Subtype /Square /Rect [" + x + " 5 " + right + " 9] >> ";
+  }
+  w.set(page, "<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 200 100] /Contents " +
+                  ref(content) + " /Resources << /Font << /F1 " + ref(font) + " >> >> /Annots [" +
+                  annots + "] >>");
+  w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+  const std::string form =
+      fields ? "/AcroForm << /Fields [" + annots + "] /DA (/Helv 0 Tf 0 g) >>" : "";
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " " + form + " >>");
+  return w.finish(catalog);
+}
+
 std::vector<HostileFixture> exhaustingFixtures()
 {
   constexpr int kWide = 100000;
@@ -329,6 +360,8 @@ std::vector<HostileFixture> exhaustingFixtures()
       {"jpx-claims-more", jpxPage(0x7FFFFFFF, 10), 1},
       {"jpx-huge", jpxPage(65535, 65535), 1},
       {"info-keys-many", helloAfter("", nothing, nothing, info), 1},
+      {"annots-many", manyAnnots(200000, false), 1},
+      {"fields-many", manyAnnots(kWide, true), 1},
   };
 }
 

@@ -37,8 +37,12 @@ std::vector<HostileFixture> structureFixtures();
 // functions of 10^9 and 10^10 samples and of 8 inputs, forms that each draw
 // the next twice 40 deep, a JPX image whose codestream claims 2^31-1 pixels
 // square (the dictionary says 10 x 10) and one of 65,535 x 65,535, and
-// 100,000 /Info keys.
+// 100,000 /Info keys, 200,000 direct annotations and 100,000 form fields.
 std::vector<HostileFixture> exhaustingFixtures();
+
+// One page showing "Hello" under `count` annotations without appearances:
+// squares held directly in /Annots, or text fields each an object of its own.
+std::string manyAnnots(int count, bool fields);
 
 // Four pages as other readers count them: a 300 x 400 page, a page whose
 // object is unreadable bytes, a US Letter page, and a reference to an

@@ -6,11 +6,14 @@
 #include "Fixtures.h"
 #include "HostileFixtures.h"
 
+#include <folvane/drawerrors.h>
 #include <folvane/folvane.h>
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -171,6 +174,73 @@ TEST(DdHostile, ClaimedSizesAndEndlessWorkAreBoundedOnEveryPath)
     DDDocClose(doc);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
+  }
+}
+
+// The codes a render with annotations and fields lists for the first page.
+std::vector<uint32_t> drawErrors(DDDoc doc)
+{
+  _t_RipDeviceInfo dev{};
+  dev.size = DD_RIP_DEVICE_INFO_SIZE;
+  dev.format = DD_RIP_FORMAT_RGBA;
+  dev.width = 200;
+  dev.height = 100;
+  std::vector<uint8_t> pixels(200 * 100 * 4, 0xFF);
+  const _t_DURealMatrix m = {1, 0, 0, 1, 0, 0};
+  DDPage page = DDDocAcquirePage(doc, 0);
+  void* h = DDPageDrawBeginRGBA(page, &m, DD_DRAW_ANNOTS, nullptr, 0, &dev, pixels.data(), nullptr,
+                                nullptr, 0x10000);
+  DDPageRelease(page);
+  int16_t status = DD_DRAW_STATUS_MORE;
+  while (status == DD_DRAW_STATUS_MORE)
+    status = DDPageDrawIntervalRGBA(h, 1000);
+  _t_DDDrawError* errors = DDPageDrawEndRGBA(h, status);
+  std::vector<uint32_t> codes;
+  for (int i = 0; errors && errors[i].code; ++i)
+    codes.push_back(errors[i].code);
+  DUfree(errors);
+  return codes;
+}
+
+// The /Annots entries of the first page, as MuPDF reads the file.
+int muPdfAnnotCount(const std::string& path)
+{
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  pdf_document* pdf = pdf_open_document(ctx, path.c_str());
+  const int n =
+      pdf_array_len(ctx, pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, pdf, 0), PDF_NAME(Annots)));
+  pdf_drop_document(ctx, pdf);
+  fz_drop_context(ctx);
+  return n;
+}
+
+// Past the limit a page draws its contents with the cut note and leaves its
+// annotations in the file; at the limit it draws them as any page does.
+TEST(DdHostile, APageOfTooManyAnnotationsDrawsItsContentsAndKeepsThemAll)
+{
+  const std::string dir = makeScratchFolder("dd-annots");
+  const struct {
+    const char* name;
+    int count;
+    bool fields;
+    bool cut;
+  } cases[] = {
+      {"squares-at-limit", DD_PAGE_ANNOTS_MAX, false, false},
+      {"squares-past-limit", DD_PAGE_ANNOTS_MAX + 1, false, true},
+      {"fields-past-limit", 3 * DD_PAGE_ANNOTS_MAX, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDDoc doc = openFixture(dir, {c.name, manyAnnots(c.count, c.fields), 1});
+    const std::vector<uint32_t> codes = drawErrors(doc);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), uint32_t(DU_ERR_PAGE_CUT)), c.cut ? 1 : 0);
+    EXPECT_EQ(wordsOn(doc, 0), 1);
+    EXPECT_EQ(DDDocGetFlags(doc) & DD_DOC_MODIFIED, 0u) << "reading changes nothing";
+    const std::string saved = dir + "/" + c.name + "-saved.pdf";
+    saveAs(doc, saved);
+    DDDocClose(doc);
+    EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
+    EXPECT_EQ(muPdfAnnotCount(saved), c.count);
   }
 }
 

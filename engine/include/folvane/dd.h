@@ -618,6 +618,10 @@ FOLVANE_API void DDTextSelectGetBoundingRect(DDTextSelect s, _t_DUFixedRect* r);
  * with the key shown. Handles are borrowed; annotations are made indirect
  * when handed out (not a modification). */
 FOLVANE_API int32_t DDPageGetNumAnnots(DDPage page);
+/* A page with more annotations than this is drawn and read with its contents
+ * only (the list carries DU_ERR_PAGE_CUT); the annotations stay in the file.
+ * Far above real pages, whose densest hold a few thousand. */
+#define DD_PAGE_ANNOTS_MAX 10000
 /* Out of range raises 0x40000002. */
 FOLVANE_API DDAnnot DDPageGetAnnot(DDPage page, int32_t index);
 /* -1 when not on the page. */

@@ -12,6 +12,7 @@
 #include "du/Files.h"
 #include "notify/Registry.h"
 
+#include <folvane/dd.h>
 #include <folvane/errors.h>
 #include <folvane/notify.h>
 #include <mupdf/pdf.h>
@@ -627,6 +628,45 @@ void markDeletedPages(_t_DDDocRec& doc)
   }
 }
 
+namespace {
+
+// MuPDF loads a page's annotations, and makes appearances for those without,
+// whatever their number. The page is loaded here from a copy without /Annots
+// held in a private local xref, so the document itself is left as it was.
+pdf_page* loadWithoutAnnots(fz_context* ctx, pdf_document* pdf, int number)
+{
+  pdf_xref* const savedLocal = pdf->local_xref;
+  const int savedNesting = pdf->local_xref_nesting;
+  pdf_xref* local = pdf_new_local_xref(ctx, pdf);
+  pdf->local_xref = local;
+  pdf->local_xref_nesting = 1;
+  pdf_page* loaded = nullptr;
+  fz_try(ctx)
+  {
+    pdf_dict_del(ctx, pdf_lookup_page_obj(ctx, pdf, number), PDF_NAME(Annots));
+    loaded = pdf_load_page(ctx, pdf, number);
+  }
+  fz_always(ctx)
+  {
+    pdf->local_xref = savedLocal;
+    pdf->local_xref_nesting = savedNesting;
+    pdf_drop_local_xref(ctx, local);
+  }
+  fz_catch(ctx) fz_rethrow(ctx);
+  return loaded;
+}
+
+} // namespace
+
+pdf_page* loadPdfPage(fz_context* ctx, pdf_document* pdf, int number, bool& annotsLeftOut)
+{
+  pdf_obj* pageObj = pdf_lookup_page_obj(ctx, pdf, number);
+  breakFieldParentLoops(ctx, pageObj);
+  annotsLeftOut =
+      pdf_array_len(ctx, pdf_dict_get(ctx, pageObj, PDF_NAME(Annots))) > DD_PAGE_ANNOTS_MAX;
+  return annotsLeftOut ? loadWithoutAnnots(ctx, pdf, number) : pdf_load_page(ctx, pdf, number);
+}
+
 pdf_page* loadedPage(_t_DDPageRec& page)
 {
   if (page.loaded)
@@ -641,8 +681,7 @@ pdf_page* loadedPage(_t_DDPageRec& page)
   muTry(
       ctx,
       [&](fz_context* c) {
-        breakFieldParentLoops(c, pdf_lookup_page_obj(c, pdf, number));
-        loaded = pdf_load_page(c, pdf, number);
+        loaded = loadPdfPage(c, pdf, number, page.annotsLeftOut);
         loadedNum = pdf_to_num(c, loaded->obj);
       },
       core::MuPhase::Parsing);

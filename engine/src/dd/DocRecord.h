@@ -61,7 +61,8 @@ struct _t_DDPageRec {
   // index epoch is numberEpoch (saves building the whole index).
   int number = -1;
   uint32_t numberEpoch = 0;
-  bool deleted = false; // the page left the document; calls raise 0x400403E8
+  bool deleted = false;       // the page left the document; calls raise 0x400403E8
+  bool annotsLeftOut = false; // loaded without its annotations (too many)
 };
 
 struct _t_DDDocRec {
@@ -122,6 +123,9 @@ inline DocPairLock lockDocs(_t_DDDocRec& a, _t_DDDocRec& b)
 // The MuPDF page of a page record, loaded on first use; borrowed until the
 // page changes or the document is re-bound.
 pdf_page* loadedPage(_t_DDPageRec& page);
+// pdf_load_page, first mending field parent loops; a page with more than
+// DD_PAGE_ANNOTS_MAX annotations is loaded without them (annotsLeftOut).
+pdf_page* loadPdfPage(fz_context* ctx, pdf_document* pdf, int number, bool& annotsLeftOut);
 // The page's current number.
 int pageNumber(_t_DDPageRec& page);
 // The page dictionary (borrowed).

@@ -89,6 +89,8 @@ AcquiredList acquirePageList(fz_context* ctx, DDPage page, const ListKind& kind)
     // A page is about to be drawn: the helpers that draw bands get ready.
     RasterCrew::start();
     out.list = recordPage(ctx, dd::loadedPage(rec), kind);
+    if (rec.annotsLeftOut && (kind.annots || kind.widgets))
+      out.list->setCut(true);
     cache.insert(rec.objNum, kind, out.list);
   }
   return out;

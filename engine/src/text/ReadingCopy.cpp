@@ -2,7 +2,7 @@
 
 #include "core/MuTry.h"
 #include "dd/DocModel.h"
-#include "dd/FieldParents.h"
+#include "dd/DocRecord.h"
 #include "dd/FileOpen.h"
 #include "text/PageText.h"
 #include "text/WordBuilder.h"
@@ -134,8 +134,8 @@ ReadingCopy::Page ReadingCopy::loadPage(int number)
     if (number < 0 || number >= count)
       return;
     const bool fresh = !isOpen(pdf, number);
-    dd::breakFieldParentLoops(c, pdf_lookup_page_obj(c, pdf, number));
-    page = pdf_load_page(c, pdf, number);
+    bool annotsLeftOut = false;
+    page = dd::loadPdfPage(c, pdf, number, annotsLeftOut);
     // MuPDF 1.21 takes a page read anew from the loaded tree with a
     // reference that the page never gives back: given back here, or the
     // page object outlives the copy.
