@@ -6,6 +6,8 @@
 #include "xmp/YDocInfoMapping.h"
 #include "xmp/YXmpSchemas.h"
 
+#include <QHash>
+
 #include <functional>
 
 namespace {
@@ -226,18 +228,19 @@ void YAdditionalData::setCustomArray(const std::vector<YDocInfoCustomKeyPtr>& cu
                                QString());
     datas_.push_back(group);
   }
+  // Properties by name, the first of each: a document may hold 100,000 keys.
+  QHash<QString, YXmpNoteDataPtr> byName;
+  for (const YXmpNoteDataPtr& child : group->subItems())
+    if (!byName.contains(child->key()))
+      byName.insert(child->key(), child);
   for (const YDocInfoCustomKeyPtr& entry : custom) {
     if (!entry)
       continue;
     const QString name = QStringLiteral("pdfx:") + entry->key;
-    YXmpNoteDataPtr property;
-    for (const YXmpNoteDataPtr& child : group->subItems())
-      if (child->key() == name) {
-        property = child;
-        property->subItems().clear();
-        break;
-      }
-    if (!property) {
+    YXmpNoteDataPtr& property = byName[name];
+    if (property) {
+      property->subItems().clear();
+    } else {
       property = YXmpNoteData::make(1, name, QString(), QStringLiteral("pdfx"));
       group->subItems().push_back(property);
     }
