@@ -7,6 +7,7 @@
 #include "AppDelegate.h"
 #include "CommandUI/YSAppCommands.h"
 #include "CommandUI/YSMainMenu.h"
+#include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
 #include "Dialog/YSOpenPanel.h"
 #include "Dialog/YSSavePanel.h"
@@ -71,10 +72,14 @@ void showEveryPanel(YSDoc* doc)
 {
   QWidget* window = doc->frameWindow();
   ASSERT_NE(window, nullptr);
-  const QList<YSPanelButton*> buttons = window->findChildren<YSPanelButton*>();
+  // A document put in this one's place by a deferred action rebuilds the
+  // window's panel bar while the buttons are clicked.
+  QList<QPointer<YSPanelButton>> buttons;
+  for (YSPanelButton* button : window->findChildren<YSPanelButton*>())
+    buttons.push_back(button);
   EXPECT_FALSE(buttons.isEmpty());
-  for (YSPanelButton* button : buttons) {
-    if (!button->isVisible() || !button->isEnabled())
+  for (const QPointer<YSPanelButton>& button : buttons) {
+    if (!button || !button->isVisible() || !button->isEnabled())
       continue;
     button->click();
     started_app::settle();
@@ -412,5 +417,68 @@ TEST(HostileScriptsE2E, AnOpeningScriptNeitherQuitsNorClosesAndItsAlertTitleIsCu
     // The user's own Quit still quits.
     started_app::runCommand("Quit");
     EXPECT_EQ(quits, 1);
+  });
+}
+
+// A chain of embedded documents each opened in the same window by its open
+// action, a thousand deep: the innermost page shows and everything a user
+// does with it answers quickly.
+TEST(HostileStructureE2E, AThousandLevelsOfEmbeddedOpenActionsKeepTheProgramAnswering)
+{
+  started_app::runWith(&useBuildPlugins, [] {
+    viewer_test::ScriptedAlerts alerts;
+    PrintBridgeSources* printers = started_app::useMemoryPrinters();
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    const QString path = files.filePath(QStringLiteral("chain.pdf"));
+    tessarin::test::writeFileBytes(path.toStdString(), tessarin::test::goToEChain(1000));
+    const int64_t before = residentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_NE(started_app::openDocument(path.toStdString()), nullptr);
+    // Each level's open action puts the next in its place a moment later.
+    auto innermost = [] {
+      YSDoc* shown = YSDoc::fromDVDoc(DVAppGetActiveDoc());
+      return shown && shown->getAttachTarget().posAry.size() == 1000 ? shown : nullptr;
+    };
+    // While the levels open, the panels show and Ctrl+Q answers.
+    YSDoc* walking = YSDoc::fromDVDoc(DVAppGetActiveDoc());
+    ASSERT_NE(walking, nullptr);
+    showEveryPanel(walking);
+    quitAnswers(YSDoc::fromDVDoc(DVAppGetActiveDoc()));
+    EXPECT_TRUE(started_app::waitFor([&] { return innermost() != nullptr; }, 60000));
+    YSDoc* doc = innermost();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(YSDocumentController::shared().numDocs(), 1);
+    timer.restart();
+    showEveryPanel(doc);
+    EXPECT_LT(timer.elapsed(), 4000) << "panels";
+    timer.restart();
+    showProperties();
+    EXPECT_LT(timer.elapsed(), 4000) << "properties";
+    findHello(doc);
+    quitAnswers(doc);
+    const QString printed = files.filePath(QStringLiteral("printed.pdf"));
+    timer.restart();
+    printTo(printed);
+    EXPECT_LT(timer.elapsed(), 4000) << "print";
+    EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), printed}), 0);
+    const QString text = files.filePath(QStringLiteral("chain.txt"));
+    timer.restart();
+    exportTextTo(doc, text);
+    EXPECT_LT(timer.elapsed(), 4000) << "export to text";
+    EXPECT_TRUE(QFile::exists(text));
+    const QString saved = files.filePath(QStringLiteral("saved.pdf"));
+    timer.restart();
+    saveAs(doc, saved);
+    EXPECT_LT(timer.elapsed(), 4000) << "save as";
+    EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}), 0);
+    EXPECT_LT(residentBytes() - before, int64_t(500) << 20);
+    timer.restart();
+    YSDocumentController::shared().closeAll();
+    started_app::settle();
+    EXPECT_LT(timer.elapsed(), 4000) << "close";
+    SetPrintBridgeSources(printers);
   });
 }

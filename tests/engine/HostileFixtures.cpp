@@ -409,6 +409,21 @@ std::vector<HostileFixture> hostileFixtures()
   };
 }
 
+std::string goToEChain(int depth)
+{
+  std::string inner = helloAfter("", nothing, nothing);
+  for (int level = 0; level < depth; ++level) {
+    inner = helloAfter("", nothing, [&](PdfWriter& w) {
+      const int file = w.addStream("/Type /EmbeddedFile", inner);
+      const int spec = w.add("<< /Type /Filespec /F (next.pdf) /UF (next.pdf) /EF << /F " +
+                             ref(file) + " >> >>");
+      return "/Names << /EmbeddedFiles << /Names [(next) " + ref(spec) +
+             "] >> >> /OpenAction << /S /GoToE /NewWindow false /T << /R /C /N (next) >> >>";
+    });
+  }
+  return inner;
+}
+
 std::string damagedPagesPdf()
 {
   PdfWriter w;

@@ -44,6 +44,11 @@ std::vector<HostileFixture> exhaustingFixtures();
 // squares held directly in /Annots, or text fields each an object of its own.
 std::string manyAnnots(int count, bool fields);
 
+// A page showing "Hello" whose open action goes into its embedded file
+// "next" in the same window, and so on `depth` levels down to a last such
+// page without one.
+std::string goToEChain(int depth);
+
 // Four pages as other readers count them: a 300 x 400 page, a page whose
 // object is unreadable bytes, a US Letter page, and a reference to an
 // object the file lacks. No node gives a box to inherit.
