@@ -9,6 +9,7 @@
 #include <folvane/du.h>
 #include <folvane/errors.h>
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -363,9 +364,13 @@ void YSPageRenderer::startWorker()
   } catch (const std::system_error&) {
     return; // the next request tries again
   }
+  // Named here, before either runs, so that a debugger, top and the tests
+  // tell the page threads apart from the start.
+  pthread_setname_np(worker_.native_handle(), kWorkerThreadName);
   workerAlive_ = true;
   try {
     maker_ = std::thread([this] { runMaker(); });
+    pthread_setname_np(maker_.native_handle(), kMakerThreadName);
     makerAlive_ = true;
   } catch (const std::system_error&) {
   }

@@ -71,6 +71,11 @@ public:
   // The process's renderer; its threads last as long as the process.
   static YSPageRenderer& shared();
 
+  // The names the worker and the bitmap maker give their threads (at most
+  // 15 characters, the kernel's limit).
+  static constexpr const char* kWorkerThreadName = "page-render";
+  static constexpr const char* kMakerThreadName = "page-bitmaps";
+
   // Queues a request; requests of the same client with an older generation
   // are dropped first, and one that repeats a queued request replaces it.
   // A render already running or made for the same epoch is not asked again.

@@ -148,18 +148,28 @@ TEST(PageRenderer, BlankBitmapMadeAheadIsHandedOverOnce)
 
 // Threads made again for every run of work leave the C library a heap
 // arena each: runs apart, with blank bitmaps made beside, use the same ones.
+// Only this renderer's threads count: others of the process come and go.
 TEST(PageRenderer, RunsOfWorkApartUseTheSameThreads)
 {
-  auto tasks = [] {
+  auto pageThreads = [] {
     std::set<std::string> ids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-      ids.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(entry.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name == YSPageRenderer::kWorkerThreadName || name == YSPageRenderer::kMakerThreadName)
+        ids.insert(entry.path().filename().string());
+    }
     return ids;
   };
+  // The shared renderer's threads, if it has any, are not this one's.
+  const std::set<std::string> before = pageThreads();
   std::mutex mutex;
   std::set<std::string> seen, firstRun;
   YSPageRenderer renderer([&](const YSPageRenderer::Request&) {
-    const std::set<std::string> now = tasks();
+    std::set<std::string> now = pageThreads();
+    for (const std::string& id : before)
+      now.erase(id);
     std::lock_guard lock(mutex);
     seen.insert(now.begin(), now.end());
   });
@@ -175,11 +185,12 @@ TEST(PageRenderer, RunsOfWorkApartUseTheSameThreads)
       firstRun = seen;
     }
   }
+  EXPECT_EQ(firstRun.size(), 2u) << "the worker and the bitmap maker";
   std::vector<std::string> later;
   std::set_difference(seen.begin(), seen.end(), firstRun.begin(), firstRun.end(),
                       std::back_inserter(later));
   EXPECT_TRUE(later.empty()) << later.size() << " threads made after the first run";
-  const std::set<std::string> after = tasks();
+  const std::set<std::string> after = pageThreads();
   std::vector<std::string> gone;
   std::set_difference(seen.begin(), seen.end(), after.begin(), after.end(),
                       std::back_inserter(gone));
