@@ -9,10 +9,14 @@ QPainter* YSCurrentPainter()
   return gCurrent;
 }
 
-YSPainterScope::YSPainterScope(QPainter* painter) : previous_(gCurrent)
+QPainter* YSSetCurrentPainter(QPainter* painter)
 {
+  QPainter* previous = gCurrent;
   gCurrent = painter;
+  return previous;
 }
+
+YSPainterScope::YSPainterScope(QPainter* painter) : previous_(YSSetCurrentPainter(painter)) {}
 
 YSPainterScope::~YSPainterScope()
 {

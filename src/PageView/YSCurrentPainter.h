@@ -7,6 +7,9 @@ class QPainter;
 // Null outside a paint.
 QPainter* YSCurrentPainter();
 
+// Makes a painter current and answers the one it replaces.
+QPainter* YSSetCurrentPainter(QPainter* painter);
+
 // Makes a painter current until the scope ends; scopes nest.
 class YSPainterScope {
 public:

@@ -704,6 +704,30 @@ private:
   void removeDirtyPage(size_t index);
   void applyQueueOrder();
   void drawAnnots(YSPageDrawData& entry);
+  // Makes a bitmap that covers a view rectangle the current drawing context
+  // for platform drawing (annotation handlers, feedback), in view points at
+  // the backing scale; answers the previous one for restoreCurrentContext.
+  QPainter* setCurrentContext(QImage* bitmap, const QRectF& rect);
+  void restoreCurrentContext(QPainter* previous);
+  // A bitmap current for the length of a scope, however the drawing ends.
+  class CurrentContextScope {
+  public:
+    CurrentContextScope(YSPageView& view, QImage* bitmap, const QRectF& rect)
+        : view_(view), previous_(view.setCurrentContext(bitmap, rect))
+    {}
+    ~CurrentContextScope() { view_.restoreCurrentContext(previous_); }
+    CurrentContextScope(const CurrentContextScope&) = delete;
+    CurrentContextScope& operator=(const CurrentContextScope&) = delete;
+
+  private:
+    YSPageView& view_;
+    QPainter* previous_;
+  };
+  std::vector<std::unique_ptr<QPainter>> currentContexts_;
+  // A hook for drawing a published bitmap straight into the window; the view
+  // answers false, and its callers then redisplay.
+  virtual bool updateCurrentContext(const YSBitmap& context, const QRectF& imageRect,
+                                    const QRectF& dirtyRect);
   void redisplay(const QRectF& rect);
   void reportDrawErrors(_t_DDDrawError* errors);
   static void delayReportDrawError(void* data);

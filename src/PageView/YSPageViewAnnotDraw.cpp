@@ -180,12 +180,8 @@ void YSPageView::drawAnnot(YSPageDrawData& entry, DDAnnot annot)
       drawNoHandlerAnnot(annot);
     } else {
       // The tile bitmap is the current context, in view points.
-      QPainter painter(ripContext_.get());
-      const double scale = scaleFactor();
-      painter.scale(scale, scale);
-      painter.translate(-entry.tileRect.topLeft());
-      painter.setClipRect(entry.tileRect);
-      YSPainterScope scope(&painter);
+      const CurrentContextScope context(*this, ripContext_.get(), entry.tileRect);
+      YSCurrentPainter()->setClipRect(entry.tileRect);
       drawWithHandler(annot, clip);
     }
   }
@@ -443,6 +439,26 @@ void YSPageView::drawHoverLink(QPainter& painter, int64_t page)
   painter.restore();
 }
 
+QPainter* YSPageView::setCurrentContext(QImage* bitmap, const QRectF& rect)
+{
+  auto painter = std::make_unique<QPainter>(bitmap);
+  const double scale = scaleFactor();
+  painter->scale(scale, scale);
+  painter->translate(-rect.topLeft());
+  QPainter* previous = YSSetCurrentPainter(painter.get());
+  currentContexts_.push_back(std::move(painter));
+  return previous;
+}
+
+void YSPageView::restoreCurrentContext(QPainter* previous)
+{
+  if (!currentContexts_.empty()) {
+    currentContexts_.back()->end();
+    currentContexts_.pop_back();
+  }
+  YSSetCurrentPainter(previous);
+}
+
 void YSPageView::cachePage(void* displayContext, const DVRect& updateRect, DDAnnot annotExclude)
 {
   auto* image = static_cast<QImage*>(displayContext);
@@ -502,9 +518,8 @@ void YSPageView::cachePage(void* displayContext, const DVRect& updateRect, DDAnn
         }
       }
     }
-    QPainter painter(&work);
-    begin(painter);
-    YSPainterScope scope(&painter);
+    const CurrentContextScope context(*this, &work, v);
+    QPainter& painter = *YSCurrentPainter();
     const std::vector<DDAnnot> annots = getSortAnnots(page);
     if (!annots.empty()) {
       bCachingPage = true;

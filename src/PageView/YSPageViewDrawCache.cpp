@@ -31,10 +31,11 @@ int64_t cacheBytes(const YSPageDrawCache& c)
 
 } // namespace
 
-// Over the byte budget (the view's own, at most the shared cache's budget
-// for sharp images: tiles are sharp images too), the caches of the pages
-// farthest from the visible ones go first; visible pages and the page just
-// stored stay.
+// Page memory is bounded in bytes, not by what scrolled by (as decided for
+// memory after scrolling): over the byte budget (the view's own, at most the
+// shared cache's budget for sharp images: tiles are sharp images too), the
+// caches of the pages farthest from the visible ones go first; visible pages
+// and the page just stored stay.
 void YSPageView::trimDrawCaches(int64_t keptPage)
 {
   const int64_t budget = std::min(drawCacheBudget_, int64_t(YSPageCacheMgr::shared().budget()));

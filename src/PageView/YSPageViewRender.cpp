@@ -622,6 +622,8 @@ void* YSPageView::beginRender(YSPageDrawData& entry)
     layout->getPageToDevRealMatrix(&m, entry.pageNum);
     if (entry.isBlurry) {
       // The whole page fitted into the reduced bitmap, annotations included.
+      // Scaled from the page's own device matrix rather than built from the
+      // crop box and the page's turn alone, so a turned view stays turned.
       flags |= DD_DRAW_ANNOTS;
       const QRectF dev = layout->getPageDevRect(entry.pageNum);
       scaleDevice(&m, float(bitmap.width() / dev.width()), float(bitmap.height() / dev.height()));
@@ -635,9 +637,14 @@ void* YSPageView::beginRender(YSPageDrawData& entry)
   return handle;
 }
 
+bool YSPageView::updateCurrentContext(const YSBitmap&, const QRectF&, const QRectF&)
+{
+  return false;
+}
+
 void YSPageView::redisplay(const QRectF& rect)
 {
-  if (!rect.isEmpty())
+  if (!rect.isEmpty() && !updateCurrentContext(ripContext_, rect, rect))
     setNeedsDisplayInRect(rect);
 }
 
@@ -741,7 +748,8 @@ void YSPageView::delayReportDrawError(void* data)
   YSPageViewDoc* doc = report->view ? report->doc : nullptr;
   for (const _t_DDDrawError* e = report->errors; e && e->code != 0; ++e) {
     if (e->code == uint32_t(DU_ERR_FONT_SUBSTITUTED) || e->code == uint32_t(DU_ERR_PAGE_CUT)) {
-      // Once per document.
+      // Once per document: the document this view draws, not the active one,
+      // which may be another window's and would take the note in its stead.
       if (doc && !doc->isInErrorList(e->code)) {
         doc->addToErrorList(e->code);
         AVAlertNoteString(LocalizedString::Lookup(e->code == uint32_t(DU_ERR_PAGE_CUT)
