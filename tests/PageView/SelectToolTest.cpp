@@ -341,7 +341,7 @@ TEST_F(SelectTool, ABandOverTextAloneSelectsItWithoutAsking)
   ASSERT_TRUE(press(60, 720, 1, QPointF(250, 675)));
   EXPECT_EQ(DVDocGetSelectionType(dvDoc()), atom("Text"));
   EXPECT_EQ(wordsOf(DVDocGetSelection(dvDoc())), (std::vector<Range>{{0, 0, 5}}));
-  EXPECT_TRUE(alerts_.shown.empty());
+  EXPECT_TRUE(alerts_.shown.empty()) << alerts_.shown.front();
   // A click on empty area selects nothing.
   EXPECT_TRUE(press(200, 500));
   EXPECT_EQ(DVDocGetSelection(dvDoc()), nullptr);

@@ -550,6 +550,68 @@ TEST_F(Render, ErrorListNamesSubstitutedFontsAndBrokenImages)
   EXPECT_EQ(expected, got);
 }
 
+// Two renders of one page at the same time (the page view's and the one
+// made ahead) both decode its image, and MuPDF notes the second copy in its
+// store with a warning that says nothing about the image: it is no broken
+// image.
+TEST(RenderErrors, AnImageDecodedByTwoRendersAtOnceIsNotReportedBroken)
+{
+  const int side = 1500;
+  std::string samples;
+  samples.reserve(size_t(side) * side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      samples.push_back(char((x * 7 + y * 13) & 0xff));
+  const std::string content = "q 60 0 0 60 70 20 cm /Im Do Q";
+  const std::string path = writeFile(
+      pdfFromObjects(
+          {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R "
+           "/Resources << /XObject << /Im 5 0 R >> >> >>",
+           "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+               "\nendstream",
+           "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " +
+               std::to_string(side) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+               std::to_string(samples.size()) + " >>\nstream\n" + samples + "\nendstream"}),
+      "one-big-image.pdf");
+  const _t_DURealMatrix m = {2, 0, 0, 2, 0, 0};
+  const _t_RipDeviceInfo d = device(400, 200);
+  const Pixels white = filled(d, {255, 255, 255, 255});
+  std::atomic<int> reported{0}, unfinished{0};
+  // Each round opens the file afresh, so no decoded copy waits in the store.
+  for (int round = 0; round < 20; ++round) {
+    DDDoc doc = openPdf(path);
+    DDPage page = DDDocAcquirePage(doc, 0);
+    std::atomic<int> ready{0};
+    auto draw = [&] {
+      DUExceptionMgrCreate(nullptr);
+      Pixels p = white;
+      ++ready;
+      while (ready.load() < 2) {
+      }
+      void* h =
+          DDPageDrawBeginRGBA(page, &m, 0, nullptr, 0, &d, p.data(), nullptr, nullptr, 0x10000);
+      int16_t status = DD_DRAW_STATUS_MORE;
+      for (int calls = 0; h && status == DD_DRAW_STATUS_MORE && calls < 10000; ++calls)
+        status = DDPageDrawIntervalRGBA(h, 1000);
+      unfinished += status != DD_DRAW_STATUS_DONE;
+      if (_t_DDDrawError* errors = DDPageDrawEndRGBA(h, status)) {
+        for (const _t_DDDrawError* e = errors; e->code != 0; ++e)
+          reported += e->code == static_cast<uint32_t>(DU_ERR_IMAGE_UNREADABLE);
+        DUfree(errors);
+      }
+      DUExceptionMgrRelease(nullptr);
+    };
+    std::thread other(draw);
+    draw();
+    other.join();
+    DDPageRelease(page);
+    DDDocClose(doc);
+  }
+  EXPECT_EQ(unfinished.load(), 0);
+  EXPECT_EQ(reported.load(), 0);
+}
+
 TEST_F(Render, FormXObjectClippedToItsBoxAndTheUpdateRect)
 {
   const DabObj annots = DabDictGet(DDPageGetDabObj(pages_[kAnnot]), DUAtomFromString("Annots"));

@@ -2,14 +2,22 @@
 
 #include <mupdf/fitz.h>
 
+#include <cstring>
+
 namespace folvane::render {
 namespace {
 
-void warningHook(void* user, const char* /*message*/)
+void warningHook(void* user, const char* message)
 {
   // Decoders warn and pad when image data is broken; other warnings are
-  // not reported to callers.
+  // not reported to callers. Two renders that decode one image at the same
+  // time make the store warn of the second copy: the image is sound.
+  // MuPDF folds a repeated warning into "... repeated N times...".
   auto* sink = static_cast<DrawErrorSink*>(user);
+  if (message && std::strncmp(message, "... repeated ", 13) != 0)
+    sink->lastWarningIgnored = std::strncmp(message, "found duplicate ", 16) == 0;
+  if (sink->lastWarningIgnored)
+    return;
   if (sink->current)
     sink->noteImage(sink->current);
 }

@@ -12,7 +12,8 @@ struct DrawErrorSink {
   static constexpr int kMaxImages = 32;
   fz_image* images[kMaxImages] = {}; // borrowed keys, never dereferenced
   int imageCount = 0;
-  fz_image* current = nullptr; // the image being drawn, for warnings
+  fz_image* current = nullptr;     // the image being drawn, for warnings
+  bool lastWarningIgnored = false; // for MuPDF's note that it repeated
 
   // Notes that an image could not be decoded (once per image).
   void noteImage(fz_image* image);
