@@ -67,6 +67,9 @@ TEST(OneDriveSignInE2E, ASecondLaunchsRedirectSignsInAndTheAccountOutlivesAResta
         // The new account's folder may be listed after these.
         EXPECT_EQ(paths(*server).mid(0, 2), (QStringList{"/common/oauth2/v2.0/token", "/v1.0/me"}));
         EXPECT_TRUE(alerts.shown.empty());
+        // The store writes on a later turn of the event loop, as the next
+        // start would find it.
+        started_app::settle();
 
         // The cloud drives set up anew, as at the next start, and a new frame.
         auto* restarted = new CloudDriveManager;
