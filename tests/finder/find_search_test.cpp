@@ -251,7 +251,8 @@ TEST(FindSearch, ANewQueryOrClosingTheDocumentStopsTheRunningSearch)
   FindSearch search(FindEngineDirect(), events.listener());
   search.start(d.doc, 0, FindFoldQuery(u"alpha", false), {});
   ASSERT_TRUE(spinUntil([&] { return !events.log.empty(); }));
-  events.log.clear();
+  // On a busy machine the first search may have ended already.
+  events = {};
   search.start(d.doc, 5, FindFoldQuery(u"beta", false), {});
   ASSERT_TRUE(spinUntil([&] { return events.finished; }));
   std::vector<std::string> found;
