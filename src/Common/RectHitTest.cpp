@@ -9,7 +9,9 @@ namespace {
 
 constexpr double kCornerReach = 10;
 
-// Distances from the four visual edges; all zero or more inside.
+// Distances from the four visual edges; all zero or more inside. A point on
+// the inner rectangle's edge counts as inside, so no point of the rectangle
+// reads as outside and starts a new drag where the user meant to move.
 int32_t zoneOf(bool corners, double margin, double left, double right, double top, double bottom)
 {
   if (left >= margin && right >= margin && top >= margin && bottom >= margin)

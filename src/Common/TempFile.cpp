@@ -38,6 +38,8 @@ void Util_GetTempPath(int32_t maximum, char* buffer, int32_t fresh)
 int32_t Util_GetTempFileName(const char* folder, const char* prefix, int32_t unique, char* buffer)
 {
   const char* stem = prefix ? prefix : "tempfile";
+  // Not rand(): unseeded it gives every run the same names, which another
+  // user of a shared folder can take first.
   uint32_t n = QRandomGenerator::system()->generate();
   for (;;) {
     std::snprintf(buffer, kTempNameSize, "%s/%s%x.tmp", folder, stem, n);

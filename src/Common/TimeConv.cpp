@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -47,12 +48,31 @@ struct Fields {
     zoneMinutes = (sign == u'-' ? -1 : 1) * (hours * 60 + minutes);
     return true;
   }
-  bool real() const
+  // A day the calendar has (never 30 February, which would show as another
+  // day); the clock within the given limits.
+  bool real(int lastHour, int lastMinute, int lastSecond) const
   {
-    return QDate::isValid(year, month, day) && QTime::isValid(hour, minute, second);
+    return QDate::isValid(year, month, day) && hour >= 0 && hour <= lastHour && minute >= 0 &&
+           minute <= lastMinute && second >= 0 && second <= lastSecond;
   }
 };
 
+// The "D:" form allows 24:00 and a leap second; XMP stops at 23:59:59.
+constexpr int kPdfLastHour = 24, kPdfLastMinute = 60, kPdfLastSecond = 60;
+constexpr int kXmpLastHour = 23, kXmpLastMinute = 59, kXmpLastSecond = 59;
+
+// The moment of a wall-clock reading; hour 24, minute 60 and second 60 run
+// on into the next unit, as a calendar counts them.
+QDateTime wallClock(const Fields& f, Qt::TimeSpec spec, int offsetSeconds = 0)
+{
+  const QTime base(std::min(f.hour, 23), std::min(f.minute, 59), std::min(f.second, 59));
+  const int beyond =
+      (f.hour - base.hour()) * 3600 + (f.minute - base.minute()) * 60 + (f.second - base.second());
+  return QDateTime(QDate(f.year, f.month, f.day), base, spec, offsetSeconds).addSecs(beyond);
+}
+
+// Beyond the fixed positions: fractions of a second are skipped, so that the
+// zone after them is read where it is, and nothing may follow the zone.
 bool xmpFields(const QString& text, Fields& f)
 {
   if (text.size() < 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(13) != u':' ||
@@ -64,7 +84,7 @@ bool xmpFields(const QString& text, Fields& f)
   f.hour = number(text, 11, 2);
   f.minute = number(text, 14, 2);
   f.second = number(text, 17, 2);
-  if (f.year < 1970 || f.year > 3000 || !f.real())
+  if (f.year < 1970 || f.year > 3000 || !f.real(kXmpLastHour, kXmpLastMinute, kXmpLastSecond))
     return false;
   qsizetype at = 19;
   if (at < text.size() && (text.at(at) == u'.' || text.at(at) == u',')) {
@@ -92,6 +112,8 @@ bool xmpFields(const QString& text, Fields& f)
   return f.setZone(sign, hours, minutes);
 }
 
+// Beyond the fixed positions: the shortened dates and zones that the "D:"
+// form allows are read wherever the date ends, and nothing else may follow.
 bool pdfFields(const QString& text, Fields& f)
 {
   if (!text.startsWith(QLatin1String("D:")))
@@ -110,7 +132,7 @@ bool pdfFields(const QString& text, Fields& f)
       return false;
     at += 2;
   }
-  if (!f.real())
+  if (!f.real(kPdfLastHour, kPdfLastMinute, kPdfLastSecond))
     return false;
   if (at == text.size())
     return true;
@@ -157,11 +179,7 @@ void fill(const Fields& f, _t_DUTimeRec* record)
 
 QDateTime instant(const Fields& f, Qt::TimeSpec zoneless)
 {
-  const QDate date(f.year, f.month, f.day);
-  const QTime time(f.hour, f.minute, f.second);
-  if (f.hasZone)
-    return QDateTime(date, time, Qt::OffsetFromUTC, f.zoneMinutes * 60);
-  return QDateTime(date, time, zoneless);
+  return f.hasZone ? wallClock(f, Qt::OffsetFromUTC, f.zoneMinutes * 60) : wallClock(f, zoneless);
 }
 
 } // namespace
@@ -186,6 +204,7 @@ int32_t ASTimeFromPDFTime(const QString& text, _t_DUTimeRec* record)
 
 QString PDFTimeFromASTime(const _t_DUTimeRec* record)
 {
+  // A record that is no date would be written into the file as one.
   if (!TransASTimeToNSDate(record).isValid())
     return QString();
   const int offset = record->gmtOffset;
@@ -210,12 +229,16 @@ QDateTime TransASTimeToNSDate(const _t_DUTimeRec* record)
 {
   if (!record)
     return {};
-  const QDate date(record->year, record->month, record->date);
-  const QTime time(record->hour, record->minute, record->second);
+  const Fields f{.year = record->year,
+                 .month = record->month,
+                 .day = record->date,
+                 .hour = record->hour,
+                 .minute = record->minute,
+                 .second = record->second};
   // Offsets beyond a day are no zone.
-  if (!date.isValid() || !time.isValid() || std::abs(record->gmtOffset) > 48)
+  if (!f.real(kPdfLastHour, kPdfLastMinute, kPdfLastSecond) || std::abs(record->gmtOffset) > 48)
     return {};
-  return QDateTime(date, time, Qt::OffsetFromUTC, record->gmtOffset * 1800);
+  return wallClock(f, Qt::OffsetFromUTC, record->gmtOffset * 1800);
 }
 
 QDateTime NSDateFromPDFTime(const QString& text)

@@ -1,6 +1,6 @@
 // Date texts of the Info dictionary ("D:" dates) and of XMP packets, the
-// engine's time record, platform dates and display texts. Only real dates
-// parse: 30 February, hour 24 or minute 60 do not.
+// engine's time record, platform dates and display texts. Only days the
+// calendar has parse: 30 February does not.
 #pragma once
 
 #include <folvane/types.h>
@@ -17,8 +17,8 @@ class QString;
 bool ASTimeFromString(const QString& text, _t_DUTimeRec* record);
 // "D:YYYY", optionally followed by MM, DD, HH, mm, SS (each part needs the
 // ones before it) and a zone ("Z", "+HH", "+HH'mm", "+HH'mm'", "-..."); years
-// 1971 to 2999; missing parts are the earliest. 1 on success, 0 otherwise
-// (record untouched).
+// 1971 to 2999; the clock runs to 24:00 and second 60; missing parts are the
+// earliest. 1 on success, 0 otherwise (record untouched).
 int32_t ASTimeFromPDFTime(const QString& text, _t_DUTimeRec* record);
 // "D:YYYYMMDDHHmmSS+HH'mm'"; null for a record that is no real date.
 QString PDFTimeFromASTime(const _t_DUTimeRec* record);

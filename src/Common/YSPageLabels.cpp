@@ -333,12 +333,13 @@ bool YSPageLabels::getPageNum(const QString& text, int32_t* pageNo) const
   }
   bool ok = false;
   const qlonglong value = text.toLongLong(&ok);
-  const int32_t count = array_.empty() ? documentPageCount() : static_cast<int32_t>(array_.size());
-  if (!ok || value < 1 || value > count)
+  if (!ok || value > INT32_MAX)
     return false;
+  // The number is written out even when it names no page.
   if (pageNo)
     *pageNo = static_cast<int32_t>(value);
-  return true;
+  const int32_t count = array_.empty() ? documentPageCount() : static_cast<int32_t>(array_.size());
+  return value >= 1 && value <= count;
 }
 
 bool YSPageLabels::checkPageNoWithTips(const QString& text, int32_t* pageNo) const

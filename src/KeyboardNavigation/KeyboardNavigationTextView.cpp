@@ -3,7 +3,16 @@
 #include "KeyboardNavigation/KeyboardNavigationTextKeys.h"
 #include "KeyboardNavigation/NSViewClassCheckExt.h"
 
-KeyboardNavigationTextView::KeyboardNavigationTextView(QWidget* parent) : QTextEdit(parent) {}
+#include <QEvent>
+
+KeyboardNavigationTextView::KeyboardNavigationTextView(QWidget* parent)
+    : QTextEdit(parent), mEditableFocusPolicy(focusPolicy())
+{}
+
+void KeyboardNavigationTextView::acceptFocusWhenEditable()
+{
+  setFocusPolicy(isReadOnly() ? Qt::NoFocus : mEditableFocusPolicy);
+}
 
 QWidget* KeyboardNavigationTextView::nextValidKeyView()
 {
@@ -21,6 +30,8 @@ QWidget* KeyboardNavigationTextView::previousValidKeyView()
 
 bool KeyboardNavigationTextView::event(QEvent* event)
 {
+  if (event->type() == QEvent::ReadOnlyChange)
+    acceptFocusWhenEditable();
   if (KeyboardNavigationTextKeys::handleEvent(this, event))
     return true;
   return QTextEdit::event(event);

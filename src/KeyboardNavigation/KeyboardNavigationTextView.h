@@ -1,4 +1,5 @@
-// A text view that moves along its root item's loop on Tab instead of typing it.
+// A text view that moves along its root item's loop on Tab instead of typing
+// it, and takes the focus only while it can be edited.
 #pragma once
 
 #include <QTextEdit>
@@ -14,4 +15,9 @@ public:
 
 protected:
   bool event(QEvent* event) override;
+
+private:
+  void acceptFocusWhenEditable();
+
+  Qt::FocusPolicy mEditableFocusPolicy;
 };

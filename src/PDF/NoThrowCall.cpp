@@ -6,8 +6,9 @@
 
 namespace tessarin::pdf::detail {
 
-void ReportRaise(const char* name, DUErrorCode code)
+void ReportRaise(const char* name)
 {
+  const DUErrorCode code = DCGetExceptionErrorCode();
   char text[256] = {};
   const char* message = DUGetErrorString(code, text, sizeof text);
   std::printf("YU_HANDLER: %s, code: %x, msg: %s\n", name, static_cast<unsigned>(code),

@@ -21,9 +21,9 @@ template <std::size_t N> struct WrapperName {
 };
 
 namespace detail {
-// Prints the diagnostic line for a raise; "Unknown error" when the engine
-// has no text for the code.
-void ReportRaise(const char* name, DUErrorCode code);
+// Prints the diagnostic line for the raise just caught, with the engine's
+// code of it; "Unknown error" when the engine has no text for the code.
+void ReportRaise(const char* name);
 // The engine's null object, obtained outside any frame.
 DabObj NullObjectOutsideFrame();
 DabObj NullObjectFromEngine();
@@ -89,9 +89,9 @@ struct NoThrow<Fn, Name, Kind, R (*)(A...)> {
       DCPushExceptionFrame(&frame, RestorePlugInFrame);
       try {
         Fn(args...);
-      } catch (const folvane::EngineError& error) {
+      } catch (const folvane::EngineError&) {
         DCPopExceptionFrame();
-        detail::ReportRaise(Name.text, error.code());
+        detail::ReportRaise(Name.text);
         return -1;
       }
       DCPopExceptionFrame();
@@ -103,9 +103,9 @@ struct NoThrow<Fn, Name, Kind, R (*)(A...)> {
       DCPushExceptionFrame(&frame, RestorePlugInFrame);
       try {
         result = Fn(args...);
-      } catch (const folvane::EngineError& error) {
+      } catch (const folvane::EngineError&) {
         DCPopExceptionFrame();
-        detail::ReportRaise(Name.text, error.code());
+        detail::ReportRaise(Name.text);
         return fallback;
       }
       DCPopExceptionFrame();

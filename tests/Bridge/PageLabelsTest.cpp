@@ -76,6 +76,11 @@ TEST_F(PageLabelsTest, ReadsRangesIntoLabelsAndBack)
     }
   }
 
+  // A number that names no page is still written out.
+  int32_t beyond = 0;
+  EXPECT_FALSE(pageLabels.getPageNum(QStringLiteral("7"), &beyond));
+  EXPECT_EQ(beyond, 7);
+
   // With logical page numbers off, labels are page numbers.
   YSPageLabels::setLogicalPageNumbersProc([] { return false; });
   EXPECT_EQ(pageLabels.getLabelText(0), QStringLiteral("1"));

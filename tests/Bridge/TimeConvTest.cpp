@@ -34,9 +34,13 @@ TEST(TimeConv, PdfDatesReadEveryZoneFormAndOnlyRealDates)
       {"D:20240102030405Z", true, 0, 0},
       {"D:20240102030405", true, 0, 0},
       {"D:2024", true, 0, 0},
-      {"D:20240102240000", false, 0, 0}, // hour 24
+      {"D:20240102240000", true, 0, 0},  // the end of the day
+      {"D:20240102036000", true, 0, 0},  // minute 60
+      {"D:20240102030460", true, 0, 0},  // a leap second
+      {"D:20240102250000", false, 0, 0}, // hour 25
+      {"D:20240102036100", false, 0, 0}, // minute 61
       {"D:20240230120000", false, 0, 0}, // 30 February
-      {"D:20240102036000", false, 0, 0}, // minute 60
+      {"D:20230229", false, 0, 0},       // no leap year
       {"D:19700102030405", false, 0, 0},
       {"D:2024010", false, 0, 0},
       {"D:20240102030405+5'30'", false, 0, 0},
@@ -57,6 +61,16 @@ TEST(TimeConv, PdfDatesReadEveryZoneFormAndOnlyRealDates)
     EXPECT_EQ(record.day, 4) << "the day of week stays";
     EXPECT_EQ(date.offsetFromUtc(), c.zoneMinutes * 60) << c.text;
   }
+  // Hour 24 is kept in the record and written back as read; as a moment it
+  // is the next day's midnight.
+  _t_DUTimeRec endOfDay = untouched();
+  ASSERT_EQ(ASTimeFromPDFTime(QStringLiteral("D:20240102240000Z"), &endOfDay), 1);
+  EXPECT_EQ(endOfDay.hour, 24);
+  EXPECT_EQ(PDFTimeFromASTime(&endOfDay), QStringLiteral("D:20240102240000+00'00'"));
+  EXPECT_EQ(PDFDateTimeFromString(QStringLiteral("D:20240102240000Z")),
+            QDateTime(QDate(2024, 1, 3), QTime(0, 0), Qt::UTC));
+  EXPECT_FALSE(DateTimeString(&endOfDay).isEmpty());
+
   _t_DUTimeRec year = untouched();
   ASSERT_EQ(ASTimeFromPDFTime(QStringLiteral("D:2024"), &year), 1);
   EXPECT_EQ(year.month, 1);

@@ -5,6 +5,7 @@
 #include "KeyboardNavigation/KeyboardNavigationFocusRingWrapperView.h"
 #include "KeyboardNavigation/KeyboardNavigationHandle.h"
 #include "KeyboardNavigation/KeyboardNavigationRootView.h"
+#include "KeyboardNavigation/KeyboardNavigationTextView.h"
 #include "KeyboardNavigation/KeyboardNavigationToolButton.h"
 #include "KeyboardNavigation/KeyboardNavigationWindow.h"
 #include "KeyboardNavigation/KeyboardNavigationWrappedCollectionView.h"
@@ -95,4 +96,26 @@ TEST(WrappedCollectionView, FirstArrowSelectsTheFirstItemAndTheOverlayDrawsTheRi
   area->setNavigationEnabled(true);
   EXPECT_TRUE(tiles->isNavigationEnabled());
   EXPECT_TRUE(navtest::ringShown(ring, 1)) << "2 px inside the scroll area's frame";
+}
+
+TEST(TextView, TakesTheFocusOnlyWhileEditable)
+{
+  KeyboardNavigationWindow window;
+  auto* box = new QVBoxLayout(&window);
+  auto* before = new KeyboardNavigationButton("before");
+  auto* text = new KeyboardNavigationTextView;
+  box->addWidget(before);
+  box->addWidget(text);
+  window.resize(300, 300);
+  ASSERT_TRUE(navtest::showActive(&window));
+  const QPoint inside = text->viewport()->rect().center();
+
+  text->setReadOnly(true);
+  before->setFocus();
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, inside);
+  EXPECT_NE(focused(&window), text) << "a text that cannot be edited takes no focus";
+
+  text->setReadOnly(false);
+  QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, inside);
+  EXPECT_EQ(focused(&window), text);
 }
