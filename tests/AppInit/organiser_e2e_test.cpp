@@ -90,6 +90,8 @@ struct DragRun {
   QImage grab;
   QRect bar;  // in the grab
   QRect band; // the first page's label band, in the grab
+  QSize imageSize;
+  QPoint hotSpot; // the pointer in the drag image
 };
 DragRun gRun;
 
@@ -106,10 +108,13 @@ QRect toGrab(YSPageView* view, const QRectF& r)
 }
 
 // Carries the drag over the target, grabs it there, then drops.
-Qt::DropAction dragOverAndDrop(QWidget*, QMimeData* data, const QImage&, Qt::DropActions allowed)
+Qt::DropAction dragOverAndDrop(QWidget*, QMimeData* data, const QImage& image, QPoint hotSpot,
+                               Qt::DropActions allowed)
 {
   std::unique_ptr<QMimeData> owned(data);
   gRun.started = true;
+  gRun.imageSize = image.size();
+  gRun.hotSpot = hotSpot;
   YSPageView* view = gRun.target;
   QWidget* vp = view->viewport();
   const QPoint p = toViewport(view, gRun.at);
@@ -232,6 +237,12 @@ TEST(OrganiserEndToEnd, DraggedPagesLandAtTheBarAndTheCommandsTakeTheSelection)
     EXPECT_EQ(organiser->dragPageNum(), 2) << "the press on the label band arms the drag";
     mouse(view, QEvent::MouseMove, band + QPointF(20, 10), keys);
     EXPECT_TRUE(gRun.started);
+    // The image lies over the page, where the pointer took it.
+    ASSERT_FALSE(gRun.imageSize.isEmpty());
+    const QPointF taken = band + QPointF(20, 10) - two.topLeft();
+    EXPECT_NEAR(gRun.hotSpot.x(), taken.x() * gRun.imageSize.width() / two.width(), 1);
+    EXPECT_NEAR(gRun.hotSpot.y(), taken.y() * gRun.imageSize.height() / two.height(), 1);
+    EXPECT_GT(gRun.hotSpot.y(), gRun.imageSize.height()) << "the band is under the page";
     mouse(view, QEvent::MouseButtonRelease, band + QPointF(20, 10), keys);
     YSOrganiserDrag::setDragStarter(previous);
     YSDragTokens::setSourceCheck(previousCheck);

@@ -273,13 +273,18 @@ private:
 
 class CountingSink : public AlertSink {
 public:
-  void alertNote(const char*) override { ++notes; }
+  void alertNote(const char* text) override
+  {
+    ++notes;
+    last = text;
+  }
   bool alertConfirm(const char*) override { return false; }
   int16_t alert(int32_t, const char*, const char*, const char*, const char*, int32_t) override
   {
     return 1;
   }
   int notes = 0;
+  std::string last;
 };
 
 bool gFromProcess = true;
@@ -308,7 +313,8 @@ Qt::DropAction deliver(YSPageView* view, QMimeData* data, QPointF at, Qt::DropAc
   return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
-Qt::DropAction dropOnTarget(QWidget*, QMimeData* data, const QImage&, Qt::DropActions allowed)
+Qt::DropAction dropOnTarget(QWidget*, QMimeData* data, const QImage&, QPoint,
+                            Qt::DropActions allowed)
 {
   std::unique_ptr<QMimeData> owned(data);
   return gDropView ? deliver(gDropView, data, gDropAt, allowed) : Qt::IgnoreAction;
@@ -367,7 +373,7 @@ protected:
     click(labelBand(pages.front()));
     input_.modifiers = modifiers;
     ASSERT_EQ(organiser()->dragPageNum(), pages.front());
-    EXPECT_TRUE(organiser()->startDragPages(pages.front()));
+    EXPECT_TRUE(organiser()->startDragPages(pages.front(), labelBand(pages.front())));
     input_.modifiers = Qt::NoModifier;
   }
   // A drop event of the bytes on the organiser, as the destination sees it.
@@ -498,14 +504,20 @@ TEST_F(OrganiserDrags, SourcesAndDestinationsWithoutRightsKeepTheirPages)
       {[](DVDoc d, int32_t o, int32_t p) -> DUBool { return !(d != source && o == 1 && p == 9); },
        false},
   };
+  // The refusal names the source.
+  static_cast<viewer_test::FakeDocument*>(DVDocToImpl(source))->path =
+      QStringLiteral("/tmp/Quarterly report.pdf");
   for (const Refusal& r : refusals) {
     sink_.notes = 0;
+    sink_.last.clear();
     DVSetDocPermCheck(r.check);
     dragTo({1, 2}, *other_, 0, Qt::ControlModifier);
     DVSetDocPermCheck(nullptr);
     EXPECT_EQ(DDDocGetNumPages(pdDoc_), kPages);
     EXPECT_EQ(DDDocGetNumPages(otherPd_), kOtherPages);
     EXPECT_EQ(sink_.notes, r.alerts ? 1 : 0);
+    if (r.alerts)
+      EXPECT_NE(sink_.last.find("\"Quarterly report.pdf\""), std::string::npos) << sink_.last;
   }
   // Without the right to delete, a move only copies.
   DVSetDocPermCheck(
