@@ -29,6 +29,7 @@
 #include "StartedApp.h"
 
 #include "HeldInput.h"
+#include "PopupMenuProbe.h"
 #include "UIFrame/YSFrameController.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
@@ -280,5 +281,73 @@ TEST(OrganiserEndToEnd, DraggedPagesLandAtTheBarAndTheCommandsTakeTheSelection)
     runItem(GetPageMenuEx(doc->dvDoc()), "SendToEnd");
     EXPECT_EQ(pageOrder(pd), (std::vector<int32_t>{0, 3, 2, 4, 6, 7, 1, 5}));
     EXPECT_TRUE(alerts.shown.empty()) << "no note, no error";
+  });
+}
+
+TEST(OrganiserEndToEnd, ARightClickSelectsAnUnselectedPageFirstAndAlwaysOpensTheMenu)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    HeldKeys keys;
+    AppDelegate delegate;
+    started_app::showFrame(delegate, 1100, 800);
+    QTemporaryDir files;
+    YSDoc* doc = started_app::openDocument(
+        tessarin::test::makePdf(files.filePath("eight.pdf").toStdString(), 8));
+    ASSERT_NE(doc, nullptr);
+    DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Thumbnail"), 1);
+    settle();
+    const DVPageView handle = DVDocGetPageView(doc->dvDoc());
+    auto* view = dynamic_cast<YSPageView*>(DVPageViewToImpl(handle));
+    ASSERT_NE(view, nullptr);
+    runItem(GetThumbnailPopupMenu(), "ThumbDocAssembly");
+    YSDocumentAssemblyView* organiser = view->documentAssemblyView();
+    ASSERT_NE(organiser, nullptr);
+    YSPageLayout* layout = view->getPageLayout();
+    const QRectF last = layout->getPageRect(7);
+    const QPointF empty = last.bottomRight() + QPointF(40, 40);
+    ASSERT_EQ(layout->getPageAtPoint(empty), -1);
+
+    clickPage(view, 1, keys);
+    struct Click {
+      const char* name;
+      QPointF at;
+      Qt::KeyboardModifiers keys;
+      std::vector<int32_t> selected;
+    };
+    const std::vector<Click> clicks = {
+        {"an unselected page with Ctrl",
+         layout->getPageRect(4).center(),
+         Qt::ControlModifier,
+         {1, 4}},
+        {"a selected page", layout->getPageRect(1).center(), Qt::NoModifier, {1, 4}},
+        {"empty space", empty, Qt::NoModifier, {1, 4}},
+        {"an unselected page", layout->getPageRect(6).center(), Qt::NoModifier, {6}},
+    };
+    for (const Click& c : clicks) {
+      bool shown = false;
+      withPopupMenu(
+          [&] {
+            keys.modifiers = c.keys;
+            keys.buttons = Qt::RightButton;
+            QWidget* vp = view->viewport();
+            const QPointF local = c.at - view->clientRect().topLeft();
+            QMouseEvent press(QEvent::MouseButtonPress, local, vp->mapToGlobal(local),
+                              Qt::RightButton, Qt::RightButton, c.keys);
+            QApplication::sendEvent(vp, &press);
+            keys.buttons = Qt::NoButton;
+            QMouseEvent release(QEvent::MouseButtonRelease, local, vp->mapToGlobal(local),
+                                Qt::RightButton, Qt::NoButton, c.keys);
+            QApplication::sendEvent(vp, &release);
+            keys.modifiers = Qt::NoModifier;
+          },
+          [&](QMenu* menu) {
+            shown = !menu->actions().isEmpty();
+            menu->close();
+          });
+      EXPECT_TRUE(shown) << c.name;
+      EXPECT_EQ(organiser->selectedPageList(), c.selected) << c.name;
+    }
+    EXPECT_TRUE(alerts.shown.empty());
   });
 }
