@@ -29,6 +29,7 @@
 #include "StartedApp.h"
 
 #include "HeldInput.h"
+#include "NumberedPages.h"
 #include "PopupMenuProbe.h"
 #include "UIFrame/YSFrameController.h"
 #include "ViewerTestSupport.h"
@@ -58,11 +59,7 @@ using started_app::settle;
 
 using HeldKeys = HeldInput;
 
-// Page widths tell the pages' original numbers.
-std::vector<int32_t> pageOrder(DDDoc pd)
-{
-  return tessarin::test::pageNumbersByWidth(pd, 200, 10);
-}
+using started_app::numberedOrder;
 
 int count(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match)
 {
@@ -199,20 +196,11 @@ TEST(OrganiserEndToEnd, DraggedPagesLandAtTheBarAndTheCommandsTakeTheSelection)
     viewer_test::ScriptedAlerts alerts;
     HeldKeys keys;
     AppDelegate delegate;
-    started_app::showFrame(delegate, 1100, 800);
     QTemporaryDir files;
-    std::vector<tessarin::test::PageSpec> specs;
-    for (int i = 0; i < 8; ++i)
-      specs.push_back({200.0 + 10 * i, 300});
-    YSDoc* doc = started_app::openDocument(
-        tessarin::test::makePdf(files.filePath("eight.pdf").toStdString(), specs));
+    YSThumbnailView* thumbs = nullptr;
+    YSDoc* doc = started_app::openNumberedPages(delegate, files, 8, &thumbs);
     ASSERT_NE(doc, nullptr);
     const DDDoc pd = doc->getPDDoc();
-    DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Thumbnail"), 1);
-    settle();
-    YSThumbnailPanel* panel = GetThumbnailPanel(doc->dvDoc());
-    ASSERT_NE(panel, nullptr);
-    YSThumbnailView* thumbs = panel->thumbnailView();
     const DVPageView handle = DVDocGetPageView(doc->dvDoc());
     auto* view = dynamic_cast<YSPageView*>(DVPageViewToImpl(handle));
     ASSERT_NE(view, nullptr);
@@ -255,8 +243,8 @@ TEST(OrganiserEndToEnd, DraggedPagesLandAtTheBarAndTheCommandsTakeTheSelection)
     EXPECT_GT(
         count(gRun.grab, gRun.grab.rect(), [](QRgb c) { return exactly(c, qRgb(0, 0, 255)); }), 0);
     EXPECT_GT(count(gRun.grab, gRun.band, dark), 0) << "the label of the first page";
-    EXPECT_EQ(pageOrder(pd), (std::vector<int32_t>{0, 1, 3, 2, 5, 4, 6, 7}));
-    EXPECT_EQ(thumbnailOrder(thumbs), pageOrder(pd));
+    EXPECT_EQ(numberedOrder(pd), (std::vector<int32_t>{0, 1, 3, 2, 5, 4, 6, 7}));
+    EXPECT_EQ(thumbnailOrder(thumbs), numberedOrder(pd));
     for (int32_t i = 0; i < thumbs->numPages(); ++i)
       EXPECT_EQ(thumbs->labelText(i), QString::number(i + 1));
 
@@ -279,7 +267,7 @@ TEST(OrganiserEndToEnd, DraggedPagesLandAtTheBarAndTheCommandsTakeTheSelection)
     EXPECT_EQ(offered.remove(QLatin1Char(' ')), QStringLiteral("2,5"));
     // From the organiser's own menu.
     runItem(GetPageMenuEx(doc->dvDoc()), "SendToEnd");
-    EXPECT_EQ(pageOrder(pd), (std::vector<int32_t>{0, 3, 2, 4, 6, 7, 1, 5}));
+    EXPECT_EQ(numberedOrder(pd), (std::vector<int32_t>{0, 3, 2, 4, 6, 7, 1, 5}));
     EXPECT_TRUE(alerts.shown.empty()) << "no note, no error";
   });
 }

@@ -1,19 +1,13 @@
 // Thumbnails dragged in the started program: while the drag is over the
 // panel the insertion bar shows in the selection colour where the pages
 // will go, a drop moves them there, and with Ctrl held one copies them.
-#include "AppDelegate.h"
-#include "BuildinPanel/Thumbnail/ThumbnailPanel.h"
-#include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
 #include "DVAPI/DVDocView.h"
-#include "DVAPI/DVPanelRegistry.h"
-#include "Document/YSDoc.h"
-#include "Fixtures.h"
 #include "HeldInput.h"
 #include "History/YSDocUndoList.h"
+#include "NumberedPages.h"
 #include "PageView/YSDragTokens.h"
 #include "PageView/YSOrganiserDrag.h"
-#include "StartedApp.h"
 #include "ViewerTestSupport.h"
 
 #include <folvane/folvane.h>
@@ -76,11 +70,6 @@ void mouse(YSThumbnailView* view, QEvent::Type type, const QPointF& at, HeldInpu
   QApplication::sendEvent(view, &event);
 }
 
-std::vector<int32_t> pageOrder(DDDoc pd)
-{
-  return tessarin::test::pageNumbersByWidth(pd, 200, 10);
-}
-
 } // namespace
 
 TEST(ThumbnailDragEndToEnd, TheBarShowsWhereTheDraggedPagesGoAndCtrlCopiesThem)
@@ -89,20 +78,11 @@ TEST(ThumbnailDragEndToEnd, TheBarShowsWhereTheDraggedPagesGoAndCtrlCopiesThem)
     viewer_test::ScriptedAlerts alerts;
     HeldInput keys;
     AppDelegate delegate;
-    started_app::showFrame(delegate, 1100, 800);
     QTemporaryDir files;
-    std::vector<tessarin::test::PageSpec> specs;
-    for (int i = 0; i < 6; ++i)
-      specs.push_back({200.0 + 10 * i, 300});
-    YSDoc* doc = started_app::openDocument(
-        tessarin::test::makePdf(files.filePath("six.pdf").toStdString(), specs));
+    YSThumbnailView* thumbs = nullptr;
+    YSDoc* doc = started_app::openNumberedPages(delegate, files, 6, &thumbs);
     ASSERT_NE(doc, nullptr);
     const DDDoc pd = doc->getPDDoc();
-    DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Thumbnail"), 1);
-    settle();
-    YSThumbnailPanel* panel = GetThumbnailPanel(doc->dvDoc());
-    ASSERT_NE(panel, nullptr);
-    YSThumbnailView* thumbs = panel->thumbnailView();
     const auto previous = YSOrganiserDrag::setDragStarter(overAndDrop);
     // Built drop events have no source widget; the drag is this process's.
     const auto previousCheck = YSDragTokens::setSourceCheck([](const QDropEvent*) { return true; });
@@ -145,7 +125,7 @@ TEST(ThumbnailDragEndToEnd, TheBarShowsWhereTheDraggedPagesGoAndCtrlCopiesThem)
       EXPECT_GT(coloured, gRun.bar.width() * gRun.bar.height() / 2);
       if (d.keys == Qt::NoModifier)
         gRun.grab.save(QStringLiteral(TESSARIN_TEST_OUTPUT "/thumbnail_drag_bar.png"));
-      EXPECT_EQ(pageOrder(pd), d.order);
+      EXPECT_EQ(started_app::numberedOrder(pd), d.order);
       EXPECT_EQ(thumbs->numPages(), int32_t(d.order.size()));
       EXPECT_FALSE(doc->undoList()->canUndo());
     }
