@@ -2,6 +2,7 @@
 
 #include "BuildinAction/YSActionOutlineModel.h"
 #include "BuildinAction/YSActionRowDelegate.h"
+#include "BuildinAction/YSDisclosureTree.h"
 #include "Common/EngineFrame.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVActionHandler.h"
@@ -49,7 +50,7 @@ void YuFillActionTypes(QComboBox* popup, QStringList* types)
 
 QTreeView* YuNewActionOutline(YSActionOutlineModel* model, QWidget* parent)
 {
-  auto* outline = new QTreeView(parent);
+  auto* outline = new YSDisclosureTree(parent);
   outline->setObjectName(QStringLiteral("outlineActions"));
   outline->setModel(model);
   outline->setItemDelegate(new YSActionRowDelegate(outline));

@@ -2,7 +2,9 @@
 
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
+#include "Common/StringConv.h"
 #include "DVAPI/DVAlert.h"
+#include "DVAPI/DVDocState.h"
 
 #include <folvane/du.h>
 #include <folvane/errors.h>
@@ -134,4 +136,17 @@ void YuShowInsertError(const QString& path, int32_t isProtected)
   if (at >= 0)
     text.replace(at, 2, QFileInfo(path).fileName());
   AVAlertNoteString(text);
+}
+
+void YuShowInsertError(DVDoc doc, int32_t isProtected)
+{
+  DUText text = DUTextNew();
+  DVDocGetFileName(doc, text);
+  QString name = NSStringFromASText(text);
+  if (name.isEmpty()) {
+    DVDocGetTitle(doc, text);
+    name = NSStringFromASText(text);
+  }
+  DUTextDestroy(text);
+  YuShowInsertError(name, isProtected);
 }

@@ -3,6 +3,7 @@
 // own words for the rest, nothing for cancellations and internal notices.
 #pragma once
 
+#include <folvane/notify.h>
 #include <folvane/types.h>
 
 #include <cstdint>
@@ -22,3 +23,5 @@ DUBool YuShowSaveError();
 void YuShowLastError();
 // Why the pages of that file cannot be inserted.
 void YuShowInsertError(const QString& path, int32_t isProtected);
+// The same for the pages of an open document, named by its file or title.
+void YuShowInsertError(DVDoc doc, int32_t isProtected);

@@ -18,6 +18,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <cmath>
+
 namespace {
 
 constexpr int32_t kCursorMovePage = 1111;
@@ -60,7 +62,7 @@ Qt::DropAction toAction(int32_t op)
 
 } // namespace
 
-bool YSDocumentAssemblyView::startDragPages(int64_t page)
+bool YSDocumentAssemblyView::startDragPages(int64_t page, QPointF point)
 {
   YSPageView* view = pageView();
   YSPageLayout* layout = view ? view->getPageLayout() : nullptr;
@@ -75,7 +77,14 @@ bool YSDocumentAssemblyView::startDragPages(int64_t page)
   const DVDoc doc = view->doc();
   const std::vector<int32_t> dragged = selectedPageList();
   QPointer<YSDocumentAssemblyView> self(this);
-  YSOrganiserDrag::startDrag(view, data, image, Qt::CopyAction | Qt::MoveAction);
+  // The image covers the page where it lies, under the pointer.
+  const QRectF frame = layout->getPageRect(page);
+  const QPointF inFrame = point - frame.topLeft();
+  const QPoint hotSpot =
+      frame.isEmpty() ? QPoint()
+                      : QPoint(int(std::lround(inFrame.x() * image.width() / frame.width())),
+                               int(std::lround(inFrame.y() * image.height() / frame.height())));
+  YSOrganiserDrag::startDrag(view, data, image, hotSpot, Qt::CopyAction | Qt::MoveAction);
   // Another document confirmed its copy of the pages: they leave here.
   const int32_t op = YSOrganiserDrag::state().operation;
   YSOrganiserDrag::state() = {};
@@ -245,7 +254,7 @@ bool YSDocumentAssemblyView::drop(QDropEvent* event, QPointF point)
     } else if (!DVDocPermRequest(dragDoc_, 2, 16) || !DVDocPermRequest(dragDoc_, 1, 9) ||
                !DVDocPermRequest(dest, 2, 16)) {
       // Pages leave a document only with its rights.
-      YuShowInsertError(QString(), 1);
+      YuShowInsertError(dragDoc_, 1);
       op = kOpNone;
     } else {
       // A move needs the source's right to delete, and never empties it.

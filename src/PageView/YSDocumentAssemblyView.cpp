@@ -55,8 +55,9 @@ void YSDocumentAssemblyView::initialize()
     docChanges_ = YSDocChanges::observe(pd, [self](const YSDocChange& change) {
       if (!self)
         return;
-      if (change.flags &
-          (kYSDocPagesInserted | kYSDocPagesWillDelete | kYSDocPagesMoved | kYSDocPagesReplaced))
+      // The change route tells of insertions and moves once done; the
+      // selection is cleared then, deletions before they happen.
+      if (change.flags & (kYSDocPagesInserted | kYSDocPagesWillDelete | kYSDocPagesMoved))
         self->addSelection(-1, true);
       if (change.flags & kYSDocWillSave)
         if (YSPageView* v = self->pageView())

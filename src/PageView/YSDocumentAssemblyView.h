@@ -57,7 +57,8 @@ public:
   QRectF dragSelectedPositionRect() const;
 
   // Drags of the selected pages by a label band.
-  bool startDragPages(int64_t page);
+  // By the drag event at point, in view coordinates.
+  bool startDragPages(int64_t page, QPointF point);
   QImage createDragImage(int64_t page) const;
   // The destination side; each answers whether the organiser took the
   // event (in this mode it takes every drag).

@@ -38,13 +38,15 @@ struct Entry {
 Entry gCurrent;
 quint64 gNextToken = 1;
 
-Qt::DropAction platformDrag(QWidget* source, QMimeData* data, const QImage& image,
+Qt::DropAction platformDrag(QWidget* source, QMimeData* data, const QImage& image, QPoint hotSpot,
                             Qt::DropActions allowed)
 {
   auto* drag = new QDrag(source);
   drag->setMimeData(data);
-  if (!image.isNull())
+  if (!image.isNull()) {
     drag->setPixmap(QPixmap::fromImage(image));
+    drag->setHotSpot(hotSpot);
+  }
   return drag->exec(allowed, Qt::MoveAction);
 }
 
@@ -111,10 +113,10 @@ DragStarter setDragStarter(DragStarter starter)
   return previous;
 }
 
-Qt::DropAction startDrag(QWidget* source, QMimeData* data, const QImage& image,
+Qt::DropAction startDrag(QWidget* source, QMimeData* data, const QImage& image, QPoint hotSpot,
                          Qt::DropActions allowed)
 {
-  return gStarter(source, data, image, allowed);
+  return gStarter(source, data, image, hotSpot, allowed);
 }
 
 FileInserter setFileInserter(FileInserter inserter)

@@ -44,11 +44,12 @@ struct State {
 };
 State& state();
 
-// Runs the platform drag; tests answer it.
+// Runs the platform drag with the pointer at hotSpot of the image; tests
+// answer it.
 using DragStarter = Qt::DropAction (*)(QWidget* source, QMimeData* data, const QImage& image,
-                                       Qt::DropActions allowed);
+                                       QPoint hotSpot, Qt::DropActions allowed);
 DragStarter setDragStarter(DragStarter starter);
-Qt::DropAction startDrag(QWidget* source, QMimeData* data, const QImage& image,
+Qt::DropAction startDrag(QWidget* source, QMimeData* data, const QImage& image, QPoint hotSpot,
                          Qt::DropActions allowed);
 
 // Inserts PDF files into doc after page (before it when after is false);

@@ -18,6 +18,8 @@ void __MovePages(DVDoc doc, const std::vector<int32_t>& pages, int32_t target)
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   DVDocClearUndos(doc);
+  // One batch move rather than a move per page: a drop of hundreds of pages
+  // stays as quick as the engine's own page-tree moves.
   if (!CallInEngineFrame([&] {
         DDDocMovePages(pd, target < 0 ? -1 : target, sorted.data(), int32_t(sorted.size()));
       }))

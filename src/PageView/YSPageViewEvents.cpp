@@ -211,7 +211,7 @@ void YSPageView::mouseDragged(QMouseEvent* event)
     return;
   const QPointF point = toView(event->position());
   if (assemblyView_ && assemblyView_->dragPageNum() != -1 &&
-      assemblyView_->startDragPages(assemblyView_->dragPageNum()))
+      assemblyView_->startDragPages(assemblyView_->dragPageNum(), point))
     return;
   if (bHandCapturing) {
     const QPointF d = point - ptHandPrev;

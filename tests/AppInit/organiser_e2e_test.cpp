@@ -29,6 +29,8 @@
 #include "StartedApp.h"
 
 #include "HeldInput.h"
+#include "NumberedPages.h"
+#include "PopupMenuProbe.h"
 #include "UIFrame/YSFrameController.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
@@ -57,11 +59,7 @@ using started_app::settle;
 
 using HeldKeys = HeldInput;
 
-// Page widths tell the pages' original numbers.
-std::vector<int32_t> pageOrder(DDDoc pd)
-{
-  return tessarin::test::pageNumbersByWidth(pd, 200, 10);
-}
+using started_app::numberedOrder;
 
 int count(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match)
 {
@@ -90,6 +88,8 @@ struct DragRun {
   QImage grab;
   QRect bar;  // in the grab
   QRect band; // the first page's label band, in the grab
+  QSize imageSize;
+  QPoint hotSpot; // the pointer in the drag image
 };
 DragRun gRun;
 
@@ -106,10 +106,13 @@ QRect toGrab(YSPageView* view, const QRectF& r)
 }
 
 // Carries the drag over the target, grabs it there, then drops.
-Qt::DropAction dragOverAndDrop(QWidget*, QMimeData* data, const QImage&, Qt::DropActions allowed)
+Qt::DropAction dragOverAndDrop(QWidget*, QMimeData* data, const QImage& image, QPoint hotSpot,
+                               Qt::DropActions allowed)
 {
   std::unique_ptr<QMimeData> owned(data);
   gRun.started = true;
+  gRun.imageSize = image.size();
+  gRun.hotSpot = hotSpot;
   YSPageView* view = gRun.target;
   QWidget* vp = view->viewport();
   const QPoint p = toViewport(view, gRun.at);
@@ -193,20 +196,11 @@ TEST(OrganiserEndToEnd, DraggedPagesLandAtTheBarAndTheCommandsTakeTheSelection)
     viewer_test::ScriptedAlerts alerts;
     HeldKeys keys;
     AppDelegate delegate;
-    started_app::showFrame(delegate, 1100, 800);
     QTemporaryDir files;
-    std::vector<tessarin::test::PageSpec> specs;
-    for (int i = 0; i < 8; ++i)
-      specs.push_back({200.0 + 10 * i, 300});
-    YSDoc* doc = started_app::openDocument(
-        tessarin::test::makePdf(files.filePath("eight.pdf").toStdString(), specs));
+    YSThumbnailView* thumbs = nullptr;
+    YSDoc* doc = started_app::openNumberedPages(delegate, files, 8, &thumbs);
     ASSERT_NE(doc, nullptr);
     const DDDoc pd = doc->getPDDoc();
-    DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Thumbnail"), 1);
-    settle();
-    YSThumbnailPanel* panel = GetThumbnailPanel(doc->dvDoc());
-    ASSERT_NE(panel, nullptr);
-    YSThumbnailView* thumbs = panel->thumbnailView();
     const DVPageView handle = DVDocGetPageView(doc->dvDoc());
     auto* view = dynamic_cast<YSPageView*>(DVPageViewToImpl(handle));
     ASSERT_NE(view, nullptr);
@@ -232,6 +226,12 @@ TEST(OrganiserEndToEnd, DraggedPagesLandAtTheBarAndTheCommandsTakeTheSelection)
     EXPECT_EQ(organiser->dragPageNum(), 2) << "the press on the label band arms the drag";
     mouse(view, QEvent::MouseMove, band + QPointF(20, 10), keys);
     EXPECT_TRUE(gRun.started);
+    // The image lies over the page, where the pointer took it.
+    ASSERT_FALSE(gRun.imageSize.isEmpty());
+    const QPointF taken = band + QPointF(20, 10) - two.topLeft();
+    EXPECT_NEAR(gRun.hotSpot.x(), taken.x() * gRun.imageSize.width() / two.width(), 1);
+    EXPECT_NEAR(gRun.hotSpot.y(), taken.y() * gRun.imageSize.height() / two.height(), 1);
+    EXPECT_GT(gRun.hotSpot.y(), gRun.imageSize.height()) << "the band is under the page";
     mouse(view, QEvent::MouseButtonRelease, band + QPointF(20, 10), keys);
     YSOrganiserDrag::setDragStarter(previous);
     YSDragTokens::setSourceCheck(previousCheck);
@@ -243,8 +243,8 @@ TEST(OrganiserEndToEnd, DraggedPagesLandAtTheBarAndTheCommandsTakeTheSelection)
     EXPECT_GT(
         count(gRun.grab, gRun.grab.rect(), [](QRgb c) { return exactly(c, qRgb(0, 0, 255)); }), 0);
     EXPECT_GT(count(gRun.grab, gRun.band, dark), 0) << "the label of the first page";
-    EXPECT_EQ(pageOrder(pd), (std::vector<int32_t>{0, 1, 3, 2, 5, 4, 6, 7}));
-    EXPECT_EQ(thumbnailOrder(thumbs), pageOrder(pd));
+    EXPECT_EQ(numberedOrder(pd), (std::vector<int32_t>{0, 1, 3, 2, 5, 4, 6, 7}));
+    EXPECT_EQ(thumbnailOrder(thumbs), numberedOrder(pd));
     for (int32_t i = 0; i < thumbs->numPages(); ++i)
       EXPECT_EQ(thumbs->labelText(i), QString::number(i + 1));
 
@@ -267,7 +267,75 @@ TEST(OrganiserEndToEnd, DraggedPagesLandAtTheBarAndTheCommandsTakeTheSelection)
     EXPECT_EQ(offered.remove(QLatin1Char(' ')), QStringLiteral("2,5"));
     // From the organiser's own menu.
     runItem(GetPageMenuEx(doc->dvDoc()), "SendToEnd");
-    EXPECT_EQ(pageOrder(pd), (std::vector<int32_t>{0, 3, 2, 4, 6, 7, 1, 5}));
+    EXPECT_EQ(numberedOrder(pd), (std::vector<int32_t>{0, 3, 2, 4, 6, 7, 1, 5}));
     EXPECT_TRUE(alerts.shown.empty()) << "no note, no error";
+  });
+}
+
+TEST(OrganiserEndToEnd, ARightClickSelectsAnUnselectedPageFirstAndAlwaysOpensTheMenu)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    HeldKeys keys;
+    AppDelegate delegate;
+    started_app::showFrame(delegate, 1100, 800);
+    QTemporaryDir files;
+    YSDoc* doc = started_app::openDocument(
+        tessarin::test::makePdf(files.filePath("eight.pdf").toStdString(), 8));
+    ASSERT_NE(doc, nullptr);
+    DVDocShowNavigationPanel(doc->dvDoc(), DUAtomFromString("Thumbnail"), 1);
+    settle();
+    const DVPageView handle = DVDocGetPageView(doc->dvDoc());
+    auto* view = dynamic_cast<YSPageView*>(DVPageViewToImpl(handle));
+    ASSERT_NE(view, nullptr);
+    runItem(GetThumbnailPopupMenu(), "ThumbDocAssembly");
+    YSDocumentAssemblyView* organiser = view->documentAssemblyView();
+    ASSERT_NE(organiser, nullptr);
+    YSPageLayout* layout = view->getPageLayout();
+    const QRectF last = layout->getPageRect(7);
+    const QPointF empty = last.bottomRight() + QPointF(40, 40);
+    ASSERT_EQ(layout->getPageAtPoint(empty), -1);
+
+    clickPage(view, 1, keys);
+    struct Click {
+      const char* name;
+      QPointF at;
+      Qt::KeyboardModifiers keys;
+      std::vector<int32_t> selected;
+    };
+    const std::vector<Click> clicks = {
+        {"an unselected page with Ctrl",
+         layout->getPageRect(4).center(),
+         Qt::ControlModifier,
+         {1, 4}},
+        {"a selected page", layout->getPageRect(1).center(), Qt::NoModifier, {1, 4}},
+        {"empty space", empty, Qt::NoModifier, {1, 4}},
+        {"an unselected page", layout->getPageRect(6).center(), Qt::NoModifier, {6}},
+    };
+    for (const Click& c : clicks) {
+      bool shown = false;
+      withPopupMenu(
+          [&] {
+            keys.modifiers = c.keys;
+            keys.buttons = Qt::RightButton;
+            QWidget* vp = view->viewport();
+            const QPointF local = c.at - view->clientRect().topLeft();
+            QMouseEvent press(QEvent::MouseButtonPress, local, vp->mapToGlobal(local),
+                              Qt::RightButton, Qt::RightButton, c.keys);
+            QApplication::sendEvent(vp, &press);
+            keys.buttons = Qt::NoButton;
+            QMouseEvent release(QEvent::MouseButtonRelease, local, vp->mapToGlobal(local),
+                                Qt::RightButton, Qt::NoButton, c.keys);
+            QApplication::sendEvent(vp, &release);
+            keys.modifiers = Qt::NoModifier;
+          },
+          [&](QMenu* menu) {
+            shown = !menu->actions().isEmpty();
+            menu->close();
+          });
+      EXPECT_TRUE(shown) << c.name;
+      EXPECT_EQ(organiser->selectedPageList(), c.selected) << c.name;
+    }
+    EXPECT_TRUE(alerts.shown.empty());
   });
 }

@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,18 @@ int32_t openGoToPage(DDDoc pd, int32_t page)
   return info.pageNum;
 }
 
+// Pixels of the application's blue disclosure images inside area.
+int bluePixels(const QImage& grab, const QRect& area)
+{
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = grab.pixel(x, y);
+      n += qBlue(p) > 150 && qBlue(p) > qRed(p) + 50;
+    }
+  return n;
+}
+
 } // namespace
 
 TEST(PagePropertySheet, TabOrderOfTwoSelectedPagesIsWrittenAndUndone)
@@ -199,6 +212,16 @@ TEST(PagePropertySheet, AGoToChosenThroughTheLinkTargetPanelOpensBothPagesAndIsU
     EXPECT_EQ(openGoToPage(pd, 2), -1) << "not selected";
     EXPECT_FALSE(actions->openVaries());
     started_app::keepGrab(dlg, "page_property_actions.png");
+    // The header's triangle is the application's image, on the unselected
+    // row: the platform's own arrow has no blue.
+    QTreeView* outline = actions->outlineActions();
+    const QModelIndex open = outline->model()->index(0, 0);
+    ASSERT_TRUE(outline->isExpanded(open));
+    outline->clearSelection();
+    settle();
+    const QRect row = outline->visualRect(open);
+    const QRect branch(0, row.top(), row.left(), row.height());
+    EXPECT_GT(bluePixels(outline->viewport()->grab().toImage(), branch), 4);
 
     ASSERT_EQ(doc->undoList()->undo(1), 1);
     settle();

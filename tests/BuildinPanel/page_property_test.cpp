@@ -13,6 +13,7 @@
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
 #include "BuildinPanel/Thumbnail/ThumbSelServer.h"
 #include "BuildinPanel/Thumbnail/YSPageActionController.h"
+#include "BuildinPanel/Thumbnail/YSPageHisData.h"
 #include "BuildinPanel/Thumbnail/YSPageProperty.h"
 #include "BuildinPanel/Thumbnail/YSPageTabOrderController.h"
 #include "Common/LocalizedString.h"
@@ -21,6 +22,7 @@
 #include "DVAPI/DVSelectionDocHost.h"
 #include "Document/YSDocHosts.h"
 #include "History/YSDocUndoList.h"
+#include "History/YSUndo.h"
 #include "KeyboardNavigation/KeyboardNavigationButton.h"
 #include "KeyboardNavigation/KeyboardNavigationComboBox.h"
 
@@ -28,8 +30,12 @@
 
 #include <QDialog>
 #include <QRadioButton>
+
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <string>
 #include <vector>
@@ -213,4 +219,78 @@ TEST_F(PageProperty, TheSheetRecordHostsBothPages)
   PagePropertyDisablePageWindow(data, 1);
   EXPECT_FALSE(sheet->actionPage()->isEnabled());
   PagePropertyDestroy(data);
+}
+
+namespace {
+
+// The URIs of a page's close chain, in order.
+std::vector<std::string> closeUris(DDDoc pd, int32_t page)
+{
+  std::vector<DDAction> chain;
+  YuPDActionGetArray(GetPageAction(pd, page, 0), chain);
+  std::vector<std::string> uris;
+  for (DDAction a : chain)
+    uris.emplace_back(
+        DabStringValue(DabDictGet(DDActionGetDabObj(a), DUAtomFromString("URI")), nullptr));
+  return uris;
+}
+
+} // namespace
+
+TEST_F(PageProperty, CloseChainsOfSeveralPagesMoveAndGoTogetherAndComeBackOnUndo)
+{
+  YSDoc* doc = openNumbered(3);
+  const DDDoc pd = doc->getPDDoc();
+  for (const char* uri : {"http://a.org/", "http://b.org/"})
+    AddPageAction(doc->dvDoc(), uriAction(pd, uri), false, {0, 1});
+  const std::vector<std::string> ab{"http://a.org/", "http://b.org/"};
+  ASSERT_EQ(closeUris(pd, 0), ab);
+
+  // Equal chains show without detail lines; one page's with them.
+  YSPageActionController page;
+  for (const auto& [pages, details] :
+       {std::pair{std::vector<int32_t>{0, 1}, false}, {std::vector<int32_t>{0}, true}}) {
+    select(doc, pages);
+    page.setAVDoc(doc->dvDoc());
+    YSActionBaseItem* header = page.model()->root()->childAtIndex(0);
+    ASSERT_EQ(header->numberOfChildren(), 2);
+    auto* first = dynamic_cast<YSActionItem*>(header->childAtIndex(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->doc() != nullptr, details) << pages.size();
+  }
+
+  // Up on the first action and Down on the last are off.
+  select(doc, {0, 1});
+  page.setAVDoc(doc->dvDoc());
+  page.selectAction(false, 0);
+  EXPECT_FALSE(page.btnUp()->isEnabled());
+  EXPECT_TRUE(page.btnDown()->isEnabled());
+  page.selectAction(false, 1);
+  EXPECT_TRUE(page.btnUp()->isEnabled());
+  EXPECT_FALSE(page.btnDown()->isEnabled());
+  page.moveAction(true);
+  const std::vector<std::string> ba{"http://b.org/", "http://a.org/"};
+  EXPECT_EQ(closeUris(pd, 0), ba);
+  EXPECT_EQ(closeUris(pd, 1), ba);
+  ASSERT_EQ(doc->undoList()->undo(1), 1);
+  EXPECT_EQ(closeUris(pd, 0), ab);
+  EXPECT_EQ(closeUris(pd, 1), ab);
+
+  // The close header over three pages, one without a chain: two items.
+  select(doc, {0, 1, 2});
+  page.setAVDoc(doc->dvDoc());
+  EXPECT_TRUE(page.closeVaries());
+  page.outlineActions()->setCurrentIndex(page.model()->index(0, 0));
+  page.delClicked();
+  auto* undo = dynamic_cast<YSUndo*>(doc->undoList()->getNthUndoRecord(0));
+  ASSERT_NE(undo, nullptr);
+  auto* record = dynamic_cast<YSPageHisData_Action*>(static_cast<YSPageHisData*>(undo->undoData()));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->type, kPageHisActionDelete);
+  EXPECT_EQ(record->items.size(), 2u);
+  EXPECT_TRUE(closeUris(pd, 0).empty());
+  ASSERT_EQ(doc->undoList()->undo(1), 1);
+  EXPECT_EQ(closeUris(pd, 0), ab);
+  EXPECT_EQ(closeUris(pd, 1), ab);
+  EXPECT_TRUE(closeUris(pd, 2).empty());
 }

@@ -10,6 +10,7 @@
 #include "BuildinPanel/Thumbnail/YSThumbnailInsertPos.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
+#include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVDocPerm.h"
@@ -101,6 +102,8 @@ struct DropPlan {
   bool moveAccepted = false;
   QRectF bar;
   Qt::DropAction result = Qt::IgnoreAction;
+  QSize imageSize;
+  QPoint hotSpot;
 };
 DropPlan gPlan;
 
@@ -121,10 +124,13 @@ Qt::DropAction deliver(YSThumbnailView* target, QMimeData* data, const QPointF& 
   return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
-Qt::DropAction dropOnPlan(QWidget*, QMimeData* data, const QImage&, Qt::DropActions)
+Qt::DropAction dropOnPlan(QWidget*, QMimeData* data, const QImage& image, QPoint hotSpot,
+                          Qt::DropActions)
 {
   std::unique_ptr<QMimeData> owned(data);
   gPlan.started = true;
+  gPlan.imageSize = image.size();
+  gPlan.hotSpot = hotSpot;
   gPlan.result = gPlan.target ? deliver(gPlan.target, data, gPlan.at) : Qt::IgnoreAction;
   return gPlan.result;
 }
@@ -240,6 +246,9 @@ TEST_F(ThumbDragTest, AStartNeedsAMoveOfMoreThanTwoPointsInOneEvent)
   // One quicker step does, with the pressed page selected by the click rule.
   mouse(view, QEvent::MouseMove, at + QPointF(0, 3));
   EXPECT_TRUE(gPlan.started);
+  // A 32-point image above and left of the pointer.
+  EXPECT_EQ(gPlan.imageSize, QSize(32, 32));
+  EXPECT_EQ(gPlan.hotSpot, QPoint(32, 32));
   mouse(view, QEvent::MouseButtonRelease, at + QPointF(0, 3));
   EXPECT_EQ(order(doc->pdDoc()), (std::vector<int>{0, 2, 3, 4, 5, 6, 1, 7}));
 
@@ -319,6 +328,39 @@ TEST_F(ThumbDragTest, AcrossDocumentsCopiesOrMovesAndNeverEmptiesTheSource)
   drag(from, 0, to, before(to, 0), Qt::ControlModifier);
   EXPECT_EQ(DDDocGetNumPages(dest->pdDoc()), 10);
   EXPECT_EQ(order(source->pdDoc()), (std::vector<int>{0, 2, 3, 5}));
+}
+
+TEST_F(ThumbDragTest, AMoveOutDeletesPageByPageAndGoesOnPastAPageThatFails)
+{
+  YSDoc* source = openNumbered(6);
+  YSDoc* dest = openPath(numberedFile(3, "dest.pdf"));
+  YSThumbnailView* from = show(source);
+  YSThumbnailView* to = show(dest);
+  static std::vector<int32_t> tried;
+  tried.clear();
+  // Page 3 will not go; it says so, as a failed deletion does.
+  const ThumbPageDeleter previous =
+      SetThumbPageDeleter([](DDDoc pd, int32_t first, int32_t last) -> int16_t {
+        tried.push_back(first);
+        if (first == 3) {
+          AVAlertNoteString(QStringLiteral("page 3 stays"));
+          return 0;
+        }
+        DDDocDeletePages(pd, first, last, nullptr, nullptr);
+        return 1;
+      });
+  addUndoable(source);
+  from->setThumbSelection(Pages{1, 3, 4});
+  drag(from, 1, to, before(to, 0), Qt::ControlModifier);
+  SetThumbPageDeleter(previous);
+  EXPECT_EQ(order(dest->pdDoc()), (std::vector<int>{1, 3, 4, 0, 1, 2}));
+  // Last first, each on its own: pages 4 and 1 went after page 3 failed.
+  EXPECT_EQ(tried, (std::vector<int32_t>{4, 3, 1}));
+  EXPECT_EQ(order(source->pdDoc()), (std::vector<int>{0, 2, 3, 5}));
+  EXPECT_EQ(alerts.messages, QStringList{QStringLiteral("page 3 stays")});
+  EXPECT_EQ(source->undoList()->count(), 0);
+  // The old numbers name other pages now: nothing stays selected.
+  EXPECT_TRUE(selectionOf(from).empty());
 }
 
 TEST_F(ThumbDragTest, RefusedRightsAndFailedCopiesKeepBothDocumentsWhole)

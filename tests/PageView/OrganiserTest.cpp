@@ -10,6 +10,7 @@
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocumentRegistry.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVSysCursor.h"
 #include "PageView/YSDocumentAssemblyView.h"
 #include "PageView/YSDragTokens.h"
 #include "PageView/YSOrganiserDrag.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace tessarin::test;
 
@@ -273,13 +275,18 @@ private:
 
 class CountingSink : public AlertSink {
 public:
-  void alertNote(const char*) override { ++notes; }
+  void alertNote(const char* text) override
+  {
+    ++notes;
+    last = text;
+  }
   bool alertConfirm(const char*) override { return false; }
   int16_t alert(int32_t, const char*, const char*, const char*, const char*, int32_t) override
   {
     return 1;
   }
   int notes = 0;
+  std::string last;
 };
 
 bool gFromProcess = true;
@@ -308,7 +315,8 @@ Qt::DropAction deliver(YSPageView* view, QMimeData* data, QPointF at, Qt::DropAc
   return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
-Qt::DropAction dropOnTarget(QWidget*, QMimeData* data, const QImage&, Qt::DropActions allowed)
+Qt::DropAction dropOnTarget(QWidget*, QMimeData* data, const QImage&, QPoint,
+                            Qt::DropActions allowed)
 {
   std::unique_ptr<QMimeData> owned(data);
   return gDropView ? deliver(gDropView, data, gDropAt, allowed) : Qt::IgnoreAction;
@@ -367,7 +375,7 @@ protected:
     click(labelBand(pages.front()));
     input_.modifiers = modifiers;
     ASSERT_EQ(organiser()->dragPageNum(), pages.front());
-    EXPECT_TRUE(organiser()->startDragPages(pages.front()));
+    EXPECT_TRUE(organiser()->startDragPages(pages.front(), labelBand(pages.front())));
     input_.modifiers = Qt::NoModifier;
   }
   // A drop event of the bytes on the organiser, as the destination sees it.
@@ -468,6 +476,104 @@ TEST_F(OrganiserDrags, ARunDroppedInPlaceMovesNothing)
   EXPECT_EQ(organiser()->insertPos(), -1);
 }
 
+TEST_F(OrganiserDrags, TheBarTheOperationAndTheCursorFollowThePointer)
+{
+  YSPageLayout& l = layout();
+  const int64_t last = l.numPages() - 1;
+  const QRectF lastRect = l.getPageRect(last);
+  const QRectF seven = l.getPageRect(7);
+  // A point on no page above the last page's top.
+  QPointF gap(-1, -1);
+  const QRectF shown = view_->clientRect();
+  for (double y = shown.top() + 1; y < lastRect.top() && gap.x() < 0; y += 2)
+    for (double x = shown.left() + 1; x < shown.right(); x += 2)
+      if (l.getPageAtPoint({x, y}) == -1) {
+        gap = {x, y};
+        break;
+      }
+  ASSERT_GE(gap.x(), 0) << "room between the pages";
+  ASSERT_LT(lastRect.right() + 5, shown.right()) << "room right of the last page";
+
+  const QByteArray run = YSOrganiserDrag::issue(doc_->dvDoc(), {3, 4, 5});
+  struct Spot {
+    const char* name;
+    QPointF at;
+    Qt::KeyboardModifiers keys;
+    int64_t insertPos;
+    bool before;
+    int32_t op;
+    int32_t cursor;
+  };
+  const std::vector<Spot> spots = {
+      {"left of page 7's middle", {seven.left() + 3, seven.center().y()}, {}, 7, true, 16, 1111},
+      {"right of it", {seven.right() - 3, seven.center().y()}, {}, 7, false, 16, 1111},
+      {"over the run", l.getPageRect(4).center(), {}, 4, false, 0, 1118},
+      {"over the run, Ctrl", l.getPageRect(4).center(), Qt::ControlModifier, 4, false, 1, 1113},
+      {"below the last row",
+       {lastRect.center().x(), lastRect.bottom() + 40},
+       {},
+       last,
+       false,
+       16,
+       1111},
+      {"right of the last page",
+       {lastRect.right() + 5, lastRect.center().y()},
+       {},
+       last,
+       false,
+       16,
+       1111},
+      {"on no page above the last", gap, {}, -1, false, 0, 1118},
+  };
+  QMimeData data;
+  data.setData(YSOrganiserDrag::kFormat, run);
+  for (const Spot& s : spots) {
+    input_.modifiers = s.keys;
+    const QPoint at = (s.at - view_->clientRect().topLeft()).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, s.keys);
+    QApplication::sendEvent(view_->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::NoButton, s.keys);
+    QApplication::sendEvent(view_->viewport(), &move);
+    EXPECT_EQ(organiser()->insertPos(), s.insertPos) << s.name;
+    if (s.insertPos >= 0) {
+      EXPECT_EQ(organiser()->insertBefore(), s.before) << s.name;
+      const QRectF page = l.getPageRect(s.insertPos);
+      const QRectF bar = organiser()->dragSelectedPositionRect();
+      EXPECT_EQ(bar,
+                QRectF(s.before ? page.left() : page.right() - 4, page.top(), 4, page.height()))
+          << s.name;
+    }
+    EXPECT_EQ(organiser()->dropEffect(), s.op) << s.name;
+    EXPECT_EQ(move.isAccepted(), s.op != 0) << s.name;
+    EXPECT_EQ(DVSysGetCursor(), DVSysGetStandardCursor(s.cursor)) << s.name;
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view_->viewport(), &leave);
+  }
+
+  // Pages of another document: copy with our flag, or with Ctrl a move.
+  QMimeData other;
+  other.setData(YSOrganiserDrag::kFormat, YSOrganiserDrag::issue(otherDoc_->dvDoc(), {1}));
+  for (const auto& [keys, op, cursor] :
+       {std::tuple{Qt::KeyboardModifiers(), 65, 1113}, {Qt::ControlModifier, 80, 1111}}) {
+    input_.modifiers = keys;
+    const QPoint at = (afterPage(*view_, 2) - view_->clientRect().topLeft()).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &other, Qt::NoButton, keys);
+    QApplication::sendEvent(view_->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &other, Qt::NoButton, keys);
+    QApplication::sendEvent(view_->viewport(), &move);
+    EXPECT_EQ(organiser()->dropEffect(), op);
+    EXPECT_EQ(DVSysGetCursor(), DVSysGetStandardCursor(cursor)) << op;
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view_->viewport(), &leave);
+  }
+  input_.modifiers = Qt::NoModifier;
+  EXPECT_NE(DVSysGetStandardCursor(1111), DVSysGetStandardCursor(1113));
+  EXPECT_NE(DVSysGetStandardCursor(1111), DVSysGetStandardCursor(1118));
+  std::vector<int32_t> order = engineOrder(pdDoc_);
+  order.resize(8);
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7})) << "hovering drops nothing";
+}
+
 TEST_F(OrganiserDrags, AcrossDocuments)
 {
   // Ctrl moves: copied in, then deleted from the source.
@@ -498,14 +604,20 @@ TEST_F(OrganiserDrags, SourcesAndDestinationsWithoutRightsKeepTheirPages)
       {[](DVDoc d, int32_t o, int32_t p) -> DUBool { return !(d != source && o == 1 && p == 9); },
        false},
   };
+  // The refusal names the source.
+  static_cast<viewer_test::FakeDocument*>(DVDocToImpl(source))->path =
+      QStringLiteral("/tmp/Quarterly report.pdf");
   for (const Refusal& r : refusals) {
     sink_.notes = 0;
+    sink_.last.clear();
     DVSetDocPermCheck(r.check);
     dragTo({1, 2}, *other_, 0, Qt::ControlModifier);
     DVSetDocPermCheck(nullptr);
     EXPECT_EQ(DDDocGetNumPages(pdDoc_), kPages);
     EXPECT_EQ(DDDocGetNumPages(otherPd_), kOtherPages);
     EXPECT_EQ(sink_.notes, r.alerts ? 1 : 0);
+    if (r.alerts)
+      EXPECT_NE(sink_.last.find("\"Quarterly report.pdf\""), std::string::npos) << sink_.last;
   }
   // Without the right to delete, a move only copies.
   DVSetDocPermCheck(

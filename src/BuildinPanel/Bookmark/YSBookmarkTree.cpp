@@ -2,26 +2,12 @@
 
 #include "BuildinPanel/Bookmark/YSBmItemDelegate.h"
 #include "BuildinPanel/Bookmark/YSBookmarkPanel.h"
-#include "DVAPI/DVImageResources.h"
 
 #include <QDropEvent>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 
-namespace {
-
-const QImage& disclosureImage(bool open)
-{
-  static const QImage expand = LoadImage("images/expand_16", "png");
-  static const QImage collapse = LoadImage("images/collapse_16", "png");
-  return open ? collapse : expand;
-}
-
-} // namespace
-
-YSBookmarkTree::YSBookmarkTree(YSBookmarkPanel* panel) : QTreeView(panel), panel_(panel)
+YSBookmarkTree::YSBookmarkTree(YSBookmarkPanel* panel) : YSDisclosureTree(panel), panel_(panel)
 {
   viewport()->setMouseTracking(true);
   setupDragAndDrop();
@@ -104,19 +90,6 @@ void YSBookmarkTree::keyPressEvent(QKeyEvent* event)
 {
   panel_->keyDown(event);
   QTreeView::keyPressEvent(event);
-}
-
-void YSBookmarkTree::drawBranches(QPainter* painter, const QRect& rect,
-                                  const QModelIndex& index) const
-{
-  const QImage& image = disclosureImage(isExpanded(index));
-  if (image.isNull() || !model()->hasChildren(index)) {
-    QTreeView::drawBranches(painter, rect, index);
-    return;
-  }
-  const int slot = indentation();
-  const QRect target(rect.right() - slot + (slot - 16) / 2, rect.center().y() - 8, 16, 16);
-  painter->drawImage(target, image);
 }
 
 bool YSBookmarkTree::isBookmarkOutline(const QObject* source)

@@ -3,12 +3,13 @@
 // from a click on the row that was already the only one selected.
 #pragma once
 
+#include "BuildinAction/YSDisclosureTree.h"
+
 #include <QModelIndexList>
-#include <QTreeView>
 
 class YSBookmarkPanel;
 
-class YSBookmarkTree final : public QTreeView {
+class YSBookmarkTree final : public YSDisclosureTree {
   Q_OBJECT
 public:
   explicit YSBookmarkTree(YSBookmarkPanel* panel);
@@ -29,7 +30,6 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
 public:
   // Only the outline of a bookmark panel of this process starts drags that

@@ -63,6 +63,11 @@ ThumbPageDeleter SetThumbPageDeleter(ThumbPageDeleter deleter)
   return previous;
 }
 
+int16_t ThumbDeletePages(DDDoc doc, int32_t first, int32_t last)
+{
+  return gDeleter(doc, first, last);
+}
+
 DUBool EnumThumbPanel_GettingSelection(void* panelView, void*)
 {
   if (YSThumbnailPanel* panel = panelOf(panelView))

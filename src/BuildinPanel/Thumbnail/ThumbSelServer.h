@@ -32,3 +32,5 @@ DUBool EnumThumbPanel_LosingSelection(void* panelView, void* clientData);
 // Replaced in tests; null restores the default. Answers the previous one.
 using ThumbPageDeleter = int16_t (*)(DDDoc doc, int32_t first, int32_t last);
 ThumbPageDeleter SetThumbPageDeleter(ThumbPageDeleter deleter);
+// Deletes with the deleter in use.
+int16_t ThumbDeletePages(DDDoc doc, int32_t first, int32_t last);

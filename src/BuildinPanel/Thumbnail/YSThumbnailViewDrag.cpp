@@ -3,16 +3,16 @@
 // this process's current drag, never a path.
 #include "BuildinPanel/Thumbnail/ThumbPageOper.h"
 #include "BuildinPanel/Thumbnail/ThumbPageRange.h"
+#include "BuildinPanel/Thumbnail/ThumbSelServer.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailDropEffectView.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailInsertPos.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
 #include "Common/AlertShortcuts.h"
 #include "Common/LocalizedString.h"
-#include "Common/StringConv.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocPerm.h"
 #include "DVAPI/DVDocSave.h"
-#include "DVAPI/DVDocState.h"
+#include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSysInput.h"
 #include "DVAPI/YuErrorMessage.h"
 #include "History/DVUndo.h"
@@ -44,19 +44,23 @@ bool commandHeld()
   return (DVSysGetModifiers() & kDVModifierCommand) != 0;
 }
 
-QString fileNameOf(DVDoc doc)
-{
-  DUText text = DUTextNew();
-  DVDocGetFileName(doc, text);
-  const QString name = NSStringFromASText(text);
-  DUTextDestroy(text);
-  return name;
-}
-
 int32_t pageCountOf(DVDoc doc)
 {
   const DDDoc pd = doc ? DVDocGetDDDoc(doc) : nullptr;
   return pd ? DDDocGetNumPages(pd) : 0;
+}
+
+// Unlike the organiser's deletion in one frame, page by page from the last:
+// a page that fails has told the user and the others still go.
+void deleteMovedPages(DVDoc doc, const std::vector<int32_t>& pages)
+{
+  const DDDoc pd = DVDocGetDDDoc(doc);
+  for (auto page = pages.rbegin(); page != pages.rend(); ++page)
+    ThumbDeletePages(pd, *page, *page);
+  DVDocClearUndos(doc);
+  // The selected numbers now name other pages.
+  DVDocClearSelection(doc, 1);
+  DVDocIsModified(doc);
 }
 
 } // namespace
@@ -84,7 +88,8 @@ void YSThumbnailView::mouseDragged(const QPointF& point, Qt::KeyboardModifiers m
   data->setData(kFormat, YSOrganiserDrag::issue(doc_, *selection));
   const QImage image =
       style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(32, 32).toImage();
-  YSOrganiserDrag::startDrag(this, data, image, Qt::MoveAction | Qt::CopyAction);
+  // The image sits above and left of the pointer.
+  YSOrganiserDrag::startDrag(this, data, image, QPoint(32, 32), Qt::MoveAction | Qt::CopyAction);
   YSOrganiserDrag::clear();
 }
 
@@ -132,7 +137,7 @@ bool YSThumbnailView::dropFromOtherDoc(int32_t pos, DVDoc srcDoc, const std::vec
   if (!DVDocPermRequest(srcDoc, DD_PERM_OBJ_PAGE, DD_PERM_OPR_INSERT) ||
       !DVDocPermRequest(srcDoc, DD_PERM_OBJ_DOC, DD_PERM_OPR_EXTRACT_PAGES) ||
       !DVDocPermRequest(doc_, DD_PERM_OBJ_PAGE, DD_PERM_OPR_INSERT)) {
-    YuShowInsertError(fileNameOf(srcDoc), 1);
+    YuShowInsertError(srcDoc, 1);
     return false;
   }
   // Only a confirmed copy lets the pages leave the source.
@@ -140,10 +145,8 @@ bool YSThumbnailView::dropFromOtherDoc(int32_t pos, DVDoc srcDoc, const std::vec
     return false;
   DVDocIsModified(doc_);
   if (move && int32_t(pages.size()) < pageCountOf(srcDoc) &&
-      DVDocPermRequest(srcDoc, DD_PERM_OBJ_PAGE, DD_PERM_OPR_DELETE)) {
-    __DeletePages(srcDoc, pages);
-    DVDocIsModified(srcDoc);
-  }
+      DVDocPermRequest(srcDoc, DD_PERM_OBJ_PAGE, DD_PERM_OPR_DELETE))
+    deleteMovedPages(srcDoc, pages);
   return true;
 }
 
