@@ -21,7 +21,9 @@
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVOutsideTables.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DocCore/YSBmHisData.h"
 #include "History/YSDocUndoList.h"
+#include "History/YSUndo.h"
 #include "JavaScript/ESHFT.h"
 
 #include <folvane/folvane.h>
@@ -172,6 +174,21 @@ TEST_F(BookmarkPanel, FirstClickGoesThereAndASecondRenames)
   EXPECT_TRUE(rowOf(*panel, "Part Two").isValid());
   ASSERT_EQ(undos->count(), 1);
   EXPECT_EQ(undos->getUndoTitle(), LocalizedString::Lookup("bookmark_undo_text"));
+  undos->undo();
+  EXPECT_TRUE(rowOf(*panel, "Chapter 2").isValid());
+
+  // A title past the engine's limit is stored cut; the undo step keeps
+  // what was typed.
+  const QString longTitle = QString(30005, QLatin1Char('x'));
+  click(*panel, rowOf(*panel, "Chapter 2"));
+  typeTitle(*panel, longTitle);
+  EXPECT_EQ(GetBookmarkTitle(at(doc->pdDoc(), {1})), QString(30000, QLatin1Char('x')));
+  auto* undo = dynamic_cast<YSUndo*>(undos->getNthUndoRecord(0));
+  ASSERT_NE(undo, nullptr);
+  auto* text = dynamic_cast<YSBmHisData_Text*>(static_cast<YSBmHisData*>(undo->undoData()));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->strNew, longTitle);
+  EXPECT_EQ(text->strOld, "Chapter 2");
   undos->undo();
   EXPECT_TRUE(rowOf(*panel, "Chapter 2").isValid());
 
