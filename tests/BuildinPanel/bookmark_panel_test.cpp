@@ -192,6 +192,26 @@ TEST_F(BookmarkPanel, FirstClickGoesThereAndASecondRenames)
   undos->undo();
   EXPECT_TRUE(rowOf(*panel, "Chapter 2").isValid());
 
+  // A double click on a row not yet selected goes there once, then renames.
+  gPerformed = 0;
+  {
+    ScopedNotification performed(NTF_DVDocDidPerformAction, &countPerformed);
+    const QModelIndex chapter1 = rowOf(*panel, "Chapter 1");
+    const QRect rect = panel->outline()->visualRect(chapter1);
+    const QPoint at(rect.left() + 40, rect.center().y());
+    QTest::mouseClick(panel->outline()->viewport(), Qt::LeftButton, {}, at,
+                      QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    // What the system sends for the second press of a double click.
+    QTest::mouseDClick(panel->outline()->viewport(), Qt::LeftButton, {}, at, 10);
+    QTest::mouseRelease(panel->outline()->viewport(), Qt::LeftButton, {}, at);
+    settle();
+  }
+  EXPECT_EQ(gPerformed, 1);
+  EXPECT_EQ(DVPageViewGetPageNum(view), 0);
+  EXPECT_TRUE(panel->outline()->isEditing());
+  QTest::keyClick(panel->outline()->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+  settle();
+
   // Return and F2 do the same from the keyboard.
   panel->outline()->setFocus();
   const QModelIndex chapter3 = rowOf(*panel, "Chapter 3");
