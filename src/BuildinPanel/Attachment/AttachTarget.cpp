@@ -115,6 +115,7 @@ QString exportToTemp(DabObj fileSpec, const QString& name)
     return {};
   const DUOwnedPath enginePath(ASPathNameFromString(path));
   if (!ExportAttachToFile(fileSpec, enginePath.get())) {
+    // A half-written copy would pass for the attachment.
     QFile::remove(path);
     return {};
   }
