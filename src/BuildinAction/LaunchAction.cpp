@@ -161,12 +161,9 @@ void LaunchAVActionPerform(void*, DDAction action, DVDoc doc)
     AVAlertNoteString(YSLocalizedFormat("error_open_file_failure", {path}));
     FRAME_RETURN_VOID;
   }
-  if (file.isDir() || YuIsRunnableFile(path)) {
-    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_open_file_no_permission")));
-    FRAME_RETURN_VOID;
-  }
-  if (!YuEnsureSecurityScope(path, 1)) {
-    AVAlertNoteString(YSLocalizedFormat("error_open_file_failure", {path}));
+  // Folders and programs are never opened from a document.
+  if (file.isDir() || YuIsRunnableFile(path) || !YuEnsureSecurityScope(path, 1)) {
+    AVAlertNoteString(YSLocalizedFormat("error_open_file_no_permission", {file.fileName()}));
     FRAME_RETURN_VOID;
   }
   const bool pdf = IsPDFFile(path) != 0;

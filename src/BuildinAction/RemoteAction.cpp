@@ -3,6 +3,7 @@
 #include "BuildinAction/BuildinAction.h"
 #include "BuildinAction/YSActGoToRWindowController.h"
 #include "BuildinAction/YSActionTargetInfo.h"
+#include "BuildinAction/YSPackageQueries.h"
 #include "BuildinAction/YuActionTargets.h"
 #include "BuildinAction/YuDestination.h"
 #include "BuildinAction/YuVolumePaths.h"
@@ -189,7 +190,8 @@ void GoToRDelayExecute(void* data)
   DURING
   YuGetGoToRInfoFromAction(action, pdDoc, &info);
   const QString path = YuNormalizeGoToRPathForLaunch(info.filename());
-  // Only an existing regular file the user may read is opened.
+  // Only an existing regular file the user may read is opened: a FIFO or
+  // device would hang the open, an unreadable file fail without a word.
   if (path.isEmpty() || !YuIsRegularFile(path) || !YuEnsureSecurityScope(path, 1)) {
     AVAlertNoteString(YSLocalizedFormat("error_open_file_failure", {path}));
     FRAME_RETURN_VOID;
@@ -281,7 +283,9 @@ void GoToEDelayExecute(void* data)
     return;
   YSGoToEInfo info;
   DURING
-  YuGetGoToEInfoFromAction(action, pdDoc, &info);
+  // A member shown in a portfolio tab reads its target from the portfolio.
+  const DVDoc package = YSGetPackageQueries().packageDoc(doc);
+  YuGetGoToEInfoFromAction(action, package ? DVDocGetDDDoc(package) : pdDoc, &info);
   const SourceZoom zoom = zoomOf(doc);
   const DVDoc opened = DVDocOpenFromGoToEAction(doc, action);
   if (!opened)

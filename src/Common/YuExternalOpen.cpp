@@ -139,7 +139,8 @@ bool YuOpenExternalURL(const QUrl& given, const char* confirmKey, YuAskBeforeOpe
   if (isScheme(url, "mailto"))
     return YuOpenMailURL(url.toString(QUrl::FullyEncoded));
   if (url.isLocalFile() && YuIsRunnableFile(url.toLocalFile())) {
-    AVAlertNoteString(LocalizedString::Lookup(QStringLiteral("error_open_file_no_permission")));
+    AVAlertNoteString(YSLocalizedFormat("error_open_file_no_permission",
+                                        {QFileInfo(url.toLocalFile()).fileName()}));
     return false;
   }
   const bool web = isScheme(url, "http") || isScheme(url, "https");

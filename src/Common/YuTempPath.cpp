@@ -18,6 +18,8 @@ namespace {
 constexpr int kRootBufferSize = 4096;
 // Room for the numbers added to taken names within NAME_MAX.
 constexpr int kMaxNameBytes = 200;
+// A fresh folder holds no other name: a name may use all of NAME_MAX.
+constexpr int kMaxFreshNameBytes = 255;
 
 // The engine's private folder, which must be ours alone before anything
 // goes into it.
@@ -50,9 +52,18 @@ int createExclusive(const QString& path)
   return errno == EEXIST ? 0 : -1;
 }
 
-} // namespace
+// Cuts the stem, keeping a short extension, until name fits maxBytes.
+QString cutToBytes(QString name, int maxBytes)
+{
+  while (name.toUtf8().size() > maxBytes) {
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const int cut = dot > 0 && name.size() - dot <= 16 ? dot - 1 : name.size() - 1;
+    name.remove(cut, 1);
+  }
+  return name;
+}
 
-QString YuSanitisedFileName(const QString& fileName)
+QString sanitised(const QString& fileName, int maxBytes)
 {
   QString name = fileName;
   name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -63,13 +74,14 @@ QString YuSanitisedFileName(const QString& fileName)
   });
   if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
     return QStringLiteral("Untitled");
-  while (name.toUtf8().size() > kMaxNameBytes) {
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    // Cut the stem, keeping a short extension.
-    const int cut = dot > 0 && name.size() - dot <= 16 ? dot - 1 : name.size() - 1;
-    name.remove(cut, 1);
-  }
-  return name;
+  return cutToBytes(name, maxBytes);
+}
+
+} // namespace
+
+QString YuSanitisedFileName(const QString& fileName)
+{
+  return sanitised(fileName, kMaxNameBytes);
 }
 
 QString GenerateRandomSubPath()
@@ -116,7 +128,7 @@ QString YuGetTempFilePath(const QString& fileName)
   const QString folder = YuGetTempDirPath();
   if (folder.isEmpty())
     return QString();
-  const QString name = YuSanitisedFileName(fileName);
+  const QString name = sanitised(fileName, kMaxFreshNameBytes);
   QString path = folder + QLatin1Char('/') + name;
   // Created, not only tested free: a free name could be taken before the
   // caller writes it.
@@ -127,7 +139,12 @@ QString YuGetTempFilePath(const QString& fileName)
   const QString stem = dot > 0 ? name.left(dot) : name;
   const QString extension = dot > 0 ? name.mid(dot) : QString();
   for (int n = 1; made == 0; ++n) {
-    path = folder + QLatin1Char('/') + stem + QString::number(n) + extension;
+    const QString number = QString::number(n);
+    QString numbered = stem;
+    while (!numbered.isEmpty() &&
+           (numbered + number + extension).toUtf8().size() > kMaxFreshNameBytes)
+      numbered.chop(1);
+    path = folder + QLatin1Char('/') + numbered + number + extension;
     made = createExclusive(path);
   }
   return made == 1 ? path : QString();

@@ -9,8 +9,9 @@ class QString;
 QString YuGetTempDirPath();
 // A new empty file (0600, created exclusively) in a fresh temporary folder.
 // fileName becomes one path component: its last component, without control
-// characters; "", "." and ".." become "Untitled". Taken names get 1, 2, …
-// before the extension. Empty when nothing could be made.
+// characters, at most 255 UTF-8 bytes; "", "." and ".." become "Untitled".
+// Taken names get 1, 2, … before the extension. Empty when nothing could be
+// made.
 QString YuGetTempFilePath(const QString& fileName);
 // fileName as one path component: its last component (after "/" or "\\"),
 // without control characters, at most 200 UTF-8 bytes; "", "." and ".."

@@ -69,25 +69,20 @@ bool move(DDDoc pd, DDBookmark root, const BmPosition& from, const BmPosition& t
   return detach(root, from, b) && InsertBookmarkToPos(pd, b, to);
 }
 
-// Each item in its own frame; an item whose bookmark is gone fails the
-// record but the others still run.
+// Each item in its own frame; an item whose bookmark is gone is skipped and
+// the others still run.
 template <class Item, class Step>
-bool forEachItem(YSBmMultiHisData& record, DDBookmark root, Step step)
+void forEachItem(YSBmMultiHisData& record, DDBookmark root, Step step)
 {
-  bool ok = true;
   for (const auto& base : record.items) {
     auto& item = static_cast<Item&>(*base);
     DURING
     const DDBookmark b = GetBookmark(root, item.pos);
     if (DDBookmarkIsValid(b))
       step(item, b);
-    else
-      ok = false;
     HANDLER
-    ok = false;
     END_HANDLER
   }
-  return ok;
 }
 
 bool runStructural(YSBmHisData& data, DDDoc pd, DDBookmark root, Mode mode)
@@ -111,37 +106,42 @@ bool runStructural(YSBmHisData& data, DDDoc pd, DDBookmark root, Mode mode)
   }
 }
 
-bool runItems(YSBmHisData& data, DDBookmark root, Mode mode)
+// Title, style, colour and action records skip what no longer resolves and
+// still count as done: the list keeps its other steps.
+void runItems(YSBmHisData& data, DDBookmark root, Mode mode)
 {
   const bool undo = mode == Mode::Undo;
   switch (data.type) {
   case kBmHisText: {
     auto& record = static_cast<YSBmHisData_Text&>(data);
     const DDBookmark b = GetBookmark(root, record.pos);
-    return DDBookmarkIsValid(b) && SetBookmarkTitle(b, undo ? record.strOld : record.strNew);
+    if (DDBookmarkIsValid(b))
+      SetBookmarkTitle(b, undo ? record.strOld : record.strNew);
+    return;
   }
   case kBmHisStyle:
-    return forEachItem<YSBmHisDataItem_Style>(static_cast<YSBmMultiHisData&>(data), root,
-                                              [undo](YSBmHisDataItem_Style& item, DDBookmark b) {
-                                                SetBookmarkTextStyle(
-                                                    b, undo ? item.bBoldOld : item.bBoldNew,
-                                                    undo ? item.bItalicOld : item.bItalicNew);
-                                              });
+    forEachItem<YSBmHisDataItem_Style>(static_cast<YSBmMultiHisData&>(data), root,
+                                       [undo](YSBmHisDataItem_Style& item, DDBookmark b) {
+                                         SetBookmarkTextStyle(
+                                             b, undo ? item.bBoldOld : item.bBoldNew,
+                                             undo ? item.bItalicOld : item.bItalicNew);
+                                       });
+    return;
   case kBmHisColor:
-    return forEachItem<YSBmHisDataItem_Color>(static_cast<YSBmMultiHisData&>(data), root,
-                                              [undo](YSBmHisDataItem_Color& item, DDBookmark b) {
-                                                SetBookmarkTextColor(b, undo ? item.clrOld
-                                                                             : item.clrNew);
-                                              });
+    forEachItem<YSBmHisDataItem_Color>(static_cast<YSBmMultiHisData&>(data), root,
+                                       [undo](YSBmHisDataItem_Color& item, DDBookmark b) {
+                                         SetBookmarkTextColor(b, undo ? item.clrOld : item.clrNew);
+                                       });
+    return;
   default:
     // The item always holds the action that is not on the bookmark, so one
     // exchange serves undo and redo.
-    return forEachItem<YSBmHisDataItem_Action>(static_cast<YSBmMultiHisData&>(data), root,
-                                               [](YSBmHisDataItem_Action& item, DDBookmark b) {
-                                                 const DDAction former = DDBookmarkGetAction(b);
-                                                 DDBookmarkSetAction(b, item.action);
-                                                 item.action = former;
-                                               });
+    forEachItem<YSBmHisDataItem_Action>(static_cast<YSBmMultiHisData&>(data), root,
+                                        [](YSBmHisDataItem_Action& item, DDBookmark b) {
+                                          const DDAction former = DDBookmarkGetAction(b);
+                                          DDBookmarkSetAction(b, item.action);
+                                          item.action = former;
+                                        });
   }
 }
 
@@ -157,8 +157,12 @@ int16_t perform(DVUndo undo, bool undoing)
   bool ok = false;
   DURING
   const DDBookmark root = DDDocGetBookmarkRoot(pd);
-  ok =
-      data->type <= kBmHisMove ? runStructural(*data, pd, root, mode) : runItems(*data, root, mode);
+  if (data->type <= kBmHisMove) {
+    ok = runStructural(*data, pd, root, mode);
+  } else {
+    runItems(*data, root, mode);
+    ok = true;
+  }
   HANDLER
   ok = false;
   END_HANDLER

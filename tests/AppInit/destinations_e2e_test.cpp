@@ -23,8 +23,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "StartedApp.h"
 
@@ -147,5 +149,102 @@ TEST(Destinations, NewDestinationWithoutAPanelIsListedWhenThePanelIsShown)
         row = i;
     ASSERT_GE(row, 0);
     EXPECT_EQ(panel->model()->index(row, 1).data().toString(), QStringLiteral("3"));
+  });
+}
+
+namespace {
+
+// Answers each alert from a list (2, No, when it runs out) and keeps what
+// each said.
+class Answers : public DVAlertSink {
+public:
+  Answers() : previous_(DVInstallAlertSink(this)) {}
+  ~Answers() override { DVInstallAlertSink(previous_); }
+  int16_t runAlert(DVAlertRequest& request) override
+  {
+    said << request.message;
+    if (replies.isEmpty())
+      return 2;
+    return replies.takeFirst();
+  }
+  QList<int16_t> replies;
+  QStringList said;
+
+private:
+  DVAlertSink* previous_;
+};
+
+QStringList names(const YSDestinationPanel& panel)
+{
+  QStringList shown;
+  for (int row = 0; row < panel.getDestCount(); ++row)
+    shown << panel.model()->index(row, 0).data().toString();
+  return shown;
+}
+
+} // namespace
+
+TEST(Destinations, HeaderClicksTurnTheOrderAndDeleteAsksFirstWhileNumbersAreNotOfferedAgain)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    DVDoc doc = open(writeFixture(files.filePath("linked.pdf").toStdString()));
+    ASSERT_NE(doc, nullptr);
+    DVDocShowNavigationPanel(doc, DUAtomFromString("Destinations"), 1);
+    settle();
+    YSDestinationPanel* panel = GetDestPanel();
+    ASSERT_NE(panel, nullptr);
+    YSDestTableView* table = panel->tableView();
+    QHeaderView* header = table->horizontalHeader();
+    const QPoint nameHeader(header->sectionViewportPosition(YSDestListModel::kName) + 20,
+                            header->height() / 2);
+
+    // Descending first, by the menu's ascending sort; then each header
+    // click turns the order.
+    panel->sortList(YSDestListModel::kSortByName, false);
+    panel->sortList(YSDestListModel::kSortByName, false);
+    ASSERT_EQ(names(*panel), (QStringList{"Tables", "Summary"}));
+    DestinationSortByNameExecute(nullptr);
+    EXPECT_EQ(names(*panel), (QStringList{"Summary", "Tables"})) << "the menu sorts ascending";
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
+    settle();
+    EXPECT_EQ(names(*panel), (QStringList{"Tables", "Summary"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
+    settle();
+    EXPECT_EQ(names(*panel), (QStringList{"Summary", "Tables"}));
+
+    // Delete asks; No keeps the row, Yes removes it from the panel and the
+    // document.
+    Answers answers;
+    table->setFocus();
+    table->selectRow(1);
+    QTest::keyClick(table, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(answers.said,
+              QStringList{LocalizedString::Lookup(QStringLiteral("destination_confirm_delete"))});
+    EXPECT_EQ(panel->getDestCount(), 2);
+    answers.replies = {1};
+    QTest::keyClick(table, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(names(*panel), QStringList{"Summary"});
+    EXPECT_FALSE(YSDestStore::contains(DVDocGetDDDoc(doc), QStringLiteral("Tables")));
+
+    // A number made once is not offered again, even after its row went.
+    const QString untitled = LocalizedString::Lookup(QStringLiteral("destination_untitled_name"));
+    DestinationNewExecute(nullptr);
+    settle();
+    ASSERT_EQ(names(*panel).last(), untitled + "(1)");
+    panel->endEditingDestName();
+    settle();
+    answers.replies = {1};
+    table->setFocus();
+    table->selectRow(panel->getDestCount() - 1);
+    QTest::keyClick(table, Qt::Key_Delete);
+    settle();
+    ASSERT_EQ(names(*panel), QStringList{"Summary"});
+    DestinationNewExecute(nullptr);
+    settle();
+    EXPECT_EQ(names(*panel).last(), untitled + "(2)");
+    started_app::keepGrab(panel->window(), "destinations_after_delete.png");
   });
 }

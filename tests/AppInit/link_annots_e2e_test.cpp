@@ -73,6 +73,7 @@ std::string writeLinks(const QString& path)
       "/Rect [400 650 500 680] /Dest 5",
       "/Rect [400 700 500 730] /Dest (nowhere)",
       "/Rect [400 400 500 430] /A << /S /Launch /F (other.pdf) >>",
+      "/Rect [400 300 500 330] /A << /S /Launch /F (run.sh) >>",
       // over the start of a web address in the text
       "/Rect [55 110 120 140] /Dest [" + p2 + " /Fit]",
   };
@@ -214,7 +215,9 @@ TEST_F(LinkAnnotsEndToEnd, ClicksFollowEveryKindOfLinkAndBackReturns)
     } bad[] = {{"page 999", 100, 315, "page 999"},
                {"malformed", 450, 665, "cannot be read"},
                {"unknown name", 450, 715, "\"nowhere\""},
-               {"missing launch target", 450, 415, "other.pdf\" could not be opened"}};
+               {"missing launch target", 450, 415, "other.pdf\" could not be opened"},
+               {"program as launch target", 450, 315, "\"run.sh\" cannot be opened"}};
+    tessarin::test::writeFileBytes(s.files.filePath("run.sh").toStdString(), "#!/bin/sh\n");
     for (const auto& c : bad) {
       notes.messages.clear();
       goTo(s, 0);

@@ -3,6 +3,7 @@
 // spelling, and links open only the schemes URI actions may open.
 #include "Common/LocalizedString.h"
 #include "Common/URIPerform.h"
+#include "Common/YSLocalizedFormat.h"
 #include "Common/YuExternalOpen.h"
 #include "DocumentTestSupport.h"
 #include "UrlRecorder.h"
@@ -17,7 +18,8 @@ using document_test::ScriptedAlerts;
 
 TEST(AddressRules, EverySpellingOfALocalProgramIsRefusedLikeThePlainPath)
 {
-  const QString refused = LocalizedString::Lookup(QStringLiteral("error_open_file_no_permission"));
+  const QString refused =
+      YSLocalizedFormat("error_open_file_no_permission", {QStringLiteral("sh")});
   for (const char* address :
        {"file:///bin/sh", "file://localhost/bin/sh", "FILE://LOCALHOST/bin/sh", "file:/bin/sh",
         "file://LocalHost/bin/%73h", "file:///bin/sh?x#y", "file://localhost/usr/../bin/sh",

@@ -3,12 +3,14 @@
 // and mail addresses rebuilt from their safe fields.
 #include "Common/LocalizedString.h"
 #include "Common/URIPerform.h"
+#include "Common/YSLocalizedFormat.h"
 #include "Common/YuExternalOpen.h"
 #include "DocumentTestSupport.h"
 #include "UrlRecorder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -99,7 +101,7 @@ TEST(ExternalOpen, LocalFilesThatWouldRunAreRefusedWithoutAQuestion)
     ASSERT_EQ(alerts.messages.size(), 1);
     if (c.runnable) {
       EXPECT_EQ(alerts.messages[0],
-                LocalizedString::Lookup(QStringLiteral("error_open_file_no_permission")));
+                YSLocalizedFormat("error_open_file_no_permission", {QFileInfo(c.path).fileName()}));
     }
   }
   // A link to a program is the program.

@@ -6,10 +6,12 @@
 #include "BuildinAction/YSActionTargetInfo.h"
 #include "BuildinAction/YuDestination.h"
 #include "Common/StringConv.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVAlertPref.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVDocAction.h"
 #include "DVAPI/DVDocOpen.h"
+#include "DVAPI/DVDocState.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPrefNumbers.h"
@@ -44,6 +46,7 @@ public:
   int16_t runAlert(DVAlertRequest& request) override
   {
     asked << request.message;
+    request.checkBoxChecked = tick;
     if (answers.empty())
       return 2;
     const int16_t answer = answers.front();
@@ -53,6 +56,7 @@ public:
 
   std::deque<int16_t> answers;
   QStringList asked;
+  bool tick = false;
 
 private:
   DVAlertSink* previous_;
@@ -266,8 +270,9 @@ TEST_F(RemoteAction, LaunchRefusesProgramsScriptsAndDesktopEntries)
     runDeferred();
     ASSERT_EQ(alerts.messages.size(), 1) << file;
     EXPECT_EQ(alerts.messages[0],
-              QStringLiteral("The file cannot be opened because it could run a program."))
+              YSLocalizedFormat("error_open_file_no_permission", {QString::fromLatin1(file)}))
         << file;
+    EXPECT_TRUE(alerts.messages[0].contains(QString::fromLatin1(file))) << file;
   }
   EXPECT_TRUE(questions.asked.isEmpty()) << "refused before anything is asked";
   EXPECT_TRUE(recorder.opened.isEmpty());
@@ -299,4 +304,62 @@ TEST_F(RemoteAction, DetailsNameTheFileButNeverTheEmbeddedOne)
   const QStringList inside = lines(&GotoEGetDetails, source->dvDoc(), embedded);
   ASSERT_FALSE(inside.isEmpty());
   EXPECT_EQ(inside[0], QStringLiteral("File: a PDF attachment"));
+}
+
+TEST_F(RemoteAction, AMissingLaunchFileIsReportedOnlyWithoutParameters)
+{
+  YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
+  ASSERT_NE(source, nullptr);
+  const QString missing =
+      QDir(QString::fromStdString(folder())).filePath(QStringLiteral("gone.txt"));
+  Questions questions;
+  alerts.messages.clear();
+  DVDocPerformAction(source->dvDoc(), launch(source, "gone.txt"));
+  runDeferred();
+  EXPECT_EQ(alerts.messages, QStringList{YSLocalizedFormat("error_open_file_failure", {missing})});
+
+  alerts.messages.clear();
+  DDAction withParams = DDActionNew(source->getPDDoc(), DUAtomFromString("Launch"));
+  const DabDoc dab = DDDocGetDabDoc(source->getPDDoc());
+  DabObj win = DabNewDict(dab, 0, 2);
+  const QByteArray file = missing.toUtf8();
+  DabDictPut(win, DUAtomFromString("F"),
+             DabNewString(dab, 0, file.constData(), int32_t(file.size())));
+  DabDictPut(win, DUAtomFromString("P"), DabNewString(dab, 0, "-x", 2));
+  DabDictPut(DDActionGetDabObj(withParams), DUAtomFromString("Win"), win);
+  DVDocPerformAction(source->dvDoc(), withParams);
+  runDeferred();
+  EXPECT_TRUE(alerts.messages.isEmpty());
+  EXPECT_TRUE(questions.asked.isEmpty());
+}
+
+TEST_F(RemoteAction, TheLaunchWarningIsRememberedOnlyWhenTickedAndAnsweredOK)
+{
+  YSDoc* source = openShown(makePdf(folder() + "/source.pdf", 1));
+  ASSERT_NE(source, nullptr);
+  makePdf(folder() + "/other.pdf", 2);
+  DVAppSetPreference(kDVPrefOpenInPlace, 0);
+  Questions questions;
+  questions.tick = true;
+  struct Step {
+    int16_t answer; // 0: not asked
+    bool opens;
+  };
+  // Ticked and cancelled: asked again; ticked and OK: not asked after.
+  const Step steps[] = {{2, false}, {1, true}, {0, true}};
+  for (const Step& step : steps) {
+    questions.asked.clear();
+    questions.answers.clear();
+    if (step.answer)
+      questions.answers = {step.answer};
+    const auto shown = YSDocumentController::shared().documents();
+    for (YSDoc* doc : shown)
+      if (doc != source)
+        DVDocClose(doc->dvDoc(), 1);
+    settle();
+    DVDocPerformAction(source->dvDoc(), launch(source, "other.pdf"));
+    runDeferred();
+    EXPECT_EQ(questions.asked.size(), step.answer ? 1 : 0) << step.answer;
+    EXPECT_EQ(openCount(), step.opens ? 2 : 1) << step.answer;
+  }
 }

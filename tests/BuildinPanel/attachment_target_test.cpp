@@ -5,6 +5,7 @@
 #include "BuildinAction/YSPackageQueries.h"
 #include "BuildinPanel/Attachment/AttachDocOpen.h"
 #include "BuildinPanel/Attachment/AttachTarget.h"
+#include "BuildinPanel/Attachment/YSAttachItem.h"
 #include "CommandUI/YSAppMenuProcs.h"
 #include "Common/CanonicalPath.h"
 #include "DVAPI/DVApp.h"
@@ -24,9 +25,10 @@
 
 #include <folvane/folvane.h>
 
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -663,4 +665,63 @@ TEST_F(AttachTarget, AGoToEOfAPortfolioMemberNamesItsFileFromWhereThePortfolioLi
   settle();
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(pageCount(other->getPDDoc()), 3);
+}
+
+TEST_F(AttachTarget, AnEntryExportsUnderItsNameCleanedAndCutTo255Characters)
+{
+  const std::string container = tessarin::test::makePdf(folder() + "/names.pdf", 1);
+  const std::string inner = tessarin::test::makePdf(folder() + "/inner.pdf", 2);
+  embedInto(container, inner);
+  YSDoc* doc = openShown(container);
+  ASSERT_NE(doc, nullptr);
+  const DabObj spec = GetFSObjFromPDDoc2(doc->getPDDoc(), QStringLiteral("Untitled Object 000"));
+  ASSERT_EQ(DabObjGetType(spec), DAB_T_DICT);
+  const YSAttachItem item(spec, "Untitled Object 000", 19);
+  const QString longName = QString(300, QLatin1Char('a')) + QStringLiteral(".pdf");
+  struct Case {
+    QString stored;
+    QString exported;
+  };
+  const Case cases[] = {
+      {QStringLiteral("/lead.pdf"), QStringLiteral("lead.pdf")},
+      {QStringLiteral("trail/.pdf"), QStringLiteral("trail.pdf")},
+      {longName, QString(251, QLatin1Char('a')) + QStringLiteral(".pdf")},
+      {QString(), QStringLiteral("Untitled")},
+  };
+  const DabDoc dab = DDDocGetDabDoc(doc->getPDDoc());
+  for (const Case& c : cases) {
+    DabDictRemove(spec, DUAtomFromString("UF"));
+    const QByteArray bytes = c.stored.toLatin1();
+    DabDictPut(spec, DUAtomFromString("F"),
+               DabNewString(dab, 0, bytes.constData(), int32_t(bytes.size())));
+    const QString path = ExportAttachItemToTempFile(doc, &item);
+    ASSERT_FALSE(path.isEmpty()) << c.stored.toStdString();
+    EXPECT_EQ(QFileInfo(path).fileName(), c.exported) << c.stored.toStdString();
+    EXPECT_EQ(QFileInfo(path).size(), QFileInfo(QString::fromStdString(inner)).size());
+    QFile::remove(path);
+  }
+}
+
+TEST_F(AttachTarget, AShownLevelIsFoundOnlyUnderItsContainerSpelledWithTheSameLetterCase)
+{
+  const Nested nested = makeNested(folder());
+  const YSAttachTarget first = cut(nested.target, 1);
+  YSDoc* shown = YSDoc::fromDVDoc(DVDocOpenFromAttachTarget(&first, true, nullptr));
+  ASSERT_NE(shown, nullptr);
+  settle();
+  ASSERT_EQ(FindAttachDoc(&nested.target, 0), shown);
+  YSAttachTarget upper = nested.target;
+  upper.strPathContainerDoc.replace(QStringLiteral("container.pdf"),
+                                    QStringLiteral("Container.pdf"));
+  EXPECT_EQ(FindAttachDoc(&upper, 0), nullptr);
+  // Neither a level beyond the steps nor a target without steps names a
+  // shown document; the latter opens the container itself, kept on close.
+  EXPECT_EQ(FindAttachDoc(&nested.target, 2), nullptr);
+  EXPECT_EQ(FindAttachDoc(&nested.target, -1), nullptr);
+  const YSAttachTarget none = cut(nested.target, 0);
+  EXPECT_EQ(FindAttachDoc(&none, 0), nullptr);
+  DDDoc container = PDDocOpenFromAttachTarget(&none, 0);
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(DDDocGetFlags(container) & DD_DOC_DELETE_ON_CLOSE, 0u);
+  DDDocClose(container);
 }

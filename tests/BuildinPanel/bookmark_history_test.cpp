@@ -7,6 +7,7 @@
 #include "DVAPI/DVDocState.h"
 #include "DocCore/BookmarkHistory.h"
 #include "DocCore/YSBmHisData.h"
+#include "DocCore/YSDocBookmarkOps.h"
 #include "History/DVUndo.h"
 #include "History/YSDocUndoList.h"
 
@@ -290,24 +291,28 @@ TEST_F(BookmarkHistory, GroupOfThreeDeletesReturnsInOrder)
   EXPECT_TRUE(describe(pd).isEmpty());
 }
 
-TEST_F(BookmarkHistory, StalePositionsFailEveryKind)
+TEST_F(BookmarkHistory, StalePositionsFailTreeChangesAndAreSkippedByTheOtherKinds)
 {
   YSDoc* doc = openOutline();
   ASSERT_NE(doc, nullptr);
   const DDDoc pd = doc->pdDoc();
   const BmPosition stale{0, 7};
-  std::vector<YSBmHisData*> records;
+  struct Case {
+    YSBmHisData* record;
+    int16_t answer;
+  };
+  std::vector<Case> cases;
   auto* created = new YSBmHisData_New;
   created->pos = stale;
-  records.push_back(created);
+  cases.push_back({created, 0});
   auto* moved = new YSBmHisData_Move;
   moved->posOld = stale;
   moved->posNew = stale;
-  records.push_back(moved);
+  cases.push_back({moved, 0});
   auto* renamed = new YSBmHisData_Text;
   renamed->pos = stale;
   renamed->strOld = renamed->strNew = "x";
-  records.push_back(renamed);
+  cases.push_back({renamed, 1});
   auto* styled = new YSBmHisData_Style;
   auto good = std::make_unique<YSBmHisDataItem_Style>();
   good->pos = {2};
@@ -316,29 +321,43 @@ TEST_F(BookmarkHistory, StalePositionsFailEveryKind)
   auto bad = std::make_unique<YSBmHisDataItem_Style>();
   bad->pos = stale;
   styled->items.push_back(std::move(bad));
-  records.push_back(styled);
+  cases.push_back({styled, 1});
   auto* colored = new YSBmHisData_Color;
   colored->items.push_back(std::make_unique<YSBmHisDataItem_Color>());
   colored->items.back()->pos = stale;
-  records.push_back(colored);
+  cases.push_back({colored, 1});
   auto* acted = new YSBmHisData_Action(kBmHisActionEdit);
   acted->items.push_back(actionItem(pd, {1}, true));
   acted->items.back()->pos = stale;
-  records.push_back(acted);
+  cases.push_back({acted, 1});
 
-  for (YSBmHisData* record : records) {
-    SCOPED_TRACE(record->type);
-    record->retain();
-    const DVUndo undo = DVUndoNew(doc->dvDoc(), &g_BmUndoHandler, record);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record->type);
+    c.record->retain();
+    const DVUndo undo = DVUndoNew(doc->dvDoc(), &g_BmUndoHandler, c.record);
     ASSERT_NE(undo, nullptr);
-    EXPECT_EQ(BookmarkRedoExecute(undo), 0);
-    EXPECT_EQ(BookmarkUndoExecute(undo), 0);
-    record->release();
+    EXPECT_EQ(BookmarkRedoExecute(undo), c.answer);
+    EXPECT_EQ(BookmarkUndoExecute(undo), c.answer);
+    c.record->release();
   }
   // The item that still resolves ran.
   bool bold = false;
   GetBookmarkTextStyle(at(pd, {2}), &bold, nullptr);
   EXPECT_FALSE(bold) << "undone last";
+
+  // Through the undo list: a stale style step is undone and the step below
+  // it still can be.
+  YSDocUndoList* undos = doc->undoList();
+  undos->clearUndoRecords();
+  ASSERT_TRUE(RenameBookmark(doc->dvDoc(), at(pd, {1}), "Renamed"));
+  auto* staleStyle = new YSBmHisData_Style;
+  staleStyle->items.push_back(std::make_unique<YSBmHisDataItem_Style>());
+  staleStyle->items.back()->pos = stale;
+  ASSERT_TRUE(AddBookmarkHistory(doc->dvDoc(), staleStyle));
+  staleStyle->release();
+  ASSERT_EQ(undos->undoPosition(), 2);
+  EXPECT_EQ(undos->undo(2), 2);
+  EXPECT_EQ(GetBookmarkTitle(at(pd, {1})), "Chapter 2");
 }
 
 TEST_F(BookmarkHistory, HandlerRecordAndTitles)

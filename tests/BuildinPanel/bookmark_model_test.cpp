@@ -4,8 +4,10 @@
 #include "bookmark_fixture.h"
 
 #include "BuildinPanel/Bookmark/YSBmTreeModel.h"
+#include "BuildinPanel/Bookmark/YSBookmarkHooks.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPropertyRegistry.h"
 #include "UIToolbar/COVFloatingInfo.h"
 
 #include <folvane/folvane.h>
@@ -13,6 +15,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace bookmark_test;
@@ -248,4 +251,79 @@ TEST_F(BookmarkModel, AddBookmarkButtonJoinsTheTextBarOnce)
   AVDocDidSetSelectionNotify(doc->dvDoc(), 0, nullptr, nullptr);
   EXPECT_EQ(OVFloatingWndGetBtnByName(bar, name), button);
   OVFloatingWndDestroy(bar);
+}
+
+namespace {
+
+struct CountingPage : YSBmPropertyPage {
+  int changes = 0;
+  void setEnabled(bool) override {}
+  void setData(DVDoc, const QList<DDBookmark>&) override {}
+  void onChange(DVDoc, DDBookmark) override { ++changes; }
+};
+
+struct CountingSheet : YSBmPropertyState {
+  CountingPage appearance;
+  CountingPage action;
+  YSBmPropertyPage* apPage() override { return &appearance; }
+  YSBmPropertyPage* actionPage() override { return &action; }
+};
+
+CountingSheet* gSheet = nullptr;
+
+struct SheetInspector : DVPropertyInspector {
+  void* getState(DUAtom type) override
+  {
+    return type == DUAtomFromString(kBookmarkPropertyType) ? static_cast<YSBmPropertyState*>(gSheet)
+                                                           : nullptr;
+  }
+  void setDoc(DVDoc) override {}
+  void updateAppearance() override {}
+  void showProperty(DUAtom, bool) override {}
+  void disable() override {}
+  bool isLocked() const override { return false; }
+  void setIsLocked(bool) override {}
+  void disableLock() override {}
+  void setPropertyCurPage(DUAtom, int32_t) override {}
+};
+
+} // namespace
+
+TEST_F(BookmarkModel, EachChangedEntryReachesTheTreeOrThePropertyPageItConcerns)
+{
+  YSDoc* doc = openOutline();
+  ASSERT_NE(doc, nullptr);
+  const DDDoc pd = doc->pdDoc();
+  YSBmTreeModel model(pd);
+  loadAll(model.root());
+  CountingSheet sheet;
+  gSheet = &sheet;
+  const DVPropertyInspectorFactory previous = DVInstallPropertyInspectorFactory(
+      []() -> DVPropertyInspector* { return new SheetInspector; });
+  QSignalSpy updated(&model, &YSBmTreeModel::nodeUpdated);
+  struct Case {
+    const char* what;
+    std::function<void(DDBookmark)> change;
+    int treeUpdates;
+    int appearance;
+    int action;
+  };
+  const Case cases[] = {
+      {"title", [](DDBookmark b) { DDBookmarkSetTitle(b, "T", 1); }, 1, 0, 0},
+      {"colour", [](DDBookmark b) { SetBookmarkTextColor(b, QColor(9, 8, 7)); }, 1, 1, 0},
+      {"flags", [](DDBookmark b) { SetBookmarkTextStyle(b, true, false); }, 1, 1, 0},
+      {"action", [pd](DDBookmark b) { DDBookmarkSetAction(b, gotoPage(pd, 4)); }, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    updated.clear();
+    sheet.appearance.changes = sheet.action.changes = 0;
+    c.change(at(pd, {2}));
+    EXPECT_EQ(updated.size(), c.treeUpdates) << c.what;
+    EXPECT_EQ(sheet.appearance.changes, c.appearance) << c.what;
+    EXPECT_EQ(sheet.action.changes, c.action) << c.what;
+  }
+  EXPECT_EQ(model.root()->childAtIndex(2)->title(), "T");
+  expectInStep(model, pd);
+  DVInstallPropertyInspectorFactory(previous);
+  gSheet = nullptr;
 }

@@ -21,7 +21,9 @@
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVOutsideTables.h"
 #include "DVAPI/DVPageViewNav.h"
+#include "DocCore/YSBmHisData.h"
 #include "History/YSDocUndoList.h"
+#include "History/YSUndo.h"
 #include "JavaScript/ESHFT.h"
 
 #include <folvane/folvane.h>
@@ -174,6 +176,41 @@ TEST_F(BookmarkPanel, FirstClickGoesThereAndASecondRenames)
   EXPECT_EQ(undos->getUndoTitle(), LocalizedString::Lookup("bookmark_undo_text"));
   undos->undo();
   EXPECT_TRUE(rowOf(*panel, "Chapter 2").isValid());
+
+  // A title past the engine's limit is stored cut; the undo step keeps
+  // what was typed.
+  const QString longTitle = QString(30005, QLatin1Char('x'));
+  click(*panel, rowOf(*panel, "Chapter 2"));
+  typeTitle(*panel, longTitle);
+  EXPECT_EQ(GetBookmarkTitle(at(doc->pdDoc(), {1})), QString(30000, QLatin1Char('x')));
+  auto* undo = dynamic_cast<YSUndo*>(undos->getNthUndoRecord(0));
+  ASSERT_NE(undo, nullptr);
+  auto* text = dynamic_cast<YSBmHisData_Text*>(static_cast<YSBmHisData*>(undo->undoData()));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->strNew, longTitle);
+  EXPECT_EQ(text->strOld, "Chapter 2");
+  undos->undo();
+  EXPECT_TRUE(rowOf(*panel, "Chapter 2").isValid());
+
+  // A double click on a row not yet selected goes there once, then renames.
+  gPerformed = 0;
+  {
+    ScopedNotification performed(NTF_DVDocDidPerformAction, &countPerformed);
+    const QModelIndex chapter1 = rowOf(*panel, "Chapter 1");
+    const QRect rect = panel->outline()->visualRect(chapter1);
+    const QPoint at(rect.left() + 40, rect.center().y());
+    QTest::mouseClick(panel->outline()->viewport(), Qt::LeftButton, {}, at,
+                      QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    // What the system sends for the second press of a double click.
+    QTest::mouseDClick(panel->outline()->viewport(), Qt::LeftButton, {}, at, 10);
+    QTest::mouseRelease(panel->outline()->viewport(), Qt::LeftButton, {}, at);
+    settle();
+  }
+  EXPECT_EQ(gPerformed, 1);
+  EXPECT_EQ(DVPageViewGetPageNum(view), 0);
+  EXPECT_TRUE(panel->outline()->isEditing());
+  QTest::keyClick(panel->outline()->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+  settle();
 
   // Return and F2 do the same from the keyboard.
   panel->outline()->setFocus();

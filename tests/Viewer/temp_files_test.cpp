@@ -103,7 +103,8 @@ TEST(TempFiles, NamesBecomeOneComponentOfAFreshFolder)
 
   const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".pdf");
   const QString cut = QFileInfo(YuGetTempFilePath(longName)).fileName();
-  EXPECT_LE(cut.toUtf8().size(), 200);
+  // A fresh folder leaves the whole of a file name's 255 bytes.
+  EXPECT_EQ(cut.toUtf8().size(), 255);
   EXPECT_TRUE(cut.endsWith(QStringLiteral(".pdf")));
 }
 

@@ -47,6 +47,8 @@ DUBool matchLevel(DVDoc handle, void* clientData)
   if (!doc || !doc->isAttached())
     return 1;
   const YSAttachTarget& own = doc->getAttachTarget();
+  // Letter case counts, but one file reached through a link or a relative
+  // spelling is one container: two copies of it would overwrite each other.
   if (own.posAry.size() != size_t(search->level) + 1 ||
       !YuIsSamePath(own.strPathContainerDoc, search->target->strPathContainerDoc))
     return 1;
@@ -98,6 +100,7 @@ QString entryFileName(const QString& name)
     base.remove(0, 1);
   while (!base.isEmpty() && trimmed(base.back()))
     base.chop(1);
+  // A name of slashes only would leave no file name at all.
   if (extension.isEmpty())
     return base.isEmpty() ? QStringLiteral("Untitled") : base.left(255);
   if (base.size() + 1 + extension.size() > 255)
@@ -112,6 +115,7 @@ QString exportToTemp(DabObj fileSpec, const QString& name)
     return {};
   const DUOwnedPath enginePath(ASPathNameFromString(path));
   if (!ExportAttachToFile(fileSpec, enginePath.get())) {
+    // A half-written copy would pass for the attachment.
     QFile::remove(path);
     return {};
   }
@@ -294,12 +298,16 @@ DDDoc ExportAttachItemToDoc(DDDoc doc, const YSAttachItem* item)
       }
     }
   }
-  const QString path = exportToTemp(item->fileSpec(), exportName(item->name()));
+  const QString name = item->name();
+  const QString path =
+      exportToTemp(item->fileSpec(), name.isEmpty() ? QStringLiteral("Untitled") : name);
   if (path.isEmpty())
     return nullptr;
   DDDoc opened = nullptr;
   if (!CallInEngineFrame([&] {
         opened = openFile(path, 1, &DVAuthOpen);
+        // Each walk of a portfolio opens every member: kept copies would
+        // pile up in the temporary folder, which nothing empties.
         DDDocSetFlags(opened, DD_DOC_DELETE_ON_CLOSE);
       })) {
     closeQuietly(opened);
@@ -377,7 +385,8 @@ bool PDDocSaveWithAttachTargetFrom(DDDoc doc, const YSAttachTarget* target, bool
   QString current = open ? open->getFilePath() : target->strPathContainerDoc;
   bool opened = CallInEngineFrame([&] {
     for (size_t step = size_t(openLevel + 1); step < n; ++step) {
-      // A container with a password asks for it here.
+      // A container with a password asks for it here: without, the edit
+      // could never reach an encrypted container.
       DDDoc level = openFile(current, 0, &YSDoc::DefaultPDAuthProcEx);
       if (!level)
         DURaise(DU_ERR_BAD_PARAMETER);
@@ -408,6 +417,7 @@ bool PDDocSaveWithAttachTargetFrom(DDDoc doc, const YSAttachTarget* target, bool
       const DUOwnedPath childFile(ASPathNameFromString(childPath));
       DabObj fresh = ImportAttachFile(DDDocGetDabDoc(node.pdDoc), childFile.get());
       DabObj old = GetFSObjByPos(node.pdDoc, node.pos);
+      // A refused import fails the save-back rather than report it written.
       if (DabObjGetType(fresh) != DAB_T_DICT || DabObjGetType(old) != DAB_T_DICT)
         DURaise(DU_ERR_BAD_PARAMETER);
       const DUAtom ef = DUAtomFromString("EF");
@@ -428,7 +438,7 @@ bool PDDocSaveWithAttachTargetFrom(DDDoc doc, const YSAttachTarget* target, bool
     return false;
   }
   // The outermost level: a document the viewer shows keeps the change for
-  // its own save; otherwise its file is written.
+  // its own save; otherwise its file is written, or the edit would be lost.
   DDDoc outer = nodes.front().pdDoc;
   bool ok = true;
   if (DVDoc shown = DVDocFromDDDoc(outer)) {
@@ -449,9 +459,4 @@ void AVDocUpdateAttachPanelItem(DVDoc doc, DabObj fileSpec)
 {
   if (gPanelUpdate && doc)
     gPanelUpdate(doc, fileSpec);
-}
-
-int32_t ReloadAttachPanelEnum(void*, void*)
-{
-  return 1;
 }

@@ -38,20 +38,20 @@ QString ExportAttachItemToTempFile(YSDoc* doc, const YSAttachItem* item);
 DDDoc ExportAttachItemToDoc(DDDoc doc, const YSAttachItem* item);
 
 // The engine document of the target's last level (owned by the caller);
-// openFlags go to nothing but are kept for callers that pass them.
+// repair goes to the engine's open of every level.
 DDDoc PDDocOpenFromAttachTarget(const YSAttachTarget* target, DUBool repair);
 // Writes the edited last level back through every container down to the
 // container file; false when a level could not be opened or written, in
-// which case the container file keeps its bytes.
+// which case the container file keeps its bytes (answered so that a save
+// never reports a lost write-back as done).
 bool PDDocSaveWithAttachTarget(DDDoc doc, const YSAttachTarget* target);
 // The same for a document the viewer shows as that last level (its own
 // save): the open levels above it are searched.
 bool PDDocSaveWithAttachTargetFrom(DDDoc doc, const YSAttachTarget* target, bool docShown);
 
 // The attachment panels of the document refresh the entry of that file
-// specification, or reload; nothing until a panel installs its procedures.
+// specification; nothing until a panel installs its procedures.
 // Setting answers the procedure it replaces.
 using AttachPanelUpdateProc = void (*)(DVDoc doc, DabObj fileSpec);
 AttachPanelUpdateProc SetAttachPanelUpdateProc(AttachPanelUpdateProc proc);
 void AVDocUpdateAttachPanelItem(DVDoc doc, DabObj fileSpec);
-int32_t ReloadAttachPanelEnum(void* panel, void* skip);

@@ -99,14 +99,6 @@ _t_DVToolBar makeToolBar()
   });
 }
 
-DUBool reloadEach(DVPanelView view, void* skip)
-{
-  YSAttachmentPanel* panel = asPanel(view);
-  if (panel && panel != skip)
-    panel->reloadAttachments();
-  return 1;
-}
-
 void updateItem(DVDoc doc, DabObj fileSpec)
 {
   DVDocEnumNavigationPanel(
@@ -169,10 +161,18 @@ void InitAttachmentPanel()
   DUTextDestroy(title);
 }
 
+DUBool ReloadAttachPanelEnum(void* panel, void* skip)
+{
+  YSAttachmentPanel* view = asPanel(panel);
+  if (view && view != skip)
+    view->reloadAttachments();
+  return 1;
+}
+
 void ReloadAttachmentPanels(DDDoc doc, void* skip)
 {
   if (DVDoc shown = doc ? DVDocFromDDDoc(doc) : nullptr)
-    DVDocEnumNavigationPanel(shown, DUAtomFromString(kPanelName), 0, &reloadEach, skip);
+    DVDocEnumNavigationPanel(shown, DUAtomFromString(kPanelName), 0, &ReloadAttachPanelEnum, skip);
 }
 
 YSAttachmentPanel* GetAttachmentPanel()

@@ -15,6 +15,8 @@ void InitAttachmentPanel();
 YSAttachmentPanel* GetAttachmentPanel();
 // Every attachment panel of the document, shown or hidden, except skip.
 void ReloadAttachmentPanels(DDDoc doc, void* skip);
+// One panel of that enumeration: reloads it unless it is skip; answers 1.
+DUBool ReloadAttachPanelEnum(void* panel, void* skip);
 
 void* AttachmentPanelCreate(DVDoc doc, void* reserved1, void* reserved2);
 void* AttachmentPanelGetIcon();
