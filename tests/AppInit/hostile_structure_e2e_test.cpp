@@ -12,6 +12,7 @@
 #include "DVAPI/DVAppDialogs.h"
 #include "DVAPI/DVAuthSelect.h"
 #include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewCoords.h"
 #include "DVAPI/DVPageViewNav.h"
 #include "DVAPI/DVPageViewTabOrder.h"
 #include "Dialog/YSOpenPanel.h"
@@ -23,6 +24,7 @@
 #include "HostileFixtures.h"
 #include "MemoryPrinters.h"
 #include "MenuCommand.h"
+#include "ProbeLoading.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIPanel/YSPanelButton.h"
@@ -31,6 +33,7 @@
 #include "common/ScriptedModalRunner.h"
 
 #include <folvane/dd.h>
+#include <folvane/du.h>
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -401,12 +405,18 @@ TEST(HostileStructureE2E, APagePastTheAnnotationLimitShowsNoneToTabsSelectionOrS
     AppDelegate delegate;
     QTemporaryDir files;
     started_app::showFrame(delegate);
+    // Selects squares, as the authoring tools do.
+    void* probe = probe_test::LoadProbePlugin(files, QStringLiteral("AuthoringProbe"));
+    ASSERT_NE(probe, nullptr);
+    ::dlclose(probe);
     const std::string path = files.filePath("links.pdf").toStdString();
     tessarin::test::writeFileBytes(
         path,
         tessarin::test::pageOfAnnots(
             2 * DD_PAGE_ANNOTS_MAX,
-            [](tessarin::test::PdfWriter&, int) {
+            [](tessarin::test::PdfWriter&, int i) -> std::string {
+              if (i % 2)
+                return "<< /Subtype /Square /Rect [20 20 180 80] >>";
               return "<< /Subtype /Link /Rect [0 0 200 100] /A << /S /URI /URI (https://a.test/) "
                      ">> >>";
             },
@@ -425,9 +435,10 @@ TEST(HostileStructureE2E, APagePastTheAnnotationLimitShowsNoneToTabsSelectionOrS
     DDPage page = DDDocAcquirePage(doc->pdDoc(), 0);
     EXPECT_TRUE(DVPageViewTabOrder(view, page).empty());
     DDPageRelease(page);
-    DVRect aperture{};
-    DVPageViewGetAperture(view, &aperture);
-    DVAuthSelect selected = DVAuthSelectCreateFromRect(view, &aperture, DU_ATOM_NULL);
+    const _t_DUFixedRect whole{0, FloatToDUFixed(100), FloatToDUFixed(200), 0};
+    DVRect drag{};
+    DVPageViewRectToDevice(view, &whole, &drag);
+    DVAuthSelect selected = DVAuthSelectCreateFromRect(view, &drag, DU_ATOM_NULL);
     EXPECT_EQ(selected ? DVAuthSelectGetNumAnnot(selected) : 0, 0);
     if (selected)
       DVAuthSelectDestroy(selected);
