@@ -421,8 +421,8 @@ TEST(HostileStructureE2E, APagePastTheAnnotationLimitShowsNoneToTabsSelectionOrS
                      ">> >>";
             },
             true,
-            "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS (app.alert\(String\("
-            "this.getLinks\(0, [0, 0, 200, 100]\).length\)\);) >>] >> >>"));
+            "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS (app.alert\\(String\\("
+            "this.getLinks\\(0, [0, 0, 200, 100]\\).length\\)\\);) >>] >> >>"));
     QElapsedTimer timer;
     timer.start();
     YSDoc* doc = started_app::openDocument(path);
