@@ -18,14 +18,16 @@
 #include "DialogTestSupport.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
+#include "Fixtures.h"
 #include "HFT/HFTInit.h"
+#include "HostileFixtures.h"
 #include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
 #include "attachment_fixture.h"
 
 #include <folvane/folvane.h>
 
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <atomic>
 #include <cstring>
@@ -153,6 +155,43 @@ TEST_F(AttachTarget, PositionsFromGoToETargetDictionaries)
     EXPECT_EQ(pos.key, c.key) << c.what;
   }
   DDDocClose(doc);
+}
+
+// A page of more annotations than the viewer works with shows none, and an
+// attachment target finds none by name there either.
+TEST_F(AttachTarget, NoAnnotationIsFoundByNameOnAPagePastTheLimit)
+{
+  for (const int count : {DD_PAGE_ANNOTS_MAX, DD_PAGE_ANNOTS_MAX + 1}) {
+    SCOPED_TRACE(count);
+    const std::string path = folder() + "/many-" + std::to_string(count) + ".pdf";
+    tessarin::test::writeFileBytes(
+        path, tessarin::test::pageOfAnnots(
+                  count,
+                  [](tessarin::test::PdfWriter&, int i) {
+                    return "<< /Subtype /FileAttachment /Rect [0 0 8 8] /NM (a" +
+                           std::to_string(i) + ") >>";
+                  },
+                  true));
+    DDDoc doc = openDoc(path);
+    ASSERT_NE(doc, nullptr);
+    const DabDoc dab = DDDocGetDabDoc(doc);
+    DabObj dict = DabNewDict(dab, 0, 2);
+    DabDictPut(dict, DUAtomFromString("P"), DabNewInteger(dab, 0, 0));
+    const std::string last = "a" + std::to_string(count - 1);
+    DabDictPut(dict, DUAtomFromString("A"),
+               DabNewString(dab, 0, last.c_str(), int32_t(last.size())));
+    YSAttachPosInfo pos;
+    bool raised = false;
+    try {
+      PosInfoFromTarget(doc, dict, &pos);
+    } catch (const folvane::EngineError&) {
+      raised = true;
+    }
+    EXPECT_EQ(raised, count > DD_PAGE_ANNOTS_MAX);
+    if (!raised)
+      EXPECT_EQ(pos.annotIndex, count - 1);
+    DDDocClose(doc);
+  }
 }
 
 TEST_F(AttachTarget, PositionsCompareByKeyOrByPageAndIndexAndSurviveThePluginRecord)
