@@ -90,6 +90,17 @@ protected:
     return marker;
   }
 
+  // The unresolved target raises error code 0.
+  static bool positionRaises(DDDoc doc, DabObj target, YSAttachPosInfo* pos)
+  {
+    try {
+      PosInfoFromTarget(doc, target, pos);
+    } catch (const folvane::EngineError&) {
+      return true;
+    }
+    return false;
+  }
+
   static bool isOpen(YSDoc* doc)
   {
     return YSDocumentController::shared().documents().contains(doc);
@@ -140,13 +151,7 @@ TEST_F(AttachTarget, PositionsFromGoToETargetDictionaries)
     for (const auto& [key, value] : c.entries)
       DabDictPut(dict, DUAtomFromString(key), value);
     YSAttachPosInfo pos;
-    // The unresolved target raises error code 0.
-    bool raised = false;
-    try {
-      PosInfoFromTarget(doc, dict, &pos);
-    } catch (const folvane::EngineError&) {
-      raised = true;
-    }
+    const bool raised = positionRaises(doc, dict, &pos);
     EXPECT_EQ(raised, c.raises) << c.what;
     if (c.raises)
       continue;
@@ -181,12 +186,7 @@ TEST_F(AttachTarget, NoAnnotationIsFoundByNameOnAPagePastTheLimit)
     DabDictPut(dict, DUAtomFromString("A"),
                DabNewString(dab, 0, last.c_str(), int32_t(last.size())));
     YSAttachPosInfo pos;
-    bool raised = false;
-    try {
-      PosInfoFromTarget(doc, dict, &pos);
-    } catch (const folvane::EngineError&) {
-      raised = true;
-    }
+    const bool raised = positionRaises(doc, dict, &pos);
     EXPECT_EQ(raised, count > DD_PAGE_ANNOTS_MAX);
     if (!raised)
       EXPECT_EQ(pos.annotIndex, count - 1);
