@@ -335,8 +335,9 @@ TEST(DdHostile, LongAnnotationArraysAreCountedAsReadAndSavedWhole)
 }
 
 // A page read without its annotations keeps them through an edit of the
-// page and a save of either kind, and is read so again from the saved file.
-TEST(DdHostile, APageReadWithoutItsAnnotationsKeepsThemThroughEditsAndSaves)
+// page and a save of either kind, is read so again from the saved file, and
+// takes them along when copied into another document.
+TEST(DdHostile, APageReadWithoutItsAnnotationsKeepsThemThroughEditsSavesAndCopies)
 {
   const std::string dir = makeScratchFolder("dd-annots-edit");
   for (const bool incremental : {false, true}) {
@@ -360,6 +361,16 @@ TEST(DdHostile, APageReadWithoutItsAnnotationsKeepsThemThroughEditsAndSaves)
     EXPECT_EQ(read.dicts, DD_PAGE_ANNOTS_MAX + 1);
     EXPECT_EQ(read.rotate, 90);
   }
+  // Copied into another document, the page takes them along.
+  DDDoc doc = openDoc(dir + "/whole.pdf");
+  DDDoc other = DDDocCreate();
+  DDDocInsertPages(other, DD_BEFORE_FIRST_PAGE, doc, 0, 1, 0, nullptr, nullptr, nullptr, nullptr);
+  DDPage copied = DDDocAcquirePage(other, 0);
+  EXPECT_EQ(DDPageGetNumAnnots(copied), DD_PAGE_ANNOTS_MAX + 1);
+  DDPageRelease(copied);
+  DDDocClose(other);
+  EXPECT_EQ(DDDocGetFlags(doc) & DD_DOC_MODIFIED, 0u) << "copying from it changes nothing";
+  DDDocClose(doc);
 }
 
 TEST(DdHostile, UnreadablePagesStayAsBlankPagesThroughDeleteAndSave)
