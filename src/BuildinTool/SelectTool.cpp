@@ -142,7 +142,7 @@ DDAnnot partnerOf(DDPage page, DDAnnot annot)
     const DUAtom subtype = DDAnnotGetSubtype(annot);
     const DUAtom irtKey = atom("IRT");
     if (subtype == atom("Caret")) {
-      const int32_t count = DDPageGetNumAnnots(page);
+      const int32_t count = YuPageGetNumShownAnnots(page);
       for (int32_t i = 0; i < count; ++i) {
         const DDAnnot other = DDPageGetAnnot(page, i);
         if (DDAnnotGetSubtype(other) == atom("StrikeOut") &&
@@ -206,7 +206,7 @@ void _invalidateAnnot(DVDoc doc)
       DVPageViewOnPage(view, static_cast<int32_t>(page), [&] {
         const DDPage pd = DVPageViewGetPage(view);
         int32_t count = 0;
-        CallInEngineFrame([&] { count = pd ? DDPageGetNumAnnots(pd) : 0; });
+        CallInEngineFrame([&] { count = pd ? YuPageGetNumShownAnnots(pd) : 0; });
         for (int32_t i = 0; i < count; ++i) {
           DDAnnot annot{};
           if (!CallInEngineFrame([&] { annot = DDPageGetAnnot(pd, i); }) ||

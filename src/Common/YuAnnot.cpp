@@ -121,6 +121,12 @@ int32_t YuAnnotGetPage(DDAnnot annot)
   return ok ? found : -1;
 }
 
+int32_t YuPageGetNumShownAnnots(DDPage page)
+{
+  const int32_t count = DDPageGetNumAnnots(page);
+  return count <= DD_PAGE_ANNOTS_MAX ? count : 0;
+}
+
 bool YuAnnotInPage(DDDoc doc, DDAnnot annot, int32_t page)
 {
   bool in = false;

@@ -20,6 +20,10 @@ DDPage YuAcquirePDPageFromAnnot(DDAnnot annot);
 // Its page number, or -1.
 int32_t YuAnnotGetPage(DDAnnot annot);
 bool YuAnnotInPage(DDDoc doc, DDAnnot annot, int32_t page);
+// The annotations of a page that the viewer works with: none on a page of
+// more than DD_PAGE_ANNOTS_MAX, which the engine draws without them.
+// Engine errors reach the caller.
+int32_t YuPageGetNumShownAnnots(DDPage page);
 
 // A pop-up's parent (with toRoot, the root of the parent's reply chain);
 // the null object for other subtypes.

@@ -2,6 +2,7 @@
 
 #include "Common/DeviceGeometry.h"
 #include "Common/FixedRect.h"
+#include "Common/YuAnnot.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
@@ -80,7 +81,7 @@ DVAuthSelect DVAuthSelectCreateFromRect(DVPageView view, const DVRect* rect, DUA
   DVPageViewDeviceRectToPage(view, rect, &area);
   YSAuthSelect* node = YSAuthSelect::create(doc, pageNum);
   DDPage page = DDDocAcquirePage(pdDoc, pageNum);
-  const int32_t count = page ? DDPageGetNumAnnots(page) : 0;
+  const int32_t count = page ? YuPageGetNumShownAnnots(page) : 0;
   for (int32_t i = 0; i < count; ++i) {
     const DDAnnot annot = DDPageGetAnnot(page, i);
     if (subtype != DU_ATOM_NULL && DDAnnotGetSubtype(annot) != subtype)

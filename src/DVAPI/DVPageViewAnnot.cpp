@@ -85,8 +85,8 @@ bool readPage(DVPageView view, DDDoc pd, DVCachedPage* out)
     page = DDDocAcquirePage(pd, out->page);
     DDOCContext context = DDDocGetOCContext(pd);
     // The engine draws such a page without its annotations; so does the view.
-    const int32_t count = std::min(DDPageGetNumAnnots(page), DD_PAGE_ANNOTS_MAX + 1);
-    for (int32_t i = 0; i < count && count <= DD_PAGE_ANNOTS_MAX; ++i) {
+    const int32_t count = YuPageGetNumShownAnnots(page);
+    for (int32_t i = 0; i < count; ++i) {
       const DDAnnot annot = DDPageGetAnnot(page, i);
       if (!DDAnnotIsValid(annot) || YuIsReplyAnnot(annot))
         continue;

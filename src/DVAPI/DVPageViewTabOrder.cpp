@@ -2,6 +2,7 @@
 
 #include "Common/EngineFrame.h"
 #include "Common/FixedConv.h"
+#include "Common/YuAnnot.h"
 #include "Common/YuDocEngine.h"
 #include "DVAPI/DVPageViewAnnot.h"
 #include "DVAPI/DVPageViewNav.h"
@@ -193,7 +194,7 @@ std::vector<YSAnnot> DVPageViewTabOrder(DVPageView view, DDPage page)
   std::vector<DDAnnot> list;
   CallInEngineFrame([&] {
     const int64_t t = int64_t(10) * DVPageViewGetZoom(view);
-    const int32_t count = DDPageGetNumAnnots(page);
+    const int32_t count = YuPageGetNumShownAnnots(page);
     for (int32_t i = 0; i < count; ++i)
       list.push_back(DDPageGetAnnot(page, i));
     const DabObj tabs = entry(DDPageGetDabObj(page), "Tabs");

@@ -2,6 +2,7 @@
 
 #include "Common/DeviceGeometry.h"
 #include "Common/EngineFrame.h"
+#include "Common/YuAnnot.h"
 #include "DVAPI/DVDocOpen.h"
 #include "DVAPI/DVDocView.h"
 #include "DVAPI/DVPageViewCoords.h"
@@ -142,7 +143,7 @@ ESValue newLink(ESContext cx, DDAnnot annot)
 template <class Match> int32_t removeMatching(DDPage page, Match match)
 {
   int32_t removed = 0;
-  for (int32_t i = 0; i < DDPageGetNumAnnots(page);) {
+  for (int32_t i = 0; i < YuPageGetNumShownAnnots(page);) {
     if (match(DDPageGetAnnot(page, i))) {
       DDPageRemoveAnnot(page, i);
       ++removed;
@@ -175,7 +176,7 @@ enum FlattenMode : int32_t { kFlattenAll = 0, kFlattenPrinting = 1, kFlattenDrop
 
 void flattenPage(DDPage page, int32_t mode)
 {
-  const int32_t n = DDPageGetNumAnnots(page);
+  const int32_t n = YuPageGetNumShownAnnots(page);
   if (mode == kFlattenPrinting) {
     if (n == 0)
       return;
@@ -244,7 +245,7 @@ JS_DOC_METHOD(GetLinksExecute)
     return 0;
   std::vector<ESValue> links;
   if (!CallInEngineFrame([&] {
-        const int32_t n = DDPageGetNumAnnots(page.get());
+        const int32_t n = YuPageGetNumShownAnnots(page.get());
         for (int32_t i = 0; i < n; ++i) {
           const DDAnnot annot = DDPageGetAnnot(page.get(), i);
           if (!isLink(annot) || !inside(annot, rect))

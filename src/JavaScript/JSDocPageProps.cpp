@@ -2,6 +2,7 @@
 
 #include "Common/EngineFrame.h"
 #include "Common/TString.h"
+#include "Common/YuAnnot.h"
 #include "JavaScript/JSCommon.h"
 #include "JavaScript/JSDocMethod.h"
 
@@ -374,7 +375,7 @@ JS_DOC_METHOD(SetPageTabOrderExecute)
     return 0;
   return CallInEngineFrame([&] {
     const DUAtom widget = atom("Widget");
-    const int32_t count = DDPageGetNumAnnots(page.get());
+    const int32_t count = YuPageGetNumShownAnnots(page.get());
     for (int32_t i = 0; i < count; ++i) {
       const DDAnnot annot = DDPageGetAnnot(page.get(), i);
       if (DDAnnotGetSubtype(annot) != widget)

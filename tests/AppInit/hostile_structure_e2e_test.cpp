@@ -7,8 +7,14 @@
 #include "AppDelegate.h"
 #include "CommandUI/YSAppCommands.h"
 #include "CommandUI/YSMainMenu.h"
+#include "Common/DeviceGeometry.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVAppDialogs.h"
+#include "DVAPI/DVAuthSelect.h"
+#include "DVAPI/DVDocView.h"
+#include "DVAPI/DVPageViewCoords.h"
+#include "DVAPI/DVPageViewNav.h"
+#include "DVAPI/DVPageViewTabOrder.h"
 #include "Dialog/YSOpenPanel.h"
 #include "Dialog/YSSavePanel.h"
 #include "DocInfo/YDocPropViewController.h"
@@ -18,6 +24,7 @@
 #include "HostileFixtures.h"
 #include "MemoryPrinters.h"
 #include "MenuCommand.h"
+#include "ProbeLoading.h"
 #include "StartedApp.h"
 #include "UIFrame/YSFrameProcs.h"
 #include "UIPanel/YSPanelButton.h"
@@ -26,6 +33,7 @@
 #include "common/ScriptedModalRunner.h"
 
 #include <folvane/dd.h>
+#include <folvane/du.h>
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -383,6 +392,60 @@ TEST(HostileStructureE2E, TheAdditionalMetadataAnswersEscapeAndFollowsItsDocumen
       YSDocumentController::shared().closeAll();
       started_app::settle();
     }
+  });
+}
+
+// A page past the annotation limit whose array is an object of its own
+// (read in full): tab order, the select tool and a script's link calls see
+// the page as the view shows it, without annotations.
+TEST(HostileStructureE2E, APagePastTheAnnotationLimitShowsNoneToTabsSelectionOrScripts)
+{
+  started_app::runWith(&useBuildPlugins, [] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    started_app::showFrame(delegate);
+    // Selects squares, as the authoring tools do.
+    void* probe = probe_test::LoadProbePlugin(files, QStringLiteral("AuthoringProbe"));
+    ASSERT_NE(probe, nullptr);
+    ::dlclose(probe);
+    const std::string path = files.filePath("links.pdf").toStdString();
+    tessarin::test::writeFileBytes(
+        path,
+        tessarin::test::pageOfAnnots(
+            2 * DD_PAGE_ANNOTS_MAX,
+            [](tessarin::test::PdfWriter&, int i) -> std::string {
+              if (i % 2)
+                return "<< /Subtype /Square /Rect [20 20 180 80] >>";
+              return "<< /Subtype /Link /Rect [0 0 200 100] /A << /S /URI /URI (https://a.test/) "
+                     ">> >>";
+            },
+            true,
+            "/Names << /JavaScript << /Names [(a) << /S /JavaScript /JS (app.alert\\(String\\("
+            "this.getLinks\\(0, [0, 0, 200, 100]\\).length\\)\\);) >>] >> >>"));
+    QElapsedTimer timer;
+    timer.start();
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    started_app::settle();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message, QStringLiteral("0")) << "links found by the script";
+    DVPageView view = DVDocGetPageView(doc->dvDoc());
+    ASSERT_NE(view, nullptr);
+    DDPage page = DDDocAcquirePage(doc->pdDoc(), 0);
+    EXPECT_TRUE(DVPageViewTabOrder(view, page).empty());
+    DDPageRelease(page);
+    const _t_DUFixedRect whole{0, FloatToDUFixed(100), FloatToDUFixed(200), 0};
+    DVRect drag{};
+    DVPageViewRectToDevice(view, &whole, &drag);
+    DVAuthSelect selected = DVAuthSelectCreateFromRect(view, &drag, DU_ATOM_NULL);
+    EXPECT_EQ(selected ? DVAuthSelectGetNumAnnot(selected) : 0, 0);
+    if (selected)
+      DVAuthSelectDestroy(selected);
+    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_FALSE(doc->isModified()) << "reading changes nothing";
+    YSDocumentController::shared().closeAll();
+    started_app::settle();
   });
 }
 

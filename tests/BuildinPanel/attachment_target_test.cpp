@@ -19,7 +19,9 @@
 #include "DialogTestSupport.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
+#include "Fixtures.h"
 #include "HFT/HFTInit.h"
+#include "HostileFixtures.h"
 #include "KeyboardNavigation/KeyboardNavigationSecureTextField.h"
 #include "attachment_fixture.h"
 
@@ -90,6 +92,17 @@ protected:
     return marker;
   }
 
+  // The unresolved target raises error code 0.
+  static bool positionRaises(DDDoc doc, DabObj target, YSAttachPosInfo* pos)
+  {
+    try {
+      PosInfoFromTarget(doc, target, pos);
+    } catch (const folvane::EngineError&) {
+      return true;
+    }
+    return false;
+  }
+
   static bool isOpen(YSDoc* doc)
   {
     return YSDocumentController::shared().documents().contains(doc);
@@ -140,13 +153,7 @@ TEST_F(AttachTarget, PositionsFromGoToETargetDictionaries)
     for (const auto& [key, value] : c.entries)
       DabDictPut(dict, DUAtomFromString(key), value);
     YSAttachPosInfo pos;
-    // The unresolved target raises error code 0.
-    bool raised = false;
-    try {
-      PosInfoFromTarget(doc, dict, &pos);
-    } catch (const folvane::EngineError&) {
-      raised = true;
-    }
+    const bool raised = positionRaises(doc, dict, &pos);
     EXPECT_EQ(raised, c.raises) << c.what;
     if (c.raises)
       continue;
@@ -155,6 +162,38 @@ TEST_F(AttachTarget, PositionsFromGoToETargetDictionaries)
     EXPECT_EQ(pos.key, c.key) << c.what;
   }
   DDDocClose(doc);
+}
+
+// A page of more annotations than the viewer works with shows none, and an
+// attachment target finds none by name there either.
+TEST_F(AttachTarget, NoAnnotationIsFoundByNameOnAPagePastTheLimit)
+{
+  for (const int count : {DD_PAGE_ANNOTS_MAX, DD_PAGE_ANNOTS_MAX + 1}) {
+    SCOPED_TRACE(count);
+    const std::string path = folder() + "/many-" + std::to_string(count) + ".pdf";
+    tessarin::test::writeFileBytes(
+        path, tessarin::test::pageOfAnnots(
+                  count,
+                  [](tessarin::test::PdfWriter&, int i) {
+                    return "<< /Subtype /FileAttachment /Rect [0 0 8 8] /NM (a" +
+                           std::to_string(i) + ") >>";
+                  },
+                  true));
+    DDDoc doc = openDoc(path);
+    ASSERT_NE(doc, nullptr);
+    const DabDoc dab = DDDocGetDabDoc(doc);
+    DabObj dict = DabNewDict(dab, 0, 2);
+    DabDictPut(dict, DUAtomFromString("P"), DabNewInteger(dab, 0, 0));
+    const std::string last = "a" + std::to_string(count - 1);
+    DabDictPut(dict, DUAtomFromString("A"),
+               DabNewString(dab, 0, last.c_str(), int32_t(last.size())));
+    YSAttachPosInfo pos;
+    const bool raised = positionRaises(doc, dict, &pos);
+    EXPECT_EQ(raised, count > DD_PAGE_ANNOTS_MAX);
+    if (!raised)
+      EXPECT_EQ(pos.annotIndex, count - 1);
+    DDDocClose(doc);
+  }
 }
 
 TEST_F(AttachTarget, PositionsCompareByKeyOrByPageAndIndexAndSurviveThePluginRecord)

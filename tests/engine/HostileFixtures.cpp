@@ -300,6 +300,29 @@ std::string manyAnnots(int count, bool fields)
   return w.finish(catalog);
 }
 
+std::string pageOfAnnots(int count, const std::function<std::string(PdfWriter&, int)>& entry,
+                         bool indirectArray, const std::string& catalogExtra)
+{
+  PdfWriter w;
+  const int catalog = w.reserve();
+  const int pages = w.reserve();
+  const int page = w.reserve();
+  const int font = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int content = w.addStream("", "BT /F1 12 Tf 20 40 Td (Hello) Tj ET");
+  std::string annots = "[";
+  for (int i = 0; i < count; ++i)
+    annots += entry(w, i) + "\n";
+  annots += "]";
+  if (indirectArray)
+    annots = ref(w.add(annots));
+  w.set(page, "<< /Type /Page /Parent " + ref(pages) + " /Annots " + annots +
+                  " /MediaBox [0 0 200 100] /Contents " + ref(content) +
+                  " /Resources << /Font << /F1 " + ref(font) + " >> >> >>");
+  w.set(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+  w.set(catalog, "<< /Type /Catalog /Pages " + ref(pages) + " " + catalogExtra + " >>");
+  return w.finish(catalog);
+}
+
 std::vector<HostileFixture> exhaustingFixtures()
 {
   constexpr int kWide = 100000;
@@ -360,7 +383,7 @@ std::vector<HostileFixture> exhaustingFixtures()
       {"jpx-claims-more", jpxPage(0x7FFFFFFF, 10), 1},
       {"jpx-huge", jpxPage(65535, 65535), 1},
       {"info-keys-many", helloAfter("", nothing, nothing, info), 1},
-      {"annots-many", manyAnnots(200000, false), 1},
+      {"annots-many", manyAnnots(1000000, false), 1},
       {"fields-many", manyAnnots(kWide, true), 1},
   };
 }

@@ -3,10 +3,13 @@
 // deeper than any real file, and pages whose objects cannot be read.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tessarin::test {
+
+class PdfWriter;
 
 struct HostileFixture {
   std::string name;
@@ -37,12 +40,19 @@ std::vector<HostileFixture> structureFixtures();
 // functions of 10^9 and 10^10 samples and of 8 inputs, forms that each draw
 // the next twice 40 deep, a JPX image whose codestream claims 2^31-1 pixels
 // square (the dictionary says 10 x 10) and one of 65,535 x 65,535, and
-// 100,000 /Info keys, 200,000 direct annotations and 100,000 form fields.
+// 100,000 /Info keys, 1,000,000 direct annotations and 100,000 form fields.
 std::vector<HostileFixture> exhaustingFixtures();
 
 // One page showing "Hello" under `count` annotations without appearances:
 // squares held directly in /Annots, or text fields each an object of its own.
 std::string manyAnnots(int count, bool fields);
+
+// One page showing "Hello" whose /Annots holds `count` entries written by
+// entry(writer, i) (a dictionary or a reference), with more page entries
+// after the array; with indirectArray the array is an object of its own.
+// catalogExtra goes into the catalog.
+std::string pageOfAnnots(int count, const std::function<std::string(PdfWriter&, int)>& entry,
+                         bool indirectArray = false, const std::string& catalogExtra = "");
 
 // A page showing "Hello" whose open action goes into its embedded file
 // "next" in the same window, and so on `depth` levels down to a last such

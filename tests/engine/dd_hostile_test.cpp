@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,134 @@ TEST(DdHostile, APageOfTooManyAnnotationsDrawsItsContentsAndKeepsThemAll)
     EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
     EXPECT_EQ(muPdfAnnotCount(saved), c.count);
   }
+}
+
+// The first page as MuPDF reads a saved file: its /Annots entries, those
+// that are dictionaries, whether the first has an appearance stream, the
+// second's /Contents, and the page's rotation.
+struct MuAnnots {
+  int count = 0;
+  int dicts = 0;
+  bool firstDrawn = false;
+  std::string secondContents;
+  int rotate = 0;
+};
+
+MuAnnots muPdfAnnots(const std::string& path)
+{
+  MuAnnots out;
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  pdf_document* pdf = pdf_open_document(ctx, path.c_str());
+  pdf_obj* page = pdf_lookup_page_obj(ctx, pdf, 0);
+  pdf_obj* annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+  out.count = pdf_array_len(ctx, annots);
+  for (int i = 0; i < out.count; ++i)
+    out.dicts += pdf_is_dict(ctx, pdf_array_get(ctx, annots, i));
+  out.firstDrawn = pdf_is_stream(ctx, pdf_dict_getp(ctx, pdf_array_get(ctx, annots, 0), "AP/N"));
+  out.secondContents =
+      pdf_dict_get_text_string(ctx, pdf_array_get(ctx, annots, 1), PDF_NAME(Contents));
+  out.rotate = pdf_dict_get_int(ctx, page, PDF_NAME(Rotate));
+  pdf_drop_document(ctx, pdf);
+  fz_drop_context(ctx);
+  return out;
+}
+
+int cutNotes(DDDoc doc)
+{
+  const std::vector<uint32_t> codes = drawErrors(doc);
+  return int(std::count(codes.begin(), codes.end(), uint32_t(DU_ERR_PAGE_CUT)));
+}
+
+// The entries of a long array are counted as MuPDF reads them, without
+// MuPDF: strings and comments holding brackets, nested arrays, references
+// (one entry each); what a page past the limit leaves in the file is saved
+// whole, with the objects only its entries refer to.
+TEST(DdHostile, LongAnnotationArraysAreCountedAsReadAndSavedWhole)
+{
+  const std::string dir = makeScratchFolder("dd-annots-syntax");
+  const auto tricky = [](PdfWriter& w, int i) {
+    const std::string drawn =
+        i == 0 ? "/AP << /N " + std::to_string(w.addStream("/BBox [0 0 8 4]", "0 0 8 4 re f")) +
+                     " 0 R >> "
+               : "";
+    return "<< /Subtype /Square /Rect [0 5 8 9] " + drawn +
+           "/Contents (a ] >> \\) (nested) %) /NM <5D3E3E> /Border [0 0 1 [3 2]] >> % ] >> [";
+  };
+  const auto referred = [](PdfWriter& w, int) {
+    return std::to_string(w.add("<< /Subtype /Square /Rect [0 5 8 9] >>")) + " 0 R";
+  };
+  const struct {
+    const char* name;
+    int count;
+    std::function<std::string(PdfWriter&, int)> entry;
+    bool cut;
+  } cases[] = {
+      {"tricky-at-limit", DD_PAGE_ANNOTS_MAX, tricky, false},
+      {"tricky-past-limit", DD_PAGE_ANNOTS_MAX + 1, tricky, true},
+      {"referred-at-limit", DD_PAGE_ANNOTS_MAX, referred, false},
+      {"referred-past-limit", DD_PAGE_ANNOTS_MAX + 1, referred, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDDoc doc = openFixture(dir, {c.name, pageOfAnnots(c.count, c.entry), 1});
+    EXPECT_EQ(cutNotes(doc), c.cut ? 1 : 0);
+    // Past the limit the entries are never read, so none are handed out.
+    DDPage page = DDDocAcquirePage(doc, 0);
+    EXPECT_EQ(DDPageGetNumAnnots(page), c.cut ? 0 : c.count);
+    DDPageRelease(page);
+    EXPECT_EQ(wordsOn(doc, 0), 1);
+    EXPECT_EQ(DDDocGetFlags(doc) & DD_DOC_MODIFIED, 0u) << "reading changes nothing";
+    const std::string saved = dir + "/" + c.name + "-saved.pdf";
+    saveAs(doc, saved);
+    DDDocClose(doc);
+    EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
+    const MuAnnots read = muPdfAnnots(saved);
+    EXPECT_EQ(read.count, c.count);
+    EXPECT_EQ(read.dicts, c.count);
+    if (c.name[0] == 't') {
+      EXPECT_TRUE(read.firstDrawn);
+      EXPECT_EQ(read.secondContents, "a ] >> ) (nested) %");
+    }
+  }
+}
+
+// A page read without its annotations keeps them through an edit of the
+// page and a save of either kind, is read so again from the saved file, and
+// takes them along when copied into another document.
+TEST(DdHostile, APageReadWithoutItsAnnotationsKeepsThemThroughEditsSavesAndCopies)
+{
+  const std::string dir = makeScratchFolder("dd-annots-edit");
+  for (const bool incremental : {false, true}) {
+    SCOPED_TRACE(incremental ? "incremental" : "full");
+    const std::string path = dir + (incremental ? "/appended.pdf" : "/whole.pdf");
+    writeFileBytes(path, manyAnnots(DD_PAGE_ANNOTS_MAX + 1, false));
+    DDDoc doc = openDoc(path);
+    DDPage page = DDDocAcquirePage(doc, 0);
+    DDPageSetRotate(page, 90);
+    DDPageRelease(page);
+    const std::string saved = incremental ? path : dir + "/whole-saved.pdf";
+    if (incremental)
+      EXPECT_EQ(raisedCode([&] { DDDocSave(doc, 0, nullptr, nullptr, nullptr, nullptr); }), 0);
+    else
+      saveAs(doc, saved);
+    EXPECT_EQ(cutNotes(doc), 1);
+    DDDocClose(doc);
+    EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
+    const MuAnnots read = muPdfAnnots(saved);
+    EXPECT_EQ(read.count, DD_PAGE_ANNOTS_MAX + 1);
+    EXPECT_EQ(read.dicts, DD_PAGE_ANNOTS_MAX + 1);
+    EXPECT_EQ(read.rotate, 90);
+  }
+  // Copied into another document, the page takes them along.
+  DDDoc doc = openDoc(dir + "/whole.pdf");
+  DDDoc other = DDDocCreate();
+  DDDocInsertPages(other, DD_BEFORE_FIRST_PAGE, doc, 0, 1, 0, nullptr, nullptr, nullptr, nullptr);
+  DDPage copied = DDDocAcquirePage(other, 0);
+  EXPECT_EQ(DDPageGetNumAnnots(copied), DD_PAGE_ANNOTS_MAX + 1);
+  DDPageRelease(copied);
+  DDDocClose(other);
+  EXPECT_EQ(DDDocGetFlags(doc) & DD_DOC_MODIFIED, 0u) << "copying from it changes nothing";
+  DDDocClose(doc);
 }
 
 TEST(DdHostile, UnreadablePagesStayAsBlankPagesThroughDeleteAndSave)

@@ -4,6 +4,7 @@
 #include "EngineTestEnv.h"
 #include "Fixtures.h"
 #include "FreedBlocks.h"
+#include "HostileFixtures.h"
 
 #include <folvane/folvane.h>
 
@@ -149,6 +150,24 @@ TEST(SecurityChange, StandardSecurityBecomesPendingAndTheFullSaveAppliesIt)
   EXPECT_FALSE(word & DD_PERM_OWNER);
   EXPECT_EQ(raisedCode([&] { DDDocSaveAsProc(doc, standard()); }), DU_ERR_NOT_PERMITTED);
   DDDocClose(doc);
+}
+
+// A page whose annotations are too many to read keeps them all when the
+// file is written encrypted.
+TEST(SecurityChange, APageOfTooManyAnnotationsKeepsThemWhenEncrypted)
+{
+  const std::string path = makeScratchFolder("sec-annots") + "/annots.pdf";
+  writeFileBytes(path, manyAnnots(DD_PAGE_ANNOTS_MAX + 1, false));
+  FakeViewer viewer;
+  DDDoc doc = openDoc(path);
+  EXPECT_EQ(DDDocSaveAsProc(doc, standard()), 1);
+  DDDocSave(doc, DD_SAVE_FULL, nullptr, nullptr, nullptr, nullptr);
+  DDDocClose(doc);
+  DDDoc saved = openDoc(path, true, authorizeWith, const_cast<char*>("owner"));
+  DDPage page = DDDocAcquirePage(saved, 0);
+  EXPECT_EQ(DDPageGetNumAnnots(page), DD_PAGE_ANNOTS_MAX + 1);
+  DDPageRelease(page);
+  DDDocClose(saved);
 }
 
 // The owner password kept from the opening is in no block freed while the

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace folvane::dd {
@@ -24,18 +25,21 @@ constexpr int kPerObjectStream = 200;
 // Every object reachable from the trailer's /Root and /Info: an explicit
 // stack of object numbers, and one of the direct containers inside each;
 // an object is taken once, so cycles end.
-std::vector<char> reachable(fz_context* ctx, pdf_document* pdf, int len)
+std::vector<char> reachable(fz_context* ctx, pdf_document* pdf, int len,
+                            const HeldAnnotsTable& held)
 {
   std::vector<char> mark(static_cast<size_t>(len), 0);
   std::vector<int> pending;
   std::vector<pdf_obj*> inside;
+  auto take = [&](int num) {
+    if (num > 0 && num < len && !mark[static_cast<size_t>(num)]) {
+      mark[static_cast<size_t>(num)] = 1;
+      pending.push_back(num);
+    }
+  };
   auto visit = [&](pdf_obj* v) {
     if (pdf_is_indirect(ctx, v)) {
-      const int num = pdf_to_num(ctx, v);
-      if (num > 0 && num < len && !mark[static_cast<size_t>(num)]) {
-        mark[static_cast<size_t>(num)] = 1;
-        pending.push_back(num);
-      }
+      take(pdf_to_num(ctx, v));
     } else if (pdf_is_dict(ctx, v) || pdf_is_array(ctx, v)) {
       inside.push_back(v);
     }
@@ -67,6 +71,9 @@ std::vector<char> reachable(fz_context* ctx, pdf_document* pdf, int len)
       continue;
     visit(obj.get());
     walkInside();
+    if (const HeldAnnots* h = held.find(ctx, pdf, num))
+      for (const int ref : h->refs)
+        take(ref);
   }
   return mark;
 }
@@ -83,11 +90,11 @@ void writeObjectStream(fz_context* ctx, PdfOut& out, int num, const std::vector<
 
 } // namespace
 
-void writeCompact(fz_context* ctx, pdf_document* pdf, int fd)
+void writeCompact(fz_context* ctx, pdf_document* pdf, int fd, const HeldAnnotsTable& held)
 {
   int len = 0;
   muTry(ctx, [&](fz_context* c) { len = pdf_xref_len(c, pdf); });
-  const std::vector<char> mark = reachable(ctx, pdf, len);
+  const std::vector<char> mark = reachable(ctx, pdf, len, held);
   PdfOut out(fd, 0);
   const int version = std::max(pdf_version(ctx, pdf), 15);
   out.put("%PDF-" + std::to_string(version / 10) + "." + std::to_string(version % 10) +
@@ -97,6 +104,7 @@ void writeCompact(fz_context* ctx, pdf_document* pdf, int fd)
   for (int i = 0; i < len; ++i)
     xref[static_cast<size_t>(i)].num = i;
   xref[0].field3 = 65535;
+  std::vector<std::pair<int, int>> heldNums; // with their generations
   std::vector<int> packNums;
   std::vector<std::string> packBodies;
   int next = len;
@@ -131,6 +139,8 @@ void writeCompact(fz_context* ctx, pdf_document* pdf, int fd)
       const int64_t at = out.offset();
       if (writeStreamObject(ctx, pdf, out, num, gen, obj))
         xref[static_cast<size_t>(num)] = {num, 1, at, gen};
+    } else if (held.find(ctx, pdf, num)) {
+      heldNums.push_back({num, gen});
     } else if (gen != 0) {
       xref[static_cast<size_t>(num)] = {num, 1, out.offset(), gen};
       writePlainObject(ctx, out, num, gen, obj);
@@ -142,6 +152,14 @@ void writeCompact(fz_context* ctx, pdf_document* pdf, int fd)
     }
   }
   flushPack();
+  // Arrays copied from the file, not packed into memory; after the other
+  // objects, for readers parse the first object of a file whole to see
+  // whether it is linearized.
+  for (const auto& [num, gen] : heldNums) {
+    const LoadedObject loaded(ctx, pdf, num);
+    xref[static_cast<size_t>(num)] = {num, 1, out.offset(), gen};
+    held.write(ctx, out, num, gen, loaded.get(), *held.find(ctx, pdf, num));
+  }
 
   pdf_obj* trailer = pdf_trailer(ctx, pdf);
   std::string entries = "/Root " + printedObject(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Root)));

@@ -5,12 +5,15 @@
 // numbers and generations are kept. For files written without encryption.
 #pragma once
 
+#include "dd/HeldAnnots.h"
+
 #include <mupdf/pdf.h>
 
 namespace folvane::dd {
 
 // Writes pdf's current state to fd (an empty file); raises engine errors
-// (a failed write as its errno's code).
-void writeCompact(fz_context* ctx, pdf_document* pdf, int fd);
+// (a failed write as its errno's code). Arrays held in the file are
+// written back into their dictionaries.
+void writeCompact(fz_context* ctx, pdf_document* pdf, int fd, const HeldAnnotsTable& held);
 
 } // namespace folvane::dd

@@ -5,6 +5,7 @@
 #include "core/Secret.h"
 #include "dd/DocRecord.h"
 #include "dd/FileStamp.h"
+#include "dd/HeldAnnots.h"
 
 #include <folvane/types.h>
 
@@ -72,6 +73,8 @@ struct _t_DDDocRec::Model {
   // What fp was read from, for the checks before a save.
   folvane::dd::FileStamp stamp;
   bool repairedAtOpen = false;
+  // Annotation arrays too long to read, left in fp.
+  folvane::dd::HeldAnnotsTable heldAnnots;
 
   // Kept for re-binding; wiped at close.
   folvane::core::Secret password;

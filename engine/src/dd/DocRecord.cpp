@@ -685,6 +685,8 @@ pdf_page* loadedPage(_t_DDPageRec& page)
         loadedNum = pdf_to_num(c, loaded->obj);
       },
       core::MuPhase::Parsing);
+  if (modelOf(doc).heldAnnots.find(ctx, pdf, loadedNum))
+    page.annotsLeftOut = true;
   if (loadedNum != page.objNum) {
     // MuPDF counts pages through /Count; a tree whose counts lie differs from ours.
     fz_drop_page(ctx, reinterpret_cast<fz_page*>(loaded));

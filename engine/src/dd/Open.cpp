@@ -95,6 +95,7 @@ DDDoc openPath(const std::string& path, DDAuthProcEx authEx, DDAuthProc auth, vo
   auto& m = modelOf(*doc);
   m.fp = file.fp;
   m.stamp = file.stamp;
+  m.heldAnnots.holdAside(core::threadContext(), doc->pdf, ::fileno(m.fp));
   try {
     m.path = path;
     m.file = du::newDocumentFile(path);

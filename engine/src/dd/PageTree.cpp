@@ -453,6 +453,12 @@ int copyPages(_t_DDDocRec& dst, _t_DDDocRec& src, int at, int first, int count, 
   for (int num : srcPages)
     if (num <= 0)
       DURaise(DU_ERR_DAMAGED);
+  // A copied page takes its annotations along: arrays left in the file are
+  // read in full first.
+  HeldAnnotsTable& held = modelOf(src).heldAnnots;
+  if (std::any_of(srcPages.begin(), srcPages.end(),
+                  [&](int num) { return held.find(ctx, src.pdf, num) != nullptr; }))
+    held.restore(ctx, src.pdf);
   PageCopy pc{};
   pc.st = dab::CopyState{src.pdf, dst.pdf, &pc.table, &src == &dst, nullptr, 0, 0};
   const int* pages = srcPages.data();

@@ -76,7 +76,7 @@ bool sameValue(fz_context* ctx, pdf_document* pdf, pdf_document* original, int n
 } // namespace
 
 void writeRevision(fz_context* ctx, pdf_document* pdf, pdf_document* original, int fd, int64_t size,
-                   int64_t prevXref)
+                   int64_t prevXref, const HeldAnnotsTable& heldAnnots)
 {
   int len = 0;
   int originalLen = 0;
@@ -116,6 +116,9 @@ void writeRevision(fz_context* ctx, pdf_document* pdf, pdf_document* original, i
     if (now.stream) {
       if (writeStreamObject(ctx, pdf, out, num, now.gen, now.obj))
         rows.push_back({num, 1, at, now.gen});
+    } else if (const HeldAnnots* h = heldAnnots.find(ctx, pdf, num)) {
+      heldAnnots.write(ctx, out, num, now.gen, now.obj, *h);
+      rows.push_back({num, 1, at, now.gen});
     } else {
       writePlainObject(ctx, out, num, now.gen, now.obj);
       rows.push_back({num, 1, at, now.gen});

@@ -242,12 +242,20 @@ void appendRevision(_t_DDDocRec& doc, TempFile& temp)
       core::MuPhase::Parsing);
   if (code)
     DURaise(code);
+  // Read as the document was, so that a held page is compared without its array.
+  HeldAnnotsTable originalHeld;
   struct Drop {
     fz_context* ctx;
     pdf_document* doc;
-    ~Drop() { pdf_drop_document(ctx, doc); }
-  } drop{ctx, original};
-  writeRevision(ctx, doc.pdf, original, temp.fd(), m.stamp.size, doc.pdf->startxref);
+    HeldAnnotsTable& held;
+    ~Drop()
+    {
+      held.clear(ctx);
+      pdf_drop_document(ctx, doc);
+    }
+  } drop{ctx, original, originalHeld};
+  originalHeld.holdAside(ctx, original, ::fileno(m.fp));
+  writeRevision(ctx, doc.pdf, original, temp.fd(), m.stamp.size, doc.pdf->startxref, m.heldAnnots);
 }
 
 // Makes the written file durable, gives it the target's mode, and renames it
@@ -407,12 +415,14 @@ void rebind(_t_DDDocRec& doc, Reopened& saved, const std::string& target, const 
   saved.file = {};
   documentChanged(doc);
   dab::clearHandles(doc); // reference objects point into the old document
+  m.heldAnnots.clear(ctx);
   pdf_drop_document(ctx, doc.pdf);
   if (m.fp)
     std::fclose(m.fp);
   doc.pdf = file.pdf;
   m.fp = file.fp;
   m.stamp = file.stamp;
+  m.heldAnnots.holdAside(ctx, doc.pdf, ::fileno(m.fp));
   doc.epoch = nextEpoch(doc.slot);
   forgetPageIndex(doc);
   m.path = target;
@@ -553,12 +563,17 @@ void save(_t_DDDocRec& doc, const SaveRequest& req, const _t_DDDocSaveParams* pa
   // A document that cannot be linearized is written without; the saved
   // document's DDDocIsOptimizedDoc tells which.
   if (!incremental && plainOutput) {
-    if (!(req.flags & DD_SAVE_LINEARIZE) || !writeLinear(core::threadContext(), doc.pdf, temp.fd()))
-      writeCompact(core::threadContext(), doc.pdf, temp.fd());
+    // The linear writer numbers objects anew; held arrays keep their references.
+    if (!(req.flags & DD_SAVE_LINEARIZE) || !m.heldAnnots.empty() ||
+        !writeLinear(core::threadContext(), doc.pdf, temp.fd()))
+      writeCompact(core::threadContext(), doc.pdf, temp.fd(), m.heldAnnots);
   } else if (incremental && plainOutput && !hasUnsavedSignatures(doc))
     appendRevision(doc, temp);
-  else
+  else {
+    // MuPDF writes only what it holds in memory.
+    m.heldAnnots.restore(core::threadContext(), doc.pdf);
     muSave(doc, temp.path(), &opts);
+  }
   // What MuPDF read while writing must have been the document's bytes.
   checkSourceHeld(doc);
   if (req.monitor && req.monitor->setCurrValue)

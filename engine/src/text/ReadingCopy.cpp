@@ -98,6 +98,7 @@ std::unique_ptr<ReadingCopy> ReadingCopy::open(std::unique_ptr<Pending> pending)
   copy->pdf_ = pdf;
   if (code || !granted)
     return nullptr;
+  copy->held_.holdAside(copy->ctx_, pdf, ::fileno(fp));
   dd::readLayersWithinDepth(copy->ctx_, pdf);
   return copy;
 }
@@ -105,6 +106,7 @@ std::unique_ptr<ReadingCopy> ReadingCopy::open(std::unique_ptr<Pending> pending)
 ReadingCopy::~ReadingCopy()
 {
   if (ctx_) {
+    held_.clear(ctx_);
     if (pageTree_)
       pdf_drop_page_tree(ctx_, pdf_);
     pdf_drop_document(ctx_, pdf_);

@@ -6,6 +6,7 @@
 
 #include "core/Secret.h"
 #include "dd/DocRecord.h"
+#include "dd/HeldAnnots.h"
 #include "text/WordList.h"
 
 #include <cstdio>
@@ -76,7 +77,8 @@ private:
   ReadingCopy() = default;
   fz_context* ctx_ = nullptr;
   pdf_document* pdf_ = nullptr;
-  FILE* fp_ = nullptr; // read by pdf_; closed after it
+  FILE* fp_ = nullptr;       // read by pdf_; closed after it
+  dd::HeldAnnotsTable held_; // of pdf_, read without their annotations as the document is
   uint64_t edits_ = 0;
   int loads_ = 0;
   bool pageTree_ = false; // the page tree is loaded (and dropped at the end)

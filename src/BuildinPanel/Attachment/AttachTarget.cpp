@@ -7,6 +7,7 @@
 #include "Common/CanonicalPath.h"
 #include "Common/EngineFrame.h"
 #include "Common/StringConv.h"
+#include "Common/YuAnnot.h"
 #include "Common/YuTempPath.h"
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVCrypt.h"
@@ -203,7 +204,7 @@ void PosInfoFromTarget(DDDoc doc, DabObj targetDict, YSAttachPosInfo* pos)
   DDPage pdPage = DDDocAcquirePage(doc, pos->pageNum);
   int32_t found = -1;
   const bool ok = CallInEngineFrame([&] {
-    const int32_t count = DDPageGetNumAnnots(pdPage);
+    const int32_t count = YuPageGetNumShownAnnots(pdPage);
     for (int32_t i = 0; i < count && found < 0; ++i) {
       DabObj nm = DabDictGet(DDAnnotGetDabObj(DDPageGetAnnot(pdPage, i)), DUAtomFromString("NM"));
       if (DabObjGetType(nm) == DAB_T_STRING && NSStringFromCosString(nm) == wanted)
