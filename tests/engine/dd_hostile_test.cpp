@@ -134,7 +134,10 @@ TEST(DdHostile, LoopingDeepAndOversizedStructureOpensDrawsReadsAndSaves)
     // Saving a deep chain of references is the save's own concern.
     if (f.name != "outline-deep") {
       saveAs(doc, dir + "/" + f.name + "-saved.pdf");
-      EXPECT_EQ(runProgram({"qpdf", "--check", dir + "/" + f.name + "-saved.pdf"}), 0);
+      // qpdf needs 2 GB and 12 s for a million annotations: the started
+      // program's table checks that file once.
+      if (f.name != "annots-many")
+        EXPECT_EQ(runProgram({"qpdf", "--check", dir + "/" + f.name + "-saved.pdf"}), 0);
     }
     DDDocClose(doc);
   }
