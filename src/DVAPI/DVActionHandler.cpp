@@ -15,7 +15,7 @@ void releaseEntry(void* entry)
 {
   auto* e = static_cast<_t_DVActionHandlerEntry*>(entry);
   if (e->uiName)
-    DUTextDestroy(e->uiName);
+    nASTextDestroy(e->uiName);
   e->uiName = nullptr;
 }
 

@@ -29,7 +29,7 @@ void releaseEntry(void* entry)
 {
   auto* e = static_cast<Entry*>(entry);
   if (e->settings)
-    DUCabDestroy(e->settings);
+    nASCabDestroy(e->settings);
   e->settings = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "DVAPI/DVApp.h"
 #include "DVAPI/DVDocViewHost.h"
 #include "DVAPI/YSGlobalData.h"
+#include "PDF/NoThrow.h"
 
 #include <folvane/du.h>
 
@@ -15,7 +16,7 @@ template <class Rec> void releaseTitle(void* entry)
 {
   auto* rec = static_cast<Rec*>(entry);
   if (rec->title)
-    DUTextDestroy(rec->title);
+    nASTextDestroy(rec->title);
   rec->title = nullptr;
 }
 

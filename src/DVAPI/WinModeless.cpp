@@ -54,6 +54,8 @@ void WinAppUnRegisterModelessDialog(DVWindow window)
 void WinShowModeless(void*, DUBool visible)
 {
   ModelessState& s = state();
+  // Compared as shown or hidden: a second show with another nonzero flag must
+  // not reopen a window the user closed after the first.
   if ((visible != 0) == (s.lastVisible != 0))
     return;
   s.lastVisible = visible;

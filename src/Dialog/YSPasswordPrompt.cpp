@@ -94,7 +94,7 @@ char* DlgGetPassword(DDDoc doc, uint32_t permWanted)
   return bytes;
 }
 
-DUBool DlgCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut)
+DUBool DVCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut)
 {
   char* password =
       onMainThread([&] { return DlgGetPassword(doc, static_cast<uint32_t>(permWanted)); });
@@ -142,5 +142,5 @@ void DlgReleasePasswordPrompt()
 
 void YSServePasswordPrompt()
 {
-  HFTInstallEntry(HFTServedTable::ZodeDiva, 209, reinterpret_cast<void*>(&DlgCryptGetPassword));
+  HFTInstallEntry(HFTServedTable::ZodeDiva, 209, reinterpret_cast<void*>(&DVCryptGetPassword));
 }

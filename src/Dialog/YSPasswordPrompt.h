@@ -14,12 +14,12 @@
 // box or an empty password. Main thread only.
 char* DlgGetPassword(DDDoc doc, uint32_t permWanted);
 
-// The engine's password request (the served entry of DVCryptGetPassword):
+// The engine's password request, served in the viewer table:
 // runs the prompt on the main thread, waiting when called from another
 // one; true with *authDataOut set for a non-empty password, false with
 // nothing written otherwise. The password is not kept: its caller keeps it
 // once the engine accepts it.
-DUBool DlgCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut);
+DUBool DVCryptGetPassword(DDDoc doc, int32_t permWanted, void** authDataOut);
 
 // Tries password (from DlgGetPassword) as the open password: a password the
 // engine accepts goes to the password store. The buffer is released (wiped)
@@ -39,6 +39,6 @@ void YSSetPasswordStoreProc(YSPasswordStoreProc proc);
 // The one prompt is made on first use; this drops it (tests, shut-down).
 void DlgReleasePasswordPrompt();
 
-// Serves DlgCryptGetPassword in the viewer table, where the engine's
+// Serves DVCryptGetPassword in the viewer table, where the engine's
 // standard security handler asks for passwords. Start-up calls it.
 void YSServePasswordPrompt();

@@ -20,6 +20,7 @@ struct HFTEntryDef {
 // Table sizes and the highest versions served.
 inline constexpr uint32_t kZodeDivaEntryCount = 1157;
 inline constexpr uint32_t kZodeDivaVersion = 0x90000;
+// 79 family entries, then two the annotation bundle draws and hints with.
 inline constexpr uint32_t kQuorelViewEntryCount = 81;
 inline constexpr uint32_t kWinEntryCount = 9;
 inline constexpr uint32_t kWinVersion = 0x50000;

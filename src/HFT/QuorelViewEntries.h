@@ -86,6 +86,7 @@
   S(77, OVToolButtonSetHelpText) \
   S(78, OVHideAllFloatingWnd) \
   B(79, AVOpenPDDocFromEmbedPathEx) \
+  /* Past the family's 79: the annotation bundle's tool tips and drawing. */ \
   B(80, OVPageViewSetToolTip) \
   B(81, OVPageViewDrawAnnot)
 // clang-format on

@@ -216,7 +216,7 @@
   B(206, DVGrafSelectDestroy) \
   B(207, DVGrafSelectGetBoundingRect) \
   B(208, DVCryptDoStdSecurity) \
-  S(209, DlgCryptGetPassword) \
+  S(209, DVCryptGetPassword) \
   B(210, DVDocDoSave) \
   P(211, DVDocGetClientName) \
   P(212, DVDocSetClientName) \

@@ -111,7 +111,13 @@ void YSDocFormatPanels::showFormatPanel(uint32_t type, bool bForceShow)
   if (controllers.isEmpty())
     return;
   if (type == kNoType) {
-    hideFormatPanel(false);
+    // Asked for no type, the panel goes, not just disabled, so no type is
+    // current afterwards.
+    for (YSViewController* controller : controllers) {
+      if (columns_->isFormatPanelShown(controller))
+        columns_->hideFormatPanel(controller);
+    }
+    formatType_ = kNoType;
     return;
   }
   YSViewController* active = columns_->activeViewController();

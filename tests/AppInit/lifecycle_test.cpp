@@ -93,7 +93,7 @@ void startUpAndShutDown()
   // The engine's password requests reach the password prompt.
   HFT viewer = DUGetHFTByNameAndVersion(DUAtomFromString("ZodeDiva"), kZodeDivaVersion);
   ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(viewer[209], reinterpret_cast<void*>(&DlgCryptGetPassword));
+  EXPECT_EQ(viewer[209], reinterpret_cast<void*>(&DVCryptGetPassword));
   // The alert window is the product's; this suite answers alerts itself.
   DVInstallAlertSink(nullptr);
 

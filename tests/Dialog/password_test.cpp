@@ -176,7 +176,7 @@ TEST_F(EncryptedFile, EngineRequestFromAnotherThreadRunsOnTheMainThread)
   DUBool answered = 0;
   void* data = nullptr;
   std::thread asker([&] {
-    answered = DlgCryptGetPassword(doc, 2, &data);
+    answered = DVCryptGetPassword(doc, 2, &data);
     done = true;
   });
   while (!done)

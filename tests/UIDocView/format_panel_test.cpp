@@ -149,6 +149,21 @@ TEST_F(FormatPanels, AForcedShowMakesThePanelOnceAndTheUsersHideTurnsAutoShowOff
   EXPECT_EQ(panels().numFormatPanels(), 0u);
 }
 
+TEST_F(FormatPanels, NoTypeHidesThePanelEverywhereAndLeavesNoTypeCurrent)
+{
+  windows().count = 2;
+  windows().controllers[1].formatShown = true;
+  panels().showFormatPanel(panelType(), true);
+  ASSERT_TRUE(windows().controllers[0].formatShown);
+  ASSERT_EQ(panels().getCurrentFormatPanel(), panelType());
+
+  panels().showFormatPanel(YSFormatPanel::kNoType, false);
+  EXPECT_FALSE(windows().controllers[0].formatShown);
+  EXPECT_FALSE(windows().controllers[1].formatShown);
+  EXPECT_EQ(panels().getCurrentFormatPanel(), YSFormatPanel::kNoType);
+  EXPECT_EQ(panels().numFormatPanels(), 2u) << "the panels are kept for the next show";
+}
+
 TEST_F(FormatPanels, ANullPanelLeavesNoRecordAndAWidgetWaitsForTheSelectTool)
 {
   EXPECT_EQ(panels().getFormatPanelView(nullPanelType()), nullptr);

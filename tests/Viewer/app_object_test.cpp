@@ -155,6 +155,11 @@ TEST(AppModal, NestedModalHidesModelessOnceAndRestoresAfterLastEnd)
   EXPECT_FALSE(closed.isVisible()) << "a window closed before stays closed";
   EXPECT_FALSE(DVAppModalWindowIsOpen());
 
+  // Closed by the user after it came back, it stays closed on another show.
+  shown.hide();
+  WinShowModeless(nullptr, 2);
+  EXPECT_FALSE(shown.isVisible());
+
   WinAppUnRegisterModelessDialog(DVWindowFromQWidget(&shown));
   WinAppUnRegisterModelessDialog(DVWindowFromQWidget(&closed));
 }

@@ -95,6 +95,75 @@ TEST_F(ServedTables, EveryListedEntryIsFilledAndNamedOnce)
   }
 }
 
+// Entry numbers are what plug-ins call: a few that are easy to misplace
+// (the older forms beside the current ones, the ends of each run, the
+// entries installed from above) hold the procedure of that name, and the
+// empty entries are exactly the gaps of the map.
+TEST_F(ServedTables, EntriesSitWhereTheInterfaceNumbersThem)
+{
+  const struct {
+    HFTServedTable table;
+    uint32_t entry;
+    const char* name;
+  } anchors[] = {
+      {HFTServedTable::ZodeDiva, 1, "DVActionHandlerGetType"},
+      {HFTServedTable::ZodeDiva, 24, "oldDVAppRegisterTool"},
+      {HFTServedTable::ZodeDiva, 27, "oldDVAppRegisterAnnotHandler"},
+      {HFTServedTable::ZodeDiva, 72, "DVMenubarAcquireMenuByIndex"},
+      {HFTServedTable::ZodeDiva, 74, "DVMenubarAcquireMenuItemByName"},
+      {HFTServedTable::ZodeDiva, 209, "DVCryptGetPassword"},
+      {HFTServedTable::ZodeDiva, 210, "DVDocDoSave"},
+      {HFTServedTable::ZodeDiva, 443, "DVAppRegisterAnnotHandler"},
+      {HFTServedTable::ZodeDiva, 444, "DVAppRegisterTool"},
+      {HFTServedTable::ZodeDiva, 459, "DVConversionConvertStreamFromStructNodeWithHandler"},
+      {HFTServedTable::ZodeDiva, 461, "DVMenuDoPopUp"},
+      {HFTServedTable::ZodeDiva, 490, "DVAppOpenDialog"},
+      {HFTServedTable::ZodeDiva, 491, "DVAppSaveDialog"},
+      {HFTServedTable::ZodeDiva, 563, "DVAppSendEmail"},
+      {HFTServedTable::ZodeDiva, 1001, "DVCryptAlert"},
+      {HFTServedTable::ZodeDiva, 1118, "DVDocGetTitle"},
+      {HFTServedTable::ZodeDiva, 1121, "DVDocGetPackageDoc"},
+      {HFTServedTable::ZodeDiva, 1157, "DVDocSaveToCloud"},
+      {HFTServedTable::QuorelView, 1, "OVAppModeIsReadOnly"},
+      {HFTServedTable::QuorelView, 3, "OVAppRegisterAppModeUpdateNotify"},
+      {HFTServedTable::QuorelView, 11, "OVAppGetCurrentFrame"},
+      {HFTServedTable::QuorelView, 13, "OVDocAddPassword"},
+      {HFTServedTable::QuorelView, 18, "OVDocShowFormatPanel"},
+      {HFTServedTable::QuorelView, 51, "PDDocEnumAllPackageItem"},
+      {HFTServedTable::QuorelView, 79, "AVOpenPDDocFromEmbedPathEx"},
+      {HFTServedTable::Win, 1, "WinAppRegisterModelessDialog"},
+      {HFTServedTable::Win, 8, "WinAppLockViewer"},
+      {HFTServedTable::Win, 9, "WinAppGetModelessParent"},
+  };
+  const auto entriesOf = [](HFTServedTable table) {
+    return table == HFTServedTable::ZodeDiva     ? HFTZodeDivaEntries()
+           : table == HFTServedTable::QuorelView ? HFTQuorelViewEntries()
+                                                 : HFTWinEntries();
+  };
+  for (const auto& a : anchors) {
+    std::string found;
+    for (const HFTEntryDef& def : entriesOf(a.table)) {
+      if (def.entry == a.entry)
+        found = def.name;
+    }
+    EXPECT_EQ(found, a.name) << "entry " << a.entry;
+  }
+
+  std::set<uint32_t> emptyViewer = {73, 460, 1119, 1120};
+  for (uint32_t n = 564; n <= 1000; ++n)
+    emptyViewer.insert(n);
+  std::set<uint32_t> filled;
+  for (const HFTEntryDef& def : HFTZodeDivaEntries())
+    filled.insert(def.entry);
+  for (uint32_t n = 1; n <= kZodeDivaEntryCount; ++n)
+    EXPECT_NE(filled.count(n), emptyViewer.count(n)) << "ZodeDiva " << n;
+  std::set<uint32_t> family;
+  for (const HFTEntryDef& def : HFTQuorelViewEntries())
+    family.insert(def.entry);
+  for (uint32_t n = 1; n <= 79; ++n)
+    EXPECT_EQ(family.count(n), n == 2 || n == 12 ? 0u : 1u) << "QuorelView " << n;
+}
+
 // Every entry of the map still waiting for its owner shows a note naming
 // itself: the held placeholders (by their entry name, answering 0), and the
 // built entries that stand in with their interface name (AV for DV). Called
