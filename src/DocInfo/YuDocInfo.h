@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// Tells the user what a metadata write left out of the XMP packet, as
+// YuSaveAdditionalDataToPDDoc answers it; nothing for 0.
+void YuNoteXmpLeftOut(int64_t leftOut);
+
 // The Info entry's text; "" when absent or when the engine raises.
 QString YuPDDocGetInfo(DDDoc doc, const char* key);
 // Title, Author, Subject, Keywords, Creator and Producer from the XMP model

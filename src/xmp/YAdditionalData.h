@@ -60,6 +60,9 @@ public:
   bool setDocInfoToXML(const std::shared_ptr<YDocInfoXMP>& info);
   std::vector<YDocInfoCustomKeyPtr> getCustomArray() const;
   void setCustomArray(const std::vector<YDocInfoCustomKeyPtr>& custom);
+  // Takes the custom properties that the last save wrote out of the
+  // parsed packet again (the notes keep them); answers how many.
+  size_t leaveOutCustomFromPacket();
   void setPDFA(int32_t part, const char* conformance);
   bool hasPDFA() const;
   bool getPDFAID(int32_t* part, QString& conformance) const;

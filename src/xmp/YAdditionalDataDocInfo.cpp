@@ -4,11 +4,13 @@
 #include "DocInfo/YDocInfoXMP.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YDocInfoMapping.h"
+#include "xmp/YXmpDocument.h"
 #include "xmp/YXmpSchemas.h"
 
 #include <QHash>
 
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -247,6 +249,34 @@ void YAdditionalData::setCustomArray(const std::vector<YDocInfoCustomKeyPtr>& cu
     }
     property->subItems().push_back(YXmpNoteData::makeTextNode(entry->value));
   }
+}
+
+size_t YAdditionalData::leaveOutCustomFromPacket()
+{
+  const YXmpNodePtr root = doc_ ? doc_->root() : nullptr;
+  if (!root)
+    return 0;
+  std::unordered_set<const YXmpNode*> written;
+  size_t count = 0;
+  for (const YXmpNoteDataPtr& group : datas_) {
+    if (!isGroup(group, "xmlns:pdfx", YXmpSchemas::kPdfx))
+      continue;
+    for (const YXmpNoteDataPtr& property : group->subItems()) {
+      if (property->isValueEmpty())
+        continue;
+      ++count;
+      if (property->xmpNode())
+        written.insert(property->xmpNode().get());
+    }
+  }
+  if (written.empty())
+    return 0;
+  // One pass over the description: tens of thousands of properties go.
+  if (const YXmpNodePtr rdf = root->getChildByName(QStringLiteral("rdf:RDF")))
+    for (const YXmpNodePtr& description : rdf->children())
+      std::erase_if(description->children(),
+                    [&](const YXmpNodePtr& child) { return written.contains(child.get()); });
+  return count;
 }
 
 void YAdditionalData::setPDFA(int32_t part, const char* conformance)

@@ -6,6 +6,7 @@
 #include "DocInfo/YDocAdditionalDataViewController.h"
 #include "DocInfo/YDocAdditionalDescViewController.h"
 #include "DocInfo/YDocDescViewController.h"
+#include "DocInfo/YDocInfoXMP.h"
 #include "DocInfo/YDocPropViewController.h"
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSDoc.h"
@@ -15,6 +16,8 @@
 #include "UIFrame/YSFrameProcs.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
+#include "xmp/YAdditionalData.h"
+#include "xmp/YAdditionalDataMgr.h"
 #include "xmp/YPrefsData.h"
 
 #include <folvane/dd.h>
@@ -23,11 +26,14 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -199,6 +205,91 @@ TEST(MetadataSave, AdditionalMetadataDialogEditsReachTheSavedPacketAndAreRemembe
 TEST(MetadataSave, AdditionalMetadataDialogGivesADocumentWithoutAPacketOne)
 {
   additionalDialogEditsReachTheSavedFile(false);
+}
+
+// Sixty thousand custom keys, confirmed through the additional metadata,
+// saved and reopened: the packet written reads back whole, keys included,
+// and another reader finds them in it.
+TEST(MetadataSave, APacketOfSixtyThousandCustomKeysReadsBackWhole)
+{
+  started_app::run([] {
+    constexpr int kKeys = 60000;
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("keys.pdf").toStdString();
+    {
+      tessarin::test::PdfWriter w;
+      const int pages = w.reserve();
+      const int page = w.add("<< /Type /Page /Parent " + std::to_string(pages) +
+                             " 0 R /MediaBox [0 0 612 792] >>");
+      w.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+      const int root = w.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+      std::string info = "<< /Title (Keys)";
+      for (int i = 0; i < kKeys; ++i)
+        info += " /Key" + std::to_string(i) + " (Value " + std::to_string(i) + ")";
+      const int infoObject = w.add(info + " >>");
+      tessarin::test::writeFileBytes(
+          path, w.finish(root, "/Info " + std::to_string(infoObject) + " 0 R"));
+    }
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    {
+      tessarin::test::ScriptedModalRunner runner;
+      runner.steps.push_back({QStringLiteral("YDocPropViewController"), [&runner](QDialog& window) {
+                                auto* dialog = window.findChild<YDocPropViewController*>();
+                                ASSERT_NE(dialog, nullptr);
+                                runner.steps.push_back(
+                                    {QStringLiteral("QDialog"), [](QDialog& inner) {
+                                       auto* metadata =
+                                           inner.findChild<YDocAdditionalDataViewController*>();
+                                       ASSERT_NE(metadata, nullptr);
+                                       metadata->descController()->authorTitleField()->setText(
+                                           QStringLiteral("Archivist"));
+                                       metadata->okButton()->click();
+                                     }});
+                                dialog->descController()->additionalButton()->click();
+                                dialog->okBtn()->click();
+                              }});
+      YSFrameHooks::showDocumentProperties(0);
+      EXPECT_EQ(runner.ran, 2);
+    }
+    EXPECT_TRUE(alerts.shown.empty());
+    ASSERT_TRUE(doc->save());
+    doc->close(true);
+    started_app::settle();
+
+    QProcess meta;
+    meta.start(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), QString::fromStdString(path)});
+    ASSERT_TRUE(meta.waitForFinished(60000));
+    const QByteArray packet = meta.readAllStandardOutput();
+    EXPECT_EQ(packet.count("<pdfx:Key"), kKeys);
+    EXPECT_TRUE(packet.contains("<pdfx:Key59999>Value 59999</pdfx:Key59999>"));
+
+    YSDoc* reopened = started_app::openDocument(path);
+    ASSERT_NE(reopened, nullptr);
+    QElapsedTimer read;
+    read.start();
+    const std::shared_ptr<YAdditionalData> model = YuGetAdditionalDataFromPDDoc(reopened->pdDoc());
+    const qint64 readTime = read.elapsed();
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->isDocReady());
+    EXPECT_FALSE(model->isCut());
+    EXPECT_EQ(model->xmpInfo()->authorTitle, QStringLiteral("Archivist"));
+    const std::vector<YDocInfoCustomKeyPtr> custom = model->getCustomArray();
+    ASSERT_EQ(custom.size(), static_cast<size_t>(kKeys));
+    QSet<QString> keys;
+    for (const YDocInfoCustomKeyPtr& entry : custom)
+      if (entry->value == QStringLiteral("Value ") + entry->key.mid(3))
+        keys.insert(entry->key);
+    EXPECT_EQ(keys.size(), kKeys);
+    // The packet is read on the main thread as the properties open.
+    EXPECT_LT(readTime, 2000);
+    std::printf("%d custom keys read back in %lld ms\n", kKeys, static_cast<long long>(readTime));
+    reopened->close(true);
+    started_app::settle();
+  });
 }
 
 } // namespace
