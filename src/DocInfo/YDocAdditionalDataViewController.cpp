@@ -141,7 +141,7 @@ void YDocAdditionalDataViewController::okAction()
     descController_->saveToDocInfoData(xmpData_);
   descController_->saveToPrefsDoc();
   if (xmpData_ && xmpData_->isModified())
-    YuNoteXmpLeftOut(YuSaveAdditionalDataToPDDoc(pdDoc_, 0, 0));
+    YuNoteXmpLeftOut(pdDoc_, YuSaveAdditionalDataToPDDoc(pdDoc_, 0, 0));
   else if (xmpData_ && startedPacket_)
     xmpData_->dropPacket();
   retModal_ = 1;

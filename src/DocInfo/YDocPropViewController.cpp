@@ -227,7 +227,7 @@ void YDocPropViewController::okAction()
       if (const DVPageView pageView = YDocPropPageViewOf(DVDocFromDDDoc(docInfo_->pdDoc())))
         DVPageViewInvalidateRect(pageView, nullptr);
   }
-  YuNoteXmpLeftOut(docInfo_->takeXmpLeftOut());
+  YuNoteXmpLeftOut(docInfo_->pdDoc(), docInfo_->takeXmpLeftOut());
   closeWindow();
 }
 

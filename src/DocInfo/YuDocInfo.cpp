@@ -100,8 +100,16 @@ void YuSetDocInfoByKey(DDDoc doc, const char* key, const QString& text)
   }
 }
 
-void YuNoteXmpLeftOut(int64_t leftOut)
+void YuNoteXmpLeftOut(DDDoc doc, int64_t leftOut)
 {
+  // One confirmation writes the packet more than once (the additional
+  // metadata, then the properties): the same news is told once.
+  static DDDoc toldDoc = nullptr;
+  static int64_t told = 0;
+  if (doc == toldDoc && leftOut == told)
+    return;
+  toldDoc = doc;
+  told = leftOut;
   if (leftOut == 0)
     return;
   const QString message =

@@ -8,9 +8,10 @@
 
 #include <cstdint>
 
-// Tells the user what a metadata write left out of the XMP packet, as
-// YuSaveAdditionalDataToPDDoc answers it; nothing for 0.
-void YuNoteXmpLeftOut(int64_t leftOut);
+// Tells the user what a metadata write of the document left out of its XMP
+// packet, as YuSaveAdditionalDataToPDDoc answers it; nothing for 0, nor for
+// what was told last time for that document.
+void YuNoteXmpLeftOut(DDDoc doc, int64_t leftOut);
 
 // The Info entry's text; "" when absent or when the engine raises.
 QString YuPDDocGetInfo(DDDoc doc, const char* key);

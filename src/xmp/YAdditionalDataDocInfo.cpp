@@ -188,6 +188,13 @@ bool YAdditionalData::setDocInfoToXML(const std::shared_ptr<YDocInfoXMP>& info)
   return true;
 }
 
+bool YAdditionalData::hasCustomGroup() const
+{
+  return std::any_of(datas_.begin(), datas_.end(), [](const YXmpNoteDataPtr& group) {
+    return isGroup(group, "xmlns:pdfx", YXmpSchemas::kPdfx);
+  });
+}
+
 std::vector<YDocInfoCustomKeyPtr> YAdditionalData::getCustomArray() const
 {
   std::vector<YDocInfoCustomKeyPtr> custom;
@@ -271,11 +278,19 @@ size_t YAdditionalData::leaveOutCustomFromPacket()
   }
   if (written.empty())
     return 0;
-  // One pass over the description: tens of thousands of properties go.
+  // One pass over the description: tens of thousands of properties go, and
+  // with them the declaration, so that the packet read back has no custom
+  // group at all rather than an empty one.
   if (const YXmpNodePtr rdf = root->getChildByName(QStringLiteral("rdf:RDF")))
-    for (const YXmpNodePtr& description : rdf->children())
+    for (const YXmpNodePtr& description : rdf->children()) {
       std::erase_if(description->children(),
                     [&](const YXmpNodePtr& child) { return written.contains(child.get()); });
+      std::erase_if(description->attributes(), [](const YXmpAttributePtr& attribute) {
+        return attribute->name().startsWith(QLatin1String("xmlns:")) &&
+               attribute->value().compare(QLatin1String(YXmpSchemas::kPdfx), Qt::CaseInsensitive) ==
+                   0;
+      });
+    }
   return count;
 }
 

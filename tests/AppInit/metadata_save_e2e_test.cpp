@@ -6,6 +6,7 @@
 #include "DocInfo/YDocAdditionalDataViewController.h"
 #include "DocInfo/YDocAdditionalDescViewController.h"
 #include "DocInfo/YDocDescViewController.h"
+#include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocInfoXMP.h"
 #include "DocInfo/YDocPropViewController.h"
 #include "DocInfo/YuDocInfo.h"
@@ -19,6 +20,7 @@
 #include "xmp/YAdditionalData.h"
 #include "xmp/YAdditionalDataMgr.h"
 #include "xmp/YPrefsData.h"
+#include "xmp/YXmlLimits.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -29,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -207,13 +210,13 @@ TEST(MetadataSave, AdditionalMetadataDialogGivesADocumentWithoutAPacketOne)
   additionalDialogEditsReachTheSavedFile(false);
 }
 
-// Sixty thousand custom keys, confirmed through the additional metadata,
-// saved and reopened: the packet written reads back whole, keys included,
-// and another reader finds them in it.
-TEST(MetadataSave, APacketOfSixtyThousandCustomKeysReadsBackWhole)
+// A document of many custom keys, confirmed through the additional
+// metadata, saved and reopened: what was written reads back whole.
+void customKeysConfirmedSavedAndReopened(int count)
 {
-  started_app::run([] {
-    constexpr int kKeys = 60000;
+  started_app::run([count] {
+    // Past the read limits the keys stay in the Info dictionary alone.
+    const bool inPacket = static_cast<size_t>(count) < kYXmlMaxElements - 100;
     viewer_test::ScriptedAlerts alerts;
     AppDelegate delegate;
     QTemporaryDir files;
@@ -226,7 +229,7 @@ TEST(MetadataSave, APacketOfSixtyThousandCustomKeysReadsBackWhole)
       w.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
       const int root = w.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
       std::string info = "<< /Title (Keys)";
-      for (int i = 0; i < kKeys; ++i)
+      for (int i = 0; i < count; ++i)
         info += " /Key" + std::to_string(i) + " (Value " + std::to_string(i) + ")";
       const int infoObject = w.add(info + " >>");
       tessarin::test::writeFileBytes(
@@ -255,7 +258,14 @@ TEST(MetadataSave, APacketOfSixtyThousandCustomKeysReadsBackWhole)
       YSFrameHooks::showDocumentProperties(0);
       EXPECT_EQ(runner.ran, 2);
     }
-    EXPECT_TRUE(alerts.shown.empty());
+    if (inPacket) {
+      EXPECT_TRUE(alerts.shown.empty());
+    } else {
+      // Told once, with the number.
+      ASSERT_EQ(alerts.shown.size(), 1u);
+      EXPECT_TRUE(alerts.shown.front().message.contains(QLocale().toString(count)))
+          << alerts.shown.front().message.toStdString();
+    }
     ASSERT_TRUE(doc->save());
     doc->close(true);
     started_app::settle();
@@ -264,8 +274,11 @@ TEST(MetadataSave, APacketOfSixtyThousandCustomKeysReadsBackWhole)
     meta.start(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), QString::fromStdString(path)});
     ASSERT_TRUE(meta.waitForFinished(60000));
     const QByteArray packet = meta.readAllStandardOutput();
-    EXPECT_EQ(packet.count("<pdfx:Key"), kKeys);
-    EXPECT_TRUE(packet.contains("<pdfx:Key59999>Value 59999</pdfx:Key59999>"));
+    EXPECT_TRUE(packet.contains("Archivist"));
+    EXPECT_EQ(packet.count("<pdfx:Key"), inPacket ? count : 0);
+    const std::string last = "<pdfx:Key" + std::to_string(count - 1) + ">Value " +
+                             std::to_string(count - 1) + "</pdfx:Key";
+    EXPECT_EQ(packet.contains(last.c_str()), inPacket);
 
     YSDoc* reopened = started_app::openDocument(path);
     ASSERT_NE(reopened, nullptr);
@@ -277,19 +290,32 @@ TEST(MetadataSave, APacketOfSixtyThousandCustomKeysReadsBackWhole)
     EXPECT_TRUE(model->isDocReady());
     EXPECT_FALSE(model->isCut());
     EXPECT_EQ(model->xmpInfo()->authorTitle, QStringLiteral("Archivist"));
-    const std::vector<YDocInfoCustomKeyPtr> custom = model->getCustomArray();
-    ASSERT_EQ(custom.size(), static_cast<size_t>(kKeys));
-    QSet<QString> keys;
-    for (const YDocInfoCustomKeyPtr& entry : custom)
-      if (entry->value == QStringLiteral("Value ") + entry->key.mid(3))
-        keys.insert(entry->key);
-    EXPECT_EQ(keys.size(), kKeys);
+    EXPECT_EQ(model->getCustomArray().size(), inPacket ? static_cast<size_t>(count) : 0u);
     // The packet is read on the main thread as the properties open.
     EXPECT_LT(readTime, 2000);
-    std::printf("%d custom keys read back in %lld ms\n", kKeys, static_cast<long long>(readTime));
+    std::printf("%d custom keys, packet read back in %lld ms\n", count,
+                static_cast<long long>(readTime));
+    // The properties list every key, from the packet or the Info dictionary.
+    YDocInfo info;
+    info.initDocInfo(reopened->pdDoc());
+    QSet<QString> keys;
+    for (const YDocInfoCustomKeyPtr& entry : info.custom())
+      if (entry->value == QStringLiteral("Value ") + entry->key.mid(3))
+        keys.insert(entry->key);
+    EXPECT_EQ(keys.size(), count);
     reopened->close(true);
     started_app::settle();
   });
+}
+
+TEST(MetadataSave, APacketOfSixtyThousandCustomKeysReadsBackWhole)
+{
+  customKeysConfirmedSavedAndReopened(60000);
+}
+
+TEST(MetadataSave, CustomKeysPastTheReadLimitStayInTheInfoDictionaryAndTheUserIsTold)
+{
+  customKeysConfirmedSavedAndReopened(static_cast<int>(kYXmlMaxElements) + 1000);
 }
 
 } // namespace

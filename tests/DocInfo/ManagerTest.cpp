@@ -188,6 +188,7 @@ TEST_F(XmpManager, CustomPropertiesPastTheReadLimitsAreLeftOutOfTheStoredPacket)
   const QByteArray stored = fake_.packets[doc_].toUtf8();
   EXPECT_TRUE(YXmlWithinLimits(stored.constData(), static_cast<size_t>(stored.size())));
   EXPECT_FALSE(stored.contains("<pdfx:K1>"));
+  EXPECT_FALSE(stored.contains("xmlns:pdfx"));
   // The model keeps them, for the pages that list them.
   EXPECT_EQ(model->getCustomArray().size(), kYXmlMaxElements);
 
@@ -196,6 +197,9 @@ TEST_F(XmpManager, CustomPropertiesPastTheReadLimitsAreLeftOutOfTheStoredPacket)
   ASSERT_TRUE(reread);
   EXPECT_FALSE(reread->isCut());
   EXPECT_EQ(reread->xmpInfo()->title.toStdString(), "Packet Title");
+  // It says nothing of custom properties, so they are read from the Info
+  // dictionary.
+  EXPECT_FALSE(reread->hasCustomGroup());
   EXPECT_TRUE(reread->getCustomArray().empty());
 
   // Within the limits they are written, and nothing is said.
