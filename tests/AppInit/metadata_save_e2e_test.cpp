@@ -248,6 +248,8 @@ void customKeysConfirmedSavedAndReopened(int count)
                                        auto* metadata =
                                            inner.findChild<YDocAdditionalDataViewController*>();
                                        ASSERT_NE(metadata, nullptr);
+                                       metadata->descController()->docTitleField()->setText(
+                                           QStringLiteral("Many keys"));
                                        metadata->descController()->authorTitleField()->setText(
                                            QStringLiteral("Archivist"));
                                        metadata->okButton()->click();
@@ -290,6 +292,8 @@ void customKeysConfirmedSavedAndReopened(int count)
     EXPECT_TRUE(model->isDocReady());
     EXPECT_FALSE(model->isCut());
     EXPECT_EQ(model->xmpInfo()->authorTitle, QStringLiteral("Archivist"));
+    EXPECT_EQ(model->xmpInfo()->title, QStringLiteral("Many keys"));
+    EXPECT_EQ(YuPDDocGetInfo(reopened->pdDoc(), "Title"), QStringLiteral("Many keys"));
     EXPECT_EQ(model->getCustomArray().size(), inPacket ? static_cast<size_t>(count) : 0u);
     // The packet is read on the main thread as the properties open.
     EXPECT_LT(readTime, 2000);
