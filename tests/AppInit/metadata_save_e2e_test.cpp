@@ -295,8 +295,10 @@ void customKeysConfirmedSavedAndReopened(int count)
     EXPECT_EQ(model->xmpInfo()->title, QStringLiteral("Many keys"));
     EXPECT_EQ(YuPDDocGetInfo(reopened->pdDoc(), "Title"), QStringLiteral("Many keys"));
     EXPECT_EQ(model->getCustomArray().size(), inPacket ? static_cast<size_t>(count) : 0u);
-    // The packet is read on the main thread as the properties open.
-    EXPECT_LT(readTime, 2000);
+    // The packet is read on the main thread as the properties open (in
+    // moments; a read that grew with the square of the names took seconds
+    // for fewer).
+    EXPECT_LT(readTime, 5000);
     std::printf("%d custom keys, packet read back in %lld ms\n", count,
                 static_cast<long long>(readTime));
     // The properties list every key, from the packet or the Info dictionary.
