@@ -298,7 +298,11 @@ void customKeysConfirmedSavedAndReopened(int count)
     // The packet is read on the main thread as the properties open (in
     // moments; a read that grew with the square of the names took seconds
     // for fewer).
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(readTime, 40000);
+#else
     EXPECT_LT(readTime, 5000);
+#endif
     std::printf("%d custom keys, packet read back in %lld ms\n", count,
                 static_cast<long long>(readTime));
     // The properties list every key, from the packet or the Info dictionary.

@@ -200,7 +200,13 @@ TEST(XmpDom, APacketOfDistinctNamesUpToTheLimitReadsWholeAndSoon)
   EXPECT_EQ(custom.back()->key, QStringLiteral("Key%1").arg(names - 1));
   EXPECT_EQ(custom.back()->value, QStringLiteral("Value %1").arg(names - 1));
   std::printf("%zu distinct names read in %lld ms\n", names, static_cast<long long>(elapsed));
-  EXPECT_LT(elapsed, 5000);
+#if defined(__SANITIZE_ADDRESS__)
+  // Every allocation of the tree costs many times more here.
+  constexpr qint64 kBound = 40000;
+#else
+  constexpr qint64 kBound = 5000;
+#endif
+  EXPECT_LT(elapsed, kBound);
 }
 
 TEST(XmpDom, HostilePacketsReachNothingOutsideAndFail)
