@@ -276,6 +276,8 @@ void CYPDFPrint::DoPrint(DDPage page, const _t_DURealMatrix& m, const _t_DUFixed
     return;
   // Band rows are whole pixels of four bytes, as the device record says.
   const _t_RipDeviceInfo dev = YSPreviewDeviceInfo(width, bandRows);
+  // A cancel stops the page between bands as the engine's cancel
+  // procedure stops it within one.
   for (float top = area.top; top > area.bottom && !cancel_;) {
     const float bottom = top - static_cast<float>(bandRows);
     band.fill(Qt::white);
