@@ -5,6 +5,7 @@
 #include "DocInfo/YDocAdditionalAdvancedViewController.h"
 #include "DocInfo/YDocAdditionalDescViewController.h"
 #include "DocInfo/YDocInfoXMP.h"
+#include "DocInfo/YuDocInfo.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YAdditionalDataMgr.h"
 #include "xmp/YDocInfoMapping.h"
@@ -140,7 +141,7 @@ void YDocAdditionalDataViewController::okAction()
     descController_->saveToDocInfoData(xmpData_);
   descController_->saveToPrefsDoc();
   if (xmpData_ && xmpData_->isModified())
-    YuSaveAdditionalDataToPDDoc(pdDoc_, 0, 0);
+    YuNoteXmpLeftOut(pdDoc_, YuSaveAdditionalDataToPDDoc(pdDoc_, 0, 0));
   else if (xmpData_ && startedPacket_)
     xmpData_->dropPacket();
   retModal_ = 1;

@@ -442,9 +442,13 @@ void YDocDescViewController::addtionalBtnAction()
       if (dialog)
         dialog->updateDescription();
     }
+    // A packet without custom properties says nothing of them (they were
+    // too many to store there and stay in the Info dictionary): the page
+    // keeps its list rather than take an empty one and delete them.
     if (dialog)
       if (const std::shared_ptr<YAdditionalData> model = YuGetAdditionalDataFromPDDoc(doc))
-        dialog->updateCustom(model->getCustomArray());
+        if (model->hasCustomGroup())
+          dialog->updateCustom(model->getCustomArray());
   } else {
     // What the metadata dialog changed in the cached model is discarded.
     YuResetAdditionalDataInPDDoc(doc);

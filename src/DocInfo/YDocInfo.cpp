@@ -245,7 +245,18 @@ void YDocInfo::updateDescriptionToDoc()
   if (!d.producer.isEmpty() && d.producer != producerAsRead_)
     YuSetDocInfoByKey(pdDoc_, s_szProducer, d.producer);
   setBaseURL(pdDoc_, d.baseUrl);
-  YuSaveAdditionalDataToPDDoc(pdDoc_, 1, 1);
+  noteXmpSave(YuSaveAdditionalDataToPDDoc(pdDoc_, 1, 1));
+}
+
+void YDocInfo::noteXmpSave(int64_t leftOut)
+{
+  if (xmpLeftOut_ >= 0 && (leftOut < 0 || leftOut > xmpLeftOut_))
+    xmpLeftOut_ = leftOut;
+}
+
+int64_t YDocInfo::takeXmpLeftOut()
+{
+  return std::exchange(xmpLeftOut_, 0);
 }
 
 void YDocInfo::getCustomFromDoc()
@@ -307,7 +318,7 @@ void YDocInfo::updateCustomToDoc()
       shownCustomKeys_.append(entry->key);
     if (const std::shared_ptr<YAdditionalData> model = YuGetAdditionalDataFromPDDoc(pdDoc_))
       model->setCustomArray(custom_);
-    YuSaveAdditionalDataToPDDoc(pdDoc_, 0, 1);
+    noteXmpSave(YuSaveAdditionalDataToPDDoc(pdDoc_, 0, 1));
   });
 }
 

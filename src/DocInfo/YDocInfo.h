@@ -55,6 +55,9 @@ public:
   static void goToAction_SetDestination(DDAction action, DabObj dest);
   static int32_t getLangCodeCount();
   void updateCustomToDoc();
+  // What the metadata writes since the last call left out of the XMP
+  // packet, as YuSaveAdditionalDataToPDDoc answers it (-1 above any count).
+  int64_t takeXmpLeftOut();
   void updateSecurity();
   // Mode 'C' the creation date, anything else the modification date, as
   // display text; "" when absent or unreadable.
@@ -77,6 +80,7 @@ public:
   const std::shared_ptr<YDocInfoReadOption>& readOption() const { return readOption_; }
 
 private:
+  void noteXmpSave(int64_t leftOut);
   void getDescriptionFromDoc();
   void getSecurityFromDoc();
   void getCustomFromDoc();
@@ -94,6 +98,7 @@ private:
   // The language as read or last written: an unchanged language is not
   // written again.
   QString storedLanguage_;
+  int64_t xmpLeftOut_ = 0;
 };
 
 // The enumeration procedure handed to DabObjEnum; client data is the YDocInfo.

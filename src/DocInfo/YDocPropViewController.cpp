@@ -12,6 +12,7 @@
 #include "DocInfo/YDocInfo.h"
 #include "DocInfo/YDocPropDocument.h"
 #include "DocInfo/YDocPropPages.h"
+#include "DocInfo/YuDocInfo.h"
 #include "KeyboardNavigation/KeyboardNavigationRootItem.h"
 #include "xmp/YAdditionalDataMgr.h"
 
@@ -226,6 +227,7 @@ void YDocPropViewController::okAction()
       if (const DVPageView pageView = YDocPropPageViewOf(DVDocFromDDDoc(docInfo_->pdDoc())))
         DVPageViewInvalidateRect(pageView, nullptr);
   }
+  YuNoteXmpLeftOut(docInfo_->pdDoc(), docInfo_->takeXmpLeftOut());
   closeWindow();
 }
 

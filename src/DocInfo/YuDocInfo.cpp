@@ -1,7 +1,9 @@
 #include "DocInfo/YuDocInfo.h"
 
 #include "Common/EngineFrame.h"
+#include "Common/LocalizedString.h"
 #include "Common/StringConv.h"
+#include "Common/YSLocalizedFormat.h"
 #include "DVAPI/DVAlert.h"
 #include "DocInfo/YDocAccess.h"
 #include "DocInfo/YDocInfoXMP.h"
@@ -11,6 +13,8 @@
 #include <folvane/dab.h>
 #include <folvane/dd.h>
 #include <folvane/du.h>
+
+#include <QLocale>
 
 #include <cstring>
 
@@ -94,6 +98,24 @@ void YuSetDocInfoByKey(DDDoc doc, const char* key, const QString& text)
       std::strcpy(message, "Unknown error");
     DVAlertNote(message);
   }
+}
+
+void YuNoteXmpLeftOut(DDDoc doc, int64_t leftOut)
+{
+  // One confirmation writes the packet more than once (the additional
+  // metadata, then the properties): the same news is told once.
+  static DDDoc toldDoc = nullptr;
+  static int64_t told = 0;
+  if (doc == toldDoc && leftOut == told)
+    return;
+  toldDoc = doc;
+  told = leftOut;
+  if (leftOut == 0)
+    return;
+  const QString message =
+      leftOut < 0 ? LocalizedString::Lookup(QStringLiteral("IDS_XMP_NOT_STORED"))
+                  : YSLocalizedFormat("IDS_XMP_CUSTOM_LEFT_OUT", {QLocale().toString(leftOut)});
+  DVAlertNoteWithUnicode(reinterpret_cast<const char16_t*>(message.utf16()));
 }
 
 int32_t YuSignatureInDoc(DDDoc doc, int32_t flag)

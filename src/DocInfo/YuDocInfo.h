@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+// Tells the user what a metadata write of the document left out of its XMP
+// packet, as YuSaveAdditionalDataToPDDoc answers it; nothing for 0, nor for
+// what was told last time for that document.
+void YuNoteXmpLeftOut(DDDoc doc, int64_t leftOut);
+
 // The Info entry's text; "" when absent or when the engine raises.
 QString YuPDDocGetInfo(DDDoc doc, const char* key);
 // Title, Author, Subject, Keywords, Creator and Producer from the XMP model

@@ -12,6 +12,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -208,26 +209,20 @@ QString PDFANoticeOfPacket(const QString& packet)
   const std::unique_ptr<XmlNode> document = parseXml(packet);
   if (!document)
     return QString();
-  const XmlNode* node = findDescription(document.get());
+  const XmlNode* first = findDescription(document.get());
   PdfaId id;
   bool found = false;
-  while (node && !found) {
-    found = readPdfaId(node, &id);
-    if (found)
-      break;
-    // The next sibling description.
-    const XmlNode* next = nullptr;
-    if (node->parent) {
-      bool after = false;
-      for (const auto& sibling : node->parent->children) {
-        if (after && sibling->name == kDescription) {
-          next = sibling.get();
-          break;
-        }
-        after = after || sibling.get() == node;
-      }
-    }
-    node = next;
+  if (first && first->parent) {
+    // The first description, then the descriptions after it among its
+    // siblings, in one pass: a packet may hold very many of them.
+    const auto& siblings = first->parent->children;
+    auto at = std::find_if(siblings.begin(), siblings.end(),
+                           [first](const auto& sibling) { return sibling.get() == first; });
+    for (; at != siblings.end() && !found; ++at)
+      if ((*at)->name == kDescription)
+        found = readPdfaId(at->get(), &id);
+  } else if (first) {
+    found = readPdfaId(first, &id);
   }
   if (!found)
     return QString();

@@ -36,6 +36,9 @@ struct PagePlacement {
   _t_DURealMatrix matrix{1, 0, 0, 1, 0, 0}; // page to device
 };
 PagePlacement PlacePage_1v1(const PagePlacementInput& in, const PrintInfo& settings);
+// Rows of one band of a page printed as image, width by height pixels:
+// about 5 MiB of pixels, at least 10 rows and no more than the page.
+int32_t PrintBandRows(int32_t width, int32_t height);
 
 class CYPDFPrint {
 public:

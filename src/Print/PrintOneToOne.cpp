@@ -60,6 +60,13 @@ void turnWhenCrossed(float& w, float& h, int32_t& r, int32_t targetW, int32_t ta
 
 } // namespace
 
+int32_t PrintBandRows(int32_t width, int32_t height)
+{
+  if (width <= 0)
+    return 0;
+  return std::min(std::max(kBandBytes / (4 * width), kMinBandRows), height);
+}
+
 PagePlacement PlacePage_1v1(const PagePlacementInput& in, const PrintInfo& settings)
 {
   float w = in.w, h = in.h;
@@ -140,15 +147,20 @@ _t_DUFixedRect CYPDFPrint::printedArea(DDPage page) const
 bool CYPDFPrint::GetPageInfo(DDPage page, float* w, float* h, _t_DURealMatrix* m, int32_t* rotation)
 {
   *w = *h = 0;
+  // Given out only whole: an engine error leaves the size 0.
   return CallInEngineFrame([&] {
     const _t_DUFixedRect crop = printedArea(page);
-    *m = {1, 0, 0, 1, -fixedToFloat(crop.left), -fixedToFloat(crop.bottom)};
-    *w = std::fabs(fixedToFloat(crop.right) - fixedToFloat(crop.left));
-    *h = std::fabs(fixedToFloat(crop.bottom) - fixedToFloat(crop.top));
-    *rotation = (DDPageGetRotate(page) + viewRotation_) % 360;
+    const _t_DURealMatrix matrix{1, 0, 0, 1, -fixedToFloat(crop.left), -fixedToFloat(crop.bottom)};
+    float width = std::fabs(fixedToFloat(crop.right) - fixedToFloat(crop.left));
+    float height = std::fabs(fixedToFloat(crop.bottom) - fixedToFloat(crop.top));
+    const int32_t turn = (DDPageGetRotate(page) + viewRotation_) % 360;
     // A negative turn (a view turned back) is as sideways as its positive one.
-    if (*rotation == 90 || *rotation == 270 || *rotation == -90 || *rotation == -270)
-      std::swap(*w, *h);
+    if (turn == 90 || turn == 270 || turn == -90 || turn == -270)
+      std::swap(width, height);
+    *m = matrix;
+    *rotation = turn;
+    *w = width;
+    *h = height;
   });
 }
 
@@ -255,11 +267,7 @@ void CYPDFPrint::DoPrint(DDPage page, const _t_DURealMatrix& m, const _t_DUFixed
   if (!area.IntersectWith(wholePaper(paperW * s, paperH * s)))
     return;
   const auto width = static_cast<int32_t>(area.right - area.left);
-  const int32_t rowBytes = 4 * width;
-  if (width <= 0)
-    return;
-  const int32_t bandRows = std::min(std::max(kBandBytes / rowBytes, kMinBandRows),
-                                    static_cast<int32_t>(area.top - area.bottom));
+  const int32_t bandRows = PrintBandRows(width, static_cast<int32_t>(area.top - area.bottom));
   if (bandRows <= 0)
     return;
   // One band, reused from the top of the area down.
@@ -268,6 +276,8 @@ void CYPDFPrint::DoPrint(DDPage page, const _t_DURealMatrix& m, const _t_DUFixed
     return;
   // Band rows are whole pixels of four bytes, as the device record says.
   const _t_RipDeviceInfo dev = YSPreviewDeviceInfo(width, bandRows);
+  // A cancel stops the page between bands as the engine's cancel
+  // procedure stops it within one.
   for (float top = area.top; top > area.bottom && !cancel_;) {
     const float bottom = top - static_cast<float>(bandRows);
     band.fill(Qt::white);
@@ -278,10 +288,11 @@ void CYPDFPrint::DoPrint(DDPage page, const _t_DURealMatrix& m, const _t_DUFixed
       DDPageDrawContentsToMemoryExV3(page, &bm, flags | kImageFlag, &clip, 1, &dev, band.bits(),
                                      &CYPDFPrint::PrintCancelProc, this);
     });
-    if (drawn)
-      context_->CGContextDrawImageInRect(
-          CRectToCGRect({area.left / s, top / s, (area.left + float(width)) / s, bottom / s}),
-          band);
+    // An engine error ends the page: what was drawn of it stays.
+    if (!drawn)
+      break;
+    context_->CGContextDrawImageInRect(
+        CRectToCGRect({area.left / s, top / s, (area.left + float(width)) / s, bottom / s}), band);
     top = bottom;
   }
 }

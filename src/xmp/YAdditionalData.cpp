@@ -420,7 +420,8 @@ void YAdditionalData::saveDatasToXmlTree()
       continue;
     if (!kept) {
       kept = child;
-      // The description stays the description of this document.
+      // rdf:about stays: XMP readers and PDF/A checks require it on every
+      // description, and an empty one names this document.
       const QString about = kept->getAttributeValueWithName(QLatin1String(YXmpNode::kRdfAbout));
       kept->deleteAttributes();
       kept->deleteChildren();

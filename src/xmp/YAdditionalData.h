@@ -59,7 +59,14 @@ public:
   std::shared_ptr<YDocInfoXMP> genearteDocInfo();
   bool setDocInfoToXML(const std::shared_ptr<YDocInfoXMP>& info);
   std::vector<YDocInfoCustomKeyPtr> getCustomArray() const;
+  // Whether the packet speaks of custom properties at all (a group of
+  // them, even an empty one).
+  bool hasCustomGroup() const;
   void setCustomArray(const std::vector<YDocInfoCustomKeyPtr>& custom);
+  // Takes the custom properties that the last save wrote, and their
+  // declaration, out of the parsed packet again (the notes keep them);
+  // answers how many.
+  size_t leaveOutCustomFromPacket();
   void setPDFA(int32_t part, const char* conformance);
   bool hasPDFA() const;
   bool getPDFAID(int32_t* part, QString& conformance) const;

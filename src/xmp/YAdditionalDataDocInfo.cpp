@@ -4,11 +4,13 @@
 #include "DocInfo/YDocInfoXMP.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YDocInfoMapping.h"
+#include "xmp/YXmpDocument.h"
 #include "xmp/YXmpSchemas.h"
 
 #include <QHash>
 
 #include <functional>
+#include <unordered_set>
 
 namespace {
 
@@ -186,6 +188,13 @@ bool YAdditionalData::setDocInfoToXML(const std::shared_ptr<YDocInfoXMP>& info)
   return true;
 }
 
+bool YAdditionalData::hasCustomGroup() const
+{
+  return std::any_of(datas_.begin(), datas_.end(), [](const YXmpNoteDataPtr& group) {
+    return isGroup(group, "xmlns:pdfx", YXmpSchemas::kPdfx);
+  });
+}
+
 std::vector<YDocInfoCustomKeyPtr> YAdditionalData::getCustomArray() const
 {
   std::vector<YDocInfoCustomKeyPtr> custom;
@@ -247,6 +256,42 @@ void YAdditionalData::setCustomArray(const std::vector<YDocInfoCustomKeyPtr>& cu
     }
     property->subItems().push_back(YXmpNoteData::makeTextNode(entry->value));
   }
+}
+
+size_t YAdditionalData::leaveOutCustomFromPacket()
+{
+  const YXmpNodePtr root = doc_ ? doc_->root() : nullptr;
+  if (!root)
+    return 0;
+  std::unordered_set<const YXmpNode*> written;
+  size_t count = 0;
+  for (const YXmpNoteDataPtr& group : datas_) {
+    if (!isGroup(group, "xmlns:pdfx", YXmpSchemas::kPdfx))
+      continue;
+    for (const YXmpNoteDataPtr& property : group->subItems()) {
+      if (property->isValueEmpty())
+        continue;
+      ++count;
+      if (property->xmpNode())
+        written.insert(property->xmpNode().get());
+    }
+  }
+  if (written.empty())
+    return 0;
+  // One pass over the description: tens of thousands of properties go, and
+  // with them the declaration, so that the packet read back has no custom
+  // group at all rather than an empty one.
+  if (const YXmpNodePtr rdf = root->getChildByName(QStringLiteral("rdf:RDF")))
+    for (const YXmpNodePtr& description : rdf->children()) {
+      std::erase_if(description->children(),
+                    [&](const YXmpNodePtr& child) { return written.contains(child.get()); });
+      std::erase_if(description->attributes(), [](const YXmpAttributePtr& attribute) {
+        return attribute->name().startsWith(QLatin1String("xmlns:")) &&
+               attribute->value().compare(QLatin1String(YXmpSchemas::kPdfx), Qt::CaseInsensitive) ==
+                   0;
+      });
+    }
+  return count;
 }
 
 void YAdditionalData::setPDFA(int32_t part, const char* conformance)

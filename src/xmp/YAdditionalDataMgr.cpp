@@ -8,6 +8,7 @@
 #include "DocInfo/YuDocInfo.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YDocInfoMapping.h"
+#include "xmp/YXmlLimits.h"
 
 YAdditionalDataMgr& YAdditionalDataMgr::sharedInstance()
 {
@@ -68,11 +69,22 @@ std::shared_ptr<YDocInfoDesc> YAdditionalDataMgr::getDescriptionFromInfo(DDDoc d
   return desc;
 }
 
-void YAdditionalDataMgr::saveXmpData(DDDoc doc, int16_t sync, int16_t reset)
+namespace {
+
+bool readsBack(const QString& script)
+{
+  const QByteArray bytes = script.toUtf8();
+  return YXmlWithinLimits(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+} // namespace
+
+int64_t YAdditionalDataMgr::saveXmpData(DDDoc doc, int16_t sync, int16_t reset)
 {
   const auto entry = xmpDataMap.find(doc);
   if (entry == xmpDataMap.end())
-    return;
+    return 0;
+  int64_t leftOut = 0;
   const std::shared_ptr<YAdditionalData> model = entry->second;
   if (sync) {
     const std::shared_ptr<YDocInfoDesc> info = getDescriptionFromInfo(doc);
@@ -85,12 +97,25 @@ void YAdditionalDataMgr::saveXmpData(DDDoc doc, int16_t sync, int16_t reset)
   if (model->isDocReady() && !model->isCut())
     CallInEngineFrame([&] {
       model->saveData();
-      const QString script = model->getXmlScript();
+      QString script = model->getXmlScript();
+      // What is stored must read back whole. Past the read limits the
+      // custom properties stay in the Info dictionary only, where they are
+      // read from when the packet holds none; a packet still too large is
+      // not stored, and the document keeps the one it had.
+      if (!script.isNull() && !readsBack(script)) {
+        leftOut = static_cast<int64_t>(model->leaveOutCustomFromPacket());
+        script = model->getXmlScript();
+        if (!readsBack(script)) {
+          script = QString();
+          leftOut = -1;
+        }
+      }
       if (!script.isNull())
         YDocAccess::shared().setXmpPacket(doc, script);
     });
   if (reset)
     resetXmpData(doc);
+  return leftOut;
 }
 
 void YAdditionalDataMgr::resetXmpData(DDDoc doc)
@@ -119,10 +144,9 @@ std::shared_ptr<YAdditionalData> YuGetAdditionalDataFromPDDoc(DDDoc doc)
   return doc ? YAdditionalDataMgr::sharedInstance().getXmpData(doc) : nullptr;
 }
 
-void YuSaveAdditionalDataToPDDoc(DDDoc doc, int16_t sync, int16_t reset)
+int64_t YuSaveAdditionalDataToPDDoc(DDDoc doc, int16_t sync, int16_t reset)
 {
-  if (doc)
-    YAdditionalDataMgr::sharedInstance().saveXmpData(doc, sync, reset);
+  return doc ? YAdditionalDataMgr::sharedInstance().saveXmpData(doc, sync, reset) : 0;
 }
 
 void YuResetAdditionalDataInPDDoc(DDDoc doc)

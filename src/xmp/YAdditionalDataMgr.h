@@ -24,7 +24,10 @@ public:
   std::shared_ptr<YAdditionalData> getXmpData(DDDoc doc);
   // Writes the cached model into the document; with sync, the Info
   // dictionary's description first; with reset, drops the entry after.
-  void saveXmpData(DDDoc doc, int16_t sync, int16_t reset);
+  // Answers how many custom properties were left out of the stored packet
+  // for it to stay within what is read back, or -1 when no packet could be
+  // stored (the document keeps its own).
+  int64_t saveXmpData(DDDoc doc, int16_t sync, int16_t reset);
   void resetXmpData(DDDoc doc);
   // Replaces an existing entry by a parse of the text.
   void resetXmpData(DDDoc doc, DUText text);
@@ -49,5 +52,5 @@ void s_PDDocXAPMetadataDidChangeProc(DDDoc doc, DUText packet, void* clientData)
 // The engine bridge's doors to the manager; each does nothing for a null
 // document.
 std::shared_ptr<YAdditionalData> YuGetAdditionalDataFromPDDoc(DDDoc doc);
-void YuSaveAdditionalDataToPDDoc(DDDoc doc, int16_t sync, int16_t reset);
+int64_t YuSaveAdditionalDataToPDDoc(DDDoc doc, int16_t sync, int16_t reset);
 void YuResetAdditionalDataInPDDoc(DDDoc doc);

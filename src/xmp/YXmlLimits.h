@@ -1,13 +1,15 @@
-// How much XML the program parses from a document: the work of a DOM or
-// stream parser grows with the square of an element's attributes and of
-// the namespaces in scope, so packets beyond these are not parsed at all.
-// Real metadata stays far below.
+// How much XML the program parses from a document: the work of a parser
+// grows with the square of an element's attributes and of the namespaces
+// in scope, and the tree read takes memory and time in step with its
+// elements, so packets beyond these are not parsed at all. The element
+// limit leaves room for a packet of a hundred thousand custom properties,
+// which documents do carry; the metadata writer never stores more.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 
-constexpr size_t kYXmlMaxElements = 50000;
+constexpr size_t kYXmlMaxElements = 120000;
 constexpr size_t kYXmlMaxAttributes = 512;
 constexpr size_t kYXmlMaxNamespaces = 4096;
 

@@ -6,6 +6,8 @@
 #include "DocInfo/YDocAdditionalDataViewController.h"
 #include "DocInfo/YDocAdditionalDescViewController.h"
 #include "DocInfo/YDocDescViewController.h"
+#include "DocInfo/YDocInfo.h"
+#include "DocInfo/YDocInfoXMP.h"
 #include "DocInfo/YDocPropViewController.h"
 #include "DocInfo/YuDocInfo.h"
 #include "Document/YSDoc.h"
@@ -15,7 +17,10 @@
 #include "UIFrame/YSFrameProcs.h"
 #include "ViewerTestSupport.h"
 #include "common/ScriptedModalRunner.h"
+#include "xmp/YAdditionalData.h"
+#include "xmp/YAdditionalDataMgr.h"
 #include "xmp/YPrefsData.h"
+#include "xmp/YXmlLimits.h"
 
 #include <folvane/dd.h>
 #include <folvane/du.h>
@@ -23,11 +28,15 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -199,6 +208,124 @@ TEST(MetadataSave, AdditionalMetadataDialogEditsReachTheSavedPacketAndAreRemembe
 TEST(MetadataSave, AdditionalMetadataDialogGivesADocumentWithoutAPacketOne)
 {
   additionalDialogEditsReachTheSavedFile(false);
+}
+
+// A document of many custom keys, confirmed through the additional
+// metadata, saved and reopened: what was written reads back whole.
+void customKeysConfirmedSavedAndReopened(int count)
+{
+  started_app::run([count] {
+    // Past the read limits the keys stay in the Info dictionary alone.
+    const bool inPacket = static_cast<size_t>(count) < kYXmlMaxElements - 100;
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("keys.pdf").toStdString();
+    {
+      tessarin::test::PdfWriter w;
+      const int pages = w.reserve();
+      const int page = w.add("<< /Type /Page /Parent " + std::to_string(pages) +
+                             " 0 R /MediaBox [0 0 612 792] >>");
+      w.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+      const int root = w.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+      std::string info = "<< /Title (Keys)";
+      for (int i = 0; i < count; ++i)
+        info += " /Key" + std::to_string(i) + " (Value " + std::to_string(i) + ")";
+      const int infoObject = w.add(info + " >>");
+      tessarin::test::writeFileBytes(
+          path, w.finish(root, "/Info " + std::to_string(infoObject) + " 0 R"));
+    }
+    started_app::showFrame(delegate);
+    YSDoc* doc = started_app::openDocument(path);
+    ASSERT_NE(doc, nullptr);
+    {
+      tessarin::test::ScriptedModalRunner runner;
+      runner.steps.push_back({QStringLiteral("YDocPropViewController"), [&runner](QDialog& window) {
+                                auto* dialog = window.findChild<YDocPropViewController*>();
+                                ASSERT_NE(dialog, nullptr);
+                                runner.steps.push_back(
+                                    {QStringLiteral("QDialog"), [](QDialog& inner) {
+                                       auto* metadata =
+                                           inner.findChild<YDocAdditionalDataViewController*>();
+                                       ASSERT_NE(metadata, nullptr);
+                                       metadata->descController()->docTitleField()->setText(
+                                           QStringLiteral("Many keys"));
+                                       metadata->descController()->authorTitleField()->setText(
+                                           QStringLiteral("Archivist"));
+                                       metadata->okButton()->click();
+                                     }});
+                                dialog->descController()->additionalButton()->click();
+                                dialog->okBtn()->click();
+                              }});
+      YSFrameHooks::showDocumentProperties(0);
+      EXPECT_EQ(runner.ran, 2);
+    }
+    if (inPacket) {
+      EXPECT_TRUE(alerts.shown.empty());
+    } else {
+      // Told once, with the number.
+      ASSERT_EQ(alerts.shown.size(), 1u);
+      EXPECT_TRUE(alerts.shown.front().message.contains(QLocale().toString(count)))
+          << alerts.shown.front().message.toStdString();
+    }
+    ASSERT_TRUE(doc->save());
+    doc->close(true);
+    started_app::settle();
+
+    QProcess meta;
+    meta.start(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), QString::fromStdString(path)});
+    ASSERT_TRUE(meta.waitForFinished(60000));
+    const QByteArray packet = meta.readAllStandardOutput();
+    EXPECT_TRUE(packet.contains("Archivist"));
+    EXPECT_EQ(packet.count("<pdfx:Key"), inPacket ? count : 0);
+    const std::string last = "<pdfx:Key" + std::to_string(count - 1) + ">Value " +
+                             std::to_string(count - 1) + "</pdfx:Key";
+    EXPECT_EQ(packet.contains(last.c_str()), inPacket);
+
+    YSDoc* reopened = started_app::openDocument(path);
+    ASSERT_NE(reopened, nullptr);
+    QElapsedTimer read;
+    read.start();
+    const std::shared_ptr<YAdditionalData> model = YuGetAdditionalDataFromPDDoc(reopened->pdDoc());
+    const qint64 readTime = read.elapsed();
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->isDocReady());
+    EXPECT_FALSE(model->isCut());
+    EXPECT_EQ(model->xmpInfo()->authorTitle, QStringLiteral("Archivist"));
+    EXPECT_EQ(model->xmpInfo()->title, QStringLiteral("Many keys"));
+    EXPECT_EQ(YuPDDocGetInfo(reopened->pdDoc(), "Title"), QStringLiteral("Many keys"));
+    EXPECT_EQ(model->getCustomArray().size(), inPacket ? static_cast<size_t>(count) : 0u);
+    // The packet is read on the main thread as the properties open (in
+    // moments; a read that grew with the square of the names took seconds
+    // for fewer).
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(readTime, 40000);
+#else
+    EXPECT_LT(readTime, 5000);
+#endif
+    std::printf("%d custom keys, packet read back in %lld ms\n", count,
+                static_cast<long long>(readTime));
+    // The properties list every key, from the packet or the Info dictionary.
+    YDocInfo info;
+    info.initDocInfo(reopened->pdDoc());
+    QSet<QString> keys;
+    for (const YDocInfoCustomKeyPtr& entry : info.custom())
+      if (entry->value == QStringLiteral("Value ") + entry->key.mid(3))
+        keys.insert(entry->key);
+    EXPECT_EQ(keys.size(), count);
+    reopened->close(true);
+    started_app::settle();
+  });
+}
+
+TEST(MetadataSave, APacketOfSixtyThousandCustomKeysReadsBackWhole)
+{
+  customKeysConfirmedSavedAndReopened(60000);
+}
+
+TEST(MetadataSave, CustomKeysPastTheReadLimitStayInTheInfoDictionaryAndTheUserIsTold)
+{
+  customKeysConfirmedSavedAndReopened(static_cast<int>(kYXmlMaxElements) + 1000);
 }
 
 } // namespace

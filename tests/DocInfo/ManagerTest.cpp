@@ -5,6 +5,7 @@
 #include "DocInfoTestEnv.h"
 #include "xmp/YAdditionalData.h"
 #include "xmp/YAdditionalDataMgr.h"
+#include "xmp/YXmlLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST_F(XmpManager, APacketReadOnlyInPartIsNeverOverwrittenNorReplaced)
 {
   const QString deep = packetWith(kDc, QStringLiteral("<dc:x>").repeated(300) +
                                            QStringLiteral("</dc:x>").repeated(300));
-  const QString large = packetWith(kDc, QStringLiteral("<dc:y/>").repeated(60000));
+  const QString large = packetWith(kDc, QStringLiteral("<dc:y/>").repeated(kYXmlMaxElements + 1));
   for (const QString& packet : {deep, large}) {
     fake_.packets[doc_] = packet;
     fake_.writes = 0;
@@ -167,4 +168,69 @@ TEST(XmpManagerEngine, SyncedSaveReachesTheReopenedFile)
   DUTextDestroy(packet);
   DDDocClose(doc);
   EXPECT_EQ(reopened.genearteDocInfo()->title.toStdString(), "Info Title");
+}
+
+// Whatever is stored must read back whole: custom properties past the read
+// limits stay in the Info dictionary alone, the rest of the packet is
+// stored and read back as it was.
+TEST_F(XmpManager, CustomPropertiesPastTheReadLimitsAreLeftOutOfTheStoredPacket)
+{
+  const auto model = mgr_.getXmpData(doc_);
+  ASSERT_TRUE(model);
+  std::vector<YDocInfoCustomKeyPtr> custom;
+  for (size_t i = 0; i < kYXmlMaxElements; ++i)
+    custom.push_back(
+        std::make_shared<YDocInfoCustomKey>(QStringLiteral("K%1").arg(i), QStringLiteral("v")));
+  model->setCustomArray(custom);
+  fake_.writes = 0;
+  EXPECT_EQ(mgr_.saveXmpData(doc_, 0, 0), static_cast<int64_t>(kYXmlMaxElements));
+  EXPECT_EQ(fake_.writes, 1);
+  const QByteArray stored = fake_.packets[doc_].toUtf8();
+  EXPECT_TRUE(YXmlWithinLimits(stored.constData(), static_cast<size_t>(stored.size())));
+  EXPECT_FALSE(stored.contains("<pdfx:K1>"));
+  EXPECT_FALSE(stored.contains("xmlns:pdfx"));
+  // The model keeps them, for the pages that list them.
+  EXPECT_EQ(model->getCustomArray().size(), kYXmlMaxElements);
+
+  YuResetAdditionalDataInPDDoc(doc_);
+  const auto reread = mgr_.getXmpData(doc_);
+  ASSERT_TRUE(reread);
+  EXPECT_FALSE(reread->isCut());
+  EXPECT_EQ(reread->xmpInfo()->title.toStdString(), "Packet Title");
+  // It says nothing of custom properties, so they are read from the Info
+  // dictionary.
+  EXPECT_FALSE(reread->hasCustomGroup());
+  EXPECT_TRUE(reread->getCustomArray().empty());
+
+  // Within the limits they are written, and nothing is said.
+  reread->setCustomArray({custom.begin(), custom.begin() + 3});
+  EXPECT_EQ(mgr_.saveXmpData(doc_, 0, 0), 0);
+  EXPECT_TRUE(fake_.packets[doc_].contains(QStringLiteral("<pdfx:K2>v</pdfx:K2>")));
+}
+
+// Two descriptions of 300 attribute-form properties each read back; joined
+// into one on save they would not, so the document keeps its packet.
+TEST_F(XmpManager, APacketThatWouldNotReadBackIsNotStored)
+{
+  QString first, second;
+  for (int i = 0; i < 300; ++i) {
+    first += QStringLiteral(" ex:a%1=\"v\"").arg(i);
+    second += QStringLiteral(" ex:b%1=\"v\"").arg(i);
+  }
+  const QString packet =
+      QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                     "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                     "<rdf:Description rdf:about=\"\" xmlns:ex=\"http://example.com/ns/\"%1/>"
+                     "<rdf:Description rdf:about=\"\" xmlns:ex=\"http://example.com/ns/\"%2/>"
+                     "</rdf:RDF></x:xmpmeta>")
+          .arg(first, second);
+  fake_.packets[doc_] = packet;
+  YuResetAdditionalDataInPDDoc(doc_);
+  const auto model = mgr_.getXmpData(doc_);
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(model->isDocReady());
+  fake_.writes = 0;
+  EXPECT_EQ(mgr_.saveXmpData(doc_, 0, 0), -1);
+  EXPECT_EQ(fake_.writes, 0);
+  EXPECT_EQ(fake_.packets[doc_], packet);
 }

@@ -1,8 +1,11 @@
 // The XML tree of XMP packets: reading rules, the text and file forms, and
 // parsing of hostile packets.
 #include "DocInfoTestEnv.h"
+#include "xmp/YAdditionalData.h"
+#include "xmp/YXmlLimits.h"
 #include "xmp/YXmpDocument.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QSemaphore>
@@ -11,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -147,7 +151,7 @@ TEST(XmpDom, PacketsTooLargeToReadWholeAreRefusedOrCutAtDepth)
       QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><e%1/></x:xmpmeta>").arg(attributes),
       QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">%1</x:xmpmeta>").arg(namespaces),
       QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">") +
-          QStringLiteral("<e/>").repeated(60000) + QStringLiteral("</x:xmpmeta>"),
+          QStringLiteral("<e/>").repeated(kYXmlMaxElements + 1) + QStringLiteral("</x:xmpmeta>"),
   };
   for (const QString& packet : tooLarge) {
     auto doc = std::make_shared<YXmpDocument>();
@@ -167,6 +171,42 @@ TEST(XmpDom, PacketsTooLargeToReadWholeAreRefusedOrCutAtDepth)
   EXPECT_LE(depth, 200);
   // Ordinary packets are whole.
   EXPECT_FALSE(parsed(QStringLiteral("<a b=\"1\"><c/></a>"))->isCut());
+}
+
+// As many distinct property names as the limits let through: the read takes
+// time in step with their number (it once grew with its square and took
+// seconds for a tenth of this).
+TEST(XmpDom, APacketOfDistinctNamesUpToTheLimitReadsWholeAndSoon)
+{
+  const size_t names = kYXmlMaxElements - 8;
+  QString body;
+  body.reserve(static_cast<qsizetype>(names) * 48);
+  for (size_t i = 0; i < names; ++i)
+    body += QStringLiteral("<pdfx:Key%1>Value %1</pdfx:Key%1>").arg(i);
+  const QString packet =
+      QStringLiteral(
+          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+          "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+          "<rdf:Description rdf:about=\"\" xmlns:pdfx=\"http://ns.adobe.com/pdfx/1.3/\">") +
+      body + QStringLiteral("</rdf:Description></rdf:RDF></x:xmpmeta>");
+  QElapsedTimer timer;
+  timer.start();
+  YAdditionalData model;
+  ASSERT_TRUE(model.setXmpString(packet));
+  const auto custom = model.getCustomArray();
+  const qint64 elapsed = timer.elapsed();
+  EXPECT_FALSE(model.isCut());
+  ASSERT_EQ(custom.size(), names);
+  EXPECT_EQ(custom.back()->key, QStringLiteral("Key%1").arg(names - 1));
+  EXPECT_EQ(custom.back()->value, QStringLiteral("Value %1").arg(names - 1));
+  std::printf("%zu distinct names read in %lld ms\n", names, static_cast<long long>(elapsed));
+#if defined(__SANITIZE_ADDRESS__)
+  // Every allocation of the tree costs many times more here.
+  constexpr qint64 kBound = 40000;
+#else
+  constexpr qint64 kBound = 5000;
+#endif
+  EXPECT_LT(elapsed, kBound);
 }
 
 TEST(XmpDom, HostilePacketsReachNothingOutsideAndFail)

@@ -291,3 +291,64 @@ TEST(XmpModel, WrittenPacketKeepsItsWrapperAndTheDescriptionsAbout)
         << script.toStdString();
   }
 }
+
+TEST(XmpModel, DeletionRefusesWhatItCannotDeleteAndClearsAWholeGroupOutsideTheTable)
+{
+  YAdditionalData model;
+  ASSERT_TRUE(model.setXmpString(packetWith(
+      kDc + QStringLiteral(" xmlns:ex=\"http://example.com/ns/\""),
+      QStringLiteral("<dc:format>application/pdf</dc:format><ex:a>1</ex:a><ex:b>2</ex:b>"))));
+  const YXmpNoteDataPtr format =
+      property(model, QStringLiteral("xmlns:dc"), QStringLiteral("dc:format"));
+  ASSERT_TRUE(format);
+
+  EXPECT_FALSE(model.deleteItem(nullptr, nullptr));
+  // A key that cannot be deleted stays, and the answer is still yes.
+  EXPECT_TRUE(model.deleteItem(nullptr, format));
+  EXPECT_FALSE(format->isValueEmpty());
+  // A group that is not one of the document's own is refused.
+  EXPECT_FALSE(model.deleteItem(
+      nullptr, YXmpNoteData::make(0, QStringLiteral("xmlns:ex"),
+                                  QStringLiteral("http://example.com/ns/"), QStringLiteral("ex"))));
+  // A group outside the namespace table goes whole.
+  const YXmpNoteDataPtr ex = group(model, QStringLiteral("xmlns:ex"));
+  ASSERT_TRUE(ex);
+  EXPECT_TRUE(model.deleteItem(nullptr, ex));
+  EXPECT_TRUE(ex->isValueEmpty());
+
+  const QString script = savedScript(model);
+  EXPECT_TRUE(script.contains(QStringLiteral("<dc:format>application/pdf</dc:format>")));
+  EXPECT_FALSE(script.contains(QStringLiteral("<ex:"))) << script.toStdString();
+}
+
+TEST(XmpModel, StandardizingTurnsAValueIntoAnArrayAndLeavesArraysAlone)
+{
+  YAdditionalData model;
+  ASSERT_TRUE(model.setXmpString(packetWith(
+      kDc, QStringLiteral("<dc:subject>one</dc:subject>"
+                          "<dc:creator><rdf:Seq><rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>"))));
+  const YXmpNoteDataPtr subject =
+      property(model, QStringLiteral("xmlns:dc"), QStringLiteral("dc:subject"));
+  subject->standardizeToArrayWithValue(QStringLiteral("two"), QStringLiteral("rdf:Bag"));
+  EXPECT_EQ(subject->arrayType(), 2);
+  EXPECT_EQ(items(subject), QStringList{QStringLiteral("two")});
+
+  const YXmpNoteDataPtr creator =
+      property(model, QStringLiteral("xmlns:dc"), QStringLiteral("dc:creator"));
+  creator->standardizeToArrayWithValue(QStringLiteral("Bob"), QStringLiteral("rdf:Bag"));
+  EXPECT_EQ(creator->arrayType(), 1);
+  EXPECT_EQ(items(creator), QStringList{QStringLiteral("Ann")});
+
+  // Without children: a titled Alt whose one item is the default language.
+  YXmpNoteDataPtr rights =
+      YXmpNoteData::make(1, QStringLiteral("dc:rights"), QString(), QStringLiteral("dc"));
+  rights->standardizeToArrayWithValue(QStringLiteral("Mine"), QStringLiteral("rdf:Alt"));
+  EXPECT_EQ(rights->title().toStdString(), "dc:rights (alt container)");
+  EXPECT_EQ(rights->subItems().front()->altChildren(),
+            QStringList{QStringLiteral("[x-default]:Mine")});
+
+  const QString script = savedScript(model).remove(u'\n');
+  EXPECT_TRUE(script.contains(
+      QStringLiteral("<dc:subject><rdf:Bag><rdf:li>two</rdf:li></rdf:Bag></dc:subject>")))
+      << script.toStdString();
+}

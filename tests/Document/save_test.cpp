@@ -17,6 +17,7 @@
 #include "History/YSDocUndoList.h"
 #include "Notification/YSDocNotices.h"
 #include "Notification/YSNotifications.h"
+#include "xmp/YXmlLimits.h"
 
 #include <folvane/folvane.h>
 
@@ -308,6 +309,11 @@ TEST(PdfaNotice, LevelsOfTheIdentification)
       // Deep nesting first: walked and freed without recursion.
       {QStringLiteral("<a>").repeated(45000) + QStringLiteral("</a>").repeated(45000) +
            "<rdf:Description" + ns + " pdfaid:part=\"2\" pdfaid:conformance=\"B\"/>",
+       true},
+      // As many descriptions as the limits let through, the identification
+      // in the last: found in one pass over them.
+      {QStringLiteral("<rdf:Description/>").repeated(kYXmlMaxElements - 8) + "<rdf:Description" +
+           ns + " pdfaid:part=\"2\" pdfaid:conformance=\"B\"/>",
        true},
       // Too many attributes to read in reasonable time: no notice.
       {"<rdf:Description" + ns + " pdfaid:part=\"2\" pdfaid:conformance=\"B\"" + attributes + "/>",

@@ -125,6 +125,20 @@ TEST(PagePlacement, ResolutionScalesActualSizeAndQuarterTurnAlignsRight)
   EXPECT_FLOAT_EQ(out.matrix.c, 2);
 }
 
+TEST(PagePlacement, ImageBandsHoldAboutFiveMebibytesAndAtLeastTenRows)
+{
+  const struct {
+    int32_t width, height, rows;
+  } cases[] = {
+      {10000, 20000, 131}, // 40,000 bytes a row
+      {1000000, 5000, 10}, // rows wider than a band: still ten of them
+      {1000, 100, 100},    // never more rows than the page has
+      {0, 100, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PrintBandRows(c.width, c.height), c.rows) << c.width << " x " << c.height;
+}
+
 // The texts of the application's string table.
 class PrintStatusPanel : public testing::Test {
 protected:

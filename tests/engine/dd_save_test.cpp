@@ -425,3 +425,41 @@ TEST(DdSave, IncrementalCopiesLeaveTheDocumentsOwnChain)
   EXPECT_EQ(DDDocGetNumPages(doc), 3);
   DDDocClose(doc);
 }
+
+// A document may carry thousands of Info entries: writing one replaces it
+// (it was added a second time, and the edit lost).
+TEST(DdSave, InfoEntriesOfALargeInfoDictionaryAreReplaced)
+{
+  for (const int keys : {3, 150, 2000}) {
+    PdfWriter w;
+    const int pages = w.reserve();
+    const int page = w.add("<< /Type /Page /Parent " + std::to_string(pages) +
+                           " 0 R /MediaBox [0 0 612 792] >>");
+    w.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    const int root = w.add("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+    std::string info = "<< /Title (Old)";
+    for (int i = 0; i < keys; ++i)
+      info += " /Key" + std::to_string(i) + " (v)";
+    const int infoObject = w.add(info + " >>");
+    const std::string path = makeScratchFolder("dd-info") + "/keys.pdf";
+    writeFileBytes(path, w.finish(root, "/Info " + std::to_string(infoObject) + " 0 R"));
+    DDDoc doc = openDoc(path);
+    const DabObj dict = DabDocGetInfoDict(DDDocGetDabDoc(doc));
+    const int32_t before = DabDictLength(dict);
+    DDDocSetInfo(doc, "Title", "New", 3);
+    EXPECT_EQ(DabDictLength(dict), before) << keys << " keys";
+    EXPECT_EQ(infoTitle(doc), "New") << keys << " keys";
+    // Every other entry is still found, and the next write replaces again.
+    for (int i = 0; i < keys; ++i) {
+      const std::string name = "Key" + std::to_string(i);
+      char value[4] = {};
+      ASSERT_EQ(DDDocGetInfo(doc, name.c_str(), value, sizeof value), 1) << name;
+      DDDocSetInfo(doc, name.c_str(), "w", 1);
+    }
+    DDDocSetInfo(doc, "Title", "Newer", 5);
+    DDDocSetInfo(doc, "Author", "Me", 2);
+    EXPECT_EQ(DabDictLength(dict), before + 1);
+    EXPECT_EQ(infoTitle(doc), "Newer");
+    DDDocClose(doc);
+  }
+}

@@ -116,6 +116,10 @@ void DDDocSetInfo(DDDoc doc, const char* key, const char* bytes, int32_t length)
       fz_catch(c) fz_rethrow(c);
       info = pdf_dict_get(c, trailer, PDF_NAME(Info));
     }
+    // In a dictionary of more than 100 entries (kept sorted) a put by name
+    // misses the entry already there and adds a second one, which readers
+    // never see: the old entry goes first, found by its text.
+    pdf_dict_dels(c, info, key);
     pdf_obj* str = pdf_new_string(c, data, static_cast<size_t>(length));
     fz_try(c) pdf_dict_puts(c, info, key, str);
     fz_always(c) pdf_drop_obj(c, str);
