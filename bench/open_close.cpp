@@ -9,6 +9,10 @@
 // rendered and the document dropped 50 times in a context of its own, with
 // its resident memory growth.
 //
+// Resident memory is given whole and split into its anonymous part (heap,
+// stacks: what closing can give back) and the files mapped (code and fonts
+// read on first use, shared with the system's file cache).
+//
 // OPEN_CLOSE_EACH=1 prints the memory after every cycle; OPEN_CLOSE_EXIT=1
 // ends the program right after the cycles.
 //
@@ -18,6 +22,7 @@
 #include "BenchQtMain.h"
 #include "BenchRawPage.h"
 
+#include "PageView/YSMemoryGiveBack.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 
@@ -34,7 +39,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -42,6 +49,9 @@ namespace {
 constexpr int kDocPages = 100;
 constexpr int kCycles = 50;
 constexpr int kPagesSeen = 10;
+// The drawing threads Qt starts on demand, and their heaps, come in the
+// first cycles: the growth from this cycle on is the steady one.
+constexpr int kSteadyFrom = 20;
 constexpr int kViewWidth = 1000, kViewHeight = 800;
 
 BenchDocument gDoc;
@@ -52,6 +62,18 @@ double rssKb()
   long size = 0, resident = 0;
   statm >> size >> resident;
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+// A line of /proc/self/status in kB (RssAnon, RssFile).
+double statusKb(const char* key)
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0)
+      return std::atof(line.c_str() + prefix.size());
+  return 0;
 }
 
 // Bytes the heap has handed out and not had back.
@@ -94,6 +116,8 @@ bool cycle()
 void BM_OpenClose(benchmark::State& state)
 {
   const double load = loadAverage();
+  double startAnonKb = 0, lastAnonKb = 0, startFileKb = 0, lastFileKb = 0;
+  double steadyKb = 0;
   double startKb = 0, firstKb = 0, lastKb = 0, rawGrowthKb = 0, heapFirstKb = 0, heapLastKb = 0;
   for (auto _ : state) {
     {
@@ -105,19 +129,30 @@ void BM_OpenClose(benchmark::State& state)
     }
     settle();
     startKb = rssKb();
+    startAnonKb = statusKb("RssAnon");
+    startFileKb = statusKb("RssFile");
+    if (getenv("OPEN_CLOSE_EACH"))
+      std::printf("start-up: %.0f kB resident (%.0f anonymous, %.0f files), %.0f kB heap in use\n",
+                  startKb, statusKb("RssAnon"), statusKb("RssFile"), heapKb());
     for (int i = 0; i < kCycles; ++i) {
       if (!cycle()) {
         state.SkipWithError("the page view did not get sharp");
         return;
       }
+      if (i == kSteadyFrom - 1)
+        steadyKb = rssKb();
       if (i == 0) {
         firstKb = rssKb();
         heapFirstKb = heapKb();
       }
       if (getenv("OPEN_CLOSE_EACH"))
-        std::printf("cycle %d: %.0f kB resident, %.0f kB heap in use\n", i, rssKb(), heapKb());
+        std::printf(
+            "cycle %d: %.0f kB resident (%.0f anonymous, %.0f files), %.0f kB heap in use\n", i,
+            rssKb(), statusKb("RssAnon"), statusKb("RssFile"), heapKb());
     }
     lastKb = rssKb();
+    lastAnonKb = statusKb("RssAnon");
+    lastFileKb = statusKb("RssFile");
     heapLastKb = heapKb();
     // For a heap profile: what is still held after the cycles shows as not
     // freed at exit.
@@ -145,17 +180,26 @@ void BM_OpenClose(benchmark::State& state)
   state.counters["start_mb"] = startKb / 1024;
   state.counters["after_first_mb"] = firstKb / 1024;
   state.counters["after_last_mb"] = lastKb / 1024;
+  state.counters["anon_start_mb"] = startAnonKb / 1024;
+  state.counters["anon_after_last_mb"] = lastAnonKb / 1024;
+  state.counters["files_start_mb"] = startFileKb / 1024;
+  state.counters["files_after_last_mb"] = lastFileKb / 1024;
   state.counters["growth_kb_per_cycle"] = perCycle;
+  const double steadyPerCycle = (lastKb - steadyKb) / (kCycles - kSteadyFrom);
+  state.counters["steady_growth_kb_per_cycle"] = steadyPerCycle;
   state.counters["heap_growth_kb_per_cycle"] = (heapLastKb - heapFirstKb) / (kCycles - 1);
   state.counters["raw_growth_kb_per_cycle"] = rawGrowthKb;
   std::printf(
       "open and close %d times (load %.2f): %.1f MB after start-up, %.1f MB after the "
       "first close, %.1f MB after the last (%.2f x start-up, target 1.10: %s); growth "
-      "%.1f kB a cycle after the first (target 5: %s; the heap in use %.1f kB a cycle); raw "
-      "MuPDF %.1f kB a cycle\n",
+      "%.1f kB a cycle after the first (target 5: %s; the heap in use %.1f kB a cycle; %.1f kB "
+      "a cycle from cycle %d on); raw "
+      "MuPDF %.1f kB a cycle; anonymous %.1f MB after start-up, %.1f MB after the last close, "
+      "files mapped %.1f MB and %.1f MB\n",
       kCycles, load, startKb / 1024, firstKb / 1024, lastKb / 1024, ratio,
       ratio <= 1.10 ? "met" : "missed", perCycle, perCycle <= 5 ? "met" : "missed",
-      (heapLastKb - heapFirstKb) / (kCycles - 1), rawGrowthKb);
+      (heapLastKb - heapFirstKb) / (kCycles - 1), steadyPerCycle, kSteadyFrom + 1, rawGrowthKb,
+      startAnonKb / 1024, lastAnonKb / 1024, startFileKb / 1024, lastFileKb / 1024);
 }
 BENCHMARK(BM_OpenClose)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -173,5 +217,7 @@ void tearDown()
 
 int main(int argc, char** argv)
 {
+  // As the program's own start does.
+  YSKeepLargeBlocksMapped();
   return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }

@@ -24,6 +24,7 @@
 #include "BenchRawPage.h"
 
 #include "DVAPI/RipDeviceInfo.h"
+#include "PageView/YSMemoryGiveBack.h"
 #include "PageView/YSPageCacheMgr.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
@@ -455,5 +456,7 @@ void tearDown()
 
 int main(int argc, char** argv)
 {
+  // As the program's own start does.
+  YSKeepLargeBlocksMapped();
   return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }

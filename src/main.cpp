@@ -11,6 +11,7 @@
 #include "Common/StartupTrace.h"
 #include "Common/YSImageFile.h"
 #include "DVAPI/ModalRunner.h"
+#include "PageView/YSMemoryGiveBack.h"
 #include "UIFrame/YSFrameController.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
 {
   if (const int answered = AppAnswerCommandLine(argc, argv); answered >= 0)
     return answered;
+  YSKeepLargeBlocksMapped();
   StartupTrace::begin();
   StartupTrace::mark("main");
   QApplication app(argc, argv);

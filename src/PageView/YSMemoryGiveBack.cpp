@@ -31,3 +31,8 @@ void YSGiveBackMemoryAfterClose()
     giveBackMemory();
   });
 }
+
+void YSKeepLargeBlocksMapped()
+{
+  mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+}

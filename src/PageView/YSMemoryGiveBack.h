@@ -6,3 +6,12 @@
 // Asks for the give-back on the main thread's next turn; several closes in
 // one turn give back once.
 void YSGiveBackMemoryAfterClose();
+
+// Called once at the start of the process, before the first page is drawn:
+// blocks of kMappedBlockBytes and more (page images, previews, decoded
+// pixels) are mapped each on their own and unmapped when freed. The heap
+// otherwise raises that bound after the first such block is freed, and the
+// blocks that follow fill its arenas, where a closed document's share of
+// them stays behind between what lives on.
+constexpr int kMappedBlockBytes = 128 * 1024;
+void YSKeepLargeBlocksMapped();

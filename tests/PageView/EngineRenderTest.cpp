@@ -478,4 +478,30 @@ TEST_F(EngineRender, ClosingADocumentGivesBackItsPageMemory)
                            [&](const auto& c) { return c.pdDoc == pdDoc; }));
 }
 
+// A closed document leaves nothing of it in the shared cache: neither its
+// pages' images nor the previews they left.
+TEST_F(EngineRender, ClosingADocumentDropsItsImagesAndPreviews)
+{
+  DDDoc pdDoc = openDoc(makePdf(folder() + "/previews.pdf", 3));
+  ASSERT_NE(pdDoc, nullptr);
+  YSPageCacheMgr& cache = YSPageCacheMgr::shared();
+  const auto ofDoc = [&](const std::vector<YSPageCacheMgr::YSPageCache>& tier) {
+    return std::count_if(tier.begin(), tier.end(), [&](const auto& c) { return c.pdDoc == pdDoc; });
+  };
+  {
+    EngineDoc doc(pdDoc);
+    std::unique_ptr<ScaledView> view;
+    open(view, doc, 1.0);
+    paint(*view, view->clientRect());
+    drain(*view);
+    view->willClose();
+  }
+  YSPageRenderer::shared().waitIdle();
+  ASSERT_GT(ofDoc(cache.caches()), 0);
+  ASSERT_GT(ofDoc(cache.previews()), 0);
+  DDDocClose(pdDoc);
+  EXPECT_EQ(ofDoc(cache.caches()), 0);
+  EXPECT_EQ(ofDoc(cache.previews()), 0);
+}
+
 } // namespace

@@ -6,9 +6,10 @@
 
 #include <folvane/errors.h>
 
-#include <array>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <unordered_set>
 #include <utility>
@@ -18,11 +19,21 @@ namespace {
 
 constexpr uint32_t kSlots = 0x10000;
 
+// Zeroed by calloc, not written: fresh pages stay untouched until a slot is
+// used, so the table costs the process no resident memory up front.
+template <class T> T* zeroedSlots()
+{
+  T* slots = static_cast<T*>(std::calloc(kSlots, sizeof(T)));
+  if (!slots)
+    throw std::bad_alloc();
+  return slots;
+}
+
 struct Table {
   std::mutex mutex;
-  std::array<_t_DDDocRec*, kSlots> slots{};
-  std::array<uint16_t, kSlots> epochs{}; // last epoch given out per slot
-  uint32_t cursor = 1;                   // slots are handed out round-robin to delay reuse
+  _t_DDDocRec** slots = zeroedSlots<_t_DDDocRec*>();
+  uint16_t* epochs = zeroedSlots<uint16_t>(); // last epoch given out per slot
+  uint32_t cursor = 1;                        // slots are handed out round-robin to delay reuse
   std::unordered_set<const _t_DDDocRec*> docs;
   std::unordered_set<const _t_DDPageRec*> pages;
   std::map<std::pair<dev_t, ino_t>, _t_DDDocRec*> files;

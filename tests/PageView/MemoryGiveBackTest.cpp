@@ -1,0 +1,54 @@
+// Large blocks stay mapped on their own, so freeing one gives its memory back
+// at once. The heap's bound is process-wide and cannot be read back, and
+// what earlier tests freed may serve a block: the check runs in a fresh
+// process of its own.
+#include "PageView/YSMemoryGiveBack.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Keeps the compiler from dropping an allocation that is freed unused.
+void* volatile gBlock = nullptr;
+
+// Whether a block of `bytes`, asked for after a larger one was freed, is
+// mapped on its own rather than taken from the heap.
+bool mappedAfterALargerOneWasFreed(size_t bytes)
+{
+  gBlock = std::malloc(4 * bytes);
+  std::memset(gBlock, 1, 4 * bytes);
+  std::free(gBlock);
+  const size_t before = mallinfo2().hblkhd;
+  gBlock = std::malloc(bytes);
+  const bool mapped = mallinfo2().hblkhd >= before + bytes;
+  std::free(gBlock);
+  return mapped;
+}
+
+} // namespace
+
+TEST(MemoryGiveBack, BlocksOfAPageImagesSizeStayMappedAfterALargerOneIsFreed)
+{
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (size_t bytes : {size_t(1) << 20, size_t(4) << 20}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_EXIT(
+        {
+          YSKeepLargeBlocksMapped();
+          ::_exit(mappedAfterALargerOneWasFreed(bytes) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    // The heap's own behaviour, which the setting mends.
+    EXPECT_EXIT(::_exit(mappedAfterALargerOneWasFreed(bytes) ? 0 : 1), testing::ExitedWithCode(1),
+                "");
+  }
+  GTEST_FLAG_SET(death_test_style, style);
+}
