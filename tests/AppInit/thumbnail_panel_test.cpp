@@ -30,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,6 +260,65 @@ TEST(BuildinPanels, ThePanelOpensOnTheCurrentPage)
       DVDocShowNavigationPanel(doc, thumbnail(), 0);
       settle();
     }
+  });
+}
+
+// The grid follows a page-view change of one kind only (scrolled, page or
+// zoom); a resize drops pending renders; changes together are left alone.
+// A size step keeps the selected page, or the current one, in view.
+TEST(BuildinPanels, SingleKindPageViewChangesAreFollowedAndSizeStepsKeepThePageInView)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    DVDoc doc = nullptr;
+    YSThumbnailView* grid = showThumbnails(
+        tessarin::test::makePdf(files.filePath("long.pdf").toStdString(), 60), 5, &doc);
+    ASSERT_NE(grid, nullptr);
+    DVPageView pageView = DVDocGetPageView(doc);
+    DVPageViewGoTo(pageView, 40);
+    settle();
+    ASSERT_EQ(grid->curPageNo(), 40);
+    struct Case {
+      int16_t flags;
+      bool follows, cancels;
+    } const cases[] = {{1, true, false},   {2, true, false},  {8, true, false},
+                       {10, false, false}, {3, false, false}, {4, false, true}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.flags);
+      grid->onSize();
+      ASSERT_EQ(grid->curPageNo(), -1);
+      grid->renderQueue().addDirtyPage(0);
+      YSThumbnailView::pageViewDidChange(pageView, c.flags, grid);
+      EXPECT_EQ(grid->curPageNo(), c.follows ? 40 : -1);
+      EXPECT_EQ(grid->renderQueue().dirtyPages().empty(), c.cancels);
+    }
+    grid->cancelDrawThumb(false);
+
+    auto scrollToTop = [&] {
+      QScrollArea* area = GetThumbnailPanel(doc);
+      area->verticalScrollBar()->setValue(0);
+      settle();
+    };
+    auto shown = [&](int32_t page) {
+      int32_t first = -1, last = -1;
+      grid->getVisiblePage(&first, &last);
+      return first <= page && page <= last;
+    };
+    scrollToTop();
+    ASSERT_FALSE(shown(40));
+    ThumbnailEnlargeExecute(nullptr);
+    settle();
+    EXPECT_EQ(grid->indexOfThumbSize(), 6);
+    EXPECT_TRUE(shown(40)) << "the current page";
+
+    grid->setThumbSelection(std::vector<int32_t>{55});
+    scrollToTop();
+    ThumbnailReduceExecute(nullptr);
+    settle();
+    EXPECT_EQ(grid->indexOfThumbSize(), 5);
+    EXPECT_TRUE(shown(55)) << "the selected page";
+    grid->clearThumbSelection();
+    DVAppSetPrefInt(YSThumbnailView::kPrefSection, YSThumbnailView::kPrefSizeIndex, 5);
   });
 }
 

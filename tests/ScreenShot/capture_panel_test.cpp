@@ -317,4 +317,62 @@ TEST_F(CapturePanel, AFailedSaveAsAlertsWithTheNameAndKeepsThePanel)
       << alerts.messages.front().toStdString();
 }
 
+// Clicks without movement make no tag, an empty text tag joins nothing, a
+// press outside starts over without the tags, a double click inside puts
+// the tool down and a right press closes.
+TEST_F(CapturePanel, TagClicksEmptyTextAPressOutsideDoubleAndRightClicks)
+{
+  QPointer<CYDlgCaptureScreen> panel = open();
+  ASSERT_TRUE(panel);
+  CYDlgCaptureScreenView* view = panel->view();
+  CScreenShotToolbar* bar = view->toolbar();
+  dragOut(view, {100, 100}, {300, 250});
+  const auto click = [&](QPoint at) {
+    mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  };
+
+  for (CScreenShotToolbar::Button tool : {CScreenShotToolbar::kRect, CScreenShotToolbar::kFont}) {
+    SCOPED_TRACE(int(tool));
+    bar->button(tool)->click();
+    click({150, 150});
+    EXPECT_TRUE(view->tags().empty());
+    EXPECT_EQ(view->openTextTag(), nullptr) << "no edit box opens";
+  }
+  // Still the text tool: a dragged box left empty adds nothing on commit.
+  dragOut(view, {120, 120}, {220, 160});
+  ASSERT_TRUE(view->openTextTag());
+  bar->button(CScreenShotToolbar::kArrow)->click();
+  EXPECT_EQ(view->openTextTag(), nullptr);
+  EXPECT_TRUE(view->tags().empty());
+  EXPECT_FALSE(bar->undoEnabled());
+
+  dragOut(view, {150, 150}, {250, 200});
+  ASSERT_EQ(view->tags().size(), 1u);
+  // A press outside drops the tags for good and starts a new selection.
+  mouse(view, QEvent::MouseButtonPress, {500, 400}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_TRUE(view->tags().empty());
+  EXPECT_EQ(view->tagMode(), 0);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(bar->undoEnabled());
+  mouse(view, QEvent::MouseMove, {600, 500}, Qt::NoButton, Qt::LeftButton);
+  mouse(view, QEvent::MouseButtonRelease, {600, 500}, Qt::LeftButton, Qt::NoButton);
+  ASSERT_TRUE(view->selectionMade());
+  EXPECT_EQ(view->selection(), QRectF(500, 100, 100, 100)) << "y up";
+  view->undo();
+  EXPECT_TRUE(view->tags().empty()) << "no way back";
+  EXPECT_FALSE(bar->button(CScreenShotToolbar::kArrow)->isMarked());
+  bar->button(CScreenShotToolbar::kPencil)->click();
+  ASSERT_EQ(view->tagMode(), 4);
+  mouse(view, QEvent::MouseButtonDblClick, {550, 450}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(view->tagMode(), 0);
+  EXPECT_FALSE(bar->button(CScreenShotToolbar::kPencil)->isMarked());
+  EXPECT_TRUE(panel);
+
+  mouse(view, QEvent::MouseButtonPress, {20, 20}, Qt::RightButton, Qt::RightButton);
+  settle();
+  EXPECT_FALSE(panel);
+  EXPECT_TRUE(gHandedOff.isEmpty());
+}
+
 } // namespace
