@@ -6,6 +6,7 @@
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVConversion.h"
+#include "DVAPI/DVSysCursor.h"
 #include "Fixtures.h"
 #include "RecordedAlerts.h"
 #include "ScreenShot/CScreenShotButton.h"
@@ -315,6 +316,46 @@ TEST_F(CapturePanel, AFailedSaveAsAlertsWithTheNameAndKeepsThePanel)
   ASSERT_EQ(alerts.messages.size(), 1);
   EXPECT_TRUE(alerts.messages.front().contains(QStringLiteral("Capture.png")))
       << alerts.messages.front().toStdString();
+}
+
+// The pointer over the selection, its edges and corners, outside, over the
+// tool bar and inside with a tag tool.
+TEST_F(CapturePanel, ThePointerShowsWhatAPressThereWouldDo)
+{
+  CYDlgCaptureScreen* panel = open();
+  ASSERT_TRUE(panel);
+  CYDlgCaptureScreenView* view = panel->view();
+  dragOut(view, {100, 100}, {300, 250});
+  ASSERT_EQ(view->toolbar()->geometry(), QRect(0, 251, 430, 32));
+  const auto same = [](const QCursor& a, const QCursor& b) {
+    return a.shape() == b.shape() && a.hotSpot() == b.hotSpot() &&
+           a.pixmap().cacheKey() == b.pixmap().cacheKey();
+  };
+  struct Case {
+    const char* where;
+    QPoint at;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {"inside", {200, 175}, 1206},        {"left edge", {100, 175}, 33},
+      {"right edge", {300, 175}, 33},      {"top edge", {200, 100}, 35},
+      {"bottom edge", {200, 250}, 35},     {"top-left", {100, 100}, 1204},
+      {"top-right", {300, 100}, 1205},     {"bottom-left", {100, 250}, 1205},
+      {"bottom-right", {300, 250}, 1204},  {"outside", {500, 400}, 1000},
+      {"over the tool bar", {10, 260}, 0},
+  };
+  for (const Case& c : cases) {
+    mouse(view, QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(same(view->cursor(), *DVCursorToQCursor(DVSysGetStandardCursor(c.cursor))))
+        << c.where;
+  }
+  for (auto [tool, cursor] :
+       {std::pair{CScreenShotToolbar::kRect, 1000}, std::pair{CScreenShotToolbar::kFont, 1306}}) {
+    view->toolbar()->button(tool)->click();
+    mouse(view, QEvent::MouseMove, {200, 175}, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(same(view->cursor(), *DVCursorToQCursor(DVSysGetStandardCursor(cursor))))
+        << int(tool);
+  }
 }
 
 // Clicks without movement make no tag, an empty text tag joins nothing, a
