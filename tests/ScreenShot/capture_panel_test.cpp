@@ -360,7 +360,7 @@ TEST_F(CapturePanel, ThePointerShowsWhatAPressThereWouldDo)
 
 // Clicks without movement make no tag, an empty text tag joins nothing, a
 // press outside starts over without the tags, a double click inside puts
-// the tool down and a right press closes.
+// the tool down and then is Done, and a right press closes.
 TEST_F(CapturePanel, TagClicksEmptyTextAPressOutsideDoubleAndRightClicks)
 {
   QPointer<CYDlgCaptureScreen> panel = open();
@@ -409,8 +409,17 @@ TEST_F(CapturePanel, TagClicksEmptyTextAPressOutsideDoubleAndRightClicks)
   EXPECT_EQ(view->tagMode(), 0);
   EXPECT_FALSE(bar->button(CScreenShotToolbar::kPencil)->isMarked());
   EXPECT_TRUE(panel);
+  // Without a tool a double click is Done.
+  mouse(view, QEvent::MouseButtonDblClick, {550, 450}, Qt::LeftButton, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(panel);
+  EXPECT_EQ(gHandedOff.size(), 1);
 
-  mouse(view, QEvent::MouseButtonPress, {20, 20}, Qt::RightButton, Qt::RightButton);
+  // A right press closes without a hand-off, also before any selection.
+  gHandedOff.clear();
+  panel = open();
+  ASSERT_TRUE(panel);
+  mouse(panel->view(), QEvent::MouseButtonPress, {20, 20}, Qt::RightButton, Qt::RightButton);
   settle();
   EXPECT_FALSE(panel);
   EXPECT_TRUE(gHandedOff.isEmpty());
