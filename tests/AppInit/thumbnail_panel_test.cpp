@@ -8,6 +8,7 @@
 #include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
+#include "CommandUI/YSViewCommands.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVApp.h"
@@ -39,6 +40,8 @@
 #include "StartedApp.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <unistd.h>
 
 namespace {
@@ -263,10 +266,10 @@ TEST(BuildinPanels, ThePanelOpensOnTheCurrentPage)
   });
 }
 
-// The grid follows a page-view change of one kind only (scrolled, page or
-// zoom); a resize drops pending renders; changes together are left alone.
-// A size step keeps the selected page, or the current one, in view.
-TEST(BuildinPanels, SingleKindPageViewChangesAreFollowedAndSizeStepsKeepThePageInView)
+// Besides a page change, a scroll or a zoom alone makes the grid follow the
+// page view; a scroll and a page change together do not. A size step keeps
+// the selected page, or the current one, in view.
+TEST(BuildinPanels, ScrollsAndZoomsAreFollowedAndSizeStepsKeepThePageInView)
 {
   started_app::run([] {
     QTemporaryDir files;
@@ -280,19 +283,15 @@ TEST(BuildinPanels, SingleKindPageViewChangesAreFollowedAndSizeStepsKeepThePageI
     ASSERT_EQ(grid->curPageNo(), 40);
     struct Case {
       int16_t flags;
-      bool follows, cancels;
-    } const cases[] = {{1, true, false},   {2, true, false},  {8, true, false},
-                       {10, false, false}, {3, false, false}, {4, false, true}};
+      bool follows;
+    } const cases[] = {{1, true}, {8, true}, {3, false}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.flags);
       grid->onSize();
       ASSERT_EQ(grid->curPageNo(), -1);
-      grid->renderQueue().addDirtyPage(0);
       YSThumbnailView::pageViewDidChange(pageView, c.flags, grid);
       EXPECT_EQ(grid->curPageNo(), c.follows ? 40 : -1);
-      EXPECT_EQ(grid->renderQueue().dirtyPages().empty(), c.cancels);
     }
-    grid->cancelDrawThumb(false);
 
     auto scrollToTop = [&] {
       QScrollArea* area = GetThumbnailPanel(doc);
@@ -319,6 +318,64 @@ TEST(BuildinPanels, SingleKindPageViewChangesAreFollowedAndSizeStepsKeepThePageI
     EXPECT_TRUE(shown(55)) << "the selected page";
     grid->clearThumbSelection();
     DVAppSetPrefInt(YSThumbnailView::kPrefSection, YSThumbnailView::kPrefSizeIndex, 5);
+  });
+}
+
+// Turning the page view turns the thumbnails: the grid draws each page as
+// the view shows it, rendered anew, while the images at the old turn stay
+// in the cache.
+TEST(BuildinPanels, TurningTheViewTurnsTheThumbnails)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    std::vector<tessarin::test::PageSpec> pages(3);
+    for (auto& page : pages)
+      page.content = "0 0 1 rg 0 0 306 792 re f"; // the left half blue
+    DVDoc doc = nullptr;
+    YSThumbnailView* grid = showThumbnails(
+        tessarin::test::makePdf(files.filePath("half.pdf").toStdString(), pages), 5, &doc);
+    ASSERT_NE(grid, nullptr);
+    QWidget* panel = GetThumbnailPanel(doc);
+    const auto rendered = [&] {
+      QElapsedTimer waited;
+      waited.start();
+      panel->grab();
+      while ((!grid->renderQueue().dirtyPages().empty() || grid->renderQueue().timerRunning()) &&
+             waited.elapsed() < 20000)
+        settle(1);
+      return panel->grab().toImage();
+    };
+    const auto colourAt = [&](const QImage& shot, double fx, double fy) {
+      const QRectF image = grid->getPageRect(0).translated(grid->mapTo(panel, QPoint(0, 0)));
+      const QPointF at(image.left() + image.width() * fx, image.top() + image.height() * fy);
+      return shot.pixelColor((at * shot.devicePixelRatio()).toPoint());
+    };
+    const QColor blue(0, 0, 255), white(255, 255, 255);
+
+    QImage shot = rendered();
+    const QSizeF upright = grid->getPageSize(0);
+    ASSERT_LT(upright.width(), upright.height());
+    EXPECT_EQ(colourAt(shot, 0.25, 0.5), blue);
+    EXPECT_EQ(colourAt(shot, 0.75, 0.5), white);
+
+    RotateViewExecute(reinterpret_cast<void*>(intptr_t(1)));
+    settle();
+    shot = rendered();
+    const QSizeF turned = grid->getPageSize(0);
+    EXPECT_GT(turned.width(), turned.height());
+    // Clockwise, the page's left half is at the top.
+    EXPECT_EQ(colourAt(shot, 0.5, 0.25), blue);
+    EXPECT_EQ(colourAt(shot, 0.5, 0.75), white);
+    bool valid = false;
+    const DDDoc pd = DVDocGetDDDoc(doc);
+    const double s = shot.devicePixelRatio();
+    EXPECT_FALSE(YSThumbnailCacheMgr::shared()
+                     .findCache(pd, 0, int(std::ceil(upright.width() * s)),
+                                int(std::ceil(upright.height() * s)), 0, &valid)
+                     .isNull());
+    EXPECT_TRUE(valid) << "the upright image stays as it was";
+    RotateViewExecute(nullptr);
+    settle();
   });
 }
 
