@@ -115,6 +115,18 @@ void drag(QWidget* view, const QPointF& from, std::initializer_list<QPointF> thr
   settle();
 }
 
+// The panel once its grid has rendered every page it shows.
+QImage renderedGrab(QWidget* panel, YSThumbnailView* grid)
+{
+  QElapsedTimer waited;
+  waited.start();
+  panel->grab();
+  while ((!grid->renderQueue().dirtyPages().empty() || grid->renderQueue().timerRunning()) &&
+         waited.elapsed() < 20000)
+    settle(1);
+  return panel->grab().toImage();
+}
+
 QPointF pagePoint(DVPageView view, int32_t x, int32_t y)
 {
   _t_DUFixedPoint point{};
@@ -195,13 +207,7 @@ TEST(BuildinPanels, TheThumbnailToggleShowsTheRenderedGridLabelledAndFollowingTh
     ASSERT_EQ(first, 0);
     ASSERT_EQ(last, 11) << "panel " << panel->width() << " x " << panel->height();
 
-    QElapsedTimer waited;
-    waited.start();
-    panel->grab();
-    while ((!grid->renderQueue().dirtyPages().empty() || grid->renderQueue().timerRunning()) &&
-           waited.elapsed() < 20000)
-      settle(1);
-    const QImage shot = panel->grab().toImage();
+    const QImage shot = renderedGrab(panel, grid);
     const double dpr = shot.devicePixelRatio();
     const QPoint offset = grid->mapTo(panel, QPoint(0, 0));
     for (int32_t page = 0; page < 12; ++page) {
@@ -336,15 +342,6 @@ TEST(BuildinPanels, TurningTheViewTurnsTheThumbnails)
         tessarin::test::makePdf(files.filePath("half.pdf").toStdString(), pages), 5, &doc);
     ASSERT_NE(grid, nullptr);
     QWidget* panel = GetThumbnailPanel(doc);
-    const auto rendered = [&] {
-      QElapsedTimer waited;
-      waited.start();
-      panel->grab();
-      while ((!grid->renderQueue().dirtyPages().empty() || grid->renderQueue().timerRunning()) &&
-             waited.elapsed() < 20000)
-        settle(1);
-      return panel->grab().toImage();
-    };
     const auto colourAt = [&](const QImage& shot, double fx, double fy) {
       const QRectF image = grid->getPageRect(0).translated(grid->mapTo(panel, QPoint(0, 0)));
       const QPointF at(image.left() + image.width() * fx, image.top() + image.height() * fy);
@@ -352,7 +349,7 @@ TEST(BuildinPanels, TurningTheViewTurnsTheThumbnails)
     };
     const QColor blue(0, 0, 255), white(255, 255, 255);
 
-    QImage shot = rendered();
+    QImage shot = renderedGrab(panel, grid);
     const QSizeF upright = grid->getPageSize(0);
     ASSERT_LT(upright.width(), upright.height());
     EXPECT_EQ(colourAt(shot, 0.25, 0.5), blue);
@@ -360,7 +357,7 @@ TEST(BuildinPanels, TurningTheViewTurnsTheThumbnails)
 
     RotateViewExecute(reinterpret_cast<void*>(intptr_t(1)));
     settle();
-    shot = rendered();
+    shot = renderedGrab(panel, grid);
     const QSizeF turned = grid->getPageSize(0);
     EXPECT_GT(turned.width(), turned.height());
     // Clockwise, the page's left half is at the top.
