@@ -14,6 +14,7 @@
 #include "BuildinTool/ImageCommands.h"
 #include "BuildinTool/SelectImage.h"
 #include "Common/AlertSink.h"
+#include "Common/LocalizedString.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionServer.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -342,7 +344,10 @@ TEST_F(SelectTool, ABandOverTextAloneSelectsItWithoutAsking)
   ASSERT_TRUE(press(60, 720, 1, QPointF(250, 675)));
   EXPECT_EQ(DVDocGetSelectionType(dvDoc()), atom("Text"));
   EXPECT_EQ(wordsOf(DVDocGetSelection(dvDoc())), (std::vector<Range>{{0, 0, 5}}));
-  EXPECT_TRUE(alerts_.shown.empty());
+  // No question; the page view's own render notes may come at any time.
+  const std::string question =
+      LocalizedString::Lookup(QStringLiteral("question_select_what")).toStdString();
+  EXPECT_EQ(std::count(alerts_.shown.begin(), alerts_.shown.end(), question), 0);
   // A click on empty area selects nothing.
   EXPECT_TRUE(press(200, 500));
   EXPECT_EQ(DVDocGetSelection(dvDoc()), nullptr);
