@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -175,5 +176,57 @@ TEST(PagesCommands, RotateDialogTurnsThePagesShownAndSaved)
     for (int32_t page = 0; page < 3; ++page)
       EXPECT_EQ(rotation(reopened, page), turned) << page;
     DDDocClose(reopened);
+  });
+}
+
+namespace {
+
+// The pages' thumbnails as another reader sees the saved file: the number of
+// page dictionaries with a /Thumb entry, -1 when qpdf refuses the file.
+int thumbsByQpdf(const std::string& path)
+{
+  QProcess qpdf;
+  qpdf.start(QStringLiteral("qpdf"),
+             {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+              QString::fromStdString(path), QStringLiteral("-")});
+  if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0)
+    return -1;
+  return int(qpdf.readAllStandardOutput().count("/Thumb "));
+}
+
+} // namespace
+
+TEST(PagesCommands, EmbeddedThumbnailsAreSavedAndRemovedAgain)
+{
+  started_app::run([] {
+    viewer_test::ScriptedAlerts alerts;
+    AppDelegate delegate;
+    QTemporaryDir files;
+    const std::string path = files.filePath("thumbs.pdf").toStdString();
+    YSFrameController* frame = nullptr;
+    YSDoc* doc = openInFrame(delegate, tessarin::test::makePdf(path, 2), &frame);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(thumbsByQpdf(path), 0);
+
+    // The items of the thumbnail panel's menus, chosen.
+    ASSERT_TRUE(ThumbnailEmbedAllPageEnabled(nullptr));
+    ThumbnailEmbedAllPageExecute(nullptr);
+    settle();
+    EXPECT_TRUE(doc->isModified());
+    EXPECT_EQ(doc->undoList()->count(), 0) << "no undo record";
+    ASSERT_TRUE(doc->save());
+    EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"),
+                                {QStringLiteral("--check"), QString::fromStdString(path)}),
+              0);
+    EXPECT_EQ(thumbsByQpdf(path), 2);
+
+    alerts.answers.push_back(1);
+    ASSERT_TRUE(ThumbnailRemoveEmbeddedPageEnabled(nullptr));
+    ThumbnailRemoveEmbeddedPageExecute(nullptr);
+    settle();
+    EXPECT_EQ(alerts.shown.size(), 1u) << "asked first";
+    EXPECT_TRUE(doc->isModified());
+    ASSERT_TRUE(doc->save());
+    EXPECT_EQ(thumbsByQpdf(path), 0);
   });
 }

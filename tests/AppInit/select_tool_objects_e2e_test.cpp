@@ -321,6 +321,32 @@ TEST(SelectToolObjects, DragsMoveResizeAndWithCtrlCopy)
   });
 }
 
+// A band over objects alone selects them without a question; a drag of one
+// of several moves nothing and leaves the pressed one selected alone.
+TEST(SelectToolObjects, ABandSelectsTheObjectsInItAndADragOfSeveralMovesNone)
+{
+  started_app::run([] {
+    Objects o;
+    ASSERT_TRUE(o.start());
+    const DVRect a = deviceRectOf(kA), c = deviceRectOf(kC);
+    const DVRect from{a.left - 15, a.top - 15, a.left - 15, a.top - 15};
+    o.drag(from, c.right + 15 - from.left, c.bottom + 15 - from.top);
+    EXPECT_EQ(DVDocGetSelectionType(gDoc), DUAtomFromString("Authoring"));
+    EXPECT_EQ(o.selected(), (std::set<int>{kA, kB, kC}));
+
+    std::vector<std::vector<int32_t>> before;
+    for (int index : {kA, kB, kC})
+      before.push_back({deviceRectOf(index).left, deviceRectOf(index).top});
+    o.drag(centreOf(kB), 30, 20);
+    for (int index : {kA, kB, kC})
+      EXPECT_EQ(std::vector<int32_t>({deviceRectOf(index).left, deviceRectOf(index).top}),
+                before[size_t(index)])
+          << index;
+    EXPECT_EQ(o.selected(), std::set<int>{kB});
+    o.close();
+  });
+}
+
 TEST(SelectToolObjects, TheCursorFollowsTheHandlesAndTheSelectionIsDrawnWithItsMarks)
 {
   started_app::run([] {

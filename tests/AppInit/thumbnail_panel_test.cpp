@@ -8,6 +8,7 @@
 #include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailPanel.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailView.h"
+#include "CommandUI/YSViewCommands.h"
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVApp.h"
@@ -30,6 +31,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +40,8 @@
 #include "StartedApp.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +113,18 @@ void drag(QWidget* view, const QPointF& from, std::initializer_list<QPointF> thr
   }
   send(view, QEvent::MouseButtonRelease, last);
   settle();
+}
+
+// The panel once its grid has rendered every page it shows.
+QImage renderedGrab(QWidget* panel, YSThumbnailView* grid)
+{
+  QElapsedTimer waited;
+  waited.start();
+  panel->grab();
+  while ((!grid->renderQueue().dirtyPages().empty() || grid->renderQueue().timerRunning()) &&
+         waited.elapsed() < 20000)
+    settle(1);
+  return panel->grab().toImage();
 }
 
 QPointF pagePoint(DVPageView view, int32_t x, int32_t y)
@@ -190,13 +207,7 @@ TEST(BuildinPanels, TheThumbnailToggleShowsTheRenderedGridLabelledAndFollowingTh
     ASSERT_EQ(first, 0);
     ASSERT_EQ(last, 11) << "panel " << panel->width() << " x " << panel->height();
 
-    QElapsedTimer waited;
-    waited.start();
-    panel->grab();
-    while ((!grid->renderQueue().dirtyPages().empty() || grid->renderQueue().timerRunning()) &&
-           waited.elapsed() < 20000)
-      settle(1);
-    const QImage shot = panel->grab().toImage();
+    const QImage shot = renderedGrab(panel, grid);
     const double dpr = shot.devicePixelRatio();
     const QPoint offset = grid->mapTo(panel, QPoint(0, 0));
     for (int32_t page = 0; page < 12; ++page) {
@@ -258,6 +269,110 @@ TEST(BuildinPanels, ThePanelOpensOnTheCurrentPage)
       DVDocShowNavigationPanel(doc, thumbnail(), 0);
       settle();
     }
+  });
+}
+
+// Besides a page change, a scroll or a zoom alone makes the grid follow the
+// page view; a scroll and a page change together do not. A size step keeps
+// the selected page, or the current one, in view.
+TEST(BuildinPanels, ScrollsAndZoomsAreFollowedAndSizeStepsKeepThePageInView)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    DVDoc doc = nullptr;
+    YSThumbnailView* grid = showThumbnails(
+        tessarin::test::makePdf(files.filePath("long.pdf").toStdString(), 60), 5, &doc);
+    ASSERT_NE(grid, nullptr);
+    DVPageView pageView = DVDocGetPageView(doc);
+    DVPageViewGoTo(pageView, 40);
+    settle();
+    ASSERT_EQ(grid->curPageNo(), 40);
+    struct Case {
+      int16_t flags;
+      bool follows;
+    } const cases[] = {{1, true}, {8, true}, {3, false}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.flags);
+      grid->onSize();
+      ASSERT_EQ(grid->curPageNo(), -1);
+      YSThumbnailView::pageViewDidChange(pageView, c.flags, grid);
+      EXPECT_EQ(grid->curPageNo(), c.follows ? 40 : -1);
+    }
+
+    auto scrollToTop = [&] {
+      QScrollArea* area = GetThumbnailPanel(doc);
+      area->verticalScrollBar()->setValue(0);
+      settle();
+    };
+    auto shown = [&](int32_t page) {
+      int32_t first = -1, last = -1;
+      grid->getVisiblePage(&first, &last);
+      return first <= page && page <= last;
+    };
+    scrollToTop();
+    ASSERT_FALSE(shown(40));
+    ThumbnailEnlargeExecute(nullptr);
+    settle();
+    EXPECT_EQ(grid->indexOfThumbSize(), 6);
+    EXPECT_TRUE(shown(40)) << "the current page";
+
+    grid->setThumbSelection(std::vector<int32_t>{55});
+    scrollToTop();
+    ThumbnailReduceExecute(nullptr);
+    settle();
+    EXPECT_EQ(grid->indexOfThumbSize(), 5);
+    EXPECT_TRUE(shown(55)) << "the selected page";
+    grid->clearThumbSelection();
+    DVAppSetPrefInt(YSThumbnailView::kPrefSection, YSThumbnailView::kPrefSizeIndex, 5);
+  });
+}
+
+// Turning the page view turns the thumbnails: the grid draws each page as
+// the view shows it, rendered anew, while the images at the old turn stay
+// in the cache.
+TEST(BuildinPanels, TurningTheViewTurnsTheThumbnails)
+{
+  started_app::run([] {
+    QTemporaryDir files;
+    std::vector<tessarin::test::PageSpec> pages(3);
+    for (auto& page : pages)
+      page.content = "0 0 1 rg 0 0 306 792 re f"; // the left half blue
+    DVDoc doc = nullptr;
+    YSThumbnailView* grid = showThumbnails(
+        tessarin::test::makePdf(files.filePath("half.pdf").toStdString(), pages), 5, &doc);
+    ASSERT_NE(grid, nullptr);
+    QWidget* panel = GetThumbnailPanel(doc);
+    const auto colourAt = [&](const QImage& shot, double fx, double fy) {
+      const QRectF image = grid->getPageRect(0).translated(grid->mapTo(panel, QPoint(0, 0)));
+      const QPointF at(image.left() + image.width() * fx, image.top() + image.height() * fy);
+      return shot.pixelColor((at * shot.devicePixelRatio()).toPoint());
+    };
+    const QColor blue(0, 0, 255), white(255, 255, 255);
+
+    QImage shot = renderedGrab(panel, grid);
+    const QSizeF upright = grid->getPageSize(0);
+    ASSERT_LT(upright.width(), upright.height());
+    EXPECT_EQ(colourAt(shot, 0.25, 0.5), blue);
+    EXPECT_EQ(colourAt(shot, 0.75, 0.5), white);
+
+    RotateViewExecute(reinterpret_cast<void*>(intptr_t(1)));
+    settle();
+    shot = renderedGrab(panel, grid);
+    const QSizeF turned = grid->getPageSize(0);
+    EXPECT_GT(turned.width(), turned.height());
+    // Clockwise, the page's left half is at the top.
+    EXPECT_EQ(colourAt(shot, 0.5, 0.25), blue);
+    EXPECT_EQ(colourAt(shot, 0.5, 0.75), white);
+    bool valid = false;
+    const DDDoc pd = DVDocGetDDDoc(doc);
+    const double s = shot.devicePixelRatio();
+    EXPECT_FALSE(YSThumbnailCacheMgr::shared()
+                     .findCache(pd, 0, int(std::ceil(upright.width() * s)),
+                                int(std::ceil(upright.height() * s)), 0, &valid)
+                     .isNull());
+    EXPECT_TRUE(valid) << "the upright image stays as it was";
+    RotateViewExecute(nullptr);
+    settle();
   });
 }
 

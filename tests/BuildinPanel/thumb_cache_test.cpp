@@ -3,6 +3,7 @@
 // changes to real documents.
 #include "ThumbnailTestSupport.h"
 
+#include "BuildinPanel/Thumbnail/ThumbEmbed.h"
 #include "BuildinPanel/Thumbnail/YSThumbnailCacheMgr.h"
 
 #include <folvane/folvane.h>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using thumbnail_test::PageTest;
@@ -226,10 +228,22 @@ TEST_F(SharedThumbCache, PageChangesMarkStaleOrDropWhatTheyTouch)
   EXPECT_FALSE(present(pd, 2));
   EXPECT_TRUE(clean(pd, 0) && clean(pd, 1) && clean(pd, 3));
 
-  fill(pd, 4);
-  DDDocDeletePages(pd, 3, 3, nullptr, nullptr);
-  // Pages that move or go take every image of the document with them.
-  EXPECT_EQ(YSThumbnailCacheMgr::shared().count(), 0u);
+  // Any other page operation takes every image of the document with it:
+  // pages that go, a page's presentation, thumbnails embedded.
+  const std::function<void()> operations[] = {
+      [&] { DDDocDeletePages(pd, 3, 3, nullptr, nullptr); },
+      [&] {
+        DDPage first = DDDocAcquirePage(pd, 0);
+        DDPageSetDuration(first, FloatToDUFixed(2));
+        DDPageRelease(first);
+      },
+      [&] { EmbedAllPageThumbnails(doc->dvDoc(), false); },
+  };
+  for (size_t i = 0; i < std::size(operations); ++i) {
+    fill(pd, 3);
+    operations[i]();
+    EXPECT_EQ(YSThumbnailCacheMgr::shared().count(), 0u) << "operation " << i;
+  }
 }
 
 TEST_F(SharedThumbCache, AClosedDocumentLeavesNoEntries)

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tessarin::test;
 
 namespace {
@@ -242,6 +244,55 @@ TEST_F(Loupe, ANewZoomEndsTheRunningRenderAndStartsAgain)
   EXPECT_FALSE(loupe().isRendering());
   EXPECT_TRUE(loupe().hasImage());
   EXPECT_EQ(clock_.pending(), 0u);
+}
+
+// Changes to the shown page, its annotations or the page set start a new
+// render; changes to other pages leave the picture as it is.
+TEST_F(Loupe, ChangesToTheShownPageOrThePageSetRenderAgain)
+{
+  const _t_DUFixedRect rect{FloatToDUFixed(10), FloatToDUFixed(60), FloatToDUFixed(60),
+                            FloatToDUFixed(10)};
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool renders;
+  } const cases[] = {
+      {"contents of another page",
+       [&] {
+         DDPage page = DDDocAcquirePage(pdDoc_, 1);
+         DDPageNotifyContentsDidChange(page, 1);
+         DDPageRelease(page);
+       },
+       false},
+      {"an annotation on another page",
+       [&] {
+         DDPage page = DDDocAcquirePage(pdDoc_, 2);
+         DDPageAddNewAnnot(page, DD_ANNOT_INDEX_END, DUAtomFromString("Square"), &rect);
+         DDPageRelease(page);
+       },
+       false},
+      {"contents of the shown page",
+       [&] {
+         DDPage page = DDDocAcquirePage(pdDoc_, 0);
+         DDPageNotifyContentsDidChange(page, 1);
+         DDPageRelease(page);
+       },
+       true},
+      {"an annotation on the shown page",
+       [&] {
+         DDPage page = DDDocAcquirePage(pdDoc_, 0);
+         DDPageAddNewAnnot(page, DD_ANNOT_INDEX_END, DUAtomFromString("Square"), &rect);
+         DDPageRelease(page);
+       },
+       true},
+      {"a page deleted", [&] { DDDocDeletePages(pdDoc_, 3, 3, nullptr, nullptr); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(show(0, at(300, 400)).isNull());
+    c.change();
+    EXPECT_EQ(loupe().hasImage(), !c.renders);
+  }
 }
 
 // A press shows the spot, a drag moves it and a key meanwhile beeps.

@@ -17,6 +17,7 @@
 #include "DVAPI/DVAlertSink.h"
 #include "DVAPI/DVSelectionDoc.h"
 #include "DVAPI/DVSelectionServer.h"
+#include "DVAPI/DVSysCursor.h"
 #include "DVAPI/YSGlobalData.h"
 #include "PageView/YSPageLayout.h"
 #include "Viewer/FakeViewHost.h"
@@ -345,6 +346,27 @@ TEST_F(SelectTool, ABandOverTextAloneSelectsItWithoutAsking)
   // A click on empty area selects nothing.
   EXPECT_TRUE(press(200, 500));
   EXPECT_EQ(DVDocGetSelection(dvDoc()), nullptr);
+}
+
+// The cursor: an I-beam over text, the arrow over empty area, a crosshair
+// over an image and its own picture over the selected image.
+TEST_F(SelectTool, TheCursorTellsTextEmptyAreaImagesAndTheSelectedImage)
+{
+  ASSERT_TRUE(press(350, 350));
+  ASSERT_NE(imageSelection(), nullptr);
+  const auto cursorAt = [&](double x, double y) {
+    const _t_DVPoint p = device(x, y);
+    DVSysSetCursor(nullptr);
+    EXPECT_EQ(hosts_.tool->AdjustCursor(hosts_.tool, handle(), p.h, p.v), 1);
+    return DVSysGetCursor();
+  };
+  EXPECT_EQ(cursorAt(100, 704), DVSysGetStandardCursor(1));
+  EXPECT_EQ(cursorAt(200, 500), DVSysGetStandardCursor(0));
+  EXPECT_EQ(cursorAt(120, 120), DVSysGetStandardCursor(1000)) << "the image in the form";
+  const DVCursor selected = cursorAt(350, 350);
+  ASSERT_NE(selected, nullptr) << "the selected image's cursor picture is missing";
+  EXPECT_EQ(DVCursorToQCursor(selected)->hotSpot(), QPoint(12, 9));
+  EXPECT_FALSE(DVCursorToQCursor(selected)->pixmap().isNull());
 }
 
 // Only image XObjects under the size limit are hit: the image inside the

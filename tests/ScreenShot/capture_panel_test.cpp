@@ -6,6 +6,7 @@
 #include "Common/LocalizedString.h"
 #include "DVAPI/DVAppPrefs.h"
 #include "DVAPI/DVConversion.h"
+#include "DVAPI/DVSysCursor.h"
 #include "Fixtures.h"
 #include "RecordedAlerts.h"
 #include "ScreenShot/CScreenShotButton.h"
@@ -315,6 +316,113 @@ TEST_F(CapturePanel, AFailedSaveAsAlertsWithTheNameAndKeepsThePanel)
   ASSERT_EQ(alerts.messages.size(), 1);
   EXPECT_TRUE(alerts.messages.front().contains(QStringLiteral("Capture.png")))
       << alerts.messages.front().toStdString();
+}
+
+// The pointer over the selection, its edges and corners, outside, over the
+// tool bar and inside with a tag tool.
+TEST_F(CapturePanel, ThePointerShowsWhatAPressThereWouldDo)
+{
+  CYDlgCaptureScreen* panel = open();
+  ASSERT_TRUE(panel);
+  CYDlgCaptureScreenView* view = panel->view();
+  dragOut(view, {100, 100}, {300, 250});
+  ASSERT_EQ(view->toolbar()->geometry(), QRect(0, 251, 430, 32));
+  const auto same = [](const QCursor& a, const QCursor& b) {
+    return a.shape() == b.shape() && a.hotSpot() == b.hotSpot() &&
+           a.pixmap().cacheKey() == b.pixmap().cacheKey();
+  };
+  struct Case {
+    const char* where;
+    QPoint at;
+    int32_t cursor;
+  };
+  const Case cases[] = {
+      {"inside", {200, 175}, 1206},        {"left edge", {100, 175}, 33},
+      {"right edge", {300, 175}, 33},      {"top edge", {200, 100}, 35},
+      {"bottom edge", {200, 250}, 35},     {"top-left", {100, 100}, 1204},
+      {"top-right", {300, 100}, 1205},     {"bottom-left", {100, 250}, 1205},
+      {"bottom-right", {300, 250}, 1204},  {"outside", {500, 400}, 1000},
+      {"over the tool bar", {10, 260}, 0},
+  };
+  for (const Case& c : cases) {
+    mouse(view, QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(same(view->cursor(), *DVCursorToQCursor(DVSysGetStandardCursor(c.cursor))))
+        << c.where;
+  }
+  for (auto [tool, cursor] :
+       {std::pair{CScreenShotToolbar::kRect, 1000}, std::pair{CScreenShotToolbar::kFont, 1306}}) {
+    view->toolbar()->button(tool)->click();
+    mouse(view, QEvent::MouseMove, {200, 175}, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(same(view->cursor(), *DVCursorToQCursor(DVSysGetStandardCursor(cursor))))
+        << int(tool);
+  }
+}
+
+// Clicks without movement make no tag, an empty text tag joins nothing, a
+// press outside starts over without the tags, a double click inside puts
+// the tool down and then is Done, and a right press closes.
+TEST_F(CapturePanel, TagClicksEmptyTextAPressOutsideDoubleAndRightClicks)
+{
+  QPointer<CYDlgCaptureScreen> panel = open();
+  ASSERT_TRUE(panel);
+  CYDlgCaptureScreenView* view = panel->view();
+  CScreenShotToolbar* bar = view->toolbar();
+  dragOut(view, {100, 100}, {300, 250});
+  const auto click = [&](QPoint at) {
+    mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  };
+
+  for (CScreenShotToolbar::Button tool : {CScreenShotToolbar::kRect, CScreenShotToolbar::kFont}) {
+    SCOPED_TRACE(int(tool));
+    bar->button(tool)->click();
+    click({150, 150});
+    EXPECT_TRUE(view->tags().empty());
+    EXPECT_EQ(view->openTextTag(), nullptr) << "no edit box opens";
+  }
+  // Still the text tool: a dragged box left empty adds nothing on commit.
+  dragOut(view, {120, 120}, {220, 160});
+  ASSERT_TRUE(view->openTextTag());
+  bar->button(CScreenShotToolbar::kArrow)->click();
+  EXPECT_EQ(view->openTextTag(), nullptr);
+  EXPECT_TRUE(view->tags().empty());
+  EXPECT_FALSE(bar->undoEnabled());
+
+  dragOut(view, {150, 150}, {250, 200});
+  ASSERT_EQ(view->tags().size(), 1u);
+  // A press outside drops the tags for good and starts a new selection.
+  mouse(view, QEvent::MouseButtonPress, {500, 400}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_TRUE(view->tags().empty());
+  EXPECT_EQ(view->tagMode(), 0);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(bar->undoEnabled());
+  mouse(view, QEvent::MouseMove, {600, 500}, Qt::NoButton, Qt::LeftButton);
+  mouse(view, QEvent::MouseButtonRelease, {600, 500}, Qt::LeftButton, Qt::NoButton);
+  ASSERT_TRUE(view->selectionMade());
+  EXPECT_EQ(view->selection(), QRectF(500, 100, 100, 100)) << "y up";
+  view->undo();
+  EXPECT_TRUE(view->tags().empty()) << "no way back";
+  EXPECT_FALSE(bar->button(CScreenShotToolbar::kArrow)->isMarked());
+  bar->button(CScreenShotToolbar::kPencil)->click();
+  ASSERT_EQ(view->tagMode(), 4);
+  mouse(view, QEvent::MouseButtonDblClick, {550, 450}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(view->tagMode(), 0);
+  EXPECT_FALSE(bar->button(CScreenShotToolbar::kPencil)->isMarked());
+  EXPECT_TRUE(panel);
+  // Without a tool a double click is Done.
+  mouse(view, QEvent::MouseButtonDblClick, {550, 450}, Qt::LeftButton, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(panel);
+  EXPECT_EQ(gHandedOff.size(), 1);
+
+  // A right press closes without a hand-off, also before any selection.
+  gHandedOff.clear();
+  panel = open();
+  ASSERT_TRUE(panel);
+  mouse(panel->view(), QEvent::MouseButtonPress, {20, 20}, Qt::RightButton, Qt::RightButton);
+  settle();
+  EXPECT_FALSE(panel);
+  EXPECT_TRUE(gHandedOff.isEmpty());
 }
 
 } // namespace

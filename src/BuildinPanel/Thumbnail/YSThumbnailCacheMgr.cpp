@@ -16,8 +16,10 @@ bool changesThumbnail(const YSDocChange& change)
 
 void observeChanges(YSThumbnailCacheMgr& cache, const YSDocChange& change)
 {
-  constexpr uint32_t kPageSet =
-      kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved | kYSDocPagesReplaced;
+  // Every page operation but a box change or a rotation takes the whole
+  // document's images.
+  constexpr uint64_t kPageSet = kYSDocPagesInserted | kYSDocPagesDeleted | kYSDocPagesMoved |
+                                kYSDocPagesReplaced | kYSDocPageThumbs | kYSDocPagePresentation;
   if (change.flags & (kYSDocDidClose | kPageSet))
     cache.clear(change.doc);
   else if (change.flags & kYSDocPageBoxes)

@@ -496,8 +496,8 @@ void YSThumbnailView::observeChanges(const YSDocChange& change)
     return;
   }
   constexpr uint64_t kPageCount = kYSDocPagesInserted | kYSDocPagesDeleted;
-  constexpr uint32_t kPagesShown =
-      kYSDocPagesMoved | kYSDocPagesReplaced | kYSDocPageBoxes | kYSDocPageThumbs;
+  constexpr uint64_t kPagesShown = kYSDocPagesMoved | kYSDocPagesReplaced | kYSDocPageBoxes |
+                                   kYSDocPageThumbs | kYSDocPagePresentation;
   if (change.flags & kPageCount) {
     updatePanelWithPageNumber();
     onSize();
