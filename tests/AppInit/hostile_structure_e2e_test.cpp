@@ -59,6 +59,16 @@
 
 namespace {
 
+// The time bounds hold for the program as built for users. Under the
+// sanitizer every allocation costs many times more, and its realloc copies
+// where the C library's moves pages (MuPDF grows its object table one entry
+// at a time), so there they only catch a hang.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kSlower = 100;
+#else
+constexpr qint64 kSlower = 1;
+#endif
+
 void useBuildPlugins()
 {
   AppSetPluginsFolder(QStringLiteral(ANNOTS_PLUGINS_DIR));
@@ -106,7 +116,7 @@ void showProperties()
                                 shown.start();
                                 tabs->setCurrentIndex(i);
                                 started_app::settle();
-                                EXPECT_LT(shown.elapsed(), 2000) << "tab " << i;
+                                EXPECT_LT(shown.elapsed(), 2000 * kSlower) << "tab " << i;
                               }
                             }
                             window.reject();
@@ -173,7 +183,7 @@ void findHello(YSDoc* doc)
   EXPECT_TRUE(started_app::waitFor(
       [&] { return !count->text().isEmpty() && !count->text().contains(u'%'); }, 10000))
       << count->text().toStdString();
-  EXPECT_LT(timer.elapsed(), 10000) << "find";
+  EXPECT_LT(timer.elapsed(), 10000 * kSlower) << "find";
   QTest::keyClick(field, Qt::Key_Escape);
   started_app::settle();
 }
@@ -189,7 +199,7 @@ void quitAnswers(YSDoc* doc)
   QWidget* focus = QApplication::focusWidget();
   QTest::keyClick(focus ? focus : doc->frameWindow(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(quits, 1);
-  EXPECT_LT(timer.elapsed(), 1000) << "Ctrl+Q";
+  EXPECT_LT(timer.elapsed(), 1000 * kSlower) << "Ctrl+Q";
   YSAppCommandHooks::quit.install(std::move(quit));
 }
 
@@ -222,11 +232,11 @@ TEST(HostileStructureE2E, EachOpensShowsItsPanelsAndPropertiesAndSavesQuickly)
       YSDoc* doc = started_app::openDocument(path.toStdString());
       ASSERT_NE(doc, nullptr);
       EXPECT_EQ(DDDocGetNumPages(doc->pdDoc()), f.pages);
-      EXPECT_LT(timer.elapsed(), 2000);
+      EXPECT_LT(timer.elapsed(), 2000 * kSlower);
       timer.restart();
       showEveryPanel(doc);
       showProperties();
-      EXPECT_LT(timer.elapsed(), 2000);
+      EXPECT_LT(timer.elapsed(), 2000 * kSlower);
       findHello(doc);
       quitAnswers(doc);
       EXPECT_LT(residentBytes() - before, int64_t(200) << 20);
@@ -261,7 +271,7 @@ TEST(HostileStructureE2E, ClaimedSizesAndEndlessWorkKeepTheProgramAnswering)
       YSDoc* doc = started_app::openDocument(path.toStdString());
       ASSERT_NE(doc, nullptr);
       started_app::settle();
-      EXPECT_LT(timer.elapsed(), 4000);
+      EXPECT_LT(timer.elapsed(), 4000 * kSlower);
       showEveryPanel(doc);
       showProperties();
       findHello(doc);
@@ -269,12 +279,12 @@ TEST(HostileStructureE2E, ClaimedSizesAndEndlessWorkKeepTheProgramAnswering)
       const QString printed = files.filePath(QString::fromStdString(f.name) + "-printed.pdf");
       timer.restart();
       printTo(printed);
-      EXPECT_LT(timer.elapsed(), 4000) << "print";
+      EXPECT_LT(timer.elapsed(), 4000 * kSlower) << "print";
       EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), printed}), 0);
       const QString text = files.filePath(QString::fromStdString(f.name) + ".txt");
       timer.restart();
       exportTextTo(doc, text);
-      EXPECT_LT(timer.elapsed(), 4000) << "export to text";
+      EXPECT_LT(timer.elapsed(), 4000 * kSlower) << "export to text";
       EXPECT_TRUE(QFile::exists(text));
       EXPECT_LT(residentBytes() - before, int64_t(500) << 20);
       EXPECT_FALSE(doc->isModified()) << "reading changes nothing";
@@ -366,7 +376,7 @@ TEST(HostileStructureE2E, TheAdditionalMetadataAnswersEscapeAndFollowsItsDocumen
              QElapsedTimer timer;
              timer.start();
              more->click();
-             EXPECT_LT(timer.elapsed(), 2000) << "the metadata window opens and closes";
+             EXPECT_LT(timer.elapsed(), 2000 * kSlower) << "the metadata window opens and closes";
              propertiesEnded = !window.isVisible();
              if (!propertiesEnded)
                window.reject();
@@ -442,7 +452,7 @@ TEST(HostileStructureE2E, APagePastTheAnnotationLimitShowsNoneToTabsSelectionOrS
     EXPECT_EQ(selected ? DVAuthSelectGetNumAnnot(selected) : 0, 0);
     if (selected)
       DVAuthSelectDestroy(selected);
-    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_LT(timer.elapsed(), 4000 * kSlower);
     EXPECT_FALSE(doc->isModified()) << "reading changes nothing";
     YSDocumentController::shared().closeAll();
     started_app::settle();
@@ -516,32 +526,32 @@ TEST(HostileStructureE2E, AThousandLevelsOfEmbeddedOpenActionsKeepTheProgramAnsw
     EXPECT_EQ(YSDocumentController::shared().numDocs(), 1);
     timer.restart();
     showEveryPanel(doc);
-    EXPECT_LT(timer.elapsed(), 4000) << "panels";
+    EXPECT_LT(timer.elapsed(), 4000 * kSlower) << "panels";
     timer.restart();
     showProperties();
-    EXPECT_LT(timer.elapsed(), 4000) << "properties";
+    EXPECT_LT(timer.elapsed(), 4000 * kSlower) << "properties";
     findHello(doc);
     quitAnswers(doc);
     const QString printed = files.filePath(QStringLiteral("printed.pdf"));
     timer.restart();
     printTo(printed);
-    EXPECT_LT(timer.elapsed(), 4000) << "print";
+    EXPECT_LT(timer.elapsed(), 4000 * kSlower) << "print";
     EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), printed}), 0);
     const QString text = files.filePath(QStringLiteral("chain.txt"));
     timer.restart();
     exportTextTo(doc, text);
-    EXPECT_LT(timer.elapsed(), 4000) << "export to text";
+    EXPECT_LT(timer.elapsed(), 4000 * kSlower) << "export to text";
     EXPECT_TRUE(QFile::exists(text));
     const QString saved = files.filePath(QStringLiteral("saved.pdf"));
     timer.restart();
     saveAs(doc, saved);
-    EXPECT_LT(timer.elapsed(), 4000) << "save as";
+    EXPECT_LT(timer.elapsed(), 4000 * kSlower) << "save as";
     EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}), 0);
     EXPECT_LT(residentBytes() - before, int64_t(500) << 20);
     timer.restart();
     YSDocumentController::shared().closeAll();
     started_app::settle();
-    EXPECT_LT(timer.elapsed(), 4000) << "close";
+    EXPECT_LT(timer.elapsed(), 4000 * kSlower) << "close";
     SetPrintBridgeSources(printers);
   });
 }

@@ -36,6 +36,9 @@ bool mappedAfterALargerOneWasFreed(size_t bytes)
 
 TEST(MemoryGiveBack, BlocksOfAPageImagesSizeStayMappedAfterALargerOneIsFreed)
 {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's heap";
+#endif
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (size_t bytes : {size_t(1) << 20, size_t(4) << 20}) {
