@@ -206,48 +206,6 @@ std::vector<uint32_t> drawErrors(DDDoc doc)
   return codes;
 }
 
-// The /Annots entries of the first page, as MuPDF reads the file.
-int muPdfAnnotCount(const std::string& path)
-{
-  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-  pdf_document* pdf = pdf_open_document(ctx, path.c_str());
-  const int n =
-      pdf_array_len(ctx, pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, pdf, 0), PDF_NAME(Annots)));
-  pdf_drop_document(ctx, pdf);
-  fz_drop_context(ctx);
-  return n;
-}
-
-// Past the limit a page draws its contents with the cut note and leaves its
-// annotations in the file; at the limit it draws them as any page does.
-TEST(DdHostile, APageOfTooManyAnnotationsDrawsItsContentsAndKeepsThemAll)
-{
-  const std::string dir = makeScratchFolder("dd-annots");
-  const struct {
-    const char* name;
-    int count;
-    bool fields;
-    bool cut;
-  } cases[] = {
-      {"squares-at-limit", DD_PAGE_ANNOTS_MAX, false, false},
-      {"squares-past-limit", DD_PAGE_ANNOTS_MAX + 1, false, true},
-      {"fields-past-limit", 3 * DD_PAGE_ANNOTS_MAX, true, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    DDDoc doc = openFixture(dir, {c.name, manyAnnots(c.count, c.fields), 1});
-    const std::vector<uint32_t> codes = drawErrors(doc);
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), uint32_t(DU_ERR_PAGE_CUT)), c.cut ? 1 : 0);
-    EXPECT_EQ(wordsOn(doc, 0), 1);
-    EXPECT_EQ(DDDocGetFlags(doc) & DD_DOC_MODIFIED, 0u) << "reading changes nothing";
-    const std::string saved = dir + "/" + c.name + "-saved.pdf";
-    saveAs(doc, saved);
-    DDDocClose(doc);
-    EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
-    EXPECT_EQ(muPdfAnnotCount(saved), c.count);
-  }
-}
-
 // The first page as MuPDF reads a saved file: its /Annots entries, those
 // that are dictionaries, whether the first has an appearance stream, the
 // second's /Contents, and the page's rotation.
@@ -282,6 +240,35 @@ int cutNotes(DDDoc doc)
 {
   const std::vector<uint32_t> codes = drawErrors(doc);
   return int(std::count(codes.begin(), codes.end(), uint32_t(DU_ERR_PAGE_CUT)));
+}
+
+// Past the limit a page draws its contents with the cut note and leaves its
+// annotations in the file; at the limit it draws them as any page does.
+TEST(DdHostile, APageOfTooManyAnnotationsDrawsItsContentsAndKeepsThemAll)
+{
+  const std::string dir = makeScratchFolder("dd-annots");
+  const struct {
+    const char* name;
+    int count;
+    bool fields;
+    bool cut;
+  } cases[] = {
+      {"squares-at-limit", DD_PAGE_ANNOTS_MAX, false, false},
+      {"squares-past-limit", DD_PAGE_ANNOTS_MAX + 1, false, true},
+      {"fields-past-limit", 3 * DD_PAGE_ANNOTS_MAX, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DDDoc doc = openFixture(dir, {c.name, manyAnnots(c.count, c.fields), 1});
+    EXPECT_EQ(cutNotes(doc), c.cut ? 1 : 0);
+    EXPECT_EQ(wordsOn(doc, 0), 1);
+    EXPECT_EQ(DDDocGetFlags(doc) & DD_DOC_MODIFIED, 0u) << "reading changes nothing";
+    const std::string saved = dir + "/" + c.name + "-saved.pdf";
+    saveAs(doc, saved);
+    DDDocClose(doc);
+    EXPECT_EQ(runProgram({"qpdf", "--check", saved}), 0);
+    EXPECT_EQ(muPdfAnnots(saved).count, c.count);
+  }
 }
 
 // The entries of a long array are counted as MuPDF reads them, without
