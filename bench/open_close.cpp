@@ -219,5 +219,6 @@ int main(int argc, char** argv)
 {
   // As the program's own start does.
   YSKeepLargeBlocksMapped();
+  YSBoundHeapArenas();
   return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }

@@ -36,3 +36,8 @@ void YSKeepLargeBlocksMapped()
 {
   mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
 }
+
+void YSBoundHeapArenas()
+{
+  mallopt(M_ARENA_MAX, kHeapArenas);
+}

@@ -15,3 +15,12 @@ void YSGiveBackMemoryAfterClose();
 // them stays behind between what lives on.
 constexpr int kMappedBlockBytes = 128 * 1024;
 void YSKeepLargeBlocksMapped();
+
+// Called once at the start of the process, before other threads start: the
+// heap keeps at most kHeapArenas arenas for all threads. By default each
+// thread that allocates while others do gets an arena of its own (up to
+// eight a core); the render workers and Qt's pool threads then scatter a
+// document's small blocks over a dozen arenas, whose partly used pages stay
+// resident after the document closes.
+constexpr int kHeapArenas = 2;
+void YSBoundHeapArenas();

@@ -1,15 +1,18 @@
 // Large blocks stay mapped on their own, so freeing one gives its memory back
-// at once. The heap's bound is process-wide and cannot be read back, and
-// what earlier tests freed may serve a block: the check runs in a fresh
-// process of its own.
+// at once, and threads share a bounded number of heap arenas. The heap's
+// settings are process-wide and cannot be read back, and what earlier tests
+// freed may serve a block: each check runs in a fresh process of its own.
 #include "PageView/YSMemoryGiveBack.h"
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +35,49 @@ bool mappedAfterALargerOneWasFreed(size_t bytes)
   return mapped;
 }
 
+// The heap's arenas after eight threads have each allocated at the same time.
+int arenasAfterEightThreadsAllocate()
+{
+  std::vector<std::thread> threads;
+  std::vector<void*> blocks(8);
+  for (size_t i = 0; i < blocks.size(); ++i)
+    threads.emplace_back([&blocks, i] { blocks[i] = std::malloc(1000); });
+  for (std::thread& t : threads)
+    t.join();
+  for (void* block : blocks)
+    std::free(block);
+  char* text = nullptr;
+  size_t length = 0;
+  FILE* out = open_memstream(&text, &length);
+  malloc_info(0, out);
+  std::fclose(out);
+  int arenas = 0;
+  for (const char* at = text; (at = std::strstr(at, "<heap nr=")); ++at)
+    ++arenas;
+  std::free(text);
+  return arenas;
+}
+
 } // namespace
+
+TEST(MemoryGiveBack, ThreadsShareTheBoundedArenas)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's heap";
+#endif
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        YSBoundHeapArenas();
+        ::_exit(arenasAfterEightThreadsAllocate() <= kHeapArenas ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+  // The heap's own behaviour, which the setting mends: an arena a thread.
+  EXPECT_EXIT(::_exit(arenasAfterEightThreadsAllocate() > kHeapArenas ? 0 : 1),
+              testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
+}
 
 TEST(MemoryGiveBack, BlocksOfAPageImagesSizeStayMappedAfterALargerOneIsFreed)
 {
