@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,8 +41,13 @@ int arenasAfterEightThreadsAllocate()
 {
   std::vector<std::thread> threads;
   std::vector<void*> blocks(8);
+  // All alive at once: a thread that ended hands its arena to the next.
+  std::latch allocated(std::ptrdiff_t(blocks.size()));
   for (size_t i = 0; i < blocks.size(); ++i)
-    threads.emplace_back([&blocks, i] { blocks[i] = std::malloc(1000); });
+    threads.emplace_back([&blocks, &allocated, i] {
+      blocks[i] = std::malloc(1000);
+      allocated.arrive_and_wait();
+    });
   for (std::thread& t : threads)
     t.join();
   for (void* block : blocks)
