@@ -9,6 +9,7 @@
 #include "Common/FontSetup.h"
 #include "Common/LocalizedString.h"
 #include "Common/StartupTrace.h"
+#include "Common/YSExtensionIconStyle.h"
 #include "Common/YSImageFile.h"
 #include "DVAPI/ModalRunner.h"
 #include "PageView/YSMemoryGiveBack.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
   StartupTrace::begin();
   StartupTrace::mark("main");
   QApplication app(argc, argv);
+  QApplication::setStyle(new YSExtensionIconStyle(QApplication::style()->name()));
   FontSetup fonts;
   StartupTrace::mark("qt-platform");
   if (StartupTrace::active())
@@ -104,6 +106,10 @@ int main(int argc, char** argv)
     if (desktop)
       QDBusConnection::sessionBus();
   });
+  // The file shown last is the one a launch shows; work that can wait for
+  // its page 1 is held back from now on.
+  if (!request.files.isEmpty())
+    AppSetOpenAheadFile(request.files.last());
   // The tool bars, menus and panels built next ask for over a hundred icons.
   YSPrefetchImages();
 
@@ -111,9 +117,6 @@ int main(int argc, char** argv)
   QObject::connect(&channel, &YSInstanceChannel::requestReceived, &delegate,
                    &AppDelegate::handleLaunchRequest);
 
-  // The file shown last is the one a launch shows.
-  if (!request.files.isEmpty())
-    AppSetOpenAheadFile(request.files.last());
   YSFrameController* frame = AppLaunchFirstFrame();
   if (!AppIsInited()) {
     reportStartFailure();

@@ -544,6 +544,10 @@ bool AppInit()
   DDRemoveUnfinishedSaves();
   // Drawn as a new document shows pages: with line weights.
   if (!gOpenAheadFile.isEmpty()) {
+    // Copying a large file into memory would hold page 1 back: the copy is
+    // made once page 1 is on screen.
+    DDSetPrivateCopiesDeferred(true);
+    StartupDeferral::defer([] { DDSetPrivateCopiesDeferred(false); });
     YSPageRenderer::shared().openAhead(gOpenAheadFile.toStdString(), 0);
     reserveFirstPageBitmap();
   }

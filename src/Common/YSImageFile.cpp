@@ -1,6 +1,7 @@
 #include "Common/YSImageFile.h"
 
 #include "Common/LocalizedString.h"
+#include "Common/StartupDeferral.h"
 #include "Common/YSImageCache.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,6 @@ struct ImageStore {
   QHash<QString, std::shared_ptr<const YSImageCache>> drawnAtBuild;
   std::vector<std::thread> prefetchers;
   std::atomic<bool> stop{false};
-  std::atomic<bool> pluginsTaken{false};
 
   ~ImageStore()
   {
@@ -136,8 +136,7 @@ void YSPrefetchImages()
   s.stop = false;
   // Three threads, each every third file of the folder (listed by each, off
   // the main thread): the start-up asks for about half the images within
-  // its first tens of milliseconds, and the tool bar's first PNG waits for
-  // the plug-ins loaded after them.
+  // its first tens of milliseconds.
   constexpr int kThreads = 3;
   try {
     for (int t = 0; t < kThreads; ++t)
@@ -146,14 +145,24 @@ void YSPrefetchImages()
             {QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files, QDir::Name);
         for (qsizetype i = t; i < names.size() && !s.stop; i += kThreads)
           loadFile(folder + names[i]);
-        // After the drawings, by the first thread done with its share:
-        // loading the plug-ins holds Qt's plug-in loader, which every
-        // drawing waits for.
-        if (!s.pluginsTaken.exchange(true) && !s.stop)
-          loadImagePlugins();
       });
   } catch (const std::system_error&) {
     // Without threads every image is drawn when asked for.
   }
+  // Nothing before page 1 reads an image without naming its format (the
+  // style names it for the tool bar's arrows), which is what loads every
+  // plug-in: they load after the page, off the window's thread.
+  StartupDeferral::defer([] {
+    ImageStore& store = ::store();
+    if (store.stop)
+      return;
+    try {
+      store.prefetchers.emplace_back([&store] {
+        if (!store.stop)
+          loadImagePlugins();
+      });
+    } catch (const std::system_error&) {
+    }
+  });
   qAddPostRoutine(&stopPrefetch);
 }

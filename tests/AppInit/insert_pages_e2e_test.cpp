@@ -75,13 +75,8 @@ DDDoc convertedText()
 std::vector<int> widths(DDDoc pd)
 {
   std::vector<int> out;
-  for (int i = 0; i < DDDocGetNumPages(pd); ++i) {
-    DDPage page = DDDocAcquirePage(pd, i);
-    _t_DUFixedRect box{};
-    DDPageGetMediaBox(page, &box);
-    DDPageRelease(page);
-    out.push_back(static_cast<int>(DUFixedToFloat(box.right - box.left) + 0.5f));
-  }
+  for (double width : tessarin::test::pageWidths(pd))
+    out.push_back(static_cast<int>(width + 0.5));
   return out;
 }
 

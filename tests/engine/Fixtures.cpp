@@ -287,17 +287,24 @@ void writeFileBytes(const std::string& path, const std::string& bytes)
 
 namespace tessarin::test {
 
-std::vector<int32_t> pageNumbersByWidth(DDDoc doc, double firstWidth, double step)
+std::vector<double> pageWidths(DDDoc doc)
 {
-  std::vector<int32_t> numbers;
+  std::vector<double> widths;
   for (int32_t i = 0; i < DDDocGetNumPages(doc); ++i) {
     DDPage page = DDDocAcquirePage(doc, i);
     _t_DUFixedRect box{};
     DDPageGetMediaBox(page, &box);
     DDPageRelease(page);
-    numbers.push_back(
-        int32_t(std::lround((DUFixedToFloat(box.right - box.left) - firstWidth) / step)));
+    widths.push_back(DUFixedToFloat(box.right - box.left));
   }
+  return widths;
+}
+
+std::vector<int32_t> pageNumbersByWidth(DDDoc doc, double firstWidth, double step)
+{
+  std::vector<int32_t> numbers;
+  for (double width : pageWidths(doc))
+    numbers.push_back(int32_t(std::lround((width - firstWidth) / step)));
   return numbers;
 }
 

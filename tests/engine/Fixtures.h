@@ -53,6 +53,8 @@ std::string makeLinkedPdf(const std::string& path);
 // For fixtures whose page i is firstWidth + i * step points wide: the
 // original numbers of the pages in their current order.
 std::vector<int32_t> pageNumbersByWidth(DDDoc doc, double firstWidth, double step);
+// Every page's media box width, each page loaded in its order.
+std::vector<double> pageWidths(DDDoc doc);
 
 // Encrypts `in` into `out` with the qpdf command (fixed argument list, no
 // shell). bits: 40, 128 or 256; aes applies to 128. restrictions are qpdf

@@ -1,6 +1,6 @@
 /* folvane: saving over a document's own file after another program changed
- * it, and scratch copies. Kept out of the umbrella header: only the save
- * paths include it. */
+ * it, scratch copies, and the private copies of files read. Kept out of the
+ * umbrella header: only the save paths and the start-up include it. */
 #ifndef FOLVANE_DDSAVE_H
 #define FOLVANE_DDSAVE_H
 
@@ -36,6 +36,13 @@ FOLVANE_API void DDDocCopyToScratchFile(DDDoc doc, const _t_DDDocCopyParams* par
  * them (recorded in the engine's private folder). Called once at start-up;
  * never raises. */
 FOLVANE_API void DDRemoveUnfinishedSaves(void);
+/* A document reads a private copy of its file, up to 64 MB, made as it
+ * opens. While deferred, a document opened reads its file itself (a save
+ * checks it as for a larger file); ending the deferral makes the copies of
+ * the documents opened meanwhile whose files are still as they were read,
+ * and one changed since goes on being read from its file. Call on the
+ * thread that closes documents. */
+FOLVANE_API void DDSetPrivateCopiesDeferred(DUBool deferred);
 FOLVANE_END_DECLS
 
 #endif

@@ -1,5 +1,7 @@
 #include "dd/FileOpen.h"
 
+#include "dd/DeferredCopy.h"
+
 #include "core/Context.h"
 #include "core/ErrorMap.h"
 #include "core/MuTry.h"
@@ -97,9 +99,6 @@ DUErrorCode classifyOpenFailure(fz_context* ctx, DUErrorCode mapped)
   return mapped;
 }
 
-// Files up to this size are read through a private copy made at opening, so
-// that a save as still has every byte when another program rewrites the
-// file in place; larger ones are read from the file itself.
 constexpr off_t kPrivateCopyUpTo = off_t(64) << 20;
 
 bool copyBytes(int from, int to, off_t size)
@@ -115,8 +114,8 @@ bool copyBytes(int from, int to, off_t size)
   return true;
 }
 
-// A sealed in-memory copy of the file's first size bytes; -1 when none can
-// be made (the file itself is read then).
+} // namespace
+
 int privateCopyOf(int fd, off_t size)
 {
   if (size <= 0 || size > kPrivateCopyUpTo)
@@ -132,8 +131,6 @@ int privateCopyOf(int fd, off_t size)
   }
   return copy;
 }
-
-} // namespace
 
 // MuPDF reads the default configuration's layer list (/Order) recursively
 // the first time it looks at layers, matching each entry against every
@@ -185,7 +182,9 @@ OpenedFile openPdfFile(const std::string& path)
   try {
     if (!hasPdfHeader(fd))
       DURaise(DU_ERR_NOT_PDF);
-    if (S_ISREG(st.st_mode)) {
+    if (S_ISREG(st.st_mode) && copiesDeferred()) {
+      out.stamp.copyDeferred = st.st_size <= kPrivateCopyUpTo;
+    } else if (S_ISREG(st.st_mode)) {
       const int copy = privateCopyOf(fd, st.st_size);
       if (copy >= 0) {
         ::close(fd);

@@ -20,6 +20,12 @@ struct OpenedFile {
   FileStamp stamp; // of the bytes pdf reads
 };
 
+// Files up to 64 MB are read through a sealed in-memory copy made at
+// opening, so that a save as still has every byte when another program
+// rewrites the file in place; larger ones are read from the file itself.
+// The copy of the file's first size bytes; -1 when none can be made.
+int privateCopyOf(int fd, off_t size);
+
 // Identity of an existing path; raises the mapped errno code (a folder
 // raises 0x400A0001).
 void fileIdentity(const std::string& path, dev_t* dev, ino_t* ino);

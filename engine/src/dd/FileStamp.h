@@ -19,6 +19,9 @@ struct FileStamp {
   // The document reads a private copy of these bytes, which no other
   // program can change: what it needs is there whatever happens to the file.
   bool privateCopy = false;
+  // Opened while private copies were deferred: the copy is made when they
+  // are no longer (DeferredCopy.h).
+  bool copyDeferred = false;
 };
 
 // The stamp of an open file whose status st is; false when its bytes could
