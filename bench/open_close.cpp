@@ -18,6 +18,7 @@
 //
 // Targets: growth <= 5 kB a cycle after the first; after the last close,
 // resident memory within 10 % of that after start-up.
+#include "BenchMemory.h"
 #include "BenchPageView.h"
 #include "BenchQtMain.h"
 #include "BenchRawPage.h"
@@ -55,26 +56,6 @@ constexpr int kSteadyFrom = 20;
 constexpr int kViewWidth = 1000, kViewHeight = 800;
 
 BenchDocument gDoc;
-
-double rssKb()
-{
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024;
-}
-
-// A line of /proc/self/status in kB (RssAnon, RssFile).
-double statusKb(const char* key)
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0)
-      return std::atof(line.c_str() + prefix.size());
-  return 0;
-}
 
 // Bytes the heap has handed out and not had back.
 double heapKb()

@@ -19,7 +19,8 @@
 //
 // Targets: growth <= 5 kB a cycle after the first; after the last close,
 // resident memory within 10 % of that after start-up.
-#include "BenchClock.h"
+#include "BenchMemory.h"
+#include "BenchPageView.h"
 #include "BenchPdf.h"
 
 #include "AppDelegate.h"
@@ -68,41 +69,6 @@ constexpr int kStartSettleMs = 3000;
 std::string gFolder;
 std::string gPath;
 
-double rssKb()
-{
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024;
-}
-
-// A line of /proc/self/status in kB (RssAnon, RssFile).
-double statusKb(const char* key)
-{
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(status, line))
-    if (line.rfind(prefix, 0) == 0)
-      return std::atof(line.c_str() + prefix.size());
-  return 0;
-}
-
-// Runs the event loop for ms, or until done holds.
-template <class Pred> bool runFor(int ms, Pred done)
-{
-  QTimer keepAwake;
-  keepAwake.start(1);
-  const auto start = Clock::now();
-  while (!done()) {
-    if (msSince(start) > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  QCoreApplication::processEvents();
-  return true;
-}
-
 // Deferred deletions and the memory given back after a close.
 void settle()
 {
@@ -112,26 +78,16 @@ void settle()
   }
 }
 
+// Laid out, with its visible pages sharp.
+bool shownSharp(YSPageView& view)
+{
+  return view.getPageLayout()->firstVisiblePage >= 0 && visibleSharp(view);
+}
+
 YSPageView* pageViewOf(YSDoc* doc)
 {
   DVPageView view = doc ? DVDocGetPageView(doc->dvDoc()) : nullptr;
   return view ? dynamic_cast<YSPageView*>(DVPageViewToImpl(view)) : nullptr;
-}
-
-bool visibleSharp(YSPageView& view)
-{
-  const YSPageLayout& l = *view.getPageLayout();
-  if (l.firstVisiblePage < 0)
-    return false;
-  for (int64_t p = l.firstVisiblePage; p <= l.lastVisiblePage; ++p) {
-    const YSPageDrawCache* cache = view.findDrawCache(p);
-    if (cache ? cache->pageImage.isNull() || cache->isBlurry : l.findCache(p).isNull())
-      return false;
-    for (const auto& entry : view.dirtyPages())
-      if (entry->pageNum == p)
-        return false;
-  }
-  return true;
 }
 
 void sendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
@@ -151,21 +107,21 @@ bool cycle()
   YSDoc* doc = YSDocumentController::shared().openDocumentAt(path, fileSys);
   DUFileSysReleasePath(fileSys, path);
   YSPageView* view = nullptr;
-  if (!doc || !runFor(kTimeoutMs, [&] { return (view = pageViewOf(doc)) && view->isVisible(); }))
+  if (!doc || !runUntil([&] { return (view = pageViewOf(doc)) && view->isVisible(); }, kTimeoutMs))
     return false;
   view->setFocus(Qt::OtherFocusReason);
-  if (!runFor(kTimeoutMs, [&] { return visibleSharp(*view); }))
+  if (!runUntil([&] { return shownSharp(*view); }, kTimeoutMs))
     return false;
   for (int i = 1; i < kPagesSeen; ++i) {
     sendKey(QApplication::focusWidget(), Qt::Key_PageDown, Qt::NoModifier);
-    if (!runFor(kTimeoutMs, [&] { return visibleSharp(*view); }))
+    if (!runUntil([&] { return shownSharp(*view); }, kTimeoutMs))
       return false;
   }
   sendKey(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17"));
-  if (!runFor(kTimeoutMs, [] { return YSDocumentController::shared().documents().isEmpty(); }))
+  if (!runUntil([] { return YSDocumentController::shared().documents().isEmpty(); }, kTimeoutMs))
     return false;
   settle();
-  runFor(50, [] { return false; });
+  runUntil([] { return false; }, 50);
   settle();
   return true;
 }
@@ -188,7 +144,7 @@ void BM_ProgramOpenClose(benchmark::State& state)
     frame->showWindow();
     QApplication::setActiveWindow(frame->window());
     delegate.applicationDidFinishLaunching();
-    runFor(kStartSettleMs, [] { return false; });
+    runUntil([] { return false; }, kStartSettleMs);
     settle();
     startKb = rssKb();
     startAnonKb = statusKb("RssAnon");
