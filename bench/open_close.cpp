@@ -19,6 +19,7 @@
 // Targets: growth <= 5 kB a cycle after the first; after the last close,
 // resident memory within 10 % of that after start-up.
 #include "BenchMemory.h"
+#include "BenchOpenClose.h"
 #include "BenchPageView.h"
 #include "BenchQtMain.h"
 #include "BenchRawPage.h"
@@ -156,18 +157,11 @@ void BM_OpenClose(benchmark::State& state)
     rawGrowthKb = (rssKb() - rawFirst) / (kCycles - 1);
     fz_drop_context(ctx);
   }
-  const double perCycle = (lastKb - firstKb) / (kCycles - 1);
-  const double ratio = startKb > 0 ? lastKb / startKb : 0;
-  state.counters["start_mb"] = startKb / 1024;
-  state.counters["after_first_mb"] = firstKb / 1024;
-  state.counters["after_last_mb"] = lastKb / 1024;
-  state.counters["anon_start_mb"] = startAnonKb / 1024;
-  state.counters["anon_after_last_mb"] = lastAnonKb / 1024;
-  state.counters["files_start_mb"] = startFileKb / 1024;
-  state.counters["files_after_last_mb"] = lastFileKb / 1024;
-  state.counters["growth_kb_per_cycle"] = perCycle;
-  const double steadyPerCycle = (lastKb - steadyKb) / (kCycles - kSteadyFrom);
-  state.counters["steady_growth_kb_per_cycle"] = steadyPerCycle;
+  const OpenCloseGrowth growth = openCloseCounters(
+      state, {startKb, firstKb, steadyKb, lastKb, startAnonKb, lastAnonKb, startFileKb, lastFileKb},
+      kCycles, kSteadyFrom);
+  const double perCycle = growth.perCycle, steadyPerCycle = growth.steadyPerCycle,
+               ratio = growth.ratio;
   state.counters["heap_growth_kb_per_cycle"] = (heapLastKb - heapFirstKb) / (kCycles - 1);
   state.counters["raw_growth_kb_per_cycle"] = rawGrowthKb;
   std::printf(

@@ -20,6 +20,7 @@
 // Targets: growth <= 5 kB a cycle after the first; after the last close,
 // resident memory within 10 % of that after start-up.
 #include "BenchMemory.h"
+#include "BenchOpenClose.h"
 #include "BenchPageView.h"
 #include "BenchPdf.h"
 
@@ -173,19 +174,11 @@ void BM_ProgramOpenClose(benchmark::State& state)
     lastAnonKb = statusKb("RssAnon");
     lastFileKb = statusKb("RssFile");
   }
-  const double perCycle = (lastKb - firstKb) / (gCycles - 1);
-  const double steadyPerCycle =
-      gCycles > kSteadyFrom ? (lastKb - steadyKb) / (gCycles - kSteadyFrom) : 0;
-  const double ratio = startKb > 0 ? lastKb / startKb : 0;
-  state.counters["start_mb"] = startKb / 1024;
-  state.counters["after_first_mb"] = firstKb / 1024;
-  state.counters["after_last_mb"] = lastKb / 1024;
-  state.counters["anon_start_mb"] = startAnonKb / 1024;
-  state.counters["anon_after_last_mb"] = lastAnonKb / 1024;
-  state.counters["files_start_mb"] = startFileKb / 1024;
-  state.counters["files_after_last_mb"] = lastFileKb / 1024;
-  state.counters["growth_kb_per_cycle"] = perCycle;
-  state.counters["steady_growth_kb_per_cycle"] = steadyPerCycle;
+  const OpenCloseGrowth growth = openCloseCounters(
+      state, {startKb, firstKb, steadyKb, lastKb, startAnonKb, lastAnonKb, startFileKb, lastFileKb},
+      gCycles, kSteadyFrom);
+  const double perCycle = growth.perCycle, steadyPerCycle = growth.steadyPerCycle,
+               ratio = growth.ratio;
   std::printf("open and close %d times in the program (load %.2f): %.1f MB after start-up, %.1f MB "
               "after the first close, %.1f MB after the last (%.2f x start-up, target 1.10: %s); "
               "growth %.1f kB a cycle after the first (target 5: %s; %.1f kB a cycle from cycle %d "
