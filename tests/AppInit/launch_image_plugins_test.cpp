@@ -1,8 +1,10 @@
 // Image plug-ins wait for page 1: a launch with a file loads none of them
 // before the page is shown, and the style's tool bar arrows, read without
-// them, are Qt's own pixels.
+// them, are Qt's own pixels, in the style and in the window.
 #include "Common/YSExtensionIconStyle.h"
 #include "Fixtures.h"
+#include "StartedApp.h"
+#include "UIFrame/YSFrameController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,31 @@ TEST(LaunchImagePlugins, TheExtensionArrowsAreQtsOwnInEverySizeAndDirection)
   // Other icons are the style's.
   EXPECT_EQ(style.standardIcon(QStyle::SP_ArrowUp).availableSizes(),
             qt->standardIcon(QStyle::SP_ArrowUp).availableSizes());
+}
+
+// The launched window looks the same under the program's style as under
+// Qt's own: a grab of the whole window under each.
+TEST(LaunchImagePlugins, TheWindowIsDrawnAsUnderQtsOwnStyle)
+{
+  started_app::launchWith(
+      [] {
+        // As the program's own start does.
+        QApplication::setStyle(new YSExtensionIconStyle(QApplication::style()->name()));
+      },
+      [](YSFrameController* frame) {
+        started_app::settle();
+        const QImage ours = frame->window()->grab().toImage();
+        started_app::keepGrab(frame->window(), "launch_window_style.png");
+        QApplication::setStyle(QStyleFactory::create(QApplication::style()->name()));
+        started_app::settle();
+        const QImage theirs = frame->window()->grab().toImage();
+        ASSERT_EQ(ours.size(), theirs.size());
+        int differing = 0;
+        for (int y = 0; y < ours.height(); ++y)
+          for (int x = 0; x < ours.width(); ++x)
+            differing += ours.pixel(x, y) != theirs.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+      });
 }
 
 TEST(LaunchImagePlugins, ALaunchWithAFileLoadsNoneBeforeItsFirstPageIsShown)
