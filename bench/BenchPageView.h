@@ -83,6 +83,15 @@ inline bool visibleSharp(YSPageView& view)
   return true;
 }
 
+// Lets the event loop run deferred deletions and what was queued.
+inline void runDeferredDeletions()
+{
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+}
+
 // Runs the event loop (timers, paints) until the condition holds.
 template <class Pred> bool runUntil(Pred pred, double timeoutMs = 20000)
 {

@@ -64,15 +64,6 @@ double heapKb()
   return double(mallinfo2().uordblks) / 1024;
 }
 
-// Lets the event loop run deferred deletions and timers out.
-void settle()
-{
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-}
-
 bool cycle()
 {
   DDDoc pdDoc = gDoc.open();
@@ -91,7 +82,7 @@ bool cycle()
     view.willClose();
   }
   DDDocClose(pdDoc);
-  settle();
+  runDeferredDeletions();
   return ok;
 }
 
@@ -107,9 +98,9 @@ void BM_OpenClose(benchmark::State& state)
       BenchView empty;
       empty.resize(kViewWidth, kViewHeight);
       empty.show();
-      settle();
+      runDeferredDeletions();
     }
-    settle();
+    runDeferredDeletions();
     startKb = rssKb();
     startAnonKb = statusKb("RssAnon");
     startFileKb = statusKb("RssFile");
@@ -193,7 +184,6 @@ void tearDown()
 int main(int argc, char** argv)
 {
   // As the program's own start does.
-  YSKeepLargeBlocksMapped();
-  YSBoundHeapArenas();
+  YSSetUpHeapForGiveBack();
   return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }

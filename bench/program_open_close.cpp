@@ -70,15 +70,6 @@ constexpr int kStartSettleMs = 3000;
 std::string gFolder;
 std::string gPath;
 
-// Deferred deletions and the memory given back after a close.
-void settle()
-{
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-}
-
 // Laid out, with its visible pages sharp.
 bool shownSharp(YSPageView& view)
 {
@@ -121,9 +112,9 @@ bool cycle()
   sendKey(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17"));
   if (!runUntil([] { return YSDocumentController::shared().documents().isEmpty(); }, kTimeoutMs))
     return false;
-  settle();
+  runDeferredDeletions();
   runUntil([] { return false; }, 50);
-  settle();
+  runDeferredDeletions();
   return true;
 }
 
@@ -146,7 +137,7 @@ void BM_ProgramOpenClose(benchmark::State& state)
     QApplication::setActiveWindow(frame->window());
     delegate.applicationDidFinishLaunching();
     runUntil([] { return false; }, kStartSettleMs);
-    settle();
+    runDeferredDeletions();
     startKb = rssKb();
     startAnonKb = statusKb("RssAnon");
     startFileKb = statusKb("RssFile");
@@ -216,8 +207,7 @@ int main(int argc, char** argv)
   std::ofstream(gPath, std::ios::binary) << buildPdf(contents);
 
   // As the program's own start does.
-  YSKeepLargeBlocksMapped();
-  YSBoundHeapArenas();
+  YSSetUpHeapForGiveBack();
   QApplication app(argc, argv);
   FontSetup fonts;
   QApplication::setApplicationName(QStringLiteral("Tessarin"));

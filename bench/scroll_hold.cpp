@@ -457,7 +457,6 @@ void tearDown()
 int main(int argc, char** argv)
 {
   // As the program's own start does.
-  YSKeepLargeBlocksMapped();
-  YSBoundHeapArenas();
+  YSSetUpHeapForGiveBack();
   return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }

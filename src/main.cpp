@@ -65,8 +65,7 @@ int main(int argc, char** argv)
 {
   if (const int answered = AppAnswerCommandLine(argc, argv); answered >= 0)
     return answered;
-  YSKeepLargeBlocksMapped();
-  YSBoundHeapArenas();
+  YSSetUpHeapForGiveBack();
   StartupTrace::begin();
   StartupTrace::mark("main");
   QApplication app(argc, argv);

@@ -41,3 +41,9 @@ void YSBoundHeapArenas()
 {
   mallopt(M_ARENA_MAX, kHeapArenas);
 }
+
+void YSSetUpHeapForGiveBack()
+{
+  YSKeepLargeBlocksMapped();
+  YSBoundHeapArenas();
+}

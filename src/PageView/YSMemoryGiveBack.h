@@ -24,3 +24,6 @@ void YSKeepLargeBlocksMapped();
 // resident after the document closes.
 constexpr int kHeapArenas = 2;
 void YSBoundHeapArenas();
+
+// Both heap settings above, as the program's start makes them.
+void YSSetUpHeapForGiveBack();
