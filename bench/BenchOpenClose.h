@@ -5,7 +5,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <jemalloc/jemalloc.h>
+
+#include <cstdint>
+
 namespace {
+
+// What the program's heap has handed out and not had back, in kB.
+inline double heapInUseKb()
+{
+  uint64_t epoch = 1; // its figures as of now
+  size_t length = sizeof(epoch);
+  mallctl("epoch", &epoch, &length, &epoch, length);
+  size_t allocated = 0;
+  length = sizeof(allocated);
+  return mallctl("stats.allocated", &allocated, &length, nullptr, 0) == 0 ? allocated / 1024.0 : 0;
+}
 
 struct OpenCloseMemory {
   double startKb = 0, firstKb = 0, steadyKb = 0, lastKb = 0;

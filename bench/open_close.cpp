@@ -24,7 +24,6 @@
 #include "BenchQtMain.h"
 #include "BenchRawPage.h"
 
-#include "PageView/YSMemoryGiveBack.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 
@@ -37,7 +36,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,12 +55,6 @@ constexpr int kSteadyFrom = 20;
 constexpr int kViewWidth = 1000, kViewHeight = 800;
 
 BenchDocument gDoc;
-
-// Bytes the heap has handed out and not had back.
-double heapKb()
-{
-  return double(mallinfo2().uordblks) / 1024;
-}
 
 bool cycle()
 {
@@ -106,7 +98,7 @@ void BM_OpenClose(benchmark::State& state)
     startFileKb = statusKb("RssFile");
     if (getenv("OPEN_CLOSE_EACH"))
       std::printf("start-up: %.0f kB resident (%.0f anonymous, %.0f files), %.0f kB heap in use\n",
-                  startKb, statusKb("RssAnon"), statusKb("RssFile"), heapKb());
+                  startKb, statusKb("RssAnon"), statusKb("RssFile"), heapInUseKb());
     for (int i = 0; i < kCycles; ++i) {
       if (!cycle()) {
         state.SkipWithError("the page view did not get sharp");
@@ -116,17 +108,17 @@ void BM_OpenClose(benchmark::State& state)
         steadyKb = rssKb();
       if (i == 0) {
         firstKb = rssKb();
-        heapFirstKb = heapKb();
+        heapFirstKb = heapInUseKb();
       }
       if (getenv("OPEN_CLOSE_EACH"))
         std::printf(
             "cycle %d: %.0f kB resident (%.0f anonymous, %.0f files), %.0f kB heap in use\n", i,
-            rssKb(), statusKb("RssAnon"), statusKb("RssFile"), heapKb());
+            rssKb(), statusKb("RssAnon"), statusKb("RssFile"), heapInUseKb());
     }
     lastKb = rssKb();
     lastAnonKb = statusKb("RssAnon");
     lastFileKb = statusKb("RssFile");
-    heapLastKb = heapKb();
+    heapLastKb = heapInUseKb();
     // For a heap profile: what is still held after the cycles shows as not
     // freed at exit.
     if (getenv("OPEN_CLOSE_EXIT"))
@@ -183,7 +175,5 @@ void tearDown()
 
 int main(int argc, char** argv)
 {
-  // As the program's own start does.
-  YSSetUpHeapForGiveBack();
   return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }

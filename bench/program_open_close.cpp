@@ -33,7 +33,6 @@
 #include "DVAPI/DVPageViewImpl.h"
 #include "Document/YSDoc.h"
 #include "Document/YSDocumentController.h"
-#include "PageView/YSMemoryGiveBack.h"
 #include "PageView/YSPageLayout.h"
 #include "PageView/YSPageView.h"
 #include "UIFrame/YSFrameController.h"
@@ -46,7 +45,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,11 +153,10 @@ void BM_ProgramOpenClose(benchmark::State& state)
       if (i == kSteadyFrom - 1)
         steadyKb = rssKb();
       if (each)
-        std::printf("cycle %d: %.0f kB resident (%.0f anonymous, %.0f files), heap %zu kB in use, "
-                    "%zu kB free, %zu kB mapped, %.0f threads\n",
-                    i, rssKb(), statusKb("RssAnon"), statusKb("RssFile"),
-                    mallinfo2().uordblks / 1024, mallinfo2().fordblks / 1024,
-                    mallinfo2().hblkhd / 1024, statusKb("Threads"));
+        std::printf("cycle %d: %.0f kB resident (%.0f anonymous, %.0f files), heap %.0f kB in use, "
+                    "%.0f threads\n",
+                    i, rssKb(), statusKb("RssAnon"), statusKb("RssFile"), heapInUseKb(),
+                    statusKb("Threads"));
     }
     lastKb = rssKb();
     lastAnonKb = statusKb("RssAnon");
@@ -206,8 +203,6 @@ int main(int argc, char** argv)
   gPath = gFolder + "/manual.pdf";
   std::ofstream(gPath, std::ios::binary) << buildPdf(contents);
 
-  // As the program's own start does.
-  YSSetUpHeapForGiveBack();
   QApplication app(argc, argv);
   FontSetup fonts;
   QApplication::setApplicationName(QStringLiteral("Tessarin"));

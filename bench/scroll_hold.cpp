@@ -42,7 +42,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -331,7 +330,7 @@ Run holdThroughView(int stepMs)
 {
   Run run;
   YSPageCacheMgr::shared().clear();
-  malloc_trim(0);
+  YSGiveBackFreePages();
   DDDoc pdDoc = gDoc.open();
   BenchPageDoc doc(pdDoc);
   {
@@ -389,7 +388,7 @@ void BM_ScrollHold(benchmark::State& state)
     }
     fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     fz_register_document_handlers(ctx);
-    malloc_trim(0);
+    YSGiveBackFreePages();
     const double rawStart = rssMb();
     fz_document* doc = fz_open_document(ctx, gDoc.path.c_str());
     rawAtSameRate(ctx, doc, run);
@@ -456,7 +455,5 @@ void tearDown()
 
 int main(int argc, char** argv)
 {
-  // As the program's own start does.
-  YSSetUpHeapForGiveBack();
   return runQtBenchmarks(argc, argv, &setUp, &tearDown);
 }

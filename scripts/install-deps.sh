@@ -19,6 +19,8 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   # font configuration read on a worker while the window is built
   libfontconfig-dev
+  # the program's heap, which gives a closed document's memory back whole
+  libjemalloc-dev
   # PDF engine: MuPDF and the static libraries it links against
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev
   libjpeg-dev zlib1g-dev libfreetype-dev libharfbuzz-dev

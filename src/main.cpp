@@ -12,7 +12,6 @@
 #include "Common/YSExtensionIconStyle.h"
 #include "Common/YSImageFile.h"
 #include "DVAPI/ModalRunner.h"
-#include "PageView/YSMemoryGiveBack.h"
 #include "UIFrame/YSFrameController.h"
 
 #include <QApplication>
@@ -65,7 +64,6 @@ int main(int argc, char** argv)
 {
   if (const int answered = AppAnswerCommandLine(argc, argv); answered >= 0)
     return answered;
-  YSSetUpHeapForGiveBack();
   StartupTrace::begin();
   StartupTrace::mark("main");
   QApplication app(argc, argv);
