@@ -91,6 +91,11 @@ public:
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // A session bus that is not there, so that the program starts without
+    // one at once: with no address, D-Bus launches a bus for this X server
+    // and the program's start can wait on it for good.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus"));
     return env;
   }
 
