@@ -143,8 +143,6 @@ void BM_OpenClose(benchmark::State& state)
   const OpenCloseGrowth growth = openCloseCounters(
       state, {startKb, firstKb, steadyKb, lastKb, startAnonKb, lastAnonKb, startFileKb, lastFileKb},
       kCycles, kSteadyFrom);
-  const double perCycle = growth.perCycle, steadyPerCycle = growth.steadyPerCycle,
-               ratio = growth.ratio;
   state.counters["heap_growth_kb_per_cycle"] = (heapLastKb - heapFirstKb) / (kCycles - 1);
   state.counters["raw_growth_kb_per_cycle"] = rawGrowthKb;
   std::printf(
@@ -154,10 +152,11 @@ void BM_OpenClose(benchmark::State& state)
       "a cycle from cycle %d on); raw "
       "MuPDF %.1f kB a cycle; anonymous %.1f MB after start-up, %.1f MB after the last close, "
       "files mapped %.1f MB and %.1f MB\n",
-      kCycles, load, startKb / 1024, firstKb / 1024, lastKb / 1024, ratio,
-      ratio <= 1.10 ? "met" : "missed", perCycle, perCycle <= 5 ? "met" : "missed",
-      (heapLastKb - heapFirstKb) / (kCycles - 1), steadyPerCycle, kSteadyFrom + 1, rawGrowthKb,
-      startAnonKb / 1024, lastAnonKb / 1024, startFileKb / 1024, lastFileKb / 1024);
+      kCycles, load, startKb / 1024, firstKb / 1024, lastKb / 1024, growth.ratio,
+      growth.ratio <= 1.10 ? "met" : "missed", growth.perCycle,
+      growth.perCycle <= 5 ? "met" : "missed", (heapLastKb - heapFirstKb) / (kCycles - 1),
+      growth.steadyPerCycle, kSteadyFrom + 1, rawGrowthKb, startAnonKb / 1024, lastAnonKb / 1024,
+      startFileKb / 1024, lastFileKb / 1024);
 }
 BENCHMARK(BM_OpenClose)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -165,17 +165,15 @@ void BM_ProgramOpenClose(benchmark::State& state)
   const OpenCloseGrowth growth = openCloseCounters(
       state, {startKb, firstKb, steadyKb, lastKb, startAnonKb, lastAnonKb, startFileKb, lastFileKb},
       gCycles, kSteadyFrom);
-  const double perCycle = growth.perCycle, steadyPerCycle = growth.steadyPerCycle,
-               ratio = growth.ratio;
   std::printf("open and close %d times in the program (load %.2f): %.1f MB after start-up, %.1f MB "
               "after the first close, %.1f MB after the last (%.2f x start-up, target 1.10: %s); "
               "growth %.1f kB a cycle after the first (target 5: %s; %.1f kB a cycle from cycle %d "
               "on); anonymous %.1f MB after start-up, %.1f MB after the last close, files mapped "
               "%.1f MB and %.1f MB\n",
-              gCycles, load, startKb / 1024, firstKb / 1024, lastKb / 1024, ratio,
-              ratio <= 1.10 ? "met" : "missed", perCycle, perCycle <= 5 ? "met" : "missed",
-              steadyPerCycle, kSteadyFrom + 1, startAnonKb / 1024, lastAnonKb / 1024,
-              startFileKb / 1024, lastFileKb / 1024);
+              gCycles, load, startKb / 1024, firstKb / 1024, lastKb / 1024, growth.ratio,
+              growth.ratio <= 1.10 ? "met" : "missed", growth.perCycle,
+              growth.perCycle <= 5 ? "met" : "missed", growth.steadyPerCycle, kSteadyFrom + 1,
+              startAnonKb / 1024, lastAnonKb / 1024, startFileKb / 1024, lastFileKb / 1024);
   std::fflush(stdout);
 }
 BENCHMARK(BM_ProgramOpenClose)->Iterations(1)->Unit(benchmark::kMillisecond);
