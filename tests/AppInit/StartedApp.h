@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest-spi.h>
@@ -72,6 +73,18 @@ inline YSDoc* openDocument(const std::string& file)
   DUFileSysReleasePath(fileSys, path);
   settle();
   return doc;
+}
+
+// Ctrl+W to the focused widget, as a keyboard sends it.
+inline void pressCtrlW()
+{
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_W, QStringLiteral("\x17"), Qt::ControlModifier);
+  if (QWidget* now = QApplication::focusWidget())
+    QTest::sendKeyEvent(QTest::Release, now, Qt::Key_W, QStringLiteral("\x17"),
+                        Qt::ControlModifier);
+  settle();
 }
 
 // A grab of the widget kept in the build's test output for review, never

@@ -44,6 +44,7 @@
 
 namespace {
 
+using started_app::pressCtrlW;
 using started_app::settle;
 using tessarin::test::PdfWriter;
 
@@ -73,18 +74,6 @@ std::string openActionPdf(const std::string& path)
   w.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " >>");
   tessarin::test::writeFileBytes(path, w.finish(catalog));
   return path;
-}
-
-// Ctrl+W to the focused widget, as a keyboard sends it.
-void pressCtrlW()
-{
-  QWidget* focus = QApplication::focusWidget();
-  ASSERT_NE(focus, nullptr);
-  QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_W, QStringLiteral("\x17"), Qt::ControlModifier);
-  if (QWidget* now = QApplication::focusWidget())
-    QTest::sendKeyEvent(QTest::Release, now, Qt::Key_W, QStringLiteral("\x17"),
-                        Qt::ControlModifier);
-  settle();
 }
 
 QWidget* viewportOf(YSDoc* doc)

@@ -11,24 +11,12 @@
 #include <QApplication>
 #include <QPixmapCache>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using started_app::settle;
-
-void pressCtrlW()
-{
-  QWidget* focus = QApplication::focusWidget();
-  ASSERT_NE(focus, nullptr);
-  QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_W, QStringLiteral("\x17"), Qt::ControlModifier);
-  if (QWidget* now = QApplication::focusWidget())
-    QTest::sendKeyEvent(QTest::Release, now, Qt::Key_W, QStringLiteral("\x17"),
-                        Qt::ControlModifier);
-  settle();
-}
+using started_app::pressCtrlW;
 
 } // namespace
 

@@ -27,18 +27,8 @@
 
 namespace {
 
+using started_app::pressCtrlW;
 using started_app::settle;
-
-void pressCtrlW()
-{
-  QWidget* focus = QApplication::focusWidget();
-  ASSERT_NE(focus, nullptr);
-  QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_W, QStringLiteral("\x17"), Qt::ControlModifier);
-  if (QWidget* now = QApplication::focusWidget())
-    QTest::sendKeyEvent(QTest::Release, now, Qt::Key_W, QStringLiteral("\x17"),
-                        Qt::ControlModifier);
-  settle();
-}
 
 // The page view of the document in that window, focused as a click leaves it.
 void focusPageViewIn(YSDoc* doc, YSFrameController* frame)
